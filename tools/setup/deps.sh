@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Builds the dependencies that Debian ships only as Linux libraries for the 32-bit
+# Windows target, from Debian's source packages, into a cache outside the checkout.
+# Each build is keyed by the source version and the cross compiler's version.
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+cache=${KX_CACHE:-$HOME/.cache/kx}
+toolchain=$top/cmake/toolchain-mingw32.cmake
+gccver=$(i686-w64-mingw32-g++-posix -dumpfullversion)
+jobs=$(nproc)
+
+src_version() {
+  apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ {print $2; exit}'
+}
+
+# build_dep NAME CMAKE-ARGS...: fetch, configure, build and install one source package.
+build_dep() {
+  local name=$1; shift
+  local ver; ver=$(src_version "$name")
+  if [ -z "$ver" ] && [ "${KX_UPDATED:-0}" = 0 ]; then
+    apt-get update -qq >/dev/null 2>&1 || true
+    ver=$(src_version "$name")
+  fi
+  [ -n "$ver" ] || { echo "deps: no source package for $name" >&2; exit 1; }
+  local dir=$cache/deps/$name-$ver-gcc$gccver
+  [ -f "$dir/.done" ] && return 0
+  echo "deps: building $name $ver for the target" >&2
+  local t0=$SECONDS
+  rm -rf "$dir"; mkdir -p "$dir/src"
+  (cd "$dir/src" && apt-get source -qq --download-only "$name=$ver" >/dev/null 2>&1 \
+     && dpkg-source --no-check -x ./*.dsc tree >/dev/null)
+  if declare -F "prepare_${name//-/_}" >/dev/null; then (cd "$dir/src/tree" && "prepare_${name//-/_}"); fi
+  cmake -S "$dir/src/tree" -B "$dir/build" -G Ninja -Wno-dev \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$dir/install" -DBUILD_SHARED_LIBS=OFF -DCMAKE_CXX_FLAGS=-w -DCMAKE_C_FLAGS=-w "$@" >"$dir/configure.log" 2>&1 \
+    || { cat "$dir/configure.log" >&2; exit 1; }
+  cmake --build "$dir/build" -j "$jobs" >"$dir/build.log" 2>&1 \
+    && cmake --install "$dir/build" >>"$dir/build.log" 2>&1 \
+    || { grep -m 20 -B2 -A4 'error' "$dir/build.log" >&2; exit 1; }
+  rm -rf "$dir/src" "$dir/build"
+  touch "$dir/.done"
+  echo "deps: $name built in $((SECONDS - t0)) s" >&2
+}
+
+# Only the library: its samples and tests are not ours to build.
+prepare_xerces_c() { sed -i -E '/add_subdirectory\((samples|tests|doc)\)/d' CMakeLists.txt; }
+
+build_dep xerces-c -Dtranscoder=windows -Dnetwork=OFF -Dmessage-loader=inmemory -Dthreads=ON
+build_dep benchmark -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
+  -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_ENABLE_INSTALL=ON -DGIT_VERSION=0.0.0
+
+# Tell the build where the dependencies are.
+mkdir -p "$cache"
+{
+  echo "set(KX_XERCES_ROOT \"$cache/deps/xerces-c-$(src_version xerces-c)-gcc$gccver/install\")"
+  echo "set(KX_BENCHMARK_ROOT \"$cache/deps/benchmark-$(src_version benchmark)-gcc$gccver/install\")"
+} > "$cache/deps.cmake.new"
+cmp -s "$cache/deps.cmake.new" "$cache/deps.cmake" 2>/dev/null && rm "$cache/deps.cmake.new" \
+  || mv "$cache/deps.cmake.new" "$cache/deps.cmake"

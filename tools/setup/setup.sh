@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need on a Debian 12 machine, then builds the
+# target-side dependencies into the cache. Silent and quick when everything is present.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+packages=(
+  g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools
+  wine wine32:i386 cmake ninja-build googletest xvfb xauth ccache
+  unixodbc:i386 odbcinst:i386 libsqliteodbc:i386 sqlite3
+  fonts-wine fonts-liberation dpkg-dev
+)
+
+sudo_() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
+
+missing=()
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  sudo_ dpkg --add-architecture i386
+  missing=("${packages[@]}")
+else
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed' || missing+=("$p")
+  done
+fi
+
+# Source packages for the dependencies that Debian ships only as Linux libraries.
+enable_deb_src() {
+  local f=/etc/apt/sources.list.d/debian.sources changed=0
+  if [ -f "$f" ] && grep -q '^Types: deb$' "$f"; then
+    sudo_ sed -i 's/^Types: deb$/Types: deb deb-src/' "$f"; changed=1
+  fi
+  if [ -f /etc/apt/sources.list ] && grep -q '^deb http' /etc/apt/sources.list \
+     && ! grep -q '^deb-src' /etc/apt/sources.list; then
+    sudo_ sed -i -n 'p; s/^deb http/deb-src http/p' /etc/apt/sources.list; changed=1
+  fi
+  return $changed
+}
+
+updated=0
+if ! enable_deb_src || [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: apt-get update" >&2
+  sudo_ apt-get update -qq >/dev/null
+  updated=1
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}" >&2
+  sudo_ env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+    "${missing[@]}" >/dev/null
+fi
+
+KX_UPDATED=$updated "$here/deps.sh"
