@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The demo until the report engine exists: builds a sample database through the ODBC
+# driver from the Windows side and shows rows coming back. Called by ./kx demo after the
+# build, with KX_BUILD_DIR exported and the build's wineserver up.
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${KX_BUILD_DIR:?KX_BUILD_DIR must name the build directory}
+probe=$build/bin/odbcprobe.exe
+[ -f "$probe" ] || { echo "demo: $probe is missing; build first" >&2; exit 1; }
+
+demo=$build/demo
+db=$demo/sample.db
+mkdir -p "$demo"
+rm -f "$db" "$db-journal"
+
+# Windows programs take Windows paths; the SQLite driver, a Unix library under Wine,
+# opens its Database path itself and so takes the Unix one.
+script=$(WINEPREFIX=$build/wine WINEDEBUG=-all winepath -w "$top/examples/sample_db.sql" | tr -d '\r')
+conn="DRIVER=SQLite3;Database=$db"
+
+echo "== loading examples/sample_db.sql into $db through ODBC"
+"$top/tools/wine-run" "$probe" "$conn" -f "$script"
+
+echo "== headcount and average salary per department"
+rows=$("$top/tools/wine-run" "$probe" "$conn" "
+  SELECT d.dept_name AS department, d.location,
+         COUNT(e.emp_id) AS headcount,
+         ROUND(AVG(e.salary), 2) AS average_salary
+  FROM department d LEFT JOIN employee e ON e.dept_id = d.dept_id
+  GROUP BY d.dept_id, d.dept_name, d.location
+  ORDER BY headcount DESC, d.dept_name")
+if command -v column >/dev/null; then  # align the columns; the "N rows" line stays as is
+  LC_ALL=C.UTF-8 column -t -s $'\t' <<<"$(sed '$d' <<<"$rows")"
+  tail -n 1 <<<"$rows"
+else
+  printf '%s\n' "$rows"
+fi
