@@ -1,0 +1,300 @@
+// Number formatting with a compiled display format.
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "format_internal.h"
+#include "kxcommon/kc_format.h"
+
+namespace kc::fmt {
+namespace {
+
+bool isDigitCode(wchar_t c) { return c == DigitZero || c == DigitHash || c == DigitSpace; }
+bool isExpCode(wchar_t c) { return c >= ExpPlusLower && c <= ExpMinusUpper; }
+
+enum CommaRole : char { CommaLiteral, CommaGroup, CommaScale };
+
+// What a number section asks for.
+struct Layout {
+  int intCount = 0;
+  int minInt = 0;
+  std::vector<wchar_t> fracCodes;
+  bool decimal = false, exponent = false, general = false, grouping = false;
+  int scale = 0, percent = 0;
+  int expCount = 0, minExp = 0;
+  std::vector<char> commaRole;  // by item index
+};
+
+bool analyse(const std::vector<Item>& items, Layout& l) {
+  enum { Int, Frac, Exp } region = Int;
+  std::vector<size_t> intAt;
+  l.commaRole.assign(items.size(), CommaLiteral);
+  for (size_t i = 0; i < items.size(); ++i) {
+    const wchar_t c = items[i].code;
+    if (isDigitCode(c)) {
+      if (region == Int) {
+        if (c == DigitZero && l.minInt == 0) l.minInt = -static_cast<int>(intAt.size()) - 1;
+        intAt.push_back(i);
+      } else if (region == Frac) {
+        l.fracCodes.push_back(c);
+      } else {
+        ++l.expCount;
+        if (c == DigitZero) ++l.minExp;
+      }
+    } else if (c == DecimalPoint) {
+      if (region != Int) return false;
+      l.decimal = true;
+      region = Frac;
+    } else if (isExpCode(c)) {
+      if (l.exponent) return false;
+      l.exponent = true;
+      region = Exp;
+    } else if (c == Percent) {
+      ++l.percent;
+    } else if (c == General) {
+      l.general = true;
+    }
+  }
+  l.intCount = static_cast<int>(intAt.size());
+  // minInt was stored as -(index of the first "0") - 1: every placeholder from it on.
+  if (l.minInt < 0) l.minInt = l.intCount - (-l.minInt - 1);
+  if (l.exponent && l.expCount == 0) return false;
+  if (l.general && (l.intCount > 0 || !l.fracCodes.empty() || l.exponent || l.decimal))
+    return false;
+  // Commas of the integer part: between two placeholders they group, after the last
+  // one they scale, before the first one they are text.
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].code == DecimalPoint || isExpCode(items[i].code)) break;
+    if (items[i].code != Comma || intAt.empty()) continue;
+    if (i > intAt.front() && i < intAt.back()) {
+      l.commaRole[i] = CommaGroup;
+      l.grouping = true;
+    } else if (i > intAt.back()) {
+      l.commaRole[i] = CommaScale;
+      ++l.scale;
+    }
+  }
+  return true;
+}
+
+// A non-negative finite value as decimal digits: 0.digits x 10^exp, at most 15
+// significant digits, no trailing zeros; no digits for zero.
+struct Digits {
+  std::string digits;
+  int exp = 0;
+};
+
+Digits toDigits(double v) {
+  Digits d;
+  if (!(v > 0) || !std::isfinite(v)) return d;
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+  const std::string_view s(buf, static_cast<size_t>(r.ptr - buf));
+  const size_t e = s.find('e');
+  for (char ch : s.substr(0, e))
+    if (ch != '.') d.digits += ch;
+  int ex = 0;
+  const std::string_view exText = s.substr(e + 1);
+  std::from_chars(exText.data() + (exText[0] == '+' ? 1 : 0), exText.data() + exText.size(), ex);
+  d.exp = ex + 1;
+  while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+  return d;
+}
+
+// Rounds half up to `decimals` digits after the point.
+void roundTo(Digits& d, int decimals) {
+  const int keep = d.exp + decimals;
+  if (d.digits.empty() || keep >= static_cast<int>(d.digits.size())) return;
+  if (keep < 0) {
+    d = {};
+    return;
+  }
+  const bool up = d.digits[static_cast<size_t>(keep)] >= '5';
+  d.digits.resize(static_cast<size_t>(keep));
+  if (up) {
+    int i = keep - 1;
+    while (i >= 0 && d.digits[static_cast<size_t>(i)] == '9')
+      d.digits[static_cast<size_t>(i--)] = '0';
+    if (i < 0) {
+      d.digits.insert(d.digits.begin(), '1');
+      ++d.exp;
+    } else {
+      ++d.digits[static_cast<size_t>(i)];
+    }
+  }
+  while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+  if (d.digits.empty()) d = {};
+}
+
+std::wstring integerDigits(const Digits& d) {
+  std::wstring s;
+  for (int i = 0; i < d.exp; ++i)
+    s += i < static_cast<int>(d.digits.size())
+             ? static_cast<wchar_t>(d.digits[static_cast<size_t>(i)])
+             : L'0';
+  return s;
+}
+
+std::wstring fractionDigits(const Digits& d, int count) {
+  std::wstring s;
+  for (int j = 0; j < count; ++j) {
+    const int i = d.exp + j;
+    s += i >= 0 && i < static_cast<int>(d.digits.size())
+             ? static_cast<wchar_t>(d.digits[static_cast<size_t>(i)])
+             : L'0';
+  }
+  return s;
+}
+
+std::wstring generalText(double v, wchar_t decimal) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+  std::wstring s;
+  for (const char* p = buf; p < r.ptr; ++p) s += *p == '.' ? decimal : static_cast<wchar_t>(*p);
+  return s;
+}
+
+// The text of `magnitude` (>= 0) in a section; `negative` asks for a leading "-".
+std::wstring render(const Compiled& c, const std::vector<Item>& items, double magnitude,
+                    bool negative) {
+  Layout l;
+  if (!analyse(items, l)) l = Layout{};  // a lenient format: its codes as they come
+  if (l.commaRole.size() != items.size()) l.commaRole.assign(items.size(), CommaLiteral);
+  const int fracCount = static_cast<int>(l.fracCodes.size());
+
+  std::wstring general, intText, fracText, expText;
+  bool nonzero = false;
+  if (l.general) {
+    general = generalText(magnitude, c.decimal);
+    nonzero = magnitude != 0;
+  } else if (l.intCount > 0 || fracCount > 0 || l.exponent) {
+    double v = magnitude * std::pow(100.0, l.percent) / std::pow(1000.0, l.scale);
+    Digits d = toDigits(v);
+    int exponent = 0;
+    if (l.exponent && !d.digits.empty()) {
+      exponent = d.exp - l.intCount;
+      d.exp = l.intCount;
+      roundTo(d, fracCount);
+      if (d.exp > l.intCount) {
+        exponent += d.exp - l.intCount;
+        d.exp = l.intCount;
+      }
+    } else {
+      roundTo(d, fracCount);
+    }
+    nonzero = !d.digits.empty();
+    intText = integerDigits(d);
+    if (static_cast<int>(intText.size()) < l.minInt)
+      intText.insert(0, static_cast<size_t>(l.minInt) - intText.size(), L'0');
+    fracText = fractionDigits(d, fracCount);
+    if (l.exponent) {
+      expText = std::to_wstring(exponent < 0 ? -exponent : exponent);
+      const size_t width = static_cast<size_t>(std::max(1, l.minExp));
+      if (expText.size() < width) expText.insert(0, width - expText.size(), L'0');
+      if (exponent < 0) expText.insert(0, 1, L'-');
+    }
+  }
+
+  int lastSig = -1;
+  for (int j = 0; j < fracCount; ++j)
+    if (fracText[static_cast<size_t>(j)] != L'0') lastSig = j;
+  bool showPoint = fracCount == 0 || lastSig >= 0;
+  for (wchar_t fc : l.fracCodes) showPoint = showPoint || fc != DigitHash;
+
+  std::wstring out;
+  if (negative && nonzero) out += L'-';
+  const int len = static_cast<int>(intText.size());
+  auto emitDigit = [&](int pos) {
+    out += intText[static_cast<size_t>(len - 1 - pos)];
+    if (l.grouping && c.thousands && pos > 0 && pos % 3 == 0) out += c.thousands;
+  };
+  int intSeen = 0, fracSeen = 0;
+  bool inExp = false, expDone = false;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const Item& it = items[i];
+    const wchar_t code = it.code;
+    if (code == 0) {
+      out += it.ch;
+    } else if (isDigitCode(code)) {
+      if (inExp) {
+        if (!expDone) out += expText[0] == L'-' ? expText.substr(1) : expText;
+        expDone = true;
+      } else if (intSeen < l.intCount) {
+        const int pos = l.intCount - 1 - intSeen;
+        if (intSeen == 0)
+          for (int p = len - 1; p > pos; --p) emitDigit(p);
+        if (pos < len)
+          emitDigit(pos);
+        else if (code == DigitSpace)
+          out += L' ';
+        ++intSeen;
+      } else if (fracSeen < fracCount) {
+        const int j = fracSeen++;
+        if (j <= lastSig || code == DigitZero)
+          out += fracText[static_cast<size_t>(j)];
+        else if (code == DigitSpace)
+          out += L' ';
+      }
+    } else if (code == DecimalPoint) {
+      if (l.intCount == 0) out += intText;
+      if (showPoint) out += c.decimal;
+    } else if (isExpCode(code)) {
+      out += code == ExpPlusLower || code == ExpMinusLower ? L'e' : L'E';
+      if (!expText.empty() && expText[0] == L'-')
+        out += L'-';
+      else if (code == ExpPlusLower || code == ExpPlusUpper)
+        out += L'+';
+      inExp = true;
+    } else if (code == Comma) {
+      if (l.commaRole[i] == CommaLiteral) out += L',';
+    } else if (code == Percent) {
+      out += L'%';
+    } else if (code == General) {
+      out += general;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool validNumberSection(const std::vector<Item>& items) {
+  Layout l;
+  return analyse(items, l);
+}
+
+}  // namespace kc::fmt
+
+using namespace kc::fmt;
+
+KCAPI uint32_t KcFormatNumber(wchar_t* buffer, int capacity, const wchar_t* compiled, double value,
+                              int flags) {
+  if (!buffer || capacity < 1) return 0;
+  buffer[0] = L'\0';
+  try {
+    const Compiled c = readCompiled(compiled, KindNumber);
+    const size_t n = c.sections.size();
+    const FormatSection* section = &c.sections[0];
+    double magnitude = std::fabs(value);
+    bool negative = false;
+    if (flags & KC_FORMAT_NULL) {
+      if (n < 4) return 0;
+      section = &c.sections[3];
+      magnitude = 0;
+    } else if (!std::isfinite(value)) {
+      writeResult(buffer, capacity, generalText(value, c.decimal));
+      return section->color;
+    } else if (value < 0 && n >= 2) {
+      section = &c.sections[1];
+    } else if (value == 0 && n >= 3) {
+      section = &c.sections[2];
+    } else {
+      negative = value < 0;
+    }
+    writeResult(buffer, capacity, render(c, section->items, magnitude, negative));
+    return section->color;
+  } catch (...) {
+    buffer[0] = L'\0';
+    return 0;
+  }
+}
