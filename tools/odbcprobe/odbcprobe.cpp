@@ -23,7 +23,17 @@
 #include <utility>
 #include <vector>
 
+#include "kxsupport/odbc.h"
+#include "kxsupport/utf8.h"
+
 namespace {
+
+using kxsupport::FromUtf8;
+using kxsupport::OdbcDiagnostic;
+using kxsupport::OdbcDiagnostics;
+using kxsupport::OdbcHandle;
+using kxsupport::OdbcSucceeded;
+using kxsupport::ToUtf8;
 
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
@@ -50,28 +60,6 @@ constexpr char kUsageDetails[] =
 
 // ---------------------------------------------------------------------------------------
 // Text and output
-
-std::string ToUtf8(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
-                                    0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
-                      nullptr, nullptr);
-  return out;
-}
-
-// Strict: a script that is not UTF-8 is refused rather than run with mangled text.
-std::optional<std::wstring> FromUtf8(std::string_view text) {
-  if (text.empty()) return std::wstring();
-  const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
-                                    static_cast<int>(text.size()), nullptr, 0);
-  if (n <= 0) return std::nullopt;
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                      out.data(), n);
-  return out;
-}
 
 void Write(FILE* stream, std::wstring_view text) {
   const std::string bytes = ToUtf8(text);
@@ -103,75 +91,13 @@ class ConsoleUtf8 {
 // ---------------------------------------------------------------------------------------
 // ODBC handles and diagnostics
 
-class Handle {
- public:
-  Handle() = default;
-  Handle(SQLSMALLINT type, SQLHANDLE handle) : type_(type), handle_(handle) {}
-  Handle(Handle&& other) noexcept
-      : type_(other.type_), handle_(std::exchange(other.handle_, nullptr)) {}
-  Handle& operator=(Handle&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      type_ = other.type_;
-      handle_ = std::exchange(other.handle_, nullptr);
-    }
-    return *this;
-  }
-  ~Handle() { Reset(); }
-
-  SQLHANDLE get() const { return handle_; }
-  SQLSMALLINT type() const { return type_; }
-  explicit operator bool() const { return handle_ != SQL_NULL_HANDLE; }
-
- private:
-  void Reset() {
-    if (handle_ != SQL_NULL_HANDLE) SQLFreeHandle(type_, handle_);
-    handle_ = SQL_NULL_HANDLE;
-  }
-
-  SQLSMALLINT type_ = SQL_HANDLE_ENV;
-  SQLHANDLE handle_ = SQL_NULL_HANDLE;
-};
-
-bool Succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
-
-struct Diagnostic {
-  std::wstring state;
-  SQLINTEGER native = 0;
-  std::wstring message;
-};
-
-std::vector<Diagnostic> Diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
-  std::vector<Diagnostic> records;
-  if (handle == SQL_NULL_HANDLE) return records;
-  for (SQLSMALLINT i = 1;; ++i) {
-    Diagnostic d;
-    SQLWCHAR state[6] = {};
-    std::wstring message(512, L'\0');
-    SQLSMALLINT length = 0;
-    SQLRETURN rc = SQLGetDiagRecW(type, handle, i, state, &d.native, message.data(),
-                                  static_cast<SQLSMALLINT>(message.size()), &length);
-    if (rc == SQL_SUCCESS_WITH_INFO && length >= static_cast<SQLSMALLINT>(message.size())) {
-      message.assign(static_cast<size_t>(length) + 1, L'\0');
-      rc = SQLGetDiagRecW(type, handle, i, state, &d.native, message.data(),
-                          static_cast<SQLSMALLINT>(message.size()), &length);
-    }
-    if (!Succeeded(rc)) break;
-    message.resize(wcsnlen(message.c_str(), message.size()));
-    d.state = state;
-    d.message = std::move(message);
-    records.push_back(std::move(d));
-  }
-  return records;
-}
-
-void ReportDiagnostics(const Handle& handle, std::wstring_view what,
+void ReportDiagnostics(const OdbcHandle& handle, std::wstring_view what,
                        std::wstring_view severity = L"error") {
-  const auto records = Diagnostics(handle.type(), handle.get());
+  const auto records = OdbcDiagnostics(handle);
   std::wstring text(what);
   if (records.empty()) text += L" (no diagnostic from the driver)";
   Error(text);
-  for (const Diagnostic& d : records) {
+  for (const OdbcDiagnostic& d : records) {
     std::wstring line = L"  " + std::wstring(severity) + L" [" + d.state + L"] " + d.message;
     if (d.native != 0) line += L" (native " + std::to_wstring(d.native) + L")";
     Write(stderr, line + L"\n");
@@ -363,43 +289,43 @@ bool LoadScript(const std::wstring& path, Script& script) {
 // ---------------------------------------------------------------------------------------
 // Running SQL
 
-std::wstring InfoText(const Handle& dbc, SQLUSMALLINT type) {
+std::wstring InfoText(const OdbcHandle& dbc, SQLUSMALLINT type) {
   std::wstring value(128, L'\0');
   SQLSMALLINT bytes = 0;
   SQLRETURN rc = SQLGetInfoW(dbc.get(), type, value.data(),
                              static_cast<SQLSMALLINT>(value.size() * sizeof(wchar_t)), &bytes);
-  if (Succeeded(rc) && static_cast<size_t>(bytes) >= (value.size() - 1) * sizeof(wchar_t)) {
+  if (OdbcSucceeded(rc) && static_cast<size_t>(bytes) >= (value.size() - 1) * sizeof(wchar_t)) {
     value.assign(static_cast<size_t>(bytes) / sizeof(wchar_t) + 1, L'\0');
     rc = SQLGetInfoW(dbc.get(), type, value.data(),
                      static_cast<SQLSMALLINT>(value.size() * sizeof(wchar_t)), &bytes);
   }
-  if (!Succeeded(rc)) return L"?";
+  if (!OdbcSucceeded(rc)) return L"?";
   value.resize(wcsnlen(value.c_str(), value.size()));
   return value;
 }
 
-Handle NewStatement(const Handle& dbc) {
+OdbcHandle NewStatement(const OdbcHandle& dbc) {
   SQLHANDLE stmt = SQL_NULL_HANDLE;
-  if (!Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, dbc.get(), &stmt))) {
+  if (!OdbcSucceeded(SQLAllocHandle(SQL_HANDLE_STMT, dbc.get(), &stmt))) {
     ReportDiagnostics(dbc, L"cannot allocate a statement");
     return {};
   }
-  return Handle(SQL_HANDLE_STMT, stmt);
+  return OdbcHandle(SQL_HANDLE_STMT, stmt);
 }
 
 // Runs one statement; SQL_NO_DATA (an update or delete that touched no row) is success.
-bool Execute(const Handle& stmt, const std::wstring& sql, std::wstring_view where) {
+bool Execute(const OdbcHandle& stmt, const std::wstring& sql, std::wstring_view where) {
   const SQLRETURN rc = SQLExecDirectW(stmt.get(), const_cast<SQLWCHAR*>(sql.c_str()), SQL_NTS);
   if (rc == SQL_SUCCESS_WITH_INFO) ReportDiagnostics(stmt, where, L"warning");
-  if (!Succeeded(rc) && rc != SQL_NO_DATA) {
+  if (!OdbcSucceeded(rc) && rc != SQL_NO_DATA) {
     ReportDiagnostics(stmt, std::wstring(where) + L": statement failed");
     return false;
   }
   return true;
 }
 
-bool RunScript(const Handle& dbc, const Script& script) {
-  Handle stmt = NewStatement(dbc);
+bool RunScript(const OdbcHandle& dbc, const Script& script) {
+  OdbcHandle stmt = NewStatement(dbc);
   if (!stmt) return false;
   for (const Statement& s : script.statements) {
     if (!Execute(stmt, s.text, script.path + L":" + std::to_wstring(s.line))) return false;
@@ -435,7 +361,7 @@ void AppendEscaped(std::wstring& line, std::wstring_view value) {
 
 // Reads a column as text in pieces, so that values of any length are read whole.
 // Returns false on an ODBC error; sets is_null for NULL.
-bool ReadText(const Handle& stmt, SQLUSMALLINT column, std::wstring& value, bool& is_null) {
+bool ReadText(const OdbcHandle& stmt, SQLUSMALLINT column, std::wstring& value, bool& is_null) {
   constexpr size_t kPiece = 2048;  // characters, terminator included
   wchar_t buffer[kPiece];
   value.clear();
@@ -445,7 +371,7 @@ bool ReadText(const Handle& stmt, SQLUSMALLINT column, std::wstring& value, bool
     const SQLRETURN rc =
         SQLGetData(stmt.get(), column, SQL_C_WCHAR, buffer, sizeof buffer, &indicator);
     if (rc == SQL_NO_DATA) return true;  // every piece has been read
-    if (!Succeeded(rc)) {
+    if (!OdbcSucceeded(rc)) {
       ReportDiagnostics(stmt, L"cannot read column " + std::to_wstring(column));
       return false;
     }
@@ -460,20 +386,20 @@ bool ReadText(const Handle& stmt, SQLUSMALLINT column, std::wstring& value, bool
   }
 }
 
-bool RunQuery(const Handle& dbc, const std::wstring& query) {
+bool RunQuery(const OdbcHandle& dbc, const std::wstring& query) {
   constexpr size_t kMaxName = 32767;  // the most an SQLSMALLINT buffer length allows
 
-  Handle stmt = NewStatement(dbc);
+  OdbcHandle stmt = NewStatement(dbc);
   if (!stmt || !Execute(stmt, query, L"query")) return false;
 
   SQLSMALLINT columns = 0;
-  if (!Succeeded(SQLNumResultCols(stmt.get(), &columns))) {
+  if (!OdbcSucceeded(SQLNumResultCols(stmt.get(), &columns))) {
     ReportDiagnostics(stmt, L"cannot describe the result");
     return false;
   }
   if (columns == 0) {  // not a query: report the rows it changed
     SQLLEN changed = 0;
-    if (!Succeeded(SQLRowCount(stmt.get(), &changed)) || changed < 0) changed = 0;
+    if (!OdbcSucceeded(SQLRowCount(stmt.get(), &changed)) || changed < 0) changed = 0;
     Write(stdout, std::to_wstring(changed) + L" rows\n");
     return true;
   }
@@ -485,7 +411,7 @@ bool RunQuery(const Handle& dbc, const std::wstring& query) {
     std::wstring name(256, L'\0');
     for (;;) {
       SQLSMALLINT length = 0;
-      if (!Succeeded(SQLDescribeColW(stmt.get(), c, name.data(),
+      if (!OdbcSucceeded(SQLDescribeColW(stmt.get(), c, name.data(),
                                      static_cast<SQLSMALLINT>(name.size()), &length, nullptr,
                                      nullptr, nullptr, nullptr))) {
         ReportDiagnostics(stmt, L"cannot describe column " + std::to_wstring(c));
@@ -509,7 +435,7 @@ bool RunQuery(const Handle& dbc, const std::wstring& query) {
   for (;;) {
     const SQLRETURN rc = SQLFetch(stmt.get());
     if (rc == SQL_NO_DATA) break;
-    if (!Succeeded(rc)) {
+    if (!OdbcSucceeded(rc)) {
       ReportDiagnostics(stmt, L"cannot fetch row " + std::to_wstring(rows + 1));
       return false;
     }
@@ -586,27 +512,27 @@ int Run(const Options& options) {
   }
 
   SQLHANDLE raw = SQL_NULL_HANDLE;
-  if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &raw))) {
+  if (!OdbcSucceeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &raw))) {
     Error(L"cannot allocate an ODBC environment (is the driver manager installed?)");
     return kExitFailure;
   }
-  Handle env(SQL_HANDLE_ENV, raw);
-  if (!Succeeded(SQLSetEnvAttr(env.get(), SQL_ATTR_ODBC_VERSION,
+  OdbcHandle env(SQL_HANDLE_ENV, raw);
+  if (!OdbcSucceeded(SQLSetEnvAttr(env.get(), SQL_ATTR_ODBC_VERSION,
                                reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0))) {
     ReportDiagnostics(env, L"cannot select ODBC 3 behaviour");
     return kExitFailure;
   }
-  if (!Succeeded(SQLAllocHandle(SQL_HANDLE_DBC, env.get(), &raw))) {
+  if (!OdbcSucceeded(SQLAllocHandle(SQL_HANDLE_DBC, env.get(), &raw))) {
     ReportDiagnostics(env, L"cannot allocate a connection");
     return kExitFailure;
   }
-  Handle dbc(SQL_HANDLE_DBC, raw);
+  OdbcHandle dbc(SQL_HANDLE_DBC, raw);
 
   SQLSMALLINT out_length = 0;
   const SQLRETURN rc =
       SQLDriverConnectW(dbc.get(), nullptr, const_cast<SQLWCHAR*>(options.connection.c_str()),
                         SQL_NTS, nullptr, 0, &out_length, SQL_DRIVER_NOPROMPT);
-  if (!Succeeded(rc)) {
+  if (!OdbcSucceeded(rc)) {
     ReportDiagnostics(dbc, HasPassword(options.connection)
                                ? std::wstring(L"cannot connect (the connection string is not "
                                               L"shown: it holds a password)")

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "kxsupport/utf8.h"
+
 namespace {
 
 int readQuietSetting() {
@@ -20,12 +22,8 @@ thread_local std::wstring t_lastMessage;
 
 void writeStderr(const wchar_t* caption, const wchar_t* text) {
   // UTF-8 so that non-ASCII messages survive the trip to a Linux terminal.
-  std::wstring line = std::wstring(caption ? caption : L"") + L": " + (text ? text : L"") + L"\n";
-  int n = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), nullptr, 0,
-                              nullptr, nullptr);
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), out.data(), n,
-                      nullptr, nullptr);
+  const std::string out = kxsupport::ToUtf8(std::wstring(caption ? caption : L"") + L": " +
+                                            (text ? text : L"") + L"\n");
   fwrite(out.data(), 1, out.size(), stderr);
   fflush(stderr);
 }

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "kxsupport/odbc.h"
+#include "kxsupport/utf8.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -22,76 +25,29 @@
 
 namespace {
 
-std::string Utf8(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
-                                    0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
-                      nullptr, nullptr);
-  return out;
-}
+std::string Utf8(std::wstring_view text) { return kxsupport::ToUtf8(text); }
 
-std::wstring Wide(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int n =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-  return out;
-}
+std::wstring Wide(std::string_view utf8) { return kxsupport::FromUtf8(utf8).value_or(L""); }
 
 // Every diagnostic record of a handle, as "[state] message" lines.
-std::string DiagText(SQLSMALLINT type, SQLHANDLE handle) {
+std::string DiagText(const kxsupport::OdbcHandle& handle) {
   std::string text;
-  for (SQLSMALLINT i = 1;; ++i) {
-    SQLWCHAR state[6] = {};
-    SQLWCHAR message[1024] = {};
-    SQLINTEGER native = 0;
-    SQLSMALLINT length = 0;
-    const SQLRETURN rc = SQLGetDiagRecW(type, handle, i, state, &native, message,
-                                        static_cast<SQLSMALLINT>(std::size(message)), &length);
-    if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) break;
-    text += "[" + Utf8(state) + "] " + Utf8(message) + "\n";
-  }
+  for (const auto& d : kxsupport::OdbcDiagnostics(handle))
+    text += "[" + Utf8(d.state) + "] " + Utf8(d.message) + "\n";
   return text.empty() ? "(no diagnostic record)" : text;
 }
 
-// Owns one ODBC handle; freed on scope exit.
-class OdbcHandle {
+// An owned handle with the conveniences of these tests.
+class Handle : public kxsupport::OdbcHandle {
  public:
-  OdbcHandle() = default;
-  OdbcHandle(SQLSMALLINT type, SQLHANDLE handle) : type_(type), handle_(handle) {}
-  OdbcHandle(OdbcHandle&& other) noexcept
-      : type_(other.type_), handle_(std::exchange(other.handle_, nullptr)) {}
-  OdbcHandle& operator=(OdbcHandle&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      type_ = other.type_;
-      handle_ = std::exchange(other.handle_, nullptr);
-    }
-    return *this;
-  }
-  ~OdbcHandle() { Reset(); }
-
-  SQLHANDLE get() const { return handle_; }
-  SQLHSTMT stmt() const { return static_cast<SQLHSTMT>(handle_); }
+  using OdbcHandle::OdbcHandle;
+  SQLHSTMT stmt() const { return static_cast<SQLHSTMT>(get()); }
 
   // For assertions: success, or the failure with the handle's diagnostics.
   ::testing::AssertionResult Ok(SQLRETURN rc) const {
-    if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "ODBC result " << rc << ": " << DiagText(type_, handle_);
+    if (kxsupport::OdbcSucceeded(rc)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "ODBC result " << rc << ": " << DiagText(*this);
   }
-
-  void Reset() {
-    if (handle_ != nullptr) SQLFreeHandle(type_, handle_);
-    handle_ = nullptr;
-  }
-
- private:
-  SQLSMALLINT type_ = SQL_HANDLE_ENV;
-  SQLHANDLE handle_ = nullptr;
 };
 
 // Under Wine the driver is a Unix library: it opens the Database path of the connection
@@ -123,11 +79,11 @@ class OdbcTest : public ::testing::Test {
     DeleteFileW(path_.c_str());
     SQLHANDLE raw = nullptr;
     ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &raw), SQL_SUCCESS);
-    env_ = OdbcHandle(SQL_HANDLE_ENV, raw);
+    env_ = Handle(SQL_HANDLE_ENV, raw);
     ASSERT_TRUE(env_.Ok(SQLSetEnvAttr(env_.get(), SQL_ATTR_ODBC_VERSION,
                                       reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)));
     ASSERT_TRUE(env_.Ok(SQLAllocHandle(SQL_HANDLE_DBC, env_.get(), &raw)));
-    dbc_ = OdbcHandle(SQL_HANDLE_DBC, raw);
+    dbc_ = Handle(SQL_HANDLE_DBC, raw);
     std::wstring conn = L"DRIVER=SQLite3;Database=" + DriverPath(path_);
     ASSERT_TRUE(dbc_.Ok(SQLDriverConnectW(dbc_.get(), nullptr, conn.data(), SQL_NTS, nullptr, 0,
                                           nullptr, SQL_DRIVER_NOPROMPT)));
@@ -142,14 +98,14 @@ class OdbcTest : public ::testing::Test {
     DeleteFileW((path_ + L"-journal").c_str());
   }
 
-  OdbcHandle Statement() {
+  Handle Statement() {
     SQLHANDLE raw = nullptr;
     EXPECT_TRUE(dbc_.Ok(SQLAllocHandle(SQL_HANDLE_STMT, dbc_.get(), &raw)));
-    return OdbcHandle(SQL_HANDLE_STMT, raw);
+    return Handle(SQL_HANDLE_STMT, raw);
   }
 
   ::testing::AssertionResult Exec(std::wstring sql) {
-    OdbcHandle stmt = Statement();
+    Handle stmt = Statement();
     const SQLRETURN rc = SQLExecDirectW(stmt.stmt(), sql.data(), SQL_NTS);
     if (rc == SQL_NO_DATA) return ::testing::AssertionSuccess();
     return stmt.Ok(rc) << "in " << Utf8(sql);
@@ -157,14 +113,14 @@ class OdbcTest : public ::testing::Test {
 
   // The single integer a query returns, or nullopt (with a test failure) if it fails.
   std::optional<long long> Scalar(std::wstring sql) {
-    OdbcHandle stmt = Statement();
+    Handle stmt = Statement();
     SQLBIGINT value = 0;
     SQLLEN indicator = 0;
     if (!stmt.Ok(SQLExecDirectW(stmt.stmt(), sql.data(), SQL_NTS)) ||
         !stmt.Ok(SQLFetch(stmt.stmt())) ||
         !stmt.Ok(SQLGetData(stmt.stmt(), 1, SQL_C_SBIGINT, &value, 0, &indicator))) {
       ADD_FAILURE() << "query failed: " << Utf8(sql) << ": "
-                    << DiagText(SQL_HANDLE_STMT, stmt.get());
+                    << DiagText(stmt);
       return std::nullopt;
     }
     if (indicator == SQL_NULL_DATA) return std::nullopt;
@@ -172,15 +128,15 @@ class OdbcTest : public ::testing::Test {
   }
 
   std::wstring path_;
-  OdbcHandle env_;
-  OdbcHandle dbc_;
+  Handle env_;
+  Handle dbc_;
   bool connected_ = false;
 };
 
 // Reads a column in pieces of `piece` units, the way long values must be read;
 // nullopt for NULL. Text pieces lose one unit to the terminator, binary pieces none.
 template <typename Unit>
-std::optional<std::vector<Unit>> GetPieces(const OdbcHandle& stmt, SQLUSMALLINT column,
+std::optional<std::vector<Unit>> GetPieces(const Handle& stmt, SQLUSMALLINT column,
                                            SQLSMALLINT c_type, size_t piece) {
   const size_t terminator = c_type == SQL_C_BINARY ? 0 : 1;
   std::vector<Unit> buffer(piece);
@@ -206,13 +162,13 @@ std::optional<std::vector<Unit>> GetPieces(const OdbcHandle& stmt, SQLUSMALLINT 
   return value;
 }
 
-std::optional<std::string> GetChars(const OdbcHandle& stmt, SQLUSMALLINT column, size_t piece) {
+std::optional<std::string> GetChars(const Handle& stmt, SQLUSMALLINT column, size_t piece) {
   const auto units = GetPieces<char>(stmt, column, SQL_C_CHAR, piece);
   if (!units) return std::nullopt;
   return std::string(units->begin(), units->end());
 }
 
-std::optional<std::wstring> GetWide(const OdbcHandle& stmt, SQLUSMALLINT column, size_t piece) {
+std::optional<std::wstring> GetWide(const Handle& stmt, SQLUSMALLINT column, size_t piece) {
   const auto units = GetPieces<wchar_t>(stmt, column, SQL_C_WCHAR, piece);
   if (!units) return std::nullopt;
   return std::wstring(units->begin(), units->end());
@@ -291,7 +247,7 @@ class OdbcTypes : public OdbcTest {
   }
 
   void Insert(const TypeRow& row) {
-    OdbcHandle stmt = Statement();
+    Handle stmt = Statement();
     std::wstring sql = std::wstring(L"INSERT INTO sample (id, ") + kTypeColumns +
                        L") VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
     ASSERT_TRUE(stmt.Ok(SQLPrepareW(stmt.stmt(), sql.data(), SQL_NTS)));
@@ -338,8 +294,8 @@ class OdbcTypes : public OdbcTest {
     ASSERT_TRUE(stmt.Ok(SQLExecute(h)));
   }
 
-  OdbcHandle SelectAll() {
-    OdbcHandle stmt = Statement();
+  Handle SelectAll() {
+    Handle stmt = Statement();
     std::wstring sql = std::wstring(L"SELECT id, ") + kTypeColumns + L" FROM sample ORDER BY id";
     EXPECT_TRUE(stmt.Ok(SQLExecDirectW(stmt.stmt(), sql.data(), SQL_NTS)));
     return stmt;
@@ -347,7 +303,7 @@ class OdbcTypes : public OdbcTest {
 };
 
 template <typename T>
-std::optional<T> GetFixed(const OdbcHandle& stmt, SQLUSMALLINT column, SQLSMALLINT c_type) {
+std::optional<T> GetFixed(const Handle& stmt, SQLUSMALLINT column, SQLSMALLINT c_type) {
   T value{};
   SQLLEN indicator = 0;
   EXPECT_TRUE(stmt.Ok(SQLGetData(stmt.stmt(), column, c_type, &value, sizeof value, &indicator)))
@@ -370,7 +326,7 @@ std::string ShowDate(const SQL_DATE_STRUCT& d) { return Show(d); }
 std::string ShowStamp(const SQL_TIMESTAMP_STRUCT& t) { return Show(t); }
 
 TEST_F(OdbcTypes, GetDataReadsBackEveryTypeAndNull) {
-  OdbcHandle stmt = SelectAll();
+  Handle stmt = SelectAll();
   for (const TypeRow& row : TypeRows()) {
     SCOPED_TRACE("row " + std::to_string(row.id));
     ASSERT_TRUE(stmt.Ok(SQLFetch(stmt.stmt())));
@@ -397,7 +353,7 @@ TEST_F(OdbcTypes, GetDataReadsBackEveryTypeAndNull) {
 }
 
 TEST_F(OdbcTypes, BoundColumnsReadBackEveryTypeAndNull) {
-  OdbcHandle stmt = SelectAll();
+  Handle stmt = SelectAll();
   SQLINTEGER id = 0, number = 0;
   double real = 0;
   char amount[64];
@@ -424,7 +380,7 @@ TEST_F(OdbcTypes, BoundColumnsReadBackEveryTypeAndNull) {
 
   for (const TypeRow& row : TypeRows()) {
     SCOPED_TRACE("row " + std::to_string(row.id));
-    ASSERT_EQ(SQLFetch(h), SQL_SUCCESS) << DiagText(SQL_HANDLE_STMT, h);
+    ASSERT_EQ(SQLFetch(h), SQL_SUCCESS) << DiagText(stmt);
     EXPECT_EQ(id, row.id);
     EXPECT_EQ(present(2) ? std::optional(number) : std::nullopt, row.number);
     EXPECT_EQ(present(3) ? std::optional(real) : std::nullopt, row.real);
@@ -452,7 +408,7 @@ TEST_F(OdbcTest, DriverPrecisionLimits) {
   ASSERT_TRUE(
       Exec(L"CREATE TABLE limits (id INTEGER PRIMARY KEY, moment TIMESTAMP, "
            L"real DOUBLE, amount DECIMAL(30,9))"));
-  OdbcHandle insert = Statement();
+  Handle insert = Statement();
   std::wstring sql = L"INSERT INTO limits VALUES (1, ?, ?, ?)";
   SQL_TIMESTAMP_STRUCT moment{2024, 2, 29, 23, 59, 59, 999999999};
   double third = 1.0 / 3;
@@ -469,7 +425,7 @@ TEST_F(OdbcTest, DriverPrecisionLimits) {
 
   // The double is stored exactly; only reading it back rounds.
   EXPECT_EQ(Scalar(L"SELECT real = 1.0 / 3 FROM limits"), 1);
-  OdbcHandle stmt = Statement();
+  Handle stmt = Statement();
   sql = L"SELECT moment, real, amount FROM limits";
   ASSERT_TRUE(stmt.Ok(SQLExecDirectW(stmt.stmt(), sql.data(), SQL_NTS)));
   ASSERT_TRUE(stmt.Ok(SQLFetch(stmt.stmt())));
@@ -495,7 +451,7 @@ class OdbcErrors : public OdbcTest, public ::testing::WithParamInterface<BadStat
 TEST_P(OdbcErrors, BadStatementGivesDiagnostic) {
   ASSERT_TRUE(Exec(L"CREATE TABLE known (id INTEGER PRIMARY KEY)"));
   ASSERT_TRUE(Exec(L"INSERT INTO known VALUES (1)"));
-  OdbcHandle stmt = Statement();
+  Handle stmt = Statement();
   std::wstring sql = GetParam().sql;
   ASSERT_EQ(SQLExecDirectW(stmt.stmt(), sql.data(), SQL_NTS), SQL_ERROR);
   SQLWCHAR state[6] = {};
@@ -566,10 +522,10 @@ std::vector<std::wstring> ScriptStatements(std::wstring_view script) {
 }
 
 // The text of a query's first column in its first row.
-std::optional<std::wstring> Text(const OdbcHandle& stmt, std::wstring sql) {
+std::optional<std::wstring> Text(const Handle& stmt, std::wstring sql) {
   if (!stmt.Ok(SQLExecDirectW(stmt.stmt(), sql.data(), SQL_NTS)) ||
       !stmt.Ok(SQLFetch(stmt.stmt()))) {
-    ADD_FAILURE() << Utf8(sql) << ": " << DiagText(SQL_HANDLE_STMT, stmt.get());
+    ADD_FAILURE() << Utf8(sql) << ": " << DiagText(stmt);
     return std::nullopt;
   }
   auto value = GetWide(stmt, 1, 64);
@@ -601,7 +557,7 @@ TEST_F(OdbcTest, SampleScriptLoadsAndCanBeRerun) {
   EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM employee WHERE last_name = 'O''Brien'"), 10);
 
   // UTF-8 of the script arrives as the same UTF-16 text.
-  OdbcHandle stmt = Statement();
+  Handle stmt = Statement();
   EXPECT_EQ(Text(stmt, L"SELECT first_name || ' ' || last_name FROM employee WHERE emp_id = 1"),
             L"Zo\u00eb \u00c5ngstr\u00f6m");
   EXPECT_EQ(Text(stmt, L"SELECT location FROM department WHERE dept_id = 100"), L"\u6771\u4eac");

@@ -1,0 +1,87 @@
+// Owned ODBC handles and their diagnostic records, for our programs and tests over the
+// Windows ODBC API (header only).
+#pragma once
+
+#include <windows.h>
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <cwchar>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kxsupport {
+
+inline bool OdbcSucceeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
+
+// Owns one ODBC handle and frees it on scope exit.
+class OdbcHandle {
+ public:
+  OdbcHandle() = default;
+  OdbcHandle(SQLSMALLINT type, SQLHANDLE handle) : type_(type), handle_(handle) {}
+  OdbcHandle(OdbcHandle&& other) noexcept
+      : type_(other.type_), handle_(std::exchange(other.handle_, nullptr)) {}
+  OdbcHandle& operator=(OdbcHandle&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      type_ = other.type_;
+      handle_ = std::exchange(other.handle_, nullptr);
+    }
+    return *this;
+  }
+  OdbcHandle(const OdbcHandle&) = delete;
+  OdbcHandle& operator=(const OdbcHandle&) = delete;
+  ~OdbcHandle() { Reset(); }
+
+  SQLHANDLE get() const { return handle_; }
+  SQLSMALLINT type() const { return type_; }
+  explicit operator bool() const { return handle_ != SQL_NULL_HANDLE; }
+
+  void Reset() {
+    if (handle_ != SQL_NULL_HANDLE) SQLFreeHandle(type_, handle_);
+    handle_ = SQL_NULL_HANDLE;
+  }
+
+ private:
+  SQLSMALLINT type_ = SQL_HANDLE_ENV;
+  SQLHANDLE handle_ = SQL_NULL_HANDLE;
+};
+
+struct OdbcDiagnostic {
+  std::wstring state;
+  SQLINTEGER native = 0;
+  std::wstring message;
+};
+
+// Every diagnostic record of a handle, long messages in full.
+inline std::vector<OdbcDiagnostic> OdbcDiagnostics(SQLSMALLINT type, SQLHANDLE handle) {
+  std::vector<OdbcDiagnostic> records;
+  if (handle == SQL_NULL_HANDLE) return records;
+  for (SQLSMALLINT i = 1;; ++i) {
+    OdbcDiagnostic d;
+    SQLWCHAR state[6] = {};
+    std::wstring message(512, L'\0');
+    SQLSMALLINT length = 0;
+    SQLRETURN rc = SQLGetDiagRecW(type, handle, i, state, &d.native, message.data(),
+                                  static_cast<SQLSMALLINT>(message.size()), &length);
+    if (rc == SQL_SUCCESS_WITH_INFO && length >= static_cast<SQLSMALLINT>(message.size())) {
+      message.assign(static_cast<size_t>(length) + 1, L'\0');
+      rc = SQLGetDiagRecW(type, handle, i, state, &d.native, message.data(),
+                          static_cast<SQLSMALLINT>(message.size()), &length);
+    }
+    if (!OdbcSucceeded(rc)) break;
+    message.resize(wcsnlen(message.c_str(), message.size()));
+    d.state = state;
+    d.message = std::move(message);
+    records.push_back(std::move(d));
+  }
+  return records;
+}
+
+inline std::vector<OdbcDiagnostic> OdbcDiagnostics(const OdbcHandle& handle) {
+  return OdbcDiagnostics(handle.type(), handle.get());
+}
+
+}  // namespace kxsupport
