@@ -1,0 +1,4 @@
+// Module entry of kxlibdir.
+#include <windows.h>
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
