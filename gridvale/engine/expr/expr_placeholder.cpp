@@ -1,0 +1,2 @@
+// placeholder so the core library has a source until the first subsystem lands
+namespace gv {}

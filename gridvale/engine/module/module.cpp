@@ -1,0 +1,4 @@
+// Module entry of gvnetengine.
+#include <windows.h>
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
