@@ -1,1 +1,221 @@
-int wmain() { return 2; }
+// kxlibtool: lists, reads and writes library files from the command line.
+//
+//   kxlibtool list LIBRARY [PATTERN]          name<TAB>yyyy-mm-dd hh:mm:ss
+//   (UTC)<TAB>size<TAB>comment kxlibtool read LIBRARY ENTRY              the entry's body to
+//   standard output kxlibtool put LIBRARY ENTRY FILE [COMMENT] kxlibtool create LIBRARY [--unicode]
+//   [COMMENT]
+//
+// Libraries of the single-byte form are read through kxlibdir, loaded by name as the
+// system loads it; those of the Unicode form, which kxlibdir does not read, through
+// kxcommon. Writing goes through kxcommon. Exit codes: 0 success, 1 a library or entry
+// that cannot be read or written, 2 a usage error. Text output is UTF-8.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "kxcommon/kc_lib.h"
+#include "kxlibmgr.h"
+#include "kxsupport/utf8.h"
+
+namespace {
+
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+void Out(const std::string& text) { fwrite(text.data(), 1, text.size(), stdout); }
+
+int Fail(const std::wstring& message) {
+  const std::string text = "kxlibtool: " + kxsupport::ToUtf8(message) + "\n";
+  fwrite(text.data(), 1, text.size(), stderr);
+  return kFailed;
+}
+
+int Usage() {
+  fputs(
+      "usage: kxlibtool list LIBRARY [PATTERN]\n"
+      "       kxlibtool read LIBRARY ENTRY\n"
+      "       kxlibtool put LIBRARY ENTRY FILE [COMMENT]\n"
+      "       kxlibtool create LIBRARY [--unicode] [COMMENT]\n",
+      stderr);
+  return kUsage;
+}
+
+std::wstring Ansi(const char* text) {
+  const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  if (n <= 1) return {};
+  std::wstring out(static_cast<size_t>(n - 1), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text, -1, out.data(), n);
+  return out;
+}
+
+std::string Line(const std::wstring& name, uint32_t time, uint32_t size,
+                 const std::wstring& comment) {
+  const time_t t = static_cast<time_t>(time);
+  char stamp[32] = "1970-01-01 00:00:00";
+  if (const tm* utc = gmtime(&t)) strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", utc);
+  return kxsupport::ToUtf8(name) + "\t" + stamp + "\t" + std::to_string(size) + "\t" +
+         kxsupport::ToUtf8(comment) + "\n";
+}
+
+// The reader of the single-byte form, through its one factory.
+class Kxlibdir {
+ public:
+  Kxlibdir() {
+    module_ = LoadLibraryW(L"kxlibdir.dll");
+    if (!module_) return;
+    auto factory = reinterpret_cast<KX_KxlibdirFactoryFn>(
+        reinterpret_cast<void*>(GetProcAddress(module_, "KX_KxlibdirFactory")));
+    if (factory) factory(&manager_, KXLIBDIR_VERSION);
+  }
+  ~Kxlibdir() {
+    if (manager_) manager_->Release();
+    if (module_) FreeLibrary(module_);
+  }
+  Kxlibdir(const Kxlibdir&) = delete;
+  Kxlibdir& operator=(const Kxlibdir&) = delete;
+  IKX_LibraryManager* get() const { return manager_; }
+
+ private:
+  HMODULE module_ = nullptr;
+  IKX_LibraryManager* manager_ = nullptr;
+};
+
+bool IsUnicodeLibrary(const std::wstring& path) {
+  return KcLibGetForm(nullptr, path.c_str()) == KC_LIB_FORM_UNICODE;
+}
+
+int ListThroughKxcommon(const std::wstring& path, const std::wstring& pattern) {
+  KCLIB lib = KcLibOpen(nullptr, path.c_str(), KC_LIB_READ, 0);
+  if (!lib) return Fail(L"cannot open library " + path);
+  const int n = KcLibEnumEntriesMatching(
+      lib, pattern.c_str(),
+      [](KcLibEntryRecord* r, void*) {
+        Out(Line(r->name, r->time, r->size, r->comment));
+        return 0;
+      },
+      nullptr);
+  KcLibClose(lib);
+  return n < 0 ? Fail(L"cannot list library " + path + L" (error " + std::to_wstring(n) + L")") : 0;
+}
+
+int List(const std::wstring& path, const std::wstring& givenPattern) {
+  const std::wstring pattern = givenPattern.empty() ? L".*" : givenPattern;
+  if (IsUnicodeLibrary(path)) return ListThroughKxcommon(path, pattern);
+  Kxlibdir lm;
+  if (!lm.get()) return Fail(L"cannot load kxlibdir.dll");
+  LM_LibraryHandle* h = lm.get()->OpenLibrary(path.c_str(), LM_MODE_READ);
+  if (!h) return Fail(L"cannot open library " + path);
+  std::wstring buffer = pattern;
+  const int rc = lm.get()->ListEntries(
+      h, buffer.data(),
+      [](const LM_EntryRecord* r, void*) {
+        Out(Line(Ansi(r->name), r->timeStamp, r->size, Ansi(r->comment)));
+      },
+      nullptr);
+  lm.get()->CloseLibrary(h);
+  return rc != 0 ? Fail(L"cannot list library " + path + L" (error " + std::to_wstring(rc) + L")")
+                 : 0;
+}
+
+int Read(const std::wstring& path, const std::wstring& entry) {
+  _setmode(_fileno(stdout), _O_BINARY);
+  std::vector<char> chunk(64 * 1024);
+  if (IsUnicodeLibrary(path)) {
+    KCLIB lib = KcLibOpen(nullptr, path.c_str(), KC_LIB_READ, 0);
+    if (!lib) return Fail(L"cannot open library " + path);
+    int n = KcLibEntryOpen(lib, entry.c_str(), KC_LIB_READ, nullptr);
+    if (n != 0) {
+      KcLibClose(lib);
+      return Fail(L"cannot open entry " + entry + L" of " + path);
+    }
+    while ((n = KcLibEntryRead(lib, chunk.data(), static_cast<uint32_t>(chunk.size()))) > 0)
+      fwrite(chunk.data(), 1, static_cast<size_t>(n), stdout);
+    KcLibClose(lib);
+    return n < 0 ? Fail(L"cannot read entry " + entry + L" of " + path) : 0;
+  }
+  Kxlibdir lm;
+  if (!lm.get()) return Fail(L"cannot load kxlibdir.dll");
+  LM_LibraryHandle* h = lm.get()->OpenLibrary(path.c_str(), LM_MODE_READ);
+  if (!h) return Fail(L"cannot open library " + path);
+  std::wstring name = entry;
+  int n = lm.get()->OpenEntry(h, name.data(), LM_MODE_READ, 0);
+  if (n != 0) {
+    lm.get()->CloseLibrary(h);
+    return Fail(L"cannot open entry " + entry + L" of " + path);
+  }
+  while ((n = lm.get()->ReadEntry(h, chunk.data(), static_cast<uint32_t>(chunk.size()))) > 0)
+    fwrite(chunk.data(), 1, static_cast<size_t>(n), stdout);
+  lm.get()->CloseEntry(h);
+  lm.get()->CloseLibrary(h);
+  return n < 0 ? Fail(L"cannot read entry " + entry + L" of " + path) : 0;
+}
+
+int Put(const std::wstring& path, const std::wstring& entry, const std::wstring& file,
+        const std::wstring& comment) {
+  std::ifstream in(file.c_str(), std::ios::binary);
+  if (!in) return Fail(L"cannot read " + file);
+  const std::vector<char> body((std::istreambuf_iterator<char>(in)), {});
+  if (body.size() > 0x7FFFFFFF) return Fail(L"file too large: " + file);
+  KCLIB lib = KcLibOpen(nullptr, path.c_str(), KC_LIB_READWRITE, 0);
+  if (!lib) return Fail(L"cannot open library " + path + L" for writing");
+  KcLibEntryRecord description{};
+  comment.copy(description.comment, KC_LIB_MAX_COMMENT);
+  int rc = KcLibEntryOpen(lib, entry.c_str(), KC_LIB_READWRITE, &description);
+  if (rc == 0 && !body.empty() &&
+      KcLibEntryWrite(lib, body.data(), static_cast<uint32_t>(body.size())) !=
+          static_cast<int>(body.size()))
+    rc = KC_LIB_E_IO;
+  if (rc == 0) rc = KcLibEntryClose(lib);
+  const int closed = KcLibClose(lib);
+  if (rc != 0 || closed != 0)
+    return Fail(L"cannot write entry " + entry + L" of " + path + L" (error " +
+                std::to_wstring(rc ? rc : closed) + L")");
+  return 0;
+}
+
+int Create(const std::wstring& path, bool unicode, const std::wstring& comment) {
+  const int rc = KcLibCreateEx(nullptr, path.c_str(), comment.c_str(),
+                               unicode ? KC_LIB_FORM_UNICODE : KC_LIB_FORM_SINGLE_BYTE);
+  if (rc == KC_LIB_E_EXISTS) return Fail(L"library exists already: " + path);
+  return rc != 0 ? Fail(L"cannot create library " + path + L" (error " + std::to_wstring(rc) + L")")
+                 : 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  KcSetQuiet(1);
+  const std::vector<std::wstring> args(argv + 1, argv + argc);
+  if (args.empty()) return Usage();
+  const std::wstring& command = args[0];
+  const size_t n = args.size();
+  try {
+    if (command == L"list" && (n == 2 || n == 3)) return List(args[1], n == 3 ? args[2] : L"");
+    if (command == L"read" && n == 3) return Read(args[1], args[2]);
+    if (command == L"put" && (n == 4 || n == 5))
+      return Put(args[1], args[2], args[3], n == 5 ? args[4] : L"");
+    if (command == L"create" && n >= 2 && n <= 4) {
+      bool unicode = false;
+      std::wstring comment;
+      for (size_t i = 2; i < n; ++i) {
+        if (args[i] == L"--unicode" && !unicode)
+          unicode = true;
+        else if (comment.empty() && i == n - 1)
+          comment = args[i];
+        else
+          return Usage();
+      }
+      return Create(args[1], unicode, comment);
+    }
+  } catch (...) {
+    return Fail(L"out of memory");
+  }
+  return Usage();
+}
