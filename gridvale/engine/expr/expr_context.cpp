@@ -1,0 +1,74 @@
+// Building the expression context from the table's columns.
+#include "expr/expr_context.h"
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstring>
+
+#include "expr/expr_internal.h"
+
+const wchar_t* gvExprColumnNameKey(const void* entry) {
+  return static_cast<const GVExprColumnEntry*>(entry)->name;
+}
+
+const wchar_t* gvExprNamedValueKey(const void* entry) {
+  return static_cast<const GVExprNamedValue*>(entry)->name;
+}
+
+void gvExprContextFree(GVExprContext* context) {
+  if (!context) return;
+  if (context->columnNames) KcHashDestroy(context->columnNames);
+  KcPoolFree(context->pool, context);
+}
+
+GVExprContext* gvExprContextInit(const GVExprContextSetup& setup, GVExprContext* previous) {
+  gvExprContextFree(previous);
+  if (!setup.pool || setup.columnCount >= 0xFFFF || (setup.columnCount && !setup.columns))
+    return nullptr;
+  unsigned bound = setup.columnCount + 1u;
+  size_t bytes = offsetof(GVExprContext, columns) + sizeof(GVExprColumnEntry) * bound;
+  auto* context = static_cast<GVExprContext*>(KcPoolAlloc(setup.pool, bytes, setup.sub));
+  if (!context) return nullptr;
+  std::memset(context, 0, bytes);
+  context->pool = setup.pool;
+  context->sub = setup.sub;
+  context->resultKind = 1;
+  context->columnBound = static_cast<uint16_t>(bound);
+  context->groupCount = setup.groupCount;
+  context->namedObjects = setup.namedObjects;
+  context->retrieveArgs = setup.retrieveArgs;
+  context->externalHook = setup.externalHook;
+  context->columnNames = KcHashCreate(gvexpr::nextTablePrime(bound + bound / 4),
+                                      &gvExprColumnNameKey, KC_HASH_NOCASE, 0, setup.pool, setup.sub);
+  if (!context->columnNames) {
+    KcPoolFree(setup.pool, context);
+    return nullptr;
+  }
+  for (unsigned n = 1; n < bound; ++n) {
+    const GVExprColumnSource& source = setup.columns[n - 1];
+    GVExprColumnEntry& entry = context->columns[n];
+    entry.type = source.type;
+    entry.name = source.name;
+    entry.number = static_cast<int32_t>(n);
+    entry.width = source.width;
+    if (entry.name && *entry.name) {
+      CharLowerW(entry.name);
+      KcHashInsert(context->columnNames, &entry);  // a repeated name keeps its first column
+    }
+  }
+  return context;
+}
+
+namespace gvexpr {
+
+uint32_t nextTablePrime(uint32_t n) {
+  static const uint32_t primes[] = {7,    13,   23,   31,   47,   61,    89,    127,
+                                    191,  251,  383,  509,  761,  1021,  1531,  2039,
+                                    3067, 4093, 6143, 8191, 12281, 16381};
+  for (uint32_t p : primes)
+    if (p > n) return p;
+  return 16381;
+}
+
+}  // namespace gvexpr

@@ -1,2 +1,0 @@
-// placeholder so the core library has a source until the first subsystem lands
-namespace gv {}

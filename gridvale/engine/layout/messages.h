@@ -1,0 +1,50 @@
+// The engine's messages: numbered texts of the module's string table.
+//
+// gvLoadMessage loads one by number and fills its placeholders ("%d" a 16-bit
+// number, "%ld" a 32-bit number, "%s" a wide text) from the further arguments,
+// in order, giving a new text in the pool. The string table lives in
+// module/messages.rc; it is linked into the engine DLL and into every engine test
+// program, and the loader reads it from the module its own code is in.
+#pragma once
+
+#include <stdarg.h>
+#include <stdint.h>
+
+#include "kxcommon/kc_pool.h"
+
+// Message numbers the engine passes; the texts are in module/messages.rc.
+enum GVMessageId : uint16_t {
+  GV_MSG_OUT_OF_MEMORY = 1,
+  GV_MSG_BAD_GROUP_LEVEL = 3,
+  GV_MSG_EXPR_NOT_VALID = 8,
+  GV_MSG_PAREN_AFTER_FUNCTION = 11,
+  GV_MSG_IF_BRANCH_TYPES = 12,
+  GV_MSG_CLOSE_AFTER_FUNCTION = 13,
+  GV_MSG_INVALID_ARGUMENT = 14,
+  GV_MSG_STACK_IMPROPER = 15,
+  GV_MSG_EXPR_INCOMPLETE = 17,
+  GV_MSG_MISSING_PAREN = 18,
+  GV_MSG_OPERAND_UNDERFLOW = 19,
+  GV_MSG_OPERATOR_UNDERFLOW = 20,
+  GV_MSG_NO_PRECEDENCE = 21,
+  GV_MSG_COMMA_MISSING = 22,
+  GV_MSG_EXPECT_BOOLEAN = 23,
+  GV_MSG_EXPECT_DATETIME = 24,
+  GV_MSG_EXPECT_NUMBER = 25,
+  GV_MSG_EXPECT_STRING = 26,
+  GV_MSG_EXPECT_TIME = 27,
+  GV_MSG_EXPECT_BITMAP = 29,
+  GV_MSG_BAD_COLUMN = 31,
+  GV_MSG_NESTED_AGGREGATE = 35,
+  GV_MSG_PERCENT_CROSSTAB = 36,
+  GV_MSG_TYPES_MUST_MATCH = 109
+};
+
+// Longest text loaded from the table (longer ones are cut there).
+#define GV_MESSAGE_MAX 255
+
+// A new pool text for message `id`, or null for message 1 (which has no text) and
+// when the pool is exhausted. `reserved`: pass 0. A number missing from the table
+// gives "Message %d not in resource file." with the number.
+wchar_t* gvLoadMessage(KCPOOL pool, KCSUBPOOL sub, uint16_t id, int reserved, ...);
+wchar_t* gvLoadMessageV(KCPOOL pool, KCSUBPOOL sub, uint16_t id, va_list values);
