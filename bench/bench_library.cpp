@@ -45,12 +45,7 @@ std::wstring LibraryPath() {
 
 void OpenAndListKxlibdir(benchmark::State& state) {
   const std::wstring path = LibraryPath();
-  HMODULE module = LoadLibraryW(L"kxlibdir.dll");
-  auto factory = module ? reinterpret_cast<KX_KxlibdirFactoryFn>(
-                              reinterpret_cast<void*>(GetProcAddress(module, "KX_KxlibdirFactory")))
-                        : nullptr;
-  IKX_LibraryManager* lm = nullptr;
-  if (factory) factory(&lm, KXLIBDIR_VERSION);
+  KxlibdirModule lm;
   if (!lm) {
     state.SkipWithError("kxlibdir.dll cannot be loaded");
     return;
@@ -64,8 +59,6 @@ void OpenAndListKxlibdir(benchmark::State& state) {
     if (count != kEntries) state.SkipWithError("wrong entry count");
     benchmark::DoNotOptimize(count);
   }
-  lm->Release();
-  FreeLibrary(module);
   state.SetItemsProcessed(state.iterations() * kEntries);
 }
 

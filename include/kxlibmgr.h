@@ -153,3 +153,35 @@ KXLIBDIR_API int KX_KxlibdirFactory(IKX_LibraryManager** manager, int version);
 
 // The factory's type, for callers that look it up by name.
 typedef int (*KX_KxlibdirFactoryFn)(IKX_LibraryManager** manager, int version);
+
+#ifdef __cplusplus
+#include <windows.h>
+
+// kxlibdir loaded by name and its manager taken from the factory, as callers of the
+// reader do; the manager is released and the module freed on scope exit. Empty (false)
+// when the module or its factory cannot be had.
+class KxlibdirModule {
+public:
+    KxlibdirModule() {
+        module_ = LoadLibraryW(L"kxlibdir.dll");
+        if (!module_) return;
+        auto factory = reinterpret_cast<KX_KxlibdirFactoryFn>(
+            reinterpret_cast<void*>(GetProcAddress(module_, "KX_KxlibdirFactory")));
+        if (factory) factory(&manager_, KXLIBDIR_VERSION);
+    }
+    ~KxlibdirModule() {
+        if (manager_) manager_->Release();
+        if (module_) FreeLibrary(module_);
+    }
+    KxlibdirModule(const KxlibdirModule&) = delete;
+    KxlibdirModule& operator=(const KxlibdirModule&) = delete;
+
+    IKX_LibraryManager* get() const { return manager_; }
+    IKX_LibraryManager* operator->() const { return manager_; }
+    explicit operator bool() const { return manager_ != nullptr; }
+
+private:
+    HMODULE module_ = nullptr;
+    IKX_LibraryManager* manager_ = nullptr;
+};
+#endif

@@ -64,28 +64,6 @@ std::string Line(const std::wstring& name, uint32_t time, uint32_t size,
          kxsupport::ToUtf8(comment) + "\n";
 }
 
-// The reader of the single-byte form, through its one factory.
-class Kxlibdir {
- public:
-  Kxlibdir() {
-    module_ = LoadLibraryW(L"kxlibdir.dll");
-    if (!module_) return;
-    auto factory = reinterpret_cast<KX_KxlibdirFactoryFn>(
-        reinterpret_cast<void*>(GetProcAddress(module_, "KX_KxlibdirFactory")));
-    if (factory) factory(&manager_, KXLIBDIR_VERSION);
-  }
-  ~Kxlibdir() {
-    if (manager_) manager_->Release();
-    if (module_) FreeLibrary(module_);
-  }
-  Kxlibdir(const Kxlibdir&) = delete;
-  Kxlibdir& operator=(const Kxlibdir&) = delete;
-  IKX_LibraryManager* get() const { return manager_; }
-
- private:
-  HMODULE module_ = nullptr;
-  IKX_LibraryManager* manager_ = nullptr;
-};
 
 bool IsUnicodeLibrary(const std::wstring& path) {
   return KcLibGetForm(nullptr, path.c_str()) == KC_LIB_FORM_UNICODE;
@@ -108,7 +86,7 @@ int ListThroughKxcommon(const std::wstring& path, const std::wstring& pattern) {
 int List(const std::wstring& path, const std::wstring& givenPattern) {
   const std::wstring pattern = givenPattern.empty() ? L".*" : givenPattern;
   if (IsUnicodeLibrary(path)) return ListThroughKxcommon(path, pattern);
-  Kxlibdir lm;
+  KxlibdirModule lm;
   if (!lm.get()) return Fail(L"cannot load kxlibdir.dll");
   LM_LibraryHandle* h = lm.get()->OpenLibrary(path.c_str(), LM_MODE_READ);
   if (!h) return Fail(L"cannot open library " + path);
@@ -140,7 +118,7 @@ int Read(const std::wstring& path, const std::wstring& entry) {
     KcLibClose(lib);
     return n < 0 ? Fail(L"cannot read entry " + entry + L" of " + path) : 0;
   }
-  Kxlibdir lm;
+  KxlibdirModule lm;
   if (!lm.get()) return Fail(L"cannot load kxlibdir.dll");
   LM_LibraryHandle* h = lm.get()->OpenLibrary(path.c_str(), LM_MODE_READ);
   if (!h) return Fail(L"cannot open library " + path);

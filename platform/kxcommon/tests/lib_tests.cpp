@@ -119,30 +119,9 @@ void CheckThroughKxcommon(const std::wstring& path, const Model& model) {
   EXPECT_EQ(KcLibClose(lib), 0);
 }
 
-// The reader of the single-byte form, loaded as the system loads it.
-class Kxlibdir {
-public:
-  Kxlibdir() {
-    module_ = LoadLibraryW(L"kxlibdir.dll");
-    if (!module_) return;
-    auto factory = reinterpret_cast<KX_KxlibdirFactoryFn>(
-        reinterpret_cast<void*>(GetProcAddress(module_, "KX_KxlibdirFactory")));
-    if (factory) factory(&manager_, KXLIBDIR_VERSION);
-  }
-  ~Kxlibdir() {
-    if (manager_) manager_->Release();
-    if (module_) FreeLibrary(module_);
-  }
-  IKX_LibraryManager* operator->() const { return manager_; }
-  explicit operator bool() const { return manager_ != nullptr; }
-
-private:
-  HMODULE module_ = nullptr;
-  IKX_LibraryManager* manager_ = nullptr;
-};
 
 void CheckThroughKxlibdir(const std::wstring& path, const Model& model) {
-  Kxlibdir lm;
+  KxlibdirModule lm;
   if (!lm) GTEST_SKIP() << "kxlibdir.dll is not available";
   LM_LibraryHandle* h = lm->OpenLibrary(path.c_str(), LM_MODE_READ);
   ASSERT_NE(h, nullptr);
@@ -269,7 +248,7 @@ TEST(LibForms, HeaderTellsTheFormsApart) {
   EXPECT_EQ(KcLibCheckFile(nullptr, uni.c_str()), 0);
   EXPECT_EQ(KcLibGetForm(nullptr, uni.c_str()), KC_LIB_FORM_UNICODE);
   EXPECT_EQ(KcLibFileKind(nullptr, sb.c_str()), 1);
-  Kxlibdir lm;
+  KxlibdirModule lm;
   if (lm) {
     EXPECT_EQ(lm->IsAnsiLibrary(sb.c_str()), 1);
     EXPECT_EQ(lm->IsAnsiLibrary(uni.c_str()), 0);
@@ -324,7 +303,7 @@ TEST(LibEntries, CommentsAndTimeStamps) {
     EXPECT_EQ(KcLibEntryDelete(lib, L"now.srw"), KC_LIB_E_READ_ONLY);
     EXPECT_EQ(KcLibClose(lib), 0);
     if (form == KC_LIB_FORM_SINGLE_BYTE) {
-      Kxlibdir lm;
+      KxlibdirModule lm;
       if (lm) {
         LM_LibraryHandle* h = lm->OpenLibrary(path.c_str(), LM_MODE_READ);
         ASSERT_NE(h, nullptr);

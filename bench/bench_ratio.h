@@ -1,0 +1,118 @@
+// Shared by the benchmark programs: the C runtime baselines, and the table that prints
+// each of our operations' time over its baseline's after the runs (below 1 means ours is
+// faster).
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kxbench {
+
+constexpr size_t kMixedSizes[] = {16, 24, 40, 64, 100, 128, 200, 256, 32, 48, 80, 12, 8, 160, 72, 500};
+constexpr int kSizeCount = sizeof kMixedSizes / sizeof kMixedSizes[0];
+constexpr int kBatch = 64;  // blocks alive at once in the mixed tests
+
+// A batch of mixed sizes, freed in another order (evens, then odds).
+inline void CrtMixed(benchmark::State& state) {
+  void* blocks[kBatch];
+  for (auto _ : state) {
+    for (int i = 0; i < kBatch; ++i) blocks[i] = std::malloc(kMixedSizes[i % kSizeCount]);
+    benchmark::DoNotOptimize(blocks);
+    for (int i = 0; i < kBatch; i += 2) std::free(blocks[i]);
+    for (int i = 1; i < kBatch; i += 2) std::free(blocks[i]);
+  }
+}
+
+// `count` blocks of mixed sizes, each freed: the baseline of a pool freed as a whole.
+template <int count>
+void CrtBlocksLife(benchmark::State& state) {
+  std::vector<void*> blocks(count);
+  for (auto _ : state) {
+    for (int i = 0; i < count; ++i) blocks[i] = std::malloc(kMixedSizes[i % kSizeCount]);
+    benchmark::DoNotOptimize(blocks.data());
+    for (void* b : blocks) std::free(b);
+  }
+}
+
+// One row of the ratio table: a label and the names of our run and the baseline's.
+struct Pair {
+  const char* label;
+  const char* ours;
+  const char* baseline;
+};
+
+class RatioTable {
+ public:
+  // Registers a benchmark doing `ops` operations per iteration.
+  benchmark::internal::Benchmark* Add(const char* name, void (*fn)(benchmark::State&), double ops) {
+    ops_[name] = ops;
+    return benchmark::RegisterBenchmark(name, fn)->MinTime(0.4);
+  }
+
+  // Runs everything registered, then prints the table of the pairs.
+  int Run(int argc, char** argv, std::initializer_list<Pair> pairs) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Reporter reporter(ops_);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::printf("\n%-38s %12s %12s %8s\n", "time per operation", "ours ns", "baseline ns", "ratio");
+    for (const Pair& p : pairs) {
+      auto ours = reporter.nsPerOp.find(p.ours);
+      auto base = reporter.nsPerOp.find(p.baseline);
+      if (ours == reporter.nsPerOp.end() || base == reporter.nsPerOp.end()) continue;
+      std::printf("%-38s %12.2f %12.2f %8.2f\n", p.label, ours->second, base->second,
+                  ours->second / base->second);
+    }
+    return 0;
+  }
+
+ private:
+  // Keeps the time per operation of every run while the console shows them.
+  class Reporter : public benchmark::ConsoleReporter {
+   public:
+    explicit Reporter(const std::map<std::string, double>& ops) : ops_(ops) {}
+    std::map<std::string, double> nsPerOp;
+    void ReportRuns(const std::vector<Run>& runs) override {
+      for (const Run& run : runs) {
+        if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+        const std::string name = CleanName(run.benchmark_name());
+        auto ops = ops_.find(name.substr(0, name.find("/threads:")));
+        if (ops == ops_.end()) continue;
+        const double ns = run.GetAdjustedRealTime() *
+                          benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
+                          benchmark::GetTimeUnitMultiplier(run.time_unit);
+        nsPerOp[name] = ns / ops->second;
+      }
+      ConsoleReporter::ReportRuns(runs);
+    }
+
+   private:
+    const std::map<std::string, double>& ops_;
+  };
+
+  // The run's name without the options it carries (minimum time, real time).
+  static std::string CleanName(const std::string& full) {
+    std::string name;
+    size_t start = 0;
+    while (start <= full.size()) {
+      size_t end = full.find('/', start);
+      if (end == std::string::npos) end = full.size();
+      const std::string part = full.substr(start, end - start);
+      if (part.rfind("min_time:", 0) != 0 && part != "real_time")
+        name += (name.empty() ? "" : "/") + part;
+      start = end + 1;
+    }
+    return name;
+  }
+
+  std::map<std::string, double> ops_;
+};
+
+}  // namespace kxbench
