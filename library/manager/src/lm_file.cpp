@@ -1,31 +1,33 @@
 #include "lm_file.h"
 
-#include <vector>
-
 namespace kxlib {
 
-std::wstring LM_BaseOperation::ResolvePath(const std::wstring& path) const {
-    std::vector<wchar_t> found(MAX_PATH);
+PoolWString LM_BaseOperation::ResolvePath(const wchar_t* path, KxPoolSet* pool) const {
+    PoolWString found(MAX_PATH, L'\0', PoolAllocator<wchar_t>(pool));
     for (int attempt = 0; attempt < 2; ++attempt) {
         wchar_t* filePart = nullptr;
-        const DWORD n = SearchPathW(nullptr, path.c_str(), nullptr,
-                                    static_cast<DWORD>(found.size()), found.data(), &filePart);
+        const DWORD n = SearchPathW(nullptr, path, nullptr, static_cast<DWORD>(found.size()),
+                                    found.data(), &filePart);
         if (n == 0) break;
-        if (n < found.size()) return std::wstring(found.data(), n);
+        if (n < found.size()) {
+            found.resize(n);
+            return found;
+        }
         found.resize(n + 1);
     }
-    return path;
+    found.assign(path);
+    return found;
 }
 
-HANDLE LM_BaseOperation::OpenFile(const std::wstring& path, int mode) const {
+HANDLE LM_BaseOperation::OpenFile(const wchar_t* path, int mode) const {
     const DWORD access = mode == 1 ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
-    return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    return CreateFileW(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH |
                        FILE_FLAG_RANDOM_ACCESS, nullptr);
 }
 
-bool LM_BaseOperation::FileExists(const std::wstring& path) const {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+bool LM_BaseOperation::FileExists(const wchar_t* path) const {
+    const DWORD attributes = GetFileAttributesW(path);
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 

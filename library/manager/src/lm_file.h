@@ -1,10 +1,11 @@
 // The reader's file layer: path resolution and positioned reads over Win32 files.
 #pragma once
 
+#include "lm_alloc.h"
+
 #include <windows.h>
 
 #include <cstdint>
-#include <string>
 
 namespace kxlib {
 
@@ -14,13 +15,13 @@ public:
 
     // The path found by the system's file search (the executable's directory, the
     // current directory, the system directories, the PATH); the path as given when the
-    // search finds nothing.
-    std::wstring ResolvePath(const std::wstring& path) const;
+    // search finds nothing. The result is text of the pool.
+    PoolWString ResolvePath(const wchar_t* path, KxPoolSet* pool) const;
 
     // Opens an existing file for reading (mode 1) or reading and writing (modes 2, 3),
     // shared for reading and writing. INVALID_HANDLE_VALUE on failure.
-    HANDLE OpenFile(const std::wstring& path, int mode) const;
-    bool FileExists(const std::wstring& path) const;
+    HANDLE OpenFile(const wchar_t* path, int mode) const;
+    bool FileExists(const wchar_t* path) const;
     bool FileSize(HANDLE file, uint64_t& size) const;
     // Reads up to `count` bytes at `position`; false on a seek or read failure. `got`
     // receives the bytes read (0 at or behind the end of the file).

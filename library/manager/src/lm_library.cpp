@@ -11,9 +11,8 @@ namespace {
 
 constexpr uint32_t kReadAheadSize = 16384;  // 32 blocks
 
-bool EndsWith(const std::wstring& text, const wchar_t* suffix) {
-    const size_t n = wcslen(suffix);
-    return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
+bool EndsWith(std::wstring_view text, std::wstring_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
 bool HasNodeSignature(const uint8_t* node) {
@@ -27,8 +26,8 @@ bool HasNodeSignature(const uint8_t* node) {
 
 }  // namespace
 
-std::unique_ptr<LM_LibraryHandle> LM_LibraryHandle::Open(const LM_BaseOperation& files,
-                                                         const std::wstring& path, int mode) {
+PoolPtr<LM_LibraryHandle> LM_LibraryHandle::Open(KxPoolSet* pool, const LM_BaseOperation& files,
+                                                 const wchar_t* path, int mode) {
     HANDLE file = files.OpenFile(path, mode);
     if (file == INVALID_HANDLE_VALUE && mode != LM_MODE_READ && files.FileExists(path)) {
         // Another process may hold the file for a moment: wait until the tick count in
@@ -38,13 +37,31 @@ std::unique_ptr<LM_LibraryHandle> LM_LibraryHandle::Open(const LM_BaseOperation&
         file = files.OpenFile(path, mode);
     }
     if (file == INVALID_HANDLE_VALUE) return nullptr;
-    std::unique_ptr<LM_LibraryHandle> handle(new LM_LibraryHandle(files, file, mode));
-    std::wstring lower = path;
+    PoolPtr<LM_LibraryHandle> handle;
+    try {
+        handle = PoolNew<LM_LibraryHandle>(pool, pool, files, file, mode);
+    } catch (...) {
+        files.CloseFile(file);
+        throw;
+    }
+    // From here the handle's destructor closes the file.
+    PoolWString lower(path, PoolAllocator<wchar_t>(pool));
     LowerWide(lower.data());
-    if (!handle->LoadHeader(lower)) return nullptr;  // the destructor closes the file
+    if (!handle->LoadHeader(lower)) return nullptr;
     handle->readAhead_.assign(kReadAheadSize + 128, 0);
     return handle;
 }
+
+LM_LibraryHandle::LM_LibraryHandle(KxPoolSet* pool, const LM_BaseOperation& files, HANDLE file,
+                                   int mode)
+    : pool_(pool),
+      files_(files),
+      file_(file),
+      mode_(mode),
+      header_(PoolAllocator<uint8_t>(pool)),
+      node_(PoolAllocator<uint8_t>(pool)),
+      readAhead_(PoolAllocator<uint8_t>(pool)),
+      blocksSeen_(PoolAllocator<uint64_t>(pool)) {}
 
 LM_LibraryHandle::~LM_LibraryHandle() {
     if (file_ != INVALID_HANDLE_VALUE) files_.CloseFile(file_);
@@ -57,7 +74,7 @@ bool LM_LibraryHandle::Close() {
     return true;
 }
 
-bool LM_LibraryHandle::LoadHeader(const std::wstring& lowerPath) {
+bool LM_LibraryHandle::LoadHeader(std::wstring_view lowerPath) {
     if (!files_.FileSize(file_, fileSize_)) return false;
     if ((EndsWith(lowerPath, L".exe") || EndsWith(lowerPath, L".dll") ||
          EndsWith(lowerPath, L".ocx")) && fileSize_ >= kBlockSize) {
@@ -130,7 +147,7 @@ bool LM_LibraryHandle::Plausible(const EntryInfo& entry) const {
 }
 
 int LM_LibraryHandle::Lookup(std::string_view key, EntryInfo& found) {
-    std::unordered_set<uint64_t> visited;
+    PoolHashSet<uint64_t> visited{PoolAllocator<uint64_t>(pool_)};
     uint64_t position = start_ + kRootNodeOffset;
     while (position != 0) {
         if (!visited.insert(position).second) return LM_E_FILE;  // the links run in a circle
@@ -179,9 +196,9 @@ int LM_LibraryHandle::Lookup(std::string_view key, EntryInfo& found) {
     return LM_E_NOT_FOUND;
 }
 
-int LM_LibraryHandle::Walk(const std::function<int(const EntryInfo&)>& visit) {
-    std::unordered_set<uint64_t> visited;
-    std::vector<uint64_t> pending{start_ + kRootNodeOffset};
+int LM_LibraryHandle::WalkNodes(const void* context, VisitFn visit) {
+    PoolHashSet<uint64_t> visited{PoolAllocator<uint64_t>(pool_)};
+    PoolVector<uint64_t> pending(1, start_ + kRootNodeOffset, PoolAllocator<uint64_t>(pool_));
     while (!pending.empty()) {
         const uint64_t position = pending.back();
         pending.pop_back();
@@ -198,7 +215,7 @@ int LM_LibraryHandle::Walk(const std::function<int(const EntryInfo&)>& visit) {
         for (uint16_t i = 0; i < count; ++i) {
             EntryInfo entry;
             if (!ParseEntry(node, at, entry)) return LM_E_FILE;
-            if (int v = visit(entry); v != 0) return v;
+            if (int v = visit(context, entry); v != 0) return v;
             at += kEntryName + ReadU16(node + at + kEntryNameLength);
         }
         // Pre-order: the left subtree is walked before the right one.

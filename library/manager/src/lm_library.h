@@ -5,16 +5,12 @@
 #pragma once
 
 #include "kxlibmgr.h"
+#include "lm_alloc.h"
 #include "lm_file.h"
 #include "lm_format.h"
 
 #include <cstdint>
-#include <functional>
-#include <memory>
-#include <string>
 #include <string_view>
-#include <unordered_set>
-#include <vector>
 
 namespace kxlib {
 
@@ -34,9 +30,14 @@ enum class HandleState { kIdle, kReading, kListing };
 struct LM_LibraryHandle {
     using EntryInfo = kxlib::EntryInfo;
 
-    // Opens and checks a library; null when the file cannot be opened or holds none.
-    static std::unique_ptr<LM_LibraryHandle> Open(const kxlib::LM_BaseOperation& files,
-                                                  const std::wstring& path, int mode);
+    // Opens and checks a library; null when the file cannot be opened or holds none. The
+    // handle and its buffers live in `pool`; std::bad_alloc when it runs out.
+    static kxlib::PoolPtr<LM_LibraryHandle> Open(KxPoolSet* pool,
+                                                 const kxlib::LM_BaseOperation& files,
+                                                 const wchar_t* path, int mode);
+    // Use Open.
+    LM_LibraryHandle(KxPoolSet* pool, const kxlib::LM_BaseOperation& files, HANDLE file,
+                     int mode);
     ~LM_LibraryHandle();
     LM_LibraryHandle(const LM_LibraryHandle&) = delete;
     LM_LibraryHandle& operator=(const LM_LibraryHandle&) = delete;
@@ -56,7 +57,12 @@ struct LM_LibraryHandle {
     // Walks the directory in pre-order (each node's entries, then its left and its right
     // subtree), calling `visit` for every entry; a non-zero result of `visit` ends the
     // walk with that result. 0 or LM_E_FILE.
-    int Walk(const std::function<int(const EntryInfo&)>& visit);
+    template <class Visit>
+    int Walk(const Visit& visit) {
+        return WalkNodes(&visit, [](const void* context, const EntryInfo& entry) {
+            return (*static_cast<const Visit*>(context))(entry);
+        });
+    }
 
     // The entry's fields are consistent with the file (length within the file, comment
     // within the data, a first block when there are data).
@@ -75,36 +81,36 @@ struct LM_LibraryHandle {
     char* CommentRoom() { return comment_; }
 
 private:
-    LM_LibraryHandle(const kxlib::LM_BaseOperation& files, HANDLE file, int mode)
-        : files_(files), file_(file), mode_(mode) {}
-
-    bool LoadHeader(const std::wstring& lowerPath);
+    using VisitFn = int (*)(const void* context, const EntryInfo& entry);
+    int WalkNodes(const void* context, VisitFn visit);
+    bool LoadHeader(std::wstring_view lowerPath);
     // The node at a file position: 0, LM_E_FILE or LM_E_NODE_BEYOND_END.
     int FindNode(uint64_t position, const uint8_t*& node);
     bool IsRoot(uint64_t position) const { return position == start_ + kxlib::kRootNodeOffset; }
     bool ParseEntry(const uint8_t* node, uint32_t at, EntryInfo& out) const;
     bool LoadBlock(uint64_t position);
 
+    KxPoolSet* pool_;
     const kxlib::LM_BaseOperation& files_;
     HANDLE file_;
     int mode_;
     uint64_t fileSize_ = 0;
     uint64_t start_ = 0;   // from the trailer, else 0
     bool hasTrailer_ = false;
-    std::vector<uint8_t> header_;  // the header area; the root node at 1024
+    kxlib::PoolVector<uint8_t> header_;  // the header area; the root node at 1024
     uint32_t nodeSize_ = kxlib::kSmallNodeSize;
-    std::vector<uint8_t> node_;    // allocated on first use
-    uint64_t nodePosition_ = 0;    // of the node in node_, 0 = none
+    kxlib::PoolVector<uint8_t> node_;    // allocated on first use
+    uint64_t nodePosition_ = 0;          // of the node in node_, 0 = none
     kxlib::HandleState state_ = kxlib::HandleState::kIdle;
 
     // Read state of the open entry.
-    std::vector<uint8_t> readAhead_;
+    kxlib::PoolVector<uint8_t> readAhead_;
     uint64_t readAheadPosition_ = 0;
     uint32_t readAheadLength_ = 0;
     long currentBlock_ = -1;       // offset of the current block in readAhead_
     uint32_t blockRemaining_ = 0;  // bytes of the current block not yet delivered
     uint64_t nextBlock_ = 0;       // the block to read when none is current
-    std::unordered_set<uint64_t> blocksSeen_;
+    kxlib::PoolHashSet<uint64_t> blocksSeen_;
     bool dataFailed_ = false;
     char comment_[256] = {};
 };

@@ -15,8 +15,6 @@ namespace {
 CKX_LibraryManager90* g_instance = nullptr;
 std::mutex g_instanceLock;
 
-constexpr size_t kRecentPathMax = 258;
-
 // Extensions of compiled objects; each has its source under "sr" plus its first letter.
 bool IsObjectExtension(std::string_view ext) {
     static constexpr std::string_view kObjects[] = {"apl", "gvo", "fun", "men",
@@ -26,7 +24,7 @@ bool IsObjectExtension(std::string_view ext) {
 
 // Copies wide text into a fixed array, cut and zero-terminated.
 template <size_t N>
-void CopyCut(wchar_t (&out)[N], const std::wstring& text) {
+void CopyCut(wchar_t (&out)[N], std::wstring_view text) {
     const size_t n = std::min(text.size(), N - 1);
     std::wmemcpy(out, text.data(), n);
     out[n] = L'\0';
@@ -36,11 +34,27 @@ void CopyCut(wchar_t (&out)[N], const std::wstring& text) {
 
 CKX_LibraryManager90* CKX_LibraryManager90::Instance() {
     std::lock_guard<std::mutex> lock(g_instanceLock);
-    if (!g_instance) g_instance = new (std::nothrow) CKX_LibraryManager90();
+    if (!g_instance) g_instance = Create();
     return g_instance;
 }
 
-CKX_LibraryManager90::~CKX_LibraryManager90() = default;  // handles close their files
+CKX_LibraryManager90* CKX_LibraryManager90::Create() {
+    PoolSetPtr pool(KxPoolSetCreate(0));
+    if (!pool) return nullptr;
+    void* memory = KxHeap_malloc(sizeof(CKX_LibraryManager90));
+    if (!memory) return nullptr;
+    return ::new (memory) CKX_LibraryManager90(pool.release());
+}
+
+CKX_LibraryManager90::CKX_LibraryManager90(KxPoolSet* pool)
+    : pool_(pool),
+      entries_(pool),
+      sources_(pool),
+      strings_(PoolAllocator<PoolWString>(pool)),
+      handles_(PoolAllocator<PoolPtr<LM_LibraryHandle>>(pool)) {}
+
+// Open handles close their files; then the pool set goes, with anything left in it.
+CKX_LibraryManager90::~CKX_LibraryManager90() = default;
 
 void CKX_LibraryManager90::DestroyWhenIdle() {
     if (listings_ > 0) {
@@ -51,7 +65,8 @@ void CKX_LibraryManager90::DestroyWhenIdle() {
         std::lock_guard<std::mutex> lock(g_instanceLock);
         if (g_instance == this) g_instance = nullptr;
     }
-    delete this;
+    this->~CKX_LibraryManager90();
+    KxHeap_free(this);
 }
 
 void CKX_LibraryManager90::Release() { DestroyWhenIdle(); }
@@ -73,9 +88,10 @@ void CKX_LibraryManager90::ClearLists() {
 LM_LibraryHandle* CKX_LibraryManager90::OpenLibrary(const wchar_t* path, int mode) {
     if (!path || mode < LM_MODE_READ || mode > LM_MODE_WRITE) return nullptr;
     try {
-        const std::wstring resolved = files_.ResolvePath(path);
-        recentPath_ = resolved.substr(0, kRecentPathMax);
-        std::unique_ptr<LM_LibraryHandle> handle = LM_LibraryHandle::Open(files_, resolved, mode);
+        const PoolWString resolved = files_.ResolvePath(path, pool_.get());
+        CopyCut(recentPath_, resolved);
+        PoolPtr<LM_LibraryHandle> handle =
+            LM_LibraryHandle::Open(pool_.get(), files_, resolved.c_str(), mode);
         if (!handle) return nullptr;
         handles_.push_back(std::move(handle));
         return handles_.back().get();
@@ -107,10 +123,10 @@ int CKX_LibraryManager90::GetLibraryInfo(LM_LibraryHandle* library, LM_LibraryIn
         const uint8_t* header = handle->Header();
         const char* comment = reinterpret_cast<const char*>(header + kHeaderCommentOffset);
         const size_t n = strnlen(comment, kHeaderCommentEnd - kHeaderCommentOffset);
-        strings_.push_back(std::make_unique<std::wstring>(AnsiToWide(std::string_view(comment, n))));
+        strings_.push_back(AnsiToWide(std::string_view(comment, n), pool_.get()));
         info->value1 = ReadU32(header + kHeaderValue1Offset);
         info->value2 = ReadU32(header + kHeaderValue2Offset);
-        info->comment = strings_.back()->c_str();
+        info->comment = strings_.back().c_str();
         return LM_OK;
     } catch (...) {
         return LM_E_NO_MEMORY;
@@ -118,25 +134,21 @@ int CKX_LibraryManager90::GetLibraryInfo(LM_LibraryHandle* library, LM_LibraryIn
 }
 
 void CKX_LibraryManager90::AddListed(const LM_EntryRecord& record, std::string_view name) {
-    auto entry = std::make_unique<EntryItemHolder>();
-    CopyCut(entry->item.comment, AnsiToWide(std::string_view(record.comment, strnlen(record.comment, 256))));
-    entry->item.timeStamp = record.timeStamp;
-    entry->item.size = record.size;
-    entry->name = AnsiToWide(name);
-    entry->item.name = entry->name.c_str();
-    entries_.Append(std::move(entry));
+    KxPoolSet* pool = pool_.get();
+    LM_EntryListItem fields{};
+    CopyCut(fields.comment,
+            AnsiToWide(std::string_view(record.comment, strnlen(record.comment, 256)), pool));
+    fields.timeStamp = record.timeStamp;
+    fields.size = record.size;
+    entries_.Append(fields, AnsiToWide(name, pool));
 
     const size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || !IsObjectExtension(name.substr(dot + 1))) return;
-    auto source = std::make_unique<SourceItemHolder>();
-    source->libraryPath = recentPath_;
-    std::string sourceName(name.substr(0, dot + 1));
+    PoolString sourceName(name.substr(0, dot + 1), PoolAllocator<char>(pool));
     sourceName += "sr";
     sourceName += name[dot + 1];
-    source->sourceName = AnsiToWide(sourceName);
-    source->item.libraryPath = source->libraryPath.c_str();
-    source->item.sourceName = source->sourceName.c_str();
-    sources_.Append(std::move(source));
+    sources_.Append(PoolWString(recentPath_, PoolAllocator<wchar_t>(pool)),
+                    AnsiToWide(sourceName, pool));
 }
 
 int CKX_LibraryManager90::ListEntries(LM_LibraryHandle* library, wchar_t* pattern,
@@ -162,8 +174,9 @@ int CKX_LibraryManager90::ListEntries(LM_LibraryHandle* library, wchar_t* patter
 int CKX_LibraryManager90::ListLocked(LM_LibraryHandle* handle, wchar_t* pattern,
                                      LM_ListCallback callback, void* userData) {
     LowerWide(pattern);
-    const std::string text = WideToAnsi(pattern);
-    std::vector<uint8_t> compiled(3 * text.size());
+    KxPoolSet* pool = pool_.get();
+    const PoolString text = WideToAnsi(pattern, pool);
+    PoolVector<uint8_t> compiled(3 * text.size(), 0, PoolAllocator<uint8_t>(pool));
     int r = kPatternBufferTooSmall;
     for (int attempt = 0; attempt < 8; ++attempt) {
         r = LM_CompileNamePattern(compiled.data(), text.c_str(), compiled.size());
@@ -174,8 +187,8 @@ int CKX_LibraryManager90::ListLocked(LM_LibraryHandle* handle, wchar_t* pattern,
 
     handle->SetState(HandleState::kListing);
     return handle->Walk([&](const EntryInfo& entry) -> int {
-        const std::string name(entry.name);
-        if (LM_MatchNamePattern(name.c_str(), compiled.data()) == 0) return 0;
+        // The name ends with a zero byte inside the node buffer.
+        if (LM_MatchNamePattern(entry.name.data(), compiled.data(), pool) == 0) return 0;
         if (!handle->Plausible(entry)) return LM_E_FILE;
         LM_EntryRecord record{};
         handle->ReadListedComment(entry, record.comment);
@@ -196,7 +209,7 @@ int CKX_LibraryManager90::OpenEntry(LM_LibraryHandle* library, wchar_t* name, in
     if (!name) return LM_E_NULL_NAME;
     try {
         LowerWide(name);
-        std::string key = WideToAnsi(name);
+        PoolString key = WideToAnsi(name, pool_.get());
         LowerAnsi(key);
         if (mode != LM_MODE_READ && mode != LM_MODE_WRITE) return LM_E_BAD_MODE;
         if (mode == LM_MODE_READ && handle->Mode() == LM_MODE_WRITE) return LM_E_NOT_READABLE;
@@ -257,7 +270,7 @@ LM_SourceListItem* CKX_LibraryManager90::GetCurrentSource() { return sources_.Cu
 int CKX_LibraryManager90::IsAnsiLibrary(const wchar_t* path) {
     if (!path) return 0;
     try {
-        HANDLE file = files_.OpenFile(files_.ResolvePath(path), LM_MODE_READ);
+        HANDLE file = files_.OpenFile(files_.ResolvePath(path, pool_.get()).c_str(), LM_MODE_READ);
         if (file == INVALID_HANDLE_VALUE) return 0;
         uint8_t head[6] = {};
         uint32_t got = 0;
@@ -276,7 +289,7 @@ int CKX_LibraryManager90::EntryExists(LM_LibraryHandle* library, const wchar_t* 
     if (handle->State() != HandleState::kIdle) return LM_E_BUSY;
     if (!name) return LM_E_NULL_NAME;
     try {
-        std::string key = WideToAnsi(name);
+        PoolString key = WideToAnsi(name, pool_.get());
         LowerAnsi(key);
         EntryInfo entry;
         return handle->Lookup(key, entry);

@@ -2,56 +2,79 @@
 #pragma once
 
 #include "kxlibmgr.h"
+#include "lm_alloc.h"
 #include "lm_file.h"
 #include "lm_library.h"
 
 #include <cstddef>
-#include <memory>
-#include <string>
-#include <vector>
+#include <iterator>
+#include <list>
+#include <utility>
 
 namespace kxlib {
 
 // A list of items with a cursor. Appending leaves the cursor on the new item; First sets
-// it to the first item, Next moves it on and loses it behind the last one.
+// it to the first item, Next moves it on and loses it behind the last one. Items never
+// move, so pointers into them stay valid until Clear.
 template <class Holder>
 class CursorList {
 public:
     using Item = decltype(Holder::item);
 
-    void Append(std::unique_ptr<Holder> holder) {
-        items_.push_back(std::move(holder));
-        cursor_ = static_cast<std::ptrdiff_t>(items_.size()) - 1;
+    explicit CursorList(KxPoolSet* pool)
+        : items_(PoolAllocator<Holder>(pool)), cursor_(items_.end()) {}
+
+    // Nothing is appended when making the holder fails.
+    template <class... Args>
+    void Append(Args&&... args) {
+        items_.emplace_back(std::forward<Args>(args)...);
+        cursor_ = std::prev(items_.end());
     }
     Item* First() {
-        cursor_ = items_.empty() ? -1 : 0;
+        cursor_ = items_.begin();
         return Current();
     }
     Item* Next() {
-        if (cursor_ >= 0) cursor_ = cursor_ + 1 < static_cast<std::ptrdiff_t>(items_.size()) ? cursor_ + 1 : -1;
+        if (cursor_ != items_.end()) ++cursor_;
         return Current();
     }
-    Item* Current() { return cursor_ >= 0 ? &items_[static_cast<size_t>(cursor_)]->item : nullptr; }
+    Item* Current() { return cursor_ != items_.end() ? &cursor_->item : nullptr; }
     int Count() const { return static_cast<int>(items_.size()); }
     void Clear() {
         items_.clear();
-        cursor_ = -1;
+        cursor_ = items_.end();
     }
 
 private:
-    std::vector<std::unique_ptr<Holder>> items_;
-    std::ptrdiff_t cursor_ = -1;
+    std::list<Holder, PoolAllocator<Holder>> items_;
+    typename std::list<Holder, PoolAllocator<Holder>>::iterator cursor_;
 };
 
+// The holders keep the texts their items point to.
 struct EntryItemHolder {
-    LM_EntryListItem item{};
-    std::wstring name;
+    EntryItemHolder(const LM_EntryListItem& fields, PoolWString entryName)
+        : item(fields), name(std::move(entryName)) {
+        item.name = name.c_str();
+    }
+    EntryItemHolder(const EntryItemHolder&) = delete;
+    EntryItemHolder& operator=(const EntryItemHolder&) = delete;
+
+    LM_EntryListItem item;
+    PoolWString name;
 };
 
 struct SourceItemHolder {
+    SourceItemHolder(PoolWString path, PoolWString source)
+        : libraryPath(std::move(path)), sourceName(std::move(source)) {
+        item.libraryPath = libraryPath.c_str();
+        item.sourceName = sourceName.c_str();
+    }
+    SourceItemHolder(const SourceItemHolder&) = delete;
+    SourceItemHolder& operator=(const SourceItemHolder&) = delete;
+
     LM_SourceListItem item{};
-    std::wstring libraryPath;
-    std::wstring sourceName;
+    PoolWString libraryPath;
+    PoolWString sourceName;
 };
 
 class CKX_LibraryManager90 final : public IKX_LibraryManager {
@@ -81,8 +104,10 @@ public:
     void Destroy() override;
 
 private:
-    CKX_LibraryManager90() = default;
+    explicit CKX_LibraryManager90(KxPoolSet* pool);
     ~CKX_LibraryManager90();
+    // A new manager in a block of the heap, with a pool set of its own; null on failure.
+    static CKX_LibraryManager90* Create();
 
     // The handle when it is one of ours and open, else null.
     LM_LibraryHandle* Find(LM_LibraryHandle* library) const;
@@ -93,12 +118,15 @@ private:
     // Destroys the manager unless a listing is running; then at its end.
     void DestroyWhenIdle();
 
-    std::wstring recentPath_;  // the library opened last, at most 258 characters
+    // Declared first, so that it is destroyed last: whatever is still in the pool goes
+    // with it.
+    PoolSetPtr pool_;
+    wchar_t recentPath_[259] = {};  // the library opened last, cut to 258 characters
     LM_BaseOperation files_;
     CursorList<EntryItemHolder> entries_;
     CursorList<SourceItemHolder> sources_;
-    std::vector<std::unique_ptr<std::wstring>> strings_;
-    std::vector<std::unique_ptr<LM_LibraryHandle>> handles_;
+    std::list<PoolWString, PoolAllocator<PoolWString>> strings_;  // library comments
+    PoolVector<PoolPtr<LM_LibraryHandle>> handles_;
     int listings_ = 0;          // listings running (callbacks may re-enter)
     bool destroyPending_ = false;
 };

@@ -10,7 +10,6 @@
 
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 namespace kxlib {
 namespace {
@@ -113,8 +112,9 @@ int CompileSet(Emitter& e, std::string_view p, size_t& i) {
 // the backtracking search stays polynomial whatever the pattern.
 class Matcher {
 public:
-    Matcher(std::string_view name, const uint8_t* code, size_t codeLength)
-        : name_(name), code_(code), width_(name.size() + 1), failed_(codeLength * width_) {}
+    Matcher(std::string_view name, const uint8_t* code, size_t codeLength, KxPoolSet* pool)
+        : name_(name), code_(code), width_(name.size() + 1), pool_(pool),
+          failed_(codeLength * width_, false, PoolAllocator<bool>(pool)) {}
 
     // The end of a match starting at `pos`, or -1.
     long MatchAt(size_t pc, size_t pos) {
@@ -126,7 +126,7 @@ public:
         if (op == kOpStar || op == kOpPlus || op == kOpOptional) {
             const size_t group = pc + 1;
             const size_t after = GroupEnd(group) + 1;
-            std::vector<size_t> ends{pos};
+            PoolVector<size_t> ends(1, pos, PoolAllocator<size_t>(pool_));
             const size_t most = op == kOpOptional ? 1 : name_.size();
             while (ends.size() <= most) {
                 long next = MatchGroup(group, ends.back());
@@ -200,7 +200,8 @@ private:
     std::string_view name_;
     const uint8_t* code_;
     size_t width_;
-    std::vector<bool> failed_;
+    KxPoolSet* pool_;
+    PoolVector<bool> failed_;
 };
 
 }  // namespace
@@ -261,7 +262,7 @@ int LM_CompileNamePattern(uint8_t* out, const char* pattern, size_t size) {
     return kPatternOk;
 }
 
-int LM_MatchNamePattern(const char* name, const uint8_t* compiled) {
+int LM_MatchNamePattern(const char* name, const uint8_t* compiled, KxPoolSet* pool) {
     if (!name || !compiled || !*name) return 0;
     size_t codeLength = 0;  // up to and including the end marker
     while (!(compiled[codeLength] == kOpClose && compiled[codeLength + 1] == 0)) {
@@ -270,7 +271,7 @@ int LM_MatchNamePattern(const char* name, const uint8_t* compiled) {
     }
     codeLength += 2;
     const std::string_view text(name);
-    Matcher matcher(text, compiled, codeLength);
+    Matcher matcher(text, compiled, codeLength, pool);
     int count = 0;
     size_t pos = 0;
     while (pos < text.size()) {

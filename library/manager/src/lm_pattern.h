@@ -2,6 +2,8 @@
 // instruction string and searched in every entry name (8-bit text).
 #pragma once
 
+#include "lm_alloc.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -22,7 +24,8 @@ enum PatternResult {
 int LM_CompileNamePattern(uint8_t* out, const char* pattern, size_t size);
 
 // The number of non-overlapping matches of the compiled pattern in `name`; 0 when the
-// name does not match (an empty name never does).
-int LM_MatchNamePattern(const char* name, const uint8_t* compiled);
+// name does not match (an empty name never does). The search's scratch memory comes
+// from the pool.
+int LM_MatchNamePattern(const char* name, const uint8_t* compiled, KxPoolSet* pool);
 
 }  // namespace kxlib

@@ -25,25 +25,27 @@ unsigned NextChar(std::string_view s, size_t& i) {
 
 }  // namespace
 
-std::string WideToAnsi(std::wstring_view text) {
-    if (text.empty() || text.size() > INT_MAX / 4) return {};
+PoolString WideToAnsi(std::wstring_view text, KxPoolSet* pool) {
+    const PoolAllocator<char> alloc(pool);
+    if (text.empty() || text.size() > INT_MAX / 4) return PoolString(alloc);
     const int n = static_cast<int>(text.size());
     const int bytes = WideCharToMultiByte(CP_ACP, 0, text.data(), n, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
+    PoolString out(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0', alloc);
     if (bytes > 0) WideCharToMultiByte(CP_ACP, 0, text.data(), n, out.data(), bytes, nullptr, nullptr);
     return out;
 }
 
-std::wstring AnsiToWide(std::string_view text) {
-    if (text.empty() || text.size() > INT_MAX) return {};
+PoolWString AnsiToWide(std::string_view text, KxPoolSet* pool) {
+    const PoolAllocator<wchar_t> alloc(pool);
+    if (text.empty() || text.size() > INT_MAX) return PoolWString(alloc);
     const int n = static_cast<int>(text.size());
     const int chars = MultiByteToWideChar(CP_ACP, 0, text.data(), n, nullptr, 0);
-    std::wstring out(static_cast<size_t>(chars > 0 ? chars : 0), L'\0');
+    PoolWString out(static_cast<size_t>(chars > 0 ? chars : 0), L'\0', alloc);
     if (chars > 0) MultiByteToWideChar(CP_ACP, 0, text.data(), n, out.data(), chars);
     return out;
 }
 
-void LowerAnsi(std::string& text) {
+void LowerAnsi(std::span<char> text) {
     if (!text.empty() && text.size() <= UINT_MAX)
         CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
 }

@@ -2,16 +2,19 @@
 // the comparison of entry names.
 #pragma once
 
-#include <string>
+#include "lm_alloc.h"
+
+#include <span>
 #include <string_view>
 
 namespace kxlib {
 
-std::string WideToAnsi(std::wstring_view text);
-std::wstring AnsiToWide(std::string_view text);
+// Conversions into text of the pool.
+PoolString WideToAnsi(std::wstring_view text, KxPoolSet* pool);
+PoolWString AnsiToWide(std::string_view text, KxPoolSet* pool);
 
 // Lower-cases in place, as the system does for the ANSI code page.
-void LowerAnsi(std::string& text);
+void LowerAnsi(std::span<char> text);
 void LowerWide(wchar_t* text);
 
 // Compares two entry names as stored: byte by byte as unsigned values, or character by

@@ -2,6 +2,8 @@
 // libraries built byte by byte.
 #include "library_image.h"
 
+#include "../src/kxheap.h"
+
 #include <set>
 
 using namespace libimage;
@@ -622,6 +624,73 @@ TEST_F(ReaderTest, ReleaseFromACallbackWaitsForTheListingToEnd) {
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->GetEntryCount(), 0);
     lm = fresh;
+}
+
+// What the heap has handed out.
+struct HeapUse {
+    uint32_t smallBlocks = 0;  // small blocks in use
+    uint32_t buddyBlocks = 0;  // buddy blocks in use (small regions and large blocks)
+    uint32_t committed = 0;
+    uint32_t carved = 0;       // bytes carved from small regions
+    uint32_t reserved = 0;
+};
+
+HeapUse HeapInUse() {
+    HeapUse use;
+    KxHeapSettings settings{};
+    KxHeap_getSettings(&settings);
+    for (int c = 0; c < KxHeap_classCount(); ++c) {
+        KxHeapClassStats cls{};
+        KxHeap_getClassStats(c, &cls);
+        (cls.size < 2 * settings.pageSize ? use.smallBlocks : use.buddyBlocks) += cls.usedBlocks;
+    }
+    KxHeapStats stats{};
+    KxHeap_getStats(&stats);
+    use.committed = stats.committedBytes;
+    use.carved = stats.smallBlockBytes;
+    use.reserved = stats.reservedBytes;
+    return use;
+}
+
+TEST(ManagerMemory, ReleaseGivesEverythingBackToTheHeap) {
+    TempFolder folder{L"kxlibdir-memory"};
+    const std::wstring path = folder.Write(L"memory.kxl", Build(Tree(), {.version = "0800"}).bytes);
+    const HeapUse before = HeapInUse();
+    HeapUse firstCycle;
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        SCOPED_TRACE(cycle);
+        IKX_LibraryManager* lm = nullptr;
+        KX_KxlibdirFactory(&lm, KXLIBDIR_VERSION);
+        ASSERT_NE(lm, nullptr);
+        LM_LibraryHandle* h = lm->OpenLibrary(path.c_str(), LM_MODE_READ);
+        ASSERT_NE(h, nullptr);
+        std::wstring all = L".*";
+        ASSERT_EQ(lm->ListEntries(h, all.data(), nullptr, nullptr), LM_OK);
+        LM_LibraryInfo info{};
+        ASSERT_EQ(lm->GetLibraryInfo(h, &info), LM_OK);
+        std::wstring name = L"w_main.win";
+        ASSERT_EQ(lm->OpenEntry(h, name.data(), LM_MODE_READ, 0), LM_OK);
+        char body[16];
+        EXPECT_EQ(lm->ReadEntry(h, body, sizeof body), 1);
+        const HeapUse open = HeapInUse();
+
+        lm->Release();  // the library still open: the pool takes the handle along
+        const HeapUse after = HeapInUse();
+        // The manager, its pool, the handle with its buffers and the items were heap
+        // blocks; all of them are back.
+        EXPECT_GT(open.smallBlocks + open.buddyBlocks, after.smallBlocks + after.buddyBlocks);
+        EXPECT_GT(open.committed, after.committed);
+        EXPECT_EQ(after.smallBlocks, before.smallBlocks);
+        if (cycle == 0) {
+            firstCycle = after;
+            continue;
+        }
+        // The second cycle reuses what the first gave back: the heap does not grow.
+        EXPECT_EQ(after.buddyBlocks, firstCycle.buddyBlocks);
+        EXPECT_EQ(after.committed, firstCycle.committed);
+        EXPECT_EQ(after.carved, firstCycle.carved);
+        EXPECT_EQ(after.reserved, firstCycle.reserved);
+    }
 }
 
 }  // namespace
