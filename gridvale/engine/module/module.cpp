@@ -1,4 +1,35 @@
-// Module entry of gvnetengine.
+// Module entry of gvnetengine: process-level start-up and shut-down, and the
+// module's global allocation.
 #include <windows.h>
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+#include <new>
+
+#include "control/module_init.h"
+#include "kxcommon/kc_pool.h"
+
+BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
+  switch (reason) {
+    case DLL_PROCESS_ATTACH: gvModuleInit(module); break;
+    case DLL_PROCESS_DETACH: gvModuleTerm(); break;
+    default: break;
+  }
+  return TRUE;
+}
+
+// Kept for hosts that call it; does nothing. Exported undecorated as ordinal 1.
+extern "C" void WINAPI WEP(int) {}
+__asm__(".section .drectve\n.ascii \" -export:WEP=WEP@4\"\n.text");
+
+// Objects of the engine come from the shared run-time's global allocation, so an
+// object made here may be freed by another module of the system.
+void* operator new(size_t bytes) {
+  if (void* block = KcNew(bytes ? bytes : 1)) return block;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t bytes) { return operator new(bytes); }
+void* operator new(size_t bytes, const std::nothrow_t&) noexcept { return KcNew(bytes ? bytes : 1); }
+void* operator new[](size_t bytes, const std::nothrow_t&) noexcept { return KcNew(bytes ? bytes : 1); }
+void operator delete(void* block) noexcept { KcDelete(block); }
+void operator delete[](void* block) noexcept { KcDelete(block); }
+void operator delete(void* block, size_t) noexcept { KcDelete(block); }
+void operator delete[](void* block, size_t) noexcept { KcDelete(block); }

@@ -1,0 +1,224 @@
+#include <string.h>
+
+#include <mutex>
+#include <unordered_set>
+
+#include "control/instance_api.h"
+#include "control/recovery.h"
+#include "kxcommon/kc_base.h"
+#include "layout/screen_renderer.h"
+#include "model/band_records.h"
+#include "model/gridvale.h"
+#include "rowdata/row_buffers.h"
+#include "rowdata/table_data.h"
+
+namespace {
+
+// The instances alive in the process. A released instance's memory is gone with
+// its pool, so liveness is answered from here rather than from the record.
+std::mutex registryLock;
+std::unordered_set<const GVInstance*>& registry() {
+  static std::unordered_set<const GVInstance*> instances;
+  return instances;
+}
+
+bool isRegistered(const GVInstance* instance) {
+  std::lock_guard<std::mutex> hold(registryLock);
+  return registry().count(instance) != 0;
+}
+
+void readScreenMetrics(GVInstance* instance) {
+  instance->charWidth = 16;
+  instance->charHeight = 10;
+  int16_t dpiX = 96, dpiY = 96;
+  if (HDC dc = GetDC(nullptr)) {
+    TEXTMETRICW metrics;
+    if (GetTextMetricsW(dc, &metrics)) {
+      instance->charHeight = static_cast<int16_t>(metrics.tmHeight);
+      instance->charWidth = static_cast<int16_t>(metrics.tmAveCharWidth);
+    }
+    dpiX = static_cast<int16_t>(GetDeviceCaps(dc, LOGPIXELSX));
+    dpiY = static_cast<int16_t>(GetDeviceCaps(dc, LOGPIXELSY));
+    ReleaseDC(nullptr, dc);
+  }
+  instance->resolutionX = instance->screenResolutionX = dpiX;
+  instance->resolutionY = instance->screenResolutionY = dpiY;
+}
+
+}  // namespace
+
+void* gvInstanceAlloc(GVInstance* instance, size_t bytes) {
+  if (!instance || !instance->pool) return nullptr;
+  void* block = KcPoolAlloc(instance->pool, bytes ? bytes : 1, instance->subPool);
+  if (block) memset(block, 0, bytes ? bytes : 1);
+  return block;
+}
+
+wchar_t* gvInstanceStrDup(GVInstance* instance, const wchar_t* text) {
+  if (!instance || !instance->pool || !text) return nullptr;
+  return KcPoolStrDup(instance->pool, text, instance->subPool);
+}
+
+GVInstance* gvNewInstance(const GVHostHooks* hooks) {
+  KCPOOL pool = KcPoolCreateAlt(0);
+  if (!pool) return nullptr;
+  KcPoolSetName(pool, L"GVInstance");
+  auto* instance = static_cast<GVInstance*>(KcPoolAlloc(pool, sizeof(GVInstance), nullptr));
+  if (!instance) {
+    KcPoolDestroy(pool);
+    return nullptr;
+  }
+  memset(instance, 0, sizeof(GVInstance));
+  memcpy(instance->tag, "pgv", 4);
+  instance->pool = pool;
+  GVInstanceBackground& background = instance->background;
+  background.color = 0x40000000;
+  background.gradientColor = 0x808080;
+  background.gradientScale = 100;
+  background.gradientSpread = 100;
+  background.gradientRepetitionLength = 100;
+  background.pictureScaleX = 100;
+  background.pictureScaleY = 100;
+  instance->richTextMarker = -1;
+  instance->nextObjectId = 1000;
+  instance->rowsPerDetail = 1;
+  instance->gridColor = -1;
+  instance->clickedRow = -1;
+  instance->currentEdit = -1;
+  instance->editRect.left = -1;
+  instance->currentPrintPage = -1;
+  instance->eventMask = 0xFFFFFFFFu;
+  instance->eventMask2 = 0xFFFFFFFFu;
+  readScreenMetrics(instance);
+  if (hooks) {
+    instance->hostData = hooks->hostContext;
+    instance->externalFunction = hooks->externalFunction;
+    instance->resourceLocator = hooks->resourceLocator;
+  }
+  if (!gvNewDetailBandRecord(instance) || !gvNewFooterBandRecord(instance) ||
+      !gvNewHeaderBandRecord(instance) || !gvNewSummaryBandRecord(instance)) {
+    KcPoolDestroy(pool);
+    return nullptr;
+  }
+  {
+    std::lock_guard<std::mutex> hold(registryLock);
+    registry().insert(instance);
+  }
+  return instance;
+}
+
+void gvForgetInstance(GVInstance* instance) {
+  if (!instance) return;
+  {
+    std::lock_guard<std::mutex> hold(registryLock);
+    registry().erase(instance);
+  }
+  gvRecoveryInstanceGone(instance);
+}
+
+GVInstance* gvInstanceFromWindow(HWND window) {
+  if (!window || !IsWindow(window)) return nullptr;
+  auto* instance = reinterpret_cast<GVInstance*>(GetWindowLongPtrW(window, 0));
+  return instance && isRegistered(instance) ? instance : nullptr;
+}
+
+void gvAttachInstance(HWND window, GVInstance* instance) {
+  if (window && IsWindow(window)) SetWindowLongPtrW(window, 0, reinterpret_cast<LONG_PTR>(instance));
+}
+
+int gvIsKnownInstance(const GVInstance* instance) {
+  return instance && isRegistered(instance) && gvHasInstanceTag(instance) ? 1 : 0;
+}
+
+int gvIsLiveInstance(const GVInstance* instance, HWND window) {
+  if (!instance || !isRegistered(instance)) return 0;
+  if (window || instance->window || !(instance->style & GV_STYLE_DATA_ONLY))
+    return IsWindow(window ? window : instance->window) ? 1 : 0;
+  return gvHasInstanceTag(instance);
+}
+
+namespace {
+
+void deleteBuffers(GVTableData* data) {
+  if (!data) return;
+  delete data->filter;
+  data->filter = nullptr;
+  delete data->deleted;
+  data->deleted = nullptr;
+  if (data->primary) data->primary->FreeRows();
+  delete data->primary;
+  data->primary = nullptr;
+}
+
+}  // namespace
+
+int gvDestroyInstance(GVInstance* instance) {
+  if (!instance) return 0;
+  if (instance->dragCursor) DestroyCursor(instance->dragCursor);
+  instance->dragCursor = nullptr;
+  // The row file, the template lists and the report file belong to their own
+  // subsystems, which release them through the records they keep here.
+  instance->xmlExportTemplates = nullptr;
+  instance->xmlImportTemplates = nullptr;
+  instance->reportFile = nullptr;
+  deleteBuffers(instance->rowData);
+  delete instance->screenRenderer;
+  instance->screenRenderer = nullptr;
+  instance->renderer = nullptr;
+  if (GVGridvale* report = instance->report) {
+    instance->report = nullptr;
+    delete report;
+  }
+  instance->control = nullptr;
+  if (instance->window && IsWindow(instance->window))
+    RemovePropW(instance->window, L"Gridvale_Control_Property");
+  KCPOOL pool = instance->pool;
+  gvForgetInstance(instance);
+  KcPoolDestroy(pool);
+  return 1;
+}
+
+int gvIsPresentationStyle(const GVInstance* instance, int code) {
+  return instance && instance->presentationStyle == code ? 1 : 0;
+}
+
+int gvFilterBufferInUse(const GVTableData* rowData) {
+  return rowData && rowData->filter && rowData->filter->filterExpression ? 1 : 0;
+}
+
+int32_t gvFilteredRowCount(const GVTableData* rowData) {
+  return rowData && rowData->filter ? rowData->filter->rowCount : 0;
+}
+
+int32_t gvDeletedRowCount(const GVTableData* rowData) {
+  return rowData && rowData->deleted ? rowData->deleted->rowCount : 0;
+}
+
+void gvSetStateFlag(GVInstance* instance, uint32_t bits, int on) {
+  if (!instance) return;
+  if (on) instance->stateFlags |= bits;
+  else instance->stateFlags &= ~bits;
+}
+
+int gvTestStateFlag(const GVInstance* instance, uint32_t bits) {
+  return instance && (instance->stateFlags & bits) ? 1 : 0;
+}
+
+void gvSetModeFlag(GVInstance* instance, uint32_t bits, int on) {
+  if (!instance) return;
+  if (on) instance->modeFlags |= bits;
+  else instance->modeFlags &= ~bits;
+}
+
+int gvTestModeFlag(const GVInstance* instance, uint32_t bits) {
+  return instance && (instance->modeFlags & bits) ? 1 : 0;
+}
+
+int gvMessageBox(const GVInstance* instance, const wchar_t* text, const wchar_t* caption,
+                 UINT style, int defaultAnswer) {
+  if (instance) {
+    if (instance->modeFlags & GV_MODE_NOUSERPROMPT) return defaultAnswer;
+    if ((instance->style & GV_STYLE_DATA_ONLY) && !instance->window) return defaultAnswer;
+  }
+  return KcMessageBox(instance ? instance->window : nullptr, text, caption, style, defaultAnswer);
+}

@@ -1,0 +1,66 @@
+// Instances: creation of a fresh record, the control window that shows one, the
+// liveness test every call-out is followed by, and destruction.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+#include "model/instance.h"
+
+struct GVTableData;
+
+// A fresh instance in a pool of its own: the tag, the defaults of a compile (the
+// report background, next object id 1000, one row per detail, no grid colour), the
+// screen metrics (16 x 10 and 96 dots per inch without a screen device context),
+// the host's hooks (`hooks` may be null) and the four band records every report
+// has. Null when memory is exhausted. The instance is known to gvIsLiveInstance
+// until it is released or destroyed.
+GVInstance* gvNewInstance(const GVHostHooks* hooks);
+
+// The instance held by a control window, or null (no window, not ours, or gone).
+GVInstance* gvInstanceFromWindow(HWND window);
+// Stores the instance in the window's first extra word when the window exists.
+void gvAttachInstance(HWND window, GVInstance* instance);
+// 1 while the instance can be used: a control's window still exists, or a
+// window-less instance has not been released. 0 for null and for records that are
+// no live instance (a released or destroyed one, or any other pointer).
+int gvIsLiveInstance(const GVInstance* instance, HWND window);
+
+// 1 for a record made by gvNewInstance that has been neither released nor
+// destroyed and still carries its tag.
+int gvIsKnownInstance(const GVInstance* instance);
+
+// Creates the control window of an instance (the class is always rerizir170), or
+// sets up a window-less data side when the style asks for data only and window
+// creation is switched off (null is returned then). Null for a null instance.
+HWND gvCreateControl(const wchar_t* className, const wchar_t* windowText, uint32_t style, int x,
+                     int y, int width, int height, HWND parent, HMENU id, void* reserved,
+                     GVInstance* instance);
+HWND gvCreateControlEx(uint32_t exStyle, const wchar_t* className, const wchar_t* windowText,
+                       uint32_t style, int x, int y, int width, int height, HWND parent, HMENU id,
+                       void* reserved, GVInstance* instance);
+
+// Destroys a window-less instance with its report object and pool: 1, 0 for null.
+int gvDestroyInstance(GVInstance* instance);
+
+// Ends the instance's registration and tells active recovery frames; the release
+// and destruction call it just before the pool goes.
+void gvForgetInstance(GVInstance* instance);
+
+// Small accessors.
+int gvIsPresentationStyle(const GVInstance* instance, int code);
+int gvFilterBufferInUse(const GVTableData* rowData);
+int32_t gvFilteredRowCount(const GVTableData* rowData);
+int32_t gvDeletedRowCount(const GVTableData* rowData);
+void gvSetStateFlag(GVInstance* instance, uint32_t bits, int on);
+int gvTestStateFlag(const GVInstance* instance, uint32_t bits);
+void gvSetModeFlag(GVInstance* instance, uint32_t bits, int on);
+int gvTestModeFlag(const GVInstance* instance, uint32_t bits);
+
+// A message box for the instance that never blocks a host: nothing is shown (the
+// default answer comes back at once) while the run-time is quiet, for an instance
+// with NOUSERPROMPT, and for a window-less instance. The owner is the instance's
+// window.
+int gvMessageBox(const GVInstance* instance, const wchar_t* text, const wchar_t* caption,
+                 UINT style, int defaultAnswer);

@@ -1,0 +1,238 @@
+#include "control/instance_data.h"
+
+#include <string.h>
+
+#include <initializer_list>
+#include <new>
+#include <vector>
+
+#include "control/instance_api.h"
+#include "control/module_init.h"
+#include "control/recovery.h"
+#include "kxcommon/kc_format.h"
+#include "layout/screen_renderer.h"
+#include "model/gridvale.h"
+#include "rowdata/row_buffers.h"
+#include "rowdata/table_data.h"
+
+namespace {
+
+// A pool copy of a compiled format, or null when the text does not compile.
+wchar_t* compileFormat(GVInstance* instance, const wchar_t* text, bool number) {
+  std::vector<wchar_t> buffer(128);
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const int result = number ? KcFormatCompileNumber(buffer.data(), text, static_cast<int>(buffer.size()))
+                              : KcFormatCompileDateTime(buffer.data(), text, static_cast<int>(buffer.size()));
+    if (result == KC_FORMAT_OK) return gvInstanceStrDup(instance, buffer.data());
+    if (result != KC_FORMAT_TOO_SMALL) return nullptr;
+    buffer.resize(buffer.size() * 2);
+  }
+  return nullptr;
+}
+
+void makeBuffers(GVInstance* instance) {
+  GVTableData* data = instance->rowData;
+  if (!data) return;
+  data->instance = instance;
+  if (!data->primary) {
+    data->primary = new (std::nothrow) GVDataBuffer(instance, data);
+    if (data->primary) {
+      data->primary->storageKind = data->storageKind;
+      data->primary->tracksPositions = 1;
+    }
+  }
+  if (!data->deleted) data->deleted = new (std::nothrow) GVDeleteBuffer(instance, data);
+  if (!data->filter) {
+    data->filter = new (std::nothrow) GVFilterBuffer(instance, data);
+  } else if (!data->filter->rows) {
+    // A filter buffer read from an image has no row arrays yet: attach it again,
+    // keeping its row count.
+    data->filter->instance = instance;
+    data->filter->table = data;
+    data->filter->storageKind = data->storageKind;
+  }
+}
+
+// The steps both set-ups share once the metrics and the window are settled.
+void finishDataSide(GVInstance* instance) {
+  GVGridvale* report = instance->report;
+  if (!instance->screenRenderer) instance->screenRenderer = new (std::nothrow) GVScreenRenderer(instance);
+  instance->renderer = instance->screenRenderer;
+  instance->eventMask = 0xFFFFFFFFu;
+  instance->eventMask2 = 0xFFFFFFFFu;
+  if (report && instance->presentationStyle == 2) report->LabelSetup();
+  if ((instance->modeFlags & GV_MODE_HAS_NESTED) && !instance->nestedBlock) {
+    instance->stateFlags |= GV_STATE_PRINT_PREVIEW;
+    instance->nestedBlock = gvInstanceAlloc(instance, 96);
+  }
+  if (!instance->numberFormat) instance->numberFormat = compileFormat(instance, L"[GENERAL]", true);
+  if (!instance->datetimeFormat)
+    instance->datetimeFormat = compileFormat(instance, L"[SHORTDATE] [TIME]", false);
+  if (!instance->dateFormat) instance->dateFormat = compileFormat(instance, L"[SHORTDATE]", false);
+  if (!instance->timeFormat) instance->timeFormat = compileFormat(instance, L"[TIME]", false);
+  if (instance->style & GV_STYLE_NESTED) instance->style |= GV_STYLE_FOCUS_RECT;
+  if (report) {
+    report->Bind();
+    report->LoadRetainedRows();
+  }
+  if (instance->timerEnabled) {
+    if (instance->timerInterval == 0 || instance->timerInterval > 60000) instance->timerInterval = 60000;
+    if (instance->window) {
+      SetTimer(instance->window, 1, instance->timerInterval, nullptr);
+      instance->timerActive = 1;
+    }
+  }
+  instance->stateFlags &= ~(0x100u | 0x2000u | 0x8000u | 0x2000000u);
+  instance->objectTimerCount = 0;
+  instance->objectTimerWords[0] = instance->objectTimerWords[1] = 0;
+}
+
+uint16_t readDecimalChar(int capacity) {
+  std::vector<wchar_t> text(static_cast<size_t>(capacity), L'\0');
+  GetProfileStringW(L"intl", L"sDecimal", L".", text.data(), static_cast<DWORD>(capacity));
+  return text[0] ? text[0] : L'.';
+}
+
+}  // namespace
+
+int GVGridvale::InitData() {
+  GVInstance* instance = Instance();
+  if (!gvHasInstanceTag(instance)) return 0;
+  CreateGeneratorObjects();
+  instance->hostSetting = 0;  // the host object's setting, when the host gave an object
+  instance->style |= GV_STYLE_DATA_ONLY;
+  makeBuffers(instance);
+  gvEnsureRecoveryFrame(instance);
+  instance->modeFlags |= GV_MODE_DATA_ONLY;
+  if (LOBYTE(LOWORD(GetVersion())) >= 4) instance->modeFlags |= GV_MODE_WINDOWS4;
+  else instance->modeFlags &= ~GV_MODE_WINDOWS4;
+  instance->charWidth = 16;
+  instance->charHeight = 10;
+  instance->resolutionX = instance->screenResolutionX = 96;
+  instance->resolutionY = instance->screenResolutionY = 96;
+  instance->decimalChar = readDecimalChar(10);
+  finishDataSide(instance);
+  return 1;
+}
+
+int gvSetUpWindowDataSide(GVInstance* instance, HWND window, uint32_t style) {
+  if (!gvHasInstanceTag(instance)) return 0;
+  instance->window = window;
+  instance->style = style;
+  if (instance->report) instance->report->CreateGeneratorObjects();
+  instance->hostSetting = 0;
+  makeBuffers(instance);
+  gvEnsureRecoveryFrame(instance);
+  if (style & GV_STYLE_DATA_ONLY) instance->modeFlags |= GV_MODE_DATA_ONLY;
+  if (LOBYTE(LOWORD(GetVersion())) >= 4) instance->modeFlags |= GV_MODE_WINDOWS4;
+  instance->modeFlags &= ~0x80000000u;
+  instance->charWidth = 16;
+  instance->charHeight = 10;
+  int16_t dpiX = 96, dpiY = 96;
+  if (HDC dc = GetDC(nullptr)) {
+    TEXTMETRICW metrics;
+    if (GetTextMetricsW(dc, &metrics)) {
+      instance->charHeight = static_cast<int16_t>(metrics.tmHeight);
+      instance->charWidth = static_cast<int16_t>(metrics.tmAveCharWidth);
+    }
+    dpiX = static_cast<int16_t>(GetDeviceCaps(dc, LOGPIXELSX));
+    dpiY = static_cast<int16_t>(GetDeviceCaps(dc, LOGPIXELSY));
+    ReleaseDC(nullptr, dc);
+  }
+  instance->resolutionX = instance->screenResolutionX = dpiX;
+  instance->resolutionY = instance->screenResolutionY = dpiY;
+  instance->decimalChar = readDecimalChar(256);
+  SetScrollRange(window, SB_HORZ, 0, 0, FALSE);
+  SetScrollRange(window, SB_VERT, 0, 0, FALSE);
+  gvAttachInstance(window, instance);
+  if (style & (GV_STYLE_NESTED | GV_STYLE_FOCUS_RECT | GV_STYLE_NO_FOCUS_MARK))
+    instance->stateFlags &= ~0x100u;
+  if (style & GV_STYLE_FOCUS_RECT) instance->rowFocusKind = 1;
+  finishDataSide(instance);
+  if (!instance->wheelState) instance->wheelState = static_cast<uint8_t*>(gvInstanceAlloc(instance, 14));
+  return 1;
+}
+
+int32_t GVGridvale::LoadRetainedRows() {
+  GVInstance* instance = Instance();
+  GVTableData* data = instance ? instance->rowData : nullptr;
+  if (!data || !data->primary) return 0;
+  GVDataBuffer* primary = data->primary;
+  if (data->savedRows) {
+    for (int32_t r = 0; r < data->savedRowCount; ++r) {
+      void** values = data->savedRows[r];
+      // Every retained row becomes a row, even one whose columns are all computed.
+      if (primary->rowCount == r && !primary->NewRow(r)) break;
+      if (primary->rowCount == r) ++primary->rowCount;
+      if (!values) continue;
+      for (int c = 1; c <= data->ColumnCount(); ++c) {
+        const GVColumnEntry& column = data->columns[c];
+        if (column.compute || column.type == GV_COL_BLOB) continue;
+        primary->SetItemRaw(r, c, values[c]);
+      }
+      KcPoolFree(instance->pool, values);
+    }
+    KcPoolFree(instance->pool, data->savedRows);
+    data->savedRows = nullptr;
+    data->savedRowCount = 0;
+  }
+  return primary->rowCount;
+}
+
+void GVGridvale::ReleaseRuntime() {
+  GVInstance* instance = Instance();
+  if (!instance) {
+    delete this;
+    return;
+  }
+  HWND window = instance->window && IsWindow(instance->window) ? instance->window : nullptr;
+  if (window && instance->timerActive) KillTimer(window, 1);
+  if (window && instance->scrollTimer) KillTimer(window, instance->scrollTimer);
+  instance->timerActive = 0;
+  instance->scrollTimer = 0;
+  if (GVTableData* data = instance->rowData) {
+    delete data->filter;
+    data->filter = nullptr;
+    delete data->deleted;
+    data->deleted = nullptr;
+    if (data->primary) data->primary->FreeRows();
+    delete data->primary;
+    data->primary = nullptr;
+  }
+  for (HCURSOR* cursor : {&instance->dragCursor, &instance->ownCursor}) {
+    if (*cursor) DestroyCursor(*cursor);
+    *cursor = nullptr;
+  }
+  if (instance->ownScrollBars[5]) DestroyCursor(static_cast<HCURSOR>(instance->ownScrollBars[5]));
+  instance->ownScrollBars[5] = nullptr;
+  if (instance->rowFocusKind == 2 && instance->rowFocusBitmap) DeleteObject(instance->rowFocusBitmap);
+  instance->rowFocusBitmap = nullptr;
+  if (GVInstance* child = instance->dropDownInstance) {
+    instance->dropDownInstance = nullptr;
+    if (!window) {
+      if (child->report) child->report->ReleaseRuntime();
+      else gvDestroyInstance(child);
+    } else if (child->window && IsWindow(child->window)) {
+      DestroyWindow(child->window);
+    }
+  }
+  if (window) SetWindowLongPtrW(window, 0, 0);
+  instance->tag[0] = 'x';
+  instance->accessibleObject = nullptr;
+  if (window && (instance->style & GV_STYLE_NESTED) && gvModule().notifyAtom)
+    RemovePropW(window, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(gvModule().notifyAtom)));
+  instance->renderer = nullptr;
+  delete instance->screenRenderer;
+  instance->screenRenderer = nullptr;
+  instance->sortCriteria = nullptr;  // pool memory: goes with the pool
+  const bool deleteReport = !instance->reportOwnedElsewhere;
+  instance->control = nullptr;
+  if (window) RemovePropW(window, L"Gridvale_Control_Property");
+  KCPOOL pool = instance->pool;
+  if (deleteReport) {
+    instance->report = nullptr;
+    delete this;  // no member is touched after this
+  }
+  gvForgetInstance(instance);
+  KcPoolDestroy(pool);
+}

@@ -1,0 +1,130 @@
+#include "control/module_init.h"
+
+#include <locale.h>
+#include <string.h>
+#include <wchar.h>
+
+#include <initializer_list>
+
+GVModuleGlobals& gvModule() {
+  static GVModuleGlobals globals{};
+  return globals;
+}
+
+int gvSettingIsOn(const wchar_t* text) {
+  if (!text) return 0;
+  return _wcsicmp(text, L"YES") == 0 || _wcsicmp(text, L"1") == 0 || _wcsicmp(text, L"TRUE") == 0
+             ? 1
+             : 0;
+}
+
+void gvReadProductSetting(const wchar_t* section, const wchar_t* key, const wchar_t* fallback,
+                          wchar_t* buffer, int capacity) {
+  if (!buffer || capacity < 1) return;
+  buffer[0] = L'\0';
+  GetPrivateProfileStringW(section, key, fallback, buffer, static_cast<DWORD>(capacity), L"kx.ini");
+  buffer[capacity - 1] = L'\0';
+}
+
+namespace {
+
+int readSwitch(const wchar_t* section, const wchar_t* key, const wchar_t* fallback) {
+  wchar_t text[64];
+  gvReadProductSetting(section, key, fallback, text, 64);
+  return gvSettingIsOn(text);
+}
+
+wchar_t readSeparator(const wchar_t* key, const wchar_t* fallback) {
+  wchar_t text[10] = {0};
+  GetProfileStringW(L"intl", key, fallback, text, 10);
+  return text[0] ? text[0] : fallback[0];
+}
+
+ATOM registerClass(HINSTANCE module, const wchar_t* name, UINT style, int extraBytes,
+                   HBRUSH background, WNDPROC procedure) {
+  WNDCLASSW windowClass;
+  memset(&windowClass, 0, sizeof windowClass);
+  windowClass.style = style;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.cbWndExtra = extraBytes;
+  windowClass.hInstance = module;
+  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  windowClass.hbrBackground = background;
+  windowClass.lpszClassName = name;
+  return RegisterClassW(&windowClass);
+}
+
+}  // namespace
+
+int gvRegisterWindowClasses(HINSTANCE module) {
+  gvModule().notifyAtom = AddAtomW(L"gvprop");
+  const auto windowBrush = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
+  const UINT report = CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+  registerClass(module, GV_CLASS_REPORT, report, 4, windowBrush, gvReportWindowProc);
+  registerClass(module, GV_CLASS_LISTBOX, report | CS_SAVEBITS, 4, windowBrush,
+                gvListBoxWindowProc);
+  registerClass(module, GV_CLASS_STATIC, report, 4, windowBrush, gvStaticWindowProc);
+  registerClass(module, GV_CLASS_RICHTEXT, CS_GLOBALCLASS | CS_DBLCLKS, 8,
+                static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)), gvRichTextWindowProc);
+  return 1;
+}
+
+void gvReadHtmlSwitches() {
+  GVModuleGlobals& g = gvModule();
+  const wchar_t* section = L"DataStore Behavior";
+  g.htmlGenOnKeyPress = readSwitch(section, L"HTMLGenOnKeyPress", L"YES");
+  g.htmlThinBorder = readSwitch(section, L"HTMLThinBorder", L"FALSE");
+  g.htmlEnhancedGrid = readSwitch(section, L"HTMLEnhancedGrid", L"FALSE");
+  g.htmlClipText = readSwitch(section, L"HTMLClipText", L"FALSE");
+  g.htmlDynamicEventHook = readSwitch(section, L"HTMLDynamicEventHook", L"FALSE");
+}
+
+void gvReadRtlSwitch() { gvModule().rtlNoAlignment = readSwitch(L"Gridvale", L"RTL_NoAlignment", L"NO"); }
+
+int gvModuleInit(HINSTANCE module) {
+  GVModuleGlobals& g = gvModule();
+  gvRegisterWindowClasses(module);
+  g.module = module;
+  g.decimalSeparator = readSeparator(L"sDecimal", L".");
+  g.thousandsSeparator = readSeparator(L"sThousand", L",");
+  g.windowCreation = 1;
+  gvReadHtmlSwitches();
+  gvReadRtlSwitch();
+  // These three are on whatever the settings file says.
+  g.htmlEnhancedGrid = 1;
+  g.htmlClipText = 1;
+  g.htmlThinBorder = 1;
+  setlocale(LC_ALL, "");
+  return 1;
+}
+
+void gvModuleTerm() {
+  GVModuleGlobals& g = gvModule();
+  for (const wchar_t* name : {GV_CLASS_REPORT, GV_CLASS_LISTBOX, GV_CLASS_STATIC, GV_CLASS_RICHTEXT})
+    UnregisterClassW(name, g.module);
+  if (g.scrollBarBrush) DeleteObject(g.scrollBarBrush);
+  g.scrollBarBrush = nullptr;
+}
+
+int gvSetWindowCreation(int value) {
+  const int previous = gvModule().windowCreation;
+  gvModule().windowCreation = value;
+  return previous;
+}
+
+namespace {
+
+int screenResolution(HDC dc, int index) {
+  if (dc) return GetDeviceCaps(dc, index);
+  HDC screen = GetDC(nullptr);
+  const int resolution = screen ? GetDeviceCaps(screen, index) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  return resolution;
+}
+
+}  // namespace
+
+int gvPixelsToCmX(HDC dc, int pixels) { return MulDiv(2540, pixels, screenResolution(dc, LOGPIXELSX)); }
+int gvPixelsToCmY(HDC dc, int pixels) { return MulDiv(2540, pixels, screenResolution(dc, LOGPIXELSY)); }
+int gvCmToPixelsX(HDC dc, int value) { return MulDiv(screenResolution(dc, LOGPIXELSX), value, 2540); }
+int gvCmToPixelsY(HDC dc, int value) { return MulDiv(screenResolution(dc, LOGPIXELSY), value, 2540); }

@@ -1,0 +1,111 @@
+#include "model/bands.h"
+
+#include <new>
+
+#include "gobs/gob_objects.h"
+#include "model/instance.h"
+
+GVBand::GVBand(GVBandRecord* record) : record_(record) {
+  if (!record_) return;
+  for (GVGobRecord* gob = record_->firstGob; gob; gob = gob->next) CreateGob(gob);
+  designHeight_ = record_->height;
+}
+
+GVBand::~GVBand() {
+  while (firstGob_) DestroyGob(firstGob_);
+  delete background_;
+  FreeRegions();
+}
+
+int GVBand::Describe(GVDescribeContext*, const wchar_t*) { return 1; }
+int GVBand::Modify(GVModifyContext*, const wchar_t*) { return 1; }
+int GVBand::WriteSyntax(GVWriteContext*) { return 0; }
+
+GVGob* GVBand::CreateGob(GVGobRecord* record) {
+  GVGob* gob = gvCreateGobObject(record);
+  if (gob) AppendGob(gob);
+  return gob;
+}
+
+void GVBand::UnlinkGob(GVGob* gob) {
+  if (!gob) return;
+  if (gob->previous) gob->previous->next = gob->next;
+  else if (firstGob_ == gob) firstGob_ = gob->next;
+  if (gob->next) gob->next->previous = gob->previous;
+  else if (lastGob_ == gob) lastGob_ = gob->previous;
+  gob->next = gob->previous = nullptr;
+}
+
+void GVBand::DestroyGob(GVGob* gob) {
+  if (!gob) return;
+  UnlinkGob(gob);
+  delete gob;
+}
+
+void GVBand::PrependGob(GVGob* gob) {
+  if (!gob) return;
+  gob->previous = nullptr;
+  gob->next = firstGob_;
+  if (firstGob_) firstGob_->previous = gob;
+  else lastGob_ = gob;
+  firstGob_ = gob;
+}
+
+void GVBand::AppendGob(GVGob* gob) {
+  if (!gob) return;
+  gob->next = nullptr;
+  gob->previous = lastGob_;
+  if (lastGob_) lastGob_->next = gob;
+  else firstGob_ = gob;
+  lastGob_ = gob;
+}
+
+GVGob* GVBand::FindGob(const GVGobRecord* record) const {
+  for (GVGob* gob = firstGob_; gob; gob = gob->next)
+    if (gob->Record() == record) return gob;
+  return nullptr;
+}
+
+void GVBand::ResetGobCaches() {
+  for (GVGob* gob = firstGob_; gob; gob = gob->next) gob->ResetCache();
+}
+
+void GVBand::FreeRegions() {
+  if (!record_) return;
+  if (record_->clipRegion) DeleteObject(record_->clipRegion);
+  if (record_->clipRegionRight) DeleteObject(record_->clipRegionRight);
+  record_->clipRegion = nullptr;
+  record_->clipRegionRight = nullptr;
+}
+
+void GVBand::UpdateRegions(GVInstance* instance) {
+  FreeRegions();
+  if (!record_ || !instance) return;
+  const int left = record_->layout[0];
+  const int top = record_->layout[1];
+  const int bottom = record_->layout[3];
+  const bool split = instance->splitOffset > 0;
+  const int right = split ? instance->splitOffset : instance->clientWidth;
+  record_->clipRegion = CreateRectRgn(left, top, right, bottom);
+  if (split) {
+    const int start = instance->splitOffset + GetSystemMetrics(SM_CXFRAME) * 5 / 4 - 1;
+    record_->clipRegionRight = CreateRectRgn(start, top, instance->clientWidth, bottom);
+  }
+}
+
+GVGroup::GVGroup(GVGroupRecord* record) : record_(record) {
+  if (!record_) return;
+  header_ = new (std::nothrow) GVGroupHeaderBand(&record_->header);
+  trailer_ = new (std::nothrow) GVGroupTrailerBand(&record_->trailer);
+}
+
+GVGroup::~GVGroup() {
+  delete header_;
+  delete trailer_;
+  delete headerBackground_;
+  delete trailerBackground_;
+}
+
+int GVGroup::Describe(GVDescribeContext*, const wchar_t*) { return -1; }
+int GVGroup::Modify(GVModifyContext*, const wchar_t*) { return -1; }
+int GVGroup::WriteSyntax(GVWriteContext*) { return 0; }

@@ -1,0 +1,199 @@
+// The report object: the root of an instance's object tree. It holds the band,
+// group, table, tree and settings objects built over the instance's records, the
+// name tables through which objects are found by name, and the host hooks.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "kxcommon/kc_hash.h"
+#include "model/bands.h"
+#include "model/instance.h"
+#include "model/object.h"
+
+class GVGob;
+class GVTable;
+class GVGridvaleRenderer;
+struct GVGobRecord;
+struct GVTableData;
+
+// Group flags of the report object.
+enum : uint32_t {
+  GV_GROUPS_HEADER_AUTOSIZE = 1u << 31,  // some group header band sizes itself
+  GV_GROUPS_HEADER_SUPPRESS = 1u << 30,  // some group suppresses its header
+};
+
+class GVGridvale : public GVVisualObject {
+ public:
+  // Builds the object tree over the instance's records. An allocation failure in
+  // one step leaves that member null; the construction goes on.
+  explicit GVGridvale(GVInstance* instance);
+  ~GVGridvale() override;
+
+  // Describe, modify and syntax writing of the report object answer 0 when done.
+  int Describe(GVDescribeContext* context, const wchar_t* attribute) override;  // 1
+  int Modify(GVModifyContext* context, const wchar_t* attribute) override;      // 2
+  int WriteSyntax(GVWriteContext* context) override;                            // 3
+  int Accept(IGVVisitor* visitor) override { return visitor->VisitGridvale(this); }  // 4
+  // Readies the object tree for use once a data side exists; 1 when done.
+  virtual int Bind();  // 5
+
+  // Crosstab hooks (6-15): nothing in the base report object.
+  virtual void CrosstabReloaded(GVTableData* oldTable);                              // 6
+  virtual int CrosstabColumnInGroup(int column, int group);                          // 7
+  virtual int CrosstabColumnInGroup3(int column, int group, int level, const wchar_t* text);  // 8
+  virtual void CrosstabHook9();                                                      // 9
+  virtual void CrosstabHook10();                                                     // 10
+  virtual int CrosstabHook11();                                                      // 11
+  virtual void CrosstabHook12();                                                     // 12
+  virtual GVTableData* CrosstabSourceTable();                                        // 13
+  virtual void ModifyCrosstabGob(GVModifyContext* context, GVGob* gob);              // 14
+  virtual void CrosstabReloadState(int code);                                        // 15
+  // Label hooks (16-18).
+  virtual void LabelSetup();                                                         // 16
+  virtual void LabelHook17();                                                        // 17
+  virtual void LabelSettingChanged();                                                // 18
+
+  // Lookups; null when nothing matches.
+  GVGobRecord* FindObjectByName(const wchar_t* lowerName) const;
+  GVGroup* FindGroup(const GVGroupRecord* record) const;
+  GVBand* FindBand(const GVBandRecord* record) const;
+  GVGob* FindGob(const GVGobRecord* record) const;
+  // The band record holding the gob record, or null.
+  GVBandRecord* BandOfObject(const GVGobRecord* record) const;
+
+  // The two name tables.
+  void FreeNameTables();
+  // Frees and recreates both tables and registers every gob of every band; 1 when
+  // the tables exist afterwards.
+  int RebuildNameTables();
+  void RegisterGobName(GVGob* gob);
+  void RegisterBandGobNames(GVBand* band);
+
+  GVGroup* AppendGroup(GVGroup* group);
+  void SetTree(GVVisualObject* tree);
+  void CreateBandObjectFor(GVBandRecord* record);
+  // Moves a named object into the named band; 0, or -5 for an unknown object or a
+  // nested child report. The band name is lower-cased by the call.
+  int MoveObjectToBand(const wchar_t* objectName, const wchar_t* bandName, int front);
+  // Recomputes the group flags word from the group records.
+  void UpdateGroupFlags();
+
+  // The four localized name tables (12, 12, 7 and 7 entries; each may be null).
+  void SetDateNames(const wchar_t* const* months, const wchar_t* const* shortMonths,
+                    const wchar_t* const* days, const wchar_t* const* shortDays);
+  // An entry of a held table, or null.
+  const wchar_t* DateName(int table, int index) const;
+
+  // Makes the service and settings objects that are missing; existing ones stay.
+  void CreateGeneratorObjects();
+
+  // Host hooks, found for this report, its crosstab source or its nested parent.
+  int CallResourceLocator(const wchar_t* name, wchar_t* buffer, int capacity, int flags1,
+                          int flags2);
+  int HasResourceLocator() const;
+  GVHostFunctionHook GetExternalFunctionHook() const;
+  int CallExternalFunction(const wchar_t* name, int argumentCount, const uint16_t* argumentTypes,
+                           void** argumentValues, void* result, int evaluate);
+
+  // The data side (window-less set-up, retained rows, release).
+  int InitData();
+  int32_t LoadRetainedRows();
+  void ReleaseRuntime();
+
+  // Accessors.
+  GVInstance* Instance() const { return instance_; }
+  GVHeaderBand* FirstHeaderBand() const { return firstHeader_; }
+  GVHeaderBand* LastHeaderBand() const { return lastHeader_; }
+  GVDetailBand* DetailBand() const { return detail_; }
+  GVSummaryBand* SummaryBand() const { return summary_; }
+  GVFooterBand* FooterBand() const { return footer_; }
+  GVForegroundBand* ForegroundBand() const { return foreground_; }
+  GVBackgroundBand* BackgroundBand() const { return background_; }
+  GVGroup* FirstGroup() const { return firstGroup_; }
+  GVGroup* LastGroup() const { return lastGroup_; }
+  GVTable* Table() const { return table_; }
+  GVVisualObject* Tree() const { return tree_; }
+  KCHASH GobTable() const { return gobTable_; }
+  uint32_t GroupFlags() const { return groupFlags_; }
+  // The control marks a report object that it hands on: the name tables stay.
+  void SetKeepNameTables(bool keep) { keepNameTables_ = keep; }
+  void SetKeepTree(bool keep) { keepTree_ = keep; }
+
+ private:
+  // Calls `visit` for every band object in registration order.
+  template <class F>
+  void ForEachBand(F&& visit) const;
+  void AppendHeaderBand(GVHeaderBand* band);
+  void BuildSparseList();
+  void LinkTableColumns();
+
+  std::vector<std::vector<std::wstring>> dateNames_;  // four tables, empty = absent
+  GVInstance* instance_;
+  GVGroup* firstGroup_ = nullptr;
+  GVHeaderBand* firstHeader_ = nullptr;
+  GVDetailBand* detail_ = nullptr;
+  GVSummaryBand* summary_ = nullptr;
+  GVFooterBand* footer_ = nullptr;
+  GVForegroundBand* foreground_ = nullptr;
+  GVBackgroundBand* background_ = nullptr;
+  GVTable* table_ = nullptr;
+  // Settings objects, null until their records exist.
+  GVObject* htmlTable_ = nullptr;
+  GVObject* htmlGen_ = nullptr;
+  GVObject* cssGen_ = nullptr;
+  GVObject* jsGen_ = nullptr;
+  GVObject* xhtmlGen_ = nullptr;
+  GVObject* xmlGen_ = nullptr;
+  GVObject* xsltGen_ = nullptr;
+  GVObject* xmlExport_ = nullptr;
+  GVObject* xmlImport_ = nullptr;
+  GVObject* xhtmlExport_ = nullptr;
+  GVObject* pdfExport_ = nullptr;
+  GVGroup* lastGroup_ = nullptr;
+  GVHeaderBand* lastHeader_ = nullptr;
+  GVVisualObject* tree_ = nullptr;
+  bool keepTree_ = false;
+  GVObject* viewport_ = nullptr;
+  GVGridvale** backReference_ = nullptr;
+  GVObject* paintService_ = nullptr;
+  GVObject* printService_ = nullptr;
+  GVObject* scrollManager_ = nullptr;
+  GVGridvaleRenderer* renderer_ = nullptr;
+  KCHASH gobTable_ = nullptr;
+  uint32_t groupFlags_ = 0;
+  bool keepNameTables_ = false;
+  HDC windowDC_ = nullptr;
+};
+
+// The report object of an instance (which may still be null): 1, or 0 with null for
+// a null instance.
+int gvGetGridvaleObject(GVInstance* instance, GVGridvale** report);
+// The report object of a control window: 1, or 0 with null when the handle is no
+// window or holds no instance.
+int gvGetGridvaleFromWindow(HWND window, GVGridvale** report);
+// Makes the report object of the instance's presentation style: 1 (the object may
+// be null when memory ran out), 0 for a null instance (output left alone). The
+// caller stores the object in the instance.
+int gvCreateGridvaleObject(GVInstance* instance, GVGridvale** report);
+
+// Key functions of the two name tables.
+const wchar_t* gvRecordNameKey(const void* gobRecord);
+const wchar_t* gvGobNameKey(const void* gobObject);
+// The bucket count of hash tables: the first table prime greater than n.
+uint32_t gvNextTablePrime(uint32_t n);
+
+// 1 when the instance is a nested child whose nested context holds a parent.
+int gvHasNestedParent(const GVInstance* instance);
+// Frees a text that describe or modify returned through a control window.
+void gvFreeWindowText(HWND window, wchar_t* text);
+// Case-insensitive binary search in a sorted {name, token} table; the token or -1.
+struct GVContextKeyword {
+  const wchar_t* name;
+  int16_t token;
+};
+int gvLookupContextKeyword(const wchar_t* name, const GVContextKeyword* table, int count);

@@ -1,0 +1,320 @@
+// The instance record: one running report. Every record of the report lives in
+// the instance's own pool, and destroying that pool frees them all at once.
+//
+// The record is one zeroed pool block laid out in 2-byte packing. Field order
+// follows the report's own needs first (tag, pool, window, the record heads),
+// then the view, control and data-side state. Fields owned by subsystems not
+// built yet are declared here so that every part of the engine reaches them
+// through the same record; add new ones at the end of the group they belong to.
+#pragma once
+
+#include <windows.h>
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "kxcommon/kc_hash.h"
+#include "kxcommon/kc_pool.h"
+
+struct GVTableData;
+struct GVBandRecord;
+struct GVGroupRecord;
+struct GVGobRecord;
+struct GVExprContext;
+struct GVRecoveryFrame;
+struct GVRichTextSettings;
+struct GVInstance;
+class GVGridvale;
+class GVDataBuffer;
+class GVScreenRenderer;
+
+// The host's resource locator: (name, out buffer, capacity in characters, two
+// caller flags) -> nonzero when it wrote the name to open into the buffer.
+typedef int (*GVResourceLocatorHook)(const wchar_t* name, wchar_t* buffer, int capacity,
+                                     int flags1, int flags2);
+// The host's external-function hook (the same shape as the expression engine's
+// GVExternalFunctionHook): (name, argument count, argument types, argument values,
+// result, evaluate flag) -> nonzero when the host knows the function.
+typedef int (*GVHostFunctionHook)(const wchar_t* name, int argumentCount,
+                                  const uint16_t* argumentTypes, void** argumentValues,
+                                  void* result, int evaluate);
+
+// What a host hands to a compile: its hooks and its own data.
+struct GVHostHooks {
+  GVHostFunctionHook externalFunction;  // or null
+  GVResourceLocatorHook resourceLocator;  // or null
+  void* hostContext;                      // passed back untouched
+};
+
+// The head of a nested child report's nested-report entry: the rest of the entry
+// belongs to the nested-report code.
+struct GVNestedEntry {
+  GVInstance* parent;  // the parent report's instance, null once the parent is gone
+};
+
+#pragma pack(push, 2)
+
+// The report's own background settings.
+struct GVInstanceBackground {
+  uint16_t brushMode;  // 1-6, anything else 0
+  uint32_t color;      // 0x40000000: the window colour
+  uint16_t transparency;
+  uint32_t gradientColor;  // 0x808080
+  uint16_t gradientTransparency;
+  uint16_t gradientAngle;
+  uint16_t gradientRepetitionMode;
+  uint32_t gradientRepetitionCount;
+  uint32_t gradientRepetitionLength;  // 100
+  uint16_t gradientFocus;
+  uint16_t gradientScale;   // 100
+  uint16_t gradientSpread;  // 100
+  wchar_t* pictureFile;
+  uint16_t pictureMode;
+  uint16_t pictureScaleX;  // 100
+  uint16_t pictureScaleY;  // 100
+  uint16_t pictureClipLeft, pictureClipRight, pictureClipTop, pictureClipBottom;
+  uint16_t pictureBlur;
+  uint16_t pictureTransparency;
+  void* loadedPicture;  // run-time cache, freed before the record is replaced
+};
+
+// The print settings of the report section.
+struct GVPrintSettings {
+  wchar_t* documentName;
+  wchar_t* printerName;
+  wchar_t* fileName;
+  wchar_t* pageRange;
+  int32_t marginLeft, marginRight, marginTop, marginBottom;
+  int32_t columnsWidth;
+  int16_t orientation, paperSize, paperSource, copies, quality, color, duplex, scale, columns,
+      pageRangeInclude;
+};
+
+// The label settings of the report section.
+struct GVLabelSettings {
+  wchar_t* name;
+  int16_t width, height, rows, rowsSpacing, columns, columnsSpacing, topDown, sheet, shape,
+      ellipseHeight, ellipseWidth;
+};
+
+struct GVInstance {
+  // --- the report's records ---
+  char tag[4];       // "pgv\0"; the first letter becomes 'x' once the run-time side is released
+  KCPOOL pool;       // every block of the instance comes from here
+  KCSUBPOOL subPool; // passed with every allocation of the instance (0: the pool itself)
+  HWND window;       // the control window, null for a window-less instance
+  uint32_t style;    // the control's window style as created (GV_STYLE_*)
+  GVTableData* rowData;  // the table record with the three row buffers; null until a table is read
+  GVBandRecord* headerBands;  // first header band record (always present)
+  GVBandRecord* footerBand;
+  GVBandRecord* detailBand;
+  GVBandRecord* summaryBand;
+  GVBandRecord* backgroundBand;  // null until named
+  GVBandRecord* foregroundBand;  // null until named
+  GVGroupRecord* groups;         // sorted by level
+  int32_t groupHeaderHeight;     // sum of the group header band heights
+  uint32_t notifyAnswer;         // the host's answer to the notification being sent
+  int32_t clickedRow;            // row under the last right click, -1 none
+  void* clickedObject;
+  wchar_t* numberFormat;    // compiled "[GENERAL]"
+  wchar_t* datetimeFormat;  // compiled "[SHORTDATE] [TIME]"
+  wchar_t* dateFormat;      // compiled "[SHORTDATE]"
+  wchar_t* timeFormat;      // compiled "[TIME]"
+  wchar_t* datetimeEditMask;
+  wchar_t* dateEditMask;
+  wchar_t* timeEditMask;
+  int16_t charWidth;   // 16 without a screen device context
+  int16_t charHeight;  // 10 without a screen device context
+  int16_t resolutionX;        // of the device being drawn to
+  int16_t screenResolutionX;  // 96 without a screen device context
+  int16_t resolutionY;
+  int16_t screenResolutionY;
+  uint16_t groupCount;
+  GVInstanceBackground background;
+  uint16_t backgroundReserved;  // cleared by every report section
+  uint16_t units;  // 0 report units, 1 pixels, 2 1/1000 inch, 3 1/1000 cm
+  void* ocxHost;   // set while the instance runs inside the OCX host control
+  uint32_t timerIntervalSetting;  // TIMER_INTERVAL as compiled
+  GVExprContext* exprContext;     // keeps its own copy of nameTable
+  KCHASH nameTable;               // gob records by lower-case name
+  uint32_t namedObjectCount;      // sizes the name tables
+  wchar_t* sparseText;            // tab-separated column names or numbers
+  GVGobRecord** sparseList;       // the objects the sparse text names
+  uint16_t sparseCount;
+  uint16_t sparseCapacity;
+  int16_t presentationStyle;  // 1 grid, 2 label, 4 crosstab, 7 rich text, 9 tree
+  int32_t gridColor;          // -1 when not given
+  GVPrintSettings print;
+  uint32_t flags1;  // flag word 1 (GV_F1_*)
+  GVLabelSettings label;
+  int32_t rowsPerDetail;  // 1 normally
+  void* mousePointer;     // POINTER: kept text while read, then its attribute value
+  int16_t nextObjectId;   // 1000 up to 32000
+  int16_t gridLines;
+  wchar_t* messageTitle;
+  int16_t fontBias;
+  int16_t rowResize;
+  int16_t richTextMarker;  // set to -1 by a compile
+  GVRichTextSettings* richTextSettings;
+  void* htmlTableSettings;
+  void* htmlGenSettings;
+  void* xhtmlGenSettings;
+  void* cssGenSettings;
+  void* xmlGenSettings;
+  void* xsltGenSettings;
+  void* jsGenSettings;
+  void* exportTemplates;
+  void* importTemplates;
+  uint32_t stateFlags;  // flag word 2 (GV_STATE_*)
+  uint32_t modeFlags;   // flag word 3 (GV_MODE_*)
+  uint32_t viewFlags;   // flag word 4 (GV_VIEW_*)
+  int32_t customPageWidth;
+  int32_t customPageLength;
+
+  // --- the objects and the host ---
+  GVGridvale* report;
+  void* control;       // the control object, null for a window-less instance
+  void* treeSettings;
+  void* hostData;      // what the host handed to the compile
+  void* viewportSettings;
+  GVResourceLocatorHook resourceLocator;
+  GVHostFunctionHook externalFunction;
+  GVInstance* crosstabSource;  // a crosstab report's source instance
+  void* nestedBlock;           // a nested child's GVNestedEntry; a parent's 96-byte block
+
+  // --- the view and control state ---
+  int16_t rowFocusKind;  // 1 focus rectangle, 2 hand bitmap
+  int16_t rowFocusOffset;
+  HBITMAP rowFocusBitmap;
+  int16_t rowFocusHeight, rowFocusWidth;
+  int32_t topRow;
+  HANDLE ownScrollBars[6];  // two horizontal bars, splitter, vertical bar, corner, split cursor
+  int16_t splitOffset;      // horizontal split position
+  int16_t clientWidth, clientHeight;
+  void* editTable;
+  HWND editWindow;
+  int16_t currentEdit;  // -1 none
+  RECT editRect;        // left -1: none
+  uint32_t changeCount;
+  int32_t evalRow;      // the row attribute expressions are evaluated for
+  int32_t currentPrintPage;  // -1 none
+  void* hostObject;
+  GVRecoveryFrame* recoveryFrame;
+  uint32_t timerEnabled;
+  uint32_t timerInterval;  // ms; 0 is 60000, more than 60000 is cut
+  uint32_t timerActive;
+  void* sortCriteria;
+  uint16_t pendingSysChar;
+  int32_t richTextView[4];
+  int16_t richTextViewExtra[2];
+  uint16_t scrollTimer;
+  HWND childEdit, childList, childStatic;
+  HCURSOR dragCursor;
+  HCURSOR ownCursor;
+  GVInstance* dropDownInstance;
+  void* queryRowData;
+  wchar_t* emptyText;
+  void* richText;
+  void* reportFile;
+  uint32_t eventArgs[8];
+  wchar_t* eventText;
+  uint32_t hostCallbackData;
+  uint32_t hostSetting;
+  void* hostCallback;
+  uint16_t decimalChar;
+  uint32_t eventMask;   // -1: all events
+  uint32_t eventMask2;  // -1
+  void* lastObject;
+  int32_t lastObjectRow;
+  void* workBlocks[6];
+  uint8_t* wheelState;  // 14-byte block of a control window
+  uint32_t pendingMark;
+  void* xmlExportTemplates;
+  void* xmlImportTemplates;
+  wchar_t* rowFocusPictureName;
+  uint32_t objectTimerCount;
+  void* objectTimers;
+  uint32_t objectTimerWords[2];
+  GVInstance* parentInstance;  // for a control nested in another report's window
+  GVScreenRenderer* renderer;  // the renderer drawing now
+  GVScreenRenderer* screenRenderer;
+  void* accessibleObject;
+  void* altView;
+  void** tabObjects;
+  int32_t tabObjectCount;
+  int32_t lastTabIndex;
+  uint32_t reportOwnedElsewhere;  // the report object is not deleted with the run-time side
+};
+
+#pragma pack(pop)
+
+// Window style bits of a control (GVInstance::style).
+enum : uint32_t {
+  GV_STYLE_OWN_SCROLLBARS = 0x1,
+  GV_STYLE_FOCUS_RECT = 0x4,
+  GV_STYLE_NESTED = 0x10,
+  GV_STYLE_NO_FOCUS_MARK = 0x40,
+  GV_STYLE_NAMED_REPORT = 0x80,
+  GV_STYLE_DATA_ONLY = 0x400,
+  GV_STYLE_RIGHT_TO_LEFT = 0x800,
+  GV_STYLE_CREATE_RECORD = 0x1000,
+};
+
+// Flag word 1.
+enum : uint32_t {
+  GV_F1_PRINT_CANUSEDEFAULTPRINTER = 1u << 27,
+  GV_F1_PRINT_OVERRIDEPRINTJOB = 1u << 29,
+  GV_F1_PRINT_CLIPTEXT = 1u << 30,
+};
+
+// Flag word 2 (stateFlags).
+enum : uint32_t {
+  GV_STATE_NO_NOTIFY_WINDOW = 0x1,
+  GV_STATE_QUERY_MODE = 0x2,
+  GV_STATE_HAS_EXPRESSIONS = 1u << 7,
+  GV_STATE_SELECTED_MOUSE = 1u << 8,
+  GV_STATE_LAYOUT_DUE = 1u << 9,
+  GV_STATE_AGGREGATES_DUE = 1u << 10,
+  GV_STATE_REDRAW_OFF = 1u << 11,
+  GV_STATE_PRINT_PREVIEW = 0x1000,
+  GV_STATE_GRAPH_ROW_INSTANCES = 0x4000,
+  GV_STATE_OBJECT_POINTERS = 1u << 17,
+  GV_STATE_PRINTING = 1u << 26,  // printer units in force; the window refuses to close
+};
+
+// Flag word 3 (modeFlags).
+enum : uint32_t {
+  GV_MODE_LEFT_BUTTON = 0x1,
+  GV_MODE_WINDOWS4 = 0x20,
+  // NOUSERPROMPT: no message boxes. The window-less data side sets it too, so a
+  // host without a window is never blocked by a box.
+  GV_MODE_NOUSERPROMPT = 0x80,
+  GV_MODE_DATA_ONLY = 0x80,
+  GV_MODE_OLE_ROW_OBJECTS = 0x400,
+  GV_MODE_GRID_COLUMNMOVE = 1u << 17,
+  GV_MODE_PRINT_COLLATE = 1u << 19,
+  GV_MODE_NESTED_CHILD = 1u << 24,
+  GV_MODE_HAS_NESTED = 0x2000000,
+  GV_MODE_PRINT_PROMPT = 1u << 28,
+};
+
+// Flag word 4 (viewFlags).
+enum : uint32_t {
+  GV_VIEW_DESCRIBE_EVALUATING = 1u << 8,
+  GV_VIEW_XSLFO = 1u << 20,
+  GV_VIEW_WEB_PAGES = 1u << 24,
+  GV_VIEW_PLAIN_TEXT = 1u << 25,
+};
+
+// 1 when the record's tag reads "pgv" and a NUL.
+inline int gvHasInstanceTag(const GVInstance* instance) {
+  return instance && instance->tag[0] == 'p' && instance->tag[1] == 'g' &&
+                 instance->tag[2] == 'v' && instance->tag[3] == '\0'
+             ? 1
+             : 0;
+}
+
+// A new zeroed block of the instance's pool (and sub-pool); null when exhausted.
+void* gvInstanceAlloc(GVInstance* instance, size_t bytes);
+// A pool copy of a text, null for a null text.
+wchar_t* gvInstanceStrDup(GVInstance* instance, const wchar_t* text);

@@ -1,0 +1,7 @@
+#include "model/report_styles.h"
+
+int GVRichTextGV::Bind() {
+  const int bound = GVGridvale::Bind();
+  if (Instance() && !BackgroundBand()) CreateBandObjectFor(gvNewBackgroundBandRecord(Instance()));
+  return bound;
+}

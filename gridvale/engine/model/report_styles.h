@@ -1,0 +1,24 @@
+// The report objects of the label, crosstab and rich-text presentation styles.
+// Each overrides the hooks of its style; the style's own behaviour is added here
+// by the presentation-style code.
+#pragma once
+
+#include "model/gridvale.h"
+
+class GVLabelGV : public GVGridvale {
+ public:
+  using GVGridvale::GVGridvale;
+};
+
+class GVCrosstabGV : public GVGridvale {
+ public:
+  using GVGridvale::GVGridvale;
+};
+
+class GVRichTextGV : public GVGridvale {
+ public:
+  using GVGridvale::GVGridvale;
+  // Binds as the base report does, and makes an empty background band object when
+  // the report has none (the rich-text control paints over it).
+  int Bind() override;
+};
