@@ -117,6 +117,26 @@ Compiled readCompiled(const wchar_t* compiled, wchar_t kind);
 // digits after it, [GENERAL] alone).
 bool validNumberSection(const std::vector<Item>& items);
 
+// A non-negative number as decimal digits: 0.digits x 10^exp, no leading or
+// trailing zeros; no digits for zero.
+struct Digits {
+  std::string digits;
+  int exp = 0;
+};
+
+// The magnitude a number section formats: a double (rounded to its 15 significant
+// digits), or exact digits that are kept in full (decimals, reals).
+struct Magnitude {
+  double value = 0;
+  bool exact = false;
+  Digits digits;
+};
+
+// Picks the section for a value of sign `sign` (-1, 0, 1) or no value, formats the
+// magnitude with it into the caller's buffer and returns the section's colour.
+uint32_t formatNumberSections(wchar_t* buffer, int capacity, const Compiled& c,
+                              const Magnitude& magnitude, int sign, bool isNull);
+
 LCID resolveLocale(uint32_t locale);
 std::wstring localeString(LCID lcid, LCTYPE type);
 

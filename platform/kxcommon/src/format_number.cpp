@@ -77,13 +77,7 @@ bool analyse(const std::vector<Item>& items, Layout& l) {
   return true;
 }
 
-// A non-negative finite value as decimal digits: 0.digits x 10^exp, at most 15
-// significant digits, no trailing zeros; no digits for zero.
-struct Digits {
-  std::string digits;
-  int exp = 0;
-};
-
+// A finite double as digits, at most 15 significant.
 Digits toDigits(double v) {
   Digits d;
   if (!(v > 0) || !std::isfinite(v)) return d;
@@ -154,8 +148,29 @@ std::wstring generalText(double v, wchar_t decimal) {
   return s;
 }
 
+// The natural form of exact digits: every digit, no exponent, no grouping.
+std::wstring exactGeneralText(const Digits& d, wchar_t decimal) {
+  const int len = static_cast<int>(d.digits.size());
+  if (len == 0) return L"0";
+  std::wstring s;
+  if (d.exp <= 0) {
+    s = L"0";
+    s += decimal;
+    s.append(static_cast<size_t>(-d.exp), L'0');
+    s.append(d.digits.begin(), d.digits.end());
+  } else if (d.exp >= len) {
+    s.assign(d.digits.begin(), d.digits.end());
+    s.append(static_cast<size_t>(d.exp - len), L'0');
+  } else {
+    s.assign(d.digits.begin(), d.digits.begin() + d.exp);
+    s += decimal;
+    s.append(d.digits.begin() + d.exp, d.digits.end());
+  }
+  return s;
+}
+
 // The text of `magnitude` (>= 0) in a section; `negative` asks for a leading "-".
-std::wstring render(const Compiled& c, const std::vector<Item>& items, double magnitude,
+std::wstring render(const Compiled& c, const std::vector<Item>& items, const Magnitude& magnitude,
                     bool negative) {
   Layout l;
   if (!analyse(items, l)) l = Layout{};  // a lenient format: its codes as they come
@@ -165,11 +180,22 @@ std::wstring render(const Compiled& c, const std::vector<Item>& items, double ma
   std::wstring general, intText, fracText, expText;
   bool nonzero = false;
   if (l.general) {
-    general = generalText(magnitude, c.decimal);
-    nonzero = magnitude != 0;
+    if (magnitude.exact) {
+      general = exactGeneralText(magnitude.digits, c.decimal);
+      nonzero = !magnitude.digits.digits.empty();
+    } else {
+      general = generalText(magnitude.value, c.decimal);
+      nonzero = magnitude.value != 0;
+    }
   } else if (l.intCount > 0 || fracCount > 0 || l.exponent) {
-    double v = magnitude * std::pow(100.0, l.percent) / std::pow(1000.0, l.scale);
-    Digits d = toDigits(v);
+    Digits d;
+    if (magnitude.exact) {
+      // Percent and scaling commas move the point: exact, whatever the digit count.
+      d = magnitude.digits;
+      if (!d.digits.empty()) d.exp += 2 * l.percent - 3 * l.scale;
+    } else {
+      d = toDigits(magnitude.value * std::pow(100.0, l.percent) / std::pow(1000.0, l.scale));
+    }
     int exponent = 0;
     if (l.exponent && !d.digits.empty()) {
       exponent = d.exp - l.intCount;
@@ -267,32 +293,42 @@ bool validNumberSection(const std::vector<Item>& items) {
 
 using namespace kc::fmt;
 
+uint32_t kc::fmt::formatNumberSections(wchar_t* buffer, int capacity, const Compiled& c,
+                                       const Magnitude& magnitude, int sign, bool isNull) {
+  const size_t n = c.sections.size();
+  const FormatSection* section = &c.sections[0];
+  Magnitude m = magnitude;
+  bool negative = false;
+  if (isNull) {
+    if (n < 4) return 0;
+    section = &c.sections[3];
+    m = Magnitude{};
+  } else if (sign < 0 && n >= 2) {
+    section = &c.sections[1];
+  } else if (sign == 0 && n >= 3) {
+    section = &c.sections[2];
+  } else {
+    negative = sign < 0;
+  }
+  writeResult(buffer, capacity, render(c, section->items, m, negative));
+  return section->color;
+}
+
 KCAPI uint32_t KcFormatNumber(wchar_t* buffer, int capacity, const wchar_t* compiled, double value,
                               int flags) {
   if (!buffer || capacity < 1) return 0;
   buffer[0] = L'\0';
   try {
     const Compiled c = readCompiled(compiled, KindNumber);
-    const size_t n = c.sections.size();
-    const FormatSection* section = &c.sections[0];
-    double magnitude = std::fabs(value);
-    bool negative = false;
-    if (flags & KC_FORMAT_NULL) {
-      if (n < 4) return 0;
-      section = &c.sections[3];
-      magnitude = 0;
-    } else if (!std::isfinite(value)) {
+    const bool isNull = (flags & KC_FORMAT_NULL) != 0;
+    if (!isNull && !std::isfinite(value)) {
       writeResult(buffer, capacity, generalText(value, c.decimal));
-      return section->color;
-    } else if (value < 0 && n >= 2) {
-      section = &c.sections[1];
-    } else if (value == 0 && n >= 3) {
-      section = &c.sections[2];
-    } else {
-      negative = value < 0;
+      return c.sections[0].color;
     }
-    writeResult(buffer, capacity, render(c, section->items, magnitude, negative));
-    return section->color;
+    Magnitude m;
+    m.value = std::fabs(value);
+    return formatNumberSections(buffer, capacity, c, m, value < 0 ? -1 : value == 0 ? 0 : 1,
+                                isNull);
   } catch (...) {
     buffer[0] = L'\0';
     return 0;

@@ -51,6 +51,7 @@
 
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_datetime.h"
+#include "kxcommon/kc_decimal.h"
 
 #define KC_FORMAT_OK 0
 #define KC_FORMAT_TOO_SMALL 1
@@ -86,3 +87,19 @@ KCAPI uint32_t KcFormatDateTime(wchar_t* buffer, int capacity, const wchar_t* co
 // No value: `isNull` nonzero or a null `text`.
 KCAPI uint32_t KcFormatString(wchar_t* buffer, int capacity, const wchar_t* compiled,
                               const wchar_t* text, int isNull);
+
+// Decimals and reals with a number format: the same sections, null section and colour
+// as KcFormatNumber, but from the value's exact digits, with no binary rounding: every
+// digit of a decimal is kept ("#,##0.00" shows 12345678901234567890.12 in full) and a
+// real is taken by the shortest text that reads back as the same float (0.1f is 0.1).
+// Rounding to the format's decimals is half away from zero. [GENERAL] writes every
+// digit without exponent or grouping and without trailing fraction zeros (1.50 -> 1.5).
+// No value: KC_FORMAT_NULL in `flags`, a null pointer, or a null decimal.
+KCAPI uint32_t KcFormatDec(wchar_t* buffer, int capacity, const wchar_t* compiled,
+                           const KcDecimal* value, int flags);
+KCAPI uint32_t KcFormatReal(wchar_t* buffer, int capacity, const wchar_t* compiled,
+                            const float* value, int flags);
+// Whether a decimal is too large for the plain number form used in statement literals,
+// where numbers past the 32-bit range take an exponent format: 1 when its magnitude
+// exceeds 2147483647, else 0 (also for null).
+KCAPI int KcDecPrepareFormat(const KcDecimal* value);
