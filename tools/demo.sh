@@ -35,3 +35,10 @@ if command -v column >/dev/null; then  # align the columns; the "N rows" line st
 else
   printf '%s\n' "$rows"
 fi
+
+gvtool=$build/bin/gvtool.exe
+if [ -f "$gvtool" ]; then
+  report=$(WINEPREFIX=$build/wine WINEDEBUG=-all winepath -w "$top/examples/reports/employees.srd" | tr -d '\r')
+  echo "== examples/reports/employees.srd compiled by the engine and written back"
+  "$top/tools/wine-run" "$gvtool" "$report" -s | cut -c1-160
+fi

@@ -1,34 +1,50 @@
 // Gob objects: one object per gob record of a band, made by the band object. An
-// object owns nothing of its record. The classes here carry what the object tree
-// needs (the record, the band's list links, the visit); each kind's describe,
-// modify, syntax writing, geometry and drawing are added in its own class.
+// object owns nothing of its record; it owns the attribute objects that answer
+// for the blocks inside the record (tooltip, background, font, effects, pen,
+// brush). Describe and modify answers come with their own kinds' work; every kind
+// of a normal report writes its syntax.
 #pragma once
 
+#include "gobs/gob_attrs.h"
 #include "gobs/gob_record.h"
 #include "model/object.h"
 
 class GVGob : public GVVisualObject {
  public:
-  explicit GVGob(GVGobRecord* record) : record_(record) {}
+  // Makes the tooltip object over the record's tooltip block (none without a record).
+  explicit GVGob(GVGobRecord* record);
+  ~GVGob() override;
 
   int Describe(GVDescribeContext* context, const wchar_t* attribute) override;
   int Modify(GVModifyContext* context, const wchar_t* attribute) override;
   int WriteSyntax(GVWriteContext* context) override;
   // Drops the object's cached values (sizes, evaluated attributes).
   virtual void ResetCache() {}
+  // The record's size in memory.
+  virtual uint32_t RecordSize() const;
+  // Points the font object at the record's current font record (kinds with a font).
+  virtual void RelinkFont() {}
 
   GVGobRecord* Record() const { return record_; }
   // The object's name as its record holds it (lower case once registered), or null.
   const wchar_t* Name() const { return record_ ? record_->name : nullptr; }
+  GVTooltip* Tooltip() const { return tooltip_; }
 
   // The band object's list.
   GVGob* next = nullptr;
   GVGob* previous = nullptr;
 
+ protected:
+  // The closing ")" and line end of every section.
+  static void EndSection(GVWriteContext* context);
+
  private:
   GVGobRecord* record_;
+  GVTooltip* tooltip_ = nullptr;
 };
 
+// Kinds whose sections come with later work: the object exists for the band's
+// list and the visitors; it writes nothing yet.
 #define GV_DECLARE_GOB(Class, visit)                                            \
   class Class : public GVGob {                                                  \
    public:                                                                      \
@@ -36,25 +52,116 @@ class GVGob : public GVVisualObject {
     int Accept(IGVVisitor* visitor) override { return visitor->visit(this); }   \
   }
 
-GV_DECLARE_GOB(GVBitmapGob, VisitBitmap);
-GV_DECLARE_GOB(GVColumnGob, VisitColumn);
-GV_DECLARE_GOB(GVComputeGob, VisitCompute);
-GV_DECLARE_GOB(GVEllipseGob, VisitEllipse);
-GV_DECLARE_GOB(GVLineGob, VisitLine);
-GV_DECLARE_GOB(GVRectGob, VisitRect);
-GV_DECLARE_GOB(GVRoundRectGob, VisitRoundRect);
-GV_DECLARE_GOB(GVTextGob, VisitText);
 GV_DECLARE_GOB(GVTableBlobGob, VisitTableBlob);
 GV_DECLARE_GOB(GVGraphGob, VisitGraph);
 GV_DECLARE_GOB(GVCrosstabGob, VisitCrosstab);
 GV_DECLARE_GOB(GVReportGob, VisitReport);
 GV_DECLARE_GOB(GVOleGob, VisitOle);
 GV_DECLARE_GOB(GVButtonGob, VisitButton);
-GV_DECLARE_GOB(GVGroupBoxGob, VisitGroupBox);
 GV_DECLARE_GOB(GVInkPicGob, VisitInkPic);
 
 #undef GV_DECLARE_GOB
 
+class GVBitmapGob : public GVGob {
+ public:
+  explicit GVBitmapGob(GVGobRecord* record);
+  ~GVBitmapGob() override;
+  int Accept(IGVVisitor* visitor) override { return visitor->VisitBitmap(this); }
+  int WriteSyntax(GVWriteContext* context) override;
+
+ private:
+  GVEffects* effects_ = nullptr;
+};
+
+// The kinds with a font, a background and effects: column, compute, text, group box.
+class GVFontGob : public GVGob {
+ public:
+  GVFontGob(GVGobRecord* record, GVFontRecord** font, GVGobBackground* background,
+            GVEffectsBlock* effects);
+  ~GVFontGob() override;
+  void RelinkFont() override;
+
+ protected:
+  // The font, tooltip, effects and background attributes, in that order.
+  void WriteAttributeObjects(GVWriteContext* context);
+  GVBackground* background_ = nullptr;
+  GVFont* font_ = nullptr;
+  GVEffects* effects_ = nullptr;
+  GVFontRecord** fontSlot_ = nullptr;
+};
+
+class GVColumnGob : public GVFontGob {
+ public:
+  explicit GVColumnGob(GVGobRecord* record);
+  int Accept(IGVVisitor* visitor) override { return visitor->VisitColumn(this); }
+  int WriteSyntax(GVWriteContext* context) override;
+};
+
+class GVComputeGob : public GVFontGob {
+ public:
+  explicit GVComputeGob(GVGobRecord* record);
+  int Accept(IGVVisitor* visitor) override { return visitor->VisitCompute(this); }
+  int WriteSyntax(GVWriteContext* context) override;
+};
+
+class GVTextGob : public GVFontGob {
+ public:
+  explicit GVTextGob(GVGobRecord* record);
+  int Accept(IGVVisitor* visitor) override { return visitor->VisitText(this); }
+  int WriteSyntax(GVWriteContext* context) override;
+};
+
+class GVGroupBoxGob : public GVFontGob {
+ public:
+  explicit GVGroupBoxGob(GVGobRecord* record);
+  int Accept(IGVVisitor* visitor) override { return visitor->VisitGroupBox(this); }
+  int WriteSyntax(GVWriteContext* context) override;
+};
+
+// The drawn shapes: a background and a pen, and a brush for the closed ones.
+class GVShapeGob : public GVGob {
+ public:
+  GVShapeGob(GVGobRecord* record, GVGobBackground* background, GVPenBlock* pen,
+             GVBrushBlock* brush);
+  ~GVShapeGob() override;
+
+ protected:
+  GVBackground* background_ = nullptr;
+  GVBrush* brush_ = nullptr;
+  GVPen* pen_ = nullptr;
+};
+
+class GVEllipseGob : public GVShapeGob {
+ public:
+  explicit GVEllipseGob(GVGobRecord* record);
+  int Accept(IGVVisitor* visitor) override { return visitor->VisitEllipse(this); }
+  int WriteSyntax(GVWriteContext* context) override;
+};
+
+class GVLineGob : public GVShapeGob {
+ public:
+  explicit GVLineGob(GVGobRecord* record);
+  int Accept(IGVVisitor* visitor) override { return visitor->VisitLine(this); }
+  int WriteSyntax(GVWriteContext* context) override;
+};
+
+class GVRectGob : public GVShapeGob {
+ public:
+  explicit GVRectGob(GVGobRecord* record);
+  int Accept(IGVVisitor* visitor) override { return visitor->VisitRect(this); }
+  int WriteSyntax(GVWriteContext* context) override;
+};
+
+class GVRoundRectGob : public GVShapeGob {
+ public:
+  explicit GVRoundRectGob(GVGobRecord* record);
+  int Accept(IGVVisitor* visitor) override { return visitor->VisitRoundRect(this); }
+  int WriteSyntax(GVWriteContext* context) override;
+};
+
 // A new gob object of the record's kind (0 to 15), or null for another kind, a
 // null record or exhausted memory.
 GVGob* gvCreateGobObject(GVGobRecord* record);
+// The background object of a band (prefix kind 0) or of a group's header or
+// trailer band (kinds 2 and 3) over the band record's block; null without a record.
+GVBackground* gvCreateBandBackground(GVBandRecord* band, int prefix);

@@ -31,6 +31,9 @@ enum GVGobKind : uint16_t {
   GV_GOB_INKPIC = 15
 };
 
+// The tab-order end mark: the gob is not in the tab order.
+#define GV_TAB_SEQUENCE_NONE 32766
+
 // Common head of every gob record (88 bytes); the kind-specific part follows.
 struct GVGobRecord {
   GVGobRecord* next;              // next record of the band
@@ -48,7 +51,10 @@ struct GVGobRecord {
 
 // Common flag bits.
 enum : uint16_t {
+  GV_GOB_FLAG_HASMINHEIGHT = 0x0001,  // text, column, compute
+  GV_GOB_FLAG_FOCUSRECT = 0x0002,     // bitmap, text, compute
   GV_GOB_FLAG_RIGHTTOLEFT = 0x0010,
+  GV_GOB_FLAG_WIDTH_AUTOSIZE = 0x0020,  // rich-text reports
   GV_GOB_FLAG_HIDESNAKED = 0x0040,
   GV_GOB_FLAG_SLIDEUP_DIRECTLY = 0x0080,
   GV_GOB_FLAG_SLIDEUP_ALL = 0x0100,
@@ -60,16 +66,161 @@ enum : uint16_t {
   GV_GOB_FLAG_RESIZEABLE = 0x4000
 };
 
-struct GVFontRecord;
+// --- attribute blocks --------------------------------------------------------------
 
-// Column gob record (kind 1), the fields up to its ink settings. The record is
-// allocated at its full size (316 bytes); the rest belongs to the column gob.
+// Background slots (tokens 1-12 of the background keywords address slots 0-11).
+enum GVBackgroundSlot {
+  GV_BG_BRUSHMODE = 0,
+  GV_BG_COLOR,
+  GV_BG_TRANSPARENCY,
+  GV_BG_GRADIENT_COLOR,
+  GV_BG_GRADIENT_TRANSPARENCY,
+  GV_BG_GRADIENT_ANGLE,
+  GV_BG_GRADIENT_REPETITION_MODE,
+  GV_BG_GRADIENT_REPETITION_COUNT,
+  GV_BG_GRADIENT_REPETITION_LENGTH,
+  GV_BG_GRADIENT_FOCUS,
+  GV_BG_GRADIENT_SCALE,
+  GV_BG_GRADIENT_SPREAD,
+  GV_BG_SLOT_COUNT
+};
+
+// The background block of a band or group band (88 bytes, the band record's
+// background field). While a compile runs, a band's slots hold the scanner's
+// token records of the values; the end of the compile turns them into values.
+struct GVBackgroundBlock {
+  GVExprNode* slot[GV_BG_SLOT_COUNT];
+  uint32_t reserved[10];
+};
+
+// A gob's background group (88 bytes): "background.mode", then the twelve slots.
+struct GVGobBackground {
+  GVExprNode* mode;
+  GVExprNode* slot[GV_BG_SLOT_COUNT];
+  uint32_t reserved[9];
+};
+
+// Effects block: transparency, blur.
+struct GVEffectsBlock {
+  GVExprNode* transparency;
+  GVExprNode* blur;
+};
+
+// Font slots of the shared font record.
+enum GVFontSlot {
+  GV_FONT_CHARSET = 0,
+  GV_FONT_FACE,
+  GV_FONT_FAMILY,
+  GV_FONT_HEIGHT,
+  GV_FONT_ITALIC,
+  GV_FONT_PITCH,
+  GV_FONT_STRIKETHROUGH,
+  GV_FONT_WEIGHT,
+  GV_FONT_WIDTH,
+  GV_FONT_UNDERLINE,
+  GV_FONT_ORIENTATION,
+  GV_FONT_ESCAPEMENT,
+  GV_FONT_SLOT_COUNT
+};
+
+// The shared 60-byte font record of the report's font list.
+struct GVFontRecord {
+  GVExprNode* slot[GV_FONT_SLOT_COUNT];
+  void* cachedFont;   // reference-counted font object of the painter, or null
+  uint16_t word1;     // kept and copied as it is
+  uint16_t inUse;     // nonzero: shared by several gobs
+  uint32_t word2;     // kept and copied as it is
+};
+
+// Pen block (20 bytes): style, width (horizontal coordinate), color.
+struct GVPenBlock {
+  GVExprNode* style;
+  GVExprNode* width;
+  GVExprNode* color;
+  void* cachedPen;
+  uint16_t changed;
+  uint16_t reserved;
+};
+
+// Brush block (16 bytes): hatch, color.
+struct GVBrushBlock {
+  GVExprNode* hatch;
+  GVExprNode* color;
+  void* cachedBrush;
+  uint16_t changed;
+  uint16_t reserved;
+};
+
+// Tooltip slots of the head's tooltip block.
+enum GVTooltipSlot {
+  GV_TIP_ENABLED = 0,
+  GV_TIP_TIP,
+  GV_TIP_TITLE,
+  GV_TIP_ISBUBBLE,
+  GV_TIP_TEXTCOLOR,
+  GV_TIP_BACKCOLOR,
+  GV_TIP_ICON,
+  GV_TIP_MAXWIDTH,
+  GV_TIP_TRANSPARENCY,
+  GV_TIP_DELAY_VISIBLE,
+  GV_TIP_DELAY_INITIAL,
+  GV_TIP_HASCLOSEBUTTON,
+  GV_TIP_POSITION,
+  GV_TIP_SLOT_COUNT
+};
+
+// The HTML link settings of a gob: html.link, html.linktarget, the html.linkargs
+// text, then the argument pairs parsed from that text (a named-expression list
+// whose head holds the three link values).
+struct GVHtmlLinkEntry {
+  wchar_t* name;
+  GVExprNode* value;
+};
+struct GVHtmlLink {
+  GVExprNode* link;
+  GVExprNode* target;
+  wchar_t* arguments;
+  uint16_t count;
+  uint16_t reserved;
+  GVHtmlLinkEntry entries[1];  // `count` entries (room for one more)
+};
+
+// --- kind-specific records ---------------------------------------------------------
+
+// Bitmap (kind 0, 172 bytes).
+struct GVBitmapGobRecord {
+  GVGobRecord head;
+  GVExprNode* fileName;
+  GVExprNode* x;
+  GVExprNode* y;
+  GVExprNode* height;
+  GVExprNode* width;
+  GVExprNode* stretch;
+  GVExprNode* invert;
+  GVExprNode* border;
+  GVExprNode* transparentColor;
+  GVEffectsBlock effects;
+  GVExprNode* rotation;
+  GVExprNode* page;
+  void* cachedPicture;
+  GVHtmlLink* htmlLink;
+  GVExprNode* appendedHtml;
+  GVExprNode* accessibleName;
+  GVExprNode* accessibleDescription;
+  int32_t accessibleRole;
+  uint16_t bitmapFlags;           // GV_BITMAP_ORIGINALSIZE
+  int16_t tabSequence;
+  GVExprNode* enabled;            // null = enabled
+};
+enum : uint16_t { GV_BITMAP_ORIGINALSIZE = 0x80 };
+
+// Column gob record (kind 1, 316 bytes).
 struct GVColumnGobRecord {
   GVGobRecord head;
   GVFontRecord* font;
-  uint8_t background[88];         // background settings block
+  GVGobBackground background;     // background settings block
   GVExprNode* color;
-  uint32_t effects[2];            // effects settings block
+  GVEffectsBlock effects;         // effects settings block
   GVExprNode* x;
   GVExprNode* y;
   GVExprNode* height;
@@ -82,7 +233,7 @@ struct GVColumnGobRecord {
   int16_t columnNumber;           // 1-based table column
   int16_t tabSequence;            // 32766 = not in the tab order
   uint32_t editStyle;             // edit-style word
-  void* htmlLink;                 // named-expression list record or null
+  GVHtmlLink* htmlLink;           // or null
   GVExprNode* valueIsHtml;
   GVExprNode* appendedHtml;
   wchar_t* editName;
@@ -95,16 +246,101 @@ struct GVColumnGobRecord {
   GVExprNode* accessibleName;
   GVExprNode* accessibleDescription;
   int32_t accessibleRole;
-  void* inkSettings;
+  void* inkSettings;              // GVColumnInkSettings or null
+  uint32_t gridBits;              // the two grid width-mode bits (grid reports)
+  uint32_t reserved[7];
+};
+
+// Edit-style bits of the column's edit-style word (the low byte names the style).
+enum : uint32_t {
+  GV_EDIT_STYLE_EDIT = 0x01,
+  GV_EDIT_STYLE_DDLB = 0x02,
+  GV_EDIT_STYLE_CHECKBOX = 0x04,
+  GV_EDIT_STYLE_RADIOBUTTONS = 0x08,
+  GV_EDIT_STYLE_DDDW = 0x10,
+  GV_EDIT_STYLE_EDITMASK = 0x20,
+  GV_EDIT_STYLE_INKEDIT = 0x40,
+  GV_EDIT_STYLE_RICHEDIT = 0x80,
+  GV_EDIT_STYLE_MASK = 0xFF
+};
+
+// Column flags.
+enum : uint16_t {
+  GV_COLUMN_MULTILINE = 0x0002,
+  GV_COLUMN_LINEREMOVE = 0x0004,
+  GV_COLUMN_CROSSTAB_REPEAT = 0x0010,
+  GV_COLUMN_BITMAPNAME = 0x0020,
+  GV_COLUMN_CRITERIA_OVERRIDE_EDIT = 0x0040,
+  GV_COLUMN_CRITERIA_REQUIRED = 0x0080,
+  GV_COLUMN_USEINTERNALLEADING = 0x0100
+};
+
+// Edit-style settings blocks.
+struct GVEditSettings {
+  GVExprNode* format;
+  uint16_t focusRectangle;
+};
+struct GVDddwSettings {
+  wchar_t* name;
+  wchar_t* displayColumn;
+  wchar_t* dataColumn;
+  int16_t percentWidth;
+  int16_t lines;
+  int16_t displayColumnNumber;
+  int16_t dataColumnNumber;
+};
+struct GVCheckboxSettings {
+  wchar_t* text;
+  wchar_t* on;
+  wchar_t* off;
+  wchar_t* other;  // or null
+};
+struct GVEditMaskSettings {
+  GVExprNode* mask;
+  wchar_t* spinRange;
+  uint16_t focusRectangle;
+  int16_t spinIncrement;
+  int32_t textColor;
+  int32_t titleTextColor;
+  int32_t trailingTextColor;
+  int32_t backColor;
+  int32_t titleBackColor;
+  uint16_t calendarFlags;  // bit 0: align right
+};
+struct GVInkEditSettings {
+  wchar_t* factoid;  // null = default
+  int32_t recognitionTimer;
+  int16_t inkMode;
+  int16_t unused;
+  int16_t zoomFactor;
+  uint16_t flags;  // GV_INKEDIT_*
+};
+enum : uint16_t {
+  GV_INKEDIT_EDITBAR = 0x1,
+  GV_INKEDIT_INSERTASTEXT = 0x2,
+  GV_INKEDIT_USEMOUSEFORINPUT = 0x4,
+  GV_INKEDIT_FOCUSRECTANGLE = 0x8
+};
+struct GVRichEditSettings {
+  uint16_t focusRectangle;
+};
+struct GVColumnInkSettings {
+  int32_t color;
+  int32_t height;
+  int32_t width;
+  int16_t penTip;
+  int16_t transparency;
+  int16_t rasterOperation;
+  uint16_t flags;  // bit 0 antialiased, bit 1 fittocurve, bit 2 ignorepressure
 };
 
 // Computed field record (kind 2, 268 bytes).
 struct GVComputeGobRecord {
   GVGobRecord head;
   GVFontRecord* font;
-  uint8_t background[88];
+  GVGobBackground background;
   GVExprNode* color;
-  uint32_t effects[2];
+  GVEffectsBlock effects;
   GVExprNode* x;
   GVExprNode* y;
   GVExprNode* height;
@@ -113,14 +349,14 @@ struct GVComputeGobRecord {
   GVExprNode* expression;         // the field's value (typed value node of any type)
   GVExprNode* alignment;
   GVExprNode* border;
-  void* htmlLink;                 // 24-byte HTML link block or null
+  GVHtmlLink* htmlLink;           // or null
   GVExprNode* valueIsHtml;
   GVExprNode* appendedHtml;
   uint32_t reserved1;
   uint16_t id;                    // 1001 and up, in compile order
   uint16_t crosstabRepeat;
   uint16_t lineRemove;
-  uint16_t reserved2;
+  uint16_t reserved2;             // the two grid width-mode bits (grid reports)
   uint16_t multiLine;
   int16_t tabSequence;
   GVExprNode* accessibleName;
@@ -129,12 +365,123 @@ struct GVComputeGobRecord {
   GVExprNode* enabled;            // null = enabled
 };
 
+// Ellipse (kind 3, 228 bytes).
+struct GVEllipseGobRecord {
+  GVGobRecord head;
+  GVPenBlock pen;
+  GVBrushBlock brush;
+  GVGobBackground background;
+  GVExprNode* x;
+  GVExprNode* y;
+  GVExprNode* height;
+  GVExprNode* width;
+};
+
+// Line (kind 4, 212 bytes).
+struct GVLineGobRecord {
+  GVGobRecord head;
+  GVGobBackground background;
+  GVPenBlock pen;
+  GVExprNode* x1;
+  GVExprNode* y1;
+  GVExprNode* x2;
+  GVExprNode* y2;
+};
+
+// Rectangle (kind 5, 228 bytes) and round rectangle (kind 6, 236 bytes).
+struct GVRectGobRecord {
+  GVGobRecord head;
+  GVPenBlock pen;
+  GVBrushBlock brush;
+  GVGobBackground background;
+  GVExprNode* x;
+  GVExprNode* y;
+  GVExprNode* height;
+  GVExprNode* width;
+};
+struct GVRoundRectGobRecord {
+  GVGobRecord head;
+  GVPenBlock pen;
+  GVBrushBlock brush;
+  GVGobBackground background;
+  GVExprNode* x;
+  GVExprNode* y;
+  GVExprNode* height;
+  GVExprNode* width;
+  GVExprNode* ellipseHeight;
+  GVExprNode* ellipseWidth;
+};
+
+// Text (kind 7, 250 bytes: 2-byte packing puts the tab sequence last).
+#pragma pack(push, 2)
+struct GVTextGobRecord {
+  GVGobRecord head;
+  GVFontRecord* font;
+  GVGobBackground background;
+  GVExprNode* color;
+  GVEffectsBlock effects;
+  GVExprNode* alignment;
+  GVExprNode* border;
+  GVExprNode* x;
+  GVExprNode* y;
+  GVExprNode* height;
+  GVExprNode* width;
+  GVExprNode* text;
+  GVHtmlLink* htmlLink;
+  GVExprNode* valueIsHtml;
+  GVExprNode* appendedHtml;
+  GVExprNode* accessibleName;
+  GVExprNode* accessibleDescription;
+  int32_t accessibleRole;
+  GVExprNode* enabled;            // null = enabled
+  int16_t tabSequence;            // 0 = not in the tab order
+};
+#pragma pack(pop)
+
+// Group box (kind 14, 232 bytes).
+struct GVGroupBoxGobRecord {
+  GVGobRecord head;
+  GVFontRecord* font;
+  GVGobBackground background;
+  GVExprNode* color;
+  GVEffectsBlock effects;
+  void* reserved;                 // always null
+  GVExprNode* border;
+  GVExprNode* x;
+  GVExprNode* y;
+  GVExprNode* height;
+  GVExprNode* width;
+  GVExprNode* text;
+  GVExprNode* accessibleName;
+  GVExprNode* accessibleDescription;
+  int32_t accessibleRole;
+};
+
+// The record size of a kind in memory; 1254 (the largest) for unknown kinds.
+uint32_t gvGobRecordSize(int kind);
+// The tab sequence of kinds that keep one, 32766 for the others; the write does
+// nothing for the others.
+int16_t gvGobTabSequence(const GVGobRecord* record);
+void gvGobSetTabSequence(GVGobRecord* record, int16_t value);
+
 #if UINTPTR_MAX == 0xFFFFFFFFu
 static_assert(sizeof(GVGobRecord) == 88, "the gob head is 88 bytes");
+static_assert(sizeof(GVGobBackground) == 88 && sizeof(GVBackgroundBlock) == 88, "background");
+static_assert(sizeof(GVFontRecord) == 60, "font record");
+static_assert(sizeof(GVPenBlock) == 20 && sizeof(GVBrushBlock) == 16, "pen and brush");
+static_assert(sizeof(GVHtmlLink) == 24, "link block");
+static_assert(sizeof(GVBitmapGobRecord) == 172, "bitmap record size");
 static_assert(offsetof(GVColumnGobRecord, rowInDetail) == 224, "column layout");
 static_assert(offsetof(GVColumnGobRecord, columnNumber) == 228, "column layout");
+static_assert(sizeof(GVColumnGobRecord) == 316, "column record size");
 static_assert(offsetof(GVComputeGobRecord, expression) == 212, "compute layout");
 static_assert(offsetof(GVComputeGobRecord, id) == 240, "compute layout");
 static_assert(offsetof(GVComputeGobRecord, tabSequence) == 250, "compute layout");
 static_assert(sizeof(GVComputeGobRecord) == 268, "compute record size");
+static_assert(sizeof(GVEllipseGobRecord) == 228, "ellipse record size");
+static_assert(sizeof(GVLineGobRecord) == 212, "line record size");
+static_assert(sizeof(GVRectGobRecord) == 228, "rectangle record size");
+static_assert(sizeof(GVRoundRectGobRecord) == 236, "round rectangle record size");
+static_assert(sizeof(GVTextGobRecord) == 250, "text record size");
+static_assert(sizeof(GVGroupBoxGobRecord) == 232, "group box record size");
 #endif

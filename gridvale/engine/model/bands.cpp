@@ -4,6 +4,7 @@
 
 #include "gobs/gob_objects.h"
 #include "model/instance.h"
+#include "model/syntax_writer.h"
 
 GVBand::GVBand(GVBandRecord* record) : record_(record) {
   if (!record_) return;
@@ -19,7 +20,10 @@ GVBand::~GVBand() {
 
 int GVBand::Describe(GVDescribeContext*, const wchar_t*) { return 1; }
 int GVBand::Modify(GVModifyContext*, const wchar_t*) { return 1; }
-int GVBand::WriteSyntax(GVWriteContext*) { return 0; }
+int GVBand::WriteSyntax(GVWriteContext* context) {
+  gvWriteBandClause(context, Record(), KindName(), Background());
+  return 0;
+}
 
 GVGob* GVBand::CreateGob(GVGobRecord* record) {
   GVGob* gob = gvCreateGobObject(record);
@@ -108,4 +112,28 @@ GVGroup::~GVGroup() {
 
 int GVGroup::Describe(GVDescribeContext*, const wchar_t*) { return -1; }
 int GVGroup::Modify(GVModifyContext*, const wchar_t*) { return -1; }
-int GVGroup::WriteSyntax(GVWriteContext*) { return 0; }
+int GVGroup::WriteSyntax(GVWriteContext* context) {
+  GVObject* header = headerBackground_ ? headerBackground_ : (header_ ? header_->Background() : nullptr);
+  GVObject* trailer =
+      trailerBackground_ ? trailerBackground_ : (trailer_ ? trailer_->Background() : nullptr);
+  gvWriteGroupClauseWith(context, record_, Number(), header, trailer);
+  return 0;
+}
+
+void GVGroup::SetHeaderBackground(GVObject* background) {
+  if (background == headerBackground_) return;
+  delete headerBackground_;
+  headerBackground_ = background;
+}
+
+void GVGroup::SetTrailerBackground(GVObject* background) {
+  if (background == trailerBackground_) return;
+  delete trailerBackground_;
+  trailerBackground_ = background;
+}
+
+int GVGroup::Number() const {
+  int number = 1;
+  for (const GVGroup* g = previous; g; g = g->previous) ++number;
+  return number;
+}

@@ -113,6 +113,14 @@ class GVGroup : public GVVisualObject {
   GVGroupRecord* Record() const { return record_; }
   GVGroupHeaderBand* Header() const { return header_; }
   GVGroupTrailerBand* Trailer() const { return trailer_; }
+  // The background attribute objects of the group's header and trailer; the group owns
+  // them once set.
+  GVObject* HeaderBackground() const { return headerBackground_; }
+  GVObject* TrailerBackground() const { return trailerBackground_; }
+  void SetHeaderBackground(GVObject* background);
+  void SetTrailerBackground(GVObject* background);
+  // The group's number in the report's list, from 1.
+  int Number() const;
 
   GVGroup* next = nullptr;
   GVGroup* previous = nullptr;

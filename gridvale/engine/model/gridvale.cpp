@@ -1,4 +1,5 @@
 #include "model/gridvale.h"
+#include "model/syntax_writer.h"
 
 #include <string.h>
 #include <wchar.h>
@@ -124,7 +125,10 @@ void GVGridvale::UpdateGroupFlags() {
 // they exist the report object refuses both requests and writes nothing.
 int GVGridvale::Describe(GVDescribeContext*, const wchar_t*) { return 1; }
 int GVGridvale::Modify(GVModifyContext*, const wchar_t*) { return 1; }
-int GVGridvale::WriteSyntax(GVWriteContext*) { return 0; }
+int GVGridvale::WriteSyntax(GVWriteContext* context) {
+  gvWriteGridvaleSyntax(context, this);
+  return 0;
+}
 
 void GVGridvale::CrosstabReloaded(GVTableData*) {}
 int GVGridvale::CrosstabColumnInGroup(int, int) { return 0; }

@@ -2,26 +2,67 @@
 
 #include <string.h>
 
+#include "gobs/gob_record.h"
+#include "model/band_records.h"
 #include "model/instance.h"
+#include "rowdata/item_values.h"
 #include "rowdata/table_data.h"
 
 namespace {
 
-// Bytes of the row header kept behind the column slots of every row record.
-constexpr size_t kRowHeaderBytes = 26;
+// The detail band's height in pixels. Report units are an eighth of the
+// character height, the other units follow the screen resolution.
+int32_t detailHeightPixels(const GVInstance* instance) {
+  const GVBandRecord* detail = instance->detailBand;
+  if (!detail) return 0;
+  const int64_t h = detail->height;
+  const int64_t dpi = instance->resolutionY > 0 ? instance->resolutionY : 96;
+  switch (instance->units) {
+    case 1: return static_cast<int32_t>(h);
+    case 2: return static_cast<int32_t>(h * dpi / 1000);
+    case 3: return static_cast<int32_t>(h * dpi / 2540);
+    default: return static_cast<int32_t>(h * (instance->charHeight > 0 ? instance->charHeight : 10) / 8);
+  }
+}
+
+GVRowLayout* ownLayout(const GVTableData* table, void** row) {
+  GVRowHeader* header = gvRowHeader(row);
+  if (!header || !header->views || !table) return nullptr;
+  const int16_t view = table->ownViewIndex >= 0 && table->ownViewIndex < table->viewsPerRow
+                           ? table->ownViewIndex
+                           : 0;
+  return header->views[view];
+}
+
+// The blob value record keeps the index of its row in its first word.
+struct GVBlobValueHead {
+  int32_t rowIndex;
+};
 
 }  // namespace
 
-GVDataBuffer::GVDataBuffer(GVInstance* owner, GVTableData* data) : table(data), instance(owner) {}
+GVDataBuffer::GVDataBuffer(GVInstance* owner, GVTableData* data) : table(data), instance(owner) {
+  storageKind = data ? data->storageKind : 0;
+  tracksPositions = 1;
+}
+
+GVDeleteBuffer::GVDeleteBuffer(GVInstance* owner, GVTableData* data) : GVDataBuffer(owner, data) {
+  storageKind = 0;
+  tracksPositions = 0;
+}
+
+GVFilterBuffer::GVFilterBuffer(GVInstance* owner, GVTableData* data) : GVDataBuffer(owner, data) {
+  storageKind = 0;
+  tracksPositions = 0;
+}
 
 GVDataBuffer::~GVDataBuffer() {
   if (instance && rows) KcPoolFree(instance->pool, rows);
 }
 
-int32_t GVDataBuffer::InitialSlots() const { return Kind() == 1 ? 10 : 100; }
-
 void GVDataBuffer::Reset() {
-  if (instance && rows) KcPoolFree(instance->pool, rows);
+  // Only the owner of the array frees it: the other buffers may share rows.
+  if (Kind() == 0 && instance && rows) KcPoolFree(instance->pool, rows);
   rows = nullptr;
   rowCount = 0;
   capacity = 0;
@@ -37,69 +78,334 @@ int GVDataBuffer::AllocRows() {
   return 1;
 }
 
+void GVDataBuffer::TakeRows(const GVDataBuffer& other) {
+  rows = other.rows;
+  rowCount = other.rowCount;
+  capacity = other.capacity;
+}
+
+void GVFilterBuffer::TakeRows(const GVFilterBuffer& other, int takeExpression) {
+  GVDataBuffer::TakeRows(other);
+  if (takeExpression) filterExpression = other.filterExpression;
+  filterPending = other.filterPending;
+}
+
+void GVFilterBuffer::Attach(GVInstance* owner, GVTableData* data) {
+  instance = owner;
+  table = data;
+  storageKind = data ? data->storageKind : 0;
+}
+
 int GVDataBuffer::Grow(int32_t count) {
   if (count <= 0) return 1;
-  if (!rows) return AllocRows();
+  if (!instance) return 0;
+  if (!rows && !AllocRows()) return 0;
+  if (capacity > INT32_MAX - count) return 0;
   const size_t bytes = sizeof(void**) * static_cast<size_t>(capacity + count);
   auto* grown = static_cast<void***>(KcPoolRealloc(instance->pool, rows, bytes, instance->subPool));
   if (!grown) return 0;
-  memset(grown + capacity, 0, sizeof(void**) * count);
+  // The slots from the row count on are zeroed: the new ones and any left over.
+  const int32_t from = rowCount < capacity ? rowCount : capacity;
+  memset(grown + from, 0, sizeof(void**) * static_cast<size_t>(capacity + count - from));
   rows = grown;
   capacity += count;
   return 1;
 }
 
+int GVDataBuffer::GrowStep() {
+  const int32_t step = capacity / 10 > 100 ? capacity / 10 : 100;
+  return Grow(step);
+}
+
 int32_t GVDataBuffer::AppendRow(void** row) {
   if (!AllocRows()) return -1;
-  if (rowCount + 1 >= capacity) {
-    const int32_t step = capacity / 10 > 100 ? capacity / 10 : 100;
-    if (!Grow(step)) return -1;
-  }
+  if (rowCount >= capacity && !GrowStep()) return -1;
   rows[rowCount] = row;
-  return rowCount++;
+  const int32_t index = rowCount++;
+  if (rowCount >= capacity) GrowStep();  // one free slot always remains
+  return index;
 }
 
 void** GVDataBuffer::NewRow(int32_t index) {
   if (!instance) return nullptr;
   if (instance->rowData) table = instance->rowData;  // adding a column moves the record
   if (!table || index < 0 || !AllocRows()) return nullptr;
-  if (index >= capacity && !Grow(index - capacity + 1 + 100)) return nullptr;
+  // Callers that fill rows by index may pass the end of the array.
+  while (index >= capacity)
+    if (!GrowStep()) return nullptr;
   const size_t slots = table->slotsPerRow > 0 ? static_cast<size_t>(table->slotsPerRow) : 1;
-  auto* row = static_cast<void**>(gvInstanceAlloc(instance, slots * sizeof(void*) + kRowHeaderBytes));
+  auto* row = static_cast<void**>(gvInstanceAlloc(instance, slots * sizeof(void*) + sizeof(GVRowHeader)));
   if (!row) return nullptr;
-  row[0] = row + slots;  // slot 0 points at the row's own header
+  auto* header = reinterpret_cast<GVRowHeader*>(row + slots);
+  const int16_t views = table->viewsPerRow > 0 ? table->viewsPerRow : 1;
+  header->views = static_cast<GVRowLayout**>(gvInstanceAlloc(instance, sizeof(GVRowLayout*) * views));
+  const size_t layoutBytes = offsetof(GVRowLayout, groupResults) + sizeof(uint32_t) * instance->groupCount;
+  auto* layout = static_cast<GVRowLayout*>(gvInstanceAlloc(instance, layoutBytes < sizeof(GVRowLayout) ? sizeof(GVRowLayout) : layoutBytes));
+  if (!header->views || !layout) {
+    KcPoolFree(instance->pool, layout);
+    KcPoolFree(instance->pool, header->views);
+    KcPoolFree(instance->pool, row);
+    return nullptr;
+  }
+  layout->height = detailHeightPixels(instance);
+  layout->instance = instance;
+  header->views[0] = layout;
+  if (tracksPositions && index > 0) {
+    GVRowLayout* previous = ownLayout(table, rows[index - 1]);
+    const int32_t across = instance->rowsPerDetail > 0 ? instance->rowsPerDetail : 1;
+    if (previous) layout->yOffset = previous->yOffset + (index % across == 0 ? layout->height : 0);
+  }
+  header->rowId = ++table->lastRowId;
+  row[0] = header;
   rows[index] = row;
   return row;
 }
 
-int GVDataBuffer::SetItemRaw(int32_t row, int column, void* value) {
-  if (!table || row < 0 || row > rowCount || column < 1 || column >= table->slotsPerRow) return 1;
+int GVDataBuffer::ValidCell(int32_t row, int column) const {
+  return table && rows && row >= 0 && row < rowCount && rows[row] && column >= 1 &&
+         column < table->slotsPerRow;
+}
+
+int GVDataBuffer::SetItemAt(int32_t row, int column, void* value) {
+  if (!instance || !table || row < 0 || row > rowCount || column < 1 || column >= table->slotsPerRow)
+    return 1;
+  if (!AllocRows()) return 1;
   if (row == rowCount) {
-    if (rowCount + 1 >= capacity && !Grow(capacity / 10 > 100 ? capacity / 10 : 100)) return 1;
+    if (row >= capacity - 1 && !GrowStep()) return 1;
+    if (!NewRow(row)) return 1;
+    if ((instance->modeFlags & GV_MODE_NESTED_CHILD) && !(instance->stateFlags & GV_STATE_QUERY_MODE)) {
+      auto* entry = static_cast<GVNestedEntry*>(instance->nestedBlock);
+      if (entry && entry->parent && entry->parent->rowData) ++entry->parent->rowData->nestedFetchCount;
+    }
+    ++rowCount;
+    // Sharing instances learn of new rows through the row-sharing service, which
+    // refreshes their buffers from this one.
+  }
+  if (storageKind == 0)
+    rows[row][column] = value;
+  else
+    rows[row][column] = gvStoreItemSlot(instance, column, storageKind, rows[row][column], value);
+  return 0;
+}
+
+int GVDataBuffer::SetItemRaw(int32_t row, int column, void* value) {
+  if (!instance || !table || row < 0 || row > rowCount || column < 1 || column >= table->slotsPerRow)
+    return 1;
+  if (row == rowCount) {
+    if (!AllocRows()) return 1;
+    if (row >= capacity - 1 && !GrowStep()) return 1;
     if (!NewRow(row)) return 1;
     ++rowCount;
   }
-  if (storageKind != 0) return 1;  // disk storage goes through the row file
-  rows[row][column] = value;
+  if (storageKind == 0)
+    rows[row][column] = value;
+  else if (storageKind == 1)
+    rows[row][column] = gvStoreItemSlot(instance, column, storageKind, rows[row][column], value);
+  return 0;
+}
+
+int GVDataBuffer::SetItemTracked(int32_t row, int column, void* value) {
+  if (!ValidCell(row, column)) return 1;
+  void** record = rows[row];
+  GVRowHeader* header = gvRowHeader(record);
+  if (!header) return 1;
+  const bool isNew = (header->state & GV_ROW_NEW) != 0;
+  if (!isNew && (table->columns[column].flags & GV_COLF_KEY)) header->state |= GV_ROW_KEY_CHANGED;
+  if (!isNew && !header->originals && !MakeOriginals(row)) return 1;
+  if (isNew || header->originals[column] != GV_ORIGINAL_UNCHANGED) {
+    FreeItem(row, column);
+  } else if (storageKind == 1) {
+    // The row file rewrites the slot; the original is kept as a pool copy.
+    header->originals[column] = gvFetchItemValue(instance, column, storageKind, record[column]);
+  } else {
+    header->originals[column] = record[column];
+    record[column] = nullptr;
+  }
+  header->state |= GV_ROW_MODIFIED;
+  if (storageKind == 0)
+    record[column] = value;
+  else
+    record[column] = gvStoreItemSlot(instance, column, storageKind, record[column], value);
+  ++header->changeCount;
   return 0;
 }
 
 void* GVDataBuffer::GetItem(int32_t row, int column) const {
-  if (!table || !rows || row < 0 || row >= rowCount || column < 1 || column >= table->slotsPerRow)
-    return nullptr;
-  return rows[row] ? rows[row][column] : nullptr;
+  if (!ValidCell(row, column)) return nullptr;
+  void* slot = rows[row][column];
+  return storageKind == 1 ? gvFetchItemValue(instance, column, storageKind, slot) : slot;
+}
+
+void* GVDataBuffer::GetItemVersion(int32_t row, int column, int original) const {
+  if (!ValidCell(row, column)) return nullptr;
+  GVRowHeader* header = gvRowHeader(rows[row]);
+  if (original && header && header->originals && header->originals[column] != GV_ORIGINAL_UNCHANGED) {
+    void* kept = header->originals[column];
+    if (storageKind != 1 || !kept) return kept;
+    // ReleaseItem frees what it is given under disk storage: hand out a copy.
+    const size_t bytes = KcPoolBlockSize(instance->pool, kept);
+    void* copy = bytes ? gvInstanceAlloc(instance, bytes) : nullptr;
+    if (copy) memcpy(copy, kept, bytes);
+    return copy;
+  }
+  return GetItem(row, column);
+}
+
+void GVDataBuffer::ReleaseItem(int32_t, int column, void* value) const {
+  if (storageKind != 0) gvReleaseItemValue(instance, column, storageKind, value);
+}
+
+void GVDataBuffer::FreeItem(int32_t row, int column) {
+  if (!ValidCell(row, column)) return;
+  void*& slot = rows[row][column];
+  if (!slot) return;
+  if (storageKind == 0)
+    KcPoolFree(instance->pool, slot);
+  else
+    gvFreeItemValue(instance, column, storageKind, slot);
+  slot = nullptr;
+}
+
+void GVDataBuffer::DropOriginal(int32_t row, int column) {
+  if (!ValidCell(row, column)) return;
+  GVRowHeader* header = gvRowHeader(rows[row]);
+  if (!header || !header->originals || header->originals[column] == GV_ORIGINAL_UNCHANGED) return;
+  // Kept originals are pool blocks under both storages.
+  KcPoolFree(instance->pool, header->originals[column]);
+  header->originals[column] = GV_ORIGINAL_UNCHANGED;
+}
+
+int GVDataBuffer::MakeOriginals(int32_t row) {
+  if (!RowAt(row) || !table) return 0;
+  GVRowHeader* header = gvRowHeader(rows[row]);
+  if (!header) return 0;
+  if (header->originals) return 1;
+  const int slots = table->slotsPerRow > 0 ? table->slotsPerRow : 1;
+  auto* originals = static_cast<void**>(gvInstanceAlloc(instance, sizeof(void*) * slots));
+  if (!originals) return 0;
+  for (int c = 0; c < slots; ++c) originals[c] = GV_ORIGINAL_UNCHANGED;
+  header->originals = originals;
+  return 1;
+}
+
+void GVDataBuffer::DropOriginals(int32_t row) {
+  GVRowHeader* header = gvRowHeader(RowAt(row));
+  if (!header || !header->originals) return;
+  KcPoolFree(instance->pool, header->originals);
+  header->originals = nullptr;
+}
+
+void GVDataBuffer::FreeRowBlock(int32_t index) {
+  if (!instance || !rows || index < 0 || index >= capacity || !rows[index]) return;
+  KcPoolFree(instance->pool, rows[index]);
+  rows[index] = nullptr;
+}
+
+void GVDataBuffer::RemoveRowAt(int32_t index) {
+  if (!rows || index < 0 || index >= rowCount) return;
+  const int columns = table ? table->ColumnCount() : 0;
+  const bool blobs = table && table->blobCount != 0 && columns > 0;
+  for (int32_t r = index + 1; r < rowCount; ++r) {
+    rows[r - 1] = rows[r];
+    if (!blobs || !rows[r - 1] || storageKind != 0) continue;
+    for (int c = 1; c <= columns; ++c) {
+      if (!table->columns[c].IsBlob()) continue;
+      if (auto* blob = static_cast<GVBlobValueHead*>(rows[r - 1][c])) blob->rowIndex = r - 1;
+    }
+  }
+  rows[rowCount - 1] = nullptr;
+  --rowCount;
+}
+
+int32_t GVDataBuffer::InsertRowAt(int32_t position, void** row, int32_t height) {
+  if (position < 1 || position > rowCount + 1 || !row) return -1;
+  if (!AllocRows()) return -1;
+  if (rowCount + 1 >= capacity && !GrowStep()) return -1;
+  const int32_t at = position - 1;
+  const bool primary = Kind() == 0;
+  int32_t y = 0;
+  if (primary && at < rowCount)
+    if (GVRowLayout* displaced = ownLayout(table, rows[at])) y = displaced->yOffset;
+  for (int32_t r = rowCount - 1; r >= at; --r) {
+    rows[r + 1] = rows[r];
+    if (primary)
+      if (GVRowLayout* moved = ownLayout(table, rows[r + 1])) moved->yOffset += height;
+  }
+  rows[at] = row;
+  if (primary && at < rowCount)
+    if (GVRowLayout* layout = ownLayout(table, row)) layout->yOffset = y;
+  ++rowCount;
+  return at;
+}
+
+int32_t GVDataBuffer::FindRowById(int32_t rowId) const {
+  for (int32_t r = 0; rows && r < rowCount; ++r) {
+    const GVRowHeader* header = gvRowHeader(rows[r]);
+    if (header && header->rowId == rowId) return r;
+  }
+  return -1;
+}
+
+int32_t GVDataBuffer::CountChangedRows() const {
+  int32_t count = 0;
+  for (int32_t r = 0; rows && r < rowCount; ++r) {
+    const GVRowHeader* header = gvRowHeader(rows[r]);
+    if (header && header->state != 0) ++count;
+  }
+  return count;
 }
 
 void GVDataBuffer::FreeRows() {
   if (!instance || !rows) return;
-  const int slots = table ? table->slotsPerRow : 1;
+  if (instance->rowData) table = instance->rowData;
+  const int columns = table ? table->ColumnCount() : 0;
   for (int32_t r = 0; r < rowCount; ++r) {
     void** row = rows[r];
     if (!row) continue;
-    if (storageKind == 0)
-      for (int c = 1; c < slots; ++c) KcPoolFree(instance->pool, row[c]);
+    if (GVRowHeader* header = gvRowHeader(row)) {
+      if (header->originals) {
+        for (int c = 1; c <= columns; ++c)
+          if (header->originals[c] != GV_ORIGINAL_UNCHANGED) KcPoolFree(instance->pool, header->originals[c]);
+        KcPoolFree(instance->pool, header->originals);
+      }
+      if (header->views) {
+        const int16_t views = table && table->viewsPerRow > 0 ? table->viewsPerRow : 1;
+        for (int16_t v = 0; v < views; ++v) KcPoolFree(instance->pool, header->views[v]);
+        KcPoolFree(instance->pool, header->views);
+      }
+    }
+    for (int c = 1; c <= columns; ++c) {
+      const bool blob = table->columns[c].IsBlob();
+      if (storageKind == 1 && !blob) {
+        gvFreeItemValue(instance, c, storageKind, row[c]);
+        continue;
+      }
+      // Blob cells shown by table-blob or ink-picture gobs are unloaded by their
+      // gob objects when the report goes; here the value block itself is freed.
+      if (storageKind == 0)
+        KcPoolFree(instance->pool, row[c]);
+      else
+        gvFreeItemValue(instance, c, storageKind, row[c]);
+    }
     KcPoolFree(instance->pool, row);
     rows[r] = nullptr;
   }
-  rowCount = 0;
+}
+
+int GVDataBuffer::HasOriginals(int32_t row) const {
+  const GVRowHeader* header = gvRowHeader(RowAt(row));
+  return header && header->originals ? 1 : 0;
+}
+
+int GVDataBuffer::AnyStateBit(int32_t row) const {
+  const GVRowHeader* header = gvRowHeader(RowAt(row));
+  return header && header->state ? 1 : 0;
+}
+
+void GVDataBuffer::ClearKeyChanged(int32_t row) {
+  if (GVRowHeader* header = gvRowHeader(RowAt(row))) header->state &= static_cast<uint16_t>(~GV_ROW_KEY_CHANGED);
+}
+
+void GVDataBuffer::ClearModified(int32_t row) {
+  if (GVRowHeader* header = gvRowHeader(RowAt(row))) header->state &= static_cast<uint16_t>(~GV_ROW_MODIFIED);
 }

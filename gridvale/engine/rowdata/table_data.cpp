@@ -2,29 +2,42 @@
 
 #include <string.h>
 
+#include <initializer_list>
 #include <new>
 
 #include "gobs/gob_record.h"
 #include "model/band_records.h"
 #include "model/instance.h"
+#include "expr/expr_node.h"
 #include "rowdata/row_buffers.h"
 
 int32_t GVTableData::RowCount(int bufferKind) const {
-  const GVDataBuffer* buffer = nullptr;
-  switch (bufferKind) {
-    case 0: buffer = primary; break;
-    case 1: buffer = deleted; break;
-    case 2: buffer = filter; break;
-    default: return 0;
-  }
+  const GVDataBuffer* buffer = BufferByKind(bufferKind);
   return buffer ? buffer->rowCount : 0;
+}
+
+GVDataBuffer* GVTableData::BufferByKind(int bufferKind) const {
+  switch (bufferKind) {
+    case 0: return primary;
+    case 1: return deleted;
+    case 2: return filter;
+    default: return nullptr;
+  }
+}
+
+void GVTableData::SetUpdateKeyInPlace(int flag) {
+  if (flag) flags |= GV_TABLE_UPDATE_KEY_IN_PLACE;
+  else flags &= ~GV_TABLE_UPDATE_KEY_IN_PLACE;
+}
+
+void GVTableData::SetRetrieveAsNeeded(int flag) {
+  if (flag) flags |= GV_TABLE_RETRIEVE_ASNEEDED;
+  else flags &= ~GV_TABLE_RETRIEVE_ASNEEDED;
 }
 
 GVTableData* gvNewTableData(GVInstance* instance, int columnCount) {
   if (!instance || columnCount < 0 || columnCount > 32766) return nullptr;
-  const size_t bytes =
-      offsetof(GVTableData, columns) + sizeof(GVColumnEntry) * static_cast<size_t>(columnCount + 1);
-  auto* data = static_cast<GVTableData*>(gvInstanceAlloc(instance, bytes));
+  auto* data = static_cast<GVTableData*>(gvInstanceAlloc(instance, gvTableDataBytes(columnCount)));
   if (!data) return nullptr;
   data->instance = instance;
   data->slotsPerRow = static_cast<int16_t>(columnCount + 1);
@@ -91,6 +104,118 @@ int gvIndexColumnGobs(GVInstance* instance) {
   return 0;
 }
 
+int gvTableOfData(GVTableData* data, GVTable** table) {
+  if (table) *table = data ? data->table : nullptr;
+  return data ? 1 : 0;
+}
+
+namespace {
+
+void freeDependencyChain(KCPOOL pool, void* head) {
+  while (head) {
+    void* next = *static_cast<void**>(head);
+    KcPoolFree(pool, head);
+    head = next;
+  }
+}
+
+void freeWebService(KCPOOL pool, GVWebServiceDesc* ws) {
+  if (!ws) return;
+  for (wchar_t* text : {ws->assembly, ws->nameSpace, ws->className, ws->method, ws->methodDefinition,
+                        ws->structureName, ws->inputParms, ws->wsdl})
+    KcPoolFree(pool, text);
+  KcPoolFree(pool, ws);
+}
+
+void freeMethod(KCPOOL pool, GVUpdateMethod* method) {
+  if (!method) return;
+  if (method->kind == GV_METHOD_WEBSERVICE)
+    freeWebService(pool, method->WebService());
+  else
+    KcPoolFree(pool, method->target);
+  if (GVMethodArgumentList* list = method->arguments) {
+    for (uint16_t i = 0; i < list->count; ++i) {
+      KcPoolFree(pool, list->entries[i].columnName);
+      KcPoolFree(pool, list->entries[i].argumentName);
+      gvExprFreeTree(pool, list->entries[i].expression);
+    }
+    KcPoolFree(pool, list);
+  }
+  KcPoolFree(pool, method);
+}
+
+// Shared literal constants are never freed.
+void freeValue(KCPOOL pool, GVExprNode* value) {
+  if (!value) return;
+  if (value->code >= 34 && value->code <= 43 && reinterpret_cast<GVExprValue*>(value)->shared) return;
+  gvExprFreeTree(pool, value);
+}
+
+}  // namespace
+
+void gvFreeTableData(GVInstance* instance, GVTableData* data) {
+  if (!instance || !data) return;
+  KCPOOL pool = instance->pool;
+  GVTableData* current = instance->rowData;
+  instance->rowData = data;  // the expression frees may look at the record
+  freeDependencyChain(pool, data->otherDependencies);
+  KcPoolFree(pool, data->aggregateExpressions);
+  KcPoolFree(pool, data->aggregateResults);
+  KcPoolFree(pool, data->sqlText);
+  if (data->filter) {
+    freeValue(pool, data->filter->filterExpression);
+    data->filter->filterExpression = nullptr;
+  }
+  if (GVSortCriteria* sort = data->sortCriteria) {
+    for (uint16_t i = 0; i < sort->count; ++i) freeValue(pool, sort->keys[i].value);
+    KcPoolFree(pool, sort);
+  }
+  if (GVBindVariableList* binds = data->bindVariables) {
+    for (uint16_t i = 0; i < binds->count; ++i) KcPoolFree(pool, binds->entries[i].name);
+    KcPoolFree(pool, binds);
+  }
+  if (GVRetrieveArgList* args = data->retrieveArgs) {
+    for (uint16_t i = 0; i < args->count; ++i) {
+      KcPoolFree(pool, args->entries[i].name);
+      KcPoolFree(pool, args->entries[i].secondText);
+    }
+    KcPoolFree(pool, args);
+  }
+  if (GVTextList* texts = data->crosstabData) {
+    for (uint16_t i = 0; i < texts->count; ++i) KcPoolFree(pool, texts->texts[i]);
+    KcPoolFree(pool, texts);
+  }
+  if (GVUpdateMethods* methods = data->updateMethods) {
+    freeMethod(pool, methods->deleteMethod);
+    freeMethod(pool, methods->insertMethod);
+    freeMethod(pool, methods->updateMethod);
+    KcPoolFree(pool, methods);
+  }
+  freeWebService(pool, data->webService);
+  KcPoolFree(pool, data->keyColumns);
+  KcPoolFree(pool, data->updateTable);
+  KcPoolFree(pool, data->language);
+  KcPoolFree(pool, data->sortSequence);
+  const int entries = data->allocatedSlots > 0 ? data->allocatedSlots : data->slotsPerRow;
+  for (int c = 0; c < entries; ++c) {
+    GVColumnEntry& column = data->columns[c];
+    for (wchar_t* text : {column.name, column.dbName, column.dbAlias, column.initial, column.valuesText})
+      KcPoolFree(pool, text);
+    // Until the end of the compile a computed column (type 0) keeps its text.
+    if (column.compute && column.type == 0 && c > 0)
+      KcPoolFree(pool, column.compute);
+    else
+      freeValue(pool, static_cast<GVExprNode*>(column.compute));
+    freeValue(pool, column.validation);
+    freeValue(pool, column.validationMessage);
+    freeDependencyChain(pool, column.dependenciesA);
+    freeDependencyChain(pool, column.dependenciesB);
+  }
+  instance->rowData = current == data ? nullptr : current;
+  if (data->table) data->table->SetData(instance->rowData);
+  KcPoolFree(pool, data);
+}
+
 GVTable::GVTable(GVInstance* instance, GVTableData* data) : instance_(instance), data_(data) {
   if (data_) data_->table = this;
 }
@@ -99,6 +224,19 @@ GVTable::~GVTable() {
   if (data_ && data_->table == this) data_->table = nullptr;
 }
 
+GVTableData* GVTable::Data() const {
+  return instance_ && instance_->rowData ? instance_->rowData : data_;
+}
+
+int GVTable::IsSharingData() const {
+  const GVTableData* data = Data();
+  return data && data->primaryInstance ? 1 : 0;
+}
+
+int GVTable::HasSharingInstances() const {
+  const GVTableData* data = Data();
+  return data && data->sharingList ? 1 : 0;
+}
+
 int GVTable::Describe(GVDescribeContext*, const wchar_t*) { return -1; }
 int GVTable::Modify(GVModifyContext*, const wchar_t*) { return -1; }
-int GVTable::WriteSyntax(GVWriteContext*) { return 0; }

@@ -14,6 +14,8 @@
 struct GVInstance;
 struct GVGobRecord;
 struct GVExprNode;
+struct GVExprSortKey;
+struct GVExprSortKeyList;
 class GVDataBuffer;
 class GVDeleteBuffer;
 class GVFilterBuffer;
@@ -47,6 +49,118 @@ enum : uint16_t {
   GV_COLF_BINARYHEX = 0x0080,
 };
 
+// Table flags (GVTableData::flags).
+enum : uint32_t {
+  GV_TABLE_UPDATE_KEY_IN_PLACE = 0x40000000u,
+  GV_TABLE_ROW_SELECTION = 0x20000000u,
+  GV_TABLE_RETRIEVE_CANCEL = 0x10000000u,
+  GV_TABLE_RETRIEVE_ASNEEDED = 0x08000000u,
+  GV_TABLE_CURSOR_OPEN = 0x04000000u,
+  GV_TABLE_RETRIEVE_STATE2 = 0x02000000u,
+  GV_TABLE_RETRIEVE_STATE1 = 0x01000000u,
+  GV_TABLE_ROWS_CHANGED = 0x00400000u,
+};
+
+// Data source kinds (GVTableData::sourceKind).
+enum : uint8_t {
+  GV_SOURCE_NONE = 1,
+  GV_SOURCE_SELECT = 2,
+  GV_SOURCE_PROCEDURE = 3,
+  GV_SOURCE_UNBOUND = 4,
+  GV_SOURCE_WEBSERVICE = 5,
+};
+
+// A sort criterion: the key (a typed value node) and the order byte (bit 0
+// descending, bit 1 code-unit string comparison). The criteria list is the
+// expression engine's sort key list: a 16-bit count, then the criteria.
+typedef GVExprSortKey GVSortCriterion;
+typedef GVExprSortKeyList GVSortCriteria;
+
+// A colon-prefixed variable of the SQL text.
+struct GVBindVariable {
+  wchar_t* name;         // colon included
+  void* value;           // filled at retrieval
+  int16_t argumentIndex; // the retrieval argument of the same name
+};
+
+struct GVBindVariableList {
+  uint16_t count;
+  GVBindVariable entries[1];
+};
+
+// The key columns: a 16-bit count, then column numbers in column order.
+struct GVKeyColumnList {
+  uint16_t count;
+  uint16_t columns[1];
+};
+
+// Crosstab data texts: a 16-bit count, then the texts (entries may be null).
+struct GVTextList {
+  uint16_t count;
+  wchar_t* texts[1];
+};
+
+// A web service: the retrieval source or an update method's target.
+struct GVWebServiceDesc {
+  wchar_t* assembly;
+  wchar_t* nameSpace;
+  wchar_t* className;
+  wchar_t* method;
+  wchar_t* methodDefinition;
+  uint32_t reserved;
+  wchar_t* structureName;
+  wchar_t* inputParms;
+  wchar_t* wsdl;
+  int32_t resultSetParm;  // -1 when not given
+};
+
+// Sources and versions of an update method's argument mapping.
+enum : uint8_t {
+  GV_MAP_COLUMN = 1,
+  GV_MAP_COMPUTE = 2,
+  GV_MAP_EXPRESSION = 3,
+  GV_MAP_UNUSED = 6,
+};
+enum : uint8_t { GV_MAP_IN = 1, GV_MAP_OUT = 2, GV_MAP_INOUT = 3 };
+enum : uint16_t { GV_MAP_ORIGINAL = 4, GV_MAP_NEW = 5 };
+
+struct GVMethodArgument {
+  uint8_t source;       // GV_MAP_COLUMN ... GV_MAP_UNUSED
+  uint8_t direction;    // GV_MAP_IN, GV_MAP_OUT, GV_MAP_INOUT
+  uint16_t column;      // filled by gvResolveMethodArguments; 0 unresolved
+  uint16_t version;     // GV_MAP_ORIGINAL or GV_MAP_NEW
+  wchar_t* columnName;  // column or compute name
+  wchar_t* argumentName;
+  GVExprNode* expression;  // source 3 only
+};
+
+struct GVMethodArgumentList {
+  uint16_t count;
+  GVMethodArgument entries[1];
+};
+
+// Kinds of an update method.
+enum : uint16_t { GV_METHOD_SQL = 0, GV_METHOD_PROCEDURE = 1, GV_METHOD_WEBSERVICE = 3 };
+
+struct GVUpdateMethod {
+  uint16_t kind;
+  void* target;  // procedure name (wchar_t*) for kind 1, GVWebServiceDesc* for kind 3
+  GVMethodArgumentList* arguments;
+
+  wchar_t* ProcedureName() const {
+    return kind == GV_METHOD_PROCEDURE ? static_cast<wchar_t*>(target) : nullptr;
+  }
+  GVWebServiceDesc* WebService() const {
+    return kind == GV_METHOD_WEBSERVICE ? static_cast<GVWebServiceDesc*>(target) : nullptr;
+  }
+};
+
+struct GVUpdateMethods {
+  GVUpdateMethod* deleteMethod;
+  GVUpdateMethod* insertMethod;
+  GVUpdateMethod* updateMethod;
+};
+
 struct GVColumnEntry {
   void* dependenciesA;       // expressions that read the column
   void* dependenciesB;
@@ -67,16 +181,19 @@ struct GVColumnEntry {
   uint8_t type;
   uint8_t decimals;
   uint16_t flags;
+
+  bool IsComputed() const { return compute != nullptr; }
+  bool IsBlob() const { return type == GV_COL_BLOB || type == GV_COL_BLOB2; }
 };
 
 struct GVTableData {
   void* hostTransaction;
-  void* sortCriteria;
-  void* bindVariables;
+  GVSortCriteria* sortCriteria;
+  GVBindVariableList* bindVariables;
   GVRetrieveArgList* retrieveArgs;
-  void* keyColumns;
+  GVKeyColumnList* keyColumns;
   wchar_t* updateTable;
-  void* updateMethods;
+  GVUpdateMethods* updateMethods;
   void* currentTransaction;
   void* cursorTransaction;
   int32_t lastErrorCode;
@@ -88,7 +205,7 @@ struct GVTableData {
   void* queryCriteria;
   GVInstance* instance;
   GVTable* table;
-  wchar_t* sqlText;
+  wchar_t* sqlText;      // every bind variable replaced by U+0001
   wchar_t* connection[8];
   wchar_t* language;
   int32_t profileValue;
@@ -105,10 +222,10 @@ struct GVTableData {
   int32_t textLimit;     // the largest column size: the text-length limit
   GVGobRecord** columnGobIndex;  // the slot array of the column gobs
   int32_t savedRowCount;
-  void*** savedRows;     // retained rows: one value array per row, entry 0 unused
+  void*** savedRows;     // the initial data set: one value array per row, entry 0 unused
   void* sharingList;
   GVInstance* primaryInstance;
-  void* crosstabData;
+  GVTextList* crosstabData;
   int16_t viewsPerRow;
   int16_t ownViewIndex;
   int16_t currentColumnGob;  // -1 none
@@ -124,9 +241,9 @@ struct GVTableData {
   GVDeleteBuffer* deleted;
   GVFilterBuffer* filter;
   GVDataBuffer* primary;
-  void* webService;
+  GVWebServiceDesc* webService;
   void* webServiceRuntime;
-  uint8_t sourceKind;  // 1 none, 2 SELECT, 3 procedure, 4 unbound, 5 web service
+  uint8_t sourceKind;  // GV_SOURCE_*
   void* retrieveValues;
   int32_t lastRowId;
   GVColumnEntry columns[1];  // allocatedSlots entries, entry 0 the row header
@@ -135,7 +252,16 @@ struct GVTableData {
   int ColumnCount() const { return slotsPerRow > 0 ? slotsPerRow - 1 : 0; }
   // The row count of buffer kind 0 primary, 1 deleted, 2 filter; 0 for another kind.
   int32_t RowCount(int bufferKind) const;
+  // The buffer of kind 0 primary, 1 deleted, 2 filter; null for another kind.
+  GVDataBuffer* BufferByKind(int bufferKind) const;
+  void SetUpdateKeyInPlace(int flag);
+  void SetRetrieveAsNeeded(int flag);
 };
+
+// Bytes of a table record with `columnCount` columns besides entry 0.
+inline size_t gvTableDataBytes(int columnCount) {
+  return offsetof(GVTableData, columns) + sizeof(GVColumnEntry) * static_cast<size_t>(columnCount + 1);
+}
 
 // A zeroed table record with `columnCount` column entries (numbered from 1) and the
 // row-header entry, linked to the instance and stored as its row data. Null when
@@ -147,6 +273,9 @@ GVTableData* gvNewTableData(GVInstance* instance, int columnCount);
 // Returns 0, or 1 when the pool is exhausted.
 int gvIndexColumnGobs(GVInstance* instance);
 
+// The table object of a record: 1 with the object, 0 with null for a null record.
+int gvTableOfData(GVTableData* data, GVTable** table);
+
 // The table object: the report object's attribute object for the table section.
 class GVTable : public GVObject {
  public:
@@ -156,13 +285,28 @@ class GVTable : public GVObject {
   // Not a table attribute (-1) until the table section answers its own.
   int Describe(GVDescribeContext* context, const wchar_t* attribute) override;
   int Modify(GVModifyContext* context, const wchar_t* attribute) override;
+  // Writes the table section and renumbers the columns to the positions written.
   int WriteSyntax(GVWriteContext* context) override;
+  // The arguments and sort attributes of the section.
+  int WriteArguments(GVWriteContext* context);
+  int WriteSort(GVWriteContext* context);
 
+  // 1 when this instance shows another instance's rows.
+  int IsSharingData() const;
+  // 1 when other instances show this instance's rows.
+  int HasSharingInstances() const;
   GVInstance* Instance() const { return instance_; }
-  GVTableData* Data() const { return data_; }
+  // The instance's current record (a table replacement installs a new one).
+  GVTableData* Data() const;
+  void SetData(GVTableData* data) { data_ = data; }
 
  private:
   void* strategy_ = nullptr;  // the retrieval strategy, owned
   GVInstance* instance_;
   GVTableData* data_;
 };
+
+// Frees a table record and what it owns into the instance's pool: the texts and
+// expressions of the table and its columns, its lists and method records. The row
+// buffers and their rows are not touched (they are freed with the instance).
+void gvFreeTableData(GVInstance* instance, GVTableData* data);

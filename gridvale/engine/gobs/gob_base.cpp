@@ -1,0 +1,437 @@
+#include "gobs/gob_base.h"
+
+#include <string.h>
+#include <wchar.h>
+
+#include "expr/expr_parser.h"
+#include "gobs/gob_attrs.h"
+#include "model/band_records.h"
+#include "model/instance.h"
+
+// --- record sizes and tab sequences ------------------------------------------------
+
+uint32_t gvGobRecordSize(int kind) {
+  static const uint16_t sizes[] = {172, 316, 268, 228, 212, 228, 236, 250, 174,
+                                   1254, 128, 146, 216, 272, 232, 240, 144};
+  if (kind < 0 || kind >= static_cast<int>(sizeof(sizes) / sizeof(sizes[0]))) return 1254;
+  return sizes[kind];
+}
+
+namespace {
+
+int16_t* tabSequenceField(GVGobRecord* record) {
+  if (!record) return nullptr;
+  switch (record->kind) {
+    case GV_GOB_BITMAP: return &reinterpret_cast<GVBitmapGobRecord*>(record)->tabSequence;
+    case GV_GOB_COLUMN: return &reinterpret_cast<GVColumnGobRecord*>(record)->tabSequence;
+    case GV_GOB_COMPUTE: return &reinterpret_cast<GVComputeGobRecord*>(record)->tabSequence;
+    case GV_GOB_TEXT: return &reinterpret_cast<GVTextGobRecord*>(record)->tabSequence;
+    default: return nullptr;  // the kinds of later issues keep theirs in their own records
+  }
+}
+
+}  // namespace
+
+int16_t gvGobTabSequence(const GVGobRecord* record) {
+  const int16_t* field = tabSequenceField(const_cast<GVGobRecord*>(record));
+  return field ? *field : GV_TAB_SEQUENCE_NONE;
+}
+
+void gvGobSetTabSequence(GVGobRecord* record, int16_t value) {
+  if (int16_t* field = tabSequenceField(record)) *field = value;
+}
+
+int gvIsGridStyle(const GVInstance* instance) {
+  if (!instance) return 0;
+  const int16_t style = instance->presentationStyle;
+  return style == GV_PRESENTATION_GRID || style == GV_PRESENTATION_CROSSTAB ||
+                 style == GV_PRESENTATION_TREE
+             ? 1
+             : 0;
+}
+
+int gvIsNotGridStyle(const GVInstance* instance) { return gvIsGridStyle(instance) ? 0 : 1; }
+
+int gvIsBlankText(const wchar_t* text) {
+  if (!text) return 1;
+  for (; *text; ++text)
+    if (*text != L' ') return 0;
+  return 1;
+}
+
+int32_t gvAttrConstant(const GVExprNode* value) {
+  if (!value || value->code != GV_ATTR_INTEGER) return 0;
+  return gvAttrValue(value)->value.integer.constant;
+}
+
+void gvSetFormatType(GVExprNode* format, int columnType) {
+  if (format && format->code == GV_ATTR_FORMAT)
+    gvAttrValue(format)->value.text.extra = static_cast<uint8_t>(columnType);
+}
+
+int gvFormatType(const GVExprNode* format) {
+  if (!format || format->code != GV_ATTR_FORMAT) return 0;
+  return static_cast<int>(gvAttrValue(format)->value.text.extra & 0xFF);
+}
+
+GVExprNode* gvDefaultDisplayFormat(GVCompileContext* context, int columnType) {
+  if (!context || !context->exprContext) return nullptr;
+  const wchar_t* text = columnType == 5   ? L"[time]"
+                        : columnType == 3 ? L"[shortdate] [time]"
+                                          : L"[general]";
+  GVExprContext* expr = context->exprContext;
+  const wchar_t* saved = expr->text;
+  expr->text = text;
+  wchar_t error[GV_EXPR_ERROR_SIZE];
+  GVExprNode* format = gvExprParse(expr, GV_ATTR_FORMAT, 1, error);
+  expr->text = saved;
+  if (!format) return nullptr;
+  gvSetFormatType(format, columnType);
+  return gvSyntaxInternConstant(context, format);
+}
+
+// --- reading ------------------------------------------------------------------------
+
+int gvSyntaxTakeSlideUp(GVCompileContext* context, int* allAbove, int* directlyAbove) {
+  if (!context || !allAbove || !directlyAbove) return 1;
+  KcLexToken* word = gvSyntaxTake(context, KC_LEX_WORD);
+  if (!word) word = gvSyntaxTake(context, KC_LEX_INTEGER);  // "slideup=0"
+  if (!word) return 1;
+  int result = 0;
+  if (_wcsicmp(word->text, L"allabove") == 0) {
+    *allAbove = 1;
+    *directlyAbove = 0;
+  } else if (_wcsicmp(word->text, L"directlyabove") == 0) {
+    *allAbove = 0;
+    *directlyAbove = 1;
+  } else if (_wcsicmp(word->text, L"no") == 0 || _wcsicmp(word->text, L"false") == 0 ||
+             _wcsicmp(word->text, L"off") == 0 || wcscmp(word->text, L"0") == 0) {
+    *allAbove = 0;
+    *directlyAbove = 0;
+  } else {
+    result = 1;
+  }
+  gvSyntaxDrop(context, word);
+  return result;
+}
+
+const wchar_t* GVGobReader::NextKeyword(const GVGobKeywordTable& table) {
+  if (failed_) return nullptr;
+  KcLexToken* word = gvSyntaxTake(context_, KC_LEX_WORD);
+  if (!word) return nullptr;
+  const int token = gvGobLookupKeyword(word->text, table);
+  const wchar_t* name = nullptr;
+  if (token >= 0) {
+    // The entry's own name; a synonym answers as the word it stands for.
+    for (int i = 0; i < table.count; ++i)
+      if (_wcsicmp(table.entries[i].name, word->text) == 0) name = table.entries[i].name;
+    if (name && wcscmp(name, L"ACCENT") == 0) name = L"BORDER";
+  }
+  gvSyntaxDrop(context_, word);
+  if (!name || !gvSyntaxTakeEquals(context_)) {
+    failed_ = true;
+    return nullptr;
+  }
+  return name;
+}
+
+void GVGobReader::Value(GVExprNode** slot, uint16_t kind, uint16_t axis) {
+  if (failed_) return;
+  int16_t error = 0;
+  GVExprNode* value = gvSyntaxTakeExpression(context_, &error, kind);
+  if (error || !value) {
+    failed_ = true;
+    return;
+  }
+  if (kind == GV_ATTR_INTEGER && value->code == GV_ATTR_INTEGER)
+    gvAttrValue(value)->value.integer.unitAxis = axis;
+  value = gvSyntaxInternConstant(context_, value);
+  if (*slot) gvFreeAttrExpr(context_, *slot);
+  *slot = value;
+}
+
+void GVGobReader::PrivateValue(GVExprNode** slot, uint16_t kind) {
+  if (failed_) return;
+  int16_t error = 0;
+  GVExprNode* value = gvSyntaxTakeExpression(context_, &error, kind);
+  if (error || !value) {
+    failed_ = true;
+    return;
+  }
+  if (*slot) gvFreeAttrExpr(context_, *slot);
+  *slot = value;
+}
+
+void GVGobReader::Integer(int32_t* target) {
+  if (failed_) return;
+  int32_t value = 0;
+  if (gvSyntaxTakeInteger(context_, &value) != 0) failed_ = true;
+  else *target = value;
+}
+
+void GVGobReader::Boolean(int* target) {
+  if (failed_) return;
+  int16_t error = 0;
+  const int value = gvSyntaxTakeBoolean(context_, &error);
+  if (error) failed_ = true;
+  else *target = value;
+}
+
+void GVGobReader::BooleanFlag(uint16_t* flags, uint16_t bit) {
+  int value = 0;
+  Boolean(&value);
+  if (failed_) return;
+  if (value) *flags |= bit;
+  else *flags &= static_cast<uint16_t>(~bit);
+}
+
+void GVGobReader::IntegerFlag(uint16_t* flags, uint16_t bit) {
+  int32_t value = 0;
+  Integer(&value);
+  if (failed_) return;
+  if (value) *flags |= bit;
+  else *flags &= static_cast<uint16_t>(~bit);
+}
+
+void GVGobReader::InteractiveFlag(uint16_t* flags, uint16_t bit) {
+  IntegerFlag(flags, bit);
+  if (!failed_ && (*flags & bit) && Instance()) Instance()->stateFlags |= GV_STATE_OBJECT_POINTERS;
+}
+
+void GVGobReader::Name(wchar_t** target) {
+  if (failed_) return;
+  int16_t error = 0;
+  wchar_t* name = gvSyntaxTakeNameLower(context_, &error);
+  if (error || !name) failed_ = true;
+  else *target = name;
+}
+
+void GVGobReader::Band(GVBandRecord** target) {
+  if (failed_) return;
+  int16_t error = 0;
+  GVBandRecord* band = gvSyntaxTakeBand(context_, &error);
+  if (error || !band) failed_ = true;
+  else *target = band;
+}
+
+void GVGobReader::String(wchar_t** target) {
+  if (failed_) return;
+  wchar_t* text = gvSyntaxTakeString(context_);
+  if (!text) failed_ = true;
+  else *target = text;
+}
+
+void GVGobReader::SlideUp(uint16_t* flags) {
+  if (failed_) return;
+  int all = 0;
+  int directly = 0;
+  if (gvSyntaxTakeSlideUp(context_, &all, &directly) != 0) {
+    failed_ = true;
+    return;
+  }
+  *flags &= static_cast<uint16_t>(~(GV_GOB_FLAG_SLIDEUP_ALL | GV_GOB_FLAG_SLIDEUP_DIRECTLY));
+  if (all) *flags |= GV_GOB_FLAG_SLIDEUP_ALL;
+  if (directly) *flags |= GV_GOB_FLAG_SLIDEUP_DIRECTLY;
+}
+
+void GVGobReader::Pointer(GVExprNode** slot) {
+  Value(slot, GV_ATTR_POINTER);
+  if (!failed_ && Instance()) Instance()->stateFlags |= GV_STATE_OBJECT_POINTERS;
+}
+
+bool GVGobReader::Common(const wchar_t* keyword, GVGobCommonValues* common) {
+  if (wcscmp(keyword, L"NAME") == 0) Name(&common->name);
+  else if (wcscmp(keyword, L"VISIBLE") == 0) Value(&common->visible, GV_ATTR_INTEGER);
+  else if (wcscmp(keyword, L"TAG") == 0) Value(&common->tag, GV_ATTR_TEXT);
+  else if (wcscmp(keyword, L"POINTER") == 0) Pointer(&common->pointer);
+  else if (wcscmp(keyword, L"BAND") == 0) Band(&common->band);
+  else if (wcscmp(keyword, L"SLIDELEFT") == 0) BooleanFlag(&common->flags, GV_GOB_FLAG_SLIDELEFT);
+  else if (wcscmp(keyword, L"SLIDEUP") == 0) SlideUp(&common->flags);
+  else if (wcscmp(keyword, L"MOVEABLE") == 0) InteractiveFlag(&common->flags, GV_GOB_FLAG_MOVEABLE);
+  else if (wcscmp(keyword, L"RESIZEABLE") == 0)
+    InteractiveFlag(&common->flags, GV_GOB_FLAG_RESIZEABLE);
+  else if (wcscmp(keyword, L"HIDESNAKED") == 0) IntegerFlag(&common->flags, GV_GOB_FLAG_HIDESNAKED);
+  else if (wcscmp(keyword, L"RIGHTTOLEFT") == 0)
+    IntegerFlag(&common->flags, GV_GOB_FLAG_RIGHTTOLEFT);
+  else return false;
+  return true;
+}
+
+int GVGobReader::OfferAttributeObjects(const Offer* offers, int count) {
+  if (failed_) return 0;
+  for (int i = 0; i < count; ++i) {
+    const int result = offers[i].take(context_, offers[i].block);
+    if (result == 0) {
+      failed_ = true;
+      return 0;
+    }
+    if (result > 0) return 1;
+  }
+  return -1;
+}
+
+int gvTakeBackgroundOffer(GVCompileContext* context, void* block) {
+  return gvSyntaxTakeGobBackground(context, static_cast<GVGobBackground*>(block));
+}
+int gvTakeTooltipOffer(GVCompileContext* context, void* block) {
+  return gvSyntaxTakeTooltip(context, static_cast<GVExprNode**>(block));
+}
+int gvTakeEffectsOffer(GVCompileContext* context, void* block) {
+  return gvSyntaxTakeEffects(context, static_cast<GVEffectsBlock*>(block));
+}
+int gvTakeFontOffer(GVCompileContext* context, void* block) {
+  return gvSyntaxTakeFont(context, static_cast<GVFontRecord*>(block));
+}
+int gvTakePenOffer(GVCompileContext* context, void* block) {
+  return gvSyntaxTakePen(context, static_cast<GVPenBlock*>(block));
+}
+int gvTakeBrushOffer(GVCompileContext* context, void* block) {
+  return gvSyntaxTakeBrush(context, static_cast<GVBrushBlock*>(block));
+}
+
+GVGobRecord* gvNewGobRecord(GVCompileContext* context, uint16_t kind,
+                            const GVGobCommonValues& common) {
+  if (!context || !context->instance) return nullptr;
+  auto* record = static_cast<GVGobRecord*>(gvInstanceAlloc(context->instance, gvGobRecordSize(kind)));
+  if (!record) return nullptr;
+  record->kind = kind;
+  record->name = common.name;
+  record->visible = common.visible;
+  record->tag = common.tag;
+  record->pointer = common.pointer;
+  record->flags = common.flags;
+  memcpy(record->tooltip, common.tooltip, sizeof(record->tooltip));
+  return record;
+}
+
+GVHtmlLink* gvMakeHtmlLink(GVGobReader& reader, GVExprNode* link, GVExprNode* target,
+                           wchar_t* arguments) {
+  if (!link && !arguments) {
+    if (target) gvFreeAttrExpr(reader.Context(), target);
+    return nullptr;
+  }
+  GVHtmlLink* block = nullptr;
+  if (arguments) {
+    int16_t error = 0;
+    GVNamedExprList* list =
+        gvSyntaxParseNamedExpressions(reader.Context(), &error, arguments, nullptr);
+    if (error || !list) {
+      reader.Fail();
+      return nullptr;
+    }
+    static_assert(sizeof(GVNamedExprList) == sizeof(GVHtmlLink), "the link block is a list");
+    block = reinterpret_cast<GVHtmlLink*>(list);
+  } else {
+    block = static_cast<GVHtmlLink*>(gvInstanceAlloc(reader.Instance(), sizeof(GVHtmlLink)));
+    if (!block) {
+      reader.Fail();
+      return nullptr;
+    }
+  }
+  block->link = link;
+  block->target = target;
+  block->arguments = arguments;
+  return block;
+}
+
+// --- placing --------------------------------------------------------------------------
+
+int gvGobAddToBand(GVCompileContext* context, GVBandRecord* band, GVGobRecord* record,
+                   int32_t rightEdge) {
+  (void)rightEdge;  // the report width is widened by the layout once it keeps one
+  if (!context || !record) return 1;
+  if (!band) return gvSyntaxSetErrorPosition(context);
+  GVInstance* instance = context->instance;
+  record->next = nullptr;
+  record->previous = nullptr;
+  if (!band->firstGob) {
+    band->firstGob = record;
+    band->lastGob = record;
+  } else {
+    GVGobRecord* before = nullptr;
+    if (instance && instance->presentationStyle == GV_PRESENTATION_LABEL &&
+        !(record->flags & GV_GOB_FLAG_LABEL_PLACED)) {
+      for (GVGobRecord* gob = band->firstGob; gob; gob = gob->next)
+        if (gob->flags & GV_GOB_FLAG_LABEL_PLACED) {
+          before = gob;
+          break;
+        }
+    }
+    if (before) {
+      record->next = before;
+      record->previous = before->previous;
+      if (before->previous) before->previous->next = record;
+      else band->firstGob = record;
+      before->previous = record;
+    } else {
+      record->previous = band->lastGob;
+      band->lastGob->next = record;
+      band->lastGob = record;
+    }
+  }
+  record->band = band;
+  if (record->name && instance) {
+    ++instance->namedObjectCount;
+    if (instance->nameTable) KcHashInsert(instance->nameTable, record);
+  }
+  return 0;
+}
+
+// --- writing --------------------------------------------------------------------------
+
+void gvGobWriteCommonAttributes(GVWriteContext* context, const GVGobRecord* record) {
+  if (!context || !record) return;
+  if (record->name) {
+    gvWriteText(context, L"name=");
+    gvWriteText(context, record->name);
+    gvWriteChar(context, L' ');
+  }
+  gvWriteAttribute(context, record->visible, L"visible");
+  gvWriteAttribute(context, record->pointer, L"pointer");
+  gvWriteAttribute(context, record->tag, L"tag");
+  const uint16_t flags = record->flags;
+  if (flags & GV_GOB_FLAG_MOVEABLE) gvWriteText(context, L"moveable=1 ");
+  if (flags & GV_GOB_FLAG_SIZETODISPLAY) gvWriteText(context, L"sizetodisplay=1 ");
+  if (flags & GV_GOB_FLAG_RESIZEABLE) gvWriteText(context, L"resizeable=1 ");
+  if (flags & GV_GOB_FLAG_RIGHTTOLEFT) gvWriteText(context, L"righttoleft=1 ");
+  if (flags & GV_GOB_FLAG_SLIDELEFT) gvWriteText(context, L"slideleft=yes ");
+  if (flags & GV_GOB_FLAG_HEIGHT_AUTOSIZE) gvWriteText(context, L"height.autosize=yes ");
+  if (flags & GV_GOB_FLAG_HIDESNAKED) gvWriteText(context, L"hidesnaked=1 ");
+  if (flags & GV_GOB_FLAG_SLIDEUP_ALL) gvWriteText(context, L"slideup=allabove ");
+  else if (flags & GV_GOB_FLAG_SLIDEUP_DIRECTLY) gvWriteText(context, L"slideup=directlyabove ");
+
+  const GVBandRecord* band = record->band;
+  const GVInstance* instance = context->instance;
+  if (!band || !instance) return;
+  if (band == instance->detailBand) gvWriteText(context, L"band=detail ");
+  else if (band == instance->footerBand) gvWriteText(context, L"band=footer ");
+  else if (band == instance->summaryBand) gvWriteText(context, L"band=summary ");
+  else if (band == instance->foregroundBand) gvWriteText(context, L"band=foreground ");
+  else if (band == instance->backgroundBand) gvWriteText(context, L"band=background ");
+  else {
+    const GVBandRecord* headers = instance->headerBands;
+    for (const GVBandRecord* header = headers; header; header = header->next) {
+      if (header != band) continue;
+      if (headers->next) gvWriteFormat(context, L"band=header[%d] ", header->headerIndex + 1);
+      else gvWriteText(context, L"band=header ");
+      return;
+    }
+    int number = 1;
+    for (const GVGroupRecord* group = instance->groups; group; group = group->next, ++number) {
+      if (&group->header == band) gvWriteFormat(context, L"band=header.%d ", number);
+      else if (&group->trailer == band) gvWriteFormat(context, L"band=trailer.%d ", number);
+      else continue;
+      return;
+    }
+  }
+}
+
+void gvGobWriteHtmlLink(GVWriteContext* context, const GVHtmlLink* link) {
+  if (!context || !link) return;
+  gvWriteAttribute(context, link->link, L"html.link");
+  if (link->arguments) {
+    gvWriteText(context, L" ");
+    gvWriteQuoted(context, L"html.linkArgs", link->arguments);
+  }
+  gvWriteAttribute(context, link->target, L"html.linkTarget");
+}

@@ -1,0 +1,23 @@
+// The section readers of the gob kinds. Each is called after "kind(" was taken,
+// reads the attribute list up to (not including) the closing ")", builds the
+// record and places it in its band: 0 with the record, or 1 with `*record` null
+// (the context's error text set, or left empty for the section loop to record
+// the position of the token that failed).
+#pragma once
+
+#include "gobs/gob_record.h"
+#include "model/syntax_context.h"
+
+int gvSyntaxParseBitmap(GVCompileContext* context, GVGobRecord** record);
+int gvColumnCompile(GVCompileContext* context, GVGobRecord** record);
+int gvSyntaxParseCompute(GVCompileContext* context, GVGobRecord** record);
+int gvSyntaxParseEllipse(GVCompileContext* context, GVGobRecord** record);
+int gvCompileLineGob(GVCompileContext* context, GVGobRecord** record);
+int gvCompileRectGob(GVCompileContext* context, GVGobRecord** record);
+int gvCompileRoundRectGob(GVCompileContext* context, GVGobRecord** record);
+int gvCompileTextGob(GVCompileContext* context, GVGobRecord** record);
+int gvSyntaxParseGroupBox(GVCompileContext* context, GVGobRecord** record);
+
+// The data type (column type code) of a computed field's expression kind:
+// 35 -> 2, 39 -> 4, 40 -> 5, 41 -> 3, 299 -> 10, anything else 1.
+int gvComputeDataType(uint16_t expressionKind);

@@ -1,0 +1,323 @@
+// The syntax compiler: report source text to a new instance with its report
+// object. Header lines, the release statement, the section loop and its dispatch,
+// and the simple sections (COMBINE, SPARSE).
+#include <windows.h>
+
+#include <string.h>
+#include <wchar.h>
+
+#include "control/instance_api.h"
+#include "expr/expr_parser.h"
+#include "kxcommon/kc_base.h"
+#include "layout/messages.h"
+#include "model/gridvale.h"
+#include "model/instance.h"
+#include "model/syntax_context.h"
+#include "model/syntax_internal.h"
+#include "rowdata/table_data.h"
+
+namespace {
+
+int readCombine(GVCompileContext*, int16_t, int) { return 0; }  // the content must be empty
+int readNever(GVCompileContext*, int16_t, int) { return 1; }    // CUSTOM, TABLECOLUMN
+int readGridvale(GVCompileContext* context, int16_t, int) { return gvSyntaxParseGridvaleSection(context); }
+int readDetail(GVCompileContext* context, int16_t, int) { return gvSyntaxParseDetail(context); }
+int readFooter(GVCompileContext* context, int16_t, int) { return gvSyntaxParseFooter(context); }
+int readSummary(GVCompileContext* context, int16_t, int) { return gvSyntaxParseSummary(context); }
+int readHeader(GVCompileContext* context, int16_t, int index) { return gvSyntaxParseHeader(context, index); }
+int readGroup(GVCompileContext* context, int16_t, int) { return gvSyntaxParseGroup(context); }
+int readSparse(GVCompileContext* context, int16_t, int) { return gvSyntaxParseSparse(context); }
+int readTable(GVCompileContext* context, int16_t, int) { return gvSyntaxParseTable(context); }
+int readData(GVCompileContext* context, int16_t, int) { return gvSyntaxReadData(context); }
+
+// The gob kind each graphic-object section makes.
+int readGob(GVCompileContext* context, int16_t section, int) {
+  uint16_t kind;
+  switch (section) {
+    case GV_SECTION_BITMAP: kind = 0; break;
+    case GV_SECTION_COLUMN: kind = 1; break;
+    case GV_SECTION_COMPUTE: kind = 2; break;
+    case GV_SECTION_ELLIPSE:
+    case GV_SECTION_OVAL: kind = 3; break;
+    case GV_SECTION_LINE: kind = 4; break;
+    case GV_SECTION_RECTANGLE: kind = 5; break;
+    case GV_SECTION_ROUNDRECTANGLE: kind = 6; break;
+    case GV_SECTION_TEXT: kind = 7; break;
+    case GV_SECTION_TABLEBLOB: kind = 8; break;
+    case GV_SECTION_GRAPH: kind = 9; break;
+    case GV_SECTION_CROSSTAB: kind = 10; break;
+    case GV_SECTION_REPORT: kind = 11; break;
+    case GV_SECTION_OLE: kind = 12; break;
+    case GV_SECTION_BUTTON: kind = 13; break;
+    case GV_SECTION_GROUPBOX: kind = 14; break;
+    case GV_SECTION_INKPIC: kind = 15; break;
+    default: return 1;
+  }
+  return gvSyntaxParseGobSection(context, kind, nullptr);
+}
+
+// Pool label of a compile's pool and sub-pool.
+constexpr wchar_t kCompileLabel[] = L"gvCompile";
+constexpr wchar_t kHeaderMark[] = L"$KXExport";
+
+}  // namespace
+
+// One reader per section keyword. Sections whose readers are not built yet (the
+// generator, export and import settings, the tree and the 3-D viewport) stay
+// null: the compile then fails with the syntax message.
+const GVSectionReader gvSectionReaders[GV_SECTION_COUNT] = {
+    /* BITMAP */ readGob,
+    /* BUTTON */ readGob,
+    /* COLUMN */ readGob,
+    /* COMBINE */ readCombine,
+    /* COMPUTE */ readGob,
+    /* CROSSTAB */ readGob,
+    /* CSSGEN */ nullptr,
+    /* CUSTOM */ readNever,
+    /* DATA */ readData,
+    /* DETAIL */ readDetail,
+    /* ELLIPSE */ readGob,
+    /* EXPORT.PDF */ nullptr,
+    /* EXPORT.XHTML */ nullptr,
+    /* EXPORT.XML */ nullptr,
+    /* FOOTER */ readFooter,
+    /* GRAPH */ readGob,
+    /* GRIDVALE */ readGridvale,
+    /* GROUP */ readGroup,
+    /* GROUPBOX */ readGob,
+    /* HEADER */ readHeader,
+    /* HTMLGEN */ nullptr,
+    /* HTMLTABLE */ nullptr,
+    /* IMPORT.XML */ nullptr,
+    /* INKPIC */ readGob,
+    /* JSGEN */ nullptr,
+    /* LINE */ readGob,
+    /* OLE */ readGob,
+    /* OVAL */ readGob,
+    /* RECTANGLE */ readGob,
+    /* REPORT */ readGob,
+    /* ROUNDRECTANGLE */ readGob,
+    /* SPARSE */ readSparse,
+    /* SUMMARY */ readSummary,
+    /* TABLE */ readTable,
+    /* TABLEBLOB */ readGob,
+    /* TABLECOLUMN */ readNever,
+    /* TEXT */ readGob,
+    /* TREE */ nullptr,
+    /* VIEWPORT3D */ nullptr,
+    /* XHTMLGEN */ nullptr,
+    /* XMLGEN */ nullptr,
+    /* XSLTGEN */ nullptr,
+};
+
+// --- the section loop -------------------------------------------------------------
+
+namespace {
+
+// The loop's body for one section; 0 read, 1 failed.
+int parseOneSection(GVCompileContext* context) {
+  KcLexToken* word = gvSyntaxTake(context, KC_LEX_WORD);
+  if (!word) return 1;
+  int index = 1;
+  bool indexed = false;
+  if (KcLexToken* punct = gvSyntaxTake(context, KC_LEX_PUNCT)) {
+    const bool open = wcscmp(punct->text, L"[") == 0;
+    const bool openNegative = wcscmp(punct->text, L"[-") == 0;
+    gvSyntaxDrop(context, punct);
+    if (open || openNegative) {
+      int32_t value = 0;
+      if (gvSyntaxTakeInteger(context, &value)) {
+        gvSyntaxDrop(context, word);
+        return 1;
+      }
+      if (openNegative) value = -value;
+      KcLexToken* close = gvSyntaxTake(context, KC_LEX_PUNCT);
+      bool closed = false;
+      if (close && wcscmp(close->text, L"]") == 0) closed = true;
+      else if (close && wcscmp(close->text, L"])") == 0) closed = KcLexBackUp(context->scanner, 1) != 0;
+      gvSyntaxDrop(context, close);
+      if (!closed) {
+        gvSyntaxDrop(context, word);
+        return 1;
+      }
+      index = value;
+      indexed = true;
+    }
+  }
+  const int16_t section = gvLookupKeyword(word->text, gvSectionKeywords, GV_SECTION_COUNT);
+  gvSyntaxDrop(context, word);
+  if (section < 0) return 1;
+  if (!gvSyntaxTakeToken(context, KC_LEX_OPEN)) return 1;
+  if (indexed && section != GV_SECTION_HEADER) return 1;
+  GVSectionReader reader = gvSectionReaders[section];
+  if (!reader || reader(context, section, index) != 0) return 1;
+  if (!gvSyntaxTakeToken(context, KC_LEX_CLOSE)) return 1;
+  return 0;
+}
+
+}  // namespace
+
+int gvSyntaxParseSections(GVCompileContext* context) {
+  if (!context || !context->scanner) return 1;
+  while (KcLexNextKind(context->scanner) != KC_LEX_END) {
+    if (parseOneSection(context)) return gvSyntaxSetErrorPosition(context);
+  }
+  if (!context->instance || !context->instance->rowData) return gvSyntaxSetErrorPosition(context);
+  return gvSyntaxFinish(context) ? 1 : 0;
+}
+
+// --- SPARSE -----------------------------------------------------------------------
+
+int gvSyntaxParseSparse(GVCompileContext* context) {
+  wchar_t* names = nullptr;
+  for (;;) {
+    KcLexToken* word = gvSyntaxTake(context, KC_LEX_WORD);
+    if (!word) break;
+    const bool isNames = _wcsicmp(word->text, L"NAMES") == 0;
+    gvSyntaxDrop(context, word);
+    if (!isNames || !gvSyntaxTakeEquals(context)) return 1;
+    wchar_t* text = gvSyntaxTakeString(context);
+    if (!text) return 1;
+    if (names) KcPoolFree(context->pool, names);
+    names = text;
+  }
+  if (!names) return 1;
+  GVInstance* instance = context->instance;
+  if (instance->sparseText) KcPoolFree(context->pool, instance->sparseText);
+  instance->sparseText = names;
+  return 0;
+}
+
+// --- the compile ------------------------------------------------------------------
+
+namespace {
+
+void showError(const GVInstance* instance, const wchar_t* text) {
+  if (instance && (instance->modeFlags & GV_MODE_NOUSERPROMPT)) return;
+  KCPOOL pool = instance ? instance->pool : nullptr;
+  wchar_t* caption = pool ? gvLoadMessage(pool, 0, GV_MSG_ERROR_CAPTION, 0) : nullptr;
+  KcMessageBox(nullptr, text, caption ? caption : L"Gridvale Error", MB_TASKMODAL | MB_ICONWARNING, IDOK);
+  if (caption) KcPoolFree(pool, caption);
+}
+
+// Skips the "$KXExport" header lines; null when one has no line feed.
+const wchar_t* skipHeaderLines(const wchar_t* text) {
+  const size_t markLength = wcslen(kHeaderMark);
+  while (wcsncmp(text, kHeaderMark, markLength) == 0) {
+    const wchar_t* feed = wcschr(text, L'\n');
+    if (!feed) return nullptr;
+    text = feed + 1;
+  }
+  return text;
+}
+
+}  // namespace
+
+GVInstance* gvCompile(const wchar_t* source, wchar_t* errorBuffer, const GVHostHooks* host, void*) {
+  if (!source || !*source) return nullptr;
+  GVInstance* instance = gvNewInstance(host);
+  if (!instance) {
+    if (errorBuffer) errorBuffer[0] = 0;
+    return nullptr;
+  }
+  GVCompileContext context;
+  memset(&context, 0, sizeof(context));
+  context.pool = instance->pool;
+  KcPoolSetName(context.pool, kCompileLabel);
+  context.sub = KcSubPoolOpen(context.pool);
+  if (context.sub) KcSubPoolSetName(context.pool, context.sub, kCompileLabel);
+  context.instance = instance;
+  context.constants = gvSyntaxCreateConstantTable(&context);
+  context.placeholders = KcListCreate(context.pool, context.sub);
+  context.computeTypes = KcListCreate(context.pool, context.sub);
+  context.levelsAsWritten = 1;
+  context.deferred = 1;
+  instance->nameTable = KcHashCreate(503, &gvRecordNameKey, KC_HASH_NOCASE, 0, context.pool, context.sub);
+  // Until the table section builds the real one, expressions see no columns.
+  context.exprContext = gvExprContextInit(instance);
+
+  bool ran = false;
+  if (!context.sub || !context.constants || !context.placeholders || !instance->nameTable ||
+      !context.exprContext) {
+    gvSyntaxSetErrorMessage(&context, GV_MSG_OUT_OF_MEMORY);
+    if (!context.errorText[0]) wcscpy(context.errorText, L"Out of memory.");
+  } else if (const wchar_t* text = skipHeaderLines(source); !text) {
+    gvSyntaxSetErrorMessage(&context, GV_MSG_BAD_RELEASE);
+  } else if (!(context.scanner = KcLexOpen(context.pool, context.sub, text))) {
+    wcscpy(context.errorText, L"Out of memory.");
+  } else {
+    context.release = static_cast<float>(gvSyntaxTakeRelease(&context));
+    if (!gvSyntaxReleaseAccepted(context.release)) {
+      gvSyntaxSetErrorMessage(&context, GV_MSG_BAD_RELEASE);
+    } else {
+      ran = true;
+      gvSyntaxParseSections(&context);
+    }
+  }
+
+  if (ran) {
+    GVGridvale* report = nullptr;
+    gvCreateGridvaleObject(instance, &report);
+    instance->report = report;
+  }
+  if (context.scanner) KcLexClose(context.scanner);
+  context.scanner = nullptr;
+  // The name table lived in the compile's sub-pool; Bind rebuilds it.
+  instance->nameTable = nullptr;
+  if (instance->exprContext) instance->exprContext->namedObjects = nullptr;
+
+  if (!context.errorText[0]) {
+    KcSubPoolClose(context.pool, context.sub);
+    if (errorBuffer) errorBuffer[0] = 0;
+    return instance;
+  }
+  if (errorBuffer) {
+    wcsncpy(errorBuffer, context.errorText, GV_SYNTAX_ERROR_SIZE - 1);
+    errorBuffer[GV_SYNTAX_ERROR_SIZE - 1] = 0;
+  } else {
+    showError(instance, context.errorText);
+  }
+  gvDestroyInstance(instance);
+  return nullptr;
+}
+
+// --- expression context wrappers ----------------------------------------------------
+
+GVExprContext* gvExprContextInit(GVInstance* instance) {
+  if (!instance) return nullptr;
+  GVExprContextSetup setup = {};
+  setup.pool = instance->pool;
+  setup.sub = instance->subPool;
+  setup.groupCount = instance->groupCount;
+  setup.namedObjects = instance->nameTable;
+  setup.externalHook = reinterpret_cast<GVExternalFunctionHook>(instance->externalFunction);
+  GVExprColumnSource* columns = nullptr;
+  GVTableData* table = instance->rowData;
+  const int count = table ? table->ColumnCount() : 0;
+  if (count > 0) {
+    columns = static_cast<GVExprColumnSource*>(
+        KcPoolAlloc(instance->pool, sizeof(GVExprColumnSource) * static_cast<size_t>(count), instance->subPool));
+    if (!columns) return nullptr;
+    for (int n = 1; n <= count; ++n) {
+      const GVColumnEntry& column = table->columns[n];
+      columns[n - 1].type = column.type;
+      columns[n - 1].name = column.name;
+      columns[n - 1].width = column.size;
+    }
+    setup.columnCount = static_cast<uint16_t>(count);
+    setup.columns = columns;
+    setup.retrieveArgs = table->retrieveArgs;
+  }
+  GVExprContext* context = gvExprContextInit(setup, instance->exprContext);
+  if (columns) KcPoolFree(instance->pool, columns);
+  instance->exprContext = context;
+  return context;
+}
+
+GVExprNode* gvExprCompile(GVInstance* instance, const wchar_t* text, uint16_t expected, int alwaysReport) {
+  if (!instance || !instance->exprContext) return nullptr;
+  GVExprMessagePolicy policy = {};
+  policy.caption = instance->messageTitle;
+  policy.noMessageBox = (instance->modeFlags & GV_MODE_NOUSERPROMPT) ? 1 : 0;
+  return gvExprCompile(instance->exprContext, text, expected, alwaysReport, &policy);
+}

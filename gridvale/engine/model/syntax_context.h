@@ -1,0 +1,351 @@
+// Reading report source: the compile context, keyword tables, the token readers
+// every section reader uses, and the section table through which the compiler
+// hands each section to the reader of the object it makes.
+//
+// Conventions of every reader here:
+// - a reader takes at most the tokens it needs; a token of the wrong punctuation
+//   is pushed back so that the caller may try another reader, a token of the wrong
+//   kind is never taken;
+// - section readers return 0 on success and 1 on failure; on failure they either
+//   set the context's error text themselves or leave it empty, in which case the
+//   section loop records message 93 with the scanner's line and column;
+// - error flags are 16-bit words owned by the caller, set to 1 on failure.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "expr/expr_context.h"
+#include "expr/expr_node.h"
+#include "kxcommon/kc_hash.h"
+#include "kxcommon/kc_lex.h"
+#include "kxcommon/kc_list.h"
+#include "kxcommon/kc_pool.h"
+
+struct GVInstance;
+struct GVBandRecord;
+struct GVGobRecord;
+struct GVHostHooks;
+
+// ---------------------------------------------------------------------------
+// Attribute values
+
+// The value of an attribute that may be given as an expression: a typed value
+// node of the expression engine (codes 34-43, 175/247, 299, 350, 357, 359). Its
+// `text` is the value as written (a constant, or default TAB expression), `tree`
+// the parsed expression part (null for a constant), `shared` the mark of the
+// constant table. Attributes hold it as a GVExprNode*; cast with gvAttrValue.
+typedef GVExprValue GVAttrValue;
+
+inline GVAttrValue* gvAttrValue(GVExprNode* node) { return reinterpret_cast<GVAttrValue*>(node); }
+inline const GVAttrValue* gvAttrValue(const GVExprNode* node) {
+  return reinterpret_cast<const GVAttrValue*>(node);
+}
+
+// Value kinds an attribute reader asks for (the expected code of the parser).
+enum : uint16_t {
+  GV_ATTR_BOOLEAN = 34,
+  GV_ATTR_NUMBER = 35,
+  GV_ATTR_INTEGER = 36,  // coordinates and sizes; the reader sets the unit axis after
+  GV_ATTR_TEXT = 37,
+  GV_ATTR_FORMAT = 38,   // display format; the reader sets the column type byte after
+  GV_ATTR_DATE = 39,
+  GV_ATTR_TIME = 40,
+  GV_ATTR_DATETIME = 41,
+  GV_ATTR_BITMAP = 42,
+  GV_ATTR_POINTER = 43,  // mouse pointer
+  GV_ATTR_ANY = 175,     // kind chosen from the expression's result class
+  GV_ATTR_DECIMAL = 299,
+};
+
+// Unit axis of an integer value (GVAttrValue::value.integer.unitAxis).
+enum : uint16_t { GV_AXIS_NONE = 0, GV_AXIS_X = 1, GV_AXIS_Y = 2 };
+
+// A named-expression list: a header, the entry count, then `count` pairs and room
+// for one more. Lists read by gvSyntaxParseNamedExpressions leave the header null.
+struct GVNamedExpr {
+  wchar_t* name;         // instance-pool text
+  GVExprNode* value;     // a GVAttrValue
+};
+struct GVNamedExprList {
+  GVExprNode* first;     // used by some owners of such lists
+  GVExprNode* second;
+  wchar_t* text;
+  uint16_t count;
+  GVNamedExpr entries[1];
+};
+
+// ---------------------------------------------------------------------------
+// Keyword tables
+
+// One entry of a sorted keyword table: upper-case name, the token the reading
+// object switches on, and 1 when Describe lists the name (0 for a synonym).
+// Tables are sorted by a case-insensitive comparison in which letters compare as
+// lower case ("_" and "." sort before letters).
+struct GVKeywordEntry {
+  const wchar_t* name;
+  int16_t token;
+  uint16_t listed;
+};
+
+// The token of `name` (binary search, any case), or -1.
+int16_t gvLookupKeyword(const wchar_t* name, const GVKeywordEntry* table, int16_t count);
+// The name of the first entry with `token` (linear), or null.
+const wchar_t* gvLookupKeywordName(int16_t token, const GVKeywordEntry* table, int16_t count);
+// The case-insensitive order of keyword tables (<0, 0, >0); tests check tables with it.
+int gvKeywordCompare(const wchar_t* a, const wchar_t* b);
+
+// ---------------------------------------------------------------------------
+// The compile context
+
+// Capacity of the context's error text, terminator included.
+#define GV_SYNTAX_ERROR_SIZE 255
+
+// One placeholder awaiting the second parse at the end of the compile.
+struct GVPlaceholderEntry {
+  GVExprNode* node;  // the placeholder (flag GV_EXPR_FLAG_PLACEHOLDER)
+  uint16_t kind;     // the kind it was expected as
+};
+
+// One computed field whose result type was open when read; the end of the
+// compile sets its format's type byte from the expression's kind.
+struct GVComputeTypeEntry {
+  GVExprNode* expression;
+  GVExprNode* format;  // a kind-38 value, or null
+};
+
+// The context of one compile, zeroed on the caller's stack. The first four
+// fields are the head that the modify context shares.
+struct GVCompileContext {
+  KCPOOL pool;                // the new instance's pool
+  KCSUBPOOL sub;              // the compile's working sub-pool, closed on success
+  KCLEX scanner;
+  GVInstance* instance;
+  wchar_t errorText[GV_SYNTAX_ERROR_SIZE];  // empty while no error was found
+  GVExprContext* exprContext; // made by the table section; null before it
+  KCHASH constants;           // shared constant values keyed by kept text
+  KCLIST placeholders;        // GVPlaceholderEntry*, in the order made
+  KCLIST computeTypes;        // GVComputeTypeEntry*, made on demand
+  wchar_t* oleClientClass;    // OLE.CLIENT.CLASS, held until the end
+  wchar_t* oleClientName;     // OLE.CLIENT.NAME
+  float release;
+  int16_t levelsAsWritten;    // 1 during a compile: header.N/trailer.N use LEVEL as written
+  int16_t deferred;           // 1 until the kept texts are compiled
+  uint8_t crosstabFlags;      // bit 7: crosstab dynamic (GV_COMPILE_CROSSTAB_DYNAMIC)
+};
+
+enum : uint8_t { GV_COMPILE_CROSSTAB_DYNAMIC = 0x80 };
+
+// ---------------------------------------------------------------------------
+// Errors
+
+// Records message 93 "Line %d  Column %d: incorrect syntax." with the scanner's
+// position unless an error text is already set (the first error wins). Gives 1,
+// so that readers may write `return gvSyntaxSetErrorPosition(context);`.
+int gvSyntaxSetErrorPosition(GVCompileContext* context);
+// Records message `id` (without placeholders) unless an error text is set; gives 1.
+int gvSyntaxSetErrorMessage(GVCompileContext* context, uint16_t id);
+// Records a text of the caller's unless an error text is set (cut to fit); gives 1.
+int gvSyntaxSetErrorText(GVCompileContext* context, const wchar_t* text);
+// 1 when the context holds an error text.
+inline int gvSyntaxHasError(const GVCompileContext* context) {
+  return context && context->errorText[0] ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Token helpers
+
+// The next token when it is of `kind` (its record, one reference owned by the
+// caller), else null.
+KcLexToken* gvSyntaxTake(GVCompileContext* context, int kind);
+// Drops a taken token's reference (null is fine).
+void gvSyntaxDrop(GVCompileContext* context, KcLexToken* token);
+// Gives a taken token back, handing over its reference.
+void gvSyntaxPushBack(GVCompileContext* context, KcLexToken* token);
+// 1 when the next token was of `kind` and was consumed.
+int gvSyntaxTakeToken(GVCompileContext* context, int kind);
+// Takes a word; when it is in `table` gives its token and the word (a reference
+// for the caller) in `*word`; otherwise pushes the word back and gives -1 with
+// `*word` null. -2 (and null) when the next token is no word.
+int16_t gvSyntaxTakeKeyword(GVCompileContext* context, const GVKeywordEntry* table,
+                            int16_t count, KcLexToken** word);
+
+// ---------------------------------------------------------------------------
+// Readers over the compile context
+
+// A copy of a quoted string's text in the instance pool, or null (no error).
+wchar_t* gvSyntaxTakeString(GVCompileContext* context);
+// A lower-cased pool copy of a word; null with the flag set when there is none.
+wchar_t* gvSyntaxTakeNameLower(GVCompileContext* context, int16_t* error);
+// 1 or 0 from YES/TRUE/NO/FALSE; another word (consumed) or none sets the flag.
+int gvSyntaxTakeBoolean(GVCompileContext* context, int16_t* error);
+// 1 when the next token is "=", "|" or ","; other punctuation is pushed back.
+int gvSyntaxTakeEquals(GVCompileContext* context);
+int gvSyntaxTakeBar(GVCompileContext* context);
+int gvSyntaxTakeComma(GVCompileContext* context);
+int gvSyntaxTakeSemicolon(GVCompileContext* context);
+// 0 and the value, or 1 when no integer follows: optional "(", optional "-"
+// (other punctuation there is consumed and ignored), the integer, optional ")".
+int gvSyntaxTakeInteger(GVCompileContext* context, int32_t* value);
+// As gvSyntaxTakeInteger, or failing that a quoted decimal text.
+int gvSyntaxTakeIntegerOrString(GVCompileContext* context, int32_t* value);
+// The value of a text of decimal digits only; -1 otherwise (null, empty included).
+int32_t gvDigitsToInt(const wchar_t* text);
+// 1 yes, 0 no, -1 otherwise: a word, else a quoted string.
+int gvSyntaxTakeYesNo(KCPOOL pool, KCLEX scanner);
+// The release number of "release N;", 0 when missing or malformed.
+double gvSyntaxTakeRelease(GVCompileContext* context);
+// 1 when a release number is one the compiler accepts.
+int gvSyntaxReleaseAccepted(float release);
+
+// An attribute value from a quoted string, of the expected kind. A text that does
+// not parse yet becomes a placeholder, parsed again at the end of the compile. No
+// string: null with the flag set. Pass the result to gvSyntaxInternConstant when
+// the attribute may share constants.
+GVExprNode* gvSyntaxTakeExpression(GVCompileContext* context, int16_t* error, uint16_t kind);
+// The context's constant table (509 buckets in the compile's sub-pool), or null.
+KCHASH gvSyntaxCreateConstantTable(GVCompileContext* context);
+// Shares equal constants of kinds 36, 37, 38 and 43 within one compile: gives an
+// equal registered value (freeing `value`) or registers and gives `value`.
+GVExprNode* gvSyntaxInternConstant(GVCompileContext* context, GVExprNode* value);
+// Reads `name="expression" | name="expression" ...` from `text` into `list` (or a
+// new list); null with the flag set on error.
+GVNamedExprList* gvSyntaxParseNamedExpressions(GVCompileContext* context, int16_t* error,
+                                               const wchar_t* text, GVNamedExprList* list);
+// Frees an attribute value unless the constant table shares it.
+void gvFreeAttrExpr(GVCompileContext* context, GVExprNode* value);
+
+// ---------------------------------------------------------------------------
+// Deferred expressions and the end of a compile
+
+// A placeholder of `kind` over the expression context's current text, recorded for
+// the second parse.
+GVExprNode* gvSyntaxNewExprNode(GVCompileContext* context, uint16_t kind);
+// Records a computed field whose type is settled at the end of the compile.
+int gvSyntaxAddComputeType(GVCompileContext* context, GVExprNode* expression, GVExprNode* format);
+// Compiles a kept scanner-token text in `*slot` as `kind` (placeholder on failure).
+void gvSyntaxCompileKeptText(GVCompileContext* context, void** slot, uint16_t kind);
+void gvSyntaxCompileKeptBandTexts(GVCompileContext* context, GVBandRecord* band);
+int gvSyntaxCompileDeferred(GVCompileContext* context);
+void gvSyntaxConvertExprColumns(GVCompileContext* context);
+void gvSyntaxBindGobExpressions(GVCompileContext* context, GVGobRecord* first);
+// The end-of-compile pass; 0 (nothing in it fails the compile).
+int gvSyntaxFinish(GVCompileContext* context);
+
+// ---------------------------------------------------------------------------
+// Band references and group by-lists (bands and groups)
+
+// The band record named by a band reference (detail, header[N], footer, summary,
+// background, foreground, header.N, trailer.N); null with the flag set on error.
+GVBandRecord* gvSyntaxTakeBand(GVCompileContext* context, int16_t* error);
+// "(" items ")": column numbers or quoted expressions; null on error.
+GVExprNode** gvSyntaxTakeGroupBy(GVCompileContext* context, uint16_t* count);
+
+// ---------------------------------------------------------------------------
+// Sections
+
+// Section tokens: the position of each keyword in the section table.
+enum GVSectionToken : int16_t {
+  GV_SECTION_BITMAP = 0,
+  GV_SECTION_BUTTON,
+  GV_SECTION_COLUMN,
+  GV_SECTION_COMBINE,
+  GV_SECTION_COMPUTE,
+  GV_SECTION_CROSSTAB,
+  GV_SECTION_CSSGEN,
+  GV_SECTION_CUSTOM,
+  GV_SECTION_DATA,
+  GV_SECTION_DETAIL,
+  GV_SECTION_ELLIPSE,
+  GV_SECTION_EXPORT_PDF,
+  GV_SECTION_EXPORT_XHTML,
+  GV_SECTION_EXPORT_XML,
+  GV_SECTION_FOOTER,
+  GV_SECTION_GRAPH,
+  GV_SECTION_GRIDVALE,
+  GV_SECTION_GROUP,
+  GV_SECTION_GROUPBOX,
+  GV_SECTION_HEADER,
+  GV_SECTION_HTMLGEN,
+  GV_SECTION_HTMLTABLE,
+  GV_SECTION_IMPORT_XML,
+  GV_SECTION_INKPIC,
+  GV_SECTION_JSGEN,
+  GV_SECTION_LINE,
+  GV_SECTION_OLE,
+  GV_SECTION_OVAL,  // a second name of ELLIPSE
+  GV_SECTION_RECTANGLE,
+  GV_SECTION_REPORT,
+  GV_SECTION_ROUNDRECTANGLE,
+  GV_SECTION_SPARSE,
+  GV_SECTION_SUMMARY,
+  GV_SECTION_TABLE,
+  GV_SECTION_TABLEBLOB,
+  GV_SECTION_TABLECOLUMN,
+  GV_SECTION_TEXT,
+  GV_SECTION_TREE,
+  GV_SECTION_VIEWPORT3D,
+  GV_SECTION_XHTMLGEN,
+  GV_SECTION_XMLGEN,
+  GV_SECTION_XSLTGEN,
+  GV_SECTION_COUNT  // 42
+};
+
+// A section reader: called after "(" was taken, reads the content up to (not
+// including) the closing ")"; 0 on success, 1 on failure. `index` is the
+// bracketed index of HEADER (1 when none was written).
+typedef int (*GVSectionReader)(GVCompileContext* context, int16_t section, int index);
+
+// The 42 section keywords, sorted, and one reader per token (null: no reader
+// built yet, which fails the compile with message 93).
+extern const GVKeywordEntry gvSectionKeywords[GV_SECTION_COUNT];
+extern const GVSectionReader gvSectionReaders[GV_SECTION_COUNT];
+
+// Section readers defined by the areas that own the objects they make. The
+// section table above refers to each once it is built:
+// - the table and its inline rows (rowdata):
+int gvSyntaxParseTable(GVCompileContext* context);
+int gvSyntaxReadData(GVCompileContext* context);
+// - the graphic objects (gobs): one reader for every gob kind (GVGobKind); the
+//   new record is stored in `*record` when it is not null.
+int gvSyntaxParseGobSection(GVCompileContext* context, uint16_t kind, GVGobRecord** record);
+// - the background attributes of bands (gobs): 1 read and stored, 0 error, -1 the
+//   next word is no background attribute (pushed back). `settings` is the 88-byte
+//   background block of a band record.
+int gvSyntaxTakeBackgroundAttribute(GVCompileContext* context, void* settings);
+// - the same for the HEADER.- and TRAILER.-prefixed names of a group section
+//   (kind 2 header band, 3 trailer band); `owner` is null during a compile.
+int gvSyntaxTakeGroupBandBackground(GVCompileContext* context, void* owner, void* settings,
+                                    int kind);
+
+// The report, band and group sections (this area).
+int gvSyntaxParseSections(GVCompileContext* context);
+int gvSyntaxParseGridvaleSection(GVCompileContext* context);
+int gvSyntaxParseDetail(GVCompileContext* context);
+int gvSyntaxParseFooter(GVCompileContext* context);
+int gvSyntaxParseSummary(GVCompileContext* context);
+int gvSyntaxParseHeader(GVCompileContext* context, int index);
+int gvSyntaxParseGroup(GVCompileContext* context);
+int gvSyntaxParseSparse(GVCompileContext* context);
+
+// The report object's keyword table (173 names; also used by describe and modify).
+extern const GVKeywordEntry gvGridvaleKeywords[];
+extern const int16_t gvGridvaleKeywordCount;
+// The brush modes 1-6 are kept, any other code gives 0.
+int gvValidBrushMode(int code);
+
+// ---------------------------------------------------------------------------
+// The compile
+
+// Compiles report source into a new instance, or null. With `errorBuffer` (room for
+// GV_SYNTAX_ERROR_SIZE characters) the error text is copied there; without, it is
+// shown in a message box unless the report set NOUSERPROMPT. `reserved` is unused.
+GVInstance* gvCompile(const wchar_t* source, wchar_t* errorBuffer, const GVHostHooks* host,
+                      void* reserved);
+
+// Expression context wrappers over an instance: the context built from the
+// instance's table (replacing the instance's previous one, which is stored in the
+// instance), and a compile of one text with the instance's message policy.
+GVExprContext* gvExprContextInit(GVInstance* instance);
+GVExprNode* gvExprCompile(GVInstance* instance, const wchar_t* text, uint16_t expected,
+                          int alwaysReport);

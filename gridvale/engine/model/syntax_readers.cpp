@@ -1,0 +1,433 @@
+// Token readers of the report source: the small readers every section uses, the
+// attribute values that may be expressions, constant sharing and named-expression
+// lists.
+#include <windows.h>
+
+#include <stdlib.h>
+#include <string.h>
+#include <wchar.h>
+
+#include <initializer_list>
+
+#include "expr/expr_parser.h"
+#include "layout/messages.h"
+#include "model/instance.h"
+#include "model/syntax_context.h"
+#include "model/syntax_internal.h"
+
+namespace {
+
+// Longest integer text a reader converts (the rest is cut).
+constexpr size_t kIntegerDigits = 645;
+
+KCSUBPOOL instanceSub(const GVCompileContext* context) {
+  return context->instance ? context->instance->subPool : 0;
+}
+
+bool isPunct(const KcLexToken* token, const wchar_t* text) {
+  return token && wcscmp(token->text, text) == 0;
+}
+
+int takePunct(GVCompileContext* context, const wchar_t* text) {
+  KcLexToken* token = gvSyntaxTake(context, KC_LEX_PUNCT);
+  if (!token) return 0;
+  if (isPunct(token, text)) {
+    gvSyntaxDrop(context, token);
+    return 1;
+  }
+  gvSyntaxPushBack(context, token);
+  return 0;
+}
+
+void copyError(GVCompileContext* context, const wchar_t* text) {
+  if (!context || context->errorText[0] || !text) return;
+  wcsncpy(context->errorText, text, GV_SYNTAX_ERROR_SIZE - 1);
+  context->errorText[GV_SYNTAX_ERROR_SIZE - 1] = 0;
+  if (!context->errorText[0]) {
+    // An empty message still marks the failure.
+    wcscpy(context->errorText, L" ");
+  }
+}
+
+int32_t integerText(const wchar_t* text) {
+  wchar_t digits[kIntegerDigits + 1];
+  wcsncpy(digits, text, kIntegerDigits);
+  digits[kIntegerDigits] = 0;
+  return static_cast<int32_t>(_wtoi(digits));
+}
+
+// The chain of registered constants that share one kept text.
+struct ConstantLink {
+  GVExprNode* value;
+  ConstantLink* next;
+};
+struct ConstantChain {
+  const wchar_t* key;  // the first value's kept text
+  ConstantLink* first;
+};
+
+const wchar_t* constantKey(const void* entry) { return static_cast<const ConstantChain*>(entry)->key; }
+
+bool sameConstant(const GVAttrValue* a, const GVAttrValue* b) {
+  if (a->head.code != b->head.code) return false;
+  switch (a->head.code) {
+    case GV_ATTR_INTEGER: return a->value.integer.unitAxis == b->value.integer.unitAxis;
+    case GV_ATTR_FORMAT: return (a->value.text.extra & 0xFF) == (b->value.text.extra & 0xFF);
+    case GV_ATTR_TEXT:
+    case GV_ATTR_POINTER: return (a->value.text.constant != nullptr) == (b->value.text.constant != nullptr);
+    default: return false;
+  }
+}
+
+}  // namespace
+
+// --- errors --------------------------------------------------------------------
+
+int gvSyntaxSetErrorText(GVCompileContext* context, const wchar_t* text) {
+  copyError(context, text);
+  return 1;
+}
+
+int gvSyntaxSetErrorMessage(GVCompileContext* context, uint16_t id) {
+  if (!context || context->errorText[0]) return 1;
+  wchar_t* text = gvLoadMessage(context->pool, context->sub, id, 0);
+  copyError(context, text ? text : L"");
+  if (text) KcPoolFree(context->pool, text);
+  return 1;
+}
+
+int gvSyntaxSetErrorPosition(GVCompileContext* context) {
+  if (!context || context->errorText[0]) return 1;
+  int line = KcLexLine(context->scanner);
+  int column = KcLexColumn(context->scanner);
+  wchar_t* text = gvLoadMessage(context->pool, context->sub, GV_MSG_INCORRECT_SYNTAX, 0, line, column);
+  copyError(context, text ? text : L"");
+  if (text) KcPoolFree(context->pool, text);
+  return 1;
+}
+
+// --- token helpers ---------------------------------------------------------------
+
+KcLexToken* gvSyntaxTake(GVCompileContext* context, int kind) {
+  if (!context || !context->scanner) return nullptr;
+  return KcLexTakeValue(context->scanner, kind);
+}
+
+void gvSyntaxDrop(GVCompileContext* context, KcLexToken* token) {
+  if (context && token) KcLexRelease(context->pool, token);
+}
+
+void gvSyntaxPushBack(GVCompileContext* context, KcLexToken* token) {
+  if (!context || !token) return;
+  if (!KcLexPushBack(context->scanner, token, 1)) gvSyntaxDrop(context, token);
+}
+
+int gvSyntaxTakeToken(GVCompileContext* context, int kind) {
+  if (!context || !context->scanner) return 0;
+  return KcLexTakeToken(context->scanner, kind);
+}
+
+int16_t gvSyntaxTakeKeyword(GVCompileContext* context, const GVKeywordEntry* table, int16_t count,
+                            KcLexToken** word) {
+  if (word) *word = nullptr;
+  KcLexToken* token = gvSyntaxTake(context, KC_LEX_WORD);
+  if (!token) return -2;
+  int16_t found = gvLookupKeyword(token->text, table, count);
+  if (found < 0) {
+    gvSyntaxPushBack(context, token);
+    return -1;
+  }
+  if (word) *word = token;
+  else gvSyntaxDrop(context, token);
+  return found;
+}
+
+// --- readers ---------------------------------------------------------------------
+
+wchar_t* gvSyntaxTakeString(GVCompileContext* context) {
+  KcLexToken* token = gvSyntaxTake(context, KC_LEX_STRING);
+  if (!token) return nullptr;
+  wchar_t* copy = KcPoolStrDup(context->pool, token->text, instanceSub(context));
+  gvSyntaxDrop(context, token);
+  return copy;
+}
+
+wchar_t* gvSyntaxTakeNameLower(GVCompileContext* context, int16_t* error) {
+  KcLexToken* token = gvSyntaxTake(context, KC_LEX_WORD);
+  if (!token) {
+    if (error) *error = 1;
+    return nullptr;
+  }
+  wchar_t* copy = KcPoolStrDup(context->pool, token->text, instanceSub(context));
+  gvSyntaxDrop(context, token);
+  if (!copy) {
+    if (error) *error = 1;
+    return nullptr;
+  }
+  CharLowerW(copy);
+  if (error) *error = 0;
+  return copy;
+}
+
+int gvSyntaxTakeBoolean(GVCompileContext* context, int16_t* error) {
+  KcLexToken* token = gvSyntaxTake(context, KC_LEX_WORD);
+  if (!token) {
+    if (error) *error = 1;
+    return 0;
+  }
+  int16_t value = gvLookupKeyword(token->text, gvBooleanKeywords, 4);
+  gvSyntaxDrop(context, token);
+  if (value < 0) {
+    if (error) *error = 1;
+    return 0;
+  }
+  return value;
+}
+
+int gvSyntaxTakeEquals(GVCompileContext* context) { return takePunct(context, L"="); }
+int gvSyntaxTakeBar(GVCompileContext* context) { return takePunct(context, L"|"); }
+int gvSyntaxTakeComma(GVCompileContext* context) { return takePunct(context, L","); }
+int gvSyntaxTakeSemicolon(GVCompileContext* context) { return takePunct(context, L";"); }
+
+int gvSyntaxTakeInteger(GVCompileContext* context, int32_t* value) {
+  if (!context) return 1;
+  bool bracket = gvSyntaxTakeToken(context, KC_LEX_OPEN) != 0;
+  bool negative = false;
+  if (KcLexToken* sign = gvSyntaxTake(context, KC_LEX_PUNCT)) {
+    negative = isPunct(sign, L"-");
+    gvSyntaxDrop(context, sign);
+  }
+  KcLexToken* number = gvSyntaxTake(context, KC_LEX_INTEGER);
+  if (!number) return 1;
+  int32_t result = integerText(number->text);
+  gvSyntaxDrop(context, number);
+  if (negative) result = static_cast<int32_t>(0u - static_cast<uint32_t>(result));
+  if (bracket) gvSyntaxTakeToken(context, KC_LEX_CLOSE);
+  if (value) *value = result;
+  return 0;
+}
+
+int gvSyntaxTakeIntegerOrString(GVCompileContext* context, int32_t* value) {
+  if (!context) return 1;
+  if (KcLexNextKind(context->scanner) != KC_LEX_STRING) return gvSyntaxTakeInteger(context, value);
+  KcLexToken* text = gvSyntaxTake(context, KC_LEX_STRING);
+  if (!text) return 1;
+  int32_t result = integerText(text->text);
+  gvSyntaxDrop(context, text);
+  if (value) *value = result;
+  return 0;
+}
+
+int32_t gvDigitsToInt(const wchar_t* text) {
+  if (!text || !*text) return -1;
+  for (const wchar_t* p = text; *p; ++p)
+    if (*p < L'0' || *p > L'9') return -1;
+  return integerText(text);
+}
+
+int gvSyntaxTakeYesNo(KCPOOL pool, KCLEX scanner) {
+  if (!scanner) return -1;
+  KcLexToken* token = KcLexTakeValue(scanner, KC_LEX_WORD);
+  if (!token) token = KcLexTakeValue(scanner, KC_LEX_STRING);
+  if (!token) return -1;
+  int result = -1;
+  if (_wcsicmp(token->text, L"yes") == 0) result = 1;
+  else if (_wcsicmp(token->text, L"no") == 0) result = 0;
+  KcLexRelease(pool, token);
+  return result;
+}
+
+double gvSyntaxTakeRelease(GVCompileContext* context) {
+  KcLexToken* word = gvSyntaxTake(context, KC_LEX_WORD);
+  if (!word) return 0;
+  if (_wcsicmp(word->text, L"release") != 0) {
+    gvSyntaxPushBack(context, word);
+    return 0;
+  }
+  gvSyntaxDrop(context, word);
+  if (KcLexToken* integer = gvSyntaxTake(context, KC_LEX_INTEGER)) {
+    double value = _wtoi(integer->text);
+    gvSyntaxDrop(context, integer);
+    return gvSyntaxTakeSemicolon(context) ? value : 0;
+  }
+  KcLexToken* real = gvSyntaxTake(context, KC_LEX_REAL);
+  if (!real) return 0;
+  double value = static_cast<float>(wcstod(real->text, nullptr));
+  gvSyntaxDrop(context, real);
+  return gvSyntaxTakeSemicolon(context) ? value : 0;
+}
+
+int gvSyntaxReleaseAccepted(float release) {
+  static const float exact[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 10.5f, 11, 11.5f, 12, 12.5f, 15};
+  for (float accepted : exact)
+    if (release == accepted) return 1;
+  for (float close : {12.6f, 17.0f})
+    if (release > close - 0.0001f && release < close + 0.0001f) return 1;
+  return 0;
+}
+
+// --- attribute values --------------------------------------------------------------
+
+GVExprNode* gvSyntaxParseText(GVCompileContext* context, const wchar_t* text, uint16_t kind,
+                              int withDefault) {
+  if (!context || !context->exprContext || !text) return nullptr;
+  wchar_t message[GV_EXPR_ERROR_SIZE];
+  GVExprContext* expr = context->exprContext;
+  const wchar_t* saved = expr->text;
+  expr->text = text;
+  GVExprNode* node = gvExprParse(expr, kind, withDefault, message);
+  expr->text = saved;
+  return node;
+}
+
+GVExprNode* gvSyntaxNewExprNode(GVCompileContext* context, uint16_t kind) {
+  if (!context || !context->exprContext) return nullptr;
+  GVExprNode* node = gvExprNewNode(context->exprContext, kind);
+  if (!node) return nullptr;
+  node->flags |= GV_EXPR_FLAG_PLACEHOLDER;
+  if (context->placeholders) {
+    auto* entry = static_cast<GVPlaceholderEntry*>(
+        KcPoolAlloc(context->pool, sizeof(GVPlaceholderEntry), context->sub));
+    if (entry) {
+      entry->node = node;
+      entry->kind = kind;
+      if (!KcListAppend(context->placeholders, entry)) KcPoolFree(context->pool, entry);
+    }
+  }
+  return node;
+}
+
+GVExprNode* gvSyntaxParseOrPlaceholder(GVCompileContext* context, const wchar_t* text,
+                                       uint16_t kind, int withDefault) {
+  if (!context || !context->exprContext || !text) return nullptr;
+  GVExprNode* node = gvSyntaxParseText(context, text, kind, withDefault);
+  if (node) {
+    if (withDefault && gvAttrValue(node)->tree && context->instance)
+      context->instance->stateFlags |= GV_STATE_HAS_EXPRESSIONS;
+    return node;
+  }
+  GVExprContext* expr = context->exprContext;
+  const wchar_t* saved = expr->text;
+  expr->text = text;
+  node = gvSyntaxNewExprNode(context, kind);
+  expr->text = saved;
+  return node;
+}
+
+GVExprNode* gvSyntaxTakeExpression(GVCompileContext* context, int16_t* error, uint16_t kind) {
+  KcLexToken* token = gvSyntaxTake(context, KC_LEX_STRING);
+  if (!token) {
+    if (error) *error = 1;
+    return nullptr;
+  }
+  int withDefault = kind != GV_ATTR_ANY && kind != GV_ATTR_NUMBER;
+  GVExprNode* node = gvSyntaxParseOrPlaceholder(context, token->text, kind, withDefault);
+  gvSyntaxDrop(context, token);
+  if (!node && error) *error = 1;
+  return node;
+}
+
+GVExprNode* gvSyntaxInternConstant(GVCompileContext* context, GVExprNode* value) {
+  if (!context || !context->constants || !value || (value->flags & GV_EXPR_FLAG_PLACEHOLDER))
+    return value;
+  GVAttrValue* attr = gvAttrValue(value);
+  if (!attr->text) return value;
+  auto* chain = static_cast<ConstantChain*>(KcHashFind(context->constants, attr->text));
+  const uint16_t code = value->code;
+  const bool matchable = code == GV_ATTR_INTEGER || code == GV_ATTR_TEXT ||
+                         code == GV_ATTR_FORMAT || code == GV_ATTR_POINTER;
+  if (chain && matchable) {
+    for (ConstantLink* link = chain->first; link; link = link->next) {
+      GVAttrValue* entry = gvAttrValue(link->value);
+      if (entry == attr) return value;
+      if (sameConstant(entry, attr)) {
+        gvExprFreeTree(context->pool, value);
+        entry->shared = 1;
+        return link->value;
+      }
+    }
+  }
+  auto* link = static_cast<ConstantLink*>(KcPoolAlloc(context->pool, sizeof(ConstantLink), context->sub));
+  if (!link) return value;
+  link->value = value;
+  link->next = nullptr;
+  if (!chain) {
+    chain = static_cast<ConstantChain*>(KcPoolAlloc(context->pool, sizeof(ConstantChain), context->sub));
+    if (!chain) {
+      KcPoolFree(context->pool, link);
+      return value;
+    }
+    chain->key = attr->text;
+    chain->first = link;
+    if (KcHashInsert(context->constants, chain) != 1) {
+      KcPoolFree(context->pool, chain);
+      KcPoolFree(context->pool, link);
+    }
+    return value;
+  }
+  link->next = chain->first;
+  chain->first = link;
+  return value;
+}
+
+KCHASH gvSyntaxCreateConstantTable(GVCompileContext* context) {
+  return KcHashCreate(509, &constantKey, KC_HASH_EXACT, 0, context->pool, context->sub);
+}
+
+void gvFreeAttrExpr(GVCompileContext* context, GVExprNode* value) {
+  if (!context || !value || gvAttrValue(value)->shared) return;
+  gvExprFreeTree(context->pool, value);
+}
+
+GVNamedExprList* gvSyntaxParseNamedExpressions(GVCompileContext* context, int16_t* error,
+                                               const wchar_t* text, GVNamedExprList* list) {
+  if (!context || !text) {
+    if (error) *error = 1;
+    return list;
+  }
+  GVCompileContext local = *context;
+  local.scanner = KcLexOpen(context->pool, context->sub, text);
+  if (!local.scanner) {
+    if (error) *error = 1;
+    return list;
+  }
+  const KCSUBPOOL sub = instanceSub(context);
+  if (!list) {
+    list = static_cast<GVNamedExprList*>(KcPoolAlloc(context->pool, sizeof(GVNamedExprList), sub));
+    if (list) memset(list, 0, sizeof(GVNamedExprList));
+  }
+  int16_t failed = list ? 0 : 1;
+  if (list) list->count = 0;
+  while (!failed) {
+    if (KcLexNextKind(local.scanner) == KC_LEX_END) break;
+    KcLexToken* word = gvSyntaxTake(&local, KC_LEX_WORD);
+    if (!word) {
+      failed = 1;
+      break;
+    }
+    size_t bytes = offsetof(GVNamedExprList, entries) + (list->count + 2u) * sizeof(GVNamedExpr);
+    auto* grown = static_cast<GVNamedExprList*>(KcPoolRealloc(context->pool, list, bytes, sub));
+    if (!grown) {
+      gvSyntaxDrop(&local, word);
+      failed = 1;
+      break;
+    }
+    list = grown;
+    GVNamedExpr& entry = list->entries[list->count];
+    entry.name = KcPoolStrDup(context->pool, word->text, sub);
+    entry.value = nullptr;
+    gvSyntaxDrop(&local, word);
+    if (!gvSyntaxTakeEquals(&local)) {
+      failed = 1;
+      break;
+    }
+    entry.value = gvSyntaxInternConstant(&local, gvSyntaxTakeExpression(&local, &failed, GV_ATTR_ANY));
+    if (failed) break;
+    ++list->count;
+    if (!gvSyntaxTakeBar(&local) && KcLexNextKind(local.scanner) != KC_LEX_END) failed = 1;
+  }
+  KcLexClose(local.scanner);
+  // Errors of the private read are reported through the flag only.
+  if (failed && error) *error = 1;
+  return list;
+}

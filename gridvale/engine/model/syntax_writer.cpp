@@ -1,0 +1,425 @@
+// The syntax writer: the growing text buffer, escaping and attribute writers, and
+// the report's own clauses (the report clause, bands, groups, the rich-text
+// parts), in the order the compiler reads them back.
+#include "model/syntax_writer.h"
+
+#include <windows.h>
+
+#include <stdarg.h>
+#include <string.h>
+#include <wchar.h>
+
+#include "gobs/gob_objects.h"
+#include "model/band_records.h"
+#include "model/bands.h"
+#include "model/gridvale.h"
+#include "model/instance.h"
+#include "model/rich_text_settings.h"
+#include "model/syntax_context.h"
+#include "rowdata/table_data.h"
+
+// --- the buffer -------------------------------------------------------------------
+
+namespace {
+
+bool grow(KCPOOL pool, KCSUBPOOL sub, wchar_t** buffer, uint32_t* capacity, uint32_t newCapacity) {
+  auto* grown = static_cast<wchar_t*>(KcPoolRealloc(pool, *buffer, newCapacity * sizeof(wchar_t), sub));
+  if (!grown) return false;
+  if (!*buffer) grown[0] = 0;
+  *buffer = grown;
+  *capacity = newCapacity;
+  return true;
+}
+
+}  // namespace
+
+int gvBufAppendText(KCPOOL pool, KCSUBPOOL sub, wchar_t** buffer, uint32_t* capacity, uint32_t* length,
+                    const wchar_t* text) {
+  if (!pool || !buffer || !capacity || !length) return 0;
+  if (!text) text = L"";
+  const size_t size = wcslen(text);
+  if (size > 0x3FFFFFFF) return 0;
+  const uint32_t textLength = static_cast<uint32_t>(size);
+  if (!*buffer || textLength >= *capacity - *length) {
+    uint32_t increment = *capacity / 4;
+    if (increment < 512) increment = 512;
+    if (!grow(pool, sub, buffer, capacity, *capacity + textLength + increment)) return 0;
+  }
+  memcpy(*buffer + *length, text, (textLength + 1) * sizeof(wchar_t));
+  *length += textLength;
+  return 1;
+}
+
+int gvBufAppendChar(KCPOOL pool, KCSUBPOOL sub, wchar_t** buffer, uint32_t* capacity, uint32_t* length,
+                    wchar_t character) {
+  if (!pool || !buffer || !capacity || !length) return 0;
+  if (!*buffer || *capacity - *length <= 1) {
+    if (!grow(pool, sub, buffer, capacity, *capacity + 501)) return 0;
+  }
+  (*buffer)[(*length)++] = character;
+  (*buffer)[*length] = 0;
+  return 1;
+}
+
+void gvWriteContextInit(GVWriteContext* context, GVInstance* instance) {
+  if (!context) return;
+  memset(context, 0, sizeof(*context));
+  context->instance = instance;
+  if (instance) {
+    context->pool = instance->pool;
+    context->sub = instance->subPool;
+  }
+}
+
+void gvWriteContextFree(GVWriteContext* context) {
+  if (!context || !context->buffer) return;
+  KcPoolFree(context->pool, context->buffer);
+  context->buffer = nullptr;
+  context->capacity = context->length = 0;
+}
+
+void gvWriteText(GVWriteContext* context, const wchar_t* text) {
+  if (context) gvBufAppendText(context->pool, context->sub, &context->buffer, &context->capacity, &context->length, text);
+}
+
+void gvWriteChar(GVWriteContext* context, wchar_t character) {
+  if (context) gvBufAppendChar(context->pool, context->sub, &context->buffer, &context->capacity, &context->length, character);
+}
+
+void gvWriteFormat(GVWriteContext* context, const wchar_t* format, ...) {
+  wchar_t scratch[1024];
+  va_list values;
+  va_start(values, format);
+  wvsprintfW(scratch, format, values);
+  va_end(values);
+  gvWriteText(context, scratch);
+}
+
+void gvWriteLineEnd(GVWriteContext* context) { gvWriteText(context, L"\r\n"); }
+
+// --- escaping and attributes ----------------------------------------------------------
+
+wchar_t* gvEscapeSyntaxText(KCPOOL pool, KCSUBPOOL sub, const wchar_t* text) {
+  if (!text) text = L"";
+  size_t extra = 0;
+  for (const wchar_t* p = text; *p; ++p)
+    if (*p == L'"' || *p == L'\\' || *p == L'~') ++extra;
+  const size_t length = wcslen(text);
+  auto* out = static_cast<wchar_t*>(KcPoolAlloc(pool, (length + extra + 1) * sizeof(wchar_t), sub));
+  if (!out) return nullptr;
+  wchar_t* q = out;
+  for (const wchar_t* p = text; *p; ++p) {
+    if (*p == L'"' || *p == L'\\' || *p == L'~') *q++ = L'~';
+    *q++ = *p;
+  }
+  *q = 0;
+  return out;
+}
+
+void gvWriteEscaped(GVWriteContext* context, const wchar_t* text) {
+  if (!context || !text) return;
+  wchar_t* escaped = gvEscapeSyntaxText(context->pool, context->sub, text);
+  if (!escaped) return;
+  gvWriteText(context, escaped);
+  KcPoolFree(context->pool, escaped);
+}
+
+void gvWriteQuoted(GVWriteContext* context, const wchar_t* name, const wchar_t* text) {
+  if (!context || !text) return;
+  gvWriteText(context, name);
+  gvWriteText(context, L"=\"");
+  gvWriteEscaped(context, text);
+  gvWriteText(context, L"\" ");
+}
+
+void gvWriteYesNo(GVWriteContext* context, const wchar_t* name, int value) {
+  gvWriteText(context, name);
+  gvWriteText(context, value ? L"=yes" : L"=no");
+}
+
+void gvWriteAttribute(GVWriteContext* context, const GVExprNode* value, const wchar_t* name) {
+  if (!context || !value) return;
+  const wchar_t* text = gvAttrValue(value)->text;
+  gvWriteText(context, name);
+  gvWriteText(context, L"=\"");
+  gvWriteEscaped(context, text ? text : L"");
+  gvWriteText(context, L"\" ");
+}
+
+// --- the report clause -----------------------------------------------------------------
+
+namespace {
+
+const wchar_t* yesNo(bool on) { return on ? L"yes" : L"no"; }
+
+void writeOption(GVWriteContext* context, bool on, const wchar_t* text) {
+  if (on) gvWriteText(context, text);
+}
+
+}  // namespace
+
+void gvWriteGridvaleClause(GVWriteContext* context) {
+  const GVInstance* instance = context ? context->instance : nullptr;
+  if (!instance) return;
+  const GVInstanceBackground& background = instance->background;
+  gvWriteFormat(context, L"gridvale ( units=%d timer_interval=%ld processing=%d", instance->units,
+                static_cast<long>(instance->timerIntervalSetting), instance->presentationStyle);
+  gvWriteFormat(context, L" color=%ld", static_cast<long>(background.color));
+  gvWriteFormat(context, L" brushmode=%ld", static_cast<long>(gvValidBrushMode(background.brushMode)));
+  gvWriteFormat(context, L" transparency=%ld", static_cast<long>(background.transparency));
+  gvWriteFormat(context, L" gradient.color=%ld", static_cast<long>(background.gradientColor));
+  gvWriteFormat(context, L" gradient.transparency=%ld", static_cast<long>(background.gradientTransparency));
+  gvWriteFormat(context, L" gradient.angle=%ld", static_cast<long>(background.gradientAngle));
+  gvWriteFormat(context, L" gradient.repetition.mode=%ld", static_cast<long>(background.gradientRepetitionMode));
+  gvWriteFormat(context, L" gradient.repetition.count=%ld", static_cast<long>(background.gradientRepetitionCount));
+  gvWriteFormat(context, L" gradient.repetition.length=%ld", static_cast<long>(background.gradientRepetitionLength));
+  gvWriteFormat(context, L" gradient.focus=%ld", static_cast<long>(background.gradientFocus));
+  gvWriteFormat(context, L" gradient.scale=%ld", static_cast<long>(background.gradientScale));
+  gvWriteFormat(context, L" gradient.spread=%ld", static_cast<long>(background.gradientSpread));
+  if (background.pictureFile) gvWriteQuoted(context, L" picture.file", background.pictureFile);
+  gvWriteFormat(context, L" picture.mode=%ld", static_cast<long>(background.pictureMode));
+  gvWriteFormat(context, L" picture.scale.x=%ld", static_cast<long>(background.pictureScaleX));
+  gvWriteFormat(context, L" picture.scale.y=%ld", static_cast<long>(background.pictureScaleY));
+  gvWriteFormat(context, L" picture.clip.left=%ld", static_cast<long>(background.pictureClipLeft));
+  gvWriteFormat(context, L" picture.clip.right=%ld", static_cast<long>(background.pictureClipRight));
+  gvWriteFormat(context, L" picture.clip.top=%ld", static_cast<long>(background.pictureClipTop));
+  gvWriteFormat(context, L" picture.clip.bottom=%ld", static_cast<long>(background.pictureClipBottom));
+  gvWriteFormat(context, L" picture.blur=%ld", static_cast<long>(background.pictureBlur));
+  gvWriteFormat(context, L" picture.transparency=%ld", static_cast<long>(background.pictureTransparency));
+  // The pointer is an attribute value once the compile has finished.
+  gvWriteAttribute(context, static_cast<const GVExprNode*>(instance->mousePointer), L" pointer");
+
+  const GVInstance* printer = context->printInstance ? context->printInstance : instance;
+  const GVPrintSettings& print = printer->print;
+  gvWriteQuoted(context, L" print.printername", print.printerName);
+  gvWriteQuoted(context, L" print.documentname", print.documentName);
+  gvWriteQuoted(context, L" print.filename", print.fileName);
+  gvWriteFormat(context,
+                L" print.orientation=%d print.margin.left=%ld print.margin.right=%ld print.margin.top=%ld "
+                L"print.margin.bottom=%ld",
+                print.orientation, static_cast<long>(print.marginLeft), static_cast<long>(print.marginRight),
+                static_cast<long>(print.marginTop), static_cast<long>(print.marginBottom));
+  gvWriteFormat(context, L" print.paper.size=%d print.paper.source=%d", print.paperSize, print.paperSource);
+  writeOption(context, printer->flags1 & GV_F1_PRINT_CANUSEDEFAULTPRINTER, L" print.canusedefaultprinter=yes");
+  writeOption(context, printer->modeFlags & GV_MODE_PRINT_PROMPT, L" print.prompt=yes");
+  writeOption(context, printer->viewFlags & (1u << 31), L" print.buttons=yes");
+  writeOption(context, printer->viewFlags & (1u << 30), L" print.preview.buttons=yes");
+  writeOption(context, !(printer->viewFlags & (1u << 11)), L" print.preview.outline=no");
+  writeOption(context, printer->viewFlags & (1u << 4), L" print.background=yes");
+  writeOption(context, printer->viewFlags & (1u << 3), L" print.preview.background=yes");
+  writeOption(context, printer->flags1 & GV_F1_PRINT_CLIPTEXT, L" print.cliptext=yes");
+  writeOption(context, printer->flags1 & GV_F1_PRINT_OVERRIDEPRINTJOB, L" print.overrideprintjob=yes");
+  writeOption(context, printer->viewFlags & (1u << 26), L" htmlgv=yes");
+  if (print.columns > 1) {
+    gvWriteFormat(context, L" print.columns=%d", print.columns);
+    // A width of 0 means "not given" and is not a value the reader accepts.
+    if (print.columnsWidth >= 1) gvWriteFormat(context, L" print.columns.width=%ld", static_cast<long>(print.columnsWidth));
+  }
+
+  const int style = instance->presentationStyle;
+  if (style == 1 || style == 4 || style == 9) {
+    gvWriteFormat(context, L" grid.lines=%d", instance->gridLines);
+    writeOption(context, !(instance->modeFlags & GV_MODE_GRID_COLUMNMOVE), L" grid.columnmove=no");
+  }
+  gvWriteFormat(context, L" selected.mouse=%s", yesNo(instance->stateFlags & GV_STATE_SELECTED_MOUSE));
+  gvWriteFormat(context, L" hidegrayline=%s", yesNo(instance->viewFlags & (1u << 21)));
+  gvWriteFormat(context, L" showbackcoloronxp=%s", yesNo(instance->viewFlags & (1u << 6)));
+  if (instance->rowResize != 0) gvWriteFormat(context, L" row.resize=%d", instance->rowResize);
+  // The dynamic crosstab option is the crosstab object's; it writes it with its clause.
+  if (style == 2) {
+    const GVLabelSettings& label = instance->label;
+    gvWriteText(context, L" label.name=\"");
+    gvWriteEscaped(context, label.name);
+    gvWriteText(context, L"\"");
+    gvWriteFormat(context,
+                  L" label.width=%d label.height=%d label.rows=%d label.rows.spacing=%d label.columns=%d "
+                  L"label.columns.spacing=%d",
+                  label.width, label.height, label.rows, label.rowsSpacing, label.columns, label.columnsSpacing);
+    gvWriteFormat(context, L" label.topdown=%s", yesNo(label.topDown));
+    gvWriteFormat(context, L" label.sheet=%s", yesNo(label.sheet));
+    gvWriteText(context, L" label.shape=");
+    gvWriteEscaped(context, label.shape == 3 ? L"oval" : label.shape == 5 ? L"rectangle" : L"roundrectangle");
+    gvWriteFormat(context, L" label.ellipse_height=%d label.ellipse_width=%d", label.ellipseHeight, label.ellipseWidth);
+  } else if (instance->rowsPerDetail != 1) {
+    gvWriteFormat(context, L" rows_per_detail=%ld", static_cast<long>(instance->rowsPerDetail));
+  }
+  if (style == 7 && instance->richTextSettings) {
+    const GVRichTextSettings& settings = *instance->richTextSettings;
+    gvWriteFormat(context, L" richtext.inputfieldbackcolor=%ld richtext.backcolor=%ld ",
+                  static_cast<long>(settings.inputFieldBackColor), static_cast<long>(settings.backColor));
+    const uint32_t flags = settings.flags;
+    writeOption(context, !(flags & GV_RTF_HEADERFOOTER), L" richtext.headerfooter=no");
+    writeOption(context, !(flags & GV_RTF_POPMENU), L" richtext.popmenu=no");
+    writeOption(context, !(flags & GV_RTF_WORDWRAP), L" richtext.wordwrap=no");
+    writeOption(context, flags & GV_RTF_INPUTFIELDNAMESVISIBLE, L" richtext.inputfieldnamesvisible=yes");
+    writeOption(context, flags & GV_RTF_INPUTFIELDSVISIBLE, L" richtext.inputfieldsvisible=yes");
+    writeOption(context, flags & GV_RTF_PICTUREFRAME, L" richtext.pictureframe=yes");
+    writeOption(context, flags & GV_RTF_TABSVISIBLE, L" richtext.tabsvisible=yes");
+    writeOption(context, flags & GV_RTF_RETURNSVISIBLE, L" richtext.returnsvisible=yes");
+    writeOption(context, flags & GV_RTF_SPACESVISIBLE, L" richtext.spacesvisible=yes");
+    writeOption(context, flags & GV_RTF_TABBAR, L" richtext.tabbar=yes");
+    writeOption(context, flags & GV_RTF_RULERBAR, L" richtext.rulerbar=yes");
+    writeOption(context, flags & GV_RTF_TOOLBAR, L" richtext.toolbar=yes");
+    writeOption(context, flags & GV_RTF_READONLY, L" richtext.displayonly=yes");
+  }
+  gvWriteText(context, L")");
+  gvWriteLineEnd(context);
+}
+
+// --- bands and groups ---------------------------------------------------------------------
+
+void gvWriteBandClause(GVWriteContext* context, const GVBandRecord* band, const wchar_t* kindName,
+                       GVObject* background) {
+  if (!context || !band || !kindName) return;
+  gvWriteText(context, kindName);
+  if (band->next || band->headerIndex > 0) gvWriteFormat(context, L"[%d]", band->headerIndex + 1);
+  gvWriteFormat(context, L"(height=%ld ", static_cast<long>(band->height));
+  if (background) background->WriteSyntax(context);
+  gvWriteAttribute(context, static_cast<const GVExprNode*>(band->pointer), L"pointer");
+  if (band->autoSize) gvWriteText(context, L" height.autosize=yes");
+  gvWriteText(context, L")");
+  gvWriteLineEnd(context);
+}
+
+namespace {
+
+// A sort entry's text without its outer blanks, and whether it already carries
+// its direction (a last letter A or D, or a blank before the last character).
+void writeSortEntry(GVWriteContext* context, const GVGroupSortEntry& entry) {
+  const wchar_t* text = entry.key ? gvAttrValue(entry.key)->text : nullptr;
+  if (!text) text = L"";
+  const wchar_t* begin = text;
+  while (*begin == L' ') ++begin;
+  const wchar_t* end = begin + wcslen(begin);
+  while (end > begin && end[-1] == L' ') --end;
+  const size_t length = static_cast<size_t>(end - begin);
+  wchar_t* trimmed = static_cast<wchar_t*>(KcPoolAlloc(context->pool, (length + 1) * sizeof(wchar_t), context->sub));
+  if (!trimmed) return;
+  memcpy(trimmed, begin, length * sizeof(wchar_t));
+  trimmed[length] = 0;
+  gvWriteEscaped(context, trimmed);
+  const wchar_t last = length ? trimmed[length - 1] : 0;
+  const bool directed = last == L'A' || last == L'D' || (length >= 2 && trimmed[length - 2] == L' ');
+  if (!directed) gvWriteText(context, entry.descending ? L" D" : L" A");
+  KcPoolFree(context->pool, trimmed);
+}
+
+}  // namespace
+
+void gvWriteGroupClause(GVWriteContext* context, const GVGroupRecord* group, int number) {
+  gvWriteGroupClauseWith(context, group, number, nullptr, nullptr);
+}
+
+void gvWriteGroupClauseWith(GVWriteContext* context, const GVGroupRecord* group, int number,
+                            GVObject* headerBackground, GVObject* trailerBackground) {
+  if (!context || !group) return;
+  gvWriteFormat(context, L"group(level=%d header.height=%ld ", number, static_cast<long>(group->header.height));
+  if (group->header.autoSize) gvWriteText(context, L"header.height.autosize=yes ");
+  gvWriteFormat(context, L"trailer.height=%ld ", static_cast<long>(group->trailer.height));
+  if (group->trailer.autoSize) gvWriteText(context, L"trailer.height.autosize=yes ");
+  if (group->headerSuppress) gvWriteText(context, L"header.suppress=yes ");
+  gvWriteText(context, L"by=(");
+  for (uint16_t i = 0; i < group->byCount; ++i) {
+    const wchar_t* text = group->by[i] ? gvAttrValue(group->by[i])->text : nullptr;
+    gvWriteText(context, L"\"");
+    gvWriteEscaped(context, text ? text : L"");
+    gvWriteText(context, L"\" ");
+  }
+  gvWriteText(context, L" ) ");
+  if (headerBackground) headerBackground->WriteSyntax(context);
+  gvWriteAttribute(context, static_cast<const GVExprNode*>(group->header.pointer), L"header.pointer");
+  if (trailerBackground) trailerBackground->WriteSyntax(context);
+  gvWriteAttribute(context, static_cast<const GVExprNode*>(group->trailer.pointer), L"trailer.pointer");
+  if (group->sort && group->sort->count > 0) {
+    gvWriteText(context, L" sort=\" ");
+    for (uint16_t i = 0; i < group->sort->count; ++i) {
+      if (i) gvWriteText(context, L", ");
+      writeSortEntry(context, group->sort->entries[i]);
+    }
+    gvWriteText(context, L" \"");
+  }
+  if (group->newPage) gvWriteText(context, L"newpage=yes ");
+  if (group->resetPageCount) gvWriteText(context, L"resetpagecount=yes ");
+  gvWriteText(context, L")");
+  gvWriteLineEnd(context);
+}
+
+void gvWriteGobList(GVWriteContext* context, GVGob* first) {
+  for (GVGob* gob = first; gob; gob = gob->next) {
+    const GVGobRecord* record = gob->Record();
+    if (record && (record->flags & GV_GOB_FLAG_LABEL_PLACED)) continue;
+    gob->WriteSyntax(context);
+  }
+}
+
+// --- the whole text -------------------------------------------------------------------------
+
+namespace {
+
+void writeBandObject(GVWriteContext* context, GVBand* band) {
+  if (band) band->WriteSyntax(context);
+}
+
+void writeRichTextPart(GVWriteContext* context, const wchar_t* opening, const wchar_t* text) {
+  gvWriteText(context, opening);
+  gvWriteText(context, L"\"");
+  gvWriteEscaped(context, text ? text : L"");
+  gvWriteText(context, L"\")");
+  gvWriteLineEnd(context);
+}
+
+void writeGroups(GVWriteContext* context, GVGridvale* report) {
+  for (GVGroup* group = report->FirstGroup(); group; group = group->next) group->WriteSyntax(context);
+}
+
+}  // namespace
+
+void gvWriteGridvaleSyntax(GVWriteContext* context, GVGridvale* report) {
+  if (!context || !report || !report->Instance()) return;
+  if (!context->instance) context->instance = report->Instance();
+  const GVInstance* instance = context->instance;
+  if (context->buffer) gvWriteChar(context, L'\n');
+  gvWriteFormat(context, L"release %d;%s", 17, L"\r\n");
+  gvWriteGridvaleClause(context);
+  if (instance->presentationStyle == 7) {
+    const GVRichTextSettings* settings = instance->richTextSettings;
+    writeRichTextPart(context, L" detail(text=", settings ? settings->detailText : nullptr);
+    writeRichTextPart(context, L" header(text=", settings ? settings->headerText : nullptr);
+    writeRichTextPart(context, L" footer(text=", settings ? settings->footerText : nullptr);
+    if (report->Table()) report->Table()->WriteSyntax(context);
+    writeGroups(context, report);
+    return;
+  }
+  for (GVHeaderBand* band = report->FirstHeaderBand(); band; band = band->next) writeBandObject(context, band);
+  writeBandObject(context, report->SummaryBand());
+  writeBandObject(context, report->FooterBand());
+  writeBandObject(context, report->DetailBand());
+  if (report->Table()) report->Table()->WriteSyntax(context);
+  writeGroups(context, report);
+  if (report->BackgroundBand()) gvWriteGobList(context, report->BackgroundBand()->FirstGob());
+  for (GVHeaderBand* band = report->FirstHeaderBand(); band; band = band->next)
+    gvWriteGobList(context, band->FirstGob());
+  if (report->SummaryBand()) gvWriteGobList(context, report->SummaryBand()->FirstGob());
+  if (report->FooterBand()) gvWriteGobList(context, report->FooterBand()->FirstGob());
+  if (report->DetailBand()) gvWriteGobList(context, report->DetailBand()->FirstGob());
+  if (report->ForegroundBand()) gvWriteGobList(context, report->ForegroundBand()->FirstGob());
+  for (GVGroup* group = report->FirstGroup(); group; group = group->next) {
+    if (group->Header()) gvWriteGobList(context, group->Header()->FirstGob());
+    if (group->Trailer()) gvWriteGobList(context, group->Trailer()->FirstGob());
+  }
+  if (instance->sparseText) {
+    gvWriteText(context, L"sparse(names=\"");
+    gvWriteText(context, instance->sparseText);
+    gvWriteText(context, L"\")");
+    gvWriteLineEnd(context);
+  }
+}
+
+wchar_t* gvWriteReportSyntax(GVInstance* instance, GVInstance* printInstance) {
+  if (!instance || !instance->report) return nullptr;
+  GVWriteContext context;
+  gvWriteContextInit(&context, instance);
+  context.printInstance = printInstance;
+  gvWriteGridvaleSyntax(&context, instance->report);
+  return context.buffer;
+}
