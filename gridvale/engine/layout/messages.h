@@ -10,6 +10,8 @@
 #include <stdarg.h>
 #include <stdint.h>
 
+#include <string>
+
 #include "kxcommon/kc_pool.h"
 
 // Message numbers the engine passes; the texts are in module/messages.rc.
@@ -48,3 +50,17 @@ enum GVMessageId : uint16_t {
 // gives "Message %d not in resource file." with the number.
 wchar_t* gvLoadMessage(KCPOOL pool, KCSUBPOOL sub, uint16_t id, int reserved, ...);
 wchar_t* gvLoadMessageV(KCPOOL pool, KCSUBPOOL sub, uint16_t id, va_list values);
+
+// Fills the placeholders of `pattern` as gvLoadMessage does: "%d" takes the low 16
+// bits of the next value as a signed number, "%ld" a 32-bit number, "%s" a wide
+// text (null counts as empty); any other "%x" or "%lx" is copied as it stands and
+// takes no value. A new pool text, or null for a null pool or pattern or when the
+// pool is exhausted.
+wchar_t* gvFormatMessage(KCPOOL pool, KCSUBPOOL sub, const wchar_t* pattern, ...);
+
+// The same as plain strings for callers that show a text and drop it: the text of
+// any number (message 1 included), or the not-in-resource text. May throw
+// std::bad_alloc. gvMessageTemplate gives the text with its placeholders unfilled.
+std::wstring gvMessageTemplate(uint16_t id);
+std::wstring gvMessageText(uint16_t id, va_list values);
+std::wstring gvFormatMessageText(const wchar_t* pattern, va_list values);
