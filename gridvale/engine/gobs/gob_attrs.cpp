@@ -147,7 +147,8 @@ int GVEffects::WriteSyntax(GVWriteContext* context) {
 
 int GVFont::WriteSyntax(GVWriteContext* context) {
   if (!context || !font_) return 0;
-  // Orientation is read but not written.
+  // Every slot the reader accepts is written when set, orientation included, so that a
+  // written report keeps it.
   static const struct {
     int slot;
     const wchar_t* name;
@@ -161,7 +162,8 @@ int GVFont::WriteSyntax(GVWriteContext* context) {
                {GV_FONT_WEIGHT, L"font.weight"},
                {GV_FONT_WIDTH, L"font.width"},
                {GV_FONT_UNDERLINE, L"font.underline"},
-               {GV_FONT_ESCAPEMENT, L"font.escapement"}};
+               {GV_FONT_ESCAPEMENT, L"font.escapement"},
+               {GV_FONT_ORIENTATION, L"font.orientation"}};
   for (const auto& entry : order) gvWriteAttribute(context, font_->slot[entry.slot], entry.name);
   return 0;
 }

@@ -169,6 +169,13 @@ void GVGobReader::Integer(int32_t* target) {
   else *target = value;
 }
 
+void GVGobReader::Integer(int32_t* target, int32_t low, int32_t high) {
+  if (failed_) return;
+  int32_t value = 0;
+  if (gvSyntaxTakeIntegerIn(context_, &value, low, high) != 0) failed_ = true;
+  else *target = value;
+}
+
 void GVGobReader::Boolean(int* target) {
   if (failed_) return;
   int16_t error = 0;
@@ -396,6 +403,8 @@ void gvGobWriteCommonAttributes(GVWriteContext* context, const GVGobRecord* reco
   if (flags & GV_GOB_FLAG_RIGHTTOLEFT) gvWriteText(context, L"righttoleft=1 ");
   if (flags & GV_GOB_FLAG_SLIDELEFT) gvWriteText(context, L"slideleft=yes ");
   if (flags & GV_GOB_FLAG_HEIGHT_AUTOSIZE) gvWriteText(context, L"height.autosize=yes ");
+  // Set only by the kinds whose sections read it (text, column, compute).
+  if (flags & GV_GOB_FLAG_HASMINHEIGHT) gvWriteText(context, L"height.hasminheight=yes ");
   if (flags & GV_GOB_FLAG_HIDESNAKED) gvWriteText(context, L"hidesnaked=1 ");
   if (flags & GV_GOB_FLAG_SLIDEUP_ALL) gvWriteText(context, L"slideup=allabove ");
   else if (flags & GV_GOB_FLAG_SLIDEUP_DIRECTLY) gvWriteText(context, L"slideup=directlyabove ");

@@ -91,6 +91,11 @@ class GVGobReader {
   // A value that is not shared with equal constants.
   void PrivateValue(GVExprNode** slot, uint16_t kind);
   void Integer(int32_t* target);
+  // An integer that must lie in [low, high], the range of the field it is stored
+  // in; another value is the compile's syntax error, never a wrapped value.
+  void Integer(int32_t* target, int32_t low, int32_t high);
+  // The same for a signed 16-bit field.
+  void Integer16(int32_t* target) { Integer(target, -32768, 32767); }
   void Boolean(int* target);
   // A boolean that sets or clears `bit` of `*flags`.
   void BooleanFlag(uint16_t* flags, uint16_t bit);

@@ -47,7 +47,8 @@ constexpr uint16_t kAfterRadio =
     bitOf(EDIT) | bitOf(DDLB) | bitOf(CHECKBOX) | bitOf(DDDW) | bitOf(EDITMASK);
 constexpr uint16_t kAfterEditMask =
     bitOf(EDIT) | bitOf(DDLB) | bitOf(CHECKBOX) | bitOf(DDDW) | bitOf(RADIO);
-constexpr uint16_t kAfterInkEdit = kAfterEdit | bitOf(EDIT);
+constexpr uint16_t kAfterInkEdit = bitOf(RADIO) | bitOf(DDLB) | bitOf(CHECKBOX) | bitOf(DDDW) |
+                                   bitOf(EDITMASK) | bitOf(EDIT);
 constexpr uint16_t kAfterImeMode = bitOf(RADIO) | bitOf(CHECKBOX);
 constexpr uint16_t kAfterRichEdit = kAfterInkEdit | bitOf(INKEDIT);
 
@@ -253,21 +254,21 @@ bool takeGroupKeyword(GVGobReader& reader, ColumnValues& v, const wchar_t* name,
     case GV_CK_INKEDIT_USEMOUSEFORINPUT: reader.Boolean(&v.useMouse); return true;
     case GV_CK_INKEDIT_INSERTASTEXT: reader.Boolean(&flag); return true;  // always on
     case GV_CK_EDIT_LIMIT: case GV_CK_DDLB_LIMIT: case GV_CK_DDDW_LIMIT:
-    case GV_CK_INKEDIT_LIMIT: case GV_CK_RICHEDIT_LIMIT: reader.Integer(&v.limit[g]); return true;
+    case GV_CK_INKEDIT_LIMIT: case GV_CK_RICHEDIT_LIMIT: reader.Integer(&v.limit[g], -32768, INT32_MAX); return true;
     case GV_CK_EDIT_IMEMODE: case GV_CK_DDLB_IMEMODE: case GV_CK_DDDW_IMEMODE:
-    case GV_CK_EDITMASK_IMEMODE: case GV_CK_INKEDIT_IMEMODE: reader.Integer(&v.ime[g]); return true;
-    case GV_CK_DDDW_LINES: reader.Integer(&v.dddwLines); return true;
-    case GV_CK_DDDW_PERCENTWIDTH: reader.Integer(&v.dddwPercent); return true;
-    case GV_CK_RADIOBUTTONS_COLUMNS: reader.Integer(&v.radioColumns); return true;
+    case GV_CK_EDITMASK_IMEMODE: case GV_CK_INKEDIT_IMEMODE: reader.Integer16(&v.ime[g]); return true;
+    case GV_CK_DDDW_LINES: reader.Integer(&v.dddwLines, -32768, INT32_MAX); return true;
+    case GV_CK_DDDW_PERCENTWIDTH: reader.Integer16(&v.dddwPercent); return true;
+    case GV_CK_RADIOBUTTONS_COLUMNS: reader.Integer(&v.radioColumns, -32768, INT32_MAX); return true;
     case GV_CK_EDITMASK_DDCAL_TEXTCOLOR: reader.Integer(&v.calendar[0]); return true;
     case GV_CK_EDITMASK_DDCAL_TITLETEXTCOLOR: reader.Integer(&v.calendar[1]); return true;
     case GV_CK_EDITMASK_DDCAL_TRAILINGTEXTCOLOR: reader.Integer(&v.calendar[2]); return true;
     case GV_CK_EDITMASK_DDCAL_BACKCOLOR: reader.Integer(&v.calendar[3]); return true;
     case GV_CK_EDITMASK_DDCAL_TITLEBACKCOLOR: reader.Integer(&v.calendar[4]); return true;
-    case GV_CK_EDITMASK_SPININCR: reader.Integer(&v.spinIncrement); return true;
-    case GV_CK_INKEDIT_INKMODE: reader.Integer(&v.inkMode); return true;
+    case GV_CK_EDITMASK_SPININCR: reader.Integer16(&v.spinIncrement); return true;
+    case GV_CK_INKEDIT_INKMODE: reader.Integer16(&v.inkMode); return true;
     case GV_CK_INKEDIT_RECOGNITIONTIMER: reader.Integer(&v.recognitionTimer); return true;
-    case GV_CK_INKEDIT_ZOOMFACTOR: reader.Integer(&v.zoomFactor); return true;
+    case GV_CK_INKEDIT_ZOOMFACTOR: reader.Integer16(&v.zoomFactor); return true;
     case GV_CK_INKEDIT_STATUS: reader.Integer(&number); return true;  // read, not kept
     case GV_CK_DDDW_NAME: v.dddwName = takeWord(reader, false); return true;
     case GV_CK_DDDW_DATACOLUMN: v.dddwData = takeWord(reader, true); return true;
@@ -461,7 +462,7 @@ int gvColumnCompile(GVCompileContext* context, GVGobRecord** out) {
     if (takeGroupKeyword(reader, v, keyword, token)) continue;
     int flag = 0;
     switch (token) {
-      case GV_CK_ID: reader.Integer(&v.id); break;
+      case GV_CK_ID: reader.Integer16(&v.id); break;
       case GV_CK_ROW_IN_DETAIL: {
         int32_t row = 0;
         reader.Integer(&row);
@@ -495,7 +496,7 @@ int gvColumnCompile(GVCompileContext* context, GVGobRecord** out) {
       case GV_CK_HTML_VALUEISHTML: reader.Value(&v.valueIsHtml, GV_ATTR_BOOLEAN); break;
       case GV_CK_HTML_LINKARGS: reader.String(&v.linkArguments); break;
       case GV_CK_ACCESSIBLEROLE: reader.Integer(&v.role); break;
-      case GV_CK_TABSEQUENCE: reader.Integer(&v.tabSequence); break;
+      case GV_CK_TABSEQUENCE: reader.Integer16(&v.tabSequence); break;
       case GV_CK_ACCELERATOR: {
         wchar_t* text = nullptr;
         reader.String(&text);
@@ -539,7 +540,8 @@ int gvColumnCompile(GVCompileContext* context, GVGobRecord** out) {
       case GV_CK_INK_TRANSPARENCY:
       case GV_CK_INK_RASTEROPERATION: {
         int32_t number = 0;
-        reader.Integer(&number);
+        if (token == GV_CK_INK_PENTIP) reader.Integer16(&number);
+        else reader.Integer(&number);
         if (token == GV_CK_INK_PENTIP) v.inkSettings.penTip = static_cast<int16_t>(number);
         else if (token == GV_CK_INK_TRANSPARENCY) v.inkSettings.transparency = static_cast<int16_t>(number & 0xFF);
         else v.inkSettings.rasterOperation = static_cast<int16_t>(number & 0xFF);

@@ -132,7 +132,7 @@ int gvCompileTextGob(GVCompileContext* context, GVGobRecord** out) {
       reader.BooleanFlag(&common.flags, GV_GOB_FLAG_HASMINHEIGHT);
     else if (is(keyword, L"HTML.APPENDEDHTML")) reader.Value(&appendedHtml, GV_ATTR_TEXT);
     else if (is(keyword, L"HTML.VALUEISHTML")) reader.Value(&valueIsHtml, GV_ATTR_BOOLEAN);
-    else if (is(keyword, L"TABSEQUENCE")) reader.Integer(&tabSequence);
+    else if (is(keyword, L"TABSEQUENCE")) reader.Integer16(&tabSequence);
     else if (is(keyword, L"TEXT")) reader.Value(&text, GV_ATTR_TEXT);
     else reader.Fail();  // ATTRIBUTES, TYPE
   }
@@ -205,7 +205,7 @@ int gvSyntaxParseCompute(GVCompileContext* context, GVGobRecord** out) {
     else if (is(keyword, L"ACCESSIBLEDESCRIPTION")) reader.Value(&accessibleDescription, GV_ATTR_TEXT);
     else if (is(keyword, L"ACCESSIBLENAME")) reader.Value(&accessibleName, GV_ATTR_TEXT);
     else if (is(keyword, L"ACCESSIBLEROLE")) reader.Integer(&role);
-    else if (is(keyword, L"TABSEQUENCE")) reader.Integer(&tabSequence);
+    else if (is(keyword, L"TABSEQUENCE")) reader.Integer16(&tabSequence);
     else if (is(keyword, L"HTML.APPENDEDHTML")) reader.Value(&appendedHtml, GV_ATTR_TEXT);
     else if (is(keyword, L"HTML.VALUEISHTML")) reader.Value(&valueIsHtml, GV_ATTR_BOOLEAN);
     else if (is(keyword, L"HEIGHT.AUTOSIZE"))
@@ -306,7 +306,7 @@ int gvSyntaxParseBitmap(GVCompileContext* context, GVGobRecord** out) {
     else if (is(keyword, L"ACCESSIBLENAME")) reader.Value(&accessibleName, GV_ATTR_TEXT);
     else if (is(keyword, L"ACCESSIBLEDESCRIPTION")) reader.Value(&accessibleDescription, GV_ATTR_TEXT);
     else if (is(keyword, L"ACCESSIBLEROLE")) reader.Integer(&role);
-    else if (is(keyword, L"TABSEQUENCE")) reader.Integer(&tabSequence);
+    else if (is(keyword, L"TABSEQUENCE")) reader.Integer16(&tabSequence);
     else if (is(keyword, L"ORIGINALSIZE")) reader.BooleanFlag(&bitmapFlags, GV_BITMAP_ORIGINALSIZE);
     else if (is(keyword, L"FOCUSRECTANGLE")) reader.BooleanFlag(&common.flags, GV_GOB_FLAG_FOCUSRECT);
     else reader.Fail();  // ATTRIBUTES, TYPE

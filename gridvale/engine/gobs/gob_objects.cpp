@@ -71,6 +71,13 @@ void writeRoleAndTab(GVWriteContext* context, int32_t role, uint16_t flags, int1
   if (tab > 0 && tab != GV_TAB_SEQUENCE_NONE) gvWriteFormat(context, L" tabsequence=%d ", tab);
 }
 
+// WIDTH.AUTOSIZE as the section read it: the grid width-mode bits of a grid
+// report, the yes/no flag of a rich-text report.
+void writeWidthAutosize(GVWriteContext* context, uint32_t gridBits, uint16_t flags) {
+  if (gridBits) gvWriteFormat(context, L"width.autosize=%d ", static_cast<int>(gridBits));
+  else if (flags & GV_GOB_FLAG_WIDTH_AUTOSIZE) gvWriteText(context, L"width.autosize=yes ");
+}
+
 }  // namespace
 
 // --- bitmap ---------------------------------------------------------------------------
@@ -99,6 +106,8 @@ int GVBitmapGob::WriteSyntax(GVWriteContext* context) {
   gvWriteAttribute(context, r->border, L"border");
   gvWriteAttribute(context, r->transparentColor, L"transparentcolor");
   gvWriteAttribute(context, r->invert, L"invert");
+  gvWriteAttribute(context, r->rotation, L"rotation");
+  gvWriteAttribute(context, r->page, L"page");
   gvGobWriteHtmlLink(context, r->htmlLink);
   gvWriteAttribute(context, r->appendedHtml, L"html.appendedhtml");
   gvWriteAttribute(context, r->accessibleDescription, L"accessibledescription");
@@ -198,6 +207,9 @@ int GVComputeGob::WriteSyntax(GVWriteContext* context) {
   gvWriteAttribute(context, r->valueIsHtml, L"html.valueishtml");
   gvWriteAttribute(context, r->appendedHtml, L"html.appendedhtml");
   gvWriteText(context, r->crosstabRepeat ? L"crosstab.repeat=yes " : L"crosstab.repeat=no ");
+  if (r->lineRemove) gvWriteText(context, L"lineremove=yes ");
+  if (r->multiLine) gvWriteText(context, L"multiline=yes ");
+  writeWidthAutosize(context, r->reserved2, r->head.flags);
   gvWriteAttribute(context, r->accessibleDescription, L"accessibledescription");
   gvWriteAttribute(context, r->accessibleName, L"accessiblename");
   writeRoleAndTab(context, r->accessibleRole, r->head.flags, r->tabSequence, true);
@@ -289,12 +301,15 @@ void writeEditStyle(GVWriteContext* context, const GVColumnGobRecord* r) {
     yesNo(context, L"inkedit.vscrollbar", w, 24);
     yesNo(context, L"inkedit.nilisnull", w, 20);
     yesNo(context, L"inkedit.required", w, 19);
+    // Options the fixed list leaves out, written when set so that they read back.
+    if ((w >> 27) & 1) gvWriteText(context, L"inkedit.autohscroll=yes ");
+    if ((w >> 26) & 1) gvWriteText(context, L"inkedit.autovscroll=yes ");
+    if ((w >> 31) & 1) gvWriteText(context, L"inkedit.case=upper ");
+    else if ((w >> 30) & 1) gvWriteText(context, L"inkedit.case=lower ");
     if (s) {
       if (s->factoid) {
-        // The factoid is written as stored.
-        gvWriteText(context, L"inkedit.Factoid=\"");
-        gvWriteText(context, s->factoid);
-        gvWriteText(context, L"\" ");
+        // Escaped like every quoted text, so that any factoid reads back.
+        gvWriteQuoted(context, L"inkedit.Factoid", s->factoid);
       }
       gvWriteText(context, s->flags & GV_INKEDIT_USEMOUSEFORINPUT ? L"inkedit.usemouseforinput=yes "
                                                                   : L"inkedit.usemouseforinput=no ");
@@ -302,6 +317,8 @@ void writeEditStyle(GVWriteContext* context, const GVColumnGobRecord* r) {
                                                               : L"inkedit.insertastext=no ");
       gvWriteFormat(context, L"inkedit.recognitiontimer=%d ", s->recognitionTimer);
       gvWriteFormat(context, L"inkedit.inkmode=%d ", s->inkMode);
+      if (s->zoomFactor) gvWriteFormat(context, L"inkedit.zoomfactor=%d ", s->zoomFactor);
+      if (s->flags & GV_INKEDIT_EDITBAR) gvWriteText(context, L"inkedit.editbar=yes ");
     }
   } else if (w & GV_EDIT_STYLE_DDLB) {
     yesNo(context, L"ddlb.allowedit", w, 30);
@@ -444,6 +461,9 @@ int GVColumnGob::WriteSyntax(GVWriteContext* context) {
   yesNo(context, L"criteria.required", r->columnFlags, 7);
   yesNo(context, L"criteria.override_edit", r->columnFlags, 6);
   yesNo(context, L"crosstab.repeat", r->columnFlags, 4);
+  if (r->columnFlags & GV_COLUMN_LINEREMOVE) gvWriteText(context, L"lineremove=yes ");
+  if (r->columnFlags & GV_COLUMN_MULTILINE) gvWriteText(context, L"multiline=yes ");
+  writeWidthAutosize(context, r->gridBits, r->head.flags);
   if (background_) background_->WriteSyntax(context);
   if (effects_) effects_->WriteSyntax(context);
   if (Tooltip()) Tooltip()->WriteSyntax(context);

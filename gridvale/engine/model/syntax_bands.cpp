@@ -158,12 +158,7 @@ bool takeCloseBracket(GVCompileContext* context) {
 }
 
 // The level number after "header." or "trailer."; -1 when it is no number.
-int levelAfter(const wchar_t* text) {
-  if (!*text) return -1;
-  for (const wchar_t* p = text; *p; ++p)
-    if (*p < L'0' || *p > L'9') return -1;
-  return _wtoi(text);
-}
+int levelAfter(const wchar_t* text) { return gvDigitsToInt(text); }
 
 }  // namespace
 

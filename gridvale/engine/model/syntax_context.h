@@ -186,8 +186,17 @@ int gvSyntaxTakeComma(GVCompileContext* context);
 int gvSyntaxTakeSemicolon(GVCompileContext* context);
 // 0 and the value, or 1 when no integer follows: optional "(", optional "-"
 // (other punctuation there is consumed and ignored), the integer, optional ")".
+// A number that does not fit 32 bits is an error (message 93 with the position),
+// never a wrapped value.
 int gvSyntaxTakeInteger(GVCompileContext* context, int32_t* value);
-// As gvSyntaxTakeInteger, or failing that a quoted decimal text.
+// As gvSyntaxTakeInteger, and a value outside [low, high] (the field it is stored
+// in) is the same error.
+int gvSyntaxTakeIntegerIn(GVCompileContext* context, int32_t* value, int32_t low, int32_t high);
+// 1 when `value` fits a field of `bits` bits (8, 16, 32); an unsigned field takes
+// 0 to its maximum and the negative spelling of its upper half.
+int gvSyntaxFitsField(int32_t value, int bits, int isUnsigned);
+// As gvSyntaxTakeInteger, or failing that a quoted decimal text (which must fit
+// 32 bits too).
 int gvSyntaxTakeIntegerOrString(GVCompileContext* context, int32_t* value);
 // The value of a text of decimal digits only; -1 otherwise (null, empty included).
 int32_t gvDigitsToInt(const wchar_t* text);

@@ -175,6 +175,35 @@ constexpr IntAttribute kIntAttributes[] = {
 };
 constexpr int kIntCount = sizeof(kIntAttributes) / sizeof(kIntAttributes[0]);
 
+// The width of the instance field an integer attribute is stored in: 32 bits,
+// 16 bits unsigned, or (all others) 16 bits signed.
+struct FieldWidth {
+  int bits;
+  int isUnsigned;
+};
+
+FieldWidth fieldWidth(int16_t token) {
+  switch (token) {
+    case GV_RPT_COLOR: case GV_RPT_GRADIENT_COLOR: case GV_RPT_GRADIENT_REPETITION_COUNT:
+    case GV_RPT_GRADIENT_REPETITION_LENGTH: case GV_RPT_TIMER_INTERVAL: case GV_RPT_ROWS_PER_DETAIL:
+    case GV_RPT_PRINT_MARGIN_LEFT: case GV_RPT_PRINT_MARGIN_RIGHT:
+    case GV_RPT_PRINT_MARGIN_TOP: case GV_RPT_PRINT_MARGIN_BOTTOM: case GV_RPT_PRINT_COLUMNS_WIDTH:
+    case GV_RPT_PRINT_CUSTOMPAGE_WIDTH: case GV_RPT_PRINT_CUSTOMPAGE_LENGTH:
+    case GV_RPT_RICHTEXT_BACKCOLOR: case GV_RPT_RICHTEXT_INPUTFIELDBACKCOLOR:
+      return {32, 0};
+    case GV_RPT_BRUSHMODE: case GV_RPT_UNITS: case GV_RPT_TRANSPARENCY:
+    case GV_RPT_GRADIENT_TRANSPARENCY: case GV_RPT_GRADIENT_ANGLE: case GV_RPT_GRADIENT_REPETITION_MODE:
+    case GV_RPT_GRADIENT_FOCUS: case GV_RPT_GRADIENT_SCALE: case GV_RPT_GRADIENT_SPREAD:
+    case GV_RPT_PICTURE_MODE: case GV_RPT_PICTURE_CLIP_LEFT: case GV_RPT_PICTURE_CLIP_RIGHT:
+    case GV_RPT_PICTURE_CLIP_TOP: case GV_RPT_PICTURE_CLIP_BOTTOM: case GV_RPT_PICTURE_BLUR:
+    case GV_RPT_PICTURE_TRANSPARENCY: case GV_RPT_PICTURE_SCALE_X: case GV_RPT_PICTURE_SCALE_Y:
+    case GV_RPT_GRID_COLOR:  // kept sign-extended from 16 bits, so 0-65535 are its values too
+      return {16, 1};
+    default:
+      return {16, 0};
+  }
+}
+
 // Text attributes; `optional` texts may be missing without an error.
 struct TextAttribute {
   int16_t token;
@@ -241,6 +270,12 @@ bool readValue(GVCompileContext* context, int16_t token, Collected& values) {
                      : gvSyntaxTakeInteger(context, &value);
     if (failed) return false;
     if (attribute.low != kAny && (value < attribute.low || value > attribute.high)) return false;
+    // A value its field cannot hold is refused rather than wrapped.
+    const FieldWidth width = fieldWidth(token);
+    if (!gvSyntaxFitsField(value, width.bits, width.isUnsigned)) {
+      gvSyntaxSetErrorPosition(context);
+      return false;
+    }
     values.ints[i] = value;
     return true;
   }

@@ -17,9 +17,6 @@
 
 namespace {
 
-// Longest integer text a reader converts (the rest is cut).
-constexpr size_t kIntegerDigits = 645;
-
 KCSUBPOOL instanceSub(const GVCompileContext* context) {
   return context->instance ? context->instance->subPool : 0;
 }
@@ -49,11 +46,25 @@ void copyError(GVCompileContext* context, const wchar_t* text) {
   }
 }
 
-int32_t integerText(const wchar_t* text) {
-  wchar_t digits[kIntegerDigits + 1];
-  wcsncpy(digits, text, kIntegerDigits);
-  digits[kIntegerDigits] = 0;
-  return static_cast<int32_t>(_wtoi(digits));
+// The value of an integer text (leading blanks and one sign allowed, as quoted
+// numbers give them), negated when the caller read a minus before it. False when
+// the value does not fit 32 bits, so that it is never wrapped into a field. A
+// text without digits keeps the lenient value 0.
+bool checkedInteger(const wchar_t* text, bool negativeBefore, int32_t* value) {
+  const wchar_t* p = text;
+  while (*p == L' ' || *p == L'\t') ++p;
+  bool negative = false;
+  if (*p == L'-' || *p == L'+') negative = *p++ == L'-';
+  if (negativeBefore) negative = !negative;
+  uint64_t magnitude = 0;
+  for (; *p >= L'0' && *p <= L'9'; ++p) {
+    magnitude = magnitude * 10 + static_cast<uint64_t>(*p - L'0');
+    if (magnitude > 0x80000000ull) return false;
+  }
+  if (!negative && magnitude > 0x7FFFFFFFull) return false;
+  const uint32_t bits = static_cast<uint32_t>(magnitude);
+  *value = static_cast<int32_t>(negative ? 0u - bits : bits);
+  return true;
 }
 
 // The chain of registered constants that share one kept text.
@@ -199,12 +210,32 @@ int gvSyntaxTakeInteger(GVCompileContext* context, int32_t* value) {
   }
   KcLexToken* number = gvSyntaxTake(context, KC_LEX_INTEGER);
   if (!number) return 1;
-  int32_t result = integerText(number->text);
+  int32_t result = 0;
+  const bool fits = checkedInteger(number->text, negative, &result);
   gvSyntaxDrop(context, number);
-  if (negative) result = static_cast<int32_t>(0u - static_cast<uint32_t>(result));
+  // A number no 32-bit field holds is an error, never a wrapped value.
+  if (!fits) return gvSyntaxSetErrorPosition(context);
   if (bracket) gvSyntaxTakeToken(context, KC_LEX_CLOSE);
   if (value) *value = result;
   return 0;
+}
+
+int gvSyntaxTakeIntegerIn(GVCompileContext* context, int32_t* value, int32_t low, int32_t high) {
+  int32_t result = 0;
+  if (gvSyntaxTakeInteger(context, &result)) return 1;
+  if (result < low || result > high) return gvSyntaxSetErrorPosition(context);
+  if (value) *value = result;
+  return 0;
+}
+
+int gvSyntaxFitsField(int32_t value, int bits, int isUnsigned) {
+  if (bits >= 32) return 1;
+  if (bits <= 0) return 0;
+  const int64_t signedLow = -(int64_t{1} << (bits - 1));
+  const int64_t high = isUnsigned ? (int64_t{1} << bits) - 1 : (int64_t{1} << (bits - 1)) - 1;
+  // Unsigned fields also take the negative spelling of their upper half, the form
+  // in which sign-extended writers give such values back.
+  return value >= signedLow && value <= high ? 1 : 0;
 }
 
 int gvSyntaxTakeIntegerOrString(GVCompileContext* context, int32_t* value) {
@@ -212,8 +243,10 @@ int gvSyntaxTakeIntegerOrString(GVCompileContext* context, int32_t* value) {
   if (KcLexNextKind(context->scanner) != KC_LEX_STRING) return gvSyntaxTakeInteger(context, value);
   KcLexToken* text = gvSyntaxTake(context, KC_LEX_STRING);
   if (!text) return 1;
-  int32_t result = integerText(text->text);
+  int32_t result = 0;
+  const bool fits = checkedInteger(text->text, false, &result);
   gvSyntaxDrop(context, text);
+  if (!fits) return gvSyntaxSetErrorPosition(context);
   if (value) *value = result;
   return 0;
 }
@@ -222,7 +255,8 @@ int32_t gvDigitsToInt(const wchar_t* text) {
   if (!text || !*text) return -1;
   for (const wchar_t* p = text; *p; ++p)
     if (*p < L'0' || *p > L'9') return -1;
-  return integerText(text);
+  int32_t value = 0;
+  return checkedInteger(text, false, &value) ? value : -1;
 }
 
 int gvSyntaxTakeYesNo(KCPOOL pool, KCLEX scanner) {
@@ -246,7 +280,8 @@ double gvSyntaxTakeRelease(GVCompileContext* context) {
   }
   gvSyntaxDrop(context, word);
   if (KcLexToken* integer = gvSyntaxTake(context, KC_LEX_INTEGER)) {
-    double value = _wtoi(integer->text);
+    // A number beyond 32 bits gives -1, which is no release, rather than a wrapped one.
+    double value = gvDigitsToInt(integer->text);
     gvSyntaxDrop(context, integer);
     return gvSyntaxTakeSemicolon(context) ? value : 0;
   }

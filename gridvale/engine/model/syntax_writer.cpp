@@ -156,6 +156,68 @@ void writeOption(GVWriteContext* context, bool on, const wchar_t* text) {
   if (on) gvWriteText(context, text);
 }
 
+// The report-clause attributes the compiler reads that the fixed part of the
+// clause leaves out, each written only when it differs from its default, so that
+// a report written and compiled again keeps them.
+void writeReadBackExtras(GVWriteContext* context, const GVInstance* instance, const GVInstance* printer) {
+  gvWriteQuoted(context, L" message.title", instance->messageTitle);
+  if (instance->fontBias != 0) gvWriteFormat(context, L" font.bias=%d", instance->fontBias);
+  if (instance->gridColor != -1) gvWriteFormat(context, L" grid.color=%ld", static_cast<long>(instance->gridColor));
+  writeOption(context, instance->modeFlags & GV_MODE_NOUSERPROMPT, L" nouserprompt=yes");
+
+  const int style = instance->presentationStyle;
+  if (style != 1 && style != 4 && style != 9) {
+    if (instance->gridLines != 0) gvWriteFormat(context, L" grid.lines=%d", instance->gridLines);
+    writeOption(context, !(instance->modeFlags & GV_MODE_GRID_COLUMNMOVE), L" grid.columnmove=no");
+  }
+  if (style == 2) {
+    if (instance->rowsPerDetail != 1)
+      gvWriteFormat(context, L" rows_per_detail=%ld", static_cast<long>(instance->rowsPerDetail));
+  } else {
+    // Label settings given to a report of another style are kept as given.
+    const GVLabelSettings& label = instance->label;
+    gvWriteQuoted(context, L" label.name", label.name);
+    const struct {
+      const wchar_t* name;
+      int16_t value;
+    } numbers[] = {{L"label.width", label.width},     {L"label.height", label.height},
+                   {L"label.rows", label.rows},       {L"label.rows.spacing", label.rowsSpacing},
+                   {L"label.columns", label.columns}, {L"label.columns.spacing", label.columnsSpacing},
+                   {L"label.ellipse_height", label.ellipseHeight},
+                   {L"label.ellipse_width", label.ellipseWidth}};
+    for (const auto& number : numbers)
+      if (number.value != 0) gvWriteFormat(context, L" %s=%d", number.name, number.value);
+    writeOption(context, label.topDown != 0, L" label.topdown=yes");
+    writeOption(context, label.sheet != 0, L" label.sheet=yes");
+    if (label.shape == 3) gvWriteText(context, L" label.shape=oval");
+    else if (label.shape == 5) gvWriteText(context, L" label.shape=rectangle");
+  }
+
+  const GVPrintSettings& print = printer->print;
+  gvWriteQuoted(context, L" print.page.range", print.pageRange);
+  if (print.copies != 1 && print.copies != 0) gvWriteFormat(context, L" print.copies=%d", print.copies);
+  if (print.quality != 0) gvWriteFormat(context, L" print.quality=%d", print.quality);
+  if (print.color != 0) gvWriteFormat(context, L" print.color=%d", print.color);
+  if (print.duplex != 0) gvWriteFormat(context, L" print.duplex=%d", print.duplex);
+  if (print.scale != 0) gvWriteFormat(context, L" print.scale=%d", print.scale);
+  if (print.pageRangeInclude != 0) gvWriteFormat(context, L" print.page.rangeinclude=%d", print.pageRangeInclude);
+  if (print.columns <= 1 && print.columnsWidth >= 1)
+    gvWriteFormat(context, L" print.columns.width=%ld", static_cast<long>(print.columnsWidth));
+  if (printer->customPageWidth >= 1)
+    gvWriteFormat(context, L" print.custompage.width=%ld", static_cast<long>(printer->customPageWidth));
+  if (printer->customPageLength >= 1)
+    gvWriteFormat(context, L" print.custompage.length=%ld", static_cast<long>(printer->customPageLength));
+  writeOption(context, !(printer->modeFlags & GV_MODE_PRINT_COLLATE), L" print.collate=no");
+  writeOption(context, printer->stateFlags & GV_STATE_PRINT_PREVIEW, L" print.preview=yes");
+
+  if (style == 7 && instance->richTextSettings)
+    gvWriteQuoted(context, L" richtext.initialfile", instance->richTextSettings->initialFile);
+  if (const GVTableData* table = instance->rowData) {
+    gvWriteQuoted(context, L" ole.client.class", table->oleClientClass);
+    gvWriteQuoted(context, L" ole.client.name", table->oleClientName);
+  }
+}
+
 }  // namespace
 
 void gvWriteGridvaleClause(GVWriteContext* context) {
@@ -262,6 +324,7 @@ void gvWriteGridvaleClause(GVWriteContext* context) {
     writeOption(context, flags & GV_RTF_TOOLBAR, L" richtext.toolbar=yes");
     writeOption(context, flags & GV_RTF_READONLY, L" richtext.displayonly=yes");
   }
+  writeReadBackExtras(context, instance, printer);
   gvWriteText(context, L")");
   gvWriteLineEnd(context);
 }
@@ -368,6 +431,25 @@ void writeRichTextPart(GVWriteContext* context, const wchar_t* opening, const wc
   gvWriteLineEnd(context);
 }
 
+// Calls `visit` for every gob of the report's bands, in the order the gobs are written.
+template <class Visit>
+void forEachBandGob(GVGridvale* report, Visit visit) {
+  auto list = [&](GVBand* band) {
+    if (!band) return;
+    for (GVGob* gob = band->FirstGob(); gob; gob = gob->next) visit(gob);
+  };
+  list(report->BackgroundBand());
+  for (GVHeaderBand* band = report->FirstHeaderBand(); band; band = band->next) list(band);
+  list(report->SummaryBand());
+  list(report->FooterBand());
+  list(report->DetailBand());
+  list(report->ForegroundBand());
+  for (GVGroup* group = report->FirstGroup(); group; group = group->next) {
+    list(group->Header());
+    list(group->Trailer());
+  }
+}
+
 void writeGroups(GVWriteContext* context, GVGridvale* report) {
   for (GVGroup* group = report->FirstGroup(); group; group = group->next) group->WriteSyntax(context);
 }
@@ -388,6 +470,14 @@ void gvWriteGridvaleSyntax(GVWriteContext* context, GVGridvale* report) {
     writeRichTextPart(context, L" footer(text=", settings ? settings->footerText : nullptr);
     if (report->Table()) report->Table()->WriteSyntax(context);
     writeGroups(context, report);
+    // The input fields are the report's column and compute gobs. They are written
+    // as whole gob clauses, band included, since the compiler places no gob
+    // without its band; columns first, then computes.
+    for (uint16_t kind : {uint16_t{GV_GOB_COLUMN}, uint16_t{GV_GOB_COMPUTE}})
+      forEachBandGob(report, [&](GVGob* gob) {
+        const GVGobRecord* record = gob->Record();
+        if (record && record->kind == kind && !(record->flags & GV_GOB_FLAG_LABEL_PLACED)) gob->WriteSyntax(context);
+      });
     return;
   }
   for (GVHeaderBand* band = report->FirstHeaderBand(); band; band = band->next) writeBandObject(context, band);
@@ -409,7 +499,7 @@ void gvWriteGridvaleSyntax(GVWriteContext* context, GVGridvale* report) {
   }
   if (instance->sparseText) {
     gvWriteText(context, L"sparse(names=\"");
-    gvWriteText(context, instance->sparseText);
+    gvWriteEscaped(context, instance->sparseText);
     gvWriteText(context, L"\")");
     gvWriteLineEnd(context);
   }

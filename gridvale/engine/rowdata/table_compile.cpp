@@ -854,7 +854,7 @@ bool readAttributes(GVCompileContext* context, SectionParse& s) {
       case GV_TBLKW_RETRIEVE_ASNEEDED: ok = takeBoolean(context, s.asNeeded); break;
       case GV_TBLKW_UPDATEKEYINPLACE: ok = takeBoolean(context, s.keyInPlace); break;
       case GV_TBLKW_UPDATEWHERE:
-        ok = gvSyntaxTakeInteger(context, &s.updateWhere) == 0 && s.updateWhere <= 2;
+        ok = gvSyntaxTakeIntegerIn(context, &s.updateWhere, -32768, 2) == 0;
         break;
       default:  // COLUMNS, GRIDCOLUMNS, SELECT, SELECT.ATTRIBUTE, SQLSELECT: describe-only names
         ok = false;

@@ -245,6 +245,10 @@ void writeColumn(SectionText& out, const GVColumnEntry& column) {
     out << L"dbname=";
     out.Quoted(column.dbName) << L' ';
   }
+  if (column.dbAlias) {
+    out << L"dbalias=";
+    out.Quoted(column.dbAlias) << L' ';
+  }
   // The code table of an edit style is not built yet: the values text stands for it.
   if (column.valuesText && column.valuesText[0]) {
     out.Crlf() << L" values=";
@@ -389,6 +393,11 @@ void sectionText(SectionText& out, GVInstance* instance, GVTableData* data) {
   }
   argumentsText(out, data->retrieveArgs);
   sortText(out, data->sortCriteria);
+  if (data->sortSequence) {
+    out << L" sort.sequence=";
+    out.Quoted(data->sortSequence);
+    out.Crlf() << L' ';
+  }
   if (data->filter && data->filter->filterExpression) {
     out << L" filter=";
     out.Quoted(valueText(data->filter->filterExpression));

@@ -352,7 +352,7 @@ TEST_F(GobCompile, WritersRoundTrip) {
   EXPECT_EQ(written.find(L"dddw.lines="), std::wstring::npos);  // 40000 is stored as 0
   EXPECT_NE(written.find(L"editmask.ddcal_backcolor=7 "), std::wstring::npos);
   EXPECT_EQ(written.find(L"editmask.ddcal_textcolor"), std::wstring::npos);
-  EXPECT_EQ(written.find(L"font.orientation"), std::wstring::npos);
+  EXPECT_NE(written.find(L"font.orientation"), std::wstring::npos);  // kept, not dropped
   EXPECT_NE(written.find(L"tabsequence=0 "), std::wstring::npos);  // a column not in the tab order
 
   GVInstance* second = Compile(written);
