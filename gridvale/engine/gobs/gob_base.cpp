@@ -119,14 +119,10 @@ const wchar_t* GVGobReader::NextKeyword(const GVGobKeywordTable& table) {
   if (failed_) return nullptr;
   KcLexToken* word = gvSyntaxTake(context_, KC_LEX_WORD);
   if (!word) return nullptr;
-  const int token = gvGobLookupKeyword(word->text, table);
-  const wchar_t* name = nullptr;
-  if (token >= 0) {
-    // The entry's own name; a synonym answers as the word it stands for.
-    for (int i = 0; i < table.count; ++i)
-      if (_wcsicmp(table.entries[i].name, word->text) == 0) name = table.entries[i].name;
-    if (name && wcscmp(name, L"ACCENT") == 0) name = L"BORDER";
-  }
+  // The entry's own name; a synonym answers as the word it stands for.
+  const GVKeywordEntry* entry = gvGobFindKeyword(word->text, table);
+  const wchar_t* name = entry ? entry->name : nullptr;
+  if (name && wcscmp(name, L"ACCENT") == 0) name = L"BORDER";
   gvSyntaxDrop(context_, word);
   if (!name || !gvSyntaxTakeEquals(context_)) {
     failed_ = true;

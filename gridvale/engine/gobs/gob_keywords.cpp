@@ -554,8 +554,8 @@ const GVGobKeywordTable* const gvAllGobKeywordTables[] = {
 const int gvAllGobKeywordTableCount =
     static_cast<int>(std::size(gvAllGobKeywordTables));
 
-int gvGobLookupKeyword(const wchar_t* name, const GVGobKeywordTable& table) {
-  if (!name || !table.entries) return -1;
+const GVKeywordEntry* gvGobFindKeyword(const wchar_t* name, const GVGobKeywordTable& table) {
+  if (!name || !table.entries) return nullptr;
   int low = 0;
   int high = table.count - 1;
   while (low <= high) {
@@ -563,9 +563,14 @@ int gvGobLookupKeyword(const wchar_t* name, const GVGobKeywordTable& table) {
     const int order = compareNoCase(name, table.entries[middle].name);
     if (order < 0) high = middle - 1;
     else if (order > 0) low = middle + 1;
-    else return table.entries[middle].token;
+    else return &table.entries[middle];
   }
-  return -1;
+  return nullptr;
+}
+
+int gvGobLookupKeyword(const wchar_t* name, const GVGobKeywordTable& table) {
+  const GVKeywordEntry* entry = gvGobFindKeyword(name, table);
+  return entry ? entry->token : -1;
 }
 
 const wchar_t* gvGobKeywordName(int token, const GVGobKeywordTable& table) {

@@ -17,6 +17,8 @@ struct GVGobKeywordTable {
 
 // The token of `name` in the table, or -1 (also for a null name).
 int gvGobLookupKeyword(const wchar_t* name, const GVGobKeywordTable& table);
+// The entry of `name` (binary search, any case), or null.
+const GVKeywordEntry* gvGobFindKeyword(const wchar_t* name, const GVGobKeywordTable& table);
 // The name of the first entry carrying the token, or null.
 const wchar_t* gvGobKeywordName(int token, const GVGobKeywordTable& table);
 
