@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "gobs/gob_attrs.h"
 #include "gobs/gob_objects.h"
 #include "model/instance.h"
 #include "model/syntax_writer.h"
@@ -10,6 +11,7 @@ GVBand::GVBand(GVBandRecord* record) : record_(record) {
   if (!record_) return;
   for (GVGobRecord* gob = record_->firstGob; gob; gob = gob->next) CreateGob(gob);
   designHeight_ = record_->height;
+  background_ = gvCreateBandBackground(record_, GV_BG_PREFIX_NONE);
 }
 
 GVBand::~GVBand() {
@@ -101,6 +103,9 @@ GVGroup::GVGroup(GVGroupRecord* record) : record_(record) {
   if (!record_) return;
   header_ = new (std::nothrow) GVGroupHeaderBand(&record_->header);
   trailer_ = new (std::nothrow) GVGroupTrailerBand(&record_->trailer);
+  // The group's clause writes its bands' backgrounds with the header. and trailer. prefixes.
+  headerBackground_ = gvCreateBandBackground(&record_->header, GV_BG_PREFIX_HEADER);
+  trailerBackground_ = gvCreateBandBackground(&record_->trailer, GV_BG_PREFIX_TRAILER);
 }
 
 GVGroup::~GVGroup() {

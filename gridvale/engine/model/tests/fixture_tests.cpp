@@ -142,7 +142,6 @@ TEST(Fixtures, ExportHeaderLinesAreSkipped) {
 }
 
 TEST(Fixtures, BandBackgroundsAreWrittenBack) {
-  GTEST_SKIP() << "band and group background attributes are read but never written back";
   Compiled c(ReadFixture(L"report_clause.srd"));
   ASSERT_NE(c.instance, nullptr) << Narrow(c.error);
   EXPECT_NE(Written(c.instance).find(L"color=\"16711680\""), std::wstring::npos);
