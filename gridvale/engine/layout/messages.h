@@ -17,6 +17,8 @@
 // Message numbers the engine passes; the texts are in module/messages.rc.
 enum GVMessageId : uint16_t {
   GV_MSG_OUT_OF_MEMORY = 1,
+  GV_MSG_INCORRECT_SYNTAX = 93,  // "Line %d  Column %d: incorrect syntax."
+  GV_MSG_BAD_RELEASE = 104,      // "Gridvale syntax has incorrect release number."
   GV_MSG_BAD_GROUP_LEVEL = 3,
   GV_MSG_EXPR_NOT_VALID = 8,
   GV_MSG_PAREN_AFTER_FUNCTION = 11,

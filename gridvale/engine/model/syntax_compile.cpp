@@ -9,6 +9,7 @@
 #include "control/instance_api.h"
 #include "expr/expr_parser.h"
 #include "kxcommon/kc_base.h"
+#include "layout/message_box.h"
 #include "layout/messages.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
@@ -192,11 +193,13 @@ int gvSyntaxParseSparse(GVCompileContext* context) {
 
 namespace {
 
+// Through the engine's message box, which stays silent for quiet hosts, NOUSERPROMPT and
+// window-less instances.
 void showError(const GVInstance* instance, const wchar_t* text) {
-  if (instance && (instance->modeFlags & GV_MODE_NOUSERPROMPT)) return;
   KCPOOL pool = instance ? instance->pool : nullptr;
-  wchar_t* caption = pool ? gvLoadMessage(pool, 0, GV_MSG_ERROR_CAPTION, 0) : nullptr;
-  KcMessageBox(nullptr, text, caption ? caption : L"Gridvale Error", MB_TASKMODAL | MB_ICONWARNING, IDOK);
+  wchar_t* caption = pool ? gvLoadMessage(pool, 0, GV_MSG_TITLE_ERROR, 0) : nullptr;
+  gvMessageBox(instance, text, caption ? caption : L"Gridvale Error", MB_TASKMODAL | MB_ICONWARNING,
+               IDOK);
   if (caption) KcPoolFree(pool, caption);
 }
 

@@ -1,6 +1,8 @@
 // Shared pieces of the syntax compiler's own units (not used outside model/).
 #pragma once
 
+#include "layout/messages.h"
+
 #include <stdint.h>
 
 #include "model/syntax_context.h"
@@ -32,13 +34,6 @@ enum : int16_t {
 extern const GVKeywordEntry gvBooleanKeywords[4];
 extern const GVKeywordEntry gvBandKeywords[GV_BAND_KEYWORD_COUNT];
 extern const GVKeywordEntry gvGroupKeywords[GV_GROUP_KEYWORD_COUNT];
-
-// Message numbers of the compiler.
-enum : uint16_t {
-  GV_MSG_INCORRECT_SYNTAX = 93,
-  GV_MSG_BAD_RELEASE = 104,
-  GV_MSG_ERROR_CAPTION = 130,
-};
 
 // Parses the expression context's current text (set from `text`) as `kind`;
 // null when there is no expression context or the text does not parse.
