@@ -1,5 +1,5 @@
 // Attribute values: typed value nodes from text (with or without a constant
-// default), expression lists, sort specifications, and the result-length estimate.
+// default), expression lists, sort texts, and the result-length estimate.
 #include <windows.h>
 
 #include <cfloat>
@@ -235,7 +235,7 @@ void closeParser(GVExprParser& parser) {
   gvExprParserClose(&parser);
 }
 
-// The typed value of one element of an expression list or sort specification.
+// The typed value of one element of an expression list or sort text.
 GVExprValue* listValue(GVExprParser* parser, GVExprNode* tree, const std::wstring& text, bool resetDecimal) {
   uint16_t code;
   switch (gvExprResultType(tree)) {

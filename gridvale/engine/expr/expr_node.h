@@ -252,7 +252,7 @@ struct GVExprValue {
   } value;
 };
 
-// A sort specification: a key count, then one pair per key.
+// A sort text: a key count, then one pair per key.
 struct GVExprSortKey {
   GVExprNode* value;  // typed value node
   uint8_t order;      // 0 ascending, 1 descending, 2 and 3 the two further order words

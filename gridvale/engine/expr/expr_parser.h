@@ -47,7 +47,7 @@ GVExprNode* gvExprNewNode(GVExprContext* context, uint16_t code);
 // A typed value wrapping a reference to the column, for a sort key; null for a
 // column of a type expressions cannot sort by.
 GVExprNode* gvExprParseSortKey(GVExprContext* context, int column);
-// The sort specification in the context's text, or null (with `keepOnFailure` the
+// The sort text in the context's text, or null (with `keepOnFailure` the
 // keys read before a key that does not parse are kept).
 GVExprSortKeyList* gvExprParseSortList(GVExprContext* context, int keepOnFailure);
 // The expression list in the context's text (code 182), or null.
