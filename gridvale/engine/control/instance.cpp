@@ -27,7 +27,9 @@ bool isRegistered(const GVInstance* instance) {
   return registry().count(instance) != 0;
 }
 
-void readScreenMetrics(GVInstance* instance) {
+}  // namespace
+
+void gvReadScreenMetrics(GVInstance* instance) {
   instance->charWidth = 16;
   instance->charHeight = 10;
   int16_t dpiX = 96, dpiY = 96;
@@ -45,7 +47,16 @@ void readScreenMetrics(GVInstance* instance) {
   instance->resolutionY = instance->screenResolutionY = dpiY;
 }
 
-}  // namespace
+void gvDeleteRowBuffers(GVTableData* data) {
+  if (!data) return;
+  delete data->filter;
+  data->filter = nullptr;
+  delete data->deleted;
+  data->deleted = nullptr;
+  if (data->primary) data->primary->FreeRows();
+  delete data->primary;
+  data->primary = nullptr;
+}
 
 void* gvInstanceAlloc(GVInstance* instance, size_t bytes) {
   if (!instance || !instance->pool) return nullptr;
@@ -89,7 +100,7 @@ GVInstance* gvNewInstance(const GVHostHooks* hooks) {
   instance->currentPrintPage = -1;
   instance->eventMask = 0xFFFFFFFFu;
   instance->eventMask2 = 0xFFFFFFFFu;
-  readScreenMetrics(instance);
+  gvReadScreenMetrics(instance);
   if (hooks) {
     instance->hostData = hooks->hostContext;
     instance->externalFunction = hooks->externalFunction;
@@ -137,21 +148,6 @@ int gvIsLiveInstance(const GVInstance* instance, HWND window) {
   return gvHasInstanceTag(instance);
 }
 
-namespace {
-
-void deleteBuffers(GVTableData* data) {
-  if (!data) return;
-  delete data->filter;
-  data->filter = nullptr;
-  delete data->deleted;
-  data->deleted = nullptr;
-  if (data->primary) data->primary->FreeRows();
-  delete data->primary;
-  data->primary = nullptr;
-}
-
-}  // namespace
-
 int gvDestroyInstance(GVInstance* instance) {
   if (!instance) return 0;
   if (instance->dragCursor) DestroyCursor(instance->dragCursor);
@@ -161,7 +157,7 @@ int gvDestroyInstance(GVInstance* instance) {
   instance->xmlExportTemplates = nullptr;
   instance->xmlImportTemplates = nullptr;
   instance->reportFile = nullptr;
-  deleteBuffers(instance->rowData);
+  gvDeleteRowBuffers(instance->rowData);
   delete instance->screenRenderer;
   instance->screenRenderer = nullptr;
   instance->renderer = nullptr;

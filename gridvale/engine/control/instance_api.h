@@ -18,6 +18,13 @@ struct GVTableData;
 // until it is released or destroyed.
 GVInstance* gvNewInstance(const GVHostHooks* hooks);
 
+// The character cell and dots per inch of the screen into the instance: 16 x 10 and
+// 96 dots per inch when no screen device context is to be had.
+void gvReadScreenMetrics(GVInstance* instance);
+
+// Frees the primary, filter and deleted row buffers of the row data (null: nothing).
+void gvDeleteRowBuffers(GVTableData* data);
+
 // The instance held by a control window, or null (no window, not ours, or gone).
 GVInstance* gvInstanceFromWindow(HWND window);
 // Stores the instance in the window's first extra word when the window exists.

@@ -126,21 +126,7 @@ int gvSetUpWindowDataSide(GVInstance* instance, HWND window, uint32_t style) {
   if (style & GV_STYLE_DATA_ONLY) instance->modeFlags |= GV_MODE_DATA_ONLY;
   if (LOBYTE(LOWORD(GetVersion())) >= 4) instance->modeFlags |= GV_MODE_WINDOWS4;
   instance->modeFlags &= ~0x80000000u;
-  instance->charWidth = 16;
-  instance->charHeight = 10;
-  int16_t dpiX = 96, dpiY = 96;
-  if (HDC dc = GetDC(nullptr)) {
-    TEXTMETRICW metrics;
-    if (GetTextMetricsW(dc, &metrics)) {
-      instance->charHeight = static_cast<int16_t>(metrics.tmHeight);
-      instance->charWidth = static_cast<int16_t>(metrics.tmAveCharWidth);
-    }
-    dpiX = static_cast<int16_t>(GetDeviceCaps(dc, LOGPIXELSX));
-    dpiY = static_cast<int16_t>(GetDeviceCaps(dc, LOGPIXELSY));
-    ReleaseDC(nullptr, dc);
-  }
-  instance->resolutionX = instance->screenResolutionX = dpiX;
-  instance->resolutionY = instance->screenResolutionY = dpiY;
+  gvReadScreenMetrics(instance);
   instance->decimalChar = readDecimalChar(256);
   SetScrollRange(window, SB_HORZ, 0, 0, FALSE);
   SetScrollRange(window, SB_VERT, 0, 0, FALSE);
@@ -190,15 +176,7 @@ void GVGridvale::ReleaseRuntime() {
   if (window && instance->scrollTimer) KillTimer(window, instance->scrollTimer);
   instance->timerActive = 0;
   instance->scrollTimer = 0;
-  if (GVTableData* data = instance->rowData) {
-    delete data->filter;
-    data->filter = nullptr;
-    delete data->deleted;
-    data->deleted = nullptr;
-    if (data->primary) data->primary->FreeRows();
-    delete data->primary;
-    data->primary = nullptr;
-  }
+  gvDeleteRowBuffers(instance->rowData);
   for (HCURSOR* cursor : {&instance->dragCursor, &instance->ownCursor}) {
     if (*cursor) DestroyCursor(*cursor);
     *cursor = nullptr;

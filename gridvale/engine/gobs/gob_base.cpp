@@ -180,20 +180,27 @@ void GVGobReader::Boolean(int* target) {
   else *target = value;
 }
 
+namespace {
+
+void putBit(uint16_t* flags, uint16_t bit, bool on) {
+  if (on) *flags |= bit;
+  else *flags &= static_cast<uint16_t>(~bit);
+}
+
+}  // namespace
+
 void GVGobReader::BooleanFlag(uint16_t* flags, uint16_t bit) {
   int value = 0;
   Boolean(&value);
   if (failed_) return;
-  if (value) *flags |= bit;
-  else *flags &= static_cast<uint16_t>(~bit);
+  putBit(flags, bit, value != 0);
 }
 
 void GVGobReader::IntegerFlag(uint16_t* flags, uint16_t bit) {
   int32_t value = 0;
   Integer(&value);
   if (failed_) return;
-  if (value) *flags |= bit;
-  else *flags &= static_cast<uint16_t>(~bit);
+  putBit(flags, bit, value != 0);
 }
 
 void GVGobReader::InteractiveFlag(uint16_t* flags, uint16_t bit) {

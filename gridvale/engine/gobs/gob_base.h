@@ -117,6 +117,20 @@ class GVGobReader {
   };
   int OfferAttributeObjects(const Offer* offers, int count);
 
+  // Reads the section's list to its end or first failure: the attribute objects go
+  // to their takers, every other keyword (its "=" taken) to `take`.
+  template <class Take>
+  void ReadSection(const Offer* offers, int count, const GVGobKeywordTable& table, Take&& take) {
+    while (!failed_) {
+      const int offered = OfferAttributeObjects(offers, count);
+      if (offered > 0) continue;
+      if (offered == 0) break;
+      const wchar_t* keyword = NextKeyword(table);
+      if (!keyword) break;
+      take(keyword);
+    }
+  }
+
  private:
   GVCompileContext* context_;
   bool failed_ = false;

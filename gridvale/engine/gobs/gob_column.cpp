@@ -451,15 +451,10 @@ int gvColumnCompile(GVCompileContext* context, GVGobRecord** out) {
                                        {gvTakeEffectsOffer, &v.effects},
                                        {gvTakeTooltipOffer, v.common.tooltip},
                                        {gvTakeFontOffer, &v.font}};
-  while (!reader.Failed()) {
-    const int offered = reader.OfferAttributeObjects(offers, 4);
-    if (offered > 0) continue;
-    if (offered == 0) break;
-    const wchar_t* keyword = reader.NextKeyword(gvColumnKeywords);
-    if (!keyword) break;
+  reader.ReadSection(offers, 4, gvColumnKeywords, [&](const wchar_t* keyword) {
     const int token = gvGobLookupKeyword(keyword, gvColumnKeywords);
-    if (reader.Common(keyword, &v.common)) continue;
-    if (takeGroupKeyword(reader, v, keyword, token)) continue;
+    if (reader.Common(keyword, &v.common)) return;
+    if (takeGroupKeyword(reader, v, keyword, token)) return;
     int flag = 0;
     switch (token) {
       case GV_CK_ID: reader.Integer16(&v.id); break;
@@ -554,7 +549,7 @@ int gvColumnCompile(GVCompileContext* context, GVGobRecord** out) {
         reader.Fail();
         break;
     }
-  }
+  });
   if (reader.Failed() || KcLexNextKind(context->scanner) != KC_LEX_CLOSE) return 1;
   GVColumnEntry* entry = columnEntry(instance, v.id);
   if (!entry) return 1;

@@ -4,7 +4,9 @@
 #include <string.h>
 #include <wchar.h>
 
+#include <array>
 #include <iterator>
+#include <type_traits>
 
 #include "gobs/gob_attrs.h"
 #include "gobs/gob_base.h"
@@ -30,6 +32,13 @@ struct Box {
     return true;
   }
   bool Complete() const { return x && y && height && width; }
+  template <class Record>
+  void PutInto(Record* record) const {
+    record->x = x;
+    record->y = y;
+    record->height = height;
+    record->width = width;
+  }
   int32_t RightEdge() const { return gvAttrConstant(x) + gvAttrConstant(width); }
 };
 
@@ -45,6 +54,64 @@ struct Link {
     else if (is(keyword, L"HTML.LINKARGS")) reader.String(&arguments);
     else return false;
     return true;
+  }
+  GVHtmlLink* Make(GVGobReader& reader) const {
+    return gvMakeHtmlLink(reader, link, target, arguments);
+  }
+};
+
+// The accessibility keywords of text, compute, bitmap and group box; the text kind
+// keeps its names out of the shared constants.
+struct Accessibility {
+  GVExprNode* name = nullptr;
+  GVExprNode* description = nullptr;
+  int32_t role = 0;
+
+  bool Take(GVGobReader& reader, const wchar_t* keyword, bool privateNames = false) {
+    if (is(keyword, L"ACCESSIBLENAME")) Text(reader, &name, privateNames);
+    else if (is(keyword, L"ACCESSIBLEDESCRIPTION")) Text(reader, &description, privateNames);
+    else if (is(keyword, L"ACCESSIBLEROLE")) reader.Integer(&role);
+    else return false;
+    return true;
+  }
+  template <class Record>
+  void PutInto(Record* record) const {
+    record->accessibleName = name;
+    record->accessibleDescription = description;
+    record->accessibleRole = role;
+  }
+
+ private:
+  static void Text(GVGobReader& reader, GVExprNode** slot, bool privateText) {
+    if (privateText) reader.PrivateValue(slot, GV_ATTR_TEXT);
+    else reader.Value(slot, GV_ATTR_TEXT);
+  }
+};
+
+// The attribute objects and colour of the kinds with a font: text, compute and group box.
+struct FontKindValues {
+  GVGobBackground background{};
+  GVEffectsBlock effects{};
+  GVFontRecord font{};
+  GVExprNode* color = nullptr;
+
+  std::array<GVGobReader::Offer, 4> Offers(GVGobCommonValues& common) {
+    return {{{gvTakeBackgroundOffer, &background},
+             {gvTakeEffectsOffer, &effects},
+             {gvTakeTooltipOffer, common.tooltip},
+             {gvTakeFontOffer, &font}}};
+  }
+  bool Take(GVGobReader& reader, const wchar_t* keyword) {
+    if (!is(keyword, L"COLOR")) return false;
+    reader.Value(&color, GV_ATTR_INTEGER);
+    return true;
+  }
+  template <class Record>
+  void PutInto(GVCompileContext* context, Record* record) {
+    record->font = gvInternFont(context, &font);
+    record->background = background;
+    record->color = color;
+    record->effects = effects;
   }
 };
 
@@ -96,34 +163,21 @@ int gvCompileTextGob(GVCompileContext* context, GVGobRecord** out) {
   if (!context) return 1;
   GVGobReader reader(context);
   GVGobCommonValues common;
-  GVGobBackground background{};
-  GVEffectsBlock effects{};
-  GVFontRecord font{};
+  FontKindValues fontKind;
   Box box;
   Link link;
-  GVExprNode *color = nullptr, *alignment = nullptr, *border = nullptr, *text = nullptr,
-             *valueIsHtml = nullptr, *appendedHtml = nullptr, *accessibleName = nullptr,
-             *accessibleDescription = nullptr, *enabled = nullptr;
-  int32_t role = 0;
+  Accessibility accessibility;
+  GVExprNode *alignment = nullptr, *border = nullptr, *text = nullptr,
+             *valueIsHtml = nullptr, *appendedHtml = nullptr, *enabled = nullptr;
   int32_t tabSequence = 0;
-  const GVGobReader::Offer offers[] = {{gvTakeBackgroundOffer, &background},
-                                       {gvTakeEffectsOffer, &effects},
-                                       {gvTakeTooltipOffer, common.tooltip},
-                                       {gvTakeFontOffer, &font}};
-  while (!reader.Failed()) {
-    const int offered = reader.OfferAttributeObjects(offers, 4);
-    if (offered > 0) continue;
-    if (offered == 0) break;
-    const wchar_t* keyword = reader.NextKeyword(gvTextKeywords);
-    if (!keyword) break;
-    if (reader.Common(keyword, &common) || box.Take(reader, keyword) || link.Take(reader, keyword))
-      continue;
-    if (is(keyword, L"ACCESSIBLEDESCRIPTION")) reader.PrivateValue(&accessibleDescription, GV_ATTR_TEXT);
-    else if (is(keyword, L"ACCESSIBLENAME")) reader.PrivateValue(&accessibleName, GV_ATTR_TEXT);
-    else if (is(keyword, L"ACCESSIBLEROLE")) reader.Integer(&role);
-    else if (is(keyword, L"ALIGNMENT")) reader.Value(&alignment, GV_ATTR_INTEGER);
+  const auto offers = fontKind.Offers(common);
+  reader.ReadSection(offers.data(), 4, gvTextKeywords, [&](const wchar_t* keyword) {
+    if (reader.Common(keyword, &common) || box.Take(reader, keyword) ||
+        link.Take(reader, keyword) || accessibility.Take(reader, keyword, true) ||
+        fontKind.Take(reader, keyword))
+      return;
+    if (is(keyword, L"ALIGNMENT")) reader.Value(&alignment, GV_ATTR_INTEGER);
     else if (is(keyword, L"BORDER")) reader.Value(&border, GV_ATTR_INTEGER);
-    else if (is(keyword, L"COLOR")) reader.Value(&color, GV_ATTR_INTEGER);
     else if (is(keyword, L"ENABLED")) reader.Value(&enabled, GV_ATTR_INTEGER);
     else if (is(keyword, L"FOCUSRECTANGLE")) reader.BooleanFlag(&common.flags, GV_GOB_FLAG_FOCUSRECT);
     else if (is(keyword, L"HEIGHT.AUTOSIZE"))
@@ -135,28 +189,20 @@ int gvCompileTextGob(GVCompileContext* context, GVGobRecord** out) {
     else if (is(keyword, L"TABSEQUENCE")) reader.Integer16(&tabSequence);
     else if (is(keyword, L"TEXT")) reader.Value(&text, GV_ATTR_TEXT);
     else reader.Fail();  // ATTRIBUTES, TYPE
-  }
+  });
   if (!endsCleanly(reader) || !box.Complete() || !text) return 1;
   if (!common.band) return gvSyntaxSetErrorPosition(context);
   auto* record = newRecord<GVTextGobRecord>(reader, GV_GOB_TEXT, common);
   if (!record) return 1;
-  record->font = gvInternFont(context, &font);
-  record->background = background;
-  record->color = color;
-  record->effects = effects;
+  fontKind.PutInto(context, record);
   record->alignment = alignment;
   record->border = border;
-  record->x = box.x;
-  record->y = box.y;
-  record->height = box.height;
-  record->width = box.width;
+  box.PutInto(record);
   record->text = text;
-  record->htmlLink = gvMakeHtmlLink(reader, link.link, link.target, link.arguments);
+  record->htmlLink = link.Make(reader);
   record->valueIsHtml = valueIsHtml;
   record->appendedHtml = appendedHtml;
-  record->accessibleName = accessibleName;
-  record->accessibleDescription = accessibleDescription;
-  record->accessibleRole = role;
+  accessibility.PutInto(record);
   record->enabled = enabled;
   record->tabSequence = static_cast<int16_t>(tabSequence);
   return finish(reader, &record->head, common.band, box.RightEdge(), out);
@@ -172,39 +218,27 @@ int gvSyntaxParseCompute(GVCompileContext* context, GVGobRecord** out) {
   const bool richText = instance && instance->presentationStyle == GV_PRESENTATION_RICHTEXT;
   const bool grid = gvIsGridStyle(instance) != 0;
   GVGobCommonValues common;
-  GVGobBackground background{};
-  GVEffectsBlock effects{};
-  GVFontRecord font{};
+  FontKindValues fontKind;
   Box box;
   Link link;
-  GVExprNode *color = nullptr, *format = nullptr, *expression = nullptr, *alignment = nullptr,
+  Accessibility accessibility;
+  GVExprNode *format = nullptr, *expression = nullptr, *alignment = nullptr,
              *border = nullptr, *valueIsHtml = nullptr, *appendedHtml = nullptr,
-             *accessibleName = nullptr, *accessibleDescription = nullptr, *enabled = nullptr;
-  int32_t role = 0, tabSequence = 0, gridBits = 0;
+             *enabled = nullptr;
+  int32_t tabSequence = 0, gridBits = 0;
   int crosstabRepeat = 0, lineRemove = 0, multiLine = 0;
-  const GVGobReader::Offer offers[] = {{gvTakeBackgroundOffer, &background},
-                                       {gvTakeEffectsOffer, &effects},
-                                       {gvTakeTooltipOffer, common.tooltip},
-                                       {gvTakeFontOffer, &font}};
-  while (!reader.Failed()) {
-    const int offered = reader.OfferAttributeObjects(offers, 4);
-    if (offered > 0) continue;
-    if (offered == 0) break;
-    const wchar_t* keyword = reader.NextKeyword(gvComputeKeywords);
-    if (!keyword) break;
+  const auto offers = fontKind.Offers(common);
+  reader.ReadSection(offers.data(), 4, gvComputeKeywords, [&](const wchar_t* keyword) {
     if (reader.Common(keyword, &common) ||
         box.Take(reader, keyword, richText ? GV_AXIS_NONE : GV_AXIS_X) ||
-        link.Take(reader, keyword))
-      continue;
+        link.Take(reader, keyword) || accessibility.Take(reader, keyword) ||
+        fontKind.Take(reader, keyword))
+      return;
     if (is(keyword, L"EXPRESSION")) reader.PrivateValue(&expression, GV_ATTR_ANY);
     else if (is(keyword, L"FORMAT")) reader.PrivateValue(&format, GV_ATTR_FORMAT);
     else if (is(keyword, L"ALIGNMENT")) reader.Value(&alignment, GV_ATTR_INTEGER);
     else if (is(keyword, L"BORDER")) reader.Value(&border, GV_ATTR_INTEGER);
-    else if (is(keyword, L"COLOR")) reader.Value(&color, GV_ATTR_INTEGER);
     else if (is(keyword, L"ENABLED")) reader.Value(&enabled, GV_ATTR_INTEGER);
-    else if (is(keyword, L"ACCESSIBLEDESCRIPTION")) reader.Value(&accessibleDescription, GV_ATTR_TEXT);
-    else if (is(keyword, L"ACCESSIBLENAME")) reader.Value(&accessibleName, GV_ATTR_TEXT);
-    else if (is(keyword, L"ACCESSIBLEROLE")) reader.Integer(&role);
     else if (is(keyword, L"TABSEQUENCE")) reader.Integer16(&tabSequence);
     else if (is(keyword, L"HTML.APPENDEDHTML")) reader.Value(&appendedHtml, GV_ATTR_TEXT);
     else if (is(keyword, L"HTML.VALUEISHTML")) reader.Value(&valueIsHtml, GV_ATTR_BOOLEAN);
@@ -220,7 +254,7 @@ int gvSyntaxParseCompute(GVCompileContext* context, GVGobRecord** out) {
       if (grid) reader.Integer(&gridBits);
       else reader.BooleanFlag(&common.flags, GV_GOB_FLAG_WIDTH_AUTOSIZE);
     } else reader.Fail();  // ATTRIBUTES, COLTYPE, TYPE
-  }
+  });
   if (!endsCleanly(reader) || !expression) return 1;
   if (!richText && !box.Complete()) return 1;
   if (!common.band) return gvSyntaxSetErrorPosition(context);
@@ -238,19 +272,13 @@ int gvSyntaxParseCompute(GVCompileContext* context, GVGobRecord** out) {
   if (expression->code == GV_ATTR_ANY || expression->code == GV_EXPR_VALUE_NONE ||
       (format && gvAttrValue(format)->tree))
     gvSyntaxAddComputeType(context, expression, format);
-  record->font = gvInternFont(context, &font);
-  record->background = background;
-  record->color = color;
-  record->effects = effects;
-  record->x = box.x;
-  record->y = box.y;
-  record->height = box.height;
-  record->width = box.width;
+  fontKind.PutInto(context, record);
+  box.PutInto(record);
   record->format = format;
   record->expression = expression;
   record->alignment = alignment;
   record->border = border;
-  record->htmlLink = gvMakeHtmlLink(reader, link.link, link.target, link.arguments);
+  record->htmlLink = link.Make(reader);
   record->valueIsHtml = valueIsHtml;
   record->appendedHtml = appendedHtml;
   record->crosstabRepeat = static_cast<uint16_t>(crosstabRepeat);
@@ -258,9 +286,7 @@ int gvSyntaxParseCompute(GVCompileContext* context, GVGobRecord** out) {
   record->multiLine = static_cast<uint16_t>(multiLine);
   record->reserved2 = static_cast<uint16_t>(gridBits & 3);
   record->tabSequence = static_cast<int16_t>(tabSequence);
-  record->accessibleName = accessibleName;
-  record->accessibleDescription = accessibleDescription;
-  record->accessibleRole = role;
+  accessibility.PutInto(record);
   record->enabled = enabled;
   const int result = finish(reader, &record->head, common.band, box.RightEdge(), out);
   if (result == 0 && instance && instance->nextObjectId < 32000)
@@ -278,22 +304,18 @@ int gvSyntaxParseBitmap(GVCompileContext* context, GVGobRecord** out) {
   GVEffectsBlock effects{};
   Box box;
   Link link;
+  Accessibility accessibility;
   GVExprNode *fileName = nullptr, *stretch = nullptr, *invert = nullptr, *border = nullptr,
              *transparentColor = nullptr, *rotation = nullptr, *page = nullptr,
-             *appendedHtml = nullptr, *accessibleName = nullptr,
-             *accessibleDescription = nullptr, *enabled = nullptr;
-  int32_t role = 0, tabSequence = 0;
+             *appendedHtml = nullptr, *enabled = nullptr;
+  int32_t tabSequence = 0;
   uint16_t bitmapFlags = 0;
   const GVGobReader::Offer offers[] = {{gvTakeTooltipOffer, common.tooltip},
                                        {gvTakeEffectsOffer, &effects}};
-  while (!reader.Failed()) {
-    const int offered = reader.OfferAttributeObjects(offers, 2);
-    if (offered > 0) continue;
-    if (offered == 0) break;
-    const wchar_t* keyword = reader.NextKeyword(gvBitmapKeywords);
-    if (!keyword) break;
-    if (reader.Common(keyword, &common) || box.Take(reader, keyword) || link.Take(reader, keyword))
-      continue;
+  reader.ReadSection(offers, 2, gvBitmapKeywords, [&](const wchar_t* keyword) {
+    if (reader.Common(keyword, &common) || box.Take(reader, keyword) ||
+        link.Take(reader, keyword) || accessibility.Take(reader, keyword))
+      return;
     if (is(keyword, L"FILENAME")) reader.Value(&fileName, GV_ATTR_TEXT);
     else if (is(keyword, L"STRETCH")) reader.Value(&stretch, GV_ATTR_INTEGER);
     else if (is(keyword, L"INVERT")) reader.Value(&invert, GV_ATTR_INTEGER);
@@ -303,23 +325,17 @@ int gvSyntaxParseBitmap(GVCompileContext* context, GVGobRecord** out) {
     else if (is(keyword, L"PAGE")) reader.Value(&page, GV_ATTR_INTEGER);
     else if (is(keyword, L"ENABLED")) reader.Value(&enabled, GV_ATTR_INTEGER);
     else if (is(keyword, L"HTML.APPENDEDHTML")) reader.Value(&appendedHtml, GV_ATTR_TEXT);
-    else if (is(keyword, L"ACCESSIBLENAME")) reader.Value(&accessibleName, GV_ATTR_TEXT);
-    else if (is(keyword, L"ACCESSIBLEDESCRIPTION")) reader.Value(&accessibleDescription, GV_ATTR_TEXT);
-    else if (is(keyword, L"ACCESSIBLEROLE")) reader.Integer(&role);
     else if (is(keyword, L"TABSEQUENCE")) reader.Integer16(&tabSequence);
     else if (is(keyword, L"ORIGINALSIZE")) reader.BooleanFlag(&bitmapFlags, GV_BITMAP_ORIGINALSIZE);
     else if (is(keyword, L"FOCUSRECTANGLE")) reader.BooleanFlag(&common.flags, GV_GOB_FLAG_FOCUSRECT);
     else reader.Fail();  // ATTRIBUTES, TYPE
-  }
+  });
   if (!endsCleanly(reader) || !box.Complete()) return 1;
   if (!common.band) return gvSyntaxSetErrorPosition(context);
   auto* record = newRecord<GVBitmapGobRecord>(reader, GV_GOB_BITMAP, common);
   if (!record) return 1;
   record->fileName = fileName;
-  record->x = box.x;
-  record->y = box.y;
-  record->height = box.height;
-  record->width = box.width;
+  box.PutInto(record);
   record->stretch = stretch;
   record->invert = invert;
   record->border = border;
@@ -327,11 +343,9 @@ int gvSyntaxParseBitmap(GVCompileContext* context, GVGobRecord** out) {
   record->effects = effects;
   record->rotation = rotation;
   record->page = page;
-  record->htmlLink = gvMakeHtmlLink(reader, link.link, link.target, link.arguments);
+  record->htmlLink = link.Make(reader);
   record->appendedHtml = appendedHtml;
-  record->accessibleName = accessibleName;
-  record->accessibleDescription = accessibleDescription;
-  record->accessibleRole = role;
+  accessibility.PutInto(record);
   record->bitmapFlags = bitmapFlags;
   record->tabSequence = static_cast<int16_t>(tabSequence);
   record->enabled = enabled;
@@ -362,81 +376,55 @@ bool readShape(GVGobReader& reader, const GVGobKeywordTable& table, ShapeValues&
                                   {gvTakePenOffer, &values.pen}};
   if (!brush) offers[2] = offers[3];
   const int offerCount = brush ? 4 : 3;
-  while (!reader.Failed()) {
-    const int offered = reader.OfferAttributeObjects(offers, offerCount);
-    if (offered > 0) continue;
-    if (offered == 0) break;
-    const wchar_t* keyword = reader.NextKeyword(table);
-    if (!keyword) break;
-    if (reader.Common(keyword, &values.common) || values.box.Take(reader, keyword)) continue;
+  reader.ReadSection(offers, offerCount, table, [&](const wchar_t* keyword) {
+    if (reader.Common(keyword, &values.common) || values.box.Take(reader, keyword)) return;
     if (corners && is(keyword, L"ELLIPSEHEIGHT"))
       reader.Value(&values.ellipseHeight, GV_ATTR_INTEGER, GV_AXIS_Y);
     else if (corners && is(keyword, L"ELLIPSEWIDTH"))
       reader.Value(&values.ellipseWidth, GV_ATTR_INTEGER, GV_AXIS_X);
     else reader.Fail();  // ATTRIBUTES, TYPE
-  }
+  });
   return endsCleanly(reader) && values.box.Complete();
+}
+
+// Rectangle, round rectangle and ellipse differ only in their keywords, their kind and
+// the round rectangle's corner sizes.
+template <class Record>
+int compileShape(GVCompileContext* context, GVGobRecord** out, const GVGobKeywordTable& table,
+                 uint16_t kind) {
+  constexpr bool corners = std::is_same_v<Record, GVRoundRectGobRecord>;
+  if (out) *out = nullptr;
+  if (!context) return 1;
+  GVGobReader reader(context);
+  ShapeValues values;
+  if (!readShape(reader, table, values, corners, true)) return 1;
+  if (!values.common.band) return gvSyntaxSetErrorPosition(context);
+  auto* record = newRecord<Record>(reader, kind, values.common);
+  if (!record) return 1;
+  record->pen = values.pen;
+  record->brush = values.brush;
+  record->background = values.background;
+  values.box.PutInto(record);
+  if constexpr (corners) {
+    record->ellipseHeight = values.ellipseHeight;
+    record->ellipseWidth = values.ellipseWidth;
+  }
+  return finish(reader, &record->head, values.common.band, values.box.RightEdge(), out);
 }
 
 }  // namespace
 
 int gvCompileRectGob(GVCompileContext* context, GVGobRecord** out) {
-  if (out) *out = nullptr;
-  if (!context) return 1;
-  GVGobReader reader(context);
-  ShapeValues values;
-  if (!readShape(reader, gvRectKeywords, values, false, true)) return 1;
-  if (!values.common.band) return gvSyntaxSetErrorPosition(context);
-  auto* record = newRecord<GVRectGobRecord>(reader, GV_GOB_RECTANGLE, values.common);
-  if (!record) return 1;
-  record->pen = values.pen;
-  record->brush = values.brush;
-  record->background = values.background;
-  record->x = values.box.x;
-  record->y = values.box.y;
-  record->height = values.box.height;
-  record->width = values.box.width;
-  return finish(reader, &record->head, values.common.band, values.box.RightEdge(), out);
+  return compileShape<GVRectGobRecord>(context, out, gvRectKeywords, GV_GOB_RECTANGLE);
 }
 
 int gvCompileRoundRectGob(GVCompileContext* context, GVGobRecord** out) {
-  if (out) *out = nullptr;
-  if (!context) return 1;
-  GVGobReader reader(context);
-  ShapeValues values;
-  if (!readShape(reader, gvRoundRectKeywords, values, true, true)) return 1;
-  if (!values.common.band) return gvSyntaxSetErrorPosition(context);
-  auto* record = newRecord<GVRoundRectGobRecord>(reader, GV_GOB_ROUNDRECTANGLE, values.common);
-  if (!record) return 1;
-  record->pen = values.pen;
-  record->brush = values.brush;
-  record->background = values.background;
-  record->x = values.box.x;
-  record->y = values.box.y;
-  record->height = values.box.height;
-  record->width = values.box.width;
-  record->ellipseHeight = values.ellipseHeight;
-  record->ellipseWidth = values.ellipseWidth;
-  return finish(reader, &record->head, values.common.band, values.box.RightEdge(), out);
+  return compileShape<GVRoundRectGobRecord>(context, out, gvRoundRectKeywords,
+                                            GV_GOB_ROUNDRECTANGLE);
 }
 
 int gvSyntaxParseEllipse(GVCompileContext* context, GVGobRecord** out) {
-  if (out) *out = nullptr;
-  if (!context) return 1;
-  GVGobReader reader(context);
-  ShapeValues values;
-  if (!readShape(reader, gvEllipseKeywords, values, false, true)) return 1;
-  if (!values.common.band) return gvSyntaxSetErrorPosition(context);
-  auto* record = newRecord<GVEllipseGobRecord>(reader, GV_GOB_ELLIPSE, values.common);
-  if (!record) return 1;
-  record->pen = values.pen;
-  record->brush = values.brush;
-  record->background = values.background;
-  record->x = values.box.x;
-  record->y = values.box.y;
-  record->height = values.box.height;
-  record->width = values.box.width;
-  return finish(reader, &record->head, values.common.band, values.box.RightEdge(), out);
+  return compileShape<GVEllipseGobRecord>(context, out, gvEllipseKeywords, GV_GOB_ELLIPSE);
 }
 
 int gvCompileLineGob(GVCompileContext* context, GVGobRecord** out) {
@@ -450,19 +438,14 @@ int gvCompileLineGob(GVCompileContext* context, GVGobRecord** out) {
   const GVGobReader::Offer offers[] = {{gvTakeBackgroundOffer, &background},
                                        {gvTakeTooltipOffer, common.tooltip},
                                        {gvTakePenOffer, &pen}};
-  while (!reader.Failed()) {
-    const int offered = reader.OfferAttributeObjects(offers, 3);
-    if (offered > 0) continue;
-    if (offered == 0) break;
-    const wchar_t* keyword = reader.NextKeyword(gvLineKeywords);
-    if (!keyword) break;
-    if (reader.Common(keyword, &common)) continue;
+  reader.ReadSection(offers, 3, gvLineKeywords, [&](const wchar_t* keyword) {
+    if (reader.Common(keyword, &common)) return;
     if (is(keyword, L"X1")) reader.Value(&x1, GV_ATTR_INTEGER, GV_AXIS_X);
     else if (is(keyword, L"Y1")) reader.Value(&y1, GV_ATTR_INTEGER, GV_AXIS_Y);
     else if (is(keyword, L"X2")) reader.Value(&x2, GV_ATTR_INTEGER, GV_AXIS_X);
     else if (is(keyword, L"Y2")) reader.Value(&y2, GV_ATTR_INTEGER, GV_AXIS_Y);
     else reader.Fail();
-  }
+  });
   if (!endsCleanly(reader) || !x1 || !y1 || !x2 || !y2) return 1;
   if (!common.band) return gvSyntaxSetErrorPosition(context);
   auto* record = newRecord<GVLineGobRecord>(reader, GV_GOB_LINE, common);
@@ -485,49 +468,28 @@ int gvSyntaxParseGroupBox(GVCompileContext* context, GVGobRecord** out) {
   if (!context) return 1;
   GVGobReader reader(context);
   GVGobCommonValues common;
-  GVGobBackground background{};
-  GVEffectsBlock effects{};
-  GVFontRecord font{};
+  FontKindValues fontKind;
   Box box;
-  GVExprNode *color = nullptr, *border = nullptr, *text = nullptr, *accessibleName = nullptr,
-             *accessibleDescription = nullptr;
-  int32_t role = 0;
-  const GVGobReader::Offer offers[] = {{gvTakeBackgroundOffer, &background},
-                                       {gvTakeEffectsOffer, &effects},
-                                       {gvTakeTooltipOffer, common.tooltip},
-                                       {gvTakeFontOffer, &font}};
-  while (!reader.Failed()) {
-    const int offered = reader.OfferAttributeObjects(offers, 4);
-    if (offered > 0) continue;
-    if (offered == 0) break;
-    const wchar_t* keyword = reader.NextKeyword(gvGroupBoxKeywords);
-    if (!keyword) break;
-    if (reader.Common(keyword, &common) || box.Take(reader, keyword)) continue;
+  Accessibility accessibility;
+  GVExprNode *border = nullptr, *text = nullptr;
+  const auto offers = fontKind.Offers(common);
+  reader.ReadSection(offers.data(), 4, gvGroupBoxKeywords, [&](const wchar_t* keyword) {
+    if (reader.Common(keyword, &common) || box.Take(reader, keyword) ||
+        accessibility.Take(reader, keyword) || fontKind.Take(reader, keyword))
+      return;
     if (is(keyword, L"BORDER")) reader.Value(&border, GV_ATTR_INTEGER);
-    else if (is(keyword, L"COLOR")) reader.Value(&color, GV_ATTR_INTEGER);
     else if (is(keyword, L"TEXT")) reader.Value(&text, GV_ATTR_TEXT);
-    else if (is(keyword, L"ACCESSIBLENAME")) reader.Value(&accessibleName, GV_ATTR_TEXT);
-    else if (is(keyword, L"ACCESSIBLEDESCRIPTION")) reader.Value(&accessibleDescription, GV_ATTR_TEXT);
-    else if (is(keyword, L"ACCESSIBLEROLE")) reader.Integer(&role);
     else reader.Fail();
-  }
+  });
   if (!endsCleanly(reader) || !box.Complete()) return 1;
   if (!common.band) return gvSyntaxSetErrorPosition(context);
   auto* record = newRecord<GVGroupBoxGobRecord>(reader, GV_GOB_GROUPBOX, common);
   if (!record) return 1;
-  record->font = gvInternFont(context, &font);
-  record->background = background;
-  record->color = color;
-  record->effects = effects;
+  fontKind.PutInto(context, record);
   record->border = border;
-  record->x = box.x;
-  record->y = box.y;
-  record->height = box.height;
-  record->width = box.width;
+  box.PutInto(record);
   record->text = text;
-  record->accessibleName = accessibleName;
-  record->accessibleDescription = accessibleDescription;
-  record->accessibleRole = role;
+  accessibility.PutInto(record);
   // The group box's border is no border code of the width allowance.
   return finish(reader, &record->head, common.band, box.RightEdge(), out);
 }

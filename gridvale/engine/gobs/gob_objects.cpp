@@ -60,6 +60,27 @@ GVBackground* gvCreateBandBackground(GVBandRecord* band, int prefix) {
 
 namespace {
 
+template <class Record>
+void writeBox(GVWriteContext* context, const Record* r) {
+  gvWriteAttribute(context, r->x, L"x");
+  gvWriteAttribute(context, r->y, L"y");
+  gvWriteAttribute(context, r->height, L"height");
+  gvWriteAttribute(context, r->width, L"width");
+}
+
+template <class Record>
+void writeHtml(GVWriteContext* context, const Record* r) {
+  gvGobWriteHtmlLink(context, r->htmlLink);
+  gvWriteAttribute(context, r->valueIsHtml, L"html.valueishtml");
+  gvWriteAttribute(context, r->appendedHtml, L"html.appendedhtml");
+}
+
+template <class Record>
+void writeAccessibleNames(GVWriteContext* context, const Record* r) {
+  gvWriteAttribute(context, r->accessibleDescription, L"accessibledescription");
+  gvWriteAttribute(context, r->accessibleName, L"accessiblename");
+}
+
 void writeNumber(GVWriteContext* context, const wchar_t* format, long value) {
   gvWriteFormat(context, format, value);
 }
@@ -98,10 +119,7 @@ int GVBitmapGob::WriteSyntax(GVWriteContext* context) {
   if (Tooltip()) Tooltip()->WriteSyntax(context);
   if (effects_) effects_->WriteSyntax(context);
   gvWriteAttribute(context, r->fileName, L"filename");
-  gvWriteAttribute(context, r->x, L"x");
-  gvWriteAttribute(context, r->y, L"y");
-  gvWriteAttribute(context, r->height, L"height");
-  gvWriteAttribute(context, r->width, L"width");
+  writeBox(context, r);
   gvWriteAttribute(context, r->stretch, L"stretch");
   gvWriteAttribute(context, r->border, L"border");
   gvWriteAttribute(context, r->transparentColor, L"transparentcolor");
@@ -110,8 +128,7 @@ int GVBitmapGob::WriteSyntax(GVWriteContext* context) {
   gvWriteAttribute(context, r->page, L"page");
   gvGobWriteHtmlLink(context, r->htmlLink);
   gvWriteAttribute(context, r->appendedHtml, L"html.appendedhtml");
-  gvWriteAttribute(context, r->accessibleDescription, L"accessibledescription");
-  gvWriteAttribute(context, r->accessibleName, L"accessiblename");
+  writeAccessibleNames(context, r);
   if (r->accessibleRole) writeNumber(context, L"accessiblerole=%ld ", r->accessibleRole);
   gvWriteText(context, (r->bitmapFlags & GV_BITMAP_ORIGINALSIZE) ? L" originalsize=yes "
                                                                   : L" originalsize=no ");
@@ -172,16 +189,10 @@ int GVTextGob::WriteSyntax(GVWriteContext* context) {
   gvWriteAttribute(context, r->color, L"color");
   gvWriteAttribute(context, r->alignment, L"alignment");
   gvWriteAttribute(context, r->border, L"border");
-  gvWriteAttribute(context, r->x, L"x");
-  gvWriteAttribute(context, r->y, L"y");
-  gvWriteAttribute(context, r->height, L"height");
-  gvWriteAttribute(context, r->width, L"width");
+  writeBox(context, r);
   gvWriteAttribute(context, r->text, L"text");
-  gvGobWriteHtmlLink(context, r->htmlLink);
-  gvWriteAttribute(context, r->valueIsHtml, L"html.valueishtml");
-  gvWriteAttribute(context, r->appendedHtml, L"html.appendedhtml");
-  gvWriteAttribute(context, r->accessibleDescription, L"accessibledescription");
-  gvWriteAttribute(context, r->accessibleName, L"accessiblename");
+  writeHtml(context, r);
+  writeAccessibleNames(context, r);
   writeRoleAndTab(context, r->accessibleRole, r->head.flags, r->tabSequence, true);
   gvWriteAttribute(context, r->enabled, L"enabled");
   EndSection(context);
@@ -195,23 +206,17 @@ int GVComputeGob::WriteSyntax(GVWriteContext* context) {
   gvGobWriteCommonAttributes(context, &r->head);
   WriteAttributeObjects(context);
   gvWriteAttribute(context, r->color, L"color");
-  gvWriteAttribute(context, r->x, L"x");
-  gvWriteAttribute(context, r->y, L"y");
-  gvWriteAttribute(context, r->height, L"height");
-  gvWriteAttribute(context, r->width, L"width");
+  writeBox(context, r);
   gvWriteAttribute(context, r->format, L"format");
   gvWriteAttribute(context, r->expression, L"expression");
   gvWriteAttribute(context, r->alignment, L"alignment");
   gvWriteAttribute(context, r->border, L"border");
-  gvGobWriteHtmlLink(context, r->htmlLink);
-  gvWriteAttribute(context, r->valueIsHtml, L"html.valueishtml");
-  gvWriteAttribute(context, r->appendedHtml, L"html.appendedhtml");
+  writeHtml(context, r);
   gvWriteText(context, r->crosstabRepeat ? L"crosstab.repeat=yes " : L"crosstab.repeat=no ");
   if (r->lineRemove) gvWriteText(context, L"lineremove=yes ");
   if (r->multiLine) gvWriteText(context, L"multiline=yes ");
   writeWidthAutosize(context, r->reserved2, r->head.flags);
-  gvWriteAttribute(context, r->accessibleDescription, L"accessibledescription");
-  gvWriteAttribute(context, r->accessibleName, L"accessiblename");
+  writeAccessibleNames(context, r);
   writeRoleAndTab(context, r->accessibleRole, r->head.flags, r->tabSequence, true);
   gvWriteAttribute(context, r->enabled, L"enabled");
   EndSection(context);
@@ -226,13 +231,9 @@ int GVGroupBoxGob::WriteSyntax(GVWriteContext* context) {
   WriteAttributeObjects(context);
   gvWriteAttribute(context, r->color, L"color");
   gvWriteAttribute(context, r->border, L"border");
-  gvWriteAttribute(context, r->x, L"x");
-  gvWriteAttribute(context, r->y, L"y");
-  gvWriteAttribute(context, r->height, L"height");
-  gvWriteAttribute(context, r->width, L"width");
+  writeBox(context, r);
   gvWriteAttribute(context, r->text, L"text");
-  gvWriteAttribute(context, r->accessibleDescription, L"accessibledescription");
-  gvWriteAttribute(context, r->accessibleName, L"accessiblename");
+  writeAccessibleNames(context, r);
   if (r->accessibleRole) writeNumber(context, L"accessiblerole=%ld ", r->accessibleRole);
   EndSection(context);
   return 0;
@@ -428,10 +429,7 @@ int GVColumnGob::WriteSyntax(GVWriteContext* context) {
   gvWriteFormat(context, L"id=%d ", number);
   if (context->instance->rowsPerDetail != 1)
     gvWriteFormat(context, L"row_in_detail=%ld ", static_cast<long>(r->rowInDetail + 1));
-  gvWriteAttribute(context, r->x, L"x");
-  gvWriteAttribute(context, r->y, L"y");
-  gvWriteAttribute(context, r->height, L"height");
-  gvWriteAttribute(context, r->width, L"width");
+  writeBox(context, r);
   gvWriteAttribute(context, r->color, L"color");
   gvWriteAttribute(context, r->border, L"border");
   gvWriteAttribute(context, r->alignment, L"alignment");
@@ -442,9 +440,7 @@ int GVColumnGob::WriteSyntax(GVWriteContext* context) {
     const wchar_t accelerator[2] = {static_cast<wchar_t>(r->accelerator), 0};
     gvWriteQuoted(context, L"accelerator", accelerator);
   }
-  gvGobWriteHtmlLink(context, r->htmlLink);
-  gvWriteAttribute(context, r->valueIsHtml, L"html.valueishtml");
-  gvWriteAttribute(context, r->appendedHtml, L"html.appendedhtml");
+  writeHtml(context, r);
   if (r->editName) gvWriteQuoted(context, L"edit.name", r->editName);
   writeEditStyle(context, r);
   if (auto* ink = static_cast<const GVColumnInkSettings*>(r->inkSettings)) {
@@ -470,8 +466,7 @@ int GVColumnGob::WriteSyntax(GVWriteContext* context) {
   if (font_) font_->WriteSyntax(context);
   gvWriteFormat(context, L"tabsequence=%d ",
                 r->tabSequence == GV_TAB_SEQUENCE_NONE ? 0 : r->tabSequence);
-  gvWriteAttribute(context, r->accessibleDescription, L"accessibledescription");
-  gvWriteAttribute(context, r->accessibleName, L"accessiblename");
+  writeAccessibleNames(context, r);
   if (r->accessibleRole) writeNumber(context, L"accessiblerole=%ld ", r->accessibleRole);
   EndSection(context);
   return 0;
@@ -494,6 +489,15 @@ GVShapeGob::~GVShapeGob() {
   delete pen_;
 }
 
+void GVShapeGob::WriteClosedShapeHead(GVWriteContext* context, const wchar_t* opening) {
+  gvWriteText(context, opening);
+  gvGobWriteCommonAttributes(context, Record());
+  if (pen_) pen_->WriteSyntax(context);
+  if (brush_) brush_->WriteSyntax(context);
+  if (Tooltip()) Tooltip()->WriteSyntax(context);
+  if (background_) background_->WriteSyntax(context);
+}
+
 #define GV_SHAPE_BASE(Record, withBrush)                                                \
   GVShapeGob(record, record ? &reinterpret_cast<Record*>(record)->background : nullptr, \
              record ? &reinterpret_cast<Record*>(record)->pen : nullptr,                \
@@ -508,27 +512,10 @@ GVLineGob::GVLineGob(GVGobRecord* record)
 
 #undef GV_SHAPE_BASE
 
-namespace {
-
-template <class Record>
-void writeBox(GVWriteContext* context, const Record* r) {
-  gvWriteAttribute(context, r->x, L"x");
-  gvWriteAttribute(context, r->y, L"y");
-  gvWriteAttribute(context, r->height, L"height");
-  gvWriteAttribute(context, r->width, L"width");
-}
-
-}  // namespace
-
 int GVEllipseGob::WriteSyntax(GVWriteContext* context) {
   auto* r = reinterpret_cast<GVEllipseGobRecord*>(Record());
   if (!context || !r) return 0;
-  gvWriteText(context, L"ellipse(");
-  gvGobWriteCommonAttributes(context, &r->head);
-  if (pen_) pen_->WriteSyntax(context);
-  if (brush_) brush_->WriteSyntax(context);
-  if (Tooltip()) Tooltip()->WriteSyntax(context);
-  if (background_) background_->WriteSyntax(context);
+  WriteClosedShapeHead(context, L"ellipse(");
   writeBox(context, r);
   EndSection(context);
   return 0;
@@ -537,12 +524,7 @@ int GVEllipseGob::WriteSyntax(GVWriteContext* context) {
 int GVRectGob::WriteSyntax(GVWriteContext* context) {
   auto* r = reinterpret_cast<GVRectGobRecord*>(Record());
   if (!context || !r) return 0;
-  gvWriteText(context, L"rectangle(");
-  gvGobWriteCommonAttributes(context, &r->head);
-  if (pen_) pen_->WriteSyntax(context);
-  if (brush_) brush_->WriteSyntax(context);
-  if (Tooltip()) Tooltip()->WriteSyntax(context);
-  if (background_) background_->WriteSyntax(context);
+  WriteClosedShapeHead(context, L"rectangle(");
   writeBox(context, r);
   EndSection(context);
   return 0;
@@ -551,12 +533,7 @@ int GVRectGob::WriteSyntax(GVWriteContext* context) {
 int GVRoundRectGob::WriteSyntax(GVWriteContext* context) {
   auto* r = reinterpret_cast<GVRoundRectGobRecord*>(Record());
   if (!context || !r) return 0;
-  gvWriteText(context, L"roundrectangle(");
-  gvGobWriteCommonAttributes(context, &r->head);
-  if (pen_) pen_->WriteSyntax(context);
-  if (brush_) brush_->WriteSyntax(context);
-  if (Tooltip()) Tooltip()->WriteSyntax(context);
-  if (background_) background_->WriteSyntax(context);
+  WriteClosedShapeHead(context, L"roundrectangle(");
   writeBox(context, r);
   gvWriteAttribute(context, r->ellipseHeight, L"ellipseheight");
   gvWriteAttribute(context, r->ellipseWidth, L"ellipsewidth");

@@ -126,6 +126,9 @@ class GVShapeGob : public GVGob {
   ~GVShapeGob() override;
 
  protected:
+  // The opening of a closed shape's section and its attribute objects.
+  void WriteClosedShapeHead(GVWriteContext* context, const wchar_t* opening);
+
   GVBackground* background_ = nullptr;
   GVBrush* brush_ = nullptr;
   GVPen* pen_ = nullptr;
