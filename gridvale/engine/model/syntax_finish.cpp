@@ -14,6 +14,19 @@
 #include "model/syntax_internal.h"
 #include "rowdata/table_data.h"
 
+namespace {
+
+// A computed column's value as parsed: a number has no value until evaluated; the
+// type and length are the parse context's for this parse.
+void setComputedColumnType(GVCompileContext* context, GVColumnEntry& column, GVExprNode* value) {
+  if (value->code == GV_ATTR_NUMBER) gvAttrValue(value)->value.number.constant = DBL_MAX;
+  GVExprContext* expr = context->exprContext;
+  column.type = expr && expr->resultKind ? expr->resultKind : static_cast<uint8_t>(GV_COL_CHAR);
+  column.size = expr ? expr->resultLength : 0;
+}
+
+}  // namespace
+
 void gvSyntaxCompileKeptText(GVCompileContext* context, void** slot, uint16_t kind) {
   if (!context || !slot || !*slot) return;
   auto* token = static_cast<KcLexToken*>(*slot);
@@ -49,24 +62,27 @@ int gvSyntaxCompileDeferred(GVCompileContext* context) {
   const int columns = table ? table->ColumnCount() : 0;
   for (int n = 1; n <= columns; ++n) {
     GVColumnEntry& column = table->columns[n];
-    if (!column.compute) continue;
+    // Type 0 marks a column whose compute still holds its text.
+    if (!column.compute || column.type != 0) continue;
     auto* text = static_cast<wchar_t*>(column.compute);
     GVExprNode* value = gvSyntaxParseText(context, text, GV_ATTR_ANY, 0);
-    if (!value) {
+    if (value) {
+      setComputedColumnType(context, column, value);
+    } else {
+      // It may name an object read later: the second parse retries it and then
+      // sets the column's type. Until then it is a string column of no length,
+      // never type 0, which would read the placeholder as a text.
       GVExprContext* expr = context->exprContext;
       const wchar_t* saved = expr ? expr->text : nullptr;
       if (expr) expr->text = text;
       value = gvSyntaxNewExprNode(context, GV_ATTR_ANY);
       if (expr) expr->text = saved;
-    } else if (value->code == GV_ATTR_NUMBER) {
-      gvAttrValue(value)->value.number.constant = DBL_MAX;
+      if (!value) continue;  // out of memory: the text stays with type 0
+      column.type = GV_COL_CHAR;
+      column.size = 0;
     }
     KcPoolFree(context->pool, text);
     column.compute = value;
-    if (context->exprContext) {
-      column.type = context->exprContext->resultKind;
-      column.size = context->exprContext->resultLength;
-    }
   }
   return 0;
 }
@@ -83,6 +99,15 @@ void gvSyntaxBindGobExpressions(GVCompileContext*, GVGobRecord*) {
 }
 
 namespace {
+
+// The table column whose compute is `node`, or null.
+GVColumnEntry* columnHolding(GVCompileContext* context, GVExprNode* node) {
+  GVTableData* table = context->instance ? context->instance->rowData : nullptr;
+  const int columns = table ? table->ColumnCount() : 0;
+  for (int n = 1; n <= columns; ++n)
+    if (table->columns[n].compute == node) return &table->columns[n];
+  return nullptr;
+}
 
 // One pass over the placeholder list; gives the number resolved.
 int resolvePlaceholders(GVCompileContext* context) {
@@ -108,6 +133,12 @@ int resolvePlaceholders(GVCompileContext* context) {
     memcpy(placeholder, parsed, bytes);
     placeholder->shared = shared;
     KcPoolFree(context->pool, parsed);
+    if (kind == GV_ATTR_ANY) {
+      // The type and length of the parse just made belong to the computed column
+      // (if any) that holds this placeholder.
+      if (GVColumnEntry* column = columnHolding(context, entry->node))
+        setComputedColumnType(context, *column, entry->node);
+    }
     KcPoolFree(context->pool, entry);
     ++resolved;
     entry = static_cast<GVPlaceholderEntry*>(KcListNext(list));
@@ -173,6 +204,11 @@ int gvSyntaxFinish(GVCompileContext* context) {
       extra = (extra & ~0xFFu) | type;
     }
   }
+
+  // Extension point: binding the aggregates of every gob list, group and sort
+  // record (gvSyntaxBindGobExpressions) and registering column dependencies
+  // belong here, skipped for a report whose crosstab is dynamic; the crosstab
+  // result-column renaming belongs before the group pass.
 
   if (GVTableData* table = instance->rowData) {
     if (context->oleClientClass) {
