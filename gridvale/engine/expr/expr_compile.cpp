@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -44,6 +45,17 @@ double plainNumber(const wchar_t* text) {
   std::string narrow;
   for (const wchar_t* p = text; *p; ++p)
     if (*p != L' ' && *p != L'\t' && *p != L'+') narrow += static_cast<char>(*p);
+  // Whole numbers, which most attribute values are, convert exactly without the
+  // library's general conversion.
+  const size_t sign = !narrow.empty() && narrow[0] == '-' ? 1 : 0;
+  const size_t digits = narrow.size() - sign;
+  if (digits >= 1 && digits <= 15 &&
+      narrow.find_first_not_of("0123456789", sign) == std::string::npos) {
+    int64_t whole = 0;
+    for (size_t i = sign; i < narrow.size(); ++i) whole = whole * 10 + (narrow[i] - '0');
+    const double magnitude = static_cast<double>(whole);
+    return sign ? -magnitude : magnitude;
+  }
   double value = 0.0;
   std::from_chars(narrow.data(), narrow.data() + narrow.size(), value);
   return value;
@@ -229,6 +241,18 @@ void copyError(const GVExprParser& parser, wchar_t* errorText) {
   errorText[n] = 0;
 }
 
+// A parser over `text`; a constant alone (null text) is read without a scanner, which
+// the value-with-default texts of report attributes mostly are.
+bool openParser(GVExprParser* parser, GVExprContext* context, const wchar_t* text) {
+  if (text) return gvExprParserOpen(parser, context, text) != 0;
+  std::memset(parser, 0, sizeof(*parser));
+  if (!context->pool) return false;
+  parser->pool = context->pool;
+  parser->sub = context->sub;
+  parser->context = context;
+  return true;
+}
+
 void closeParser(GVExprParser& parser) {
   KcPoolFree(parser.pool, parser.error);
   parser.error = nullptr;
@@ -273,7 +297,7 @@ GVExprNode* gvExprParse(GVExprContext* context, uint16_t expected, int withDefau
     }
   }
   GVExprParser parser;
-  if (!gvExprParserOpen(&parser, context, expression ? expression : L"")) return nullptr;
+  if (!openParser(&parser, context, expression)) return nullptr;
   GVExprNode* tree = nullptr;
   GVExprTypeClass c = naturalClass(expected);
   if (expression) {

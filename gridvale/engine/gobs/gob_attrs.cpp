@@ -276,16 +276,24 @@ GVFontRecord* gvInternFont(GVCompileContext* context, const GVFontRecord* font) 
   if (!context || !font || !context->instance) return nullptr;
   GVInstance* instance = context->instance;
   // The fonts in use are those of the gobs already placed: the report's font list.
+  // A compile keeps the records it handed out, few and each one per distinct font,
+  // rather than scanning every placed gob for each new one.
   GVFontRecord* found = nullptr;
-  for (GVBandRecord* band = instance->headerBands; band && !found; band = band->next)
-    found = findFontIn(band, font);
-  for (GVBandRecord* band : {instance->detailBand, instance->footerBand, instance->summaryBand,
-                             instance->backgroundBand, instance->foregroundBand}) {
-    if (!found) found = findFontIn(band, font);
-  }
-  for (GVGroupRecord* group = instance->groups; group && !found; group = group->next) {
-    found = findFontIn(&group->header, font);
-    if (!found) found = findFontIn(&group->trailer, font);
+  if (KCLIST fonts = context->fonts) {
+    for (auto* known = static_cast<GVFontRecord*>(KcListFirst(fonts)); known && !found;
+         known = static_cast<GVFontRecord*>(KcListNext(fonts)))
+      if (memcmp(known->slot, font->slot, sizeof(font->slot)) == 0) found = known;
+  } else {
+    for (GVBandRecord* band = instance->headerBands; band && !found; band = band->next)
+      found = findFontIn(band, font);
+    for (GVBandRecord* band : {instance->detailBand, instance->footerBand, instance->summaryBand,
+                               instance->backgroundBand, instance->foregroundBand}) {
+      if (!found) found = findFontIn(band, font);
+    }
+    for (GVGroupRecord* group = instance->groups; group && !found; group = group->next) {
+      found = findFontIn(&group->header, font);
+      if (!found) found = findFontIn(&group->trailer, font);
+    }
   }
   if (found) {
     found->inUse = 1;
@@ -296,5 +304,9 @@ GVFontRecord* gvInternFont(GVCompileContext* context, const GVFontRecord* font) 
   memcpy(copy, font, sizeof(GVFontRecord));
   copy->inUse = 0;
   copy->cachedFont = nullptr;
+  if (context->fonts && !KcListAppend(context->fonts, copy)) {
+    KcPoolFree(instance->pool, copy);
+    return nullptr;
+  }
   return copy;
 }

@@ -269,7 +269,15 @@ bool GVGobReader::Common(const wchar_t* keyword, GVGobCommonValues* common) {
 
 int GVGobReader::OfferAttributeObjects(const Offer* offers, int count) {
   if (failed_) return 0;
-  for (int i = 0; i < count; ++i) {
+  // Takers with a known table decline (-1) any word outside it, and every token that
+  // is not a word: skip to the first one that may take the next token.
+  int first = 0;
+  KcLexToken* word = gvSyntaxTake(context_, KC_LEX_WORD);
+  while (first < count && offers[first].keywords &&
+         !(word && gvGobFindKeyword(word->text, *offers[first].keywords)))
+    ++first;
+  if (word) gvSyntaxPushBack(context_, word);
+  for (int i = first; i < count; ++i) {
     const int result = offers[i].take(context_, offers[i].block);
     if (result == 0) {
       failed_ = true;

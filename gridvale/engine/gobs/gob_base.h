@@ -111,9 +111,12 @@ class GVGobReader {
   void InteractiveFlag(uint16_t* flags, uint16_t bit);
 
   // The attribute objects' takers, in the kind's order; 1 taken, 0 failed, -1 none.
+  // `keywords` is the table a taker reads its first word with (null: not known), so
+  // that the word is looked at once rather than taken and given back by each taker.
   struct Offer {
     int (*take)(GVCompileContext*, void*);
     void* block;
+    const GVGobKeywordTable* keywords;
   };
   int OfferAttributeObjects(const Offer* offers, int count);
 

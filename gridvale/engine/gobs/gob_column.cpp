@@ -447,10 +447,11 @@ int gvColumnCompile(GVCompileContext* context, GVGobRecord** out) {
   GVGobReader reader(context);
   ColumnValues v;
   v.common.band = instance->detailBand;
-  const GVGobReader::Offer offers[] = {{gvTakeBackgroundOffer, &v.background},
-                                       {gvTakeEffectsOffer, &v.effects},
-                                       {gvTakeTooltipOffer, v.common.tooltip},
-                                       {gvTakeFontOffer, &v.font}};
+  const GVGobReader::Offer offers[] = {
+      {gvTakeBackgroundOffer, &v.background, &gvGobBackgroundKeywords},
+      {gvTakeEffectsOffer, &v.effects, &gvEffectsKeywords},
+      {gvTakeTooltipOffer, v.common.tooltip, &gvTooltipKeywords},
+      {gvTakeFontOffer, &v.font, &gvFontKeywords}};
   reader.ReadSection(offers, 4, gvColumnKeywords, [&](const wchar_t* keyword) {
     const int token = gvGobLookupKeyword(keyword, gvColumnKeywords);
     if (reader.Common(keyword, &v.common)) return;

@@ -96,10 +96,10 @@ struct FontKindValues {
   GVExprNode* color = nullptr;
 
   std::array<GVGobReader::Offer, 4> Offers(GVGobCommonValues& common) {
-    return {{{gvTakeBackgroundOffer, &background},
-             {gvTakeEffectsOffer, &effects},
-             {gvTakeTooltipOffer, common.tooltip},
-             {gvTakeFontOffer, &font}}};
+    return {{{gvTakeBackgroundOffer, &background, &gvGobBackgroundKeywords},
+             {gvTakeEffectsOffer, &effects, &gvEffectsKeywords},
+             {gvTakeTooltipOffer, common.tooltip, &gvTooltipKeywords},
+             {gvTakeFontOffer, &font, &gvFontKeywords}}};
   }
   bool Take(GVGobReader& reader, const wchar_t* keyword) {
     if (!is(keyword, L"COLOR")) return false;
@@ -310,8 +310,8 @@ int gvSyntaxParseBitmap(GVCompileContext* context, GVGobRecord** out) {
              *appendedHtml = nullptr, *enabled = nullptr;
   int32_t tabSequence = 0;
   uint16_t bitmapFlags = 0;
-  const GVGobReader::Offer offers[] = {{gvTakeTooltipOffer, common.tooltip},
-                                       {gvTakeEffectsOffer, &effects}};
+  const GVGobReader::Offer offers[] = {{gvTakeTooltipOffer, common.tooltip, &gvTooltipKeywords},
+                                       {gvTakeEffectsOffer, &effects, &gvEffectsKeywords}};
   reader.ReadSection(offers, 2, gvBitmapKeywords, [&](const wchar_t* keyword) {
     if (reader.Common(keyword, &common) || box.Take(reader, keyword) ||
         link.Take(reader, keyword) || accessibility.Take(reader, keyword))
@@ -370,10 +370,11 @@ struct ShapeValues {
 
 bool readShape(GVGobReader& reader, const GVGobKeywordTable& table, ShapeValues& values,
                bool corners, bool brush) {
-  GVGobReader::Offer offers[4] = {{gvTakeBackgroundOffer, &values.background},
-                                  {gvTakeTooltipOffer, values.common.tooltip},
-                                  {gvTakeBrushOffer, &values.brush},
-                                  {gvTakePenOffer, &values.pen}};
+  GVGobReader::Offer offers[4] = {
+      {gvTakeBackgroundOffer, &values.background, &gvGobBackgroundKeywords},
+      {gvTakeTooltipOffer, values.common.tooltip, &gvTooltipKeywords},
+      {gvTakeBrushOffer, &values.brush, &gvBrushKeywords},
+      {gvTakePenOffer, &values.pen, &gvPenKeywords}};
   if (!brush) offers[2] = offers[3];
   const int offerCount = brush ? 4 : 3;
   reader.ReadSection(offers, offerCount, table, [&](const wchar_t* keyword) {
@@ -435,9 +436,10 @@ int gvCompileLineGob(GVCompileContext* context, GVGobRecord** out) {
   GVGobBackground background{};
   GVPenBlock pen{};
   GVExprNode *x1 = nullptr, *y1 = nullptr, *x2 = nullptr, *y2 = nullptr;
-  const GVGobReader::Offer offers[] = {{gvTakeBackgroundOffer, &background},
-                                       {gvTakeTooltipOffer, common.tooltip},
-                                       {gvTakePenOffer, &pen}};
+  const GVGobReader::Offer offers[] = {
+      {gvTakeBackgroundOffer, &background, &gvGobBackgroundKeywords},
+      {gvTakeTooltipOffer, common.tooltip, &gvTooltipKeywords},
+      {gvTakePenOffer, &pen, &gvPenKeywords}};
   reader.ReadSection(offers, 3, gvLineKeywords, [&](const wchar_t* keyword) {
     if (reader.Common(keyword, &common)) return;
     if (is(keyword, L"X1")) reader.Value(&x1, GV_ATTR_INTEGER, GV_AXIS_X);

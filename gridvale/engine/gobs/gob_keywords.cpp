@@ -6,12 +6,19 @@
 
 namespace {
 
+// Keywords are ASCII: fold those inline and leave only other characters to the
+// run-time's table, which costs a call per character.
+wchar_t foldChar(wchar_t c) {
+  if (c < 0x80) return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c;
+  return static_cast<wchar_t>(towlower(c));
+}
+
 // Letters compare as lower case, so "_" and "." sort before letters: the order
 // the tables are written in.
 int compareNoCase(const wchar_t* a, const wchar_t* b) {
   for (;; ++a, ++b) {
-    const wchar_t ca = static_cast<wchar_t>(towlower(*a));
-    const wchar_t cb = static_cast<wchar_t>(towlower(*b));
+    const wchar_t ca = foldChar(*a);
+    const wchar_t cb = foldChar(*b);
     if (ca != cb) return ca < cb ? -1 : 1;
     if (!ca) return 0;
   }

@@ -233,6 +233,7 @@ GVInstance* gvCompile(const wchar_t* source, wchar_t* errorBuffer, const GVHostH
   context.constants = gvSyntaxCreateConstantTable(&context);
   context.placeholders = KcListCreate(context.pool, context.sub);
   context.computeTypes = KcListCreate(context.pool, context.sub);
+  context.fonts = KcListCreate(context.pool, context.sub);
   context.levelsAsWritten = 1;
   context.deferred = 1;
   instance->nameTable = KcHashCreate(503, &gvRecordNameKey, KC_HASH_NOCASE, 0, context.pool, context.sub);
@@ -240,8 +241,8 @@ GVInstance* gvCompile(const wchar_t* source, wchar_t* errorBuffer, const GVHostH
   context.exprContext = gvExprContextInit(instance);
 
   bool ran = false;
-  if (!context.sub || !context.constants || !context.placeholders || !instance->nameTable ||
-      !context.exprContext) {
+  if (!context.sub || !context.constants || !context.placeholders || !context.fonts ||
+      !instance->nameTable || !context.exprContext) {
     gvSyntaxSetErrorMessage(&context, GV_MSG_OUT_OF_MEMORY);
     if (!context.errorText[0]) wcscpy(context.errorText, L"Out of memory.");
   } else if (const wchar_t* text = skipHeaderLines(source); !text) {

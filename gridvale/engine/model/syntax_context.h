@@ -126,6 +126,7 @@ struct GVCompileContext {
   KCHASH constants;           // shared constant values keyed by kept text
   KCLIST placeholders;        // GVPlaceholderEntry*, in the order made
   KCLIST computeTypes;        // GVComputeTypeEntry*, made on demand
+  KCLIST fonts;               // GVFontRecord* handed out by gvInternFont (null: scan the bands)
   wchar_t* oleClientClass;    // OLE.CLIENT.CLASS, held until the end
   wchar_t* oleClientName;     // OLE.CLIENT.NAME
   float release;

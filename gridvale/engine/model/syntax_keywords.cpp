@@ -6,11 +6,22 @@
 #include "model/syntax_context.h"
 #include "model/syntax_internal.h"
 
+namespace {
+
+// Keywords are ASCII: fold those inline and leave only other characters to the
+// run-time's table, which costs a call per character.
+wchar_t foldChar(wchar_t c) {
+  if (c < 0x80) return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c;
+  return static_cast<wchar_t>(towlower(c));
+}
+
+}  // namespace
+
 int gvKeywordCompare(const wchar_t* a, const wchar_t* b) {
   if (!a || !b) return a ? 1 : (b ? -1 : 0);
   for (;; ++a, ++b) {
-    wchar_t x = static_cast<wchar_t>(towlower(*a));
-    wchar_t y = static_cast<wchar_t>(towlower(*b));
+    wchar_t x = foldChar(*a);
+    wchar_t y = foldChar(*b);
     if (x != y) return x < y ? -1 : 1;
     if (!x) return 0;
   }
