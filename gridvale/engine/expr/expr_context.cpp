@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "expr/expr_internal.h"
+#include "layout/table_prime.h"
 
 const wchar_t* gvExprColumnNameKey(const void* entry) {
   return static_cast<const GVExprColumnEntry*>(entry)->name;
@@ -39,7 +40,7 @@ GVExprContext* gvExprContextInit(const GVExprContextSetup& setup, GVExprContext*
   context->namedObjects = setup.namedObjects;
   context->retrieveArgs = setup.retrieveArgs;
   context->externalHook = setup.externalHook;
-  context->columnNames = KcHashCreate(gvexpr::nextTablePrime(bound + bound / 4),
+  context->columnNames = KcHashCreate(gvNextTablePrime(bound + bound / 4),
                                       &gvExprColumnNameKey, KC_HASH_NOCASE, 0, setup.pool, setup.sub);
   if (!context->columnNames) {
     KcPoolFree(setup.pool, context);
@@ -60,15 +61,3 @@ GVExprContext* gvExprContextInit(const GVExprContextSetup& setup, GVExprContext*
   return context;
 }
 
-namespace gvexpr {
-
-uint32_t nextTablePrime(uint32_t n) {
-  static const uint32_t primes[] = {7,    13,   23,   31,   47,   61,    89,    127,
-                                    191,  251,  383,  509,  761,  1021,  1531,  2039,
-                                    3067, 4093, 6143, 8191, 12281, 16381};
-  for (uint32_t p : primes)
-    if (p > n) return p;
-  return 16381;
-}
-
-}  // namespace gvexpr

@@ -33,7 +33,6 @@ enum class Family {
 
 Family familyOf(uint16_t code);
 bool isAggregateCode(uint16_t code);  // the plain aggregate family
-uint32_t nextTablePrime(uint32_t n);
 
 // A zeroed node block of `bytes` bytes with the code set; records message 1 (no
 // text) when memory runs out.

@@ -3,6 +3,8 @@
 // name tables through which objects are found by name, and the host hooks.
 #pragma once
 
+#include "layout/table_prime.h"
+
 #include <windows.h>
 
 #include <stdint.h>
@@ -184,8 +186,6 @@ int gvCreateGridvaleObject(GVInstance* instance, GVGridvale** report);
 // Key functions of the two name tables.
 const wchar_t* gvRecordNameKey(const void* gobRecord);
 const wchar_t* gvGobNameKey(const void* gobObject);
-// The bucket count of hash tables: the first table prime greater than n.
-uint32_t gvNextTablePrime(uint32_t n);
 
 // 1 when the instance is a nested child whose nested context holds a parent.
 int gvHasNestedParent(const GVInstance* instance);
