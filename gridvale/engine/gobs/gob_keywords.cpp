@@ -6,24 +6,6 @@
 
 namespace {
 
-// Keywords are ASCII: fold those inline and leave only other characters to the
-// run-time's table, which costs a call per character.
-wchar_t foldChar(wchar_t c) {
-  if (c < 0x80) return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c;
-  return static_cast<wchar_t>(towlower(c));
-}
-
-// Letters compare as lower case, so "_" and "." sort before letters: the order
-// the tables are written in.
-int compareNoCase(const wchar_t* a, const wchar_t* b) {
-  for (;; ++a, ++b) {
-    const wchar_t ca = foldChar(*a);
-    const wchar_t cb = foldChar(*b);
-    if (ca != cb) return ca < cb ? -1 : 1;
-    if (!ca) return 0;
-  }
-}
-
 const GVGobKeyword kBackground[] = {
     {L"BRUSHMODE", 1, 1},
     {L"COLOR", 2, 1},
@@ -562,17 +544,7 @@ const int gvAllGobKeywordTableCount =
     static_cast<int>(std::size(gvAllGobKeywordTables));
 
 const GVKeywordEntry* gvGobFindKeyword(const wchar_t* name, const GVGobKeywordTable& table) {
-  if (!name || !table.entries) return nullptr;
-  int low = 0;
-  int high = table.count - 1;
-  while (low <= high) {
-    const int middle = (low + high) >> 1;
-    const int order = compareNoCase(name, table.entries[middle].name);
-    if (order < 0) high = middle - 1;
-    else if (order > 0) low = middle + 1;
-    else return &table.entries[middle];
-  }
-  return nullptr;
+  return gvFindKeyword(name, table.entries, static_cast<int16_t>(table.count));
 }
 
 int gvGobLookupKeyword(const wchar_t* name, const GVGobKeywordTable& table) {

@@ -88,6 +88,8 @@ struct GVKeywordEntry {
   uint16_t listed;
 };
 
+// The entry of `name` (binary search, any case), or null.
+const GVKeywordEntry* gvFindKeyword(const wchar_t* name, const GVKeywordEntry* table, int16_t count);
 // The token of `name` (binary search, any case), or -1.
 int16_t gvLookupKeyword(const wchar_t* name, const GVKeywordEntry* table, int16_t count);
 // The name of the first entry with `token` (linear), or null.

@@ -27,8 +27,8 @@ int gvKeywordCompare(const wchar_t* a, const wchar_t* b) {
   }
 }
 
-int16_t gvLookupKeyword(const wchar_t* name, const GVKeywordEntry* table, int16_t count) {
-  if (!name || !table) return -1;
+const GVKeywordEntry* gvFindKeyword(const wchar_t* name, const GVKeywordEntry* table, int16_t count) {
+  if (!name || !table) return nullptr;
   int16_t low = 0;
   int16_t high = static_cast<int16_t>(count - 1);
   while (low <= high) {
@@ -36,9 +36,14 @@ int16_t gvLookupKeyword(const wchar_t* name, const GVKeywordEntry* table, int16_
     int order = gvKeywordCompare(name, table[middle].name);
     if (order < 0) high = static_cast<int16_t>(middle - 1);
     else if (order > 0) low = static_cast<int16_t>(middle + 1);
-    else return table[middle].token;
+    else return &table[middle];
   }
-  return -1;
+  return nullptr;
+}
+
+int16_t gvLookupKeyword(const wchar_t* name, const GVKeywordEntry* table, int16_t count) {
+  const GVKeywordEntry* entry = gvFindKeyword(name, table, count);
+  return entry ? entry->token : -1;
 }
 
 const wchar_t* gvLookupKeywordName(int16_t token, const GVKeywordEntry* table, int16_t count) {
