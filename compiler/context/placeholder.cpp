@@ -1,0 +1,1 @@
+// Placeholder until the context sources exist; delete when another source is here.

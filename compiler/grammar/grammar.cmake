@@ -1,0 +1,1 @@
+# Grammar tables: generated from the grammar files of this folder at build time.

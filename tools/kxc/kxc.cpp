@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int wmain(int, wchar_t**) {
+  std::fputs("usage: kxc compile FILE [--options N]\n", stderr);
+  return 2;
+}
