@@ -1,1 +1,0 @@
-// Placeholder until the context sources exist; delete when another source is here.

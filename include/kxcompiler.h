@@ -1,0 +1,123 @@
+// kxcompiler: the Korlang compiler's exported functions, for the modules that compile.
+//
+// A caller makes one compiler context per run-time session (cm_init_script_compiler),
+// compiles through the entry points, reads and frees the error list after each compile
+// and terminates the context before the session. Every function is exported by name
+// with a fixed ordinal (kxcompiler.def); some callers look them up with GetProcAddress.
+// The compiler is single-threaded: one compile at a time in a process. No exception
+// leaves an exported function.
+#pragma once
+
+#include <stdint.h>
+#include <wchar.h>
+
+#include "kxcommon/kc_list.h"
+#include "kxcommon/kc_pool.h"
+
+#ifdef __cplusplus
+#define KXCOMPILER_EXTERN_C extern "C"
+#else
+#define KXCOMPILER_EXTERN_C
+#endif
+
+// Inside the module the exports come from the .def file.
+#ifdef KXCOMPILER_BUILD
+#define KXCOMPILER_API KXCOMPILER_EXTERN_C
+#else
+#define KXCOMPILER_API KXCOMPILER_EXTERN_C __declspec(dllimport)
+#endif
+
+struct cm_context;
+struct RtSession;
+
+// Database callbacks of the embedded-SQL compiler: sign-on gets the build options and
+// gives a database transaction record or null; sign-off ends it.
+typedef void* (*cm_db_sign_on_fn)(void* buildOptions);
+typedef void (*cm_db_sign_off_fn)(void* buildOptions);
+
+// Option bits of cm_init_script_compiler.
+#define CM_OPTION_DASHES_IN_IDENTIFIERS 0x1
+
+// Types of error-list entries.
+#define CM_ERROR_HEADER 0
+#define CM_ERROR_INFORMATION 1
+#define CM_ERROR_OBSOLETE 2
+#define CM_ERROR_WARNING 3
+#define CM_ERROR_ERROR 4
+#define CM_ERROR_FATAL 5
+#define CM_ERROR_DATABASE 6
+
+// One error-list entry: five 32-bit fields in this order. The list (a kxcommon list of
+// entry pointers) and its texts belong to the context until freed, kept or combined.
+typedef struct cm_error_entry {
+  int32_t type;          // CM_ERROR_*
+  wchar_t* second_text;  // always null from the compiler
+  wchar_t* text;         // the formatted message (layout with line, severity, number)
+  int32_t number;        // always 0: the number is part of the text
+  int32_t line;          // source line; 0 for header lines
+} cm_error_entry;
+
+// Block kinds of cm_src_block_compile.
+#define CM_BLOCK_FORWARD 0
+#define CM_BLOCK_VARIABLES 1
+#define CM_BLOCK_OBJECT_VARIABLES 2
+#define CM_BLOCK_CLASS 3
+#define CM_BLOCK_EVENT 4
+#define CM_BLOCK_FUNCTION 5
+#define CM_BLOCK_SUBROUTINE 6
+#define CM_BLOCK_EXTERNAL 7
+#define CM_BLOCK_INSTANCE 8
+#define CM_BLOCK_PROTOTYPES 9
+#define CM_BLOCK_MORE_DECLARATIONS 10
+
+// Pass types of cm_src_block_compile.
+#define CM_PASS_TYPEDEFS 0
+#define CM_PASS_SCRIPTS 1
+#define CM_PASS_ALL 2
+
+// No class group.
+#define CM_NO_GROUP 0xFFFF
+
+// Context (ordinals 6, 13, 15, 16, 27, 28).
+KXCOMPILER_API struct cm_context* cm_init_script_compiler(struct RtSession* session, KCPOOL pool,
+                                                 void* buildOptions, cm_db_sign_on_fn* signOn,
+                                                 cm_db_sign_off_fn* signOff, uint32_t options);
+KXCOMPILER_API void cm_terminate(struct cm_context* context);
+KXCOMPILER_API struct cm_context* cm_get_curr_this(void);
+KXCOMPILER_API void* cm_set_compiler_context(void* record, void* value);
+KXCOMPILER_API void cm_enable_debug_symbol(struct cm_context* context);
+KXCOMPILER_API void cm_disable_debug_symbol(struct cm_context* context);
+
+// Alias table (ordinals 30-34).
+KXCOMPILER_API int cm_read_alias_table(struct cm_context* context);
+KXCOMPILER_API const wchar_t* cm_find_alias(struct cm_context* context, const wchar_t* className,
+                                   const wchar_t* defaultName);
+KXCOMPILER_API int cm_add_alias_entry(struct cm_context* context, const wchar_t* className,
+                             const wchar_t* alias);
+KXCOMPILER_API int cm_remove_alias_entry(struct cm_context* context, const wchar_t* className);
+KXCOMPILER_API int cm_write_alias_table(struct cm_context* context);
+
+// Messages and error lists (ordinals 14, 39, 4, 3, 126, 127).
+KXCOMPILER_API int _cm_compiler_error(struct cm_context* context, int messageId, ...);
+KXCOMPILER_API int _cm_compiler_error_ln(struct cm_context* context, int line, int messageId, ...);
+KXCOMPILER_API KCLIST cm_get_error_list(struct cm_context* context);
+KXCOMPILER_API void cm_free_error_list(struct cm_context* context);
+KXCOMPILER_API KCLIST cm_keep_error_list(struct cm_context* context);
+KXCOMPILER_API KCLIST cm_combine_error_list(struct cm_context* context, KCLIST list, int flag);
+
+// Compile entry points (ordinals 2, 121, 11, 5, 36, 12).
+// groupAndClass: the class group id in the low 16 bits, the class id in the high 16.
+KXCOMPILER_API int cm_compile_script(struct cm_context* context, uint32_t groupAndClass,
+                            const wchar_t* text);
+KXCOMPILER_API void cm_compile_namespace_block(struct cm_context* context, uint32_t groupId);
+KXCOMPILER_API int cm_src_block_compile(struct cm_context* context, uint32_t groupId, wchar_t** texts,
+                               int32_t* kinds, int count, int pass);
+KXCOMPILER_API int cm_group_compile(struct cm_context* context, uint32_t groupId);
+KXCOMPILER_API int cm_evaluate_expression(struct cm_context* context, const wchar_t* text,
+                                 uint32_t* out);
+KXCOMPILER_API void* cm_describe_statement(struct cm_context* context, uint32_t groupId,
+                                  const wchar_t* text, uint32_t* out, uint32_t fourth);
+
+// 1 when the word is a reserved word of Korlang (ordinal 8); the first argument is not
+// read.
+KXCOMPILER_API int cm_is_word_reserved(void* unused, const wchar_t* word);

@@ -1,0 +1,82 @@
+#include "kxcommon/kc_profile.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+class ProfileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t dir[MAX_PATH];
+    GetTempPathW(MAX_PATH, dir);
+    path = std::wstring(dir) + L"kx_profile_test.ini";
+    std::ofstream out(path.c_str(), std::ios::binary);
+    out << "[kx]\r\ndbsign=0\r\nneg= -12abc\r\nhuge=99999999999\r\nword=abc\r\nempty=\r\n"
+           "[Alias]\r\nAlias1=" << std::string(200, 'a') << "\r\n";
+    out.close();
+    ASSERT_EQ(KcProfileSetPath(path.c_str()), 1);
+  }
+  void TearDown() override {
+    KcProfileSetPath(nullptr);
+    DeleteFileW(path.c_str());
+  }
+  std::wstring path;
+};
+
+}  // namespace
+
+TEST_F(ProfileTest, IntegersWithDefaults) {
+  EXPECT_EQ(KcProfileGetInt(L"kx", L"dbsign", 1), 0);
+  EXPECT_EQ(KcProfileGetInt(L"KX", L"DBSIGN", 1), 0);  // names ignore case
+  EXPECT_EQ(KcProfileGetInt(L"kx", L"neg", 0), -12);
+  EXPECT_EQ(KcProfileGetInt(L"kx", L"huge", 0), 2147483647);
+  EXPECT_EQ(KcProfileGetInt(L"kx", L"word", 7), 7);
+  EXPECT_EQ(KcProfileGetInt(L"kx", L"empty", 7), 7);
+  EXPECT_EQ(KcProfileGetInt(L"kx", L"missing", 5), 5);
+  EXPECT_EQ(KcProfileGetInt(nullptr, L"dbsign", 5), 5);
+}
+
+TEST_F(ProfileTest, StringsAreCutToTheBuffer) {
+  wchar_t small[8];
+  EXPECT_EQ(KcProfileGetString(L"Alias", L"Alias1", L"", small, 8), 7);
+  EXPECT_STREQ(small, L"aaaaaaa");
+  wchar_t big[300];
+  EXPECT_EQ(KcProfileGetString(L"Alias", L"Alias1", L"", big, 300), 200);
+  EXPECT_EQ(KcProfileGetString(L"kx", L"empty", L"dflt", big, 300), 0);  // present, empty
+  EXPECT_EQ(KcProfileGetString(L"kx", L"missing", L"dflt", big, 300), 4);
+  EXPECT_STREQ(big, L"dflt");
+  EXPECT_EQ(KcProfileGetString(L"kx", L"missing", nullptr, big, 300), 0);
+  EXPECT_STREQ(big, L"");
+  EXPECT_EQ(KcProfileGetString(L"kx", L"word", L"", nullptr, 10), 0);
+  EXPECT_EQ(KcProfileGetString(L"kx", L"word", L"", big, 0), 0);
+}
+
+TEST_F(ProfileTest, WritesAreReadBackAndRemoved) {
+  EXPECT_EQ(KcProfileWriteInt(L"Alias", L"AliasCount", 3), 1);
+  EXPECT_EQ(KcProfileGetInt(L"Alias", L"AliasCount", 0), 3);
+  EXPECT_EQ(KcProfileWriteString(L"Alias", L"Alias2", L"w_main,w_base"), 1);
+  wchar_t value[32];
+  KcProfileGetString(L"Alias", L"Alias2", L"", value, 32);
+  EXPECT_STREQ(value, L"w_main,w_base");
+  EXPECT_EQ(KcProfileWriteString(L"Alias", L"Alias2", nullptr), 1);
+  EXPECT_EQ(KcProfileGetString(L"Alias", L"Alias2", L"gone", value, 32), 4);
+  EXPECT_EQ(KcProfileWriteString(nullptr, L"k", L"v"), 0);
+}
+
+TEST_F(ProfileTest, PathFollowsTheOverrideAndDefaultsBesideTheProgram) {
+  wchar_t current[MAX_PATH];
+  KcProfileGetPath(current, MAX_PATH);
+  EXPECT_STREQ(current, path.c_str());
+  KcProfileSetPath(nullptr);
+  KcProfileGetPath(current, MAX_PATH);
+  const std::wstring found(current);
+  EXPECT_EQ(found.substr(found.size() - 7), L"\\kx.ini");
+  wchar_t cut[4];
+  EXPECT_EQ(KcProfileGetPath(cut, 4), static_cast<int>(found.size()));
+  EXPECT_EQ(std::wstring(cut), found.substr(0, 3));
+}

@@ -1,0 +1,78 @@
+// Run-time sessions: the unit every compile and run belongs to.
+//
+// A session has a pool (the caller's, or one of its own) and a sub-pool of it for the
+// texts it hands out, a trace channel, a mode, the library list and current
+// application, the class table of its class groups, a compiler slot where the
+// compiler context registers itself, and a reason word that explains the last failure
+// of a source read. The current session is per thread; creating a session makes it
+// current, destroying it clears that.
+#pragma once
+
+#include "kxruntime/rt_base.h"
+
+// Session modes: 2 running, 3 compiling, 5 ready for the development environment (the
+// mode a compiler context is created in). A new session is in mode 2.
+#define RT_MODE_RUN 2
+#define RT_MODE_COMPILE 3
+#define RT_MODE_DEVELOP 5
+
+// Reason words.
+#define RT_REASON_NONE 0
+#define RT_REASON_READ 3     // the object's source could not be read
+#define RT_REASON_SCAN 4     // the object's source could not be split into blocks
+
+// A new session, made current on the calling thread. `trace`: the channel to trace to
+// (null: the session makes its own). `pool`: the pool to live in (null: the session
+// makes and owns one). `typedefLibrary`: the library the system type definitions come
+// from (null: kxruntime.dll). Null when memory is exhausted.
+RTAPI RtSession* RtSessionCreate(KcTraceChannel* trace, KCPOOL pool, const wchar_t* typedefLibrary);
+// Frees the session, its class groups and (when it made them) its pool and trace
+// channel. Null is ignored. A compiler context must be terminated before.
+RTAPI void RtSessionDestroy(RtSession* session);
+RTAPI void RtDestroySession(RtSession* session);
+
+RTAPI RtSession* RtGetCurrentSession(void);
+// Makes `session` (null for none) current on the calling thread; returns the one before.
+RTAPI RtSession* RtSetCurrentSession(RtSession* session);
+
+// The previous mode; an unknown mode is refused (mode unchanged, result -1).
+RTAPI int RtSetSessionMode(RtSession* session, int mode);
+RTAPI int RtGetSessionMode(RtSession* session);
+
+RTAPI KCPOOL RtSessionPool(RtSession* session);
+RTAPI KCSUBPOOL RtSessionSubPool(RtSession* session);
+RTAPI KcTraceChannel* RtSessionTrace(RtSession* session);
+// The run-time library of the session's type definitions ("" for the default).
+RTAPI const wchar_t* RtSessionLibraryName(RtSession* session);
+
+// The compiler slot: the compiler context registered with the session (null when none).
+RTAPI void* RtGetSessionCompiler(RtSession* session);
+RTAPI void RtSetSessionCompiler(RtSession* session, void* compiler);
+
+RTAPI uint32_t RtGetReason(RtSession* session);
+RTAPI void RtSetReason(RtSession* session, uint32_t reason);
+
+// Resets the session's compile state (the routine-scope declarations of the last
+// compile), counted by RtCompilerResetCount.
+RTAPI void RtCompilerReset(RtSession* session);
+RTAPI uint32_t RtCompilerResetCount(RtSession* session);
+// Ends whatever the session was running for a compile.
+RTAPI void RtStopRunning(RtSession* session);
+
+// Library list (copied) and current application. RtGetLibraryList gives a copy of the
+// paths in the session's pool, freed with RtSessionFree; null when the list is empty.
+RTAPI int RtSetLibraryList(RtSession* session, const wchar_t* const* paths, int count);
+RTAPI wchar_t** RtGetLibraryList(RtSession* session, int* count);
+RTAPI void RtSessionFree(RtSession* session, void* block);
+RTAPI int RtSetDefaultApplication(RtSession* session, const wchar_t* library,
+                                  const wchar_t* application);
+RTAPI const wchar_t* RtGetDefaultApplication(RtSession* session);
+
+// The run-time's scope state that an expression evaluation saves and clears: the
+// current scope and five working words.
+typedef struct RtScopeState {
+  void* scope;
+  uintptr_t words[5];
+} RtScopeState;
+RTAPI void RtGetScopeState(RtSession* session, RtScopeState* state);
+RTAPI void RtSetScopeState(RtSession* session, const RtScopeState* state);

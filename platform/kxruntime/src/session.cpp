@@ -1,0 +1,192 @@
+// Run-time sessions.
+#include <windows.h>
+
+#include "rt_internal.h"
+
+namespace {
+
+thread_local RtSession* t_current = nullptr;
+
+}  // namespace
+
+namespace kxrt {
+
+wchar_t* PoolCopy(RtSession* session, const wchar_t* text, size_t length) {
+  auto* copy = static_cast<wchar_t*>(KcPoolAlloc(session->pool, (length + 1) * sizeof(wchar_t), session->sub));
+  if (!copy) return nullptr;
+  if (length) memcpy(copy, text, length * sizeof(wchar_t));
+  copy[length] = 0;
+  return copy;
+}
+
+bool SameName(const wchar_t* a, const wchar_t* b) {
+  if (!a || !b) return false;
+  return CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, a, -1, b, -1) == CSTR_EQUAL;
+}
+
+}  // namespace kxrt
+
+RTAPI RtSession* RtSessionCreate(KcTraceChannel* trace, KCPOOL pool, const wchar_t* typedefLibrary) {
+  RtSession* session = nullptr;
+  try {
+    session = new RtSession;
+    session->ownsPool = pool == nullptr;
+    session->pool = pool ? pool : KcPoolCreate(0);
+    if (!session->pool) throw std::bad_alloc();
+    if (session->ownsPool) KcPoolSetName(session->pool, L"<RT Session Pool>");
+    session->sub = KcSubPoolOpen(session->pool);
+    if (!session->sub) throw std::bad_alloc();
+    KcSubPoolSetName(session->pool, session->sub, L"<RT Session Subpool>");
+    session->ownsTrace = trace == nullptr;
+    session->trace = trace ? trace : KcTraceChannelCreate(L"session");
+    if (!session->trace) throw std::bad_alloc();
+    if (typedefLibrary) session->typedefLibrary = typedefLibrary;
+    t_current = session;
+    return session;
+  } catch (...) {
+    if (session) {
+      if (session->ownsTrace) KcTraceChannelDestroy(session->trace);
+      if (session->ownsPool) KcPoolDestroy(session->pool);
+      else if (session->sub) KcSubPoolClose(session->pool, session->sub);
+      delete session;
+    }
+    return nullptr;
+  }
+}
+
+RTAPI void RtSessionDestroy(RtSession* session) {
+  if (!session) return;
+  try {
+    for (RtClassGroup* group : session->groups)
+      if (group) kxrt::FreeGroup(session, group);
+    session->groups.clear();
+    if (t_current == session) t_current = nullptr;
+    if (session->ownsTrace) KcTraceChannelDestroy(session->trace);
+    if (session->ownsPool)
+      KcPoolDestroy(session->pool);
+    else
+      KcSubPoolClose(session->pool, session->sub);
+    delete session;
+  } catch (...) {
+  }
+}
+
+RTAPI void RtDestroySession(RtSession* session) { RtSessionDestroy(session); }
+
+RTAPI RtSession* RtGetCurrentSession(void) { return t_current; }
+
+RTAPI RtSession* RtSetCurrentSession(RtSession* session) {
+  RtSession* before = t_current;
+  t_current = session;
+  return before;
+}
+
+RTAPI int RtSetSessionMode(RtSession* session, int mode) {
+  if (!session) return -1;
+  if (mode != RT_MODE_RUN && mode != RT_MODE_COMPILE && mode != RT_MODE_DEVELOP) return -1;
+  const int before = session->mode;
+  session->mode = mode;
+  return before;
+}
+
+RTAPI int RtGetSessionMode(RtSession* session) { return session ? session->mode : -1; }
+RTAPI KCPOOL RtSessionPool(RtSession* session) { return session ? session->pool : nullptr; }
+RTAPI KCSUBPOOL RtSessionSubPool(RtSession* session) { return session ? session->sub : nullptr; }
+RTAPI KcTraceChannel* RtSessionTrace(RtSession* session) { return session ? session->trace : nullptr; }
+
+RTAPI const wchar_t* RtSessionLibraryName(RtSession* session) {
+  return session ? session->typedefLibrary.c_str() : L"";
+}
+
+RTAPI void* RtGetSessionCompiler(RtSession* session) { return session ? session->compiler : nullptr; }
+
+RTAPI void RtSetSessionCompiler(RtSession* session, void* compiler) {
+  if (session) session->compiler = compiler;
+}
+
+RTAPI uint32_t RtGetReason(RtSession* session) { return session ? session->reason : 0; }
+
+RTAPI void RtSetReason(RtSession* session, uint32_t reason) {
+  if (session) session->reason = reason;
+}
+
+RTAPI void RtCompilerReset(RtSession* session) {
+  if (!session) return;
+  ++session->compilerResets;
+  session->scope.scope = nullptr;
+}
+
+RTAPI uint32_t RtCompilerResetCount(RtSession* session) { return session ? session->compilerResets : 0; }
+
+RTAPI void RtStopRunning(RtSession* session) {
+  if (session && KcTraceWanted(40)) KcTracePrint(40, L"RtStopRunning\n");
+}
+
+RTAPI int RtSetLibraryList(RtSession* session, const wchar_t* const* paths, int count) {
+  if (!session || count < 0 || (count > 0 && !paths)) return 0;
+  try {
+    std::vector<std::wstring> list;
+    for (int i = 0; i < count; ++i) {
+      if (!paths[i]) return 0;
+      list.emplace_back(paths[i]);
+    }
+    session->libraries = std::move(list);
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+RTAPI wchar_t** RtGetLibraryList(RtSession* session, int* count) {
+  if (count) *count = 0;
+  if (!session || session->libraries.empty()) return nullptr;
+  // One block: the pointer array (null-terminated) followed by the texts, so that one
+  // RtSessionFree releases all of it.
+  const size_t n = session->libraries.size();
+  size_t chars = 0;
+  for (const auto& path : session->libraries) chars += path.size() + 1;
+  const size_t bytes = (n + 1) * sizeof(wchar_t*) + chars * sizeof(wchar_t);
+  auto** list = static_cast<wchar_t**>(KcPoolAlloc(session->pool, bytes, session->sub));
+  if (!list) return nullptr;
+  auto* text = reinterpret_cast<wchar_t*>(list + n + 1);
+  for (size_t i = 0; i < n; ++i) {
+    const std::wstring& path = session->libraries[i];
+    list[i] = text;
+    path.copy(text, path.size());
+    text[path.size()] = 0;
+    text += path.size() + 1;
+  }
+  list[n] = nullptr;
+  if (count) *count = static_cast<int>(n);
+  return list;
+}
+
+RTAPI void RtSessionFree(RtSession* session, void* block) {
+  if (!session || !block) return;
+  KcPoolFree(session->pool, block);
+}
+
+RTAPI int RtSetDefaultApplication(RtSession* session, const wchar_t* library, const wchar_t* application) {
+  if (!session || !application) return 0;
+  try {
+    session->appLibrary = library ? library : L"";
+    session->application = application;
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+RTAPI const wchar_t* RtGetDefaultApplication(RtSession* session) {
+  return session ? session->application.c_str() : L"";
+}
+
+RTAPI void RtGetScopeState(RtSession* session, RtScopeState* state) {
+  if (session && state) *state = session->scope;
+}
+
+RTAPI void RtSetScopeState(RtSession* session, const RtScopeState* state) {
+  if (session && state) session->scope = *state;
+}
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }

@@ -1,0 +1,197 @@
+// kxc as a host's black box: Korlang scripts in, the result and the error list out; and
+// kxcompiler.dll's exports as other modules find them.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kxsupport/utf8.h"
+
+namespace {
+
+struct ToolRun {
+  DWORD exitCode = 0xFFFFFFFF;
+  std::string out;
+};
+
+std::wstring BinaryDir() {
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring path(self);
+  return path.substr(0, path.find_last_of(L"\\/") + 1);
+}
+
+std::wstring Quote(const std::wstring& arg) { return L"\"" + arg + L"\""; }
+
+ToolRun RunKxc(const std::vector<std::wstring>& args) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE outRead, outWrite;
+  CreatePipe(&outRead, &outWrite, &inherit, 0);
+  SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+  std::wstring command = Quote(BinaryDir() + L"kxc.exe");
+  for (const auto& a : args) command += L" " + Quote(a);
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  si.hStdOutput = outWrite;
+  si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION pi{};
+  ToolRun run;
+  if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+    CloseHandle(outWrite);
+    char chunk[4096];
+    DWORD n = 0;
+    while (ReadFile(outRead, chunk, sizeof chunk, &n, nullptr) && n > 0) run.out.append(chunk, n);
+    WaitForSingleObject(pi.hProcess, 60000);
+    GetExitCodeProcess(pi.hProcess, &run.exitCode);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+  } else {
+    CloseHandle(outWrite);
+  }
+  CloseHandle(outRead);
+  return run;
+}
+
+std::wstring Fixture(const wchar_t* name) {
+  return std::wstring(KX_SOURCE_DIR_W) + L"/tools/kxc/tests/data/" + name;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+ToolRun Compile(const wchar_t* fixture, const wchar_t* options = nullptr) {
+  std::vector<std::wstring> args{L"compile", Fixture(fixture)};
+  if (options) {
+    args.push_back(L"--options");
+    args.push_back(options);
+  }
+  return RunKxc(args);
+}
+
+}  // namespace
+
+// Lexical errors are listed with their lines, severity words and numbers exactly as the
+// batch layout gives them; the scan goes on after each.
+TEST(KxcTest, LexicalErrorsAreListedExactly) {
+  struct Case {
+    const wchar_t* fixture;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {L"lex_dates.kxs",
+       {"result: 0", "(0003): Error       C0079: Invalid date constant",
+        "(0005): Error       C0078: Invalid time constant"}},
+      {L"lex_errors.kxs",
+       {"result: 0", "(0003): Error       C0037: Unclosed quoted string",
+        "(0005): Error       C0077: Integer constant out of range, max = 18446744073709551615",
+        "(0006): Error       C0065: Invalid ~ hex character sequence in string",
+        "(0007): Error       C0036: Illegal symbol: ?", "(0007): Error       C0031: Syntax error",
+        "(0010): Error       C0035: Unclosed comment beginning at line: 9"}},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = Compile(c.fixture);
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_EQ(Lines(run.out), c.lines) << kxsupport::ToUtf8(c.fixture);
+  }
+}
+
+// Syntax errors fail the compile with one "Syntax error" entry at the offending line
+// (TRY without a handler is also rejected at its END TRY and what follows).
+TEST(KxcTest, SyntaxErrorsFailTheCompile) {
+  struct Case {
+    const wchar_t* fixture;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {L"syn_double_equal.kxs", {"result: 0", "(0003): Error       C0031: Syntax error"}},
+      {L"syn_chained_compare.kxs", {"result: 0", "(0003): Error       C0031: Syntax error"}},
+      {L"syn_try_alone.kxs",
+       {"result: 0", "(0005): Error       C0031: Syntax error", "(0006): Error       C0031: Syntax error"}},
+      // A routine cut off inside an IF fails at the end of input; it is never accepted.
+      {L"syn_truncated.kxs", {"result: 0", "(0004): Error       C0031: Syntax error"}},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = Compile(c.fixture);
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_EQ(Lines(run.out), c.lines) << kxsupport::ToUtf8(c.fixture);
+  }
+}
+
+// Routines with FOR, DO WHILE, DO ... UNTIL, CHOOSE CASE, TRY/CATCH/FINALLY, IF/ELSEIF
+// and nested comments are accepted with an empty error list.
+TEST(KxcTest, ControlStatementsAreAccepted) {
+  for (const wchar_t* fixture : {L"ok_simple.kxs", L"ok_control.kxs"}) {
+    const ToolRun run = Compile(fixture);
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_EQ(Lines(run.out), std::vector<std::string>{"result: 1"}) << kxsupport::ToUtf8(fixture);
+  }
+}
+
+// The option bits reach the scanner: with dashes in identifiers "ll-count" is one name.
+TEST(KxcTest, DashOptionChangesTheScan) {
+  const ToolRun plain = Compile(L"opt_dashes.kxs");
+  const ToolRun dashes = Compile(L"opt_dashes.kxs", L"1");
+  EXPECT_EQ(Lines(plain.out).front(), "result: 0");
+  EXPECT_EQ(Lines(dashes.out), std::vector<std::string>{"result: 1"});
+}
+
+TEST(KxcTest, UsageAndUnreadableFiles) {
+  EXPECT_EQ(RunKxc({}).exitCode, 2u);
+  EXPECT_EQ(RunKxc({L"build", Fixture(L"ok_simple.kxs")}).exitCode, 2u);
+  EXPECT_EQ(RunKxc({L"compile"}).exitCode, 2u);
+  EXPECT_EQ(RunKxc({L"compile", Fixture(L"ok_simple.kxs"), L"--options"}).exitCode, 2u);
+  EXPECT_EQ(RunKxc({L"compile", Fixture(L"ok_simple.kxs"), L"--options", L"x"}).exitCode, 2u);
+  EXPECT_EQ(RunKxc({L"compile", Fixture(L"no_such_file.kxs")}).exitCode, 1u);
+}
+
+// Every export resolves by name and by its fixed ordinal to the same address.
+TEST(KxcTest, ExportsResolveByNameAndOrdinal) {
+  HMODULE module = LoadLibraryW((BinaryDir() + L"kxcompiler.dll").c_str());
+  ASSERT_NE(module, nullptr);
+  const struct {
+    const char* name;
+    WORD ordinal;
+  } exports[] = {{"cm_compile_script", 2},        {"cm_free_error_list", 3},
+                 {"cm_get_error_list", 4},        {"cm_group_compile", 5},
+                 {"cm_init_script_compiler", 6},  {"cm_is_word_reserved", 8},
+                 {"cm_src_block_compile", 11},    {"cm_describe_statement", 12},
+                 {"cm_terminate", 13},            {"_cm_compiler_error", 14},
+                 {"cm_get_curr_this", 15},        {"cm_set_compiler_context", 16},
+                 {"cm_enable_debug_symbol", 27},  {"cm_disable_debug_symbol", 28},
+                 {"cm_read_alias_table", 30},     {"cm_find_alias", 31},
+                 {"cm_add_alias_entry", 32},      {"cm_remove_alias_entry", 33},
+                 {"cm_write_alias_table", 34},    {"cm_evaluate_expression", 36},
+                 {"_cm_compiler_error_ln", 39},   {"cm_compile_namespace_block", 121},
+                 {"cm_keep_error_list", 126},     {"cm_combine_error_list", 127}};
+  for (const auto& e : exports) {
+    FARPROC byName = GetProcAddress(module, e.name);
+    FARPROC byOrdinal = GetProcAddress(module, MAKEINTRESOURCEA(e.ordinal));
+    EXPECT_NE(byName, nullptr) << e.name;
+    EXPECT_EQ(byName, byOrdinal) << e.name;
+  }
+
+  using IsReserved = int (*)(void*, const wchar_t*);
+  auto isReserved = reinterpret_cast<IsReserved>(reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(8))));
+  ASSERT_NE(isReserved, nullptr);
+  EXPECT_EQ(isReserved(nullptr, L"choose"), 1);
+  EXPECT_EQ(isReserved(nullptr, L"FINALLY"), 1);
+  EXPECT_EQ(isReserved(nullptr, L"ll_total"), 0);
+  EXPECT_EQ(isReserved(nullptr, nullptr), 0);
+
+  // Without a run-time session there is no current context.
+  using CurrThis = void* (*)();
+  auto currThis = reinterpret_cast<CurrThis>(reinterpret_cast<void*>(GetProcAddress(module, "cm_get_curr_this")));
+  ASSERT_NE(currThis, nullptr);
+  EXPECT_EQ(currThis(), nullptr);
+  FreeLibrary(module);
+}
