@@ -7,7 +7,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 packages=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools
   wine wine32:i386 cmake ninja-build googletest xvfb xauth ccache
-  unixodbc:i386 odbcinst:i386 libsqliteodbc:i386 sqlite3
+  unixodbc:i386 odbcinst:i386 libsqliteodbc:i386 sqlite3 odbc-postgresql:i386 postgresql
   fonts-wine fonts-liberation dpkg-dev 9base python3
 )
 

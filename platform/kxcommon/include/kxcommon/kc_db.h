@@ -1,0 +1,535 @@
+// The database interface: one transaction record per connection (or per second
+// statement on a connection), numbered requests with an answer, and the statement,
+// fetch, procedure, transaction and text operations the report engine, the generators
+// and the painters call. Connections go through ODBC; the interface code is "ODBC".
+//
+// Protocol. Every operation takes the transaction record first, clears the record's
+// error state when it starts, and reports failure only through the record: the error
+// code (0 none, 1 end of rows, negative an error) and the message text. The functions'
+// own results repeat that (1 done, 0 failed) for convenience. A request is made by
+// storing its code (and its arguments) in the record and calling KcDbRequest; its answer
+// is left in the answer field.
+//
+// Connection settings. KcDbTransInit takes the interface code, the server, the login
+// name and password and the connect parameters; KcDbConnect then takes the database,
+// the user id and the database password. The connect parameters are comma-separated
+// Name=Value pairs, a value optionally in single quotes ('' inside stands for one):
+//   ConnectString='DRIVER=SQLite3;Database=/tmp/app.db'   the ODBC connection string
+//   DisableBind=1    values are written into statements as literals instead of being
+//                    bound as parameters (for databases that cannot bind)
+//   AutoCommit=1     every statement commits itself (default: explicit transactions)
+// Unknown names are ignored. Login name, user id and passwords are added to the
+// connection string as UID= and PWD= when it has none of its own. Passwords never
+// appear in a message, an answer text or a trace.
+//
+// Values never change what a statement does: unless DisableBind is set, the binding
+// requests answer so that arguments and update values (null ones included) are bound
+// as parameters; with DisableBind the literal helpers write values by the database's
+// own rules and refuse numbers that are not numbers.
+//
+// Records whose layout callers read and write at fixed byte offsets are packed, with
+// every offset checked at compile time.
+#pragma once
+
+#include "kxcommon/kc_base.h"
+#include "kxcommon/kc_datetime.h"
+#include "kxcommon/kc_list.h"
+#include "kxcommon/kc_pool.h"
+
+#ifdef __cplusplus
+#include <cstddef>
+#define KC_DB_OFFSET(type, field, offset) \
+  static_assert(offsetof(type, field) == (offset), #type "." #field " sits at byte " #offset)
+#define KC_DB_SIZE(type, size) static_assert(sizeof(type) == (size), #type " is " #size " bytes")
+#else
+#define KC_DB_OFFSET(type, field, offset)
+#define KC_DB_SIZE(type, size)
+#endif
+
+typedef struct KcDbTransaction KcDbTransaction;
+
+// The request entry and the event hook the record carries.
+typedef int (*KcDbRequestFn)(KcDbTransaction* transaction);
+typedef void (*KcDbEventHookFn)(KcDbTransaction* transaction, void* record, int kind);
+
+// Error codes.
+#define KC_DB_OK 0
+#define KC_DB_END_OF_ROWS 1
+#define KC_DB_ERROR (-1)
+#define KC_DB_ERROR_QUIET (-2)  // an error the event hook is not told about
+#define KC_DB_ERROR_CHECK (-3)  // an affected-row check failed (set by callers)
+
+#define KC_DB_MESSAGE_CHARS 1024
+#define KC_DB_DBMS_CHARS 64
+
+#pragma pack(push, 1)
+
+// The transaction record. Fields named reserved_* are the interface's own.
+struct KcDbTransaction {
+  wchar_t message[KC_DB_MESSAGE_CHARS];  // 0: the last message, zero-terminated
+  int32_t requestCode;                   // 2048: set before KcDbRequest
+  int32_t errorCode;                     // 2052: KC_DB_OK, KC_DB_END_OF_ROWS or an error
+  int32_t connected;                     // 2056: connected flag
+  union {                                // 2060: answer of the last request
+    int32_t value;
+    void* pointer;
+  } answer;
+  uint8_t reserved_2064[4];
+  KcDbRequestFn requestEntry;  // 2068: KcDbRequest (the error hook of callers)
+  uint8_t reserved_2072[4];
+  wchar_t dbms[KC_DB_DBMS_CHARS];  // 2076: the interface code, "ODBC"
+  void* state;                     // 2204: the interface's own state
+  uint8_t reserved_2208[136];
+  union {  // 2344: error detail / request object / input text
+    int32_t value;
+    void* pointer;
+    const wchar_t* text;
+  } detail;
+  uint8_t reserved_2348[8];
+  wchar_t* userName;  // 2356: the login name (pool text) or null
+  uint8_t reserved_2360[8];
+  void* requestArg2;  // 2368: second request argument (owner window)
+  void* requestArg3;  // 2372: third request argument (bind list, buffer)
+  void* requestArg4;  // 2376: fourth request argument (second object)
+  uint8_t reserved_2380[4];
+  union {  // 2384: error code for the error hook / previous object
+    int32_t value;
+    void* pointer;
+  } hookError;
+  void* requestRecord;  // 2388: record argument of catalogue requests
+  uint8_t reserved_2392[4];
+  KCLIST columns;         // 2396: descriptors of the current result
+  void* statementDesc;    // 2400: current statement description (KcDbSetStatement)
+  int32_t noPrepare;      // 2404: set by callers: do not prepare here
+  void* validationRules;  // 2408: stored validation rules (hash), or null
+  wchar_t* ownerName;     // 2412: owner name argument of catalogue requests
+  uint8_t reserved_2416[12];
+  int32_t secondCode;     // 2428: the database's own error number
+  KCPOOL pool;            // 2432: pool of records, descriptors and lists
+  int32_t connectedWord;  // 2436: the connected flag again
+  KCLIST statementList;   // 2440: statements a request produced, or null
+  uint8_t reserved_2444[4];
+  int32_t fetchMode;  // 2448: 3 while rows are fetched (callers' field)
+  int32_t busy;       // 2452: 1 during an interactive statement
+  int32_t cancel;     // 2456: set by callers to stop a fetch
+  int32_t quoteOff;   // 2460: names are not quoted
+  uint8_t reserved_2464[3];
+  uint8_t readOnly;  // 2467: the connection is read-only
+  uint8_t reserved_2468[5];
+  wchar_t* answerText;  // 2473: text answer of the last request (pool), or null
+  uint8_t reserved_2477[8];
+  KCSUBPOOL subPool;  // 2485: sub-pool with the pool above
+  uint8_t reserved_2489[17];
+  uint8_t commitOnDisconnect;   // 2506
+  wchar_t identifierDelimiter;  // 2507: 0 when the database has none
+  uint8_t reserved_2509[16];
+  KcDbTransaction* rowStatement;  // 2525: auxiliary statement for blob reads, or null
+  uint8_t reserved_2529[10];
+  wchar_t decimalChar;  // 2539: decimal character of number texts, 0 for "."
+  uint8_t reserved_2541[4];
+  uint8_t bindNull;  // 2545: null arguments are bound
+  int32_t noCommit;  // 2546: disconnecting neither commits nor rolls back
+  uint8_t reserved_2550[44];
+  void* connectionObject;     // 2594: IUnknown with the formatting interface
+  KcDbEventHookFn eventHook;  // 2598: set by callers, or null
+  int32_t passThrough;        // 2602: pass-through flag (0 for ODBC)
+  uint8_t reserved_2606[10];
+};
+
+#ifdef __cplusplus
+KC_DB_OFFSET(KcDbTransaction, message, 0);
+KC_DB_OFFSET(KcDbTransaction, requestCode, 2048);
+KC_DB_OFFSET(KcDbTransaction, errorCode, 2052);
+KC_DB_OFFSET(KcDbTransaction, connected, 2056);
+KC_DB_OFFSET(KcDbTransaction, answer, 2060);
+KC_DB_OFFSET(KcDbTransaction, requestEntry, 2068);
+KC_DB_OFFSET(KcDbTransaction, dbms, 2076);
+KC_DB_OFFSET(KcDbTransaction, state, 2204);
+KC_DB_OFFSET(KcDbTransaction, detail, 2344);
+KC_DB_OFFSET(KcDbTransaction, userName, 2356);
+KC_DB_OFFSET(KcDbTransaction, requestArg2, 2368);
+KC_DB_OFFSET(KcDbTransaction, requestArg3, 2372);
+KC_DB_OFFSET(KcDbTransaction, requestArg4, 2376);
+KC_DB_OFFSET(KcDbTransaction, hookError, 2384);
+KC_DB_OFFSET(KcDbTransaction, requestRecord, 2388);
+KC_DB_OFFSET(KcDbTransaction, columns, 2396);
+KC_DB_OFFSET(KcDbTransaction, statementDesc, 2400);
+KC_DB_OFFSET(KcDbTransaction, noPrepare, 2404);
+KC_DB_OFFSET(KcDbTransaction, validationRules, 2408);
+KC_DB_OFFSET(KcDbTransaction, ownerName, 2412);
+KC_DB_OFFSET(KcDbTransaction, secondCode, 2428);
+KC_DB_OFFSET(KcDbTransaction, pool, 2432);
+KC_DB_OFFSET(KcDbTransaction, connectedWord, 2436);
+KC_DB_OFFSET(KcDbTransaction, statementList, 2440);
+KC_DB_OFFSET(KcDbTransaction, fetchMode, 2448);
+KC_DB_OFFSET(KcDbTransaction, busy, 2452);
+KC_DB_OFFSET(KcDbTransaction, cancel, 2456);
+KC_DB_OFFSET(KcDbTransaction, quoteOff, 2460);
+KC_DB_OFFSET(KcDbTransaction, readOnly, 2467);
+KC_DB_OFFSET(KcDbTransaction, answerText, 2473);
+KC_DB_OFFSET(KcDbTransaction, subPool, 2485);
+KC_DB_OFFSET(KcDbTransaction, commitOnDisconnect, 2506);
+KC_DB_OFFSET(KcDbTransaction, identifierDelimiter, 2507);
+KC_DB_OFFSET(KcDbTransaction, rowStatement, 2525);
+KC_DB_OFFSET(KcDbTransaction, decimalChar, 2539);
+KC_DB_OFFSET(KcDbTransaction, bindNull, 2545);
+KC_DB_OFFSET(KcDbTransaction, noCommit, 2546);
+KC_DB_OFFSET(KcDbTransaction, connectionObject, 2594);
+KC_DB_OFFSET(KcDbTransaction, eventHook, 2598);
+KC_DB_OFFSET(KcDbTransaction, passThrough, 2602);
+KC_DB_SIZE(KcDbTransaction, 2616);
+#endif
+
+// Host types: how a value travels between callers and the database. The interface keeps
+// one mapping to ODBC types: for each, the C type it is fetched or bound
+// as and the SQL type a parameter of it declares.
+#define KC_DB_HOST_CHAR 1        // fixed text                     SQL_C_WCHAR / SQL_WCHAR
+#define KC_DB_HOST_VARCHAR 2     // text                           SQL_C_WCHAR / SQL_WVARCHAR
+#define KC_DB_HOST_DOUBLE 3      // 8-byte double                  SQL_C_DOUBLE / SQL_DOUBLE
+#define KC_DB_HOST_DECIMAL 4     // 16-byte KcDecimal              text / SQL_DECIMAL
+#define KC_DB_HOST_INTEGER 5     // 32-bit integer column; fetched as text (80 bytes), bound as 4 bytes
+#define KC_DB_HOST_SMALLINT 6    // 16-bit integer column          SQL_C_SLONG / SQL_SMALLINT
+#define KC_DB_HOST_DATE 7        // 12-byte KcDateTime             SQL_C_TYPE_DATE
+#define KC_DB_HOST_TIME 8        // 12-byte KcDateTime             SQL_C_TYPE_TIME
+#define KC_DB_HOST_DATETIME 9    // 12-byte KcDateTime             SQL_C_TYPE_TIMESTAMP
+#define KC_DB_HOST_TINYINT 11    // 8-bit integer or bit column    SQL_C_SLONG / SQL_TINYINT
+#define KC_DB_HOST_LONGTEXT 14   // long text; binary data as "0x" hex text
+#define KC_DB_HOST_RETURN 15     // return value of a procedure (8-byte)
+#define KC_DB_HOST_TIMESTAMP 18  // 64-byte row-version text
+#define KC_DB_HOST_ULONG 20      // 32-bit unsigned                SQL_C_ULONG / SQL_BIGINT
+#define KC_DB_HOST_REAL 21       // 4-byte float                   SQL_C_FLOAT / SQL_REAL
+#define KC_DB_HOST_LONG 22       // 32-bit integer                 SQL_C_SLONG / SQL_INTEGER
+#define KC_DB_HOST_BIGINT 23     // 64-bit integer column, fetched as a decimal
+
+// Column sub-types (descriptor offset 20, bind record offset 20).
+#define KC_DB_SUBTYPE_BINARYHEX (-3)
+
+// Column descriptor: one per result column in the record's column list; 816 bytes, from
+// the record's pool. Callers that describe a result themselves (KcDbBeginOwnDescribe)
+// put their own zero-filled descriptors in the list, marked by engineMade = 4.
+struct KcDbColumn {
+  wchar_t* name;   // 0: the column as the result names it (pool text)
+  wchar_t* label;  // 4: extended heading, or null
+  uint8_t reserved_8[8];
+  int32_t width;          // 16: characters of a text column incl. terminator, else bytes
+  int32_t subType;        // 20: -2/-3 binary shown in hex
+  int32_t hostType;       // 24: KC_DB_HOST_...
+  int32_t sqlType;        // 28: the ODBC SQL type (-4, -3, -2: binary)
+  int32_t length;         // 32: declared length (column size)
+  int32_t decimals;       // 36: scale
+  int32_t nullable;       // 40: 1 when the column may be null
+  int32_t identity;       // 44: 1 for an auto-increment column
+  int32_t justification;  // 48: 23 left, 24 right
+  int32_t ordinal;        // 52: 1-based result column number
+  uint8_t reserved_56[12];
+  wchar_t* displayFormat;  // 68: extended attribute, or null
+  uint8_t reserved_72[4];
+  int32_t displayHeight;     // 76
+  int32_t displayWidth;      // 80
+  wchar_t* validationRule;   // 84
+  wchar_t* initialValue;     // 88
+  int32_t computed;          // 92: the column is an expression
+  int32_t computedOverride;  // 96
+  uint8_t reserved_100[4];
+  int32_t blob;  // 104: nonzero for a blob column
+  uint8_t reserved_108[4];
+  wchar_t* tableName;  // 112: the table the column comes from, or null
+  void* value;         // 116: the value part of the fetch buffer
+  int32_t* buffer;     // 120: fetch buffer: indicator (negative = null), then the value
+  int32_t engineMade;  // 124: 4 for a descriptor made by the caller
+  uint8_t reserved_128[8];
+  int32_t hexChars;  // 136: (width - 2) / 2 for a binaryhex text column
+  uint8_t reserved_140[258];
+  wchar_t tableAlias[137];  // 398: the table's alias in the statement
+  wchar_t* editStyle;       // 672: extended attribute, or null
+  uint8_t reserved_676[140];
+};
+
+#ifdef __cplusplus
+KC_DB_OFFSET(KcDbColumn, name, 0);
+KC_DB_OFFSET(KcDbColumn, width, 16);
+KC_DB_OFFSET(KcDbColumn, subType, 20);
+KC_DB_OFFSET(KcDbColumn, hostType, 24);
+KC_DB_OFFSET(KcDbColumn, sqlType, 28);
+KC_DB_OFFSET(KcDbColumn, decimals, 36);
+KC_DB_OFFSET(KcDbColumn, displayFormat, 68);
+KC_DB_OFFSET(KcDbColumn, displayHeight, 76);
+KC_DB_OFFSET(KcDbColumn, displayWidth, 80);
+KC_DB_OFFSET(KcDbColumn, validationRule, 84);
+KC_DB_OFFSET(KcDbColumn, initialValue, 88);
+KC_DB_OFFSET(KcDbColumn, computed, 92);
+KC_DB_OFFSET(KcDbColumn, computedOverride, 96);
+KC_DB_OFFSET(KcDbColumn, blob, 104);
+KC_DB_OFFSET(KcDbColumn, tableName, 112);
+KC_DB_OFFSET(KcDbColumn, value, 116);
+KC_DB_OFFSET(KcDbColumn, buffer, 120);
+KC_DB_OFFSET(KcDbColumn, engineMade, 124);
+KC_DB_OFFSET(KcDbColumn, hexChars, 136);
+KC_DB_OFFSET(KcDbColumn, tableAlias, 398);
+KC_DB_OFFSET(KcDbColumn, editStyle, 672);
+KC_DB_SIZE(KcDbColumn, 816);
+#endif
+
+// Bind record: one per parameter marker, 322 bytes, zero-filled, in marker order in a
+// list handed over with request 244 or KcDbPrepareBound.
+struct KcDbBind {
+  void* value;        // 0: text (wide) or value buffer
+  int32_t indicator;  // 4: -1 null, else the text length in characters (0 otherwise)
+  int32_t length;     // 8: text length in characters
+  uint8_t reserved_12[4];
+  int32_t hostType;  // 16: KC_DB_HOST_...
+  int32_t subType;   // 20: -3 for "0x" hex text of a binary column
+  uint8_t reserved_24[4];
+  wchar_t name[133];   // 28: ":name" or ":n", zero-terminated
+  int32_t decimals;    // 294: decimal places of a decimal value
+  int32_t bufferSize;  // 298: size of the value buffer in bytes
+  int32_t maxLength;   // 302: the column's character length
+  uint8_t reserved_306[12];
+  void* secondBuffer;  // 318: owned by the caller
+};
+
+#ifdef __cplusplus
+KC_DB_OFFSET(KcDbBind, value, 0);
+KC_DB_OFFSET(KcDbBind, indicator, 4);
+KC_DB_OFFSET(KcDbBind, length, 8);
+KC_DB_OFFSET(KcDbBind, hostType, 16);
+KC_DB_OFFSET(KcDbBind, subType, 20);
+KC_DB_OFFSET(KcDbBind, name, 28);
+KC_DB_OFFSET(KcDbBind, decimals, 294);
+KC_DB_OFFSET(KcDbBind, bufferSize, 298);
+KC_DB_OFFSET(KcDbBind, maxLength, 302);
+KC_DB_OFFSET(KcDbBind, secondBuffer, 318);
+KC_DB_SIZE(KcDbBind, 322);
+#endif
+
+// Procedure argument record: one per argument of KcDbCallProcedure, 80 bytes.
+struct KcDbProcArg {
+  void* value;        // 0: value buffer
+  int32_t indicator;  // 4: -1 null, else 0
+  int32_t length;     // 8: bytes of the value buffer (text: characters x 2 + 2)
+  int32_t decimals;   // 12
+  int32_t hostType;   // 16
+  uint8_t reserved_20[20];
+  int32_t output;  // 40: 1 for output and in-out arguments
+  uint8_t reserved_44[2];
+  uint8_t decimalAsText;  // 46: 1 for a decimal passed as text
+  uint8_t reserved_47[33];
+};
+
+#ifdef __cplusplus
+KC_DB_OFFSET(KcDbProcArg, value, 0);
+KC_DB_OFFSET(KcDbProcArg, indicator, 4);
+KC_DB_OFFSET(KcDbProcArg, length, 8);
+KC_DB_OFFSET(KcDbProcArg, decimals, 12);
+KC_DB_OFFSET(KcDbProcArg, hostType, 16);
+KC_DB_OFFSET(KcDbProcArg, output, 40);
+KC_DB_OFFSET(KcDbProcArg, decimalAsText, 46);
+KC_DB_SIZE(KcDbProcArg, 80);
+#endif
+
+// Statement description (KcDbParseSelect): the statement's kind and the tables of its
+// FROM clause. Freed with KcDbFreeStatement, or handed to the record with
+// KcDbSetStatement, which then owns it.
+#define KC_DB_KIND_OTHER 0
+#define KC_DB_KIND_SELECT 1
+#define KC_DB_KIND_INSERT 2
+#define KC_DB_KIND_UPDATE 3
+#define KC_DB_KIND_DELETE 4
+#define KC_DB_KIND_PROCEDURE 5
+
+#define KC_DB_NAME_CHARS 260
+
+typedef struct KcDbTableRef {
+  wchar_t name[KC_DB_NAME_CHARS];   // the table name, unquoted
+  wchar_t owner[KC_DB_NAME_CHARS];  // its owner (schema), or empty
+  wchar_t alias[KC_DB_NAME_CHARS];  // its alias in the statement, or empty
+} KcDbTableRef;
+
+struct KcDbStatementDesc {
+  wchar_t* text;         // 0: pool copy of the statement
+  KcDbTableRef* tables;  // 4: tableCount entries (pool), or null
+  int32_t tableCount;    // 8: tables of the FROM clause, joins included
+  KCPOOL pool;           // 12
+  KCSUBPOOL subPool;     // 16
+  int16_t kind;          // 20: KC_DB_KIND_...
+  int16_t distinct;      // 22: SELECT DISTINCT
+  int32_t grouped;       // 24: GROUP BY or an aggregate-only select list
+};
+
+#ifdef __cplusplus
+KC_DB_OFFSET(KcDbStatementDesc, tableCount, 8);
+KC_DB_OFFSET(KcDbStatementDesc, kind, 20);
+KC_DB_SIZE(KcDbStatementDesc, 28);
+#endif
+
+#pragma pack(pop)
+
+typedef struct KcDbColumn KcDbColumn;
+typedef struct KcDbBind KcDbBind;
+typedef struct KcDbProcArg KcDbProcArg;
+typedef struct KcDbStatementDesc KcDbStatementDesc;
+
+// Requests (KcDbRequest): the code goes in requestCode, arguments as noted.
+#define KC_DB_REQ_AUTOCOMMIT_QUERY 240  // answer: 1 when statements commit themselves
+#define KC_DB_REQ_PROCEDURES 136        // answer: 1, stored procedures are supported
+#define KC_DB_REQ_DESCRIBE 171          // answerText: "ODBC" and the database, version, driver
+#define KC_DB_REQ_OMIT_DATETIMES 194    // answer: 1 to leave date-time columns out of WHERE
+#define KC_DB_REQ_DECIMAL_TEXT 221      // answer: 1 when decimal texts go through KcDbDecimalText
+#define KC_DB_REQ_SELECT_BINDING 223    // answer: 0 literals, 1 ":name", 2 "?", other "@Parm"
+#define KC_DB_REQ_UPDATE_BINDING 242    // answer: 0 literals, 1 ":n", 2 "?", 3 "@Parm"
+#define KC_DB_REQ_PREPARE 243           // detail.text: the statement; prepares it
+#define KC_DB_REQ_BIND 244              // requestArg3: the bind list; binds it
+#define KC_DB_REQ_EXECUTE 245           // executes the prepared, bound statement
+#define KC_DB_REQ_CLOSE 246             // closes the prepared statement
+#define KC_DB_REQ_PROC_CALLS 249        // answer: 1, procedure update calls are made
+#define KC_DB_REQ_OWN_DESCRIBE 275      // answer: 0, the interface describes results
+#define KC_DB_REQ_ROW_STATEMENT 277     // answer: 1, an auxiliary statement serves blob reads
+#define KC_DB_REQ_QUOTE_TIMESTAMP 289   // answer: 1, timestamp values are quoted
+#define KC_DB_REQ_QUOTE_TS_NAME 290     // answer: 1, the timestamp column name is quoted
+#define KC_DB_REQ_ERROR_REPORTED 294    // an error was handed to the error hook; no answer
+#define KC_DB_REQ_ARGUMENT 345          // requestArg3: a caller's argument; no answer
+#define KC_DB_REQ_BINARY_WHERE 378      // answer: 0, binary columns stay out of WHERE
+#define KC_DB_REQ_HEX_LITERAL \
+  379                                  // detail.text "0x.." -> literal in requestArg3 (chars
+                                       // x 2 + 20 bytes)
+#define KC_DB_REQ_TIMESTAMP_EQUAL 382  // answer: 1, timestamps compare with "="
+#define KC_DB_REQ_BIND_CAPABILITY 392  // answer: 1 bind every value (2 when binding is off)
+#define KC_DB_REQ_TEXT_INTEGERS 393    // answer: 1, integer results may fill text columns
+#define KC_DB_REQ_TRANSLATE 394        // answer: 0, statements are not translated
+
+// Formatting interface of the connection object (QueryInterface with this id).
+// {A1D933DB-BF49-43DA-B1CC-0ACCB15DFA57}; slot 25 reads a property (kind, id, out value),
+// slot 26 writes a date-time value as a literal (value, out text, capacity).
+#define KC_DB_PROP_NUMBER_CONVERSION 250  // 0
+#define KC_DB_PROP_NUMBERS_AS_TEXT 292    // 0
+#define KC_DB_PROP_EXPONENT_FORMAT 295    // 1
+
+// ---- Transactions and connections ---------------------------------------------------
+
+// Makes a transaction record in `pool` (zero-filled) and keeps the settings; the record
+// is stored in *out even when the settings are refused, with its error code set. 1 done,
+// 0 failed (no record for a null pool or out pointer).
+KCAPI int KcDbTransInit(KCPOOL pool, const wchar_t* interfaceName, const wchar_t* serverName,
+                        const wchar_t* loginName, const wchar_t* loginPassword,
+                        const wchar_t* connectParams, int reserved, KcDbTransaction** out);
+// The same for a connection profile: no login, the profile value is kept for callers.
+KCAPI int KcDbTransInitFromProfile(KCPOOL pool, const wchar_t* interfaceName,
+                                   const wchar_t* connectParams, int32_t profileValue, int reserved,
+                                   KcDbTransaction** out);
+// Connects a prepared record. `database` is added as DATABASE= when the connection string
+// names none; `userId` and `password` serve when no login was given.
+KCAPI int KcDbConnect(KcDbTransaction* t, const wchar_t* database, const wchar_t* userId,
+                      const wchar_t* password, int reserved);
+// Disconnects; an open transaction is rolled back (never committed) first.
+KCAPI int KcDbDisconnect(KcDbTransaction* t, int flag);
+// Frees a record (disconnecting it first when needed); the pointer is dead afterwards.
+KCAPI void KcDbTransFree(KcDbTransaction* t);
+// Ends the open statement and frees the record; the connection closes with the last
+// record that uses it. The pointer is dead afterwards.
+KCAPI void KcDbRelease(KcDbTransaction* t);
+// A second record on the same connection with its own statement; null on failure (the
+// error is left on `t`). Released with KcDbRelease.
+KCAPI KcDbTransaction* KcDbCloneTransaction(KcDbTransaction* t, KcDbTransaction** out);
+// An auxiliary statement record for blob reads, also kept at t->rowStatement.
+KCAPI int KcDbOpenRowStatement(KcDbTransaction* t, KcDbTransaction** out);
+
+KCAPI int KcDbCommit(KcDbTransaction* t);
+KCAPI int KcDbRollback(KcDbTransaction* t);
+KCAPI int KcDbBeginTransaction(KcDbTransaction* t);
+
+// Closes the current result; the error code and message stay for the caller.
+KCAPI int KcDbErrorDone(KcDbTransaction* t);
+// Clears the error code, the message and the second code.
+KCAPI void KcDbResetError(KcDbTransaction* t);
+
+// The request in t->requestCode; 1 done, 0 failed (unknown requests fail).
+KCAPI int KcDbRequest(KcDbTransaction* t);
+KCAPI int KcDbRequestEx(KcDbTransaction* t);
+
+// The interface code: *out points at the static text "ODBC".
+KCAPI int KcDbInterfaceName(KcDbTransaction* t, const wchar_t** out);
+
+// ---- Statements ----------------------------------------------------------------------
+
+// Prepares a statement (the previous one is closed). `flag` is accepted for callers.
+KCAPI int KcDbPrepare(KcDbTransaction* t, const wchar_t* text, int flag);
+// Prepares a statement with "?" markers and binds the list's bind records in order.
+KCAPI int KcDbPrepareBound(KcDbTransaction* t, const wchar_t* text, KCLIST binds, int flag);
+// Executes the prepared statement (or `text` when nothing is prepared).
+KCAPI int KcDbExecute(KcDbTransaction* t, int withResult, const wchar_t* text);
+// Runs a statement at once, without a result.
+KCAPI int KcDbExecImmediate(KcDbTransaction* t, const wchar_t* text);
+// Executes what was prepared or declared when no statement text was given.
+KCAPI int KcDbOpenResult(KcDbTransaction* t);
+// Describes the current result into t->columns (also stored in *out when given).
+KCAPI int KcDbFetch(KcDbTransaction* t, int afterSelect, KCLIST* out);
+// Empties t->columns for descriptors the caller makes itself.
+KCAPI int KcDbBeginOwnDescribe(KcDbTransaction* t);
+// Fetches the next row into the fetch buffers of the descriptors (*columns, or
+// t->columns for null); KC_DB_END_OF_ROWS when none is left.
+KCAPI int KcDbFetchRow(KcDbTransaction* t, KCLIST* columns);
+// Rows the last statement changed; -1 when unknown (error code set on failure).
+KCAPI int32_t KcDbRowCount(KcDbTransaction* t);
+// Nothing to compute after a prepare over ODBC; succeeds.
+KCAPI int KcDbPostPrepare(KcDbTransaction* t);
+// Prepares a statement to check it, then closes it.
+KCAPI int KcDbCheckStatement(KcDbTransaction* t, const wchar_t* text);
+
+// ---- Procedures -----------------------------------------------------------------------
+
+// Prepares "execute NAME ARGS" (or "exec") as an ODBC call; result set `resultSet` (1-based)
+// becomes current when it is executed.
+KCAPI int KcDbDeclareProcedure(KcDbTransaction* t, const wchar_t* text, int resultSet);
+// Declares and executes; result set `resultSet` is current afterwards.
+KCAPI int KcDbExecProcedure(KcDbTransaction* t, const wchar_t* text, int resultSet);
+// Calls NAME with one parameter per argument record (KcDbProcArg) of the list; output
+// and in-out values are written back into the records' buffers.
+KCAPI int KcDbCallProcedure(KcDbTransaction* t, const wchar_t* name, KCLIST args);
+
+// ---- Statement texts ------------------------------------------------------------------
+
+// Analyses a statement: kind and FROM tables. *out gets a new description (pool).
+KCAPI int KcDbParseSelect(KcDbTransaction* t, const wchar_t* text, KcDbStatementDesc** out,
+                          int reserved);
+// Makes `desc` the record's current statement (the record owns it; null clears).
+KCAPI int KcDbSetStatement(KcDbTransaction* t, KcDbStatementDesc* desc);
+KCAPI void KcDbFreeStatement(KcDbTransaction* t, KcDbStatementDesc* desc);
+// The internal structured select form is not served over ODBC: fails on `t`.
+KCAPI int KcDbBuildSelect(const wchar_t* text, KCPOOL pool, KCSUBPOOL sub, KcDbTransaction* t,
+                          wchar_t** out);
+// Statements are not translated over ODBC: 0, the buffer left as it is.
+KCAPI int KcDbTranslateSql(void* tableData, const wchar_t* text, wchar_t* buffer, int capacity,
+                           int32_t flag);
+// Writes `name` quoted by the database's rules into buffer; leaves it empty when the
+// name needs no quotes (or quoting is off). 1 done, 0 failed (buffer empty).
+KCAPI int KcDbQuoteName(KcDbTransaction* t, const wchar_t* name, wchar_t* buffer, int capacity);
+// Rewrites a number text in place as the database reads it: `separator` (0 for ".")
+// becomes ".", thousands separators are dropped; a text that is then no number fails and
+// is emptied.
+KCAPI int KcDbNumberText(KcDbTransaction* t, wchar_t* text, int capacity, wchar_t separator,
+                         int32_t conversion, int reserved);
+// The same check for a decimal text.
+KCAPI int KcDbDecimalText(KcDbTransaction* t, wchar_t* text, int capacity);
+// A date, time or date-time value as an ODBC escape literal: {d '...'}, {t '...'},
+// {ts '...'}; a value that is no valid date-time fails and leaves the buffer empty.
+KCAPI int KcDbDateTimeLiteral(KcDbTransaction* t, const KcDateTime* value, wchar_t* buffer,
+                              int capacity);
+// A text as a string literal: quotes doubled, nothing else escaped.
+KCAPI int KcDbTextLiteral(KcDbTransaction* t, const wchar_t* text, wchar_t* buffer, int capacity);
+
+// ---- Catalogue --------------------------------------------------------------------------
+
+// The primary-key column names of a table: a pool array of texts ended by an empty text
+// (and a null pointer), freed with KcDbFreeList. An empty list for a table without key.
+KCAPI int KcDbPrimaryKeyColumns(KcDbTransaction* t, const wchar_t* table, const wchar_t* owner,
+                                wchar_t*** out);
+KCAPI int KcDbKeyColumns(void* reserved, KcDbTransaction* t, const wchar_t* table,
+                         const wchar_t* owner, wchar_t*** out);
+KCAPI void KcDbFreeList(KcDbTransaction* t, void* list);
+
+// The identity value the last INSERT made: 1 with the value in buffer (host type as for
+// fetching), 0 when none is known or on error.
+KCAPI int KcDbFetchIdentity(KcDbTransaction* t, int32_t bufferSize, void* buffer, int32_t hostType,
+                            const wchar_t* table, const wchar_t* column, int32_t decimals);
+// Row-version timestamps are not read back over ODBC: the answer is 0 (reselect).
+KCAPI int KcDbUpdatedTimestamp(KcDbTransaction* t);

@@ -1,0 +1,195 @@
+// Inside of the database interface: the connection shared by a record and its clones,
+// the per-record statement state, the error helpers and the host-type mapping.
+#pragma once
+
+#include <windows.h>
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "kxcommon/kc_db.h"
+#include "kxsupport/odbc.h"
+
+namespace kxdb {
+
+using kxsupport::OdbcHandle;
+using kxsupport::OdbcSucceeded;
+
+enum class Dialect { Generic, SQLite, PostgreSQL };
+
+// Everything the settings of a record say, parsed once by KcDbTransInit.
+struct Settings {
+  std::wstring interfaceName;
+  std::wstring server;
+  std::wstring login;
+  std::wstring loginPassword;
+  std::wstring connectString;  // secret: may hold PWD=
+  bool disableBind = false;
+  bool autoCommit = false;
+  int32_t profile = 0;
+  std::vector<std::wstring> secrets;  // texts never to be shown
+};
+
+// The ODBC connection: environment and connection handles, what the database told about
+// itself, and the texts that must never appear in a message.
+class Connection {
+ public:
+  OdbcHandle env;
+  OdbcHandle dbc;
+  bool connected = false;
+  bool autoCommit = false;       // the mode asked for
+  bool inManualBracket = false;  // BeginTransaction switched autocommit off
+  bool disableBind = false;
+  Dialect dialect = Dialect::Generic;
+  std::wstring dbmsName;
+  std::wstring dbmsVersion;
+  std::wstring driverName;
+  std::wstring databaseName;
+  wchar_t quote = L'"';
+  std::vector<std::wstring> secrets;
+
+  ~Connection() { Close(); }
+  void Close();
+  // The text with every secret replaced by "********".
+  std::wstring Scrub(std::wstring text) const;
+};
+
+// The text with every secret replaced by "********".
+std::wstring Scrub(const std::vector<std::wstring>& secrets, std::wstring text);
+
+// A value bound as a parameter: the interface's own copy, alive until the next prepare.
+struct ParamSlot {
+  std::vector<unsigned char> data;
+  SQLLEN indicator = 0;
+  // Output of a procedure argument: where its value goes back.
+  KcDbProcArg* procArg = nullptr;
+};
+
+// The COM-style connection object at record offset 2594 (IUnknown and the formatting
+// interface in one, slots called with the standard call).
+struct FormatObject {
+  const void* const* vtable;
+  long refs;
+  KcDbTransaction* transaction;
+};
+
+constexpr uint32_t kStateMagic = 0x4B584442;  // "KXDB"
+
+class State {
+ public:
+  uint32_t magic = kStateMagic;
+  Settings settings;
+  std::shared_ptr<Connection> connection;
+  bool clone = false;                 // a second statement on another record's connection
+  KcDbTransaction* parent = nullptr;  // the record whose row statement this is
+  std::wstring refusal;               // why KcDbTransInit refused the settings
+  OdbcHandle stmt;
+  bool prepared = false;
+  bool executed = false;
+  bool pendingResult = false;  // executed to describe it; its rows are not read yet
+  int32_t rowCount = -1;       // rows the last execution changed
+  bool procedure = false;      // the prepared statement is a procedure call
+  int resultSet = 1;
+  std::wstring preparedText;
+  std::deque<ParamSlot> params;  // deque: addresses stay put while it grows
+  FormatObject format{};
+
+  ~State() { magic = 0; }
+};
+
+// ---- records --------------------------------------------------------------------------
+
+// The state of a record, or null (with an error set on it when possible) for a record
+// that is not one of ours.
+State* StateOf(KcDbTransaction* t);
+// The state of a connected record, or null with "not connected" set.
+State* ConnectedState(KcDbTransaction* t);
+
+void ClearError(KcDbTransaction* t);
+// Sets the error code and message (secrets scrubbed, cut to the record's field).
+void SetError(KcDbTransaction* t, int code, std::wstring_view message);
+// Sets an error from the diagnostics of an ODBC handle: "SQLSTATE = s\r\nmessage" lines,
+// after an optional lead text; the second code gets the first native error number.
+void SetOdbcError(KcDbTransaction* t, SQLSMALLINT type, SQLHANDLE handle,
+                  std::wstring_view lead = {});
+// Runs `body` with exceptions kept inside; an escaping one becomes an error on `t`.
+template <typename F>
+int Guard(KcDbTransaction* t, F&& body) noexcept {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    if (t != nullptr) SetError(t, KC_DB_ERROR, L"Out of memory in the database interface.");
+  } catch (...) {
+    if (t != nullptr) SetError(t, KC_DB_ERROR, L"Internal error in the database interface.");
+  }
+  return 0;
+}
+
+// A pool copy of a text (null on failure).
+wchar_t* PoolText(KcDbTransaction* t, std::wstring_view text);
+void SetAnswerText(KcDbTransaction* t, std::wstring_view text);
+
+// Closes the record's statement and forgets what was prepared and bound.
+void CloseStatement(State& s);
+// Frees the descriptors of the record's column list, and the list.
+void FreeColumns(KcDbTransaction* t);
+// A new statement handle on the record's connection, made current.
+bool NewStatement(KcDbTransaction* t, State& s);
+// A statement handle of its own on the record's connection (catalogue queries), or an
+// empty handle with the error set.
+OdbcHandle TemporaryStatement(KcDbTransaction* t, State& s);
+// Prepares `text` as the record's statement.
+bool PrepareText(KcDbTransaction* t, State& s, const std::wstring& text);
+// Binds the bind records of `binds` to the prepared statement, in order.
+bool BindList(KcDbTransaction* t, State& s, KCLIST binds);
+// Executes the prepared statement; the row count is kept.
+bool ExecutePrepared(KcDbTransaction* t, State& s);
+
+// ---- host types (db_types.cpp) --------------------------------------------------------
+
+struct SqlColumnType {
+  int32_t hostType;
+  int32_t width;  // descriptor width: characters (with terminator) or bytes
+  int32_t subType;
+  int32_t justification;
+  int32_t blob;
+};
+SqlColumnType HostTypeForSql(SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT scale);
+bool IsTextHost(int32_t hostType);
+bool IsBinarySql(SQLSMALLINT sqlType);
+
+// Binds one parameter from a host value. `value` null or `isNull` binds a null of the
+// host type. Returns false with an error on `t`.
+bool BindHostValue(KcDbTransaction* t, State& s, SQLUSMALLINT number, SQLSMALLINT direction,
+                   int32_t hostType, int32_t subType, const void* value, int32_t textLength,
+                   int32_t bufferBytes, int32_t decimals, bool isNull, bool decimalAsText,
+                   KcDbProcArg* procArg);
+// Reads column `number` of the current row into a descriptor's fetch buffer.
+bool ReadColumn(KcDbTransaction* t, SQLHSTMT stmt, SQLUSMALLINT number, KcDbColumn& column);
+// Copies the output parameters of a procedure call back into their argument records.
+void StoreOutputs(State& s);
+
+// ---- texts (db_text.cpp) -------------------------------------------------------------
+
+std::wstring HexText(const unsigned char* bytes, size_t count);
+std::optional<std::vector<unsigned char>> ParseHex(std::wstring_view text);
+bool DateTimeLiteral(const KcDateTime& value, std::wstring& out);
+// "execute NAME ARGS" / "exec NAME ARGS" as an ODBC call escape; nullopt when the text
+// is not such a call.
+std::optional<std::wstring> ProcedureCallText(std::wstring_view text);
+
+// Case-insensitive comparison of ASCII-range texts.
+bool EqualsNoCase(std::wstring_view a, std::wstring_view b);
+std::wstring Trim(std::wstring_view text);
+
+}  // namespace kxdb

@@ -1,0 +1,419 @@
+// Database interface: preparing, binding, executing and describing statements, fetching
+// rows and calling procedures.
+
+#include <algorithm>
+#include <cstring>
+#include <cwchar>
+
+#include "db_internal.h"
+
+namespace kxdb {
+
+namespace {
+
+constexpr wchar_t kNoText[] = L"No statement text was given.";
+constexpr wchar_t kNoStatement[] = L"No statement has been prepared.";
+constexpr wchar_t kNoResult[] = L"No result is open.";
+
+std::wstring Message(const wchar_t* format, int a, int b = 0) {
+  wchar_t buffer[256];
+  _snwprintf(buffer, 255, format, a, b);
+  buffer[255] = L'\0';
+  return buffer;
+}
+
+// Moves to result set `number` (1-based) of an executed statement.
+bool SkipToResultSet(KcDbTransaction* t, State& s, int number) {
+  for (int i = 1; i < number; ++i) {
+    const SQLRETURN rc = SQLMoreResults(s.stmt.get());
+    if (rc == SQL_NO_DATA) {
+      SetError(t, KC_DB_ERROR, Message(L"The procedure returned no result set %d.", number));
+      return false;
+    }
+    if (!OdbcSucceeded(rc)) {
+      SetOdbcError(t, SQL_HANDLE_STMT, s.stmt.get());
+      return false;
+    }
+  }
+  return true;
+}
+
+void KeepRowCount(State& s) {
+  SQLLEN n = -1;
+  if (!OdbcSucceeded(SQLRowCount(s.stmt.get(), &n))) n = -1;
+  s.rowCount = static_cast<int32_t>(std::clamp<SQLLEN>(n, -1, 0x7fffffff));
+}
+
+KcDbColumn* NewColumn(KcDbTransaction* t) {
+  auto* c = static_cast<KcDbColumn*>(KcPoolAlloc(t->pool, sizeof(KcDbColumn), t->subPool));
+  if (c != nullptr) std::memset(c, 0, sizeof(*c));
+  return c;
+}
+
+// Describes the columns of the current result into a new column list of the record.
+bool Describe(KcDbTransaction* t, State& s) {
+  SQLSMALLINT count = 0;
+  SQLRETURN rc = SQLNumResultCols(s.stmt.get(), &count);
+  if ((!OdbcSucceeded(rc) || count == 0) && s.procedure && !s.executed) {
+    // A procedure shows its result only once it ran.
+    if (!ExecutePrepared(t, s)) return false;
+    s.pendingResult = true;
+    rc = SQLNumResultCols(s.stmt.get(), &count);
+  }
+  if (!OdbcSucceeded(rc)) {
+    SetOdbcError(t, SQL_HANDLE_STMT, s.stmt.get());
+    return false;
+  }
+  FreeColumns(t);
+  t->columns = KcListCreate(t->pool, t->subPool);
+  if (t->columns == nullptr) throw std::bad_alloc();
+  for (SQLSMALLINT i = 1; i <= count; ++i) {
+    wchar_t name[256] = {};
+    SQLSMALLINT nameLength = 0, sqlType = 0, scale = 0, nullable = 0;
+    SQLULEN size = 0;
+    rc = SQLDescribeColW(s.stmt.get(), static_cast<SQLUSMALLINT>(i), name, 256, &nameLength,
+                         &sqlType, &size, &scale, &nullable);
+    if (!OdbcSucceeded(rc)) {
+      SetOdbcError(t, SQL_HANDLE_STMT, s.stmt.get());
+      return false;
+    }
+    name[255] = L'\0';
+    KcDbColumn* c = NewColumn(t);
+    if (c == nullptr || !KcListAppend(t->columns, c)) {
+      KcPoolFree(t->pool, c);
+      throw std::bad_alloc();
+    }
+    const SqlColumnType type = HostTypeForSql(sqlType, size, scale);
+    c->name = PoolText(t, name);
+    c->width = type.width;
+    c->subType = type.subType;
+    c->hostType = type.hostType;
+    c->sqlType = sqlType;
+    c->length = static_cast<int32_t>(std::min<SQLULEN>(size, 0x7fffffff));
+    c->decimals = scale;
+    c->nullable = nullable == SQL_NULLABLE ? 1 : 0;
+    c->justification = type.justification;
+    c->ordinal = i;
+    c->blob = type.blob;
+    SQLLEN flag = 0;
+    if (OdbcSucceeded(SQLColAttributeW(s.stmt.get(), static_cast<SQLUSMALLINT>(i),
+                                       SQL_DESC_AUTO_UNIQUE_VALUE, nullptr, 0, nullptr, &flag)))
+      c->identity = flag == SQL_TRUE ? 1 : 0;
+    wchar_t table[256] = {};
+    SQLSMALLINT tableLength = 0;
+    if (OdbcSucceeded(SQLColAttributeW(s.stmt.get(), static_cast<SQLUSMALLINT>(i),
+                                       SQL_DESC_TABLE_NAME, table, sizeof(table) - sizeof(wchar_t),
+                                       &tableLength, nullptr)) &&
+        table[0] != L'\0')
+      c->tableName = PoolText(t, table);
+  }
+  return true;
+}
+
+// `name` as an ODBC call may use it: letters, digits and "_", "$", "." and quotes.
+bool IsProcedureName(std::wstring_view name) {
+  if (name.empty()) return false;
+  for (wchar_t c : name)
+    if (!(iswalnum(c) || c == L'_' || c == L'$' || c == L'.' || c == L'"' || c == L'#' ||
+          c >= 0x80))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+OdbcHandle TemporaryStatement(KcDbTransaction* t, State& s) {
+  SQLHANDLE raw = SQL_NULL_HANDLE;
+  if (!OdbcSucceeded(SQLAllocHandle(SQL_HANDLE_STMT, s.connection->dbc.get(), &raw))) {
+    SetOdbcError(t, SQL_HANDLE_DBC, s.connection->dbc.get());
+    return OdbcHandle();
+  }
+  return OdbcHandle(SQL_HANDLE_STMT, raw);
+}
+
+bool PrepareText(KcDbTransaction* t, State& s, const std::wstring& text) {
+  if (!NewStatement(t, s)) return false;
+  std::wstring sql = text;
+  if (!OdbcSucceeded(SQLPrepareW(s.stmt.get(), sql.data(), static_cast<SQLINTEGER>(sql.size())))) {
+    SetOdbcError(t, SQL_HANDLE_STMT, s.stmt.get());
+    CloseStatement(s);
+    return false;
+  }
+  s.prepared = true;
+  s.preparedText = text;
+  return true;
+}
+
+bool BindList(KcDbTransaction* t, State& s, KCLIST binds) {
+  if (!s.prepared || !s.stmt) {
+    SetError(t, KC_DB_ERROR, kNoStatement);
+    return false;
+  }
+  SQLFreeStmt(s.stmt.get(), SQL_RESET_PARAMS);
+  s.params.clear();
+  SQLUSMALLINT number = 0;
+  if (binds != nullptr) {
+    for (void* item = KcListFirst(binds); item != nullptr; item = KcListNext(binds)) {
+      const auto* b = static_cast<const KcDbBind*>(item);
+      ++number;
+      const int32_t length = b->length > 0 ? b->length : b->indicator;
+      if (!BindHostValue(t, s, number, SQL_PARAM_INPUT, b->hostType, b->subType, b->value, length,
+                         b->bufferSize, b->decimals, b->indicator < 0, false, nullptr))
+        return false;
+    }
+  }
+  SQLSMALLINT markers = 0;
+  if (OdbcSucceeded(SQLNumParams(s.stmt.get(), &markers)) &&
+      markers != static_cast<SQLSMALLINT>(number)) {
+    SetError(t, KC_DB_ERROR,
+             Message(L"The statement has %d parameter markers, but %d values were bound.", markers,
+                     number));
+    return false;
+  }
+  return true;
+}
+
+bool ExecutePrepared(KcDbTransaction* t, State& s) {
+  SQLFreeStmt(s.stmt.get(), SQL_CLOSE);
+  s.executed = false;
+  s.pendingResult = false;
+  const SQLRETURN rc = SQLExecute(s.stmt.get());
+  if (rc != SQL_NO_DATA && !OdbcSucceeded(rc)) {
+    SetOdbcError(t, SQL_HANDLE_STMT, s.stmt.get());
+    return false;
+  }
+  KeepRowCount(s);
+  s.executed = true;
+  if (s.procedure && !SkipToResultSet(t, s, s.resultSet)) return false;
+  return true;
+}
+
+}  // namespace kxdb
+
+using namespace kxdb;
+
+KCAPI int KcDbPrepare(KcDbTransaction* t, const wchar_t* text, int /*flag*/) {
+  State* s = ConnectedState(t);
+  if (s == nullptr) return 0;
+  return Guard(t, [&]() -> int {
+    ClearError(t);
+    if (text == nullptr || *text == L'\0') {
+      SetError(t, KC_DB_ERROR, kNoText);
+      return 0;
+    }
+    return PrepareText(t, *s, text) ? 1 : 0;
+  });
+}
+
+KCAPI int KcDbPrepareBound(KcDbTransaction* t, const wchar_t* text, KCLIST binds, int flag) {
+  if (!KcDbPrepare(t, text, flag)) return 0;
+  State* s = StateOf(t);
+  return Guard(t, [&]() -> int {
+    if (BindList(t, *s, binds)) return 1;
+    CloseStatement(*s);
+    return 0;
+  });
+}
+
+KCAPI int KcDbExecute(KcDbTransaction* t, int /*withResult*/, const wchar_t* text) {
+  State* s = ConnectedState(t);
+  if (s == nullptr) return 0;
+  return Guard(t, [&]() -> int {
+    ClearError(t);
+    if (text != nullptr && *text != L'\0' && (!s->prepared || s->preparedText != text)) {
+      if (!PrepareText(t, *s, text)) return 0;
+    }
+    if (!s->prepared) {
+      SetError(t, KC_DB_ERROR, kNoStatement);
+      return 0;
+    }
+    if (s->pendingResult) {  // ran already when it was described
+      s->pendingResult = false;
+      return 1;
+    }
+    return ExecutePrepared(t, *s) ? 1 : 0;
+  });
+}
+
+KCAPI int KcDbOpenResult(KcDbTransaction* t) { return KcDbExecute(t, 1, nullptr); }
+
+KCAPI int KcDbExecImmediate(KcDbTransaction* t, const wchar_t* text) {
+  State* s = ConnectedState(t);
+  if (s == nullptr) return 0;
+  return Guard(t, [&]() -> int {
+    ClearError(t);
+    if (text == nullptr || *text == L'\0') {
+      SetError(t, KC_DB_ERROR, kNoText);
+      return 0;
+    }
+    if (!NewStatement(t, *s)) return 0;
+    std::wstring sql = text;
+    const SQLRETURN rc =
+        SQLExecDirectW(s->stmt.get(), sql.data(), static_cast<SQLINTEGER>(sql.size()));
+    if (rc != SQL_NO_DATA && !OdbcSucceeded(rc)) {
+      SetOdbcError(t, SQL_HANDLE_STMT, s->stmt.get());
+      return 0;
+    }
+    KeepRowCount(*s);
+    s->executed = true;
+    return 1;
+  });
+}
+
+KCAPI int KcDbCheckStatement(KcDbTransaction* t, const wchar_t* text) {
+  if (!KcDbPrepare(t, text, 0)) return 0;
+  CloseStatement(*StateOf(t));
+  return 1;
+}
+
+KCAPI int KcDbPostPrepare(KcDbTransaction* t) {
+  if (StateOf(t) == nullptr) return 0;
+  ClearError(t);
+  return 1;
+}
+
+KCAPI int KcDbFetch(KcDbTransaction* t, int /*afterSelect*/, KCLIST* out) {
+  if (out != nullptr) *out = nullptr;
+  State* s = ConnectedState(t);
+  if (s == nullptr) return 0;
+  return Guard(t, [&]() -> int {
+    ClearError(t);
+    if (!s->stmt) {
+      SetError(t, KC_DB_ERROR, kNoStatement);
+      return 0;
+    }
+    if (!Describe(t, *s)) return 0;
+    if (out != nullptr) *out = t->columns;
+    return 1;
+  });
+}
+
+KCAPI int KcDbBeginOwnDescribe(KcDbTransaction* t) {
+  if (StateOf(t) == nullptr) return 0;
+  return Guard(t, [&]() -> int {
+    ClearError(t);
+    FreeColumns(t);
+    t->columns = KcListCreate(t->pool, t->subPool);
+    if (t->columns == nullptr) throw std::bad_alloc();
+    return 1;
+  });
+}
+
+KCAPI int KcDbFetchRow(KcDbTransaction* t, KCLIST* columns) {
+  State* s = ConnectedState(t);
+  if (s == nullptr) return 0;
+  return Guard(t, [&]() -> int {
+    ClearError(t);
+    if (!s->stmt || !s->executed) {
+      SetError(t, KC_DB_ERROR, kNoResult);
+      return 0;
+    }
+    s->pendingResult = false;
+    const SQLRETURN rc = SQLFetch(s->stmt.get());
+    if (rc == SQL_NO_DATA) {
+      t->errorCode = KC_DB_END_OF_ROWS;
+      return 0;
+    }
+    if (!OdbcSucceeded(rc)) {
+      SetOdbcError(t, SQL_HANDLE_STMT, s->stmt.get());
+      return 0;
+    }
+    KCLIST list = columns != nullptr && *columns != nullptr ? *columns : t->columns;
+    if (list == nullptr) return 1;
+    SQLSMALLINT count = 0;
+    SQLNumResultCols(s->stmt.get(), &count);
+    SQLUSMALLINT number = 0;
+    for (void* item = KcListFirst(list);
+         item != nullptr && number < static_cast<SQLUSMALLINT>(count); item = KcListNext(list)) {
+      ++number;
+      if (!ReadColumn(t, s->stmt.get(), number, *static_cast<KcDbColumn*>(item))) return 0;
+    }
+    return 1;
+  });
+}
+
+KCAPI int32_t KcDbRowCount(KcDbTransaction* t) {
+  State* s = ConnectedState(t);
+  if (s == nullptr) return -1;
+  ClearError(t);
+  if (!s->executed) {
+    SetError(t, KC_DB_ERROR, kNoResult);
+    return -1;
+  }
+  return s->rowCount;
+}
+
+KCAPI int KcDbDeclareProcedure(KcDbTransaction* t, const wchar_t* text, int resultSet) {
+  State* s = ConnectedState(t);
+  if (s == nullptr) return 0;
+  return Guard(t, [&]() -> int {
+    ClearError(t);
+    if (text == nullptr || *text == L'\0') {
+      SetError(t, KC_DB_ERROR, kNoText);
+      return 0;
+    }
+    auto call = ProcedureCallText(text);
+    if (!call) {
+      SetError(t, KC_DB_ERROR,
+               L"The procedure call is not of the form \"execute NAME ARGUMENTS\".");
+      return 0;
+    }
+    if (!PrepareText(t, *s, *call)) return 0;
+    s->procedure = true;
+    s->resultSet = std::max(resultSet, 1);
+    return 1;
+  });
+}
+
+KCAPI int KcDbExecProcedure(KcDbTransaction* t, const wchar_t* text, int resultSet) {
+  if (!KcDbDeclareProcedure(t, text, resultSet)) return 0;
+  return KcDbExecute(t, 1, nullptr);
+}
+
+KCAPI int KcDbCallProcedure(KcDbTransaction* t, const wchar_t* name, KCLIST args) {
+  State* s = ConnectedState(t);
+  if (s == nullptr) return 0;
+  return Guard(t, [&]() -> int {
+    ClearError(t);
+    const std::wstring procedure = name != nullptr ? Trim(name) : L"";
+    if (!IsProcedureName(procedure)) {
+      SetError(t, KC_DB_ERROR, L"The procedure name is not a name.");
+      return 0;
+    }
+    const uint32_t count = args != nullptr ? KcListCount(args) : 0;
+    std::wstring text = L"{call " + procedure;
+    if (count > 0) {
+      text += L'(';
+      for (uint32_t i = 0; i < count; ++i) text += i == 0 ? L"?" : L",?";
+      text += L')';
+    }
+    text += L'}';
+    if (!PrepareText(t, *s, text)) return 0;
+    SQLUSMALLINT number = 0;
+    if (args != nullptr) {
+      for (void* item = KcListFirst(args); item != nullptr; item = KcListNext(args)) {
+        auto* a = static_cast<KcDbProcArg*>(item);
+        ++number;
+        const SQLSMALLINT direction = a->output ? SQL_PARAM_INPUT_OUTPUT : SQL_PARAM_INPUT;
+        const bool text_kind =
+            IsTextHost(a->hostType) || (a->hostType == KC_DB_HOST_DECIMAL && a->decimalAsText);
+        if (!BindHostValue(t, *s, number, direction, a->hostType, 0, a->value,
+                           text_kind ? std::max(a->length / 2, 0) : 0, a->length, a->decimals,
+                           a->indicator < 0, a->decimalAsText != 0, a))
+          return 0;
+      }
+    }
+    if (!ExecutePrepared(t, *s)) return 0;
+    // Output values are complete once every result of the call was read.
+    while (true) {
+      const SQLRETURN rc = SQLMoreResults(s->stmt.get());
+      if (rc == SQL_NO_DATA) break;
+      if (!OdbcSucceeded(rc)) {
+        SetOdbcError(t, SQL_HANDLE_STMT, s->stmt.get());
+        return 0;
+      }
+    }
+    StoreOutputs(*s);
+    return 1;
+  });
+}

@@ -1,0 +1,1021 @@
+// The database interface through kxcommon's exports, against SQLite (a database file
+// through the SQLite3 ODBC driver) and PostgreSQL (a throwaway cluster the test fixture
+// starts on loopback; those cases skip when it could not be started).
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kxcommon/kc_db.h"
+#include "kxcommon/kc_decimal.h"
+
+namespace {
+
+std::wstring Wide(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring out(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+  return out;
+}
+
+std::string Narrow(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
+                                    0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
+                      nullptr, nullptr);
+  return out;
+}
+
+std::string Msg(const KcDbTransaction* t) {
+  return t == nullptr ? "(no record)" : Narrow(t->message);
+}
+
+// The Unix name of a file, for a driver that is a Unix library under Wine.
+std::wstring DriverPath(const std::wstring& windows_path) {
+  using ToUnix = char*(CDECL*)(const WCHAR*);
+  const auto to_unix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (to_unix == nullptr) return windows_path;
+  char* unix_path = to_unix(windows_path.c_str());
+  if (unix_path == nullptr) return windows_path;
+  std::wstring path = Wide(unix_path);
+  HeapFree(GetProcessHeap(), 0, unix_path);
+  return path;
+}
+
+std::wstring TempDatabasePath() {
+  static int counter = 0;
+  wchar_t dir[MAX_PATH + 1] = {};
+  const DWORD n = GetTempPathW(MAX_PATH + 1, dir);
+  return std::wstring(dir, n) + L"kx_db_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+         std::to_wstring(++counter) + L".db";
+}
+
+// What the PostgreSQL fixture left: the connection string and credentials, or why not.
+struct PgSettings {
+  bool ok = false;
+  std::string reason;
+  std::wstring connect, user, password;
+};
+
+PgSettings ReadPgSettings() {
+  PgSettings pg;
+  std::wstring dir;
+  if (const wchar_t* env = _wgetenv(L"KX_PGTEST_DIR"); env != nullptr && *env != L'\0') {
+    dir = env;
+  } else {
+    wchar_t exe[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    dir = exe;
+    dir = dir.substr(0, dir.find_last_of(L"\\/")) + L"\\..\\pgtest";
+  }
+  auto read = [](const std::wstring& path) -> std::optional<std::vector<std::string>> {
+    FILE* f = _wfopen(path.c_str(), L"rb");
+    if (f == nullptr) return std::nullopt;
+    std::vector<std::string> lines;
+    char line[2048];
+    while (fgets(line, sizeof(line), f) != nullptr) {
+      std::string s = line;
+      while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+      lines.push_back(s);
+    }
+    fclose(f);
+    return lines;
+  };
+  if (auto lines = read(dir + L"\\connect.txt")) {
+    for (const auto& l : *lines) {
+      const auto eq = l.find('=');
+      if (eq == std::string::npos) continue;
+      const std::string key = l.substr(0, eq), value = l.substr(eq + 1);
+      if (key == "connect") pg.connect = Wide(value);
+      if (key == "user") pg.user = Wide(value);
+      if (key == "password") pg.password = Wide(value);
+    }
+    pg.ok = !pg.connect.empty();
+    if (!pg.ok) pg.reason = "connect.txt names no connection";
+  } else if (auto skip = read(dir + L"\\skip.txt"); skip && !skip->empty()) {
+    pg.reason = "no PostgreSQL server: " + (*skip)[0];
+  } else {
+    pg.reason = "no PostgreSQL server was started (run tools/pgtest.sh start BUILD/pgtest)";
+  }
+  return pg;
+}
+
+std::wstring Doubled(const std::wstring& text, wchar_t q = L'\'') {
+  std::wstring out;
+  for (wchar_t c : text) {
+    out += c;
+    if (c == q) out += q;
+  }
+  return out;
+}
+
+KcDateTime Dt(int y, int mo, int d, int h, int mi, int s) {
+  KcDateTime v{};
+  v.year = static_cast<int16_t>(y - 1900);
+  v.month = static_cast<uint8_t>(mo - 1);
+  v.day = static_cast<uint8_t>(d);
+  v.hour = static_cast<uint8_t>(h);
+  v.minute = static_cast<uint8_t>(mi);
+  v.second = static_cast<uint8_t>(s);
+  return v;
+}
+
+KcDecimal Dec(const wchar_t* text) {
+  KcDecimal d;
+  KcDecFromText(&d, text);
+  return d;
+}
+
+// Bind records as the engine makes them, in a list of the pool.
+class Binds {
+ public:
+  explicit Binds(KCPOOL pool) : pool_(pool), list_(KcListCreate(pool, nullptr)) {}
+  KCLIST list() const { return list_; }
+
+  KcDbBind* Text(const std::wstring& text, int32_t host = KC_DB_HOST_VARCHAR, int32_t subType = 0) {
+    auto& buf = store_.emplace_back((text.size() + 1) * sizeof(wchar_t), 0);
+    std::memcpy(buf.data(), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    KcDbBind* b = Add(host, buf.data());
+    b->indicator = static_cast<int32_t>(text.size());
+    b->length = static_cast<int32_t>(text.size());
+    b->subType = subType;
+    return b;
+  }
+  template <typename T>
+  KcDbBind* Value(int32_t host, const T& value) {
+    auto& buf = store_.emplace_back(80, 0);
+    std::memcpy(buf.data(), &value, sizeof(T));
+    KcDbBind* b = Add(host, buf.data());
+    b->bufferSize = 80;
+    return b;
+  }
+  KcDbBind* Null(int32_t host) {
+    KcDbBind* b = Add(host, nullptr);
+    b->indicator = -1;
+    return b;
+  }
+
+ private:
+  KcDbBind* Add(int32_t host, void* value) {
+    auto* b = static_cast<KcDbBind*>(KcPoolAlloc(pool_, sizeof(KcDbBind), nullptr));
+    std::memset(b, 0, sizeof(*b));
+    b->value = value;
+    b->hostType = host;
+    wcscpy(b->name, (L":" + std::to_wstring(KcListCount(list_) + 1)).c_str());
+    KcListAppend(list_, b);
+    return b;
+  }
+  KCPOOL pool_;
+  KCLIST list_;
+  std::deque<std::vector<unsigned char>> store_;
+};
+
+using Row = std::vector<std::optional<std::wstring>>;
+
+// A value of a fetch buffer as text, by the descriptor's host type.
+std::wstring Render(const KcDbColumn& c) {
+  wchar_t out[128] = {};
+  const void* v = c.value;
+  switch (c.hostType) {
+    case KC_DB_HOST_CHAR:
+    case KC_DB_HOST_VARCHAR:
+    case KC_DB_HOST_LONGTEXT:
+    case KC_DB_HOST_INTEGER:
+    case KC_DB_HOST_TIMESTAMP:
+      return static_cast<const wchar_t*>(v);
+    case KC_DB_HOST_DOUBLE:
+      _snwprintf(out, 127, L"%.6g", *static_cast<const double*>(v));
+      break;
+    case KC_DB_HOST_REAL:
+      _snwprintf(out, 127, L"%.6g", static_cast<double>(*static_cast<const float*>(v)));
+      break;
+    case KC_DB_HOST_DECIMAL:
+    case KC_DB_HOST_BIGINT:
+      KcDecToText(out, static_cast<const KcDecimal*>(v));
+      break;
+    case KC_DB_HOST_LONG:
+    case KC_DB_HOST_SMALLINT:
+    case KC_DB_HOST_TINYINT:
+      _snwprintf(out, 127, L"%d", *static_cast<const int32_t*>(v));
+      break;
+    case KC_DB_HOST_ULONG:
+      _snwprintf(out, 127, L"%u", *static_cast<const uint32_t*>(v));
+      break;
+    case KC_DB_HOST_DATE:
+    case KC_DB_HOST_TIME:
+    case KC_DB_HOST_DATETIME: {
+      const auto& d = *static_cast<const KcDateTime*>(v);
+      if (c.hostType == KC_DB_HOST_DATE)
+        _snwprintf(out, 127, L"%04d-%02d-%02d", d.year + 1900, d.month + 1, d.day);
+      else if (c.hostType == KC_DB_HOST_TIME)
+        _snwprintf(out, 127, L"%02d:%02d:%02d", d.hour, d.minute, d.second);
+      else
+        _snwprintf(out, 127, L"%04d-%02d-%02d %02d:%02d:%02d", d.year + 1900, d.month + 1, d.day,
+                   d.hour, d.minute, d.second);
+      break;
+    }
+    default:
+      return L"?host " + std::to_wstring(c.hostType);
+  }
+  return out;
+}
+
+struct Backend {
+  const char* name;
+  bool postgres;
+};
+
+class DbTest : public ::testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override {
+    pool_ = KcPoolCreate(0);
+    if (GetParam().postgres) {
+      PgSettings pg = ReadPgSettings();
+      if (!pg.ok) GTEST_SKIP() << pg.reason;
+      connect_ = pg.connect;
+      user_ = pg.user;
+      password_ = pg.password;
+    } else {
+      path_ = TempDatabasePath();
+      DeleteFileW(path_.c_str());
+      connect_ = L"DRIVER=SQLite3;Timeout=5000;Database=" + DriverPath(path_);
+    }
+    t_ = Connect(L"");
+    ASSERT_NE(t_, nullptr);
+    ASSERT_EQ(t_->errorCode, 0) << Msg(t_);
+    DropTables();
+  }
+
+  void TearDown() override {
+    if (t_ != nullptr) {
+      DropTables();
+      KcDbRelease(t_);
+    }
+    KcPoolDestroy(pool_);
+    if (!path_.empty()) {
+      DeleteFileW(path_.c_str());
+      DeleteFileW((path_ + L"-journal").c_str());
+    }
+  }
+
+  bool pg() const { return GetParam().postgres; }
+
+  std::wstring Params(const std::wstring& extra) const {
+    std::wstring params = L"ConnectString='" + Doubled(connect_) + L"'";
+    if (!extra.empty()) params += L"," + extra;
+    return params;
+  }
+
+  // A connected record (or one with its error set).
+  KcDbTransaction* Connect(const std::wstring& extra, const std::wstring* password = nullptr) {
+    KcDbTransaction* t = nullptr;
+    KcDbTransInit(pool_, L"ODBC", L"", user_.c_str(),
+                  (password != nullptr ? *password : password_).c_str(), Params(extra).c_str(), 0,
+                  &t);
+    if (t != nullptr && t->errorCode == 0) KcDbConnect(t, L"", L"", L"", 0);
+    return t;
+  }
+
+  ::testing::AssertionResult Exec(KcDbTransaction* t, const std::wstring& sql) {
+    if (!KcDbExecImmediate(t, sql.c_str()))
+      return ::testing::AssertionFailure() << Msg(t) << " in " << Narrow(sql);
+    if (!KcDbCommit(t)) return ::testing::AssertionFailure() << "commit: " << Msg(t);
+    return ::testing::AssertionSuccess();
+  }
+
+  void DropTables() {
+    for (auto name : {L"kx_types", L"kx_people", L"kx_keys", L"kx_nokey", L"kx_ident"}) {
+      KcDbExecImmediate(t_, (std::wstring(L"DROP TABLE IF EXISTS ") + name).c_str());
+      KcDbCommit(t_);
+    }
+  }
+
+  // Runs a query as the retrieve does: prepare (bound when binds are given), describe,
+  // buffers of the sizes the engine takes, execute, fetch every row.
+  std::optional<std::vector<Row>> Query(KcDbTransaction* t, const std::wstring& sql,
+                                        KCLIST binds = nullptr) {
+    const int prepared = binds != nullptr ? KcDbPrepareBound(t, sql.c_str(), binds, 0)
+                                          : KcDbPrepare(t, sql.c_str(), 1);
+    if (!prepared || t->errorCode != 0) {
+      ADD_FAILURE() << "prepare: " << Msg(t) << " in " << Narrow(sql);
+      return std::nullopt;
+    }
+    KCLIST columns = nullptr;
+    if (!KcDbFetch(t, 1, &columns) || columns != t->columns) {
+      ADD_FAILURE() << "describe: " << Msg(t);
+      return std::nullopt;
+    }
+    buffers_.clear();
+    for (void* item = KcListFirst(columns); item != nullptr; item = KcListNext(columns)) {
+      auto* c = static_cast<KcDbColumn*>(item);
+      const bool text = c->hostType == KC_DB_HOST_CHAR || c->hostType == KC_DB_HOST_VARCHAR ||
+                        c->hostType == KC_DB_HOST_LONGTEXT;
+      const size_t bytes =
+          text ? 2 * static_cast<size_t>(c->width) : std::max<size_t>(c->width, 80);
+      auto& buffer = buffers_.emplace_back(1 + (bytes + 3) / 4, 0);
+      c->buffer = buffer.data();
+      c->value = buffer.data() + 1;
+    }
+    if (!KcDbExecute(t, 1, nullptr)) {
+      ADD_FAILURE() << "execute: " << Msg(t);
+      return std::nullopt;
+    }
+    std::vector<Row> rows;
+    while (KcDbFetchRow(t, &columns)) {
+      Row row;
+      for (void* item = KcListFirst(columns); item != nullptr; item = KcListNext(columns)) {
+        auto* c = static_cast<KcDbColumn*>(item);
+        if (*c->buffer < 0)
+          row.emplace_back(std::nullopt);
+        else
+          row.emplace_back(Render(*c));
+      }
+      rows.push_back(std::move(row));
+    }
+    if (t->errorCode != KC_DB_END_OF_ROWS) {
+      ADD_FAILURE() << "fetch: " << Msg(t);
+      return std::nullopt;
+    }
+    KcDbErrorDone(t);
+    return rows;
+  }
+
+  long Count(KcDbTransaction* t, const std::wstring& sql, KCLIST binds = nullptr) {
+    auto rows = Query(t, sql, binds);
+    KcDbCommit(t);  // SQLite: a reader holds its lock until its transaction ends
+    if (!rows || rows->size() != 1 || !(*rows)[0][0]) return -1;
+    return std::wcstol((*rows)[0][0]->c_str(), nullptr, 10);
+  }
+
+  KCPOOL pool_ = nullptr;
+  KcDbTransaction* t_ = nullptr;
+  std::wstring path_, connect_, user_, password_;
+  std::deque<std::vector<int32_t>> buffers_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Databases, DbTest,
+                         ::testing::Values(Backend{"SQLite", false}, Backend{"PostgreSQL", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- connections ------------------------------------------------------------------------------
+
+TEST(DbRecord, OffsetsOfTheSharedRecordsHoldInTheBuiltLibrary) {
+  KCPOOL pool = KcPoolCreate(0);
+  KcDbTransaction* t = nullptr;
+  ASSERT_EQ(KcDbTransInit(pool, L"ODBC", L"", L"", L"", L"ConnectString='DSN=none'", 0, &t), 1);
+  auto* bytes = reinterpret_cast<unsigned char*>(t);
+  EXPECT_EQ(*reinterpret_cast<KCPOOL*>(bytes + 2432), pool);
+  EXPECT_EQ(*reinterpret_cast<void**>(bytes + 2068), reinterpret_cast<void*>(&KcDbRequest));
+  EXPECT_STREQ(reinterpret_cast<wchar_t*>(bytes + 2076), L"ODBC");
+  EXPECT_EQ(bytes[2545], 1) << "null arguments are bound by default";
+  EXPECT_NE(*reinterpret_cast<void**>(bytes + 2594), nullptr);
+  KcDbTransFree(t);
+  KcPoolDestroy(pool);
+}
+
+struct RefusedCase {
+  const wchar_t* interface_name;
+  const wchar_t* params;
+  const wchar_t* message;
+};
+
+TEST(DbConnect, RefusedSettingsGiveExactTexts) {
+  const RefusedCase cases[] = {
+      {L"XYZ", L"",
+       L"The database interface \"XYZ\" is not available: this run-time connects through ODBC."},
+      {L"ODBC", L"ConnectString='DSN=x;PWD=hunter22",
+       L"The connect parameters are malformed at character 34."},
+      {L"ODBC", L"DisableBind=maybe", L"The connect parameter DisableBind takes 0 or 1."},
+      {L"ODBC", L"ConnectString='DRIVER={x;PWD=hunter22'",
+       L"The ODBC connection string is malformed."},
+  };
+  for (const auto& c : cases) {
+    KCPOOL pool = KcPoolCreate(0);
+    KcDbTransaction* t = nullptr;
+    EXPECT_EQ(KcDbTransInit(pool, c.interface_name, L"", L"", L"", c.params, 0, &t), 0)
+        << Narrow(c.params);
+    ASSERT_NE(t, nullptr);
+    EXPECT_NE(t->errorCode, 0);
+    EXPECT_STREQ(t->message, c.message);
+    EXPECT_EQ(KcDbConnect(t, L"", L"", L"", 0), 0);
+    EXPECT_STREQ(t->message, c.message) << "the refusal is told again";
+    EXPECT_EQ(Narrow(t->message).find("hunter22"), std::string::npos);
+    KcDbTransFree(t);
+    KcPoolDestroy(pool);
+  }
+}
+
+TEST(DbConnect, FailuresNeverShowThePassword) {
+  KCPOOL pool = KcPoolCreate(0);
+  KcDbTransaction* t = nullptr;
+  ASSERT_EQ(
+      KcDbTransInit(
+          pool, L"ODBC", L"", L"scott", L"LoginSecret9",
+          L"ConnectString='DRIVER=NoSuchKxDriver;PWD=StringSecret7',PoolPwd='PoolSecret5'", 0, &t),
+      1);
+  EXPECT_EQ(KcDbConnect(t, L"", L"", L"DbSecret3", 0), 0);
+  const std::string message = Msg(t);
+  EXPECT_NE(message.find("SQLSTATE = "), std::string::npos) << message;
+  for (auto secret : {"LoginSecret9", "StringSecret7", "PoolSecret5", "DbSecret3"})
+    EXPECT_EQ(message.find(secret), std::string::npos) << secret << " in " << message;
+  EXPECT_EQ(t->connected, 0);
+  KcDbTransFree(t);
+
+  ASSERT_EQ(KcDbTransInit(pool, L"ODBC", L"", L"", L"", L"DisableBind=1", 0, &t), 1);
+  EXPECT_EQ(KcDbConnect(t, L"", L"", L"", 0), 0);
+  EXPECT_STREQ(t->message,
+               L"The connect parameters name no ODBC connection string (ConnectString='...').");
+  EXPECT_EQ(KcDbPrepare(t, L"select 1", 0), 0);
+  EXPECT_STREQ(t->message, L"The transaction is not connected.");
+  KcDbTransFree(t);
+  KcPoolDestroy(pool);
+}
+
+TEST_P(DbTest, ConnectsDescribesAndDisconnects) {
+  EXPECT_EQ(t_->connected, 1);
+  EXPECT_EQ(t_->connectedWord, 1);
+  t_->requestCode = KC_DB_REQ_DESCRIBE;
+  ASSERT_EQ(KcDbRequest(t_), 1) << Msg(t_);
+  ASSERT_NE(t_->answerText, nullptr);
+  const std::string describe = Narrow(t_->answerText);
+  EXPECT_EQ(describe.rfind("ODBC: ", 0), 0u) << describe;
+  EXPECT_NE(describe.find(pg() ? "PostgreSQL" : "SQLite"), std::string::npos) << describe;
+  if (!password_.empty()) {
+    EXPECT_EQ(describe.find(Narrow(password_)), std::string::npos);
+  }
+
+  EXPECT_EQ(KcDbConnect(t_, L"", L"", L"", 0), 0);
+  EXPECT_STREQ(t_->message, L"The transaction is already connected.");
+  EXPECT_EQ(KcDbDisconnect(t_, 1), 1) << Msg(t_);
+  EXPECT_EQ(t_->connected, 0);
+  EXPECT_EQ(KcDbDisconnect(t_, 1), 0);
+  EXPECT_STREQ(t_->message, L"The transaction is not connected.");
+}
+
+TEST_P(DbTest, AWrongPasswordIsRefusedWithoutShowingIt) {
+  if (!pg()) GTEST_SKIP() << "the SQLite driver takes no password";
+  const std::wstring wrong = L"Wrong" + password_;
+  KcDbTransaction* t = Connect(L"", &wrong);
+  ASSERT_NE(t, nullptr);
+  EXPECT_NE(t->errorCode, 0);
+  EXPECT_EQ(t->connected, 0);
+  const std::string message = Msg(t);
+  EXPECT_NE(message.find("SQLSTATE = "), std::string::npos) << message;
+  EXPECT_EQ(message.find(Narrow(wrong)), std::string::npos) << message;
+  EXPECT_EQ(message.find(Narrow(password_)), std::string::npos) << message;
+  KcDbTransFree(t);
+}
+
+// ---- types, nulls and parameters ----------------------------------------------------------------
+
+TEST_P(DbTest, EveryColumnTypeAndNullRoundTripsThroughParameters) {
+  ASSERT_TRUE(Exec(
+      t_, pg()
+              ? L"create table kx_types (i integer, s smallint, b bigint, d numeric(10,2), r real, "
+                L"f double precision, v varchar(40), c char(5), x text, dt date, tm time, "
+                L"ts timestamp, bin bytea)"
+              : L"create table kx_types (i integer, s smallint, b bigint, d decimal(10,2), r real, "
+                L"f double, v varchar(40), c char(5), x text, dt date, tm time, ts timestamp, "
+                L"bin blob)"));
+  const std::wstring unicode = L"Gr\u00fc\u00dfe \u03a9\u03bc\u03ad\u03b3\u03b1 \u65e5\u672c";
+  const std::wstring longText(3000, L'x');
+  const std::wstring insert = L"insert into kx_types values (?,?,?,?,?,?,?,?,?,?,?,?,?)";
+  {
+    Binds b(pool_);
+    b.Value(KC_DB_HOST_LONG, int32_t{42});
+    b.Value(KC_DB_HOST_LONG, int32_t{-7});
+    b.Value(KC_DB_HOST_DECIMAL, Dec(L"9000000000"));
+    b.Value(KC_DB_HOST_DECIMAL, Dec(L"1234.56"))->decimals = 2;
+    b.Value(KC_DB_HOST_REAL, 1.5f);
+    b.Value(KC_DB_HOST_DOUBLE, 2.25);
+    b.Text(unicode);
+    b.Text(L"abc");
+    b.Text(longText, KC_DB_HOST_LONGTEXT);
+    b.Value(KC_DB_HOST_DATE, Dt(2024, 2, 29, 0, 0, 0));
+    b.Value(KC_DB_HOST_TIME, Dt(1900, 1, 1, 13, 45, 30));
+    b.Value(KC_DB_HOST_DATETIME, Dt(2024, 2, 29, 13, 45, 30));
+    b.Text(L"0x00FF10", KC_DB_HOST_VARCHAR, KC_DB_SUBTYPE_BINARYHEX);
+    ASSERT_EQ(KcDbPrepareBound(t_, insert.c_str(), b.list(), 0), 1) << Msg(t_);
+    ASSERT_EQ(KcDbExecute(t_, 0, nullptr), 1) << Msg(t_);
+    EXPECT_EQ(KcDbRowCount(t_), 1);
+  }
+  {
+    Binds b(pool_);
+    for (int32_t host :
+         {KC_DB_HOST_LONG, KC_DB_HOST_LONG, KC_DB_HOST_DECIMAL, KC_DB_HOST_DECIMAL, KC_DB_HOST_REAL,
+          KC_DB_HOST_DOUBLE, KC_DB_HOST_VARCHAR, KC_DB_HOST_VARCHAR, KC_DB_HOST_LONGTEXT,
+          KC_DB_HOST_DATE, KC_DB_HOST_TIME, KC_DB_HOST_DATETIME, KC_DB_HOST_VARCHAR})
+      b.Null(host);
+    ASSERT_EQ(KcDbPrepareBound(t_, insert.c_str(), b.list(), 0), 1) << Msg(t_);
+    ASSERT_EQ(KcDbExecute(t_, 0, nullptr), 1) << Msg(t_);
+  }
+  ASSERT_EQ(KcDbCommit(t_), 1) << Msg(t_);
+
+  auto rows = Query(t_, L"select * from kx_types where i is not null");
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->size(), 1u);
+  const Row& r = (*rows)[0];
+  ASSERT_EQ(r.size(), 13u);
+  const std::wstring expected[] = {L"42",      L"-7",         L"9000000000", L"1234.56",
+                                   L"1.5",     L"2.25",       unicode,       L"abc",
+                                   longText,   L"2024-02-29", L"13:45:30",   L"2024-02-29 13:45:30",
+                                   L"0x00FF10"};
+  for (size_t i = 0; i < 13; ++i) {
+    ASSERT_TRUE(r[i]) << "column " << i + 1;
+    std::wstring got = *r[i];
+    if (i == 7) got.erase(got.find_last_not_of(L' ') + 1);  // char(5) is blank-padded
+    EXPECT_EQ(Narrow(got), Narrow(expected[i])) << "column " << i + 1;
+  }
+  // The descriptors tell each column's host type, as the driver reports the column (the
+  // SQLite driver gives decimal and char columns as varchar, real as double).
+  const int32_t hosts[] = {KC_DB_HOST_INTEGER,
+                           KC_DB_HOST_SMALLINT,
+                           KC_DB_HOST_BIGINT,
+                           pg() ? KC_DB_HOST_DECIMAL : KC_DB_HOST_VARCHAR,
+                           pg() ? KC_DB_HOST_REAL : KC_DB_HOST_DOUBLE,
+                           KC_DB_HOST_DOUBLE,
+                           KC_DB_HOST_VARCHAR,
+                           pg() ? KC_DB_HOST_CHAR : KC_DB_HOST_VARCHAR,
+                           KC_DB_HOST_LONGTEXT,
+                           KC_DB_HOST_DATE,
+                           KC_DB_HOST_TIME,
+                           KC_DB_HOST_DATETIME,
+                           KC_DB_HOST_LONGTEXT};
+  size_t k = 0;
+  for (void* item = KcListFirst(t_->columns); item != nullptr;
+       item = KcListNext(t_->columns), ++k) {
+    const auto* c = static_cast<KcDbColumn*>(item);
+    EXPECT_EQ(c->hostType, hosts[k]) << Narrow(c->name);
+    EXPECT_EQ(c->ordinal, static_cast<int32_t>(k + 1));
+  }
+
+  auto nulls = Query(t_, L"select * from kx_types where i is null");
+  ASSERT_TRUE(nulls);
+  ASSERT_EQ(nulls->size(), 1u);
+  for (size_t i = 0; i < 13; ++i)
+    EXPECT_FALSE((*nulls)[0][i]) << "column " << i + 1 << " should be null";
+}
+
+TEST_P(DbTest, ParametersOfEveryTypeSelectTheirRows) {
+  ASSERT_TRUE(Exec(t_,
+                   L"create table kx_people (id integer, name varchar(40), score double precision, "
+                   L"born date, paid decimal(8,2))"));
+  ASSERT_TRUE(Exec(t_, L"insert into kx_people values (1, 'Ann', 1.5, {d '1990-07-14'}, 10.25)"));
+  ASSERT_TRUE(
+      Exec(t_, L"insert into kx_people values (2, 'O''Brien', 2.5, {d '2001-01-31'}, 99.99)"));
+  ASSERT_TRUE(
+      Exec(t_, L"insert into kx_people values (3, 'Zo\u00eb', 3.5, {d '2024-02-29'}, 0.5)"));
+
+  struct Case {
+    const char* what;
+    std::wstring sql;
+    std::function<void(Binds&)> bind;
+    long count;
+  };
+  const Case cases[] = {
+      {"integer", L"select count(*) from kx_people where id = ?",
+       [](Binds& b) { b.Value(KC_DB_HOST_LONG, int32_t{2}); }, 1},
+      {"text with a quote", L"select count(*) from kx_people where name = ?",
+       [](Binds& b) { b.Text(L"O'Brien"); }, 1},
+      {"non-ASCII text", L"select count(*) from kx_people where name = ?",
+       [](Binds& b) { b.Text(L"Zo\u00eb"); }, 1},
+      {"double", L"select count(*) from kx_people where score > ?",
+       [](Binds& b) { b.Value(KC_DB_HOST_DOUBLE, 2.0); }, 2},
+      {"date", L"select count(*) from kx_people where born = ?",
+       [](Binds& b) { b.Value(KC_DB_HOST_DATE, Dt(1990, 7, 14, 0, 0, 0)); }, 1},
+      {"decimal", L"select count(*) from kx_people where paid = ?",
+       [](Binds& b) { b.Value(KC_DB_HOST_DECIMAL, Dec(L"99.99"))->decimals = 2; }, 1},
+      {"a list, one marker per element", L"select count(*) from kx_people where id in (?,?,?)",
+       [](Binds& b) {
+         b.Value(KC_DB_HOST_LONG, int32_t{1});
+         b.Value(KC_DB_HOST_LONG, int32_t{3});
+         b.Value(KC_DB_HOST_LONG, int32_t{7});
+       },
+       2},
+      {"a list with a null element", L"select count(*) from kx_people where name in (?,?)",
+       [](Binds& b) {
+         b.Text(L"Ann");
+         b.Null(KC_DB_HOST_VARCHAR);
+       },
+       1},
+      {"a null value matches nothing", L"select count(*) from kx_people where id = ?",
+       [](Binds& b) { b.Null(KC_DB_HOST_LONG); }, 0},
+  };
+  for (const auto& c : cases) {
+    Binds b(pool_);
+    c.bind(b);
+    EXPECT_EQ(Count(t_, c.sql, b.list()), c.count) << c.what;
+  }
+  // A bound null is stored as null.
+  Binds b(pool_);
+  b.Value(KC_DB_HOST_LONG, int32_t{4});
+  b.Null(KC_DB_HOST_VARCHAR);
+  ASSERT_EQ(KcDbPrepareBound(t_, L"insert into kx_people (id, name) values (?, ?)", b.list(), 0), 1)
+      << Msg(t_);
+  ASSERT_EQ(KcDbExecute(t_, 0, nullptr), 1) << Msg(t_);
+  EXPECT_EQ(Count(t_, L"select count(*) from kx_people where id = 4 and name is null"), 1);
+  // A marker count that differs from the values bound is refused.
+  Binds two(pool_);
+  two.Value(KC_DB_HOST_LONG, int32_t{1});
+  EXPECT_EQ(KcDbPrepareBound(t_, L"select id from kx_people where id = ? or id = ?", two.list(), 0),
+            0);
+  EXPECT_STREQ(t_->message, L"The statement has 2 parameter markers, but 1 values were bound.");
+}
+
+// ---- hostile values --------------------------------------------------------------------------
+
+TEST_P(DbTest, HostileArgumentsRetrieveNothingExtraAndDropNothing) {
+  ASSERT_TRUE(Exec(t_, L"create table kx_people (id integer, name varchar(40))"));
+  ASSERT_TRUE(Exec(t_, L"insert into kx_people values (1, 'a')"));
+  ASSERT_TRUE(Exec(t_, L"insert into kx_people values (2, 'b')"));
+  const std::wstring hostile[] = {L"x' OR '1'='1", L"1; DROP TABLE kx_people", L"a\\' OR 1=1 --"};
+
+  // Bound: the values are data.
+  for (const auto& value : hostile) {
+    Binds b(pool_);
+    b.Text(value);
+    EXPECT_EQ(Count(t_, L"select count(*) from kx_people where name = ?", b.list()), 0)
+        << Narrow(value);
+  }
+  EXPECT_EQ(Count(t_, L"select count(*) from kx_people"), 2);
+
+  // DisableBind=1: literals written by the database's rules, numbers checked.
+  KcDbTransaction* lit = Connect(L"DisableBind=1");
+  ASSERT_NE(lit, nullptr);
+  ASSERT_EQ(lit->errorCode, 0) << Msg(lit);
+  EXPECT_EQ(lit->bindNull, 0);
+  for (const auto& value : hostile) {
+    wchar_t literal[200];
+    ASSERT_EQ(KcDbTextLiteral(lit, value.c_str(), literal, 200), 1);
+    EXPECT_EQ(Count(lit, std::wstring(L"select count(*) from kx_people where name = ") + literal),
+              0)
+        << Narrow(literal);
+    wchar_t number[64];
+    wcscpy(number, value.c_str());
+    EXPECT_EQ(KcDbNumberText(lit, number, 64, 0, 0, 0), 0) << Narrow(value);
+    EXPECT_STREQ(number, L"");
+    EXPECT_NE(lit->errorCode, 0);
+  }
+  // A backslash is an ordinary character of a literal.
+  wchar_t literal[64];
+  ASSERT_EQ(KcDbTextLiteral(lit, L"back\\slash'", literal, 64), 1);
+  EXPECT_STREQ(literal, L"'back\\slash'''");
+  ASSERT_TRUE(Exec(lit, std::wstring(L"insert into kx_people values (3, ") + literal + L")"));
+  EXPECT_EQ(Count(t_, L"select count(*) from kx_people where name = 'back\\slash'''"), 1);
+  EXPECT_EQ(Count(t_, L"select count(*) from kx_people"), 3);
+  KcDbRelease(lit);
+}
+
+TEST(DbText, NumberTextsAreCheckedAndMadeInvariant) {
+  struct Case {
+    const wchar_t* in;
+    wchar_t separator;
+    const wchar_t* out;  // null: refused
+  } cases[] = {
+      {L"12.5", 0, L"12.5"}, {L"-3,75", L',', L"-3.75"}, {L" 1e+10 ", 0, L"1e+10"},
+      {L"1.5e", 0, nullptr}, {L"1 OR 1=1", 0, nullptr},  {L"0x10", 0, nullptr},
+      {L"", 0, nullptr},     {L"NaN", 0, nullptr},       {L"1.2.3", 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    wchar_t text[32];
+    wcscpy(text, c.in);
+    EXPECT_EQ(KcDbNumberText(nullptr, text, 32, c.separator, 0, 0), c.out != nullptr ? 1 : 0)
+        << Narrow(c.in);
+    EXPECT_STREQ(text, c.out != nullptr ? c.out : L"") << Narrow(c.in);
+  }
+}
+
+TEST(DbText, DateTimeLiteralsAreOdbcEscapesOfValidValues) {
+  wchar_t out[64];
+  KcDateTime dt = Dt(1990, 7, 14, 8, 5, 3);
+  ASSERT_EQ(KcDbDateTimeLiteral(nullptr, &dt, out, 64), 1);
+  EXPECT_STREQ(out, L"{ts '1990-07-14 08:05:03'}");
+  dt.microseconds = 250;
+  ASSERT_EQ(KcDbDateTimeLiteral(nullptr, &dt, out, 64), 1);
+  EXPECT_STREQ(out, L"{ts '1990-07-14 08:05:03.000250'}");
+  KcDateTime date = Dt(1990, 7, 14, 0, 0, 0);
+  date.hour = KC_DT_NO_TIME;
+  ASSERT_EQ(KcDbDateTimeLiteral(nullptr, &date, out, 64), 1);
+  EXPECT_STREQ(out, L"{d '1990-07-14'}");
+  KcDateTime time = Dt(1900, 1, 1, 23, 59, 0);
+  time.year = KC_DT_NO_DATE;
+  ASSERT_EQ(KcDbDateTimeLiteral(nullptr, &time, out, 64), 1);
+  EXPECT_STREQ(out, L"{t '23:59:00'}");
+  KcDateTime bad = Dt(2023, 2, 29, 0, 0, 0);
+  EXPECT_EQ(KcDbDateTimeLiteral(nullptr, &bad, out, 64), 0);
+  EXPECT_STREQ(out, L"");
+  EXPECT_EQ(KcDbDateTimeLiteral(nullptr, &dt, out, 10), 0) << "a short buffer is never overrun";
+  EXPECT_STREQ(out, L"");
+}
+
+TEST_P(DbTest, DateTimeLiteralsAndTheFormattingInterfaceWork) {
+  ASSERT_TRUE(Exec(t_, L"create table kx_people (id integer, born date, seen timestamp)"));
+  ASSERT_TRUE(
+      Exec(t_, L"insert into kx_people values (1, {d '2024-02-29'}, {ts '2024-02-29 10:20:30'})"));
+  // The connection object hands out the formatting interface; slot 26 writes literals.
+  using QueryFn = HRESULT(__stdcall*)(void*, const GUID*, void**);
+  using LiteralFn = HRESULT(__stdcall*)(void*, const KcDateTime*, wchar_t*, int32_t);
+  using PropertyFn = HRESULT(__stdcall*)(void*, int32_t, int32_t, int32_t*);
+  using ReleaseFn = ULONG(__stdcall*)(void*);
+  void* object = t_->connectionObject;
+  ASSERT_NE(object, nullptr);
+  const GUID iid = {0xA1D933DB, 0xBF49, 0x43DA, {0xB1, 0xCC, 0x0A, 0xCC, 0xB1, 0x5D, 0xFA, 0x57}};
+  void* format = nullptr;
+  auto vtable = [](void* o) { return *static_cast<void***>(o); };
+  ASSERT_EQ(reinterpret_cast<QueryFn>(vtable(object)[0])(object, &iid, &format), S_OK);
+  int32_t value = -1;
+  EXPECT_EQ(reinterpret_cast<PropertyFn>(vtable(format)[25])(format, 0, KC_DB_PROP_EXPONENT_FORMAT,
+                                                             &value),
+            S_OK);
+  EXPECT_EQ(value, 1);
+  KcDateTime date = Dt(2024, 2, 29, 0, 0, 0);
+  date.hour = KC_DT_NO_TIME;
+  wchar_t text[256];
+  ASSERT_EQ(reinterpret_cast<LiteralFn>(vtable(format)[26])(format, &date, text, 256), S_OK);
+  reinterpret_cast<ReleaseFn>(vtable(format)[2])(format);
+  EXPECT_EQ(Count(t_, std::wstring(L"select count(*) from kx_people where born = ") + text), 1)
+      << Narrow(text);
+  KcDateTime seen = Dt(2024, 2, 29, 10, 20, 30);
+  ASSERT_EQ(KcDbDateTimeLiteral(t_, &seen, text, 256), 1);
+  EXPECT_EQ(Count(t_, std::wstring(L"select count(*) from kx_people where seen = ") + text), 1)
+      << Narrow(text);
+}
+
+// ---- requests
+// -------------------------------------------------------------------------------------
+
+TEST_P(DbTest, RequestsAnswerForBindingUnlessBindingIsOff) {
+  KcDbTransaction* lit = Connect(L"DisableBind=1");
+  ASSERT_EQ(lit->errorCode, 0) << Msg(lit);
+  struct Case {
+    int32_t request, bound, literal;
+  } cases[] = {
+      {KC_DB_REQ_SELECT_BINDING, 2, 0},  {KC_DB_REQ_UPDATE_BINDING, 2, 0},
+      {KC_DB_REQ_BIND_CAPABILITY, 1, 2}, {KC_DB_REQ_OWN_DESCRIBE, 0, 0},
+      {KC_DB_REQ_TRANSLATE, 0, 0},       {KC_DB_REQ_PROCEDURES, 1, 1},
+      {KC_DB_REQ_TIMESTAMP_EQUAL, 1, 1}, {KC_DB_REQ_BINARY_WHERE, 0, 0},
+  };
+  for (const auto& c : cases) {
+    t_->requestCode = c.request;
+    lit->requestCode = c.request;
+    EXPECT_EQ(KcDbRequest(t_), 1) << c.request;
+    EXPECT_EQ(t_->answer.value, c.bound) << c.request;
+    EXPECT_EQ(t_->requestEntry(lit), 1) << c.request;  // the record's request entry
+    EXPECT_EQ(lit->answer.value, c.literal) << c.request;
+  }
+  t_->requestCode = 9999;
+  EXPECT_EQ(KcDbRequest(t_), 0);
+  EXPECT_STREQ(t_->message, L"The request 9999 is not served by the ODBC interface.");
+  KcDbRelease(lit);
+}
+
+TEST_P(DbTest, UpdateRequestsPrepareBindExecuteAndCount) {
+  ASSERT_TRUE(Exec(t_, L"create table kx_people (id integer, name varchar(40))"));
+  ASSERT_TRUE(Exec(t_, L"insert into kx_people values (1, 'a')"));
+  ASSERT_TRUE(Exec(t_, L"insert into kx_people values (2, 'b')"));
+  t_->requestCode = KC_DB_REQ_PREPARE;
+  t_->detail.text = L"update kx_people set name = ? where id = ?";
+  ASSERT_EQ(KcDbRequest(t_), 1) << Msg(t_);
+  for (int32_t id : {1, 2, 3}) {  // prepared once, bound and run per row
+    Binds b(pool_);
+    b.Text(L"x' OR '1'='1");
+    b.Value(KC_DB_HOST_LONG, id);
+    t_->requestCode = KC_DB_REQ_BIND;
+    t_->requestArg3 = b.list();
+    ASSERT_EQ(KcDbRequest(t_), 1) << Msg(t_);
+    t_->requestCode = KC_DB_REQ_EXECUTE;
+    ASSERT_EQ(KcDbRequest(t_), 1) << Msg(t_);
+    EXPECT_EQ(KcDbRowCount(t_), id <= 2 ? 1 : 0);
+  }
+  t_->requestCode = KC_DB_REQ_CLOSE;
+  EXPECT_EQ(KcDbRequest(t_), 1);
+  ASSERT_EQ(KcDbCommit(t_), 1);
+  EXPECT_EQ(Count(t_, L"select count(*) from kx_people where name = 'x'' OR ''1''=''1'"), 2);
+}
+
+TEST_P(DbTest, BinaryHexTextBecomesTheDatabasesLiteral) {
+  ASSERT_TRUE(
+      Exec(t_, pg() ? L"create table kx_types (bin bytea)" : L"create table kx_types (bin blob)"));
+  Binds b(pool_);
+  b.Text(L"0xCAFE01", KC_DB_HOST_VARCHAR, KC_DB_SUBTYPE_BINARYHEX);
+  ASSERT_EQ(KcDbPrepareBound(t_, L"insert into kx_types values (?)", b.list(), 0), 1) << Msg(t_);
+  ASSERT_EQ(KcDbExecute(t_, 0, nullptr), 1) << Msg(t_);
+  ASSERT_EQ(KcDbCommit(t_), 1);
+  wchar_t out[8 * 2 + 20] = {};
+  t_->requestCode = KC_DB_REQ_HEX_LITERAL;
+  t_->detail.text = L"0xCAFE01";
+  t_->requestArg3 = out;
+  ASSERT_EQ(KcDbRequest(t_), 1) << Msg(t_);
+  EXPECT_STREQ(out, pg() ? L"'\\xCAFE01'" : L"X'CAFE01'");
+  EXPECT_EQ(Count(t_, std::wstring(L"select count(*) from kx_types where bin = ") + out), 1);
+  for (auto bad : {L"0xCAFE0", L"0x12G4", L"CAFE", L"0x00'; DROP TABLE kx_types; --"}) {
+    t_->detail.text = bad;
+    EXPECT_EQ(KcDbRequest(t_), 0) << Narrow(bad);
+    EXPECT_STREQ(out, L"");
+  }
+  EXPECT_EQ(Count(t_, L"select count(*) from kx_types"), 1);
+}
+
+// ---- transactions and second statements --------------------------------------------------------
+
+TEST_P(DbTest, CommitKeepsAndRollbackUndoes) {
+  ASSERT_TRUE(Exec(t_, L"create table kx_people (id integer, name varchar(40))"));
+  ASSERT_EQ(KcDbBeginTransaction(t_), 1);
+  ASSERT_EQ(KcDbExecImmediate(t_, L"insert into kx_people values (1, 'kept')"), 1) << Msg(t_);
+  ASSERT_EQ(KcDbCommit(t_), 1) << Msg(t_);
+  ASSERT_EQ(KcDbExecImmediate(t_, L"insert into kx_people values (2, 'undone')"), 1) << Msg(t_);
+  ASSERT_EQ(KcDbRollback(t_), 1) << Msg(t_);
+  EXPECT_EQ(Count(t_, L"select count(*) from kx_people"), 1);
+
+  // Work left open when the record goes is rolled back, never committed.
+  KcDbTransaction* other = Connect(L"");
+  ASSERT_EQ(other->errorCode, 0) << Msg(other);
+  ASSERT_EQ(KcDbExecImmediate(other, L"insert into kx_people values (3, 'left open')"), 1)
+      << Msg(other);
+  KcDbRelease(other);
+  KcDbCommit(t_);
+  EXPECT_EQ(Count(t_, L"select count(*) from kx_people"), 1);
+}
+
+TEST_P(DbTest, ASecondStatementRunsBesideTheFirst) {
+  ASSERT_TRUE(Exec(t_, L"create table kx_people (id integer, name varchar(40))"));
+  for (int i = 1; i <= 3; ++i)
+    ASSERT_TRUE(Exec(t_, L"insert into kx_people values (" + std::to_wstring(i) + L", 'n')"));
+  KcDbTransaction* second = nullptr;
+  ASSERT_NE(KcDbCloneTransaction(t_, &second), nullptr) << Msg(t_);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->connected, 1);
+  auto first_rows = Query(t_, L"select id from kx_people order by id");
+  auto second_rows = Query(second, L"select count(*) from kx_people");
+  ASSERT_TRUE(first_rows && second_rows);
+  EXPECT_EQ(first_rows->size(), 3u);
+  EXPECT_EQ(*(*second_rows)[0][0], L"3");
+  KcDbRelease(second);
+  EXPECT_EQ(Count(t_, L"select count(*) from kx_people"), 3) << "the first record still works";
+
+  KcDbTransaction* row = nullptr;
+  ASSERT_EQ(KcDbOpenRowStatement(t_, &row), 1);
+  EXPECT_EQ(t_->rowStatement, row);
+  KcDbRelease(row);
+  EXPECT_EQ(t_->rowStatement, nullptr);
+}
+
+// ---- names, statements and the catalogue --------------------------------------------------------
+
+TEST_P(DbTest, NamesAreQuotedOnlyWhenTheyNeedIt) {
+  struct Case {
+    const wchar_t* name;
+    const wchar_t* quoted;
+  } cases[] = {
+      {L"emp", L""},
+      {L"dbo.emp", L""},
+      {L"my table", L"\"my table\""},
+      {L"dbo.my table", L"dbo.\"my table\""},
+      {L"say \"hi\"", L"\"say \"\"hi\"\"\""},
+      {L"\"already\"", L""},
+  };
+  for (const auto& c : cases) {
+    wchar_t out[100];
+    EXPECT_EQ(KcDbQuoteName(t_, c.name, out, 100), 1) << Narrow(c.name);
+    EXPECT_STREQ(out, c.quoted) << Narrow(c.name);
+  }
+  wchar_t tiny[5];
+  EXPECT_EQ(KcDbQuoteName(t_, L"my table", tiny, 5), 0);
+  EXPECT_STREQ(tiny, L"");
+  ASSERT_TRUE(Exec(t_, L"create table \"kx_people\" (\"my col\" integer)"));
+  wchar_t col[100];
+  ASSERT_EQ(KcDbQuoteName(t_, L"my col", col, 100), 1);
+  EXPECT_EQ(Count(t_, std::wstring(L"select count(") + col + L") from kx_people"), 0);
+}
+
+TEST(DbText, StatementsAreAnalysed) {
+  KCPOOL pool = KcPoolCreate(0);
+  KcDbTransaction* t = nullptr;
+  ASSERT_EQ(KcDbTransInit(pool, L"ODBC", L"", L"", L"", L"ConnectString='DSN=none'", 0, &t), 1);
+  struct Case {
+    const wchar_t* text;
+    int16_t kind;
+    std::vector<std::wstring> tables;  // "owner.name alias"
+  } cases[] = {
+      {L"select a, b from emp where a = 1", KC_DB_KIND_SELECT, {L".emp "}},
+      {L"SELECT * FROM dbo.emp e JOIN \"Dept Table\" AS d ON e.x = d.x WHERE 1=1",
+       KC_DB_KIND_SELECT,
+       {L"dbo.emp e", L".Dept Table d"}},
+      {L"select (select max(x) from z) m from a, b order by 1",
+       KC_DB_KIND_SELECT,
+       {L".a ", L".b "}},
+      {L"select 'from x' from t -- from y\n", KC_DB_KIND_SELECT, {L".t "}},
+      {L"select count(*) from emp group by dept", KC_DB_KIND_SELECT, {L".emp "}},
+      {L"update emp set a = 1", KC_DB_KIND_UPDATE, {}},
+      {L"exec proc1 1", KC_DB_KIND_PROCEDURE, {}},
+      {L"", KC_DB_KIND_OTHER, {}},
+  };
+  for (const auto& c : cases) {
+    KcDbStatementDesc* d = nullptr;
+    ASSERT_EQ(KcDbParseSelect(t, c.text, &d, 0), 1) << Narrow(c.text);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(*reinterpret_cast<int16_t*>(reinterpret_cast<unsigned char*>(d) + 20), c.kind)
+        << Narrow(c.text);
+    std::vector<std::wstring> tables;
+    for (int i = 0; i < d->tableCount; ++i)
+      tables.push_back(std::wstring(d->tables[i].owner) + L"." + d->tables[i].name + L" " +
+                       d->tables[i].alias);
+    EXPECT_EQ(tables, c.tables) << Narrow(c.text);
+    EXPECT_EQ(KcDbSetStatement(t, d), 1);
+    EXPECT_EQ(t->statementDesc, d);
+  }
+  KcDbTransFree(t);
+  KcPoolDestroy(pool);
+}
+
+TEST_P(DbTest, PrimaryKeyColumnsComeInKeyOrder) {
+  ASSERT_TRUE(
+      Exec(t_, L"create table kx_keys (a integer, b varchar(5), c integer, primary key (b, a))"));
+  ASSERT_TRUE(Exec(t_, L"create table kx_nokey (a integer)"));
+  wchar_t** keys = nullptr;
+  ASSERT_EQ(KcDbPrimaryKeyColumns(t_, L"kx_keys", L"", &keys), 1) << Msg(t_);
+  ASSERT_NE(keys, nullptr);
+  std::vector<std::wstring> names;
+  for (wchar_t** k = keys; *k != nullptr && **k != L'\0'; ++k) names.emplace_back(*k);
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"b", L"a"}));
+  KcDbFreeList(t_, keys);
+  ASSERT_EQ(KcDbKeyColumns(nullptr, t_, L"kx_nokey", L"", &keys), 1) << Msg(t_);
+  EXPECT_STREQ(keys[0], L"");
+  EXPECT_EQ(keys[1], nullptr);
+  KcDbFreeList(t_, keys);
+}
+
+TEST_P(DbTest, TheIdentityOfANewRowIsFetched) {
+  ASSERT_TRUE(Exec(
+      t_, pg()
+              ? L"create table kx_ident (id serial primary key, name varchar(10))"
+              : L"create table kx_ident (id integer primary key autoincrement, name varchar(10))"));
+  ASSERT_TRUE(Exec(t_, L"insert into kx_ident (name) values ('a')"));
+  ASSERT_EQ(KcDbExecImmediate(t_, L"insert into kx_ident (name) values ('b')"), 1) << Msg(t_);
+  double id = 0;
+  char buffer[80] = {};
+  ASSERT_EQ(KcDbFetchIdentity(t_, 80, buffer, KC_DB_HOST_DOUBLE, L"kx_ident", L"id", 0), 1)
+      << Msg(t_);
+  std::memcpy(&id, buffer, sizeof(id));
+  EXPECT_EQ(id, 2.0);
+  KcDbCommit(t_);
+}
+
+TEST_P(DbTest, ProceduresRunWithResultSetsAndOutputArguments) {
+  if (!pg()) GTEST_SKIP() << "SQLite has no stored procedures";
+  ASSERT_TRUE(
+      Exec(t_,
+           L"create or replace function kx_twice(inout v integer) as $$ begin v := v * 2; end $$ "
+           L"language plpgsql"));
+  ASSERT_TRUE(Exec(t_,
+                   L"create or replace function kx_rows(n integer) returns table(i integer) as $$ "
+                   L"select generate_series(1, n) $$ language sql"));
+  // A call with an in-out argument writes the result back.
+  KCLIST args = KcListCreate(pool_, nullptr);
+  int32_t value = 21;
+  KcDbProcArg arg{};
+  arg.value = &value;
+  arg.length = 4;
+  arg.hostType = KC_DB_HOST_LONG;
+  arg.output = 1;
+  KcListAppend(args, &arg);
+  ASSERT_EQ(KcDbCallProcedure(t_, L"kx_twice", args), 1) << Msg(t_);
+  EXPECT_EQ(value, 42);
+  EXPECT_EQ(arg.indicator, 0);
+  EXPECT_EQ(KcDbCallProcedure(t_, L"kx_twice; drop table x", args), 0);
+  EXPECT_STREQ(t_->message, L"The procedure name is not a name.");
+  KcListDestroy(args);
+
+  // "execute NAME ARGUMENTS" as a declared procedure with its result.
+  ASSERT_EQ(KcDbExecProcedure(t_, L"execute kx_rows 3", 1), 1) << Msg(t_);
+  KCLIST columns = nullptr;
+  ASSERT_EQ(KcDbFetch(t_, 0, &columns), 1) << Msg(t_);
+  ASSERT_EQ(KcListCount(columns), 1u);
+  auto* c = static_cast<KcDbColumn*>(KcListFirst(columns));
+  std::vector<int32_t> buffer(21, 0);
+  c->buffer = buffer.data();
+  c->value = buffer.data() + 1;
+  c->hostType = KC_DB_HOST_LONG;
+  int rows = 0;
+  while (KcDbFetchRow(t_, &columns)) {
+    ++rows;
+    EXPECT_EQ(buffer[1], rows);
+  }
+  EXPECT_EQ(t_->errorCode, KC_DB_END_OF_ROWS);
+  EXPECT_EQ(rows, 3);
+  KcDbCommit(t_);
+}
+
+}  // namespace
