@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The demo until the report engine exists: builds a sample database through the ODBC
-# driver from the Windows side and shows rows coming back. Called by ./kx demo after the
-# build, with KX_BUILD_DIR exported and the build's wineserver up.
+# The demo: builds a sample database through the ODBC driver from the Windows side, shows
+# rows coming back, then lets the engine retrieve every example report from it. Called by
+# ./kx demo after the build, with KX_BUILD_DIR exported and the build's wineserver up.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${KX_BUILD_DIR:?KX_BUILD_DIR must name the build directory}
@@ -37,8 +37,22 @@ else
 fi
 
 gvtool=$build/bin/gvtool.exe
-if [ -f "$gvtool" ]; then
-  report=$(WINEPREFIX=$build/wine WINEDEBUG=-all winepath -w "$top/examples/reports/employees.srd" | tr -d '\r')
-  echo "== examples/reports/employees.srd compiled by the engine and written back"
-  "$top/tools/wine-run" "$gvtool" "$report" -s | cut -c1-160
-fi
+[ -f "$gvtool" ] || { echo "demo: $gvtool is missing; build first" >&2; exit 1; }
+# Every example report is compiled by the engine, retrieves its rows from the sample
+# database through its own connection, and prints them (one row a line, tab-separated).
+status=0
+for source in "$top"/examples/reports/*.srd; do
+  report=$(WINEPREFIX=$build/wine WINEDEBUG=-all winepath -w "$source" | tr -d '\r')
+  echo "== ${source#"$top"/}: compiled, retrieved and its rows"
+  if ! out=$("$top/tools/wine-run" "$gvtool" "$report" --preview --db ODBC "$conn" -r -d gridvale.data); then
+    printf '%s\n' "$out"
+    status=1
+    continue
+  fi
+  printf '%s\n' "$out" | head -n 40
+  # A retrieve that brought nothing prints a negative result and its reason.
+  if printf '%s\n' "$out" | grep -qE '^-[0-9]+$'; then status=1; fi
+  lines=$(printf '%s\n' "$out" | wc -l)
+  [ "$lines" -le 40 ] || echo "... ($((lines - 40)) more lines)"
+done
+exit $status

@@ -74,6 +74,40 @@ bool take_value(cm_parser* parser, gr_value_cell* out) {
   return true;
 }
 
+using gr_slot = decltype(gr_value_cell::value);
+
+// Queues `value` as the slot's member `field` and traces it; 0 when memory is exhausted.
+template <typename T, typename... Shown>
+int queue_value(cm_parser* parser, T gr_slot::*field, T value, const wchar_t* format, Shown... shown) {
+  gr_value_cell* cell = queue_cell(parser);
+  if (cell == nullptr)
+    return 0;
+  cell->value.*field = value;
+  GR_TRACE(parser, GR_TRACE_INPUT, format, shown...);
+  return 1;
+}
+
+// Takes the oldest value as the slot's member `field`; false, with `*value` left as
+// it is, when nothing is queued.
+template <typename T>
+bool take_as(cm_parser* parser, T gr_slot::*field, T* value) {
+  gr_value_cell cell;
+  if (!take_value(parser, &cell))
+    return false;
+  *value = cell.value.*field;
+  return true;
+}
+
+// Takes the oldest value as a record pointer (decimal, date, time) and traces the kind.
+template <typename Record>
+Record* take_pointer(cm_parser* parser, const wchar_t* format) {
+  void* pointer = nullptr;
+  if (!take_as(parser, &gr_slot::pointer, &pointer))
+    return nullptr;
+  GR_TRACE(parser, GR_TRACE_INPUT, format);
+  return static_cast<Record*>(pointer);
+}
+
 }  // namespace
 
 void gr_create_value_lists(cm_parser* parser) {
@@ -105,82 +139,41 @@ int gr_queued_value_count(const cm_parser* parser) {
 }
 
 int gr_set_lex_string(cm_parser* parser, wchar_t* text) {
-  gr_value_cell* cell = queue_cell(parser);
-  if (cell == nullptr)
-    return 0;
-  cell->value.text = text;
-  GR_TRACE(parser, GR_TRACE_INPUT, L"Set Lex String: %s\n", text != nullptr ? text : L"");
-  return 1;
+  return queue_value(parser, &gr_slot::text, text, L"Set Lex String: %s\n", text != nullptr ? text : L"");
 }
 
 int gr_set_lex_integer(cm_parser* parser, int32_t value) {
-  gr_value_cell* cell = queue_cell(parser);
-  if (cell == nullptr)
-    return 0;
-  cell->value.integer = value;
-  GR_TRACE(parser, GR_TRACE_INPUT, L"Set Lex Integer: %ld\n", static_cast<long>(value));
-  return 1;
+  return queue_value(parser, &gr_slot::integer, value, L"Set Lex Integer: %ld\n", static_cast<long>(value));
 }
 
 int gr_set_lex_float(cm_parser* parser, float value) {
-  gr_value_cell* cell = queue_cell(parser);
-  if (cell == nullptr)
-    return 0;
-  cell->value.single = value;
-  GR_TRACE(parser, GR_TRACE_INPUT, L"Set Lex Float: %f\n", static_cast<double>(value));
-  return 1;
+  return queue_value(parser, &gr_slot::single, value, L"Set Lex Float: %f\n", static_cast<double>(value));
 }
 
 int gr_set_lex_double(cm_parser* parser, double value) {
-  gr_value_cell* cell = queue_cell(parser);
-  if (cell == nullptr)
-    return 0;
-  cell->value.real = value;
-  GR_TRACE(parser, GR_TRACE_INPUT, L"Set Lex Double: %g\n", value);
-  return 1;
+  return queue_value(parser, &gr_slot::real, value, L"Set Lex Double: %g\n", value);
 }
 
 int gr_set_lex_longlong(cm_parser* parser, int64_t value) {
-  gr_value_cell* cell = queue_cell(parser);
-  if (cell == nullptr)
-    return 0;
-  cell->value.longlong = value;
-  GR_TRACE(parser, GR_TRACE_INPUT, L"Set Lex LongLong: %I64d\n", static_cast<long long>(value));
-  return 1;
+  return queue_value(parser, &gr_slot::longlong, value, L"Set Lex LongLong: %I64d\n", static_cast<long long>(value));
 }
 
 int gr_set_lex_decimal(cm_parser* parser, KcDecimal* value) {
-  gr_value_cell* cell = queue_cell(parser);
-  if (cell == nullptr)
-    return 0;
-  cell->value.pointer = value;
-  GR_TRACE(parser, GR_TRACE_INPUT, L"Set Lex Decimal: ??\n");
-  return 1;
+  return queue_value(parser, &gr_slot::pointer, static_cast<void*>(value), L"Set Lex Decimal: ??\n");
 }
 
 int gr_set_lex_time(cm_parser* parser, KcDateTime* value) {
-  gr_value_cell* cell = queue_cell(parser);
-  if (cell == nullptr)
-    return 0;
-  cell->value.pointer = value;
-  GR_TRACE(parser, GR_TRACE_INPUT, L"Set Lex Time: ??\n");
-  return 1;
+  return queue_value(parser, &gr_slot::pointer, static_cast<void*>(value), L"Set Lex Time: ??\n");
 }
 
 int gr_set_lex_date(cm_parser* parser, KcDateTime* value) {
-  gr_value_cell* cell = queue_cell(parser);
-  if (cell == nullptr)
-    return 0;
-  cell->value.pointer = value;
-  GR_TRACE(parser, GR_TRACE_INPUT, L"Set Lex Date: ??\n");
-  return 1;
+  return queue_value(parser, &gr_slot::pointer, static_cast<void*>(value), L"Set Lex Date: ??\n");
 }
 
 wchar_t* gr_get_lex_name(cm_parser* parser) {
-  gr_value_cell cell;
-  if (!take_value(parser, &cell))
+  wchar_t* text = nullptr;
+  if (!take_as(parser, &gr_slot::text, &text))
     return nullptr;
-  wchar_t* text = cell.value.text;
   if (text != nullptr) {
     const size_t length = wcslen(text);
     if (length > 0)
@@ -191,65 +184,43 @@ wchar_t* gr_get_lex_name(cm_parser* parser) {
 }
 
 wchar_t* gr_get_lex_string(cm_parser* parser) {
-  gr_value_cell cell;
-  if (!take_value(parser, &cell))
+  wchar_t* text = nullptr;
+  if (!take_as(parser, &gr_slot::text, &text))
     return nullptr;
-  GR_TRACE(parser, GR_TRACE_INPUT, L"Get Lex String: %s\n", cell.value.text != nullptr ? cell.value.text : L"");
-  return cell.value.text;
+  GR_TRACE(parser, GR_TRACE_INPUT, L"Get Lex String: %s\n", text != nullptr ? text : L"");
+  return text;
 }
 
 int32_t gr_get_lex_integer(cm_parser* parser) {
-  gr_value_cell cell;
-  if (!take_value(parser, &cell))
-    return 0;
-  GR_TRACE(parser, GR_TRACE_INPUT, L"Get Lex Integer: %ld\n", static_cast<long>(cell.value.integer));
-  return cell.value.integer;
+  int32_t value = 0;
+  if (take_as(parser, &gr_slot::integer, &value))
+    GR_TRACE(parser, GR_TRACE_INPUT, L"Get Lex Integer: %ld\n", static_cast<long>(value));
+  return value;
 }
 
 float gr_get_lex_float(cm_parser* parser) {
-  gr_value_cell cell;
-  if (!take_value(parser, &cell))
-    return 0.0f;
-  GR_TRACE(parser, GR_TRACE_INPUT, L"Get Lex Float: %f\n", static_cast<double>(cell.value.single));
-  return cell.value.single;
+  float value = 0.0f;
+  if (take_as(parser, &gr_slot::single, &value))
+    GR_TRACE(parser, GR_TRACE_INPUT, L"Get Lex Float: %f\n", static_cast<double>(value));
+  return value;
 }
 
 double gr_get_lex_double(cm_parser* parser) {
-  gr_value_cell cell;
-  if (!take_value(parser, &cell))
-    return 0.0;
-  GR_TRACE(parser, GR_TRACE_INPUT, L"Get Lex Double: %g\n", cell.value.real);
-  return cell.value.real;
+  double value = 0.0;
+  if (take_as(parser, &gr_slot::real, &value))
+    GR_TRACE(parser, GR_TRACE_INPUT, L"Get Lex Double: %g\n", value);
+  return value;
 }
 
 int64_t gr_get_lex_longlong(cm_parser* parser) {
-  gr_value_cell cell;
-  if (!take_value(parser, &cell))
-    return 0;
-  GR_TRACE(parser, GR_TRACE_INPUT, L"Get Lex LongLong: %I64d\n", static_cast<long long>(cell.value.longlong));
-  return cell.value.longlong;
+  int64_t value = 0;
+  if (take_as(parser, &gr_slot::longlong, &value))
+    GR_TRACE(parser, GR_TRACE_INPUT, L"Get Lex LongLong: %I64d\n", static_cast<long long>(value));
+  return value;
 }
 
-KcDecimal* gr_get_lex_decimal(cm_parser* parser) {
-  gr_value_cell cell;
-  if (!take_value(parser, &cell))
-    return nullptr;
-  GR_TRACE(parser, GR_TRACE_INPUT, L"Get Lex Decimal: ??\n");
-  return static_cast<KcDecimal*>(cell.value.pointer);
-}
+KcDecimal* gr_get_lex_decimal(cm_parser* parser) { return take_pointer<KcDecimal>(parser, L"Get Lex Decimal: ??\n"); }
 
-KcDateTime* gr_get_lex_time(cm_parser* parser) {
-  gr_value_cell cell;
-  if (!take_value(parser, &cell))
-    return nullptr;
-  GR_TRACE(parser, GR_TRACE_INPUT, L"Get Lex Time: ??\n");
-  return static_cast<KcDateTime*>(cell.value.pointer);
-}
+KcDateTime* gr_get_lex_time(cm_parser* parser) { return take_pointer<KcDateTime>(parser, L"Get Lex Time: ??\n"); }
 
-KcDateTime* gr_get_lex_date(cm_parser* parser) {
-  gr_value_cell cell;
-  if (!take_value(parser, &cell))
-    return nullptr;
-  GR_TRACE(parser, GR_TRACE_INPUT, L"Get Lex Date: ??\n");
-  return static_cast<KcDateTime*>(cell.value.pointer);
-}
+KcDateTime* gr_get_lex_date(cm_parser* parser) { return take_pointer<KcDateTime>(parser, L"Get Lex Date: ??\n"); }

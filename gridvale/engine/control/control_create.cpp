@@ -25,7 +25,7 @@ HWND createControl(bool extended, uint32_t exStyle, const wchar_t* windowText, u
     if (instance->report) instance->report->InitData();
     return nullptr;
   }
-  HWND window = CreateWindowExW(exStyle, GV_CLASS_REPORT, windowText ? windowText : L"",
+  HWND window = CreateWindowExW(exStyle, GV_WINDOW_CLASS_REPORT, windowText ? windowText : L"",
                                 style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, x, y, width, height,
                                 parent, id, gvModule().module, instance);
   if (window && width != static_cast<int>(CW_USEDEFAULT) && width != 0 && height != 0) {

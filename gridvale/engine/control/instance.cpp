@@ -11,6 +11,9 @@
 #include "model/gridvale.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
+#include "rowdata/retrieve_driver.h"
+#include "rowdata/share_rows.h"
+#include "xml/template_lists.h"
 
 namespace {
 
@@ -152,10 +155,14 @@ int gvDestroyInstance(GVInstance* instance) {
   if (!instance) return 0;
   if (instance->dragCursor) DestroyCursor(instance->dragCursor);
   instance->dragCursor = nullptr;
-  // The row file, the template lists and the report file belong to their own
-  // subsystems, which release them through the records they keep here.
-  instance->xmlExportTemplates = nullptr;
-  instance->xmlImportTemplates = nullptr;
+  // The row file and the report file belong to their own subsystems, which
+  // release them through the records they keep here.
+  gvReleaseTemplateLists(instance);
+  // A sharing instance's buffers hold its primary's row arrays, and a primary's rows
+  // are held by its sharing instances: both end their sharing before anything goes.
+  if (instance->rowData) gvShareDataOff(instance, instance);
+  // An open as-needed cursor holds its connection until the retrieve is closed.
+  gvRetrieveClose(instance);
   instance->reportFile = nullptr;
   gvDeleteRowBuffers(instance->rowData);
   delete instance->screenRenderer;

@@ -9,9 +9,11 @@
 #include "control/instance_api.h"
 #include "control/module_init.h"
 #include "control/recovery.h"
+#include "expr/agg.h"
 #include "kxcommon/kc_format.h"
 #include "layout/screen_renderer.h"
 #include "model/gridvale.h"
+#include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 
@@ -74,6 +76,8 @@ void finishDataSide(GVInstance* instance) {
   if (report) {
     report->Bind();
     report->LoadRetainedRows();
+    // Rows that came with the report get their group breaks and aggregates now.
+    gvRecalcAndRegroup(instance);
   }
   if (instance->timerEnabled) {
     if (instance->timerInterval == 0 || instance->timerInterval > 60000) instance->timerInterval = 60000;

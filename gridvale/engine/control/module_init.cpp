@@ -6,6 +6,8 @@
 
 #include <initializer_list>
 
+#include "expr/agg.h"
+
 GVModuleGlobals& gvModule() {
   static GVModuleGlobals globals{};
   return globals;
@@ -60,11 +62,11 @@ int gvRegisterWindowClasses(HINSTANCE module) {
   gvModule().notifyAtom = AddAtomW(L"gvprop");
   const auto windowBrush = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
   const UINT report = CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-  registerClass(module, GV_CLASS_REPORT, report, 4, windowBrush, gvReportWindowProc);
-  registerClass(module, GV_CLASS_LISTBOX, report | CS_SAVEBITS, 4, windowBrush,
+  registerClass(module, GV_WINDOW_CLASS_REPORT, report, 4, windowBrush, gvReportWindowProc);
+  registerClass(module, GV_WINDOW_CLASS_LISTBOX, report | CS_SAVEBITS, 4, windowBrush,
                 gvListBoxWindowProc);
-  registerClass(module, GV_CLASS_STATIC, report, 4, windowBrush, gvStaticWindowProc);
-  registerClass(module, GV_CLASS_RICHTEXT, CS_GLOBALCLASS | CS_DBLCLKS, 8,
+  registerClass(module, GV_WINDOW_CLASS_STATIC, report, 4, windowBrush, gvStaticWindowProc);
+  registerClass(module, GV_WINDOW_CLASS_RICHTEXT, CS_GLOBALCLASS | CS_DBLCLKS, 8,
                 static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)), gvRichTextWindowProc);
   return 1;
 }
@@ -94,13 +96,14 @@ int gvModuleInit(HINSTANCE module) {
   g.htmlEnhancedGrid = 1;
   g.htmlClipText = 1;
   g.htmlThinBorder = 1;
+  gvInstallAggregateHooks();
   setlocale(LC_ALL, "");
   return 1;
 }
 
 void gvModuleTerm() {
   GVModuleGlobals& g = gvModule();
-  for (const wchar_t* name : {GV_CLASS_REPORT, GV_CLASS_LISTBOX, GV_CLASS_STATIC, GV_CLASS_RICHTEXT})
+  for (const wchar_t* name : {GV_WINDOW_CLASS_REPORT, GV_WINDOW_CLASS_LISTBOX, GV_WINDOW_CLASS_STATIC, GV_WINDOW_CLASS_RICHTEXT})
     UnregisterClassW(name, g.module);
   if (g.scrollBarBrush) DeleteObject(g.scrollBarBrush);
   g.scrollBarBrush = nullptr;

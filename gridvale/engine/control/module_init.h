@@ -27,10 +27,10 @@ struct GVModuleGlobals {
 GVModuleGlobals& gvModule();
 
 // The engine's window class names.
-#define GV_CLASS_REPORT L"rerizir170"
-#define GV_CLASS_LISTBOX L"kxgvlbnet170"
-#define GV_CLASS_STATIC L"kxgvstnet170"
-#define GV_CLASS_RICHTEXT L"KXRICHTEXTDW"
+#define GV_WINDOW_CLASS_REPORT L"rerizir170"
+#define GV_WINDOW_CLASS_LISTBOX L"kxgvlbnet170"
+#define GV_WINDOW_CLASS_STATIC L"kxgvstnet170"
+#define GV_WINDOW_CLASS_RICHTEXT L"KXRICHTEXTDW"
 
 // The start-up sequence; 1 always.
 int gvModuleInit(HINSTANCE module);

@@ -1,4 +1,6 @@
 #include "model/gridvale.h"
+#include "model/describe.h"
+#include "model/modify.h"
 #include "model/syntax_writer.h"
 
 #include <string.h>
@@ -15,6 +17,7 @@
 #include "layout/screen_renderer.h"
 #include "model/report_styles.h"
 #include "rowdata/table_data.h"
+#include "xml/settings.h"
 
 // --- GVObject ------------------------------------------------------------------
 
@@ -121,10 +124,13 @@ void GVGridvale::UpdateGroupFlags() {
 
 // --- slots of the base report object ---------------------------------------------
 
-// Describe, modify and the syntax writer of the report are their own units; until
-// they exist the report object refuses both requests and writes nothing.
-int GVGridvale::Describe(GVDescribeContext*, const wchar_t*) { return 1; }
-int GVGridvale::Modify(GVModifyContext*, const wchar_t*) { return 1; }
+// Describe, modify and the syntax writer of the report are their own units.
+int GVGridvale::Describe(GVDescribeContext* context, const wchar_t* attribute) {
+  return gvDescribeGridvale(this, context, attribute);
+}
+int GVGridvale::Modify(GVModifyContext* context, const wchar_t* attribute) {
+  return gvModifyGridvale(this, context, attribute);
+}
 int GVGridvale::WriteSyntax(GVWriteContext* context) {
   gvWriteGridvaleSyntax(context, this);
   return 0;
@@ -212,6 +218,54 @@ GVGob* GVGridvale::FindGob(const GVGobRecord* record) const {
 
 GVBandRecord* GVGridvale::BandOfObject(const GVGobRecord* record) const {
   return record ? record->band : nullptr;
+}
+
+GVGob* GVGridvale::FindGobIf(void* argument, GobPredicate predicate, int kindFilter) {
+  if (!predicate) return nullptr;
+  const int kind = kindFilter & 0xFF;
+  GVGob* found = nullptr;
+  auto walk = [&](GVBand* band) {
+    for (GVGob* gob = band ? band->FirstGob() : nullptr; gob && !found; gob = gob->next) {
+      const GVGobRecord* record = gob->Record();
+      if (kindFilter && (!record || record->kind != kind)) continue;
+      if (predicate(this, gob, argument)) found = gob;
+    }
+  };
+  walk(foreground_);
+  for (GVHeaderBand* band = firstHeader_; band && !found; band = band->next) walk(band);
+  walk(detail_);
+  walk(footer_);
+  walk(summary_);
+  for (GVGroup* group = firstGroup_; group && !found; group = group->next) {
+    walk(group->Header());
+    walk(group->Trailer());
+  }
+  walk(background_);
+  return found;
+}
+
+namespace {
+
+// A gob of a kind with its own tab sequence (columns aside) that names one.
+int carriesTabSequence(GVGridvale*, GVGob* gob, void*) {
+  const GVGobRecord* record = gob ? gob->Record() : nullptr;
+  if (!record) return 0;
+  switch (record->kind) {
+    case GV_GOB_BITMAP: case GV_GOB_COMPUTE: case GV_GOB_TEXT: case GV_GOB_TABLEBLOB:
+    case GV_GOB_GRAPH: case GV_GOB_REPORT: case GV_GOB_OLE: case GV_GOB_BUTTON: case 16: {
+      const int16_t sequence = gvGobTabSequence(record);
+      return sequence >= 1 && sequence < GV_TAB_SEQUENCE_NONE ? 1 : 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+int GVGridvale::HasExplicitTabOrder() {
+  if (FindGobIf(nullptr, carriesTabSequence, 0)) explicitTabOrder_ = 1;
+  return explicitTabOrder_;
 }
 
 // --- name tables --------------------------------------------------------------------
@@ -392,8 +446,23 @@ const wchar_t* GVGridvale::DateName(int table, int index) const {
 
 void GVGridvale::CreateGeneratorObjects() {
   if (!backReference_) backReference_ = new (std::nothrow) GVGridvale*(this);
-  // The settings records and objects of the web and export generators, and the
-  // paint, print and scroll services, are made here by their subsystems.
+  // The settings records of the web and export generators, and an object over
+  // each; the paint, print and scroll services are made by their subsystems.
+  gvCreateGeneratorSettings(instance_);
+  GVObject** members[GV_SETTINGS_COUNT] = {};
+  members[GV_SETTINGS_HTMLTABLE] = &htmlTable_;
+  members[GV_SETTINGS_HTMLGEN] = &htmlGen_;
+  members[GV_SETTINGS_XHTMLGEN] = &xhtmlGen_;
+  members[GV_SETTINGS_CSSGEN] = &cssGen_;
+  members[GV_SETTINGS_XMLGEN] = &xmlGen_;
+  members[GV_SETTINGS_XSLTGEN] = &xsltGen_;
+  members[GV_SETTINGS_JSGEN] = &jsGen_;
+  members[GV_SETTINGS_EXPORT_XML] = &xmlExport_;
+  members[GV_SETTINGS_IMPORT_XML] = &xmlImport_;
+  members[GV_SETTINGS_EXPORT_PDF] = &pdfExport_;
+  members[GV_SETTINGS_EXPORT_XHTML] = &xhtmlExport_;
+  for (int kind = 0; kind < GV_SETTINGS_COUNT; ++kind)
+    if (!*members[kind]) *members[kind] = gvNewSettingsObject(instance_, static_cast<GVSettingsKind>(kind));
 }
 
 // --- Bind -------------------------------------------------------------------------------
@@ -462,6 +531,9 @@ int GVGridvale::Bind() {
   // The sparse list names columns by position through their bound objects, so it
   // is built once the columns are linked.
   BuildSparseList();
+  // Whether some object carries its own tab sequence: the tab order is built from
+  // the gobs of such a report.
+  if (!explicitTabOrder_) HasExplicitTabOrder();
   if (GVTableData* data = instance_->rowData) data->currentColumnGob = -1;
   if (instance_->ocxHost && !instance_->messageTitle)
     instance_->messageTitle = gvInstanceStrDup(instance_, L"Korvexstudio OCX Gridvale");

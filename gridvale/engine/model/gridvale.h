@@ -21,6 +21,8 @@ class GVGob;
 class GVTable;
 class GVGridvaleRenderer;
 struct GVGobRecord;
+struct GVGobState;
+struct GVPaintContext;
 struct GVTableData;
 
 // Group flags of the report object.
@@ -67,6 +69,73 @@ class GVGridvale : public GVVisualObject {
   GVGob* FindGob(const GVGobRecord* record) const;
   // The band record holding the gob record, or null.
   GVBandRecord* BandOfObject(const GVGobRecord* record) const;
+  // Walks the gob objects band by band: the foreground band, the header bands in
+  // list order, detail, footer, summary, each group's header and trailer band, the
+  // background band; each band in its list order. Gives the first gob for which
+  // `predicate` (report, gob, argument) answers nonzero, or null. A kind filter of
+  // 0 visits every gob, another value only the gobs of the kind in its low byte.
+  typedef int (*GobPredicate)(GVGridvale* report, GVGob* gob, void* argument);
+  GVGob* FindGobIf(void* argument, GobPredicate predicate, int kindFilter);
+
+  // Sets the explicit-tab-order flag when a gob other than a column carries a tab
+  // sequence from 1 to 32765; gives the flag (1 or 0). Bind runs it until it is set.
+  int HasExplicitTabOrder();
+  int ExplicitTabOrder() const { return explicitTabOrder_; }
+
+  // --- report geometry (model/geometry.cpp); heights and positions in pixels ---
+  // Releases the bands' cached drawing objects, which the paint service holds; a
+  // report without one has none.
+  void ReleasePaintObjects();
+  // Keeps the display size (pixels, held to 0..32767) for the gobs sized to the
+  // display.
+  void SetDisplaySize(int width, int height);
+  // The header band whose header index + 1 is `number`, or null.
+  GVHeaderBand* FindHeaderBand(int number) const;
+  // The header bands' heights, each plus 1: all, those in front of `band` (all when
+  // it is not a header band) and those behind it (0 when it is not one).
+  int16_t HeaderHeight() const;
+  int16_t HeaderHeightBefore(const GVHeaderBand* band) const;
+  int16_t HeaderHeightAfter(const GVHeaderBand* band) const;
+  // An auto-sized gob's height at a row, cached while its band is prepared; other
+  // gobs answer their height at the row.
+  int32_t GobAutoHeightAtRow(GVGobRecord* record, GVPaintContext* paint, int32_t row);
+  int32_t GobHeightAtRow(GVGobRecord* record, GVPaintContext* paint, int32_t row, int autoSize,
+                         int extra);
+  // The gob's rectangle, a detail gob shifted to the evaluation row's position, then
+  // down by `offset`; -1 throughout without a gob object.
+  void GobRect(GVGobRecord* record, RECT* rect, int16_t offset);
+  void GobObjectRect(GVGob* gob, RECT* rect, int16_t offset);
+  // Grows the rectangle by the room the gob's border takes.
+  void InflateForBorder(GVGobRecord* record, RECT* rect);
+  int32_t GobX(GVGob* gob);
+  int32_t GobY(GVGob* gob);
+  int32_t GobWidth(GVGob* gob);
+  int32_t GobXAtRow(GVGob* gob, GVPaintContext* paint, int32_t row);
+  int32_t GobYAtRow(GVGob* gob, GVPaintContext* paint, int32_t row);
+  int32_t GobWidthAtRow(GVGob* gob, GVPaintContext* paint, int32_t row, int flag);
+  int32_t GobDefaultX(GVGob* gob);
+  int32_t GobDefaultWidth(GVGob* gob);
+  int CountGobsOfKind(int kind) const;
+  // The gob's run-time state block, made when missing.
+  GVGobState* EnsureObjectState(GVGobRecord* record);
+
+  // --- tab order and report helpers (model/tab_order.cpp) ---
+  // Builds the tab-order array once (nothing when it exists) and sorts it.
+  void BuildTabOrder();
+  // Sorts the array by tab sequence and records the last tab stop before the first
+  // gob that is none.
+  void SortTabOrder();
+  // A gob's tab sequence changed: 0, or -5 for a negative sequence or a nested child.
+  int OnTabSequenceChanged(GVGobRecord* record, int32_t sequence);
+  // Lays the report out again and repaints it (a nested child's parent instead).
+  void Refresh();
+  // The gob's rectangle in client coordinates.
+  void GobScreenRect(GVGob* gob, RECT* rect);
+  // Removes a gob: its names, its record (its values too when a modify context is
+  // given) and its object. The second form finds the object of a record first and
+  // marks the instance's objects changed.
+  void DestroyGob(GVModifyContext* context, GVGob* gob);
+  void DestroyGobOfRecord(GVModifyContext* context, GVGobRecord* record);
 
   // The two name tables.
   void FreeNameTables();
@@ -170,6 +239,7 @@ class GVGridvale : public GVVisualObject {
   uint32_t groupFlags_ = 0;
   bool keepNameTables_ = false;
   HDC windowDC_ = nullptr;
+  int32_t explicitTabOrder_ = 0;  // some gob carries its own tab sequence
 };
 
 // The report object of an instance (which may still be null): 1, or 0 with null for

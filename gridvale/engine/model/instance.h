@@ -227,10 +227,10 @@ struct GVInstance {
   void* lastObject;
   int32_t lastObjectRow;
   void* workBlocks[6];
+  void* exprRuntime;  // the expression engine's run-time state (aggregates, dependencies)
+  void* layoutState;  // display size, page geometry, page table, computed band heights
   uint8_t* wheelState;  // 14-byte block of a control window
   uint32_t pendingMark;
-  void* xmlExportTemplates;
-  void* xmlImportTemplates;
   wchar_t* rowFocusPictureName;
   uint32_t objectTimerCount;
   void* objectTimers;

@@ -16,6 +16,7 @@
 #include "model/syntax_context.h"
 #include "model/syntax_internal.h"
 #include "rowdata/table_data.h"
+#include "xml/settings.h"
 
 namespace {
 
@@ -30,6 +31,12 @@ int readGroup(GVCompileContext* context, int16_t, int) { return gvSyntaxParseGro
 int readSparse(GVCompileContext* context, int16_t, int) { return gvSyntaxParseSparse(context); }
 int readTable(GVCompileContext* context, int16_t, int) { return gvSyntaxParseTable(context); }
 int readData(GVCompileContext* context, int16_t, int) { return gvSyntaxReadData(context); }
+
+// The generator, export and import settings sections.
+int readSettings(GVCompileContext* context, int16_t section, int) {
+  const int kind = gvSettingsKindOf(gvSectionKeywords[section].name);
+  return kind >= 0 && gvSyntaxSettingsSection(context, static_cast<GVSettingsKind>(kind)) == 0 ? 0 : 1;
+}
 
 // The gob kind each graphic-object section makes.
 int readGob(GVCompileContext* context, int16_t section, int) {
@@ -64,8 +71,8 @@ constexpr wchar_t kHeaderMark[] = L"$KXExport";
 }  // namespace
 
 // One reader per section keyword. Sections whose readers are not built yet (the
-// generator, export and import settings, the tree and the 3-D viewport) stay
-// null: the compile then fails with the syntax message.
+// tree and the 3-D viewport) stay null: the compile then fails with the syntax
+// message.
 const GVSectionReader gvSectionReaders[GV_SECTION_COUNT] = {
     /* BITMAP */ readGob,
     /* BUTTON */ readGob,
@@ -73,25 +80,25 @@ const GVSectionReader gvSectionReaders[GV_SECTION_COUNT] = {
     /* COMBINE */ readCombine,
     /* COMPUTE */ readGob,
     /* CROSSTAB */ readGob,
-    /* CSSGEN */ nullptr,
+    /* CSSGEN */ readSettings,
     /* CUSTOM */ readNever,
     /* DATA */ readData,
     /* DETAIL */ readDetail,
     /* ELLIPSE */ readGob,
-    /* EXPORT.PDF */ nullptr,
-    /* EXPORT.XHTML */ nullptr,
-    /* EXPORT.XML */ nullptr,
+    /* EXPORT.PDF */ readSettings,
+    /* EXPORT.XHTML */ readSettings,
+    /* EXPORT.XML */ readSettings,
     /* FOOTER */ readFooter,
     /* GRAPH */ readGob,
     /* GRIDVALE */ readGridvale,
     /* GROUP */ readGroup,
     /* GROUPBOX */ readGob,
     /* HEADER */ readHeader,
-    /* HTMLGEN */ nullptr,
-    /* HTMLTABLE */ nullptr,
-    /* IMPORT.XML */ nullptr,
+    /* HTMLGEN */ readSettings,
+    /* HTMLTABLE */ readSettings,
+    /* IMPORT.XML */ readSettings,
     /* INKPIC */ readGob,
-    /* JSGEN */ nullptr,
+    /* JSGEN */ readSettings,
     /* LINE */ readGob,
     /* OLE */ readGob,
     /* OVAL */ readGob,
@@ -106,9 +113,9 @@ const GVSectionReader gvSectionReaders[GV_SECTION_COUNT] = {
     /* TEXT */ readGob,
     /* TREE */ nullptr,
     /* VIEWPORT3D */ nullptr,
-    /* XHTMLGEN */ nullptr,
-    /* XMLGEN */ nullptr,
-    /* XSLTGEN */ nullptr,
+    /* XHTMLGEN */ readSettings,
+    /* XMLGEN */ readSettings,
+    /* XSLTGEN */ readSettings,
 };
 
 // --- the section loop -------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "model/rich_text_settings.h"
 #include "model/syntax_context.h"
 #include "rowdata/table_data.h"
+#include "xml/settings.h"
 
 // --- the buffer -------------------------------------------------------------------
 
@@ -503,6 +504,7 @@ void gvWriteGridvaleSyntax(GVWriteContext* context, GVGridvale* report) {
     gvWriteText(context, L"\")");
     gvWriteLineEnd(context);
   }
+  gvWriteSettingsSyntax(context);
 }
 
 wchar_t* gvWriteReportSyntax(GVInstance* instance, GVInstance* printInstance) {

@@ -1,37 +1,54 @@
 // Item values of a row slot, whatever the table's storage: with memory storage
 // (kind 0) a slot holds the value block itself; with disk storage (kind 1) it
-// holds what the temporary row file keeps for the value, and reads go through a
-// pool copy. Every read of a row value goes through gvFetchItemValue and ends
-// with gvReleaseItemValue, so reading code works unchanged for both storages.
+// holds the offset of the value's record in the temporary row file (blobs keep
+// their pointer), and reads go through a pool copy. Every read of a row value goes
+// through gvFetchItemValue and ends with gvReleaseItemValue, so reading code works
+// unchanged for both storages.
 #pragma once
 
 #include <stdint.h>
 
 struct GVInstance;
+class GVDataBuffer;
 
-// What the temporary row file provides for disk storage. Until a row file is
-// installed, disk storage reads null values and stores nothing.
-struct GVRowFileOps {
-  // The value of a slot as a new pool block (null for a null value).
-  void* (*fetch)(GVInstance* instance, int column, void* slot);
-  // Writes a value (a pool block, or null) to the row file; the new slot content.
-  void* (*store)(GVInstance* instance, int column, void* slot, void* value);
-  // Releases what a slot owns in the row file.
-  void (*release)(GVInstance* instance, int column, void* slot);
-};
-
-// Installs the row file's operations (null removes them).
-void gvSetRowFileOps(const GVRowFileOps* ops);
-
-// The value to read: the slot itself for memory storage, a pool copy for disk storage.
+// The value to read: the slot itself for memory storage, column 0 and blob columns;
+// for disk storage a new block of the rows owner's pool read from the row file
+// (null without a row file or when the read fails). A null slot gives null.
 void* gvFetchItemValue(GVInstance* instance, int column, uint16_t storageKind, void* slot);
-// Frees the copy gvFetchItemValue made (nothing for memory storage).
-void gvReleaseItemValue(GVInstance* instance, int column, uint16_t storageKind, void* value);
-// Frees what a slot owns under a non-memory storage kind.
+// Gives back what gvFetchItemValue returned: frees the copy under disk storage for
+// columns other than 0 and blobs; nothing otherwise. Returns 1.
+int gvReleaseItemValue(GVInstance* instance, int column, uint16_t storageKind, void* value);
+// Frees what a slot owns when it is cleared or its row freed: memory storage the
+// block; disk storage only blob values and column 0's value (file records are never
+// reclaimed one by one).
 void gvFreeItemValue(GVInstance* instance, int column, uint16_t storageKind, void* slot);
-// Stores a value block for a slot under disk storage and takes the block over;
-// gives the new slot content. Memory storage gives the value itself.
+// The new content of a slot for a value block (or null), taking the block over:
+// under disk storage a non-null value of a non-blob column 1..n is written to the row
+// file (opened on first use) and freed, and its offset is the content (0, a null,
+// when the write fails); otherwise the block itself.
 void* gvStoreItemSlot(GVInstance* instance, int column, uint16_t storageKind, void* slot, void* value);
 // Stores a value in the instance's primary buffer, appending a row when `row` is
 // one past the end. 0 on success, 1 without a table, a buffer or a valid cell.
 int gvSetItemRaw(GVInstance* instance, int32_t row, int column, void* value);
+
+// One fetched item value, released when the holder goes.
+class GVFetchedItem {
+ public:
+  // The current value (or with `original` the kept original) of a cell; null for
+  // a null value or a bad cell.
+  GVFetchedItem(const GVDataBuffer* buffer, int32_t row, int column, int original = 0);
+  GVFetchedItem(const GVFetchedItem&) = delete;
+  GVFetchedItem& operator=(const GVFetchedItem&) = delete;
+  ~GVFetchedItem();
+
+  void* get() const { return value_; }
+  template <class T>
+  const T* as() const { return static_cast<const T*>(value_); }
+  explicit operator bool() const { return value_ != nullptr; }
+
+ private:
+  const GVDataBuffer* buffer_;
+  int32_t row_;
+  int column_;
+  void* value_;
+};

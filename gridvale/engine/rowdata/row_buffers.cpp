@@ -3,26 +3,19 @@
 #include <string.h>
 
 #include "gobs/gob_record.h"
+#include "layout/units.h"
 #include "model/band_records.h"
 #include "model/instance.h"
 #include "rowdata/item_values.h"
+#include "rowdata/row_file.h"
 #include "rowdata/table_data.h"
 
 namespace {
 
-// The detail band's height in pixels. Report units are an eighth of the
-// character height, the other units follow the screen resolution.
+// The detail band's height in pixels.
 int32_t detailHeightPixels(const GVInstance* instance) {
   const GVBandRecord* detail = instance->detailBand;
-  if (!detail) return 0;
-  const int64_t h = detail->height;
-  const int64_t dpi = instance->resolutionY > 0 ? instance->resolutionY : 96;
-  switch (instance->units) {
-    case 1: return static_cast<int32_t>(h);
-    case 2: return static_cast<int32_t>(h * dpi / 1000);
-    case 3: return static_cast<int32_t>(h * dpi / 2540);
-    default: return static_cast<int32_t>(h * (instance->charHeight > 0 ? instance->charHeight : 10) / 8);
-  }
+  return detail ? gvUnitsToPixelsY(instance, detail->height) : 0;
 }
 
 GVRowLayout* ownLayout(const GVTableData* table, void** row) {
@@ -57,6 +50,8 @@ GVFilterBuffer::GVFilterBuffer(GVInstance* owner, GVTableData* data) : GVDataBuf
 }
 
 GVDataBuffer::~GVDataBuffer() {
+  // The temporary row file goes with the primary buffer of its table.
+  if (instance && table && table->primary == this) gvCloseRowFile(instance);
   if (instance && rows) KcPoolFree(instance->pool, rows);
 }
 
@@ -307,7 +302,7 @@ void GVDataBuffer::RemoveRowAt(int32_t index) {
   const bool blobs = table && table->blobCount != 0 && columns > 0;
   for (int32_t r = index + 1; r < rowCount; ++r) {
     rows[r - 1] = rows[r];
-    if (!blobs || !rows[r - 1] || storageKind != 0) continue;
+    if (!blobs || !rows[r - 1]) continue;  // blobs keep their pointer under both storages
     for (int c = 1; c <= columns; ++c) {
       if (!table->columns[c].IsBlob()) continue;
       if (auto* blob = static_cast<GVBlobValueHead*>(rows[r - 1][c])) blob->rowIndex = r - 1;

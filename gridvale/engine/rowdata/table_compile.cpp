@@ -896,6 +896,29 @@ GVUpdateMethod* buildMethod(GVCompileContext* context, GVTableData* data, Method
   return method;
 }
 
+// The expression columns are the computed columns of the table's tail: the
+// columns after the last one that is neither computed nor a blob, where the
+// expression context (which sees only the leading columns) never reaches. The
+// trailing count is the number of blob columns among them after the first
+// computed one, so that the columns from (column count + 1 - trailing count -
+// expression count) on are the ones to walk.
+void countExpressionColumns(GVTableData* data) {
+  int expressions = 0, trailing = 0;
+  for (int c = 1; c <= data->ColumnCount(); ++c) {
+    const GVColumnEntry& column = data->columns[c];
+    if (column.IsComputed()) {
+      ++expressions;
+    } else if (!column.IsBlob()) {
+      expressions = 0;
+      trailing = 0;
+    } else if (expressions > 0) {
+      ++trailing;
+    }
+  }
+  data->expressionCount = static_cast<int16_t>(expressions);
+  data->trailingCount = static_cast<int16_t>(trailing);
+}
+
 void deleteBuffers(GVTableData* data) {
   if (!data) return;
   if (data->primary) data->primary->FreeRows();
@@ -1050,6 +1073,8 @@ int gvCompileTable(GVCompileContext* context) {
     }
     data->updateMethods = methods;
   }
+
+  countExpressionColumns(data);
 
   const int hidden = data->computedCount + data->blobCount;
   exprContext->columnBound =

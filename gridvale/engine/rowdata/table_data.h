@@ -246,6 +246,12 @@ struct GVTableData {
   uint8_t sourceKind;  // GV_SOURCE_*
   void* retrieveValues;
   int32_t lastRowId;
+  // Counted while the section is read: the computed columns of the table's tail
+  // (the columns after the last one that is neither computed nor a blob), and the
+  // blob columns among them after the first computed one. The end of a report
+  // compile turns those computed columns into computed fields and sets both to 0.
+  int16_t expressionCount;
+  int16_t trailingCount;
   GVColumnEntry columns[1];  // allocatedSlots entries, entry 0 the row header
 
   // The number of columns (entry 0 excluded).

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
+#include <string>
 
 #include "db_internal.h"
 
@@ -11,9 +13,45 @@ namespace kxdb {
 
 namespace {
 
+// Drivers without a decimal type of their own (SQLite) describe a column declared
+// DECIMAL(p,s) or NUMERIC(p,s) as text; the declared type name tells it apart, so such
+// a column is read as the exact decimal it was declared.
+void DeclaredDecimal(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT* sqlType, SQLULEN* size,
+                     SQLSMALLINT* scale) {
+  if (*sqlType != SQL_VARCHAR && *sqlType != SQL_WVARCHAR && *sqlType != SQL_CHAR &&
+      *sqlType != SQL_WCHAR)
+    return;
+  wchar_t typeName[64] = {};
+  SQLSMALLINT length = 0;
+  if (!OdbcSucceeded(SQLColAttributeW(stmt, column, SQL_DESC_TYPE_NAME, typeName,
+                                      sizeof(typeName) - sizeof(wchar_t), &length, nullptr)))
+    return;
+  std::wstring declared(typeName);
+  for (wchar_t& ch : declared) ch = static_cast<wchar_t>(towlower(ch));
+  if (declared.rfind(L"decimal", 0) != 0 && declared.rfind(L"numeric", 0) != 0) return;
+  unsigned precision = 18, places = 0;
+  const size_t open = declared.find(L'(');
+  if (open != std::wstring::npos) {
+    const int read = swscanf(declared.c_str() + open, L"(%u,%u", &precision, &places);
+    if (read < 1 || precision == 0 || precision > 38) precision = 18;
+    if (read < 2 || places > precision) places = 0;
+  }
+  *sqlType = SQL_DECIMAL;
+  *size = precision;
+  *scale = static_cast<SQLSMALLINT>(places);
+}
+
+
 constexpr wchar_t kNoText[] = L"No statement text was given.";
 constexpr wchar_t kNoStatement[] = L"No statement has been prepared.";
 constexpr wchar_t kNoResult[] = L"No result is open.";
+
+// A request that takes a statement text: false, with the error set, for none.
+bool HasText(KcDbTransaction* t, const wchar_t* text) {
+  if (text != nullptr && *text != L'\0') return true;
+  SetError(t, KC_DB_ERROR, kNoText);
+  return false;
+}
 
 std::wstring Message(const wchar_t* format, int a, int b = 0) {
   wchar_t buffer[256];
@@ -78,6 +116,7 @@ bool Describe(KcDbTransaction* t, State& s) {
       return false;
     }
     name[255] = L'\0';
+    DeclaredDecimal(s.stmt.get(), static_cast<SQLUSMALLINT>(i), &sqlType, &size, &scale);
     KcDbColumn* c = NewColumn(t);
     if (c == nullptr || !KcListAppend(t->columns, c)) {
       KcPoolFree(t->pool, c);
@@ -197,10 +236,7 @@ KCAPI int KcDbPrepare(KcDbTransaction* t, const wchar_t* text, int /*flag*/) {
   if (s == nullptr) return 0;
   return Guard(t, [&]() -> int {
     ClearError(t);
-    if (text == nullptr || *text == L'\0') {
-      SetError(t, KC_DB_ERROR, kNoText);
-      return 0;
-    }
+    if (!HasText(t, text)) return 0;
     return PrepareText(t, *s, text) ? 1 : 0;
   });
 }
@@ -242,10 +278,7 @@ KCAPI int KcDbExecImmediate(KcDbTransaction* t, const wchar_t* text) {
   if (s == nullptr) return 0;
   return Guard(t, [&]() -> int {
     ClearError(t);
-    if (text == nullptr || *text == L'\0') {
-      SetError(t, KC_DB_ERROR, kNoText);
-      return 0;
-    }
+    if (!HasText(t, text)) return 0;
     if (!NewStatement(t, *s)) return 0;
     std::wstring sql = text;
     const SQLRETURN rc =
@@ -348,10 +381,7 @@ KCAPI int KcDbDeclareProcedure(KcDbTransaction* t, const wchar_t* text, int resu
   if (s == nullptr) return 0;
   return Guard(t, [&]() -> int {
     ClearError(t);
-    if (text == nullptr || *text == L'\0') {
-      SetError(t, KC_DB_ERROR, kNoText);
-      return 0;
-    }
+    if (!HasText(t, text)) return 0;
     auto call = ProcedureCallText(text);
     if (!call) {
       SetError(t, KC_DB_ERROR,

@@ -40,6 +40,33 @@ bool Put(std::wstring_view text, wchar_t* buffer, int capacity) {
 bool IsIdentifierStart(wchar_t c) { return iswalpha(c) || c == L'_' || c >= 0x80; }
 bool IsIdentifierPart(wchar_t c) { return iswalnum(c) || c == L'_' || c == L'$' || c >= 0x80; }
 
+// Words the databases we speak to refuse as bare names (the reserved words of the
+// SQL standard's core that SQLite and PostgreSQL share, and PostgreSQL's own), sorted.
+bool IsReservedWord(const std::wstring& word) {
+  static const wchar_t* const kReserved[] = {
+    L"all", L"alter", L"analyse", L"analyze", L"and", L"any", L"array", L"as", L"asc",
+    L"asymmetric", L"authorization", L"between", L"binary", L"both", L"by", L"case", L"cast",
+    L"check", L"collate", L"collation", L"column", L"concurrently", L"constraint", L"create",
+    L"cross", L"current_catalog", L"current_date", L"current_role", L"current_time",
+    L"current_timestamp", L"current_user", L"default", L"deferrable", L"delete", L"desc",
+    L"distinct", L"do", L"drop", L"else", L"end", L"except", L"exists", L"false", L"fetch",
+    L"for", L"foreign", L"freeze", L"from", L"full", L"grant", L"group", L"having", L"ilike",
+    L"in", L"initially", L"inner", L"insert", L"intersect", L"into", L"is", L"isnull", L"join",
+    L"lateral", L"leading", L"left", L"like", L"limit", L"localtime", L"localtimestamp",
+    L"natural", L"not", L"notnull", L"null", L"offset", L"on", L"only", L"or", L"order",
+    L"outer", L"overlaps", L"placing", L"primary", L"references", L"returning", L"right",
+    L"select", L"session_user", L"set", L"similar", L"some", L"symmetric", L"table",
+    L"tablesample", L"then", L"to", L"trailing", L"true", L"union", L"unique", L"update",
+    L"user", L"using", L"values", L"variadic", L"verbose", L"when", L"where", L"window", L"with",
+  };
+  std::wstring lower(word);
+  for (wchar_t& c : lower) c = static_cast<wchar_t>(towlower(c));
+  return std::binary_search(std::begin(kReserved), std::end(kReserved), lower,
+                            [](const auto& a, const auto& b) {
+                              return std::wstring_view(a) < std::wstring_view(b);
+                            });
+}
+
 // Number text: [sign] digits [. digits] [e [sign] digits], at least one digit.
 bool IsNumberText(std::wstring_view s) {
   size_t i = 0;
@@ -425,7 +452,7 @@ KCAPI int KcDbQuoteName(KcDbTransaction* t, const wchar_t* name, wchar_t* buffer
       const bool quoted = part.size() >= 2 && part.front() == q && part.back() == q;
       bool plain = !part.empty() && IsIdentifierStart(part[0]);
       for (wchar_t c : part) plain = plain && IsIdentifierPart(c);
-      if (quoted || plain) {
+      if (quoted || (plain && !IsReservedWord(part))) {
         out += part;
         continue;
       }

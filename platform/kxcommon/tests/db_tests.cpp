@@ -296,7 +296,7 @@ class DbTest : public ::testing::TestWithParam<Backend> {
   }
 
   void DropTables() {
-    for (auto name : {L"kx_types", L"kx_people", L"kx_keys", L"kx_nokey", L"kx_ident"}) {
+    for (auto name : {L"kx_types", L"kx_people", L"kx_keys", L"kx_nokey", L"kx_ident", L"kx_orders"}) {
       KcDbExecImmediate(t_, (std::wstring(L"DROP TABLE IF EXISTS ") + name).c_str());
       KcDbCommit(t_);
     }
@@ -539,11 +539,12 @@ TEST_P(DbTest, EveryColumnTypeAndNullRoundTripsThroughParameters) {
     EXPECT_EQ(Narrow(got), Narrow(expected[i])) << "column " << i + 1;
   }
   // The descriptors tell each column's host type, as the driver reports the column (the
-  // SQLite driver gives decimal and char columns as varchar, real as double).
+  // SQLite driver gives char columns as varchar and real as double; a declared decimal
+  // is read as a decimal all the same).
   const int32_t hosts[] = {KC_DB_HOST_INTEGER,
                            KC_DB_HOST_SMALLINT,
                            KC_DB_HOST_BIGINT,
-                           pg() ? KC_DB_HOST_DECIMAL : KC_DB_HOST_VARCHAR,
+                           KC_DB_HOST_DECIMAL,
                            pg() ? KC_DB_HOST_REAL : KC_DB_HOST_DOUBLE,
                            KC_DB_HOST_DOUBLE,
                            KC_DB_HOST_VARCHAR,
@@ -885,6 +886,9 @@ TEST_P(DbTest, NamesAreQuotedOnlyWhenTheyNeedIt) {
       {L"dbo.my table", L"dbo.\"my table\""},
       {L"say \"hi\"", L"\"say \"\"hi\"\"\""},
       {L"\"already\"", L""},
+      {L"order", L"\"order\""},
+      {L"dbo.User", L"dbo.\"User\""},
+      {L"orders", L""},
   };
   for (const auto& c : cases) {
     wchar_t out[100];
@@ -898,6 +902,10 @@ TEST_P(DbTest, NamesAreQuotedOnlyWhenTheyNeedIt) {
   wchar_t col[100];
   ASSERT_EQ(KcDbQuoteName(t_, L"my col", col, 100), 1);
   EXPECT_EQ(Count(t_, std::wstring(L"select count(") + col + L") from kx_people"), 0);
+  // A reserved word is quoted, so it can name a column.
+  ASSERT_TRUE(Exec(t_, L"create table kx_orders (\"order\" integer)"));
+  ASSERT_EQ(KcDbQuoteName(t_, L"order", col, 100), 1);
+  EXPECT_EQ(Count(t_, std::wstring(L"select count(") + col + L") from kx_orders"), 0);
 }
 
 TEST(DbText, StatementsAreAnalysed) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <iterator>
 #include <vector>
+#include <utility>
 
 #include "kxsupport/utf8.h"
 
@@ -22,7 +24,23 @@ std::wstring ToolPath() {
   return path.substr(0, path.find_last_of(L"\\/") + 1) + L"gvtool.exe";
 }
 
-std::wstring Quote(const std::wstring& arg) { return L"\"" + arg + L"\""; }
+// One argument of a command line as the C runtime splits it again: in double quotes,
+// a double quote inside as \" and the backslashes before a quote doubled.
+std::wstring Quote(const std::wstring& arg) {
+  std::wstring quoted = L"\"";
+  size_t backslashes = 0;
+  for (wchar_t c : arg) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, L'\\');
+  return quoted + L"\"";
+}
 
 // Runs gvtool with the arguments, feeding `input` to its standard input.
 ToolRun RunTool(const std::vector<std::wstring>& args, const std::string& input = {}) {
@@ -90,6 +108,25 @@ TEST(Gvtool, WrittenSyntaxCompilesToTheSameText) {
   EXPECT_EQ(second.out, first.out);
 }
 
+// A modified report saved as its image loads back without compiling and writes the same
+// source; a file that is no image is refused with the reason.
+TEST(Gvtool, SavesAndLoadsTheBinaryImage) {
+  wchar_t folder[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  const std::wstring image = std::wstring(folder) + L"gvtool_image_test.img";
+  const ToolRun saved = RunTool({L"-", L"-m", L"gridvale.color=255", L"--save-image", image, L"-s"}, kReport);
+  ASSERT_EQ(saved.exitCode, 0u) << saved.out;
+  ASSERT_EQ(saved.out.substr(0, 2), "\n\n") << saved.out;  // modify and save: empty lines
+  const ToolRun loaded = RunTool({L"--image", image, L"-s", L"-d", L"gridvale.color"});
+  ASSERT_EQ(loaded.exitCode, 0u) << loaded.out;
+  EXPECT_EQ(loaded.out, saved.out.substr(2) + "255\n");
+  DeleteFileW(image.c_str());
+
+  const ToolRun refused = RunTool({L"--image", L"-", L"-s"}, kReport);
+  EXPECT_EQ(refused.exitCode, 1u);
+  EXPECT_EQ(refused.out, "The data is no object image.\n");
+}
+
 TEST(Gvtool, ReadsUtf16WithByteOrderMarkAndTheSampleReport) {
   std::string utf16 = "\xFF\xFE";
   const std::wstring text = kxsupport::FromUtf8(kReport).value();
@@ -113,4 +150,336 @@ TEST(Gvtool, ExitCodesForCompileErrorsAndUsage) {
   EXPECT_EQ(RunTool({L"-", L"--bogus"}, kReport).exitCode, 2u);
   EXPECT_EQ(RunTool({L"-", L"-d"}, kReport).exitCode, 2u);
   EXPECT_EQ(RunTool({L"Z:/no/such/report.srd"}).exitCode, 1u);
+}
+
+namespace {
+
+// Rows for the expression tests: one group level over g, a null in every column
+// but g in the last row.
+const char kRows[] =
+    "release 17;\n"
+    "gridvale(units=0 processing=0)\n"
+    "table(column=(type=char(10) name=s dbname=\"t.s\") column=(type=number name=n dbname=\"t.n\")\n"
+    " column=(type=date name=d dbname=\"t.d\") column=(type=decimal(2) name=m dbname=\"t.m\")\n"
+    " column=(type=long name=g dbname=\"t.g\") retrieve=\"select s, n, d, m, g from t\")\n"
+    "group(level=1 header.height=10 trailer.height=10 by=(\"g\"))\n"
+    "compute(band=detail expression=\"n * 10\" x=\"1\" y=\"1\" height=\"10\" width=\"10\" name=c_tens)\n"
+    "compute(band=detail expression=\"describe('evaluate(~\"c_loop~\", 1)')\" x=\"1\" y=\"1\" height=\"10\" "
+    "width=\"10\" name=c_loop)\n"
+    "data(\"abc\" 1.5 2024-01-15 10.25 1, \"x\" -2 2023-12-31 1.10 1, null null null null 2)\n";
+
+// The answers of gvtool -d for each request, one line each.
+std::vector<std::string> Describe(const std::vector<std::string>& requests) {
+  std::vector<std::wstring> args = {L"-"};
+  for (const std::string& r : requests) {
+    args.push_back(L"-d");
+    args.push_back(kxsupport::FromUtf8(r).value());
+  }
+  const ToolRun run = RunTool(args, kRows);
+  EXPECT_EQ(run.exitCode, 0u) << run.out;
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(run.out.substr(start, end - start));
+  return lines;
+}
+
+struct Evaluation {
+  const char* expression;
+  int row;
+  const char* answer;
+};
+
+const Evaluation kEvaluations[] = {
+    // precedence and association
+    {"1 + 2 * 3", 1, "7"},
+    {"(1 + 2) * 3", 1, "9"},
+    {"10 - 2 - 3", 1, "5"},
+    {"100 / 10 / 5", 1, "2"},
+    {"2 ^ 3 ^ 2", 1, "64"},
+    {"2 + 3 * 4 - 6 / 2", 1, "11"},
+    {"- 2 ^ 2", 1, "4"},
+    {"1 + 2 > 2", 1, "true"},
+    {"1 = 1 or 1 = 1 and 1 = 2", 1, "false"},
+    {"1 < 2 and 2 < 1", 1, "false"},
+    {"'b' > 'a'", 1, "true"},
+    // columns and rows: 1-based rows, 0 the first, beyond the last the last
+    {"n", 1, "1.5"},
+    {"n", 2, "-2"},
+    {"n", 0, "1.5"},
+    {"g", 99, "2"},
+    {"n * 2", 2, "-4"},
+    {"c_tens", 2, "-20"},
+    {"m * 2", 1, "20.5"},
+    {"isnull(s)", 3, "true"},
+    {"getrow()", 2, "2"},
+    {"if(n > 0, 'pos', 'neg')", 2, "neg"},
+    {"case(g when 1 then 'one' else 'other')", 3, "other"},
+    // strings
+    {"'ab' + 'cd'", 1, "abcd"},
+    {"upper(s) + string(len(s))", 1, "ABC3"},
+    {"mid('abcdef', 2, 3)", 1, "bcd"},
+    {"replace('abc', 2, 1, 'X')", 1, "aXc"},
+    {"right('hello', 3) + fill('ab', 5)", 1, "lloababa"},
+    {"wordcap('hello world')", 1, "Hello World"},
+    {"'abc' like 'a%'", 1, "true"},
+    // dates
+    {"year(d)", 1, "2024"},
+    {"string(d, 'yyyy-mm-dd')", 2, "2023-12-31"},
+    {"daysafter(date('2024-01-01'), d)", 2, "-1"},
+    {"string(relativedate(d, 20), 'yyyy-mm-dd')", 2, "2024-01-20"},
+    {"string(datetime(date('2024-02-29'), time('13:45:00')), 'yyyy-mm-dd hh:mm')", 1, "2024-02-29 13:45"},
+    // aggregates: the report, a group, nulls left out
+    {"sum(n for all)", 1, "-0.5"},
+    {"count(s for all)", 1, "2"},
+    {"max(n for all)", 3, "1.5"},
+    {"sum(m for all)", 1, "11.35"},
+    {"sum(n for group 1)", 1, "-0.5"},
+    {"count(g for group 1)", 3, "1"},
+    {"cumulativesum(n for all)", 2, "-0.5"},
+    // describe inside an expression
+    {"describe('gridvale.processing')", 1, "0"},
+};
+
+}  // namespace
+
+TEST(Gvtool, EvaluatesExpressionsForRows) {
+  std::vector<std::string> requests;
+  for (const Evaluation& e : kEvaluations)
+    requests.push_back("evaluate(\"" + std::string(e.expression) + "\", " + std::to_string(e.row) + ")");
+  const std::vector<std::string> answers = Describe(requests);
+  ASSERT_EQ(answers.size(), std::size(kEvaluations));
+  for (size_t i = 0; i < answers.size(); ++i)
+    EXPECT_EQ(answers[i], kEvaluations[i].answer) << kEvaluations[i].expression << " at row " << kEvaluations[i].row;
+}
+
+TEST(Gvtool, EvaluateFailsWithTheMark) {
+  const std::vector<std::string> answers = Describe({
+      "evaluate(\"bogus(\", 1)",   // does not compile
+      "evaluate(\"s\", 3)",        // a null value has no text
+      "evaluate(\"1 + 1\")",       // no row
+      "evaluate(\"1 + 1\", -1)",   // no unsigned row
+      "evaluate 1",
+      "gridvale.units evaluate(\"1 + 1\", 1) gridvale.nosuch gridvale.units",
+  });
+  // The last request's answer holds two lines.
+  EXPECT_EQ(answers, (std::vector<std::string>{"!", "!", "!", "!", "!", "0", "2!"}));
+}
+
+TEST(Gvtool, AnExpressionThatDescribesItselfEndsInsteadOfOverflowing) {
+  const std::vector<std::string> answers = Describe({"evaluate(\"c_loop\", 1)", "gridvale.units"});
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers[0], "!");
+  EXPECT_EQ(answers[1], "0") << "the tool goes on after the guard stopped the loop";
+}
+
+TEST(Gvtool, DescribesInCommandLineOrder) {
+  const ToolRun run = RunTool({L"-", L"-d", L"gridvale.units gridvale.processing", L"-s", L"-d", L"t_1.text"},
+                              kReport);
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  EXPECT_EQ(run.out.rfind("0\n0\nrelease 17;", 0), 0u) << run.out;
+  const std::string last = "\nCaf\xC3\xA9 \"Z\"\n";  // UTF-8, one line feed after each answer
+  ASSERT_GT(run.out.size(), last.size());
+  EXPECT_EQ(run.out.substr(run.out.size() - last.size()), last);
+}
+
+TEST(Gvtool, SyntaxDataReadsBackAsTheSameRows) {
+  const std::vector<std::string> first = Describe({"gridvale.syntax.data"});
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].rfind("data(\"abc\", 1.5,2024-01-15, 10.25, 1,", 0), 0u) << first[0];
+  std::string source = kRows;
+  source.replace(source.find("data("), std::string::npos, first[0] + "\n");
+  const ToolRun again = RunTool({L"-", L"-d", L"gridvale.syntax.data"}, source);
+  ASSERT_EQ(again.exitCode, 0u) << again.out;
+  EXPECT_EQ(again.out, first[0] + "\n");
+}
+
+namespace {
+
+// One gvtool run over kReport with the operations given as {option, argument}
+// pairs (an empty argument for -s): the lines it printed, the syntax kept whole.
+struct ModifyStep {
+  const wchar_t* option;
+  const char* argument;
+  const char* expected;  // the line printed; for -s a text the syntax contains
+};
+
+}  // namespace
+
+TEST(Gvtool, ModifiesTheReportThatLaterOperationsRead) {
+  const ModifyStep steps[] = {
+      {L"-d", "t_1.x id.edit.limit", "9\n0"},
+      {L"-m", "t_1.x=\"42\" id.edit.limit=12 gridvale.color=255", ""},
+      {L"-d", "t_1.x id.edit.limit gridvale.color", "42\n12\n255"},
+      {L"-m", "t_1.x=\"7\" gridvale.print.orientation=9 t_1.x=\"8\"", "Line 1  Column 40: incorrect syntax."},
+      {L"-d", "t_1.x gridvale.print.orientation", "7\n0"},
+      {L"-m", "create text(band=header text=\"Total\" x=\"1\" y=\"2\" height=\"3\" width=\"4\" name=t_total) "
+              "destroy column id",
+       ""},
+      {L"-d", "t_total.text gridvale.column.count id.x", "Total\n0!"},
+      {L"-s", "", "text(name=t_total band=header "},
+  };
+  std::vector<std::wstring> args = {L"-"};
+  for (const ModifyStep& step : steps) {
+    args.push_back(step.option);
+    if (std::wstring(step.option) != L"-s") args.push_back(kxsupport::FromUtf8(step.argument).value());
+  }
+  const ToolRun run = RunTool(args, kReport);
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  size_t at = 0;
+  for (const ModifyStep& step : steps) {
+    if (std::wstring(step.option) == L"-s") {
+      EXPECT_NE(run.out.find(step.expected, at), std::string::npos) << run.out;
+      continue;
+    }
+    const std::string line = std::string(step.expected) + "\n";
+    EXPECT_EQ(run.out.compare(at, line.size(), line), 0) << step.argument << "\n" << run.out.substr(at);
+    at += line.size();
+  }
+  EXPECT_EQ(RunTool({L"-", L"-m"}, kReport).exitCode, 2u) << "-m needs its text";
+}
+
+// --- editing and saving: insert, delete, set, accept, status, update, another user --------
+
+namespace {
+
+// The Linux name of a Windows path: the SQLite driver is a Linux library under Wine.
+std::wstring LinuxPath(const std::wstring& windowsPath) {
+  using ToUnix = char*(CDECL*)(const WCHAR*);
+  const auto toUnix = reinterpret_cast<ToUnix>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  char* unixPath = toUnix ? toUnix(windowsPath.c_str()) : nullptr;
+  if (!unixPath) return windowsPath;
+  std::wstring path = kxsupport::FromUtf8(unixPath).value_or(windowsPath);
+  HeapFree(GetProcessHeap(), 0, unixPath);
+  return path;
+}
+
+// A new SQLite database file, removed when the test ends.
+class SqliteFile {
+ public:
+  SqliteFile() {
+    wchar_t dir[MAX_PATH + 1] = {};
+    const DWORD n = GetTempPathW(MAX_PATH + 1, dir);
+    path_ = std::wstring(dir, n) + L"gvtool_edit_" + std::to_wstring(GetCurrentProcessId()) + L".db";
+    DeleteFileW(path_.c_str());
+  }
+  ~SqliteFile() { DeleteFileW(path_.c_str()); }
+  std::wstring Connect() const { return L"DRIVER=SQLite3;Database=" + LinuxPath(path_); }
+
+ private:
+  std::wstring path_;
+};
+
+const char kEditReport[] =
+    "release 17;\n"
+    "gridvale(processing=0)\n"
+    "detail(height=60)\n"
+    "table(column=(type=long name=id dbname=\"id\" key=yes update=yes) "
+    "column=(type=char(10) name=s dbname=\"s\" update=yes validation=\"len(gettext()) < 6\") "
+    "column=(type=number name=n dbname=\"n\" update=yes) "
+    "retrieve=\"select id, s, n from t order by id\" update=\"t\" updatewhere=2)\n"
+    "column(band=detail id=2 x=\"0\" y=\"0\" height=\"20\" width=\"50\" name=s edit.required=yes)\n";
+
+// The lines a run printed.
+std::vector<std::string> Lines(const std::string& out) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < out.size()) {
+    const size_t end = out.find('\n', at);
+    lines.push_back(out.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+TEST(Gvtool, EditsRowsAndSavesThemInPassOrderWithTheirStates) {
+  SqliteFile db;
+  const ToolRun run = RunTool(
+      {L"-", L"--db", L"ODBC", db.Connect(), L"--exec", L"CREATE TABLE t (id INTEGER, s VARCHAR(10), n DOUBLE PRECISION)",
+       L"--exec", L"INSERT INTO t VALUES (1, 'ann', 1), (2, 'bob', 2)", L"-r", L"--status", L"1", L"--set", L"1", L"n", L"5",
+       L"--status", L"1", L"--status", L"1", L"n", L"--status", L"1", L"s", L"--insert", L"0", L"--status", L"3",
+       L"--set", L"3", L"id", L"3", L"--set", L"3", L"s", L"O'Neil", L"--status", L"3", L"--delete", L"2", L"--preview", L"-u",
+       L"--status", L"1", L"--status", L"2", L"-u", L"--exec", L"UPDATE t SET n = n WHERE id = 3 AND s = 'O''Neil'",
+       L"--exec", L"DELETE FROM t WHERE id = 2"},
+      kEditReport);
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  const std::vector<std::string> expected = {
+      "0", "2",  // the two statements of the other connection
+      "2",       // retrieved
+      "notmodified", "0", "datamodified", "datamodified", "notmodified",
+      "3", "new", "0", "0", "newmodified",
+      "1",  // deleted
+      "SQL: DELETE FROM t WHERE id = ? ",
+      "SQL: UPDATE t SET n = ? WHERE id = ? AND n = ? ",
+      "SQL: INSERT INTO t ( id, s, n ) VALUES ( ?, ?, ? )",
+      "0",
+      "notmodified", "notmodified",
+      "0",  // nothing left to save: nothing sent
+      "1", "0",  // the new row is there once; the deleted one is gone
+  };
+  EXPECT_EQ(Lines(run.out), expected) << run.out;
+}
+
+TEST(Gvtool, AnotherUsersChangeFailsTheSaveUntilItIsResolved) {
+  SqliteFile db;
+  const ToolRun run = RunTool(
+      {L"-", L"--db", L"ODBC", db.Connect(), L"--exec", L"CREATE TABLE t (id INTEGER, s VARCHAR(10), n DOUBLE PRECISION)",
+       L"--exec", L"INSERT INTO t VALUES (1, 'ann', 1), (2, 'bob', 2)", L"-r", L"--insert", L"1", L"--set", L"1", L"id",
+       L"9", L"--set", L"3", L"s", L"bo", L"--exec", L"UPDATE t SET s = 'x' WHERE id = 2", L"--preview", L"-u",
+       L"--status", L"1", L"--status", L"3", L"--status", L"3", L"s", L"--exec",
+       L"UPDATE t SET s = 'bob' WHERE id = 2", L"-u", L"--status", L"1", L"--status", L"3", L"--exec",
+       L"UPDATE t SET n = n WHERE id = 9 OR s = 'bo'"},
+      kEditReport);
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  const std::vector<std::string> expected = {
+      "0", "2", "2", "1", "0", "0", "1",
+      "SQL: INSERT INTO t ( id, s, n ) VALUES ( ?, ?, ? )",
+      "SQL: UPDATE t SET s = ? WHERE id = ? AND s = ? ",
+      "-1",
+      "Row changed between retrieve and update.",
+      "",
+      "No changes made to database.",
+      "",
+      "UPDATE t SET s = ? WHERE id = ? AND s = ? ",
+      "newmodified", "datamodified", "datamodified",
+      "1",
+      "SQL: INSERT INTO t ( id, s, n ) VALUES ( ?, ?, ? )",
+      "SQL: UPDATE t SET s = ? WHERE id = ? AND s = ? ",
+      "0", "notmodified", "notmodified",
+      "2",  // one new row and one changed row, each written once
+  };
+  EXPECT_EQ(Lines(run.out), expected) << run.out;
+}
+
+TEST(Gvtool, AcceptsTypedTextWithItsChecksAndMessages) {
+  const char report[] =
+      "release 17;\ngridvale(processing=0)\ndetail(height=60)\n"
+      "table(column=(type=char(5) name=s dbname=\"s\") column=(type=long name=l dbname=\"l\") "
+      "column=(type=number name=n dbname=\"n\" validation=\"number(gettext()) >= 0\" "
+      "validationmsg=\"'n is not negative: ' + gettext()\"))\n"
+      "column(band=detail id=1 x=\"0\" y=\"0\" height=\"20\" width=\"50\" name=s edit.required=yes)\n"
+      "data(\"abc\", 7, 1)\n";
+  const ToolRun run = RunTool({L"-", L"--accept", L"1", L"s", L"abcdef", L"--accept", L"1", L"s", L"abcde", L"--accept",
+                               L"1", L"s", L"NULL!", L"--accept", L"1", L"l", L"2147483648", L"--accept", L"1", L"l",
+                               L"-2147483648", L"--accept", L"1", L"n", L"-1", L"--accept", L"1", L"n", L"2", L"--accept",
+                               L"1", L"n", L"2", L"--status", L"1", L"l", L"--accept", L"2", L"s", L"x"},
+                              report);
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  const std::vector<std::string> expected = {
+      "0 Item 'abcdef' does not pass the validation test.",
+      "1",
+      "0 Value required for this item.",
+      "0 Item '2147483648' does not pass the validation test.",
+      "1",
+      "0 n is not negative: -1",
+      "1",
+      "1",
+      "datamodified",
+      "-1",
+  };
+  EXPECT_EQ(Lines(run.out), expected) << run.out;
 }

@@ -8,53 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "kxsupport/process.h"
 #include "kxsupport/utf8.h"
 
 namespace {
 
-struct ToolRun {
-  DWORD exitCode = 0xFFFFFFFF;
-  std::string out;
-};
-
-std::wstring BinaryDir() {
-  wchar_t self[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring path(self);
-  return path.substr(0, path.find_last_of(L"\\/") + 1);
-}
-
-std::wstring Quote(const std::wstring& arg) { return L"\"" + arg + L"\""; }
+using ToolRun = kxsupport::ProcessRun;
 
 ToolRun RunKxc(const std::vector<std::wstring>& args) {
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE outRead, outWrite;
-  CreatePipe(&outRead, &outWrite, &inherit, 0);
-  SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
-  std::wstring command = Quote(BinaryDir() + L"kxc.exe");
-  for (const auto& a : args) command += L" " + Quote(a);
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  si.hStdOutput = outWrite;
-  si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  PROCESS_INFORMATION pi{};
-  ToolRun run;
-  if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
-    CloseHandle(outWrite);
-    char chunk[4096];
-    DWORD n = 0;
-    while (ReadFile(outRead, chunk, sizeof chunk, &n, nullptr) && n > 0) run.out.append(chunk, n);
-    WaitForSingleObject(pi.hProcess, 60000);
-    GetExitCodeProcess(pi.hProcess, &run.exitCode);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-  } else {
-    CloseHandle(outWrite);
-  }
-  CloseHandle(outRead);
-  return run;
+  return kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxc.exe", args);
 }
 
 std::wstring Fixture(const wchar_t* name) {
@@ -156,7 +118,7 @@ TEST(KxcTest, UsageAndUnreadableFiles) {
 
 // Every export resolves by name and by its fixed ordinal to the same address.
 TEST(KxcTest, ExportsResolveByNameAndOrdinal) {
-  HMODULE module = LoadLibraryW((BinaryDir() + L"kxcompiler.dll").c_str());
+  HMODULE module = LoadLibraryW((kxsupport::ProgramDir() + L"kxcompiler.dll").c_str());
   ASSERT_NE(module, nullptr);
   const struct {
     const char* name;

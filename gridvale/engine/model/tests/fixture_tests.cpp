@@ -45,6 +45,10 @@ const std::vector<Fixture>& Fixtures() {
        {L"release 17;\r\ngridvale ( units=0 ", L" color=16777215 ", L"header(height=72 ", L"detail(height=80 ",
         L"column=(type=long key=yes ", L"name=emp_id dbname=\"employee.emp_id\"",
         L"column(name=emp_id band=detail id=1 x=\"9\" y=\"8\" height=\"64\" width=\"120\" alignment=\"1\""}},
+      {L"expr_columns.srd",
+       {L"compute(name=yearly band=detail ", L"format=\"#,##0.00\" expression=\"pay * 12\" alignment=\"1\"",
+        L"compute(name=shout band=detail ", L"expression=\"upper(name)\"", L"column(name=photo band=detail id=3 ",
+        L"type=blob ", L"column=(compute=\"pay / 2\" ", L"compute(name=c_total band=summary "}},
       {L"gobs.srd",
        {L"text(name=t_emp band=header font.face=\"Arial\" font.height=\"-10\" font.italic=\"1\" font.weight=\"700\" "
         L"font.underline=\"1\" background.mode=\"1\" background.color=\"536870912\" color=\"33554432\" "
@@ -69,6 +73,9 @@ const std::vector<Fixture>& Fixtures() {
         L" selected.mouse=yes hidegrayline=yes", L" row.resize=1 rows_per_detail=2", L"header(height=40 ",
         L"detail(height=100 pointer=\"Arrow!\" ", L"height.autosize=yes)", L"summary(height=7 ",
         L"footer(height=9 ", L"retrieve=\"select region, amount from sales\""}},
+      {L"settings.srd",
+       {L"htmltable(border=\"1\" ", L"pagingMethod=1 ", L"xhtmlgen(browser=\"Firefox\" ) cssgen(",
+        L" template=(name=\"t_two\" xml=\"<b/>\"))", L"export.pdf(method=2 "}},
       {L"table_types.srd",
        {L"column=(type=char(10) key=yes update=yes updatewhereclause=yes initial=\"none\" name=code "
         L"dbname=\"item.code\"",

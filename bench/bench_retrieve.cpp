@@ -1,0 +1,274 @@
+// Retrieval from SQLite through the engine against a plain ODBC loop over the same
+// query in the same run (SQLExecDirect, SQLFetch, SQLGetData of every column): 100,000
+// rows of 8 columns into memory storage (goal: ratio under 1.3). Then, with the values
+// in the temporary row file, 1,000,000 rows with the process's peak working set (goal:
+// under 64 MB), and those rows sorted by two keys against std::stable_sort of the same
+// values (goal: under 3x).
+#include <windows.h>
+
+#include <psapi.h>
+#include <sql.h>
+#include <sqlext.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench_ratio.h"
+#include "control/instance_api.h"
+#include "kxcommon/kc_base.h"
+#include "kxcommon/kc_db.h"
+#include "kxcommon/kc_pool.h"
+#include "model/gridvale.h"
+#include "model/instance.h"
+#include "model/syntax_context.h"
+#include "rowdata/filter_sort.h"
+#include "rowdata/item_values.h"
+#include "rowdata/retrieve_db.h"
+#include "rowdata/retrieve_driver.h"
+#include "rowdata/row_buffers.h"
+#include "rowdata/table_data.h"
+
+namespace {
+
+constexpr int32_t kSmallRows = 100000;
+constexpr int32_t kLargeRows = 1000000;
+constexpr wchar_t kSmallQuery[] = L"select id, name, a, b, c, d, e, f from small";
+constexpr wchar_t kLargeQuery[] = L"select id, name, a, b, c, d, e, f from large";
+
+std::wstring g_connect;  // the ODBC connection string of the benchmark's database
+
+std::wstring LinuxPath(const std::wstring& windowsPath) {
+  using ToUnix = char*(CDECL*)(const WCHAR*);
+  const auto toUnix = reinterpret_cast<ToUnix>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (!toUnix) return windowsPath;
+  char* unixPath = toUnix(windowsPath.c_str());
+  if (!unixPath) return windowsPath;
+  std::wstring path;
+  for (const char* p = unixPath; *p; ++p) path += static_cast<wchar_t>(static_cast<unsigned char>(*p));
+  HeapFree(GetProcessHeap(), 0, unixPath);
+  return path;
+}
+
+[[noreturn]] void Fail(const char* what, const std::wstring& detail = L"") {
+  std::fprintf(stderr, "bench_retrieve: %s %ls\n", what, detail.c_str());
+  std::exit(1);
+}
+
+// The two tables, 8 columns each: every value differs from row to row, a few are null.
+void MakeDatabase(const std::wstring& path) {
+  DeleteFileW(path.c_str());
+  KCPOOL pool = KcPoolCreate(0);
+  KcDbTransaction* t = nullptr;
+  const std::wstring params = L"ConnectString='" + g_connect + L"',AutoCommit=1";
+  KcDbTransInit(pool, L"ODBC", L"", L"", L"", params.c_str(), 0, &t);
+  if (!t || t->errorCode) Fail("no transaction", t ? t->message : L"");
+  KcDbConnect(t, L"", L"", L"", 0);
+  if (t->errorCode) Fail("cannot connect:", t->message);
+  for (const wchar_t* table : {L"small", L"large"}) {
+    const int32_t rows = std::wstring(table) == L"small" ? kSmallRows : kLargeRows;
+    const std::wstring create = std::wstring(L"CREATE TABLE ") + table +
+                                L" (id INTEGER, name VARCHAR(20), a DOUBLE PRECISION, b DOUBLE PRECISION, "
+                                L"c INTEGER, d DATE, e VARCHAR(10), f DOUBLE PRECISION)";
+    const std::wstring fill = std::wstring(L"INSERT INTO ") + table +
+                              L" WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < " +
+                              std::to_wstring(rows) +
+                              L") SELECT x, 'name ' || ((x * 7919) % 100003), x * 0.25, "
+                              L"CASE WHEN x % 97 = 0 THEN NULL ELSE (x % 1000) * 1.5 END, x % 5000, "
+                              L"date('2020-01-01', '+' || (x % 3000) || ' days'), 'e' || (x % 100), x / 3.0 FROM n";
+    if (!KcDbExecImmediate(t, create.c_str()) || !KcDbExecImmediate(t, fill.c_str())) Fail("cannot fill:", t->message);
+  }
+  KcDbTransFree(t);
+  KcPoolDestroy(pool);
+}
+
+std::wstring Report(const wchar_t* query, const wchar_t* storage) {
+  return std::wstring(L"release 17;\ngridvale(processing=0)\ndetail(height=60)\n"
+                      L"table(column=(type=long name=id dbname=\"id\") column=(type=char(20) name=name dbname=\"name\")"
+                      L" column=(type=number name=a dbname=\"a\") column=(type=number name=b dbname=\"b\")"
+                      L" column=(type=long name=c dbname=\"c\") column=(type=date name=d dbname=\"d\")"
+                      L" column=(type=char(10) name=e dbname=\"e\") column=(type=number name=f dbname=\"f\")"
+                      L" retrieve=\"") +
+         query + L"\" data.storage=" + storage + L")\n";
+}
+
+GVInstance* OpenReport(const wchar_t* query, const wchar_t* storage) {
+  wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+  GVInstance* instance = gvCompile(Report(query, storage).c_str(), error, nullptr, nullptr);
+  if (!instance || !instance->report || !instance->report->InitData()) Fail("the report does not compile:", error);
+  gvSetConnectionSetting(instance, 1, L"ODBC");
+  for (int n = 2; n <= 7; ++n) gvSetConnectionSetting(instance, n, L"");
+  // Statements commit themselves: the SQLite driver reads a whole result into memory
+  // before the first row when it runs inside an explicit transaction.
+  gvSetConnectionSetting(instance, 8, (L"ConnectString='" + g_connect + L"',AutoCommit=1").c_str());
+  return instance;
+}
+
+int32_t Retrieve(GVInstance* instance) {
+  const int32_t rows = gvRetrieve(instance, 0, nullptr);
+  if (rows < 0) {
+    const wchar_t* message = gvLastRetrieveMessage(instance);
+    Fail("the retrieve failed:", message ? message : L"");
+  }
+  return rows;
+}
+
+// The plain loop: every column of every row read with SQLGetData.
+int32_t PlainOdbc(const wchar_t* query) {
+  SQLHENV env = nullptr;
+  SQLHDBC dbc = nullptr;
+  SQLHSTMT stmt = nullptr;
+  SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+  SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
+  std::wstring connect = g_connect;
+  if (!SQL_SUCCEEDED(SQLDriverConnectW(dbc, nullptr, reinterpret_cast<SQLWCHAR*>(connect.data()), SQL_NTS, nullptr, 0,
+                                       nullptr, SQL_DRIVER_NOPROMPT)))
+    Fail("the plain loop cannot connect");
+  SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
+  std::wstring text = query;
+  if (!SQL_SUCCEEDED(SQLExecDirectW(stmt, reinterpret_cast<SQLWCHAR*>(text.data()), SQL_NTS))) Fail("SQLExecDirect");
+  int32_t rows = 0;
+  SQLINTEGER id = 0, c = 0;
+  double a = 0, b = 0, f = 0;
+  SQLWCHAR name[21], e[11];
+  SQL_DATE_STRUCT d{};
+  SQLLEN got = 0;
+  double check = 0;
+  while (SQL_SUCCEEDED(SQLFetch(stmt))) {
+    SQLGetData(stmt, 1, SQL_C_SLONG, &id, sizeof id, &got);
+    SQLGetData(stmt, 2, SQL_C_WCHAR, name, sizeof name, &got);
+    SQLGetData(stmt, 3, SQL_C_DOUBLE, &a, sizeof a, &got);
+    SQLGetData(stmt, 4, SQL_C_DOUBLE, &b, sizeof b, &got);
+    SQLGetData(stmt, 5, SQL_C_SLONG, &c, sizeof c, &got);
+    SQLGetData(stmt, 6, SQL_C_TYPE_DATE, &d, sizeof d, &got);
+    SQLGetData(stmt, 7, SQL_C_WCHAR, e, sizeof e, &got);
+    SQLGetData(stmt, 8, SQL_C_DOUBLE, &f, sizeof f, &got);
+    check += a + f + id + c;
+    ++rows;
+  }
+  benchmark::DoNotOptimize(check);
+  SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+  SQLDisconnect(dbc);
+  SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+  SQLFreeHandle(SQL_HANDLE_ENV, env);
+  return rows;
+}
+
+GVInstance* g_small = nullptr;
+
+void EngineRetrieve(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(Retrieve(g_small));
+}
+
+void OdbcLoop(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(PlainOdbc(kSmallQuery));
+}
+
+double Seconds(std::chrono::steady_clock::time_point from) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+double PeakWorkingSetMb() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  return static_cast<double>(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
+}
+
+// The sort keys of one row as the baseline sorts them: c ascending, name descending,
+// nulls first.
+struct Keys {
+  int32_t c;
+  bool cNull;
+  std::wstring name;
+  bool nameNull;
+};
+
+void LargeRows() {
+  const double before = PeakWorkingSetMb();
+  GVInstance* instance = OpenReport(kLargeQuery, L"disk");
+  auto start = std::chrono::steady_clock::now();
+  const int32_t rows = Retrieve(instance);
+  const double retrieveSeconds = Seconds(start);
+  const double peak = PeakWorkingSetMb();
+  if (rows != kLargeRows) Fail("the large retrieve brought another row count");
+  KcPoolStatsRecord pool{};
+  KcPoolStats(instance->pool, &pool);
+  std::printf("retrieve 1,000,000 rows, data.storage=disk: %.2f s; peak working set %.1f MB (%.1f MB before the "
+              "report; goal < 64 MB); the report's pool %.1f MB in %u blocks\n",
+              retrieveSeconds, peak, before, pool.total / (1024.0 * 1024.0), pool.count);
+
+  // The same values for the baseline, read once.
+  GVDataBuffer* primary = instance->rowData->primary;
+  std::vector<Keys> values(static_cast<size_t>(rows));
+  for (int32_t r = 0; r < rows; ++r) {
+    void** row = primary->rows[r];
+    Keys& k = values[static_cast<size_t>(r)];
+    void* c = gvFetchItemValue(instance, 5, primary->storageKind, row[5]);
+    k.cNull = !c;
+    k.c = c ? *static_cast<int32_t*>(c) : 0;
+    gvReleaseItemValue(instance, 5, primary->storageKind, c);
+    void* name = gvFetchItemValue(instance, 2, primary->storageKind, row[2]);
+    k.nameNull = !name;
+    if (name) k.name = static_cast<wchar_t*>(name);
+    gvReleaseItemValue(instance, 2, primary->storageKind, name);
+  }
+  std::vector<void**> original(primary->rows, primary->rows + rows);
+  if (gvParseSortCriteria(instance, L"c A, name D", nullptr, 0) != 1) Fail("the sort text");
+
+  double ours = 1e30, baseline = 1e30;
+  for (int round = 0; round < 3; ++round) {
+    std::copy(original.begin(), original.end(), primary->rows);
+    start = std::chrono::steady_clock::now();
+    if (gvSort(instance, 0) != 1) Fail("the sort did not run");
+    ours = std::min(ours, Seconds(start));
+
+    std::vector<Keys> copy = values;
+    start = std::chrono::steady_clock::now();
+    std::stable_sort(copy.begin(), copy.end(), [](const Keys& x, const Keys& y) {
+      if (x.cNull != y.cNull) return x.cNull;
+      if (!x.cNull && x.c != y.c) return x.c < y.c;
+      if (x.nameNull != y.nameNull) return x.nameNull;
+      return !x.nameNull && lstrcmpW(x.name.c_str(), y.name.c_str()) > 0;
+    });
+    baseline = std::min(baseline, Seconds(start));
+    benchmark::DoNotOptimize(copy.data());
+  }
+  std::printf("sort 1,000,000 disk rows by two keys: %.3f s; std::stable_sort of the same values %.3f s; ratio %.2f "
+              "(goal < 3)\n\n",
+              ours, baseline, ours / baseline);
+  std::fflush(stdout);
+  gvDestroyInstance(instance);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  KcSetQuiet(1);
+  wchar_t dir[MAX_PATH + 1] = {};
+  const DWORD n = GetTempPathW(MAX_PATH + 1, dir);
+  const std::wstring path = std::wstring(dir, n) + L"kx_bench_retrieve.db";
+  // StepAPI=1 lets the driver step through a result instead of reading all of it into
+  // memory first; both roads use the same connection.
+  g_connect = L"DRIVER=SQLite3;StepAPI=1;Database=" + LinuxPath(path);
+  MakeDatabase(path);
+
+  LargeRows();
+
+  g_small = OpenReport(kSmallQuery, L"memory");
+  // Both roads must see the same rows before their times mean anything.
+  if (Retrieve(g_small) != kSmallRows || PlainOdbc(kSmallQuery) != kSmallRows) Fail("the row counts differ");
+  kxbench::RatioTable table;
+  table.Add("retrieve_100k/engine", EngineRetrieve, kSmallRows)->Unit(benchmark::kMillisecond);
+  table.Add("retrieve_100k/odbc_loop", OdbcLoop, kSmallRows)->Unit(benchmark::kMillisecond);
+  const int result = table.Run(argc, argv, {{"retrieve 100k rows x 8 (goal < 1.3)", "retrieve_100k/engine",
+                                             "retrieve_100k/odbc_loop"}});
+  gvDestroyInstance(g_small);
+  DeleteFileW(path.c_str());
+  return result;
+}

@@ -1,0 +1,96 @@
+// Host notifications: the one routine that delivers every numbered notification of a
+// report to its host, the event masks that say which ones the host wants, and the
+// small senders of the retrieve run.
+//
+// The arguments of a notification are not in the message: the sender fills the
+// instance's eight event-argument words first, the host reads them back while it
+// handles the notification and leaves its answer in the instance (gvSetNotifyAnswer).
+// After every notification that returns, the argument words and the answer are zero.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+struct GVInstance;
+struct GVTableData;
+class GVGridvale;
+
+// Notification codes named by the engine.
+enum : uint16_t {
+  GV_NOTIFY_ITEM_CHANGED = 256,
+  GV_NOTIFY_ITEM_SET = 258,
+  GV_NOTIFY_ITEM_ERROR = 512,
+  GV_NOTIFY_RETRIEVE_START = 768,
+  GV_NOTIFY_RETRIEVE_END = 769,
+  GV_NOTIFY_ROW_FETCHED = 770,
+  GV_NOTIFY_UPDATE_START = 1024,
+  GV_NOTIFY_UPDATE_END = 1025,
+  GV_NOTIFY_DB_ERROR = 1536,
+  GV_NOTIFY_WS_ERROR = 1537,
+  GV_NOTIFY_SQL_PREVIEW = 2319,
+  GV_NOTIFY_CONNECTION_MISSING = 2341,
+};
+
+// Bits of the two event masks (A = GVInstance::eventMask, B = eventMask2).
+enum : uint32_t {
+  GV_MASKA_RETRIEVE_START = 0x1,
+  GV_MASKA_ROW_FETCHED = 0x2,
+  GV_MASKA_RETRIEVE_END = 0x4,
+  GV_MASKA_DB_ERROR = 0x20000000u,
+  GV_MASKB_SQL_PREVIEW = 0x20000000u,
+};
+
+// The host's callback: (control window, WM_COMMAND, wParam with the code in its high
+// word, control window, host object, callback data), called with the standard call.
+// Its result is not used; the answer is what the host leaves with gvSetNotifyAnswer.
+typedef LRESULT(CALLBACK* GVHostNotifyCallback)(HWND window, UINT message, WPARAM wParam,
+                                                LPARAM lParam, void* hostObject,
+                                                uint32_t callbackData);
+
+// Delivers notification `code` of the instance: a WM_COMMAND message to the window that
+// owns the control (the parent, or the window a pop-up control names), else the host's
+// callback. Returns the host's answer, 0 when there was nowhere to send it, -1 when the
+// host destroyed the instance and no recovery frame was active; with an active frame a
+// destroyed instance unwinds to it instead of returning.
+int32_t gvNotify(GVInstance* instance, int code);
+// The report object's form.
+int32_t gvNotifyReport(GVGridvale* report, int code);
+
+// Stores both masks; 0.
+int gvSetEventMasks(GVInstance* instance, uint32_t maskA, uint32_t maskB);
+// 1 when the host wants the notification of that bit of mask A (`second` 0) or B (1).
+int gvNotifyWanted(const GVInstance* instance, int second, uint32_t bit);
+// Registers the host's callback and its data (null removes it).
+void gvSetHostCallback(GVInstance* instance, GVHostNotifyCallback callback, uint32_t callbackData);
+// What a host calls while it handles a notification to give its answer.
+void gvSetNotifyAnswer(GVInstance* instance, int32_t answer);
+
+// The statement the engine is about to run or has just failed with, kept per instance
+// while a retrieve runs: the text of notifications 2319 and 1536. A host that handles
+// 2319 may replace it (gvSetCurrentStatement with its own text, copied); the engine
+// reads it back after the notification.
+void gvSetCurrentStatement(GVInstance* instance, const wchar_t* text);
+// The current text, or null; it stays valid until the next set or clear.
+const wchar_t* gvCurrentStatement(const GVInstance* instance);
+void gvClearCurrentStatement(GVInstance* instance);
+
+// --- senders of the retrieve run ----------------------------------------------------
+
+// 768 before a retrieve (not for a nested child; mask A 0x1): 0 go on, 1 cancel, 2 keep
+// the rows already present. 0 when not sent.
+int32_t gvNotifyRetrieveStart(GVInstance* instance);
+// 769 after a retrieve with the rows of the primary and the filter buffer (not for a
+// nested child; mask A 0x4). 0 when not sent.
+int32_t gvNotifyRetrieveEnd(GVTableData* data);
+// 770 after a fetched row, through the top instance (mask A 0x2 of the table's
+// instance), argument 1 the primary row count: nonzero low 16 bits stop the retrieve.
+int32_t gvNotifyRowFetched(GVInstance* instance, GVInstance* top, int32_t rows);
+// 2319 before a statement runs (not for a nested child; mask B 0x20000000): arguments
+// 1, 1, the current statement, 0, 0. 0 execute, anything else ends the retrieve.
+int32_t gvNotifySqlPreview(GVTableData* data);
+// 1536 for a database error (mask A 0x20000000): argument 1 the table's last error
+// code, 2 the text, 3 the current statement. 0 when not sent.
+int32_t gvNotifyDbError(GVInstance* instance, GVTableData* data, const wchar_t* text);
+// 2341, always sent: a transaction is set up for a report without its own settings.
+int32_t gvNotifyConnectionMissing(GVInstance* instance);

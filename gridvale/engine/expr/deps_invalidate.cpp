@@ -1,0 +1,91 @@
+// Repaint scheduling: the rows in which a gob is shown, and the invalidation of
+// its area there.
+#include <windows.h>
+
+#include "expr/deps.h"
+#include "gobs/gob_record.h"
+#include "layout/screen_renderer.h"
+#include "model/band_records.h"
+#include "model/instance.h"
+#include "rowdata/row_buffers.h"
+#include "rowdata/table_data.h"
+
+namespace {
+
+GVRepaintObserver gObserver = nullptr;
+
+// State bit 14: list repaints go on while redraw is off.
+constexpr uint32_t kRepaintWhileRedrawOff = 0x4000u;
+
+bool isHeaderBand(const GVInstance* instance, const GVBandRecord* band) {
+  for (const GVBandRecord* header = instance->headerBands; header; header = header->next)
+    if (header == band) return true;
+  return false;
+}
+
+// The whole window, through the instance's screen renderer.
+void invalidateWindow(GVInstance* instance, BOOL erase) {
+  if (gObserver) gObserver(instance, nullptr, -1);
+  if (instance->screenRenderer && instance->window) instance->screenRenderer->Invalidate(instance->window, nullptr, erase);
+}
+
+// The area of a gob in one row. Until the layout gives gobs their rectangles in a
+// row, the area is the window's client area, which holds every such rectangle.
+void invalidateGobRow(GVInstance* instance, const GVGobRecord* gob, int32_t row) {
+  if (instance->stateFlags & GV_STATE_REDRAW_OFF) return;  // no invalidation while redraw is off
+  if (gObserver) gObserver(instance, gob, row);
+  if (instance->screenRenderer && instance->window) instance->screenRenderer->Invalidate(instance->window, nullptr, FALSE);
+}
+
+}  // namespace
+
+void gvSetRepaintObserver(GVRepaintObserver observer) { gObserver = observer; }
+
+void gvInvalidateGob(GVInstance* instance, GVGobRecord* gob, int32_t row, int border) {
+  (void)border;  // the border widens a rectangle; the client area needs no widening
+  if (!instance || !gob) return;
+  const GVBandRecord* band = gob->band;
+  GVTableData* table = instance->rowData;
+  const int32_t rows = table && table->primary ? table->primary->rowCount : 0;
+  const int32_t firstShown = table ? table->firstShownRow : 0;
+  const int32_t lastShown = table ? table->lastShownRow : -1;
+  const int32_t savedRow = instance->evalRow;
+  auto repaintRow = [&](int32_t r) {
+    instance->evalRow = r;  // position expressions evaluate for the row
+    invalidateGobRow(instance, gob, r);
+  };
+  if (band && band == instance->detailBand) {
+    if (rows <= 0) return;
+    if (row < 0) {
+      if (lastShown < 0) return;
+      const int32_t last = lastShown < rows - 1 ? lastShown : rows - 1;
+      for (int32_t r = firstShown < 0 ? 0 : firstShown; r <= last; ++r) repaintRow(r);
+    } else {
+      repaintRow(row < rows ? row : rows - 1);
+    }
+  } else if (band && (isHeaderBand(instance, band) || band == instance->backgroundBand ||
+                      band == instance->foregroundBand)) {
+    repaintRow(firstShown);
+  } else if (band && band == instance->footerBand) {
+    repaintRow(lastShown);
+  } else if (band && band == instance->summaryBand) {
+    invalidateWindow(instance, FALSE);
+    return;
+  } else {
+    invalidateWindow(instance, TRUE);  // group header and trailer bands
+    return;
+  }
+  instance->evalRow = savedRow;
+}
+
+void gvInvalidateGobList(GVInstance* instance, const GVExprDependency* list, int32_t row) {
+  if (!instance) return;
+  const GVTableData* table = instance->rowData;
+  if ((instance->stateFlags & GV_STATE_REDRAW_OFF) && !(instance->stateFlags & kRepaintWhileRedrawOff) &&
+      !(table && table->blobCount > 0))
+    return;
+  for (const GVExprDependency* entry = list; entry; entry = entry->next) {
+    if (entry->flags & GV_DEP_OTHER_ROW) invalidateWindow(instance, FALSE);
+    gvInvalidateGob(instance, entry->gob, row, 1);
+  }
+}

@@ -1,0 +1,39 @@
+// Describe of the graphic objects and of their attribute objects. The describers
+// read the gob records themselves, so that a gob answers whether or not a gob
+// object stands on its record (rich-text input fields have none).
+//
+// Gob describers answer 0 when answered and 1 for an attribute the kind does not
+// answer; the attribute-object describers 1 answered, 0 theirs but failed, -1 not
+// theirs.
+#pragma once
+
+#include "gobs/gob_record.h"
+#include "model/describe.h"
+
+struct GVBandRecord;
+
+// A gob's attribute (lower or upper case) by the record's kind.
+int gvDescribeGobRecord(GVDescribeContext* context, GVGobRecord* record, const wchar_t* attribute);
+// A column: the record of its column gob, or null for a table column without one;
+// `column` -1 takes the record's column number.
+int gvDescribeColumn(GVDescribeContext* context, GVGobRecord* record, const wchar_t* attribute,
+                     int column);
+
+// The common answers of the gob base.
+int gvDescribeGobBand(GVDescribeContext* context, const GVGobRecord* record);
+int gvDescribeSlideLeft(GVDescribeContext* context, const GVGobRecord* record);
+int gvDescribeSlideUp(GVDescribeContext* context, const GVGobRecord* record);
+// The band word of a band record ("detail", "header[2]", "trailer.1" ...), or null.
+const wchar_t* gvDescribeBandWord(GVInstance* instance, const GVBandRecord* band, wchar_t* buffer,
+                                  int capacity);
+
+// Attribute objects, over the blocks inside the records (null blocks answer "?").
+// `prefix` is a GVBackgroundPrefix: 0 a band's own list, 1 "background.", 2 "header.",
+// 3 "trailer."; `mode` is null for band backgrounds.
+int gvDescribeBackground(GVDescribeContext* context, GVExprNode** mode, GVExprNode** slots, int prefix,
+                         const wchar_t* attribute);
+int gvDescribeTooltip(GVDescribeContext* context, GVExprNode** block, const wchar_t* attribute);
+int gvDescribeEffects(GVDescribeContext* context, GVEffectsBlock* block, const wchar_t* attribute);
+int gvDescribeFont(GVDescribeContext* context, GVFontRecord* font, const wchar_t* attribute);
+int gvDescribePen(GVDescribeContext* context, GVPenBlock* block, const wchar_t* attribute);
+int gvDescribeBrush(GVDescribeContext* context, GVBrushBlock* block, const wchar_t* attribute);

@@ -1,0 +1,85 @@
+// Describe of the attribute objects: background, tooltip, effects, font, pen and
+// brush. Each answers for the slots of its block.
+#include <windows.h>
+
+#include "gobs/gob_describe.h"
+#include "gobs/gob_attrs.h"
+#include "gobs/gob_keywords.h"
+
+namespace {
+
+// The slot answer every attribute object gives: the value, "?" without one.
+int answerSlot(GVDescribeContext* context, const GVExprNode* value) {
+  gvDescribeAppendValue(context, value, nullptr);
+  return 1;
+}
+
+const GVGobKeywordTable& backgroundTable(int prefix) {
+  switch (prefix) {
+    case GV_BG_PREFIX_NONE: return gvBackgroundKeywords;
+    case GV_BG_PREFIX_HEADER: return gvHeaderBackgroundKeywords;
+    case GV_BG_PREFIX_TRAILER: return gvTrailerBackgroundKeywords;
+    default: return gvGobBackgroundKeywords;
+  }
+}
+
+}  // namespace
+
+int gvDescribeBackground(GVDescribeContext* context, GVExprNode** mode, GVExprNode** slots, int prefix,
+                         const wchar_t* attribute) {
+  const int token = gvGobLookupKeyword(attribute, backgroundTable(prefix));
+  if (token < 0) return -1;
+  if (token == 0) {
+    // Band backgrounds have no mode slot: their MODE word names nothing to read.
+    if (!mode) return answerSlot(context, nullptr);
+    return answerSlot(context, *mode);
+  }
+  if (!slots || token > GV_BG_SLOT_COUNT) return answerSlot(context, nullptr);
+  return answerSlot(context, slots[token - 1]);
+}
+
+int gvDescribeTooltip(GVDescribeContext* context, GVExprNode** block, const wchar_t* attribute) {
+  const int token = gvGobLookupKeyword(attribute, gvTooltipKeywords);
+  if (token < 0 || token >= GV_TIP_SLOT_COUNT) return -1;
+  const GVExprNode* value = block ? block[token] : nullptr;
+  if (value) return answerSlot(context, value);
+  // A tooltip value not given answers the value the tooltip is shown with.
+  switch (token) {
+    case GV_TIP_BACKCOLOR: gvDescribeAppendLong(context, 134217752); break;  // tooltip background colour
+    case GV_TIP_TEXTCOLOR: gvDescribeAppendLong(context, 134217751); break;  // tooltip text colour
+    case GV_TIP_DELAY_VISIBLE: gvDescribeAppend(context, L"32000"); break;
+    case GV_TIP_DELAY_INITIAL:
+    case GV_TIP_ENABLED:
+    case GV_TIP_ICON:
+    case GV_TIP_ISBUBBLE: gvDescribeAppend(context, L"0"); break;
+    default: gvDescribeAppend(context, L"?"); break;
+  }
+  return 1;
+}
+
+int gvDescribeEffects(GVDescribeContext* context, GVEffectsBlock* block, const wchar_t* attribute) {
+  const int token = gvGobLookupKeyword(attribute, gvEffectsKeywords);
+  if (token < 0) return -1;
+  if (!block) return answerSlot(context, nullptr);
+  return answerSlot(context, token == 0 ? block->transparency : block->blur);
+}
+
+int gvDescribeFont(GVDescribeContext* context, GVFontRecord* font, const wchar_t* attribute) {
+  const int token = gvGobLookupKeyword(attribute, gvFontKeywords);
+  if (token < 0 || token >= GV_FONT_SLOT_COUNT) return -1;
+  return answerSlot(context, font ? font->slot[token] : nullptr);
+}
+
+int gvDescribePen(GVDescribeContext* context, GVPenBlock* block, const wchar_t* attribute) {
+  const int token = gvGobLookupKeyword(attribute, gvPenKeywords);
+  if (token < 0) return -1;
+  if (!block) return answerSlot(context, nullptr);
+  return answerSlot(context, token == 0 ? block->style : token == 1 ? block->width : block->color);
+}
+
+int gvDescribeBrush(GVDescribeContext* context, GVBrushBlock* block, const wchar_t* attribute) {
+  const int token = gvGobLookupKeyword(attribute, gvBrushKeywords);
+  if (token < 0) return -1;
+  if (!block) return answerSlot(context, nullptr);
+  return answerSlot(context, token == 0 ? block->hatch : block->color);
+}

@@ -1,0 +1,95 @@
+// Describe: the read half of the report's request language. A request text names
+// attributes by path (gridvale.units, emp_name.x, #3.coltype, evaluate("1+1", 1));
+// the answer is one text with one line per request, joined by line feeds, and "!"
+// right behind the last good answer when a request fails.
+//
+// Every object answers into a GVDescribeContext with the answer builders below.
+// Result conventions of the describers: gobs and the report object answer 0 when
+// answered and nonzero otherwise; bands, groups, the table and the attribute
+// objects answer 1 answered, 0 theirs but failed, -1 not theirs.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+#include "kxcommon/kc_lex.h"
+#include "kxcommon/kc_pool.h"
+#include "model/syntax_context.h"
+
+struct GVInstance;
+struct GVGobRecord;
+struct GVExprNode;
+class GVGridvale;
+
+// One describe call, zeroed before use.
+struct GVDescribeContext {
+  KCPOOL pool;                 // the pool of the instance asked
+  KCSUBPOOL sub;               // the call's working sub-pool; the scanner's tokens live here
+  KCLEX scanner;               // over the request text
+  GVInstance* instance;        // whose objects are addressed (switched while redirected)
+  wchar_t* answer;             // null until the first append
+  uint32_t capacity;           // characters
+  uint32_t length;             // characters, terminator excluded
+  uint32_t nameSeed;           // counter of generated object names; 0 until first needed
+  GVInstance* crosstabDisplay; // the crosstab instance while redirected to its source
+  GVInstance* instanceAsked;   // the answer is allocated in its pool
+  GVGobRecord* currentObject;  // record of the object or column last addressed by name
+  int16_t currentColumn;       // table column of the last addressed column
+};
+
+// --- entry points ------------------------------------------------------------------
+
+// The answer to a request text as a new text in the instance's pool (the caller frees
+// it with KcPoolFree or gvFreeWindowText); an empty text when nothing was answered;
+// null for a null instance. Describe texts may be evaluated by DESCRIBE() inside an
+// expression that a describe evaluates: past GV_DESCRIBE_MAX_DEPTH nested calls the
+// answer is "!" at once instead of recursing further.
+wchar_t* Get_Describe(GVInstance* instance, const wchar_t* request);
+#define GV_DESCRIBE_MAX_DEPTH 16
+
+// The report object's entry (a host's describe of a report): Get_Describe on the
+// report's instance; null for a null report and for a released nested child report
+// that cannot be attached again.
+wchar_t* gvGridvaleDescribe(GVGridvale* report, const wchar_t* request);
+// The same through a control window; null when the window holds no report.
+wchar_t* gvDescribeWindow(HWND window, const wchar_t* request);
+
+// Runs the requests of the context's scanner until the end of input (0) or the first
+// failure (its nonzero result; "!" is appended to the answer).
+int gvDescribeRequestList(GVGridvale* report, GVDescribeContext* context);
+// The report object's Describe slot: the path after "gridvale."; 0 answered.
+int gvDescribeGridvale(GVGridvale* report, GVDescribeContext* context, const wchar_t* attribute);
+
+// --- answer builders -----------------------------------------------------------------
+// Each appends one answer, after a line feed when the answer buffer already exists.
+// A pool that cannot grow leaves the buffer as it was; they give 1, or 0 then.
+
+int gvDescribeAppend(GVDescribeContext* context, const wchar_t* text);  // null: empty
+int gvDescribeAppendLong(GVDescribeContext* context, long value);
+int gvDescribeAppendBoolean(GVDescribeContext* context, int flag);      // "yes" / "no"
+// The kept text of an attribute value (kinds 34-43, 182, 299, 350, 357, 359): as it
+// stands, or in double quotes with "~" before each inner double quote when it holds
+// "?", "!", a tab or a line feed or starts with a double quote; "?" for a value
+// without text or of another kind. Without a value: `text` when not empty, else "?".
+int gvDescribeAppendValue(GVDescribeContext* context, const GVExprNode* value, const wchar_t* text);
+// The listed names of a keyword table, lower-cased, each behind `prefix` (or none),
+// TAB-separated. With `first` the list starts a new answer line; without, it continues
+// the current line (a TAB before every name).
+int gvDescribeAttributeNames(GVDescribeContext* context, const GVKeywordEntry* table, int count,
+                             int first, const wchar_t* prefix);
+// Appends text to the current line, without a line feed (answers made of pieces).
+int gvDescribeAppendRaw(GVDescribeContext* context, const wchar_t* text);
+
+// --- text helpers (new texts in the context's working sub-pool) ----------------------
+
+// "~" before each double quote, backslash and tilde.
+wchar_t* gvDescribeEscape(GVDescribeContext* context, const wchar_t* text);
+// The code table of a table column as display TAB data entries joined by "/" (every
+// "/" inside a value doubled, a missing data value replaced by the display value,
+// one "/" at the end); null when the column has no values.
+wchar_t* gvDescribeColumnValuesText(GVDescribeContext* context, int column);
+// A new unique object name "obj_%lu" (an instance-pool text) from the context's
+// seed (the tick count when still 0), neither an object nor a column name; the seed
+// keeps the next value. With an object the name becomes its name, registered.
+wchar_t* gvDescribeMakeObjectName(GVDescribeContext* context, GVGobRecord* object);

@@ -1,0 +1,373 @@
+// The describe entry points, the request loop and the answer builders.
+#include "model/describe.h"
+#include "model/describe_internal.h"
+
+#include <windows.h>
+
+#include <string.h>
+#include <wchar.h>
+
+#include <string>
+
+#include "control/recovery.h"
+#include "expr/expr_context.h"
+#include "expr/expr_node.h"
+#include "gobs/gob_describe.h"
+#include "kxcommon/kc_hash.h"
+#include "model/gridvale.h"
+#include "model/instance.h"
+#include "model/object_names.h"
+#include "model/syntax_writer.h"
+#include "rowdata/table_data.h"
+
+namespace {
+
+// Longest word of a request, and of the attribute after "#n.".
+constexpr size_t kMaxRequestWord = 645;
+constexpr size_t kMaxColumnAttribute = 389;
+
+// Nested describe calls on this thread: DESCRIBE() in an expression that a describe
+// evaluates calls describe again, and a report may make that loop forever.
+thread_local int describeDepth = 0;
+
+KCSUBPOOL answerSub(const GVDescribeContext* context) {
+  return context->instanceAsked ? context->instanceAsked->subPool : nullptr;
+}
+
+int appendText(GVDescribeContext* context, const wchar_t* text) {
+  return gvBufAppendText(context->pool, answerSub(context), &context->answer, &context->capacity,
+                         &context->length, text);
+}
+
+int appendChar(GVDescribeContext* context, wchar_t c) {
+  return gvBufAppendChar(context->pool, answerSub(context), &context->answer, &context->capacity,
+                         &context->length, c);
+}
+
+// The line feed that separates answers.
+int separate(GVDescribeContext* context) { return context->answer ? appendChar(context, L'\n') : 1; }
+
+void lowerInPlace(std::wstring& text) {
+  if (!text.empty()) CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
+}
+
+bool hasKeptText(uint16_t code) {
+  return (code >= GV_EXPR_VALUE_BOOLEAN && code <= GV_EXPR_VALUE_STRING_CURSOR) || code == GV_EXPR_LIST ||
+         code == GV_EXPR_VALUE_DECIMAL || code == GV_EXPR_VALUE_PAINT || code == GV_EXPR_VALUE_RICHTEXT ||
+         code == GV_EXPR_VALUE_RICHTEXTFILE;
+}
+
+// The kept text of a typed value or an expression list (both keep it right after the head).
+const wchar_t* keptText(const GVExprNode* value) {
+  if (value->code == GV_EXPR_LIST) return reinterpret_cast<const GVExprList*>(value)->text;
+  return reinterpret_cast<const GVExprValue*>(value)->text;
+}
+
+bool needsQuotes(const wchar_t* text) {
+  if (text[0] == L'"') return true;
+  for (const wchar_t* p = text; *p; ++p)
+    if (*p == L'?' || *p == L'!' || *p == L'\t' || *p == L'\n') return true;
+  return false;
+}
+
+KcLexToken* take(GVDescribeContext* context, int kind) { return KcLexTakeValue(context->scanner, kind); }
+void drop(GVDescribeContext* context, KcLexToken* token) {
+  if (token) KcLexRelease(context->pool, token);
+}
+
+// The report whose objects the context addresses now.
+GVGridvale* addressedReport(GVDescribeContext* context, GVGridvale* fallback) {
+  return context->instance && context->instance->report ? context->instance->report : fallback;
+}
+
+// Names resolve through the name tables, which only a bind builds: a report asked
+// before it was bound gets them now.
+void ensureNames(GVGridvale* report) {
+  GVInstance* instance = report ? report->Instance() : nullptr;
+  if (!instance) return;
+  if (!instance->nameTable) report->RebuildNameTables();
+  if (!instance->exprContext) gvExprContextInit(instance);
+  if (instance->exprContext && !instance->exprContext->namedObjects)
+    instance->exprContext->namedObjects = instance->nameTable;
+}
+
+int describeColumnNumber(GVDescribeContext* context, const wchar_t* attribute, int column) {
+  GVTableData* data = context->instance ? context->instance->rowData : nullptr;
+  if (!data || column < 1 || column > data->ColumnCount()) return 1;
+  context->currentObject = data->columns[column].boundControl;
+  context->currentColumn = static_cast<int16_t>(column);
+  // A blob column shown by a table-blob object is that object's; other columns
+  // answer as a column without an object of their own.
+  if (data->columns[column].type == GV_COL_BLOB && context->currentObject &&
+      context->currentObject->kind == GV_GOB_TABLEBLOB)
+    return gvDescribeGobRecord(context, context->currentObject, attribute);
+  return gvDescribeColumn(context, nullptr, attribute, column);
+}
+
+// word.path: the report, an object by name, or a table column by name.
+int describePath(GVGridvale* report, GVDescribeContext* context, const wchar_t* word) {
+  const size_t length = wcslen(word);
+  if (length > kMaxRequestWord) return 1;
+  const wchar_t* dot = wcschr(word, L'.');
+  std::wstring head(word, static_cast<size_t>(dot - word));
+  lowerInPlace(head);
+  const wchar_t* rest = dot + 1;
+  if (head == L"gridvale") return gvDescribeGridvale(report, context, rest);
+
+  GVGridvale* addressed = addressedReport(context, report);
+  ensureNames(addressed);
+  if (GVGobRecord* record = addressed ? addressed->FindObjectByName(head.c_str()) : nullptr) {
+    context->currentObject = record;
+    if (record->kind == GV_GOB_COLUMN)
+      context->currentColumn = reinterpret_cast<GVColumnGobRecord*>(record)->columnNumber;
+    return gvDescribeGobRecord(context, record, rest);
+  }
+  GVInstance* instance = context->instance;
+  GVExprContext* expr = instance ? instance->exprContext : nullptr;
+  if (!expr && instance) expr = gvExprContextInit(instance);
+  auto* entry = expr && expr->columnNames
+                    ? static_cast<GVExprColumnEntry*>(KcHashFind(expr->columnNames, head.c_str()))
+                    : nullptr;
+  GVTableData* data = instance ? instance->rowData : nullptr;
+  if (!entry || !data || entry->number < 1 || entry->number > data->ColumnCount()) return 1;
+  context->currentObject = data->columns[entry->number].boundControl;
+  context->currentColumn = static_cast<int16_t>(entry->number);
+  return gvDescribeColumn(context, nullptr, rest, entry->number);
+}
+
+// One request of the list; 0 when answered.
+int describeRequest(GVGridvale* report, GVDescribeContext* context) {
+  switch (KcLexNextKind(context->scanner)) {
+    case KC_LEX_WORD: {
+      KcLexToken* word = take(context, KC_LEX_WORD);
+      if (!word) return 1;
+      int result = 1;
+      if (wcschr(word->text, L'.')) {
+        result = describePath(report, context, word->text);
+      } else if (_wcsicmp(word->text, L"evaluate") == 0) {
+        drop(context, word);
+        return gvDescribeEvaluate(addressedReport(context, report), context);
+      }
+      drop(context, word);
+      return result;
+    }
+    case KC_LEX_COLUMN: {
+      KcLexToken* number = take(context, KC_LEX_COLUMN);
+      const int column = number ? _wtoi(number->text) : 0;
+      drop(context, number);
+      if (!KcLexTakeToken(context->scanner, KC_LEX_COLUMN_PERIOD)) return 1;
+      KcLexToken* word = take(context, KC_LEX_WORD);
+      if (!word) return 1;
+      std::wstring attribute(word->text);
+      drop(context, word);
+      if (attribute.size() > kMaxColumnAttribute) return 1;
+      lowerInPlace(attribute);
+      return describeColumnNumber(context, attribute.c_str(), column);
+    }
+    default:
+      return 1;
+  }
+}
+
+// The whole request text over one instance; the answer stays in the context. 0 when
+// every request was answered.
+int runRequests(GVInstance* instance, GVDescribeContext& context, const wchar_t* request,
+                GVInstance* crosstabDisplay) {
+  memset(&context, 0, sizeof(context));
+  context.pool = instance->pool;
+  context.instanceAsked = instance;
+  context.instance = crosstabDisplay ? instance->crosstabSource : instance;
+  context.crosstabDisplay = crosstabDisplay;
+  context.currentColumn = -1;
+  context.sub = KcSubPoolOpen(context.pool);
+  if (context.sub) KcSubPoolSetName(context.pool, context.sub, L"Get_Describe");
+  context.scanner = KcLexOpen(context.pool, context.sub, request);
+  int result = 0;
+  if (context.scanner && instance->report) {
+    // An unwind or exhausted memory ends the answer like a failing request.
+    result = gvRecover(instance, -1, [&] { return gvDescribeRequestList(instance->report, &context); });
+    if (result == -1) appendChar(&context, L'!');
+  }
+  if (context.scanner) KcLexClose(context.scanner);
+  context.scanner = nullptr;
+  if (context.sub) KcSubPoolClose(context.pool, context.sub);
+  context.sub = nullptr;
+  return result;
+}
+
+}  // namespace
+
+int gvDescribeRequestList(GVGridvale* report, GVDescribeContext* context) {
+  if (!report || !context || !context->scanner) return 1;
+  for (;;) {
+    if (KcLexNextKind(context->scanner) == KC_LEX_END) return 0;
+    const int result = describeRequest(report, context);
+    if (result != 0) {
+      appendChar(context, L'!');
+      return result;
+    }
+  }
+}
+
+wchar_t* Get_Describe(GVInstance* instance, const wchar_t* request) {
+  if (!instance || !instance->pool) return nullptr;
+  if (describeDepth >= GV_DESCRIBE_MAX_DEPTH) return KcPoolStrDup(instance->pool, L"!", instance->subPool);
+  ++describeDepth;
+  // A crosstab report describes its source instance, built from its definition.
+  const bool redirect = instance->presentationStyle == 4 && instance->crosstabSource &&
+                        instance->crosstabSource->report;
+  GVDescribeContext context;
+  const int failed = runRequests(instance, context, request, redirect ? instance : nullptr);
+  if (redirect && failed) {
+    // The source could not answer everything: the crosstab itself answers all.
+    KcPoolFree(instance->pool, context.answer);
+    runRequests(instance, context, request, nullptr);
+  }
+  --describeDepth;
+  if (context.answer) return context.answer;
+  return KcPoolStrDup(instance->pool, L"", instance->subPool);
+}
+
+wchar_t* gvGridvaleDescribe(GVGridvale* report, const wchar_t* request) {
+  GVInstance* instance = report ? report->Instance() : nullptr;
+  if (!instance) return nullptr;
+  // A released nested child is attached to its parent again before it can answer;
+  // until nested reports are attached by their own code such a child cannot be had.
+  if ((instance->modeFlags & GV_MODE_NESTED_CHILD) && !(instance->modeFlags & (1u << 15))) {
+    if (!gvHasNestedParent(instance)) return nullptr;
+  }
+  return Get_Describe(instance, request);
+}
+
+wchar_t* gvDescribeWindow(HWND window, const wchar_t* request) {
+  GVGridvale* report = nullptr;
+  if (!gvGetGridvaleFromWindow(window, &report) || !report) return nullptr;
+  return gvGridvaleDescribe(report, request);
+}
+
+// --- answer builders --------------------------------------------------------------------
+
+int gvDescribeAppend(GVDescribeContext* context, const wchar_t* text) {
+  if (!context || !context->pool) return 0;
+  if (!separate(context)) return 0;
+  return appendText(context, text ? text : L"");
+}
+
+int gvDescribeAppendRaw(GVDescribeContext* context, const wchar_t* text) {
+  if (!context || !context->pool) return 0;
+  return appendText(context, text ? text : L"");
+}
+
+int gvDescribeAppendLong(GVDescribeContext* context, long value) {
+  wchar_t digits[16];
+  wsprintfW(digits, L"%ld", value);
+  return gvDescribeAppend(context, digits);
+}
+
+int gvDescribeAppendBoolean(GVDescribeContext* context, int flag) {
+  return gvDescribeAppend(context, flag ? L"yes" : L"no");
+}
+
+int gvDescribeAppendValue(GVDescribeContext* context, const GVExprNode* value, const wchar_t* text) {
+  if (!value) return gvDescribeAppend(context, text && text[0] ? text : L"?");
+  if (!hasKeptText(value->code)) return gvDescribeAppend(context, L"?");
+  const wchar_t* kept = keptText(value);
+  if (!kept) return gvDescribeAppend(context, L"?");
+  if (!needsQuotes(kept)) return gvDescribeAppend(context, kept);
+  std::wstring quoted;
+  quoted.reserve(wcslen(kept) + 8);
+  quoted += L'"';
+  for (const wchar_t* p = kept; *p; ++p) {
+    if (*p == L'"') quoted += L'~';
+    quoted += *p;
+  }
+  quoted += L'"';
+  return gvDescribeAppend(context, quoted.c_str());
+}
+
+int gvDescribeAttributeNames(GVDescribeContext* context, const GVKeywordEntry* table, int count,
+                             int first, const wchar_t* prefix) {
+  if (!context || !table) return 0;
+  if (first && !separate(context)) return 0;
+  bool atStart = first != 0;
+  std::wstring name;
+  for (int i = 0; i < count; ++i) {
+    if (!table[i].listed) continue;
+    if (prefix && _wcsicmp(table[i].name, L"treenodeiconname") == 0) {
+      name = L"Tree.Leaf.TreeNodeIconName";
+    } else {
+      name = prefix ? prefix : L"";
+      name += table[i].name;
+    }
+    lowerInPlace(name);
+    if (!atStart && !appendChar(context, L'\t')) return 0;
+    if (!appendText(context, name.c_str())) return 0;
+    atStart = false;
+  }
+  // A first list without a listed name still opens its answer line.
+  if (first && !context->answer) return appendText(context, L"");
+  return 1;
+}
+
+// --- text helpers -------------------------------------------------------------------------
+
+wchar_t* gvDescribeEscape(GVDescribeContext* context, const wchar_t* text) {
+  if (!context) return nullptr;
+  return gvEscapeSyntaxText(context->pool, context->sub, text);
+}
+
+wchar_t* gvDescribeColumnValuesText(GVDescribeContext* context, int column) {
+  GVTableData* data = context && context->instance ? context->instance->rowData : nullptr;
+  if (!data || column < 1 || column > data->ColumnCount()) return nullptr;
+  const wchar_t* values = data->columns[column].valuesText;
+  if (!values || !values[0]) return nullptr;
+  // The values text holds entries "display TAB data" separated by "/", "//" standing
+  // for a "/" inside a value; an entry without a TAB is its display value alone.
+  std::wstring out;
+  std::wstring display, dataText;
+  bool sawTab = false, any = false;
+  auto doubled = [](const std::wstring& text) {
+    std::wstring result;
+    for (wchar_t c : text) {
+      result += c;
+      if (c == L'/') result += L'/';
+    }
+    return result;
+  };
+  auto flush = [&]() {
+    if (display.empty() && dataText.empty() && !sawTab) return;
+    const std::wstring& dataPart = sawTab ? dataText : display;
+    out += doubled(display);
+    out += L'\t';
+    out += doubled(dataPart);
+    out += L'/';
+    any = true;
+    display.clear();
+    dataText.clear();
+    sawTab = false;
+  };
+  const wchar_t* p = values;
+  if (*p == L'/' && p[1] != L'/') ++p;
+  for (; *p; ++p) {
+    if (*p == L'/' && p[1] == L'/') {
+      (sawTab ? dataText : display) += L'/';
+      ++p;
+    } else if (*p == L'/') {
+      flush();
+    } else if (*p == L'\t' && !sawTab) {
+      sawTab = true;
+    } else {
+      (sawTab ? dataText : display) += *p;
+    }
+  }
+  flush();
+  if (!any) return nullptr;
+  return KcPoolStrDup(context->pool, out.c_str(), context->sub);
+}
+
+wchar_t* gvDescribeMakeObjectName(GVDescribeContext* context, GVGobRecord* object) {
+  GVInstance* instance = context ? context->instance : nullptr;
+  if (!instance) return nullptr;
+  if (context->nameSeed == 0) context->nameSeed = GetTickCount();
+  return gvMakeUniqueObjectName(instance, object, &context->nameSeed);
+}

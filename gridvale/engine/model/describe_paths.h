@@ -1,0 +1,51 @@
+// The dotted paths by which Describe and Modify reach the report's sub-objects.
+#pragma once
+
+#include <wchar.h>
+#include <wctype.h>
+
+#include <string>
+
+#include "model/bands.h"
+#include "model/gridvale.h"
+#include "model/syntax_context.h"
+
+// Longest attribute after "header.N." or "trailer.N.".
+constexpr size_t kGVMaxGroupPath = 40;
+
+// header.N.attribute / trailer.N.attribute: group N (from 1), with the attribute it
+// is given in `attribute` ("header.attribute" or "trailer.attribute"); null when the
+// path names no group. `digitsOnly` refuses a number followed by anything but the dot.
+inline GVGroup* gvGroupOfPath(GVGridvale* report, const wchar_t* path, bool digitsOnly, std::wstring* attribute) {
+  const bool header = _wcsnicmp(path, L"header.", 7) == 0;
+  const wchar_t* number = path + (header ? 7 : 8);
+  if (wcslen(number) > kGVMaxGroupPath) return nullptr;
+  const wchar_t* dot = wcschr(number, L'.');
+  if (!dot || !dot[1]) return nullptr;
+  if (digitsOnly)
+    for (const wchar_t* p = number; p < dot; ++p)
+      if (!iswdigit(*p)) return nullptr;
+  const int level = _wtoi(number);
+  GVGroup* group = report->FirstGroup();
+  for (int n = 1; group && n < level; ++n) group = group->next;
+  if (level < 1 || !group) return nullptr;
+  *attribute = header ? L"header." : L"trailer.";
+  *attribute += dot + 1;
+  return group;
+}
+
+// Cuts `attribute` at its first dot (`dot`) into the head and what follows; the
+// export and import settings take two words as their head (export.xml.rest). True
+// when the head names one of the report's sections.
+inline bool gvSplitSectionPath(const wchar_t* attribute, const wchar_t* dot, std::wstring* head,
+                               const wchar_t** rest) {
+  head->assign(attribute, static_cast<size_t>(dot - attribute));
+  *rest = dot + 1;
+  if (_wcsicmp(head->c_str(), L"export") == 0 || _wcsicmp(head->c_str(), L"import") == 0) {
+    if (const wchar_t* second = wcschr(*rest, L'.')) {
+      head->assign(attribute, static_cast<size_t>(second - attribute));
+      *rest = second + 1;
+    }
+  }
+  return gvLookupKeyword(head->c_str(), gvSectionKeywords, GV_SECTION_COUNT) >= 0;
+}

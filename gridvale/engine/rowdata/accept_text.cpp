@@ -1,0 +1,607 @@
+// The pipeline from edited text to stored item value: type and length checks, edit-style
+// rules, the validation rule, the item-error and item-changed events, and the store.
+#include "rowdata/accept_text.h"
+
+#include <errno.h>
+#include <float.h>
+#include <math.h>
+#include <string.h>
+#include <wchar.h>
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "control/instance_api.h"
+#include "control/notify.h"
+#include "control/recovery.h"
+#include "expr/deps.h"
+#include "expr/eval.h"
+#include "gobs/gob_record.h"
+#include "kxcommon/kc_datetime.h"
+#include "kxcommon/kc_decimal.h"
+#include "kxcommon/kc_numtext.h"
+#include "kxcommon/kc_pool.h"
+#include "layout/messages.h"
+#include "model/instance.h"
+#include "rowdata/code_tables.h"
+#include "rowdata/group_breaks.h"
+#include "rowdata/item_access.h"
+#include "rowdata/item_values.h"
+#include "rowdata/row_buffers.h"
+#include "rowdata/row_file.h"
+#include "rowdata/share_rows.h"
+#include "rowdata/table_data.h"
+#include "rowdata/value_format.h"
+
+namespace {
+
+constexpr uint32_t kStateNoAccept = 0x1u | 0x10u;
+constexpr uint32_t kModeItemChangedRunning = 0x800u;
+constexpr uint32_t kModeMessagesSuppressed = 0x80u;
+constexpr uint32_t kMaskAItemChanged = 0x200000u;
+constexpr uint32_t kMaskAItemError = 0x80000u;
+constexpr uint16_t kMsgRequired = 34;          // "Value required for this item."
+constexpr uint16_t kMsgValidation = 62;        // "Item '%s' does not pass the validation test."
+constexpr uint16_t kMsgBadCriterion = 101;     // "Specified criterion is invalid."
+constexpr uint16_t kMsgGridvaleError = 159;    // "Gridvale Error"
+constexpr size_t kValidationTextChars = 80;
+
+// Edit-style setting bits by style (the column gob's edit-style word).
+constexpr uint32_t bit(int n) { return 1u << n; }
+
+std::unordered_map<const GVInstance*, std::wstring>& lastErrors() {
+  thread_local std::unordered_map<const GVInstance*, std::wstring> table;
+  return table;
+}
+
+template <class T>
+uint32_t word(T* pointer) {
+  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
+}
+
+bool nullWord(const wchar_t* text) { return text && _wcsicmp(text, GV_CODE_NULL_TEXT) == 0; }
+
+const GVColumnGobRecord* columnGobOf(const GVTableData* data, int column) {
+  const GVGobRecord* gob = data->columns[column].boundControl;
+  return gob && gob->kind == GV_GOB_COLUMN ? reinterpret_cast<const GVColumnGobRecord*>(gob) : nullptr;
+}
+
+uint32_t styleOf(const GVColumnGobRecord* gob) { return gob ? gob->editStyle & GV_EDIT_STYLE_MASK : 0; }
+
+// The text under test, where a validation rule's GetText() reads it: the editor window
+// while the instance has one, else a hidden edit window of the thread lent to the
+// instance for the rule's evaluation.
+class TextUnderTest {
+ public:
+  TextUnderTest(GVInstance* instance, const wchar_t* text) : instance_(instance) {
+    if (instance->editWindow) return;
+    HWND slot = Slot();
+    if (!slot) return;
+    SetWindowTextW(slot, text ? text : L"");
+    instance->editWindow = slot;
+    lent_ = true;
+  }
+  ~TextUnderTest() {
+    if (!lent_) return;
+    SetWindowTextW(instance_->editWindow, L"");
+    instance_->editWindow = nullptr;
+  }
+  TextUnderTest(const TextUnderTest&) = delete;
+  TextUnderTest& operator=(const TextUnderTest&) = delete;
+
+ private:
+  static HWND Slot() {
+    thread_local HWND window = nullptr;
+    if (window && IsWindow(window)) return window;
+    window = CreateWindowExW(0, L"EDIT", L"", ES_AUTOHSCROLL, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+    return window;
+  }
+
+  GVInstance* instance_;
+  bool lent_ = false;
+};
+
+std::wstring loadMessage(GVInstance* instance, uint16_t id, const wchar_t* argument = nullptr) {
+  wchar_t* text = gvLoadMessage(instance->pool, instance->subPool, id, 0, argument ? argument : L"");
+  if (!text) return {};
+  std::wstring out = text;
+  KcPoolFree(instance->pool, text);
+  return out;
+}
+
+// The editor's text of the current item (none without an editor window).
+std::optional<std::wstring> editorText(GVInstance* instance) {
+  HWND editor = instance->editWindow;
+  if (!editor || !IsWindow(editor)) return std::nullopt;
+  const int length = GetWindowTextLengthW(editor);
+  std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
+  const int got = GetWindowTextW(editor, text.data(), length + 1);
+  text.resize(static_cast<size_t>(got > 0 ? got : 0));
+  return text;
+}
+
+// The plain form of a number text in the locale mode; nullopt when it is no number.
+std::optional<std::wstring> plainNumber(const std::wstring& text, int localeMode) {
+  std::vector<wchar_t> buffer(text.size() + 8, L'\0');
+  const int capacity = static_cast<int>(buffer.size());
+  const int result = localeMode == 1 ? KcNumberTextToPlain(buffer.data(), text.c_str(), capacity)
+                                     : KcNumberTextToPlainLocale(buffer.data(), text.c_str(), capacity, 0);
+  if (result != KC_NUMTEXT_OK) return std::nullopt;
+  return std::wstring(buffer.data());
+}
+
+bool numberCheck(const std::wstring& text, int localeMode) {
+  if (localeMode == 1) return plainNumber(text, 1).has_value();
+  return KcNumberTextCheck(text.c_str(), 0) == 0;
+}
+
+int dateKind(int type) {
+  return type == GV_COL_DATE ? KC_DT_KIND_DATE : type == GV_COL_TIME ? KC_DT_KIND_TIME : KC_DT_KIND_DATETIME;
+}
+
+// A date-time text as the editor gives it: the system's own forms first, then the forms
+// people type (not for an edit mask, which gives only its own form).
+bool parseDateTime(const std::wstring& text, int type, bool editMask, KcDateTime* out) {
+  if (KcDateTimeParse(out, text.c_str(), dateKind(type)) == KC_DT_OK) return true;
+  if (editMask) return false;
+  return KcDateTimeCheck(out, text.c_str(), dateKind(type), 1) == KC_DT_OK;
+}
+
+template <class T>
+void* newBlock(GVInstance* instance, const T& value) {
+  auto* block = static_cast<T*>(gvInstanceAlloc(instance, sizeof(T)));
+  if (block) *block = value;
+  return block;
+}
+
+// The typed setter of a column for a value block (null stores null); the result code.
+// The rows belong to their owner, whose pool takes the value.
+int storeValue(GVInstance* instance, int32_t row, int column, const void* value) {
+  instance = gvRowsOwner(instance);
+  GVTableData* data = instance->rowData;
+  int type = data->columns[column].type;
+  if (type == GV_COL_TIMESTAMP) type = GV_COL_CHAR;
+  if (!value) return gvItemSetNull(data, instance, 0, type, row + 1, column);
+  return gvItemSetTyped(data, instance, 0, type, row + 1, column, value);
+}
+
+bool sameDateTime(const KcDateTime& a, const KcDateTime& b, int type) {
+  const bool date = a.year == b.year && a.month == b.month && a.day == b.day;
+  const bool time = a.hour == b.hour && a.minute == b.minute && a.second == b.second && a.microseconds == b.microseconds;
+  if (type == GV_COL_DATE) return date;
+  if (type == GV_COL_TIME) return time;
+  return date && time;
+}
+
+}  // namespace
+
+int gvEditEmptyIsNull(const GVColumnGobRecord* gob) {
+  if (!gob) return 0;
+  const uint32_t word = gob->editStyle;
+  switch (styleOf(gob)) {
+    case GV_EDIT_STYLE_EDIT:
+    case GV_EDIT_STYLE_INKEDIT: return (word & bit(20)) ? 1 : 0;
+    case GV_EDIT_STYLE_DDLB:
+    case GV_EDIT_STYLE_DDDW: return (word & bit(23)) ? 1 : 0;
+    case GV_EDIT_STYLE_RICHEDIT: return (word & bit(25)) ? 1 : 0;
+    default: return 0;
+  }
+}
+
+int gvEditRequired(const GVColumnGobRecord* gob) {
+  if (!gob) return 0;
+  const uint32_t word = gob->editStyle;
+  switch (styleOf(gob)) {
+    case GV_EDIT_STYLE_EDIT:
+    case GV_EDIT_STYLE_INKEDIT: return (word & bit(19)) ? 1 : 0;
+    case GV_EDIT_STYLE_DDLB:
+    case GV_EDIT_STYLE_DDDW: return (word & bit(22)) ? 1 : 0;
+    case GV_EDIT_STYLE_EDITMASK: return (word & bit(31)) ? 1 : 0;
+    case GV_EDIT_STYLE_RICHEDIT: return (word & (bit(19) | bit(24))) ? 1 : 0;
+    default: return 0;
+  }
+}
+
+const wchar_t* gvLastItemError(const GVInstance* instance) {
+  auto& table = lastErrors();
+  const auto found = table.find(instance);
+  return found == table.end() || found->second.empty() ? nullptr : found->second.c_str();
+}
+
+int gvReportItemError(GVInstance* instance, const wchar_t* text, const GVColumnGobRecord* gob, int32_t row,
+                      int column, int required) {
+  GVTableData* data = instance->rowData;
+  GVRecoveryFrame frame{};
+  if (instance->recoveryFrame) frame = *instance->recoveryFrame;
+  if (gvNotifyWanted(instance, 0, kMaskAItemError)) {
+    const wchar_t* name = gob && gob->head.name ? gob->head.name : data->columns[column].name;
+    instance->eventText = name ? gvInstanceStrDup(instance, name) : nullptr;
+    instance->eventArgs[0] = static_cast<uint32_t>(row + 1);
+    instance->eventArgs[1] = word(instance->eventText);
+    instance->eventArgs[2] = word(text);
+    instance->eventArgs[3] = static_cast<uint32_t>(column);
+    const int32_t answer = gvNotify(instance, GV_NOTIFY_ITEM_ERROR);
+    if (answer >= 1 && answer <= 3) return answer;
+  }
+  std::wstring message;
+  if (instance->stateFlags & GV_STATE_QUERY_MODE) {
+    message = loadMessage(instance, kMsgBadCriterion);
+  } else {
+    const GVColumnEntry& e = data->columns[column];
+    if (e.validationMessage) {
+      TextUnderTest slot(instance, text);
+      GVEvalContext context;
+      gvEvalContextInit(&context, instance, row, GV_EVAL_PRIMARY);
+      if (GVTextValue* value = gvEvalString(e.validationMessage, &context)) {
+        message = value->text;
+        gvTextRelease(instance, value);
+      }
+    }
+    if (message.empty() && required) {
+      message = loadMessage(instance, kMsgRequired);
+    } else if (message.empty()) {
+      std::wstring shown = text ? std::wstring(text).substr(0, kValidationTextChars) : std::wstring(GV_CODE_NULL_TEXT);
+      message = loadMessage(instance, kMsgValidation, shown.c_str());
+    }
+  }
+  lastErrors()[instance] = message;
+  if (!(instance->modeFlags & kModeMessagesSuppressed)) {
+    const std::wstring caption = instance->messageTitle && *instance->messageTitle
+                                     ? std::wstring(instance->messageTitle)
+                                     : loadMessage(instance, kMsgGridvaleError);
+    gvMessageBox(instance, message.c_str(), caption.c_str(), MB_TASKMODAL | MB_ICONWARNING, IDOK);
+    gvCheckInstanceOrJump(instance, instance->window, &frame, GV_NOTIFY_ITEM_ERROR);
+  }
+  return 0;
+}
+
+void* gvConvertItemText(GVInstance* instance, const wchar_t* text, int32_t row, int column,
+                        const GVColumnGobRecord* gob, int* accepted, int localeMode) {
+  int ignored = 0;
+  if (!accepted) accepted = &ignored;
+  *accepted = 1;
+  GVTableData* data = instance ? instance->rowData : nullptr;
+  if (!data || column < 1 || column > data->ColumnCount()) {
+    *accepted = 0;
+    return nullptr;
+  }
+  const GVColumnEntry& e = data->columns[column];
+  const int type = e.type;
+  const bool editMask = styleOf(gob) == GV_EDIT_STYLE_EDITMASK;
+  const std::wstring s = text ? text : L"";
+
+  // The type check, and what it read on the way.
+  bool typeRefused = false;
+  double number = 0;
+  float real = 0;
+  int32_t integer = 0;
+  uint32_t unsignedInteger = 0;
+  KcDateTime moment{};
+  if (text) {
+    switch (type) {
+      case GV_COL_CHAR:
+      case GV_COL_TIMESTAMP:
+        typeRefused = e.size > 1 && s.size() > static_cast<size_t>(e.size - 1);
+        break;
+      case GV_COL_NUMBER:
+      case GV_COL_DECIMAL:
+        typeRefused = !numberCheck(s, localeMode);
+        break;
+      case GV_COL_DATETIME:
+      case GV_COL_DATE:
+      case GV_COL_TIME:
+        typeRefused = !parseDateTime(s, type, editMask, &moment);
+        break;
+      case GV_COL_REAL: {
+        const auto plain = numberCheck(s, localeMode) ? plainNumber(s, localeMode) : std::nullopt;
+        typeRefused = !plain;
+        if (plain) {
+          const double value = wcstod(plain->c_str(), nullptr);
+          typeRefused = !(fabs(value) <= static_cast<double>(FLT_MAX));
+          if (!typeRefused) real = static_cast<float>(value);
+        }
+        break;
+      }
+      case GV_COL_LONG:
+      case GV_COL_ULONG: {
+        const auto plain = numberCheck(s, localeMode) ? plainNumber(s, localeMode) : std::nullopt;
+        typeRefused = !plain;
+        if (!plain) break;
+        errno = 0;
+        if (type == GV_COL_LONG) {
+          const long value = wcstol(plain->c_str(), nullptr, 10);
+          typeRefused = errno == ERANGE;
+          integer = static_cast<int32_t>(value);
+        } else {
+          // A negative text is no unsigned value (wcstoul would wrap it around).
+          typeRefused = !plain->empty() && (*plain)[0] == L'-' && wcstod(plain->c_str(), nullptr) != 0;
+          const unsigned long value = wcstoul(plain->c_str(), nullptr, 10);
+          typeRefused = typeRefused || errno == ERANGE;
+          unsignedInteger = static_cast<uint32_t>(value);
+        }
+        break;
+      }
+      default:
+        typeRefused = true;  // blobs take no text
+        break;
+    }
+  }
+
+  // Edit-style rules and the validation rule.
+  bool refuse = false;
+  int required = 0;
+  const uint32_t style = styleOf(gob);
+  if (!gob || style == GV_EDIT_STYLE_RICHEDIT) {
+    refuse = typeRefused;
+  } else if (text) {
+    refuse = typeRefused;
+    if (!refuse && style == GV_EDIT_STYLE_EDIT && (gob->editStyle & bit(22))) {
+      auto* table = static_cast<GVCodeTable*>(e.codeTable ? e.codeTable : gvBuildValueList(instance, column));
+      refuse = !table || (!gvValueListFind(table, text, 0) && !gvValueListFind(table, text, 1));
+    }
+  } else if (gvEditRequired(gob)) {
+    refuse = true;
+    required = 1;
+  } else {
+    refuse = typeRefused;
+  }
+  if (!refuse && e.validation) {
+    TextUnderTest slot(instance, text);
+    GVEvalContext context;
+    gvEvalContextInit(&context, instance, row, GV_EVAL_PRIMARY);
+    refuse = gvEvalBoolean(e.validation, &context) != 1;
+  }
+  if (refuse) {
+    const int answer = gvReportItemError(instance, text, gob, row, column, required);
+    if (answer == 0 || answer == 1) {
+      *accepted = 0;
+      return nullptr;
+    }
+    if (answer == 3) return nullptr;
+  }
+  if (!text) return nullptr;
+
+  // The new value, unless it equals the current one.
+  GVFetchedItem current(data->primary, row, column);
+  switch (type) {
+    case GV_COL_CHAR:
+    case GV_COL_TIMESTAMP:
+      if (current && wcscmp(current.as<wchar_t>(), text) == 0) return nullptr;
+      return gvInstanceStrDup(instance, text);
+    case GV_COL_NUMBER: {
+      const auto plain = plainNumber(s, localeMode);
+      number = plain ? wcstod(plain->c_str(), nullptr) : 0;
+      if (current && *current.as<double>() == number) return nullptr;
+      return newBlock(instance, number);
+    }
+    case GV_COL_DATETIME:
+    case GV_COL_DATE:
+    case GV_COL_TIME: {
+      if (typeRefused) parseDateTime(s, type, editMask, &moment);
+      if (current && sameDateTime(*current.as<KcDateTime>(), moment, type)) return nullptr;
+      return newBlock(instance, moment);
+    }
+    case GV_COL_DECIMAL: {
+      std::wstring plain = localeMode == 1 ? s.substr(0, 256) : plainNumber(s, localeMode).value_or(L"");
+      KcDecimal value;
+      if (KcDecFromTextScaled(&value, plain.c_str(), e.decimals) != KC_DEC_OK) KcDecReset(&value, 0);
+      if (current && KcDecCompare(current.as<KcDecimal>(), &value) == 0) return nullptr;
+      return newBlock(instance, value);
+    }
+    case GV_COL_REAL:
+      if (current && *current.as<float>() == real) return nullptr;
+      return newBlock(instance, real);
+    case GV_COL_LONG:
+      if (current && *current.as<int32_t>() == integer) return nullptr;
+      return newBlock(instance, integer);
+    case GV_COL_ULONG:
+      if (current && *current.as<uint32_t>() == unsignedInteger) return nullptr;
+      return newBlock(instance, unsignedInteger);
+    default:
+      return nullptr;
+  }
+}
+
+namespace {
+
+// The acceptance of one item's text (`text` already resolved: nullopt is null).
+int acceptItem(GVInstance* instance, int32_t row, int column, const GVColumnGobRecord* gob,
+               std::optional<std::wstring> text) {
+  GVTableData* data = instance->rowData;
+  const GVColumnEntry& e = data->columns[column];
+  lastErrors().erase(instance);
+  if (text && nullWord(text->c_str())) text.reset();
+  if (text && text->empty() && gvEditEmptyIsNull(gob)) text.reset();
+
+  auto clearChanged = [&] { instance->stateFlags &= ~GV_STATE_EDIT_CHANGED; };
+  bool isNullNow = false;
+  {
+    GVFetchedItem current(data->primary, row, column);
+    isNullNow = !current;
+  }
+  const int required = gvEditRequired(gob);
+
+  bool haveValue = false;  // a value (possibly null) goes on to the event and the store
+  void* value = nullptr;
+  int accepted = 1;
+
+  if (!(instance->stateFlags & GV_STATE_EDIT_CHANGED)) {
+    // Nothing was typed: only a required item that is null is refused.
+    if (!(isNullNow && required)) return 1;
+    const int answer = gvReportItemError(instance, nullptr, gob, row, column, 1);
+    if (answer == 0 || answer == 1) return 0;
+    return 1;
+  }
+  if (text && text->empty() && e.type == GV_COL_DECIMAL && styleOf(gob) == GV_EDIT_STYLE_EDITMASK) {
+    if (isNullNow || required) {
+      clearChanged();
+      return 1;
+    }
+    haveValue = true;  // null
+  }
+  const std::wstring eventText = text ? *text : std::wstring();
+  if (!haveValue) {
+    value = gvConvertItemText(instance, text ? text->c_str() : nullptr, row, column, gob, &accepted, 0);
+    if (value) {
+      haveValue = true;
+    } else if (text) {
+      if (accepted) clearChanged();
+      return accepted;
+    } else {
+      if (isNullNow || required) {
+        if (accepted) clearChanged();
+        return accepted;
+      }
+      if (!accepted && styleOf(gob) == GV_EDIT_STYLE_DDDW) return accepted;
+      haveValue = true;  // null
+    }
+  }
+
+  // The item-changed event.
+  int32_t answer = 0;
+  const int32_t changesBefore = static_cast<int32_t>(instance->changeCount);
+  if (!(instance->modeFlags & kModeItemChangedRunning) && gvNotifyWanted(instance, 0, kMaskAItemChanged)) {
+    const wchar_t* name = e.name ? e.name : L"";
+    instance->eventText = gvInstanceStrDup(instance, name);
+    instance->eventArgs[0] = static_cast<uint32_t>(row + 1);
+    instance->eventArgs[1] = word(instance->eventText);
+    instance->eventArgs[2] = word(text ? eventText.c_str() : nullptr);
+    instance->eventArgs[3] = static_cast<uint32_t>(column);
+    instance->modeFlags |= kModeItemChangedRunning;
+    answer = gvNotify(instance, GV_NOTIFY_ITEM_CHANGED);
+    instance->modeFlags &= ~kModeItemChangedRunning;
+  }
+  if (answer == 1) {
+    wchar_t* shown = gvFormatValue(instance, value, e.type, gob);
+    const int error = gvReportItemError(instance, shown, gob, row, column, 0);
+    if (shown) KcPoolFree(instance->pool, shown);
+    if (value) KcPoolFree(instance->pool, value);
+    return error == 3 ? 1 : 0;
+  }
+  if (answer == 2 || static_cast<int32_t>(instance->changeCount) != changesBefore) {
+    clearChanged();
+    if (value) KcPoolFree(instance->pool, value);
+    return 1;
+  }
+
+  // The store, and what depends on the item.
+  const GVGobRecord* bound = e.boundControl;
+  if (bound) gvInvalidateGob(instance, const_cast<GVGobRecord*>(bound), row, 0);
+  const int stored = storeValue(instance, row, column, value);
+  if (value) KcPoolFree(instance->pool, value);
+  if (stored != GV_ITEM_OK) return 0;
+  gvRecalcComputedValues(instance);
+  gvInvalidateGobList(instance, gvColumnDependencies(data, column), row);
+  clearChanged();
+  if (data->sharingList || data->primaryInstance) gvSharingItemChanged(instance, row, column);
+  return 1;
+}
+
+// The current item: its 0-based row and its column gob; false when there is none.
+bool currentItem(GVInstance* instance, int32_t* row, const GVColumnGobRecord** gob) {
+  GVTableData* data = instance->rowData;
+  if (!data || !data->columnGobIndex || data->columnGobCount <= 0) return false;
+  const int16_t index = data->currentColumnGob;
+  if (index < 0 || index >= data->columnGobCount) return false;
+  const GVGobRecord* record = data->columnGobIndex[index];
+  if (!record || record->kind != GV_GOB_COLUMN) return false;
+  *gob = reinterpret_cast<const GVColumnGobRecord*>(record);
+  *row = data->currentRow + (*gob)->rowInDetail;
+  return data->currentRow >= 0 && data->primary && *row >= 0 && *row < data->primary->rowCount;
+}
+
+}  // namespace
+
+int gvAcceptText(GVInstance* instance, const wchar_t* text, int32_t dropDownRow) {
+  if (!instance || !instance->rowData || (instance->stateFlags & kStateNoAccept)) return 1;
+  int32_t row = -1;
+  const GVColumnGobRecord* gob = nullptr;
+  if (!currentItem(instance, &row, &gob)) return 1;
+  const int column = gob->columnNumber;
+  GVTableData* data = instance->rowData;
+  if (column < 1 || column > data->ColumnCount()) return 1;
+  if (instance->stateFlags & GV_STATE_QUERY_MODE) return gvAcceptCriteriaText(instance, text, column, row, dropDownRow);
+  const GVRowHeader* header = gvRowHeader(data->primary->RowAt(row));
+  if (header && (header->state & GV_ROW_EXCLUDED)) return 1;
+  std::optional<std::wstring> value;
+  if (text)
+    value = std::wstring(text);
+  else
+    value = editorText(instance);
+  if (!text && !value) instance->stateFlags &= ~GV_STATE_EDIT_CHANGED;  // no editor holds a text
+  return acceptItem(instance, row, column, gob, value);
+}
+
+int gvAcceptItemText(GVInstance* instance, int32_t row, int column, const wchar_t* text) {
+  GVTableData* data = instance ? instance->rowData : nullptr;
+  if (!data || !data->primary) return -1;
+  if (column < 1 || column > data->ColumnCount() || row < 0 || row >= data->primary->rowCount) return -1;
+  if (instance->stateFlags & kStateNoAccept) return 1;
+  // The item becomes current, as a click into the cell makes it.
+  const GVColumnGobRecord* gob = columnGobOf(data, column);
+  data->currentRow = row - (gob ? gob->rowInDetail : 0);
+  data->currentColumnGob = -1;
+  for (int16_t i = 0; gob && data->columnGobIndex && i < data->columnGobCount; ++i)
+    if (data->columnGobIndex[i] == &gob->head) data->currentColumnGob = i;
+  if (instance->stateFlags & GV_STATE_QUERY_MODE) return gvAcceptCriteriaText(instance, text, column, row, 0);
+  const GVRowHeader* header = gvRowHeader(data->primary->RowAt(row));
+  if (header && (header->state & GV_ROW_EXCLUDED)) return 1;
+  instance->stateFlags |= GV_STATE_EDIT_CHANGED;
+  std::optional<std::wstring> value;
+  if (text) value = std::wstring(text);
+  return acceptItem(instance, row, column, gob, value);
+}
+
+int gvAcceptCriteriaText(GVInstance* instance, const wchar_t* text, int column, int32_t row, int32_t) {
+  if (!instance || (instance->stateFlags & 0x1u)) return 1;
+  GVTableData* data = instance->rowData;
+  if (!data || column < 1 || column > data->ColumnCount() || !data->primary || row < 0 ||
+      row >= data->primary->rowCount)
+    return 1;
+  const GVColumnGobRecord* gob = columnGobOf(data, column);
+  std::optional<std::wstring> value;
+  if (text) {
+    value = std::wstring(text);
+  } else {
+    if (!(instance->stateFlags & GV_STATE_EDIT_CHANGED)) return 1;
+    value = editorText(instance);
+    if (!value) return 1;
+  }
+  if (value && nullWord(value->c_str())) value.reset();
+  if (value && value->empty() && gvEditEmptyIsNull(gob)) value.reset();
+  // A criterion that is one of the criteria words alone is a text, not an operator.
+  if (value && value->size() > 0 && (*value)[0] != L'\'') {
+    for (const wchar_t* w : {L"and", L"or", L"in", L"like"})
+      if (_wcsicmp(value->c_str(), w) == 0) {
+        value = L"'" + *value + L"'";
+        break;
+      }
+  }
+  int32_t answer = 0;
+  const int32_t changesBefore = static_cast<int32_t>(instance->changeCount);
+  if (!(instance->modeFlags & kModeItemChangedRunning) && gvNotifyWanted(instance, 0, kMaskAItemChanged)) {
+    const wchar_t* name = data->columns[column].name ? data->columns[column].name : L"";
+    instance->eventText = gvInstanceStrDup(instance, name);
+    instance->eventArgs[0] = static_cast<uint32_t>(row + 1);
+    instance->eventArgs[1] = word(instance->eventText);
+    instance->eventArgs[2] = word(value ? value->c_str() : nullptr);
+    instance->eventArgs[3] = static_cast<uint32_t>(column);
+    instance->modeFlags |= kModeItemChangedRunning;
+    answer = gvNotify(instance, GV_NOTIFY_ITEM_CHANGED);
+    instance->modeFlags &= ~kModeItemChangedRunning;
+  }
+  if (answer == 1) {
+    const int error = gvReportItemError(instance, value ? value->c_str() : nullptr, gob, row, column, 0);
+    return error == 3 ? 1 : 0;
+  }
+  if (answer == 2) return 0;
+  if (static_cast<int32_t>(instance->changeCount) == changesBefore) {
+    gvItemSetString(data, instance, 0, row + 1, column, value ? value->c_str() : nullptr);
+    if (data->columns[column].boundControl) gvInvalidateGob(instance, data->columns[column].boundControl, row, 0);
+  }
+  instance->stateFlags &= ~GV_STATE_EDIT_CHANGED;
+  return 1;
+}

@@ -1,0 +1,149 @@
+#include "rowdata/retrieve_driver.h"
+
+#include "control/instance_api.h"
+#include "control/notify.h"
+#include "kxcommon/kc_pool.h"
+#include "model/instance.h"
+#include "rowdata/group_breaks.h"
+#include "rowdata/retrieve_db.h"
+#include "rowdata/retrieve_strategy.h"
+#include "rowdata/row_buffers.h"
+#include "rowdata/row_file.h"
+#include "rowdata/table_data.h"
+#include "rowdata/visible_rows.h"
+
+namespace {
+
+// Switches query mode off for the time of an operation on the real rows.
+class QueryModeOff {
+ public:
+  explicit QueryModeOff(GVInstance* instance) : instance_(instance) {
+    on_ = (instance->stateFlags & GV_STATE_QUERY_MODE) != 0;
+    instance->stateFlags &= ~GV_STATE_QUERY_MODE;
+  }
+  ~QueryModeOff() {
+    if (on_ && gvIsKnownInstance(instance_)) instance_->stateFlags |= GV_STATE_QUERY_MODE;
+  }
+  QueryModeOff(const QueryModeOff&) = delete;
+  QueryModeOff& operator=(const QueryModeOff&) = delete;
+  bool WasOn() const { return on_; }
+
+ private:
+  GVInstance* instance_;
+  bool on_;
+};
+
+// The group break records and results a row's own view holds.
+void freeRowGroups(GVInstance* instance, GVTableData* data, void** row) {
+  GVRowLayout* layout = gvRowOwnLayout(data, row);
+  if (!layout) return;
+  gvFreeRowGroupResults(instance, layout);
+  if (auto* record = static_cast<GVGroupRowRecord*>(layout->groupBreak)) {
+    if (record->startArray) KcPoolFree(instance->pool, record->startArray);
+    if (record->endArray) KcPoolFree(instance->pool, record->endArray);
+    KcPoolFree(instance->pool, record);
+    layout->groupBreak = nullptr;
+  }
+}
+
+// Frees the rows of a buffer and empties it. A filter or delete buffer's array is
+// freed too unless other instances may share it.
+void emptyBuffer(GVInstance* instance, GVTableData* data, GVDataBuffer* buffer, bool ownsArray) {
+  if (!buffer) return;
+  if (buffer->rows) {
+    for (int32_t r = 0; r < buffer->rowCount; ++r) freeRowGroups(instance, data, buffer->rows[r]);
+    buffer->FreeRows();
+    if (buffer->Kind() != 0 && ownsArray) KcPoolFree(instance->pool, buffer->rows);
+  }
+  if (buffer->Kind() != 0) buffer->rows = nullptr;
+  buffer->Reset();
+}
+
+bool argumentsMissing(const GVTableData* data) {
+  const bool declared = data->retrieveArgs && data->retrieveArgs->count > 0;
+  const auto* stored = static_cast<const GVRetrieveValues*>(data->retrieveValues);
+  return declared && (!stored || stored->count == 0);
+}
+
+}  // namespace
+
+void gvTableClearData(GVInstance* instance, int repaint) {
+  GVTableData* data = instance ? instance->rowData : nullptr;
+  if (!data) return;
+  const bool ownsArrays = !data->sharingList && (!data->primaryInstance || data->primaryInstance == instance);
+  emptyBuffer(instance, data, data->deleted, ownsArrays);
+  emptyBuffer(instance, data, data->filter, ownsArrays);
+  emptyBuffer(instance, data, data->primary, true);
+  data->lastRowId = 0;
+  gvTruncateRowFile(instance);
+  if (repaint) {
+    gvComputeVisibleRows(instance, 0);
+    data->currentRow = -1;
+  }
+}
+
+int32_t gvRetrieve(GVInstance* instance, int redraw, const GVRetrieveValues* arguments) {
+  GVTableData* data = instance ? instance->rowData : nullptr;
+  if (!data || data->sourceKind == GV_SOURCE_NONE) return -1;
+  QueryModeOff queryMode(instance);
+  if (queryMode.WasOn()) redraw = 0;
+  std::unique_ptr<GVRetrieveBase> strategy = gvMakeRetrieveStrategy(instance);
+  if (!strategy) return -1;
+  gvClearRetrieveMessage(instance);
+  if (arguments && !strategy->CheckArguments(instance, arguments)) return -1;
+
+  ++instance->changeCount;
+  const int32_t start = gvNotifyRetrieveStart(instance);
+  if (start == 1) return -9;
+  if (argumentsMissing(data)) {
+    // Nobody to ask for the arguments: a window-less report has no dialog.
+    gvNotifyRetrieveEnd(data);
+    return -1;
+  }
+  if (start != 2) gvTableClearData(instance, redraw);
+  if (redraw)
+    data->flags |= GV_TABLE_RETRIEVE_STATE2;
+  else
+    data->flags &= ~GV_TABLE_RETRIEVE_STATE2;
+
+  const int result = strategy->Run(instance, static_cast<const GVRetrieveValues*>(data->retrieveValues), redraw,
+                                   redraw, 0);
+  data = instance->rowData;
+  if (!data) return -1;
+  if (result != -17) gvComputeVisibleRows(instance, 0);
+  if (!(data->flags & GV_TABLE_CURSOR_OPEN)) {
+    gvNotifyRetrieveEnd(data);
+    data->flags &= ~GV_TABLE_RETRIEVE_STATE2;
+  }
+  if (result <= 0) return -1;
+  return data->primary ? data->primary->rowCount : 0;
+}
+
+int gvRetrieveMore(GVInstance* instance, int allRows) {
+  std::unique_ptr<GVRetrieveBase> strategy = gvMakeRetrieveStrategy(instance);
+  return strategy ? strategy->RetrieveMore(instance, allRows) : 0;
+}
+
+int gvRetrieveCancel(GVInstance* instance) {
+  GVTableData* data = instance ? instance->rowData : nullptr;
+  if (!data) return -5;
+  data->flags |= GV_TABLE_RETRIEVE_CANCEL;
+  return 0;
+}
+
+int gvRetrieveClose(GVInstance* instance) {
+  if (std::unique_ptr<GVRetrieveBase> strategy = gvMakeRetrieveStrategy(instance)) strategy->Close();
+  return 1;
+}
+
+int gvReset(GVInstance* instance) {
+  GVTableData* data = instance ? instance->rowData : nullptr;
+  if (!data) return 1;
+  QueryModeOff queryMode(instance);
+  ++instance->changeCount;
+  gvTableClearData(instance, queryMode.WasOn() ? 0 : 1);
+  gvRecalcAggregates(instance);
+  if (!queryMode.WasOn()) gvComputeVisibleRows(instance, 0);
+  if (data->sourceKind == GV_SOURCE_UNBOUND) data->flags &= ~0x200000u;
+  return 1;
+}

@@ -1,0 +1,316 @@
+#include "rowdata/value_format.h"
+
+#include <stdio.h>
+#include <string.h>
+#include <wchar.h>
+
+#include <string>
+
+#include "gobs/attr_eval.h"
+#include "gobs/gob_record.h"
+#include "kxcommon/kc_datetime.h"
+#include "kxcommon/kc_decimal.h"
+#include "kxcommon/kc_format.h"
+#include "kxcommon/kc_pattern.h"
+#include "model/instance.h"
+#include "rowdata/item_types.h"
+#include "rowdata/item_values.h"
+#include "rowdata/row_buffers.h"
+#include "rowdata/table_data.h"
+
+namespace {
+
+// Formatted texts go into a buffer of 255 characters and the terminator.
+constexpr int kFormatCapacity = 256;
+
+wchar_t* poolText(GVInstance* instance, const wchar_t* text) {
+  return instance ? KcPoolStrDup(instance->pool, text ? text : L"", instance->subPool) : nullptr;
+}
+
+// Restores the instance's evaluation row on every exit.
+class EvalRowScope {
+ public:
+  explicit EvalRowScope(GVInstance* instance) : instance_(instance), saved_(instance->evalRow) {}
+  ~EvalRowScope() { instance_->evalRow = saved_; }
+  EvalRowScope(const EvalRowScope&) = delete;
+  EvalRowScope& operator=(const EvalRowScope&) = delete;
+
+ private:
+  GVInstance* instance_;
+  int32_t saved_;
+};
+
+// "%s" and the microseconds as six digits without trailing zeros, appended.
+void appendFraction(wchar_t* buffer, int capacity, int32_t microseconds) {
+  wchar_t separator[11];
+  gvTimeSeparator(separator, 11);
+  wchar_t digits[16];
+  swprintf(digits, 16, L"%6.6ld", static_cast<long>(microseconds));
+  size_t n = wcslen(digits);
+  while (n > 0 && digits[n - 1] == L'0') digits[--n] = L'\0';
+  const size_t used = wcslen(buffer);
+  if (used + 1 >= static_cast<size_t>(capacity)) return;
+  swprintf(buffer + used, static_cast<size_t>(capacity) - used, L"%ls%ls", separator, digits);
+}
+
+void fixedDateTime(wchar_t* out, const KcDateTime& v) {
+  swprintf(out, kFormatCapacity, L"%4.4d-%2.2d-%2.2d %2.2d:%2.2d:%2.2d:%6.6ld", v.year + 1900,
+           static_cast<uint8_t>(v.month + 1), v.day, v.hour, v.minute, v.second, static_cast<long>(v.microseconds));
+}
+
+void fixedDate(wchar_t* out, const KcDateTime& v) {
+  // A date without a month (0xFF) shows month 00.
+  swprintf(out, kFormatCapacity, L"%4.4d-%2.2d-%2.2d", v.year + 1900, static_cast<uint8_t>(v.month + 1), v.day);
+}
+
+void fixedTime(wchar_t* out, const KcDateTime& v) {
+  swprintf(out, kFormatCapacity, L"%2.2d:%2.2d:%2.2d:%6.6ld", v.hour, v.minute, v.second,
+           static_cast<long>(v.microseconds));
+}
+
+// The edit format of a column gob's plain edit style, or null.
+const wchar_t* editFormat(GVInstance* instance, const GVColumnGobRecord* gob) {
+  if (!gob || !(gob->editStyle & GV_EDIT_STYLE_EDIT) || !gob->editSettings) return nullptr;
+  GVExprNode* attr = static_cast<const GVEditSettings*>(gob->editSettings)->format;
+  auto* value = reinterpret_cast<GVExprValue*>(attr);
+  if (!value) return nullptr;
+  if (value->evaluate == 0) return value->value.text.cached;
+  if (instance->rowData) instance->evalRow = instance->rowData->currentRow;
+  return gvEvalAttrFormat(instance, attr);
+}
+
+// The default format of the instance for a column type.
+const wchar_t* defaultFormat(const GVInstance* instance, int type) {
+  switch (type) {
+    case GV_COL_NUMBER:
+    case GV_COL_DECIMAL:
+    case GV_COL_REAL:
+    case GV_COL_LONG:
+    case GV_COL_ULONG: return instance->numberFormat;
+    case GV_COL_DATETIME: return instance->datetimeFormat;
+    case GV_COL_DATE: return instance->dateFormat;
+    case GV_COL_TIME: return instance->timeFormat;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+void gvTimeSeparator(wchar_t* buffer, int capacity) {
+  if (!buffer || capacity < 1) return;
+  buffer[0] = L'\0';
+  wchar_t text[11] = {};
+  GetProfileStringW(L"intl", L"sTime", L":", text, 11);
+  wcsncpy(buffer, text, static_cast<size_t>(capacity) - 1);
+  buffer[capacity - 1] = L'\0';
+}
+
+wchar_t* gvFormatValueWith(GVInstance* instance, const void* value, int type, const wchar_t* format,
+                           uint32_t editKind, uint32_t) {
+  if (!instance) return nullptr;
+  if (!value) return poolText(instance, L"");
+  const bool editMask = (editKind & GV_EDIT_STYLE_EDITMASK) != 0;
+  wchar_t out[kFormatCapacity] = {};
+  switch (type) {
+    case GV_COL_CHAR:
+    case GV_COL_TIMESTAMP: {
+      const auto* text = static_cast<const wchar_t*>(value);
+      if (!format) return poolText(instance, text);
+      const size_t needed = wcslen(text) + wcslen(format) + 10;
+      if (needed > 255) {
+        // Long texts are formatted in full into a block of their own.
+        auto* block = static_cast<wchar_t*>(KcPoolAlloc(instance->pool, (needed + 1) * sizeof(wchar_t), instance->subPool));
+        if (!block) return poolText(instance, L"");
+        KcFormatString(block, static_cast<int>(needed + 1), format, text, 0);
+        return block;
+      }
+      KcFormatString(out, kFormatCapacity, format, text, 0);
+      break;
+    }
+    case GV_COL_NUMBER:
+      KcFormatNumber(out, kFormatCapacity, format ? format : instance->numberFormat, *static_cast<const double*>(value), 0);
+      break;
+    case GV_COL_LONG:
+      KcFormatNumber(out, kFormatCapacity, format ? format : instance->numberFormat,
+                     static_cast<double>(*static_cast<const int32_t*>(value)), 0);
+      break;
+    case GV_COL_ULONG:
+      KcFormatNumber(out, kFormatCapacity, format ? format : instance->numberFormat,
+                     static_cast<double>(*static_cast<const uint32_t*>(value)), 0);
+      break;
+    case GV_COL_REAL: {
+      const float copy = *static_cast<const float*>(value);
+      KcFormatReal(out, kFormatCapacity, format ? format : instance->numberFormat, &copy, 0);
+      break;
+    }
+    case GV_COL_DECIMAL:
+      KcFormatDec(out, kFormatCapacity, format ? format : instance->numberFormat, static_cast<const KcDecimal*>(value), 0);
+      break;
+    case GV_COL_DATETIME: {
+      const auto& v = *static_cast<const KcDateTime*>(value);
+      if (editMask) {
+        fixedDateTime(out, v);
+      } else if (format) {
+        KcFormatDateTime(out, kFormatCapacity, format, &v, 0);
+      } else if (v.hour == 0 && v.minute == 0 && v.second == 0 && v.microseconds == 0) {
+        KcFormatDateTime(out, kFormatCapacity, instance->dateFormat, &v, 0);
+      } else {
+        KcFormatDateTime(out, kFormatCapacity, instance->datetimeFormat, &v, 0);
+        if (v.microseconds != 0) appendFraction(out, kFormatCapacity, v.microseconds);
+      }
+      break;
+    }
+    case GV_COL_DATE: {
+      const auto& v = *static_cast<const KcDateTime*>(value);
+      if (editMask) fixedDate(out, v);
+      else KcFormatDateTime(out, kFormatCapacity, format ? format : instance->dateFormat, &v, 0);
+      break;
+    }
+    case GV_COL_TIME: {
+      const auto& v = *static_cast<const KcDateTime*>(value);
+      if (editMask) {
+        fixedTime(out, v);
+      } else {
+        KcFormatDateTime(out, kFormatCapacity, format ? format : instance->timeFormat, &v, 0);
+        if (!format && v.microseconds != 0) appendFraction(out, kFormatCapacity, v.microseconds);
+      }
+      break;
+    }
+    default:
+      break;  // blobs show nothing
+  }
+  out[kFormatCapacity - 1] = L'\0';
+  return poolText(instance, out);
+}
+
+wchar_t* gvFormatValueEx(GVInstance* instance, const void* value, int type, const GVColumnGobRecord* gob,
+                         uint32_t locale) {
+  if (!instance) return nullptr;
+  EvalRowScope keep(instance);
+  // The editor's kind: in query mode the column's own edit style; otherwise the
+  // in-place editor's, whose table entries are kept by the editor service (none yet).
+  uint32_t editKind = 0;
+  if ((instance->stateFlags & GV_STATE_QUERY_MODE) && gob) editKind = gob->editStyle & GV_EDIT_STYLE_MASK;
+  const wchar_t* format = editFormat(instance, gob);
+  return gvFormatValueWith(instance, value, type, format, editKind, locale);
+}
+
+wchar_t* gvFormatValue(GVInstance* instance, const void* value, int type, const GVColumnGobRecord* gob) {
+  return gvFormatValueEx(instance, value, type, gob, 0);
+}
+
+wchar_t* gvGetItemText(GVInstance* instance, int32_t row, const GVColumnGobRecord* gob) {
+  if (!instance) return nullptr;
+  GVTableData* data = instance->rowData;
+  GVDataBuffer* primary = data ? data->primary : nullptr;
+  if (!gob || !primary || row < 0 || row >= primary->rowCount) return poolText(instance, L"");
+  const int column = gob->columnNumber;
+  if (column < 1 || column > data->ColumnCount()) return poolText(instance, L"");
+  GVFetchedItem value(primary, row, column);
+  wchar_t* text = nullptr;
+  if (instance->stateFlags & GV_STATE_QUERY_MODE)
+    text = value ? poolText(instance, value.as<wchar_t>()) : nullptr;
+  else
+    text = gvFormatValueEx(instance, value.get(), data->columns[column].type, gob, 0);
+  return text ? text : poolText(instance, L"");
+}
+
+wchar_t* gvRawValueText(GVInstance* instance, const void* value, int type) {
+  if (!instance) return nullptr;
+  if (!value) return poolText(instance, L"");
+  if ((instance->stateFlags & GV_STATE_QUERY_MODE) || gvIsStringType(type))
+    return poolText(instance, static_cast<const wchar_t*>(value));
+  wchar_t out[kFormatCapacity] = {};
+  switch (type) {
+    case GV_COL_NUMBER:
+      KcFormatNumber(out, kFormatCapacity, instance->numberFormat, *static_cast<const double*>(value), 0);
+      break;
+    case GV_COL_LONG:
+      KcFormatNumber(out, kFormatCapacity, instance->numberFormat, *static_cast<const int32_t*>(value), 0);
+      break;
+    case GV_COL_ULONG:
+      KcFormatNumber(out, kFormatCapacity, instance->numberFormat, *static_cast<const uint32_t*>(value), 0);
+      break;
+    case GV_COL_REAL:
+      KcFormatReal(out, kFormatCapacity, instance->numberFormat, static_cast<const float*>(value), 0);
+      break;
+    case GV_COL_DECIMAL:
+      KcFormatDec(out, kFormatCapacity, instance->numberFormat, static_cast<const KcDecimal*>(value), 0);
+      break;
+    case GV_COL_DATETIME: fixedDateTime(out, *static_cast<const KcDateTime*>(value)); break;
+    case GV_COL_DATE: fixedDate(out, *static_cast<const KcDateTime*>(value)); break;
+    case GV_COL_TIME: fixedTime(out, *static_cast<const KcDateTime*>(value)); break;
+    default: break;
+  }
+  return poolText(instance, out);
+}
+
+wchar_t* gvCellRawText(GVInstance* instance, int32_t row, int column) {
+  if (!instance) return nullptr;
+  GVTableData* data = instance->rowData;
+  GVDataBuffer* primary = data ? data->primary : nullptr;
+  if (!primary || row < 0 || row >= primary->rowCount || column < 1 || column > data->ColumnCount())
+    return poolText(instance, L"");
+  GVFetchedItem value(primary, row, column);
+  return gvRawValueText(instance, value.get(), data->columns[column].type);
+}
+
+namespace {
+
+wchar_t* prepareFormat(GVInstance* instance, const wchar_t* text, int type, int lenient, uint32_t locale) {
+  if (!instance) return nullptr;
+  const bool number = type == GV_COL_NUMBER || (type >= GV_COL_DECIMAL && type <= GV_COL_ULONG);
+  const bool datetime = type >= GV_COL_DATETIME && type <= GV_COL_TIME;
+  if (type != GV_COL_CHAR && !number && !datetime) return nullptr;
+  if (text) {
+    // The size is a 16-bit count of characters: a text that cannot fit falls back.
+    size_t size = wcslen(text) + 20;
+    while (size <= 0x7FFF) {
+      auto* buffer = static_cast<wchar_t*>(KcPoolAlloc(instance->pool, size * sizeof(wchar_t), instance->subPool));
+      if (!buffer) break;
+      const int capacity = static_cast<int>(size);
+      int result;
+      if (type == GV_COL_CHAR) result = KcFormatCompileString(buffer, text, capacity);
+      else if (number && lenient) result = KcFormatCompileNumberLocaleAlt(buffer, text, capacity, locale);
+      else if (number) result = KcFormatCompileNumberLocale(buffer, text, capacity, locale);
+      else result = KcFormatCompileDateTimeLocale(buffer, text, capacity, locale);
+      if (result == KC_FORMAT_OK) return buffer;
+      KcPoolFree(instance->pool, buffer);
+      if (result != KC_FORMAT_TOO_SMALL) break;
+      size += 30;
+    }
+  }
+  const wchar_t* fallback = defaultFormat(instance, type);
+  return fallback ? poolText(instance, fallback) : nullptr;
+}
+
+}  // namespace
+
+wchar_t* gvPrepareDisplayFormat(GVInstance* instance, const wchar_t* text, int type, int lenient) {
+  return prepareFormat(instance, text, type, lenient, 0);
+}
+
+wchar_t* gvPrepareDisplayFormatAlt(GVInstance* instance, const wchar_t* text, int type, int lenient) {
+  return prepareFormat(instance, text, type, lenient, 0);
+}
+
+wchar_t* gvCompilePattern(GVInstance* instance, const wchar_t* pattern) {
+  if (!instance || !pattern) return nullptr;
+  size_t size = wcslen(pattern);
+  if (size == 0) size = 2;
+  while (size <= 0x7FFFFFF) {
+    auto* buffer = static_cast<wchar_t*>(KcPoolAlloc(instance->pool, size * sizeof(wchar_t), instance->subPool));
+    if (!buffer) return nullptr;
+    const int result = KcPatternCompile(buffer, pattern, static_cast<int>(size));
+    if (result == KC_PATTERN_OK) return buffer;
+    KcPoolFree(instance->pool, buffer);
+    if (result != KC_PATTERN_TOO_SMALL) return nullptr;
+    size += 30;
+  }
+  return nullptr;
+}
+
+int gvHasOriginalValue(void** row, int column) {
+  const GVRowHeader* header = gvRowHeader(row);
+  return header && header->originals && column >= 0 && header->originals[column] != GV_ORIGINAL_UNCHANGED ? 1 : 0;
+}

@@ -1,0 +1,56 @@
+// Value formatting: a typed value slot as display text with a column's edit format
+// or the instance's default format for the type, the raw locale-free text of a
+// value, and the preparation of display formats (compiled once into the form the
+// run-time's formatters take).
+//
+// Every text returned is a new block of the instance's pool that the caller frees
+// with KcPoolFree; formatting never fails (null values and types that cannot be
+// shown give an empty text). Null is returned only for a null instance.
+#pragma once
+
+#include <stdint.h>
+
+struct GVInstance;
+struct GVColumnGobRecord;
+
+// The value of a slot (a value block of the column type; null for a null value)
+// as display text. The edit format of the gob's plain edit style is used when there
+// is one (evaluated for the table's current row), else the instance's default format
+// for the type; an edit-mask editor shows date-times in fixed forms. `locale` is the
+// decimal locale (0 the user's).
+wchar_t* gvFormatValueEx(GVInstance* instance, const void* value, int columnType,
+                         const GVColumnGobRecord* gob, uint32_t locale);
+wchar_t* gvFormatValue(GVInstance* instance, const void* value, int columnType, const GVColumnGobRecord* gob);
+// The formatting step itself: with `format` a compiled display format (null: the
+// instance's default for the type; strings unformatted) and the editor's edit-style
+// kind bits (GV_EDIT_STYLE_EDITMASK selects the fixed date-time forms).
+wchar_t* gvFormatValueWith(GVInstance* instance, const void* value, int columnType, const wchar_t* format,
+                           uint32_t editKind, uint32_t locale);
+
+// The text of the gob's column in a 0-based row of the primary buffer (in query mode
+// the criteria text as typed); an empty text for a row out of range.
+wchar_t* gvGetItemText(GVInstance* instance, int32_t row, const GVColumnGobRecord* gob);
+// The raw text of a value: strings as they are, numbers with the default number
+// format, date-times as "yyyy-mm-dd hh:mm:ss:ffffff", dates "yyyy-mm-dd", times
+// "hh:mm:ss:ffffff"; in query mode the value text unchanged.
+wchar_t* gvRawValueText(GVInstance* instance, const void* value, int columnType);
+// The raw text of a cell of the primary buffer (0-based row, 1-based column); an
+// empty text for a bad cell.
+wchar_t* gvCellRawText(GVInstance* instance, int32_t row, int column);
+
+// A format text compiled for a column type (1-5, 10-13; null for other types): a new
+// pool text, or when there is no text or it does not compile the instance's default
+// for the type (a copy; none for char columns). `lenient` compiles number formats
+// with the lenient compiler.
+wchar_t* gvPrepareDisplayFormat(GVInstance* instance, const wchar_t* text, int columnType, int lenient);
+// The same for the attribute-format service (the report's second locale).
+wchar_t* gvPrepareDisplayFormatAlt(GVInstance* instance, const wchar_t* text, int columnType, int lenient);
+// A match pattern compiled for the pattern function; null for a null or invalid pattern.
+wchar_t* gvCompilePattern(GVInstance* instance, const wchar_t* pattern);
+
+// 1 when the row's header keeps an original value for the column, else 0.
+int gvHasOriginalValue(void** row, int column);
+
+// The Windows time separator (the "sTime" entry of "intl", ":" by default, at most
+// 10 characters) into `buffer` of `capacity` characters.
+void gvTimeSeparator(wchar_t* buffer, int capacity);

@@ -1,0 +1,96 @@
+#include "xml/ckx_string.h"
+
+#include <utility>
+
+CKX_String::CKX_String(const wchar_t* text) {
+  if (!text) return;
+  IKcString* made = nullptr;
+  if (FAILED(KcStringCreate(text, &made))) made = nullptr;
+  object_ = made;
+}
+
+CKX_String CKX_String::Attach(IKcString* object) {
+  CKX_String holder;
+  holder.Set(object);
+  return holder;
+}
+
+CKX_String::CKX_String(const CKX_String& other) : object_(other.object_) {
+  if (object_) object_->AddRef();
+}
+
+CKX_String::CKX_String(CKX_String&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
+
+CKX_String& CKX_String::operator=(const CKX_String& other) {
+  if (this != &other) Set(other.object_);
+  return *this;
+}
+
+CKX_String& CKX_String::operator=(CKX_String&& other) noexcept {
+  if (this != &other) {
+    Clear();
+    object_ = other.object_;
+    other.object_ = nullptr;
+  }
+  return *this;
+}
+
+CKX_String::~CKX_String() { Clear(); }
+
+const wchar_t* CKX_String::GetText() const {
+  if (!object_) return nullptr;
+  const wchar_t* text = nullptr;
+  if (FAILED(object_->GetText(&text))) return nullptr;
+  return text;
+}
+
+void CKX_String::Set(IKcString* object) {
+  // Add before releasing: the new object may be the one held.
+  if (object) object->AddRef();
+  if (object_) object_->Release();
+  object_ = object;
+}
+
+void CKX_String::Clear() {
+  if (object_) object_->Release();
+  object_ = nullptr;
+}
+
+void CKX_String::AssignText(CKX_String* out, const wchar_t* text) {
+  Clear();
+  if (text) {
+    IKcString* made = nullptr;
+    if (SUCCEEDED(KcStringCreate(text, &made))) object_ = made;
+  }
+  if (out) *out = *this;
+}
+
+void CKX_String::ConcatInPlace(CKX_String* out, const CKX_String& other) {
+  if (!object_) {
+    Set(other.object_);
+  } else if (other.object_) {
+    // Appending an empty holder keeps this string: nothing is appended.
+    IKcString* joined = nullptr;
+    const HRESULT status = object_->Concat(other.object_, &joined);
+    object_->Release();
+    object_ = nullptr;
+    if (SUCCEEDED(status)) object_ = joined;
+    else if (joined) joined->Release();
+  }
+  if (out) *out = *this;
+}
+
+void CKX_String::Concat(CKX_String* out, const CKX_String& other) const {
+  CKX_String result;
+  if (!object_) {
+    result.Set(other.object_);
+  } else if (!other.object_) {
+    result.Set(object_);
+  } else {
+    IKcString* joined = nullptr;
+    const HRESULT status = object_->Concat(other.object_, &joined);
+    if (SUCCEEDED(status)) result.object_ = joined;
+    else if (joined) joined->Release();
+  }
+  if (out) *out = std::move(result);
+}
