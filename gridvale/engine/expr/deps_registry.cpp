@@ -317,19 +317,6 @@ void forEachAttribute(GVGobRecord* gob, Visit&& visit) {
   }
 }
 
-// Every band record of the report.
-template <typename Visit>
-void forEachBand(GVInstance* instance, Visit&& visit) {
-  for (GVBandRecord* band = instance->headerBands; band; band = band->next) visit(band);
-  for (GVBandRecord* band : {instance->detailBand, instance->summaryBand, instance->footerBand,
-                             instance->backgroundBand, instance->foregroundBand})
-    if (band) visit(band);
-  for (GVGroupRecord* group = instance->groups; group; group = group->next) {
-    visit(&group->header);
-    visit(&group->trailer);
-  }
-}
-
 }  // namespace
 
 // --- the lists ---------------------------------------------------------------------------
@@ -444,7 +431,7 @@ void gvExprDependsAddReport(GVInstance* instance) {
     }
     head = nullptr;
   });
-  forEachBand(instance, [&](GVBandRecord* band) {
+  gvForEachBand(instance, [&](GVBandRecord* band) {
     for (GVGobRecord* gob = band->firstGob; gob; gob = gob->next) gvExprDependsAddGob(instance, gob);
   });
 }

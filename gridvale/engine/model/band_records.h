@@ -8,6 +8,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <type_traits>
+
 struct GVGobRecord;
 struct GVExprNode;
 struct GVInstance;
@@ -77,6 +79,19 @@ GVBandRecord* gvNewForegroundBandRecord(GVInstance* instance);
 GVBandRecord* gvNewExtraHeaderBandRecord(GVInstance* instance, int index);
 // The header band record of 1-based index `index`, or null.
 GVBandRecord* gvFindHeaderBandRecord(GVInstance* instance, int index);
+
+// Calls `visit(context, band)` for every band record of the instance that can hold
+// gobs: the header list, then detail, summary, footer, background and foreground
+// (those present), then each group's header and trailer in list order.
+void gvForEachBandRecord(GVInstance* instance, void (*visit)(void* context, GVBandRecord* band), void* context);
+
+// The same walk with any callable taking a GVBandRecord*.
+template <class Visit>
+void gvForEachBand(GVInstance* instance, Visit&& visit) {
+  gvForEachBandRecord(
+      instance, [](void* context, GVBandRecord* band) { (*static_cast<std::remove_reference_t<Visit>*>(context))(band); },
+      const_cast<void*>(static_cast<const void*>(&visit)));
+}
 
 // A zeroed group record with room for `byCount` expressions (copied from `by`),
 // linked into the instance's group list by level and counted. Null when exhausted.

@@ -56,18 +56,10 @@ int createdKind(int16_t section) {
 // 1 when the record is linked into one of the instance's bands.
 bool isPlaced(GVInstance* instance, const GVGobRecord* record) {
   bool found = false;
-  auto look = [&](GVBandRecord* band) {
-    for (GVGobRecord* gob = band ? band->firstGob : nullptr; gob && !found; gob = gob->next)
+  gvForEachBand(instance, [&](GVBandRecord* band) {
+    for (GVGobRecord* gob = band->firstGob; gob && !found; gob = gob->next)
       if (gob == record) found = true;
-  };
-  for (GVBandRecord* band = instance->headerBands; band; band = band->next) look(band);
-  for (GVBandRecord* band : {instance->detailBand, instance->summaryBand, instance->footerBand,
-                             instance->backgroundBand, instance->foregroundBand})
-    look(band);
-  for (GVGroupRecord* group = instance->groups; group; group = group->next) {
-    look(&group->header);
-    look(&group->trailer);
-  }
+  });
   return found;
 }
 

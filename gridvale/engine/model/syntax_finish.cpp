@@ -96,19 +96,6 @@ int gvSyntaxCompileDeferred(GVCompileContext* context) {
 
 namespace {
 
-// Calls `visit` with every band record of the instance that can hold gobs.
-template <class Visit>
-void forEachBandRecord(GVInstance* instance, Visit&& visit) {
-  for (GVBandRecord* band = instance->headerBands; band; band = band->next) visit(band);
-  for (GVBandRecord* band : {instance->detailBand, instance->summaryBand, instance->footerBand,
-                             instance->backgroundBand, instance->foregroundBand})
-    if (band) visit(band);
-  for (GVGroupRecord* group = instance->groups; group; group = group->next) {
-    visit(&group->header);
-    visit(&group->trailer);
-  }
-}
-
 // The expression's type is settled only by the second parse or the end of the compile.
 bool typeIsOpen(const GVExprNode* expression) {
   return (expression->flags & GV_EXPR_FLAG_PLACEHOLDER) || expression->code == GV_ATTR_ANY ||
@@ -229,7 +216,7 @@ void gvSyntaxConvertExprColumns(GVCompileContext* context) {
   std::vector<Replacement> replacements;
   std::vector<bool> converted(static_cast<size_t>(count) + 1, false);
   bool complete = true;
-  forEachBandRecord(instance, [&](GVBandRecord* band) {
+  gvForEachBand(instance, [&](GVBandRecord* band) {
     for (GVGobRecord* gob = band->firstGob; gob && complete; gob = gob->next) {
       if (gob->kind != GV_GOB_COLUMN) continue;
       const int n = reinterpret_cast<GVColumnGobRecord*>(gob)->columnNumber;
@@ -287,7 +274,7 @@ void gvSyntaxConvertExprColumns(GVCompileContext* context) {
   // What refers to columns by number: the column objects, the key list and the
   // rows kept with the report (whose slots for these columns hold no values, since
   // data rows skip computed and blob columns).
-  forEachBandRecord(instance, [&](GVBandRecord* band) {
+  gvForEachBand(instance, [&](GVBandRecord* band) {
     for (GVGobRecord* gob = band->firstGob; gob; gob = gob->next) {
       if (gob->kind != GV_GOB_COLUMN) continue;
       auto* column = reinterpret_cast<GVColumnGobRecord*>(gob);

@@ -320,19 +320,6 @@ int TableModifier::Apply(int16_t token, int crosstabIndex) {
 
 // --- the whole section ----------------------------------------------------------------
 
-// Every band record of the instance that can hold gobs.
-template <class Visit>
-void forEachBandRecord(GVInstance* instance, Visit&& visit) {
-  for (GVBandRecord* band = instance->headerBands; band; band = band->next) visit(band);
-  for (GVBandRecord* band : {instance->detailBand, instance->summaryBand, instance->footerBand,
-                             instance->backgroundBand, instance->foregroundBand})
-    if (band) visit(band);
-  for (GVGroupRecord* group = instance->groups; group; group = group->next) {
-    visit(&group->header);
-    visit(&group->trailer);
-  }
-}
-
 void deleteBuffers(GVTableData* data) {
   if (!data) return;
   if (data->primary) data->primary->FreeRows();
@@ -471,7 +458,7 @@ int gvModifyTableSection(GVModifyContext* context) {
   // Column objects take their column's new number; those whose column is gone leave
   // the report.
   std::vector<GVGobRecord*> orphans;
-  forEachBandRecord(instance, [&](GVBandRecord* band) {
+  gvForEachBand(instance, [&](GVBandRecord* band) {
     for (GVGobRecord* gob = band->firstGob; gob; gob = gob->next) {
       if (gob->kind != GV_GOB_COLUMN) continue;
       auto* column = reinterpret_cast<GVColumnGobRecord*>(gob);
@@ -497,7 +484,7 @@ int gvModifyTableSection(GVModifyContext* context) {
   // Every expression of the report is read again over the new columns.
   expr = gvModifyRebuildExprContext(context);
   RecompileWalk walk{instance};
-  forEachBandRecord(instance, [&](GVBandRecord* band) {
+  gvForEachBand(instance, [&](GVBandRecord* band) {
     for (GVGobRecord* gob = band->firstGob; gob; gob = gob->next) {
       gvExprDependsRemoveGob(instance, gob);
       gvForEachGobValueSlot(gob, recompileSlot, &walk);

@@ -8,79 +8,16 @@
 #include <vector>
 #include <utility>
 
+#include "kxsupport/process.h"
 #include "kxsupport/utf8.h"
 
 namespace {
 
-struct ToolRun {
-  DWORD exitCode = 0xFFFFFFFF;
-  std::string out;
-};
-
-std::wstring ToolPath() {
-  wchar_t self[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring path(self);
-  return path.substr(0, path.find_last_of(L"\\/") + 1) + L"gvtool.exe";
-}
-
-// One argument of a command line as the C runtime splits it again: in double quotes,
-// a double quote inside as \" and the backslashes before a quote doubled.
-std::wstring Quote(const std::wstring& arg) {
-  std::wstring quoted = L"\"";
-  size_t backslashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    quoted += c;
-  }
-  quoted.append(backslashes * 2, L'\\');
-  return quoted + L"\"";
-}
+using ToolRun = kxsupport::ProcessRun;
 
 // Runs gvtool with the arguments, feeding `input` to its standard input.
 ToolRun RunTool(const std::vector<std::wstring>& args, const std::string& input = {}) {
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE outRead, outWrite, inRead, inWrite;
-  CreatePipe(&outRead, &outWrite, &inherit, 0);
-  CreatePipe(&inRead, &inWrite, &inherit, 0);
-  SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
-  SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
-  std::wstring command = Quote(ToolPath());
-  for (const auto& a : args) command += L" " + Quote(a);
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = inRead;
-  si.hStdOutput = outWrite;
-  si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  PROCESS_INFORMATION pi{};
-  ToolRun run;
-  if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si,
-                     &pi)) {
-    CloseHandle(outWrite);
-    CloseHandle(inRead);
-    DWORD written = 0;
-    if (!input.empty()) WriteFile(inWrite, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
-    CloseHandle(inWrite);
-    char chunk[4096];
-    DWORD n = 0;
-    while (ReadFile(outRead, chunk, sizeof chunk, &n, nullptr) && n > 0) run.out.append(chunk, n);
-    WaitForSingleObject(pi.hProcess, 60000);
-    GetExitCodeProcess(pi.hProcess, &run.exitCode);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-  } else {
-    CloseHandle(outWrite);
-    CloseHandle(inRead);
-    CloseHandle(inWrite);
-  }
-  CloseHandle(outRead);
-  return run;
+  return kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe", args, input);
 }
 
 std::wstring SourceFile(const wchar_t* relative) {

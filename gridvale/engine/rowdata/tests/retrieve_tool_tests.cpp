@@ -9,69 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "kxsupport/process.h"
+
 namespace {
 
 using namespace retrievetest;
 
-struct ToolRun {
-  DWORD exitCode = 0xFFFFFFFF;
-  std::string out;
-};
+using ToolRun = kxsupport::ProcessRun;
 
-std::wstring ToolPath() {
-  wchar_t self[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring path(self);
-  return path.substr(0, path.find_last_of(L"\\/") + 1) + L"gvtool.exe";
-}
+std::wstring ToolPath() { return kxsupport::ProgramDir() + L"gvtool.exe"; }
 
-// One argument as the C runtime splits the command line again.
-std::wstring Quote(const std::wstring& arg) {
-  std::wstring quoted = L"\"";
-  size_t backslashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    quoted += c;
-  }
-  quoted.append(backslashes * 2, L'\\');
-  return quoted + L"\"";
-}
-
-ToolRun RunTool(const std::vector<std::wstring>& args) {
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE outRead, outWrite;
-  CreatePipe(&outRead, &outWrite, &inherit, 0);
-  SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
-  std::wstring command = Quote(ToolPath());
-  for (const auto& a : args) command += L" " + Quote(a);
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  si.hStdOutput = outWrite;
-  si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  PROCESS_INFORMATION pi{};
-  ToolRun run;
-  if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
-    CloseHandle(outWrite);
-    char chunk[4096];
-    DWORD n = 0;
-    while (ReadFile(outRead, chunk, sizeof chunk, &n, nullptr) && n > 0) run.out.append(chunk, n);
-    WaitForSingleObject(pi.hProcess, 60000);
-    GetExitCodeProcess(pi.hProcess, &run.exitCode);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-  } else {
-    CloseHandle(outWrite);
-  }
-  CloseHandle(outRead);
-  return run;
-}
+ToolRun RunTool(const std::vector<std::wstring>& args) { return kxsupport::RunProcess(ToolPath(), args); }
 
 class GvtoolRows : public ::testing::Test {
  protected:
