@@ -267,9 +267,9 @@ KcDateTime* gvEvalDateTime(KcDateTime* out, const GVExprNode* tree, const GVEval
       if (tree->code == GV_EXPR_DATE) dropTime(v);
       if (tree->code == GV_EXPR_TIME) dropDate(v);
       break;
-    case GV_EXPR_VALUE_DATETIME:
-    case GV_EXPR_VALUE_TIME:
     case GV_EXPR_VALUE_DATE:
+    case GV_EXPR_VALUE_TIME:
+    case GV_EXPR_VALUE_DATETIME:
       if (const GVExprNode* expression = reinterpret_cast<const GVExprValue*>(tree)->tree)
         gvEvalDateTime(out, expression, context);
       break;

@@ -402,7 +402,7 @@ KcDateTime valueDateTime(const GVExprNode* tree, const GVEvalContext* context) {
   KcDateTime v{};
   gvEvalDateTime(&v, tree, context);
   const bool missing = tree->code == GV_EXPR_VALUE_TIME ? v.hour == KC_DT_NO_TIME : v.year == KC_DT_NO_DATE;
-  if (missing && tree->code >= GV_EXPR_VALUE_DATETIME && tree->code <= GV_EXPR_VALUE_DATE)
+  if (missing && tree->code >= GV_EXPR_VALUE_DATE && tree->code <= GV_EXPR_VALUE_DATETIME)
     v = reinterpret_cast<const GVExprValue*>(tree)->value.datetime.constant;
   return v;
 }

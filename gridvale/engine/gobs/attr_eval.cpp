@@ -192,7 +192,7 @@ KcDateTime* gvEvalAttrDateTime(KcDateTime* out, GVInstance* instance, GVExprNode
   none.hour = KC_DT_NO_TIME;
   GVExprValue* value = valueOf(attr);
   const uint16_t code = value ? value->head.code : 0;
-  if (!value || code < GV_EXPR_VALUE_DATETIME || code > GV_EXPR_VALUE_DATE) {
+  if (!value || code < GV_EXPR_VALUE_DATE || code > GV_EXPR_VALUE_DATETIME) {
     if (out) *out = none;
     return out;
   }

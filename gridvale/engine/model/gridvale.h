@@ -193,6 +193,9 @@ class GVGridvale : public GVVisualObject {
   uint32_t GroupFlags() const { return groupFlags_; }
   // The control marks a report object that it hands on: the name tables stay.
   void SetKeepNameTables(bool keep) { keepNameTables_ = keep; }
+  // Rebuilds the sparse list from the report's sparse text (after a compile, a Bind
+  // or a modify that changes the objects or columns it names).
+  void BuildSparseList();
   void SetKeepTree(bool keep) { keepTree_ = keep; }
 
  private:
@@ -200,7 +203,6 @@ class GVGridvale : public GVVisualObject {
   template <class F>
   void ForEachBand(F&& visit) const;
   void AppendHeaderBand(GVHeaderBand* band);
-  void BuildSparseList();
   void LinkTableColumns();
 
   std::vector<std::vector<std::wstring>> dateNames_;  // four tables, empty = absent

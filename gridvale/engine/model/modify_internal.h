@@ -34,10 +34,6 @@ void gvModifyDestroyGob(GVGridvale* report, GVModifyContext* context, GVGob* gob
 // to do, 1 a name that leads to a removed column or no name or number at all.
 int gvModifyDestroyColumn(GVGridvale* report, GVModifyContext* context);
 
-// The sparse list rebuilt from the instance's sparse text (column names or numbers,
-// tab-separated).
-void gvModifyRebuildSparseList(GVInstance* instance);
-
 // The layout after a report-level request that raised the relayout mark, and the
 // layout, rebuild and repaint steps after the requests. The layout passes belong to
 // the geometry work; these are the one place that calls them.

@@ -301,7 +301,7 @@ int gvModifyDestroy(GVGridvale* report, GVModifyContext* context) {
     }
   }
   if (result != 0) return 1;
-  gvModifyRebuildSparseList(instance);
+  if (instance->report) instance->report->BuildSparseList();
   if (GVTableData* data = instance->rowData)
     if (data->tabColumnGobCount == 0) data->currentColumnGob = -1;
   return 0;
@@ -391,38 +391,3 @@ int gvModifyAllObjects(GVGridvale* report, GVModifyContext* context) {
   return -1;
 }
 
-// --- the sparse list -------------------------------------------------------------------------------
-
-void gvModifyRebuildSparseList(GVInstance* instance) {
-  if (!instance) return;
-  instance->sparseCount = 0;
-  const wchar_t* p = instance->sparseText;
-  if (!p || !p[0]) return;
-  GVTableData* data = instance->rowData;
-  GVGridvale* report = instance->report;
-  while (*p) {
-    const wchar_t* end = wcschr(p, L'\t');
-    const size_t length = end ? static_cast<size_t>(end - p) : wcslen(p);
-    std::wstring entry(p, length);
-    p += length + (end ? 1 : 0);
-    if (entry.empty()) continue;
-    GVGobRecord* found = nullptr;
-    if (iswdigit(entry[0])) {
-      const int column = _wtoi(entry.c_str());
-      if (data && column >= 1 && column <= data->ColumnCount()) found = data->columns[column].boundControl;
-    } else if (report) {
-      CharLowerBuffW(entry.data(), static_cast<DWORD>(entry.size()));
-      found = report->FindObjectByName(entry.c_str());
-    }
-    if (!found) continue;
-    if (instance->sparseCount >= instance->sparseCapacity) {
-      const uint16_t grown = static_cast<uint16_t>(instance->sparseCapacity + 10);
-      auto* list = static_cast<GVGobRecord**>(
-          KcPoolRealloc(instance->pool, instance->sparseList, sizeof(GVGobRecord*) * grown, instance->subPool));
-      if (!list) return;
-      instance->sparseList = list;
-      instance->sparseCapacity = grown;
-    }
-    instance->sparseList[instance->sparseCount++] = found;
-  }
-}

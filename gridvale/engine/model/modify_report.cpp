@@ -484,7 +484,7 @@ int ReportModifier::Sparse() {
     if (instance->sparseList[i]) instance->sparseList[i]->flags &= static_cast<uint16_t>(~GV_GOB_FLAG_SPARSE_HIDDEN);
   if (instance->sparseText) KcPoolFree(c_->pool, instance->sparseText);
   instance->sparseText = text;
-  gvModifyRebuildSparseList(instance);
+  if (instance->report) instance->report->BuildSparseList();
   gvModifyInvalidateWindow(instance, TRUE);
   return 0;
 }

@@ -45,7 +45,7 @@ uint16_t directComparison(const GVTableData* data, const GVExprNode* key, uint16
   const auto* value = reinterpret_cast<const GVExprValue*>(key);
   switch (key->code) {
     case GV_EXPR_VALUE_NUMBER: case GV_EXPR_VALUE_STRING: case GV_EXPR_VALUE_STRING_TYPED:
-    case GV_EXPR_VALUE_DATETIME: case GV_EXPR_VALUE_TIME: case GV_EXPR_VALUE_DATE: case GV_EXPR_VALUE_DECIMAL: break;
+    case GV_EXPR_VALUE_DATE: case GV_EXPR_VALUE_TIME: case GV_EXPR_VALUE_DATETIME: case GV_EXPR_VALUE_DECIMAL: break;
     default: return 0;
   }
   const GVExprNode* tree = value->tree;

@@ -494,7 +494,7 @@ int gvModifyTableSection(GVModifyContext* context) {
   report->RebuildNameTables();
   if (expr) expr->namedObjects = instance->nameTable;
   gvIndexColumnGobs(instance);
-  gvModifyRebuildSparseList(instance);
+  if (instance->report) instance->report->BuildSparseList();
   gvRecalcAggregates(instance);
   gvModifyRebuildExprContext(context);
   context->flags.gridRebuild = 1;

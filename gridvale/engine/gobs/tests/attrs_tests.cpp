@@ -105,7 +105,7 @@ TEST_F(Attrs, TextsAndDateTimes) {
   EXPECT_EQ(gvEvalAttrDateTime(&out, instance, nullptr), &out);
   EXPECT_EQ(out.year, KC_DT_NO_DATE);
   EXPECT_EQ(out.hour, KC_DT_NO_TIME);
-  GVExprValue* when = New(GV_EXPR_VALUE_DATETIME);
+  GVExprValue* when = New(GV_EXPR_VALUE_DATE);
   when->value.datetime.constant.year = 100;
   when->value.datetime.constant.day = 1;
   gvEvalAttrDateTime(&out, instance, &when->head);
