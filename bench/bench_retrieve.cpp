@@ -31,6 +31,7 @@
 #include "rowdata/retrieve_driver.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
+#include "kxsupport/odbc.h"
 
 namespace {
 
@@ -40,19 +41,6 @@ constexpr wchar_t kSmallQuery[] = L"select id, name, a, b, c, d, e, f from small
 constexpr wchar_t kLargeQuery[] = L"select id, name, a, b, c, d, e, f from large";
 
 std::wstring g_connect;  // the ODBC connection string of the benchmark's database
-
-std::wstring LinuxPath(const std::wstring& windowsPath) {
-  using ToUnix = char*(CDECL*)(const WCHAR*);
-  const auto toUnix = reinterpret_cast<ToUnix>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-  if (!toUnix) return windowsPath;
-  char* unixPath = toUnix(windowsPath.c_str());
-  if (!unixPath) return windowsPath;
-  std::wstring path;
-  for (const char* p = unixPath; *p; ++p) path += static_cast<wchar_t>(static_cast<unsigned char>(*p));
-  HeapFree(GetProcessHeap(), 0, unixPath);
-  return path;
-}
 
 [[noreturn]] void Fail(const char* what, const std::wstring& detail = L"") {
   std::fprintf(stderr, "bench_retrieve: %s %ls\n", what, detail.c_str());
@@ -255,7 +243,7 @@ int main(int argc, char** argv) {
   const std::wstring path = std::wstring(dir, n) + L"kx_bench_retrieve.db";
   // StepAPI=1 lets the driver step through a result instead of reading all of it into
   // memory first; both roads use the same connection.
-  g_connect = L"DRIVER=SQLite3;StepAPI=1;Database=" + LinuxPath(path);
+  g_connect = L"DRIVER=SQLite3;StepAPI=1;Database=" + kxsupport::DriverPath(path);
   MakeDatabase(path);
 
   LargeRows();

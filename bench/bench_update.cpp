@@ -26,6 +26,7 @@
 #include "rowdata/row_buffers.h"
 #include "rowdata/save_changes.h"
 #include "rowdata/table_data.h"
+#include "kxsupport/odbc.h"
 
 namespace {
 
@@ -36,19 +37,6 @@ constexpr wchar_t kUpdate[] = L"UPDATE u SET s = ?, n = ? WHERE id = ? ";
 std::wstring g_connect;
 GVInstance* g_report = nullptr;
 int g_round = 0;  // every round writes other values than the one before
-
-std::wstring LinuxPath(const std::wstring& windowsPath) {
-  using ToUnix = char*(CDECL*)(const WCHAR*);
-  const auto toUnix = reinterpret_cast<ToUnix>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-  if (!toUnix) return windowsPath;
-  char* unixPath = toUnix(windowsPath.c_str());
-  if (!unixPath) return windowsPath;
-  std::wstring path;
-  for (const char* p = unixPath; *p; ++p) path += static_cast<wchar_t>(static_cast<unsigned char>(*p));
-  HeapFree(GetProcessHeap(), 0, unixPath);
-  return path;
-}
 
 [[noreturn]] void Fail(const char* what, const std::wstring& detail = L"") {
   std::fprintf(stderr, "bench_update: %s %ls\n", what, detail.c_str());
@@ -168,7 +156,7 @@ int main(int argc, char** argv) {
   wchar_t dir[MAX_PATH + 1] = {};
   const DWORD n = GetTempPathW(MAX_PATH + 1, dir);
   const std::wstring path = std::wstring(dir, n) + L"kx_bench_update_" + std::to_wstring(GetCurrentProcessId()) + L".db";
-  g_connect = L"DRIVER=SQLite3;Database=" + LinuxPath(path);
+  g_connect = L"DRIVER=SQLite3;Database=" + kxsupport::DriverPath(path);
   MakeDatabase(path);
   OpenReport();
   kxbench::RatioTable table;

@@ -15,6 +15,7 @@
 
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_decimal.h"
+#include "kxsupport/odbc.h"
 
 namespace {
 
@@ -39,19 +40,6 @@ std::string Narrow(std::wstring_view text) {
 
 std::string Msg(const KcDbTransaction* t) {
   return t == nullptr ? "(no record)" : Narrow(t->message);
-}
-
-// The Unix name of a file, for a driver that is a Unix library under Wine.
-std::wstring DriverPath(const std::wstring& windows_path) {
-  using ToUnix = char*(CDECL*)(const WCHAR*);
-  const auto to_unix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-  if (to_unix == nullptr) return windows_path;
-  char* unix_path = to_unix(windows_path.c_str());
-  if (unix_path == nullptr) return windows_path;
-  std::wstring path = Wide(unix_path);
-  HeapFree(GetProcessHeap(), 0, unix_path);
-  return path;
 }
 
 std::wstring TempDatabasePath() {
@@ -250,7 +238,7 @@ class DbTest : public ::testing::TestWithParam<Backend> {
     } else {
       path_ = TempDatabasePath();
       DeleteFileW(path_.c_str());
-      connect_ = L"DRIVER=SQLite3;Timeout=5000;Database=" + DriverPath(path_);
+      connect_ = L"DRIVER=SQLite3;Timeout=5000;Database=" + kxsupport::DriverPath(path_);
     }
     t_ = Connect(L"");
     ASSERT_NE(t_, nullptr);

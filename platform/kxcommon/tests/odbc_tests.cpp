@@ -50,20 +50,6 @@ class Handle : public kxsupport::OdbcHandle {
   }
 };
 
-// Under Wine the driver is a Unix library: it opens the Database path of the connection
-// string itself, so it must be given the Unix name of the file.
-std::wstring DriverPath(const std::wstring& windows_path) {
-  using ToUnix = char*(CDECL*)(const WCHAR*);
-  const auto to_unix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-  if (to_unix == nullptr) return windows_path;  // a Windows driver takes Windows paths
-  char* unix_path = to_unix(windows_path.c_str());
-  if (unix_path == nullptr) return windows_path;
-  std::wstring path = Wide(unix_path);
-  HeapFree(GetProcessHeap(), 0, unix_path);
-  return path;
-}
-
 std::wstring TempDatabasePath() {
   static int counter = 0;
   wchar_t dir[MAX_PATH + 1] = {};
@@ -84,7 +70,7 @@ class OdbcTest : public ::testing::Test {
                                       reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)));
     ASSERT_TRUE(env_.Ok(SQLAllocHandle(SQL_HANDLE_DBC, env_.get(), &raw)));
     dbc_ = Handle(SQL_HANDLE_DBC, raw);
-    std::wstring conn = L"DRIVER=SQLite3;Database=" + DriverPath(path_);
+    std::wstring conn = L"DRIVER=SQLite3;Database=" + kxsupport::DriverPath(path_);
     ASSERT_TRUE(dbc_.Ok(SQLDriverConnectW(dbc_.get(), nullptr, conn.data(), SQL_NTS, nullptr, 0,
                                           nullptr, SQL_DRIVER_NOPROMPT)));
     connected_ = true;

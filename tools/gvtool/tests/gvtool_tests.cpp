@@ -10,6 +10,7 @@
 
 #include "kxsupport/process.h"
 #include "kxsupport/utf8.h"
+#include "kxsupport/odbc.h"
 
 namespace {
 
@@ -280,18 +281,6 @@ TEST(Gvtool, ModifiesTheReportThatLaterOperationsRead) {
 
 namespace {
 
-// The Linux name of a Windows path: the SQLite driver is a Linux library under Wine.
-std::wstring LinuxPath(const std::wstring& windowsPath) {
-  using ToUnix = char*(CDECL*)(const WCHAR*);
-  const auto toUnix = reinterpret_cast<ToUnix>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-  char* unixPath = toUnix ? toUnix(windowsPath.c_str()) : nullptr;
-  if (!unixPath) return windowsPath;
-  std::wstring path = kxsupport::FromUtf8(unixPath).value_or(windowsPath);
-  HeapFree(GetProcessHeap(), 0, unixPath);
-  return path;
-}
-
 // A new SQLite database file, removed when the test ends.
 class SqliteFile {
  public:
@@ -302,7 +291,7 @@ class SqliteFile {
     DeleteFileW(path_.c_str());
   }
   ~SqliteFile() { DeleteFileW(path_.c_str()); }
-  std::wstring Connect() const { return L"DRIVER=SQLite3;Database=" + LinuxPath(path_); }
+  std::wstring Connect() const { return L"DRIVER=SQLite3;Database=" + kxsupport::DriverPath(path_); }
 
  private:
   std::wstring path_;

@@ -27,6 +27,7 @@
 #include "rowdata/retrieve_driver.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
+#include "kxsupport/odbc.h"
 
 namespace retrievetest {
 
@@ -44,19 +45,6 @@ inline std::string Narrow(const std::wstring& text) {
   std::string out(static_cast<size_t>(n), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
   return out;
-}
-
-// The Linux name of a Windows path (the SQLite driver is a Linux library under Wine).
-inline std::wstring LinuxPath(const std::wstring& windowsPath) {
-  using ToUnix = char*(CDECL*)(const WCHAR*);
-  const auto toUnix = reinterpret_cast<ToUnix>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-  if (!toUnix) return windowsPath;
-  char* unixPath = toUnix(windowsPath.c_str());
-  if (!unixPath) return windowsPath;
-  std::wstring path = Wide(unixPath);
-  HeapFree(GetProcessHeap(), 0, unixPath);
-  return path;
 }
 
 inline std::wstring TempFile(const wchar_t* stem) {

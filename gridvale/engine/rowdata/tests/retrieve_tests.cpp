@@ -59,7 +59,7 @@ class Retrieval : public ::testing::TestWithParam<const wchar_t*> {
     if (kind == L"sqlite") {
       path_ = TempFile(L"kx_retrieve_");
       db_.name = kind;
-      db_.connectString = L"DRIVER=SQLite3;Database=" + LinuxPath(path_);
+      db_.connectString = L"DRIVER=SQLite3;Database=" + kxsupport::DriverPath(path_);
     } else {
       std::string reason;
       auto pg = PostgreSql(&reason);
@@ -418,7 +418,7 @@ TEST_F(Connections, NoTransactionAtAll) {
 
 TEST_F(Connections, AHostTransactionServesWhenSettingsAreMissing) {
   const std::wstring path = TempFile(L"kx_host_");
-  Database db{L"sqlite", L"DRIVER=SQLite3;Database=" + LinuxPath(path), L"", L""};
+  Database db{L"sqlite", L"DRIVER=SQLite3;Database=" + kxsupport::DriverPath(path), L"", L""};
   {
     DirectConnection direct(db);
     ASSERT_TRUE(direct.Ok()) << direct.Message();

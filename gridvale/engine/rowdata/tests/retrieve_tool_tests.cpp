@@ -26,7 +26,7 @@ class GvtoolRows : public ::testing::Test {
   void SetUp() override {
     if (GetFileAttributesW(ToolPath().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "gvtool.exe is not built";
     database_ = TempFile(L"kx_tool_");
-    connect_ = L"DRIVER=SQLite3;Database=" + LinuxPath(database_);
+    connect_ = L"DRIVER=SQLite3;Database=" + kxsupport::DriverPath(database_);
     DirectConnection direct(Database{L"sqlite", connect_, L"", L""});
     ASSERT_TRUE(direct.Ok()) << direct.Message();
     ASSERT_TRUE(direct.Run(L"CREATE TABLE e (name VARCHAR(20), pay DOUBLE PRECISION)"));

@@ -107,7 +107,7 @@ class DatabaseTest : public ::testing::TestWithParam<const wchar_t*> {
     if (kind == L"sqlite") {
       path_ = TempFile(L"kx_update_");
       db_.name = kind;
-      db_.connectString = L"DRIVER=SQLite3;Database=" + LinuxPath(path_);
+      db_.connectString = L"DRIVER=SQLite3;Database=" + kxsupport::DriverPath(path_);
     } else {
       std::string reason;
       auto pg = PostgreSql(&reason);

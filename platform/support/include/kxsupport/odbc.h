@@ -12,7 +12,23 @@
 #include <utility>
 #include <vector>
 
+#include "kxsupport/utf8.h"
+
 namespace kxsupport {
+
+// The name under which a database driver opens a file. Under Wine the drivers are Unix
+// libraries that open the Database= path of a connection string themselves, so they take
+// the file's Unix name; a Windows driver takes the Windows path as it stands.
+inline std::wstring DriverPath(const std::wstring& windowsPath) {
+  using ToUnix = char*(CDECL*)(const WCHAR*);
+  const auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  char* unixPath = toUnix ? toUnix(windowsPath.c_str()) : nullptr;
+  if (!unixPath) return windowsPath;
+  std::wstring path = FromUtf8(unixPath).value_or(windowsPath);
+  HeapFree(GetProcessHeap(), 0, unixPath);
+  return path;
+}
 
 inline bool OdbcSucceeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
 
