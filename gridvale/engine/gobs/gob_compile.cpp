@@ -271,7 +271,7 @@ int gvSyntaxParseCompute(GVCompileContext* context, GVGobRecord** out) {
   }
   if (expression->code == GV_ATTR_ANY || expression->code == GV_EXPR_VALUE_NONE ||
       (format && gvAttrValue(format)->tree))
-    gvSyntaxAddComputeType(context, expression, format);
+    gvSyntaxAddComputeType(context, expression, &record->format);  // filled below
   fontKind.PutInto(context, record);
   box.PutInto(record);
   record->format = format;

@@ -97,26 +97,6 @@ void withdrawRecord(GVModifyContext* context, GVGobRecord* record) {
   KcPoolFree(context->pool, record);
 }
 
-// The data type of computed fields whose type was open when their section was read.
-void settleComputeTypes(GVCompileContext* parser) {
-  if (!parser->computeTypes) return;
-  for (auto* entry = static_cast<GVComputeTypeEntry*>(KcListFirst(parser->computeTypes)); entry;
-       entry = static_cast<GVComputeTypeEntry*>(KcListNext(parser->computeTypes))) {
-    if (!entry->format || !entry->expression) continue;
-    uint8_t type = 1;
-    switch (entry->expression->code) {
-      case GV_ATTR_NUMBER: type = 2; break;
-      case GV_ATTR_DATE: type = 4; break;
-      case GV_ATTR_TIME: type = 5; break;
-      case GV_ATTR_DATETIME: type = 3; break;
-      case GV_ATTR_DECIMAL: type = 10; break;
-      default: break;
-    }
-    uint32_t& extra = gvAttrValue(entry->format)->value.text.extra;
-    extra = (extra & ~0xFFu) | type;
-  }
-}
-
 // "create tablecolumn(" ...: either the column's own "(" attributes ")" inside the
 // create's brackets, or the attributes directly.
 int createTableColumn(GVGridvale* report, GVModifyContext* context, KcLexToken* open) {
@@ -193,7 +173,7 @@ int gvModifyCreate(GVGridvale* report, GVModifyContext* context) {
     dropUnplacedControls(instance);
     return 1;
   }
-  settleComputeTypes(parser);
+  gvSyntaxSettleComputeTypes(parser);
   if (parser->computeTypes) KcListDestroyWithItems(parser->computeTypes);
   parser->computeTypes = nullptr;
 

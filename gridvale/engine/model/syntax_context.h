@@ -113,7 +113,7 @@ struct GVPlaceholderEntry {
 // compile sets its format's type byte from the expression's kind.
 struct GVComputeTypeEntry {
   GVExprNode* expression;
-  GVExprNode* format;  // a kind-38 value, or null
+  GVExprNode** format;  // the field's slot of its kind-38 value (the value may be null)
 };
 
 // The context of one compile, zeroed on the caller's stack. The first four
@@ -233,8 +233,13 @@ void gvFreeAttrExpr(GVCompileContext* context, GVExprNode* value);
 // A placeholder of `kind` over the expression context's current text, recorded for
 // the second parse.
 GVExprNode* gvSyntaxNewExprNode(GVCompileContext* context, uint16_t kind);
-// Records a computed field whose type is settled at the end of the compile.
-int gvSyntaxAddComputeType(GVCompileContext* context, GVExprNode* expression, GVExprNode* format);
+// Records a computed field whose type is settled at the end of the compile; `format`
+// is the field's own slot of its display format.
+int gvSyntaxAddComputeType(GVCompileContext* context, GVExprNode* expression, GVExprNode** format);
+// Gives every recorded field's format the data type its expression resolved to. A
+// format shared with other objects is replaced by the field's own copy first, so the
+// others keep their type.
+void gvSyntaxSettleComputeTypes(GVCompileContext* context);
 // Compiles a kept scanner-token text in `*slot` as `kind` (placeholder on failure).
 void gvSyntaxCompileKeptText(GVCompileContext* context, void** slot, uint16_t kind);
 void gvSyntaxCompileKeptBandTexts(GVCompileContext* context, GVBandRecord* band);

@@ -155,7 +155,7 @@ GVComputeGobRecord* newFieldFor(GVCompileContext* context, const GVColumnGobReco
   field->accessibleName = column->accessibleName;
   field->accessibleDescription = column->accessibleDescription;
   field->accessibleRole = column->accessibleRole;
-  if (typeIsOpen(expression) && field->format) gvSyntaxAddComputeType(context, expression, field->format);
+  if (typeIsOpen(expression) && field->format) gvSyntaxAddComputeType(context, expression, &field->format);
   return field;
 }
 
@@ -395,23 +395,7 @@ int gvSyntaxFinish(GVCompileContext* context) {
     }
   }
 
-  if (context->computeTypes) {
-    for (auto* entry = static_cast<GVComputeTypeEntry*>(KcListFirst(context->computeTypes)); entry;
-         entry = static_cast<GVComputeTypeEntry*>(KcListNext(context->computeTypes))) {
-      if (!entry->format || !entry->expression) continue;
-      uint8_t type = 1;
-      switch (entry->expression->code) {
-        case GV_ATTR_NUMBER: type = 2; break;
-        case GV_ATTR_DATE: type = 4; break;
-        case GV_ATTR_TIME: type = 5; break;
-        case GV_ATTR_DATETIME: type = 3; break;
-        case GV_ATTR_DECIMAL: type = 10; break;
-        default: break;
-      }
-      uint32_t& extra = gvAttrValue(entry->format)->value.text.extra;
-      extra = (extra & ~0xFFu) | type;
-    }
-  }
+  gvSyntaxSettleComputeTypes(context);
 
   // Every gob's aggregates are bound and its column dependencies registered (a
   // dynamic crosstab, once there is one, skips this); the crosstab result-column
@@ -438,7 +422,33 @@ int gvSyntaxFinish(GVCompileContext* context) {
   return 0;
 }
 
-int gvSyntaxAddComputeType(GVCompileContext* context, GVExprNode* expression, GVExprNode* format) {
+void gvSyntaxSettleComputeTypes(GVCompileContext* context) {
+  if (!context || !context->computeTypes) return;
+  for (auto* entry = static_cast<GVComputeTypeEntry*>(KcListFirst(context->computeTypes)); entry;
+       entry = static_cast<GVComputeTypeEntry*>(KcListNext(context->computeTypes))) {
+    if (!entry->format || !*entry->format || !entry->expression) continue;
+    uint8_t type = 1;
+    switch (entry->expression->code) {
+      case GV_ATTR_NUMBER: type = 2; break;
+      case GV_ATTR_DATE: type = 4; break;
+      case GV_ATTR_TIME: type = 5; break;
+      case GV_ATTR_DATETIME: type = 3; break;
+      case GV_ATTR_DECIMAL: type = 10; break;
+      default: break;
+    }
+    GVExprNode*& format = *entry->format;
+    GVAttrValue* value = gvAttrValue(format);
+    if (value->shared && (value->value.text.extra & 0xFFu) != type && value->text) {
+      if (GVExprNode* own = gvSyntaxParseText(context, value->text, GV_ATTR_FORMAT, 1)) {
+        format = own;
+        value = gvAttrValue(own);
+      }
+    }
+    value->value.text.extra = (value->value.text.extra & ~0xFFu) | type;
+  }
+}
+
+int gvSyntaxAddComputeType(GVCompileContext* context, GVExprNode* expression, GVExprNode** format) {
   if (!context) return 1;
   if (!context->computeTypes) context->computeTypes = KcListCreate(context->pool, context->sub);
   if (!context->computeTypes) return 1;

@@ -353,6 +353,23 @@ TEST(FinishExpressionColumns, AnExpressionNamingALaterObjectIsParsedForTheField)
   EXPECT_EQ(reinterpret_cast<const GVExprValue*>(field->format)->value.text.extra & 0xFF, GV_COL_NUMBER);
 }
 
+// A field whose type is settled at the end shares its format text with a text field: it
+// gets a format of its own, and the text field's format keeps its type.
+TEST(FinishComputedFields, ASettledTypeLeavesASharedFormatAlone) {
+  auto compute = [](const wchar_t* name, const wchar_t* expression) {
+    return std::wstring(L"compute(band=detail expression=\"") + expression +
+           L"\" format=\"0.00\" x=\"1\" y=\"1\" height=\"10\" width=\"50\" name=" + name + L")\r\n";
+  };
+  Compiled c(exprReport(L"", compute(L"label", L"b + '!'") + compute(L"early", L"later + 1") +
+                                 compute(L"later", L"a * 3")));
+  ASSERT_NE(c.instance, nullptr) << Narrow(c.error);
+  auto* label = reinterpret_cast<GVComputeGobRecord*>(gobNamed(c, L"label"));
+  auto* early = reinterpret_cast<GVComputeGobRecord*>(gobNamed(c, L"early"));
+  ASSERT_TRUE(label && early && label->format && early->format);
+  EXPECT_EQ(reinterpret_cast<const GVExprValue*>(early->format)->value.text.extra & 0xFF, GV_COL_NUMBER);
+  EXPECT_EQ(reinterpret_cast<const GVExprValue*>(label->format)->value.text.extra & 0xFF, GV_COL_CHAR);
+}
+
 // --- the explicit tab order -------------------------------------------------------------
 
 struct TabCase {
