@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,6 +41,20 @@ ToolRun Compile(const wchar_t* fixture, const wchar_t* options = nullptr) {
     args.push_back(options);
   }
   return RunKxc(args);
+}
+
+// Compiles `text` from a script file of its own in the temporary folder.
+ToolRun CompileText(const std::string& text) {
+  wchar_t dir[MAX_PATH], path[MAX_PATH];
+  GetTempPathW(MAX_PATH, dir);
+  GetTempFileNameW(dir, L"kxc", 0, path);
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+  }
+  ToolRun run = RunKxc({L"compile", path});
+  DeleteFileW(path);
+  return run;
 }
 
 }  // namespace
@@ -86,6 +101,31 @@ TEST(KxcTest, SyntaxErrorsFailTheCompile) {
     const ToolRun run = Compile(c.fixture);
     EXPECT_EQ(run.exitCode, 0u);
     EXPECT_EQ(Lines(run.out), c.lines) << kxsupport::ToUtf8(c.fixture);
+  }
+}
+
+// Scripts and the exact output of their compile.
+TEST(KxcTest, ScriptsGiveTheirResultAndMessages) {
+  struct Case {
+    const char* what;
+    std::string script;
+    std::vector<std::string> lines;
+  } cases[] = {
+      // After a member-access dot, and after the qualifiers of an event call, a word is a
+      // name even when it is spelt like a reserved word; the six always reserved stay so.
+      {"members named like keywords",
+       "function integer f ()\nole.Application.Select()\nx = ole.Selection.Insert(\"a\")\n"
+       "this.if = 1\ny = a.choose\nz = a.end.b\nu.END = 2\nreturn 1\nend function\n",
+       {"result: 1"}},
+      {"event calls of routines named like keywords",
+       "function integer f ()\nx.post event close()\nx.trigger event if(true)\nu.event = 3\n"
+       "x.post event f()\nif x.select then\nreturn 1\nend if\nreturn 0\nend function\n",
+       {"result: 1"}},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = CompileText(c.script);
+    EXPECT_EQ(run.exitCode, 0u) << c.what;
+    EXPECT_EQ(Lines(run.out), c.lines) << c.what;
   }
 }
 
