@@ -415,8 +415,8 @@ int gr_parse_basic(cm_parser* parser, void* owner, gr_token_fn tokens, gr_action
           GR_TRACE(parser, GR_TRACE_PARSER, L"Error case 0: Error detected\n");
           if (lookahead == 0) {
             // Input that ends inside a construct is a syntax error, never an
-            // acceptance (an empty text stays one): without an earlier status the
-            // caller lists it once.
+            // acceptance (an empty text stays one); the caller lists it at the end,
+            // also after errors the parse recovered from.
             if (status == GR_SUCCESS && shifted)
               status = GR_ERROR_ALREADY_REPORTED;
             break;

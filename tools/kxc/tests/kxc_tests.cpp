@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -41,6 +42,13 @@ ToolRun Compile(const wchar_t* fixture, const wchar_t* options = nullptr) {
     args.push_back(options);
   }
   return RunKxc(args);
+}
+
+// The error-list entry of a syntax error at `line`.
+std::string SyntaxError(int line) {
+  char text[64];
+  std::snprintf(text, sizeof text, "(%04d): Error       C0031: Syntax error", line);
+  return text;
 }
 
 // Compiles `text` from a script file of its own in the temporary folder.
@@ -84,7 +92,8 @@ TEST(KxcTest, LexicalErrorsAreListedExactly) {
 }
 
 // Syntax errors fail the compile with one "Syntax error" entry at the offending line
-// (TRY without a handler is also rejected at its END TRY and what follows).
+// (TRY without a handler is also rejected at its END TRY and what follows, and the
+// routine it leaves open at the end of input).
 TEST(KxcTest, SyntaxErrorsFailTheCompile) {
   struct Case {
     const wchar_t* fixture;
@@ -93,7 +102,7 @@ TEST(KxcTest, SyntaxErrorsFailTheCompile) {
       {L"syn_double_equal.kxs", {"result: 0", "(0003): Error       C0031: Syntax error"}},
       {L"syn_chained_compare.kxs", {"result: 0", "(0003): Error       C0031: Syntax error"}},
       {L"syn_try_alone.kxs",
-       {"result: 0", "(0005): Error       C0031: Syntax error", "(0006): Error       C0031: Syntax error"}},
+       {"result: 0", SyntaxError(5), SyntaxError(6), SyntaxError(7)}},
       // A routine cut off inside an IF fails at the end of input; it is never accepted.
       {L"syn_truncated.kxs", {"result: 0", "(0004): Error       C0031: Syntax error"}},
   };
@@ -121,6 +130,18 @@ TEST(KxcTest, ScriptsGiveTheirResultAndMessages) {
        "function integer f ()\nx.post event close()\nx.trigger event if(true)\nu.event = 3\n"
        "x.post event f()\nif x.select then\nreturn 1\nend if\nreturn 0\nend function\n",
        {"result: 1"}},
+      // The end of input inside a routine is a syntax error at the end, also after an
+      // error the parse recovered from; an empty text or one of comments is no routine.
+      {"error, then the end of input", "function integer f ()\nx = = 1\nreturn 1\n",
+       {"result: 0", SyntaxError(2), SyntaxError(4)}},
+      {"missing end if", "function integer f ()\ninteger i\nif i = 1 then\ni = 2\nend function\n",
+       {"result: 0", SyntaxError(5), SyntaxError(6)}},
+      {"do without while or until",
+       "function integer f ()\ninteger i\ndo\ni = 1\nloop\nreturn 1\nend function\n",
+       {"result: 0", SyntaxError(5), SyntaxError(7), SyntaxError(8)}},
+      {"error on a last line without line end", "function integer f ()\nx = = 1",
+       {"result: 0", SyntaxError(2), SyntaxError(3)}},
+      {"comments only", "// nothing\n/* at all */\n\n", {"result: 1"}},
   };
   for (const auto& c : cases) {
     const ToolRun run = CompileText(c.script);
