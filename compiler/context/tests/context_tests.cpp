@@ -322,6 +322,9 @@ TEST_F(ContextTest, EvaluationRefusesEmptyTextsAndNesting) {
   context->routine_kind.expression_evaluation = 0;
   cm_evaluate_expression(context, L"1 + 2", out);
   EXPECT_EQ(context->routine_kind.expression_evaluation, 0);
+  // The bracketed form the evaluation parses is its own to use.
+  for (const std::wstring& entry : Entries(context))
+    EXPECT_EQ(entry.find(L"C0177"), std::wstring::npos) << entry;
   EXPECT_EQ(out[0], 7u);  // no frame scope: nothing copied
   EXPECT_EQ(cm_describe_statement(context, group, L"a = 1", out, 0), nullptr);
 }

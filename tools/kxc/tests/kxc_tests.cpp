@@ -142,6 +142,9 @@ TEST(KxcTest, ScriptsGiveTheirResultAndMessages) {
       {"error on a last line without line end", "function integer f ()\nx = = 1",
        {"result: 0", SyntaxError(2), SyntaxError(3)}},
       {"comments only", "// nothing\n/* at all */\n\n", {"result: 1"}},
+      // The bracketed evaluation form belongs to the debugger's evaluation alone.
+      {"evaluation form in a script", "[ any x = 1 ]\n",
+       {"result: 0", "(0001): Error       C0177: Unexpected '[' at top level"}},
   };
   for (const auto& c : cases) {
     const ToolRun run = CompileText(c.script);
