@@ -115,6 +115,7 @@ TEST(KxcTest, SyntaxErrorsFailTheCompile) {
 
 // Scripts and the exact output of their compile.
 TEST(KxcTest, ScriptsGiveTheirResultAndMessages) {
+  const std::string longName(1000, 'n');
   struct Case {
     const char* what;
     std::string script;
@@ -145,6 +146,12 @@ TEST(KxcTest, ScriptsGiveTheirResultAndMessages) {
       // The bracketed evaluation form belongs to the debugger's evaluation alone.
       {"evaluation form in a script", "[ any x = 1 ]\n",
        {"result: 0", "(0001): Error       C0177: Unexpected '[' at top level"}},
+      // Year 0 is no year of the calendar; tokens have no length limit.
+      {"year 0", "subroutine s ()\ndate d\nd = 0001-01-01\nd = 0000-01-01\nend subroutine\n",
+       {"result: 0", "(0004): Error       C0079: Invalid date constant"}},
+      {"a 1000-character name",
+       "subroutine s ()\nlong " + longName + "\n" + longName + " = 1\nend subroutine\n",
+       {"result: 1"}},
   };
   for (const auto& c : cases) {
     const ToolRun run = CompileText(c.script);
