@@ -17,8 +17,9 @@ namespace {
 
 // The text being compiled: one compile at a time in the process.
 cm_block_state g_block = {nullptr, 0, 0};
-// Syntax errors the parser reported through the error callback during the current parse.
-int g_syntaxErrors = 0;
+// Line of the last syntax error the parser reported through the error callback during the
+// current parse, 0 for none.
+int g_syntaxErrorLine = 0;
 
 constexpr int kTraceSuppressedA = 30;
 constexpr int kTraceSuppressedB = 31;
@@ -51,7 +52,7 @@ void cm_block_position(int* block, int* index, const wchar_t** text) {
 
 int cm_run_main_grammar(cm_parser* parser, cm_context* context, int (*source)(void), void (*error)(void* owner)) {
   if (!parser || !context) return GR_UNRECOVERABLE;
-  g_syntaxErrors = 0;
+  g_syntaxErrorLine = 0;
   gr_set_char_source(parser, source);
   gr_reset(parser);
   return gr_parse_basic(parser, context, lx_scan, cm_dispatch_action, error);
@@ -60,9 +61,9 @@ int cm_run_main_grammar(cm_parser* parser, cm_context* context, int (*source)(vo
 void cm_syntax_error(void* owner) {
   auto* context = static_cast<cm_context*>(owner);
   if (!context) return;
-  ++g_syntaxErrors;
   cm_mark_error_position(context);
   _cm_compiler_error(context, CM_MSG_SYNTAX_ERROR);
+  g_syntaxErrorLine = context->parser ? gr_line(context->parser) : 0;
 }
 
 void cm_report_parse_status(cm_context* context, int status) {
@@ -70,8 +71,10 @@ void cm_report_parse_status(cm_context* context, int status) {
   if (status == GR_STACK_OVERFLOW) {
     _cm_compiler_error(context, CM_MSG_STACK_OVERFLOW);
   } else if (status == GR_ERROR_ALREADY_REPORTED) {
-    // A syntax error the error callback listed already is not listed a second time.
-    if (g_syntaxErrors == 0) _cm_compiler_error(context, CM_MSG_SYNTAX_ERROR);
+    // The error at the end of input, after any the parse recovered from; never twice for
+    // one line.
+    if (!context->parser || gr_line(context->parser) != g_syntaxErrorLine)
+      _cm_compiler_error(context, CM_MSG_SYNTAX_ERROR);
   } else if (status > GR_ERROR_ALREADY_REPORTED) {
     _cm_compiler_error(context, CM_MSG_UNDETERMINED);
   }

@@ -182,6 +182,29 @@ void gr_free_parser(cm_parser* parser) {
   KcPoolFree(parser->pool, parser);
 }
 
+namespace {
+
+// The lookahead of the parse whose action is running. It lives in the parse loop, not in
+// the parser record, whose layout is fixed; a parse run inside an action restores it.
+struct ActionLookahead {
+  const cm_parser* parser;
+  int* token;
+};
+ActionLookahead g_action_lookahead = {nullptr, nullptr};
+
+}  // namespace
+
+int gr_lookahead(const cm_parser* parser) {
+  if (parser == nullptr || g_action_lookahead.parser != parser)
+    return -1;
+  return *g_action_lookahead.token;
+}
+
+void gr_set_lookahead(cm_parser* parser, int token) {
+  if (parser != nullptr && g_action_lookahead.parser == parser)
+    *g_action_lookahead.token = token;
+}
+
 int gr_production_count(const cm_parser* parser) {
   return parser != nullptr && parser->tables != nullptr ? parser->tables->header[0] : 0;
 }
@@ -392,8 +415,8 @@ int gr_parse_basic(cm_parser* parser, void* owner, gr_token_fn tokens, gr_action
           GR_TRACE(parser, GR_TRACE_PARSER, L"Error case 0: Error detected\n");
           if (lookahead == 0) {
             // Input that ends inside a construct is a syntax error, never an
-            // acceptance (an empty text stays one): without an earlier status the
-            // caller lists it once.
+            // acceptance (an empty text stays one); the caller lists it at the end,
+            // also after errors the parse recovered from.
             if (status == GR_SUCCESS && shifted)
               status = GR_ERROR_ALREADY_REPORTED;
             break;
@@ -456,7 +479,10 @@ int gr_parse_basic(cm_parser* parser, void* owner, gr_token_fn tokens, gr_action
           continue;
         }
         GR_TRACE(parser, GR_TRACE_PARSER, L"   Calling semantic function %d\n", action);
+        const ActionLookahead outer = g_action_lookahead;
+        g_action_lookahead = {parser, &lookahead};
         const int result = actions(owner, static_cast<int>(action));
+        g_action_lookahead = outer;
         if (parser->halt) {
           GR_TRACE(parser, GR_TRACE_PARSER, L"Halting parser\n");
           status = GR_HALTED;

@@ -136,6 +136,10 @@ void gr_set_char_source(cm_parser* parser, gr_char_source_fn source);
 void gr_reset(cm_parser* parser);
 int gr_parse_basic(cm_parser* parser, void* owner, gr_token_fn tokens, gr_action_fn actions,
                    gr_error_fn error);
+// While an action runs: the token the parse has already read ahead of the reduction
+// (-1 when it has read none), and its replacement by one the action reclassified.
+int gr_lookahead(const cm_parser* parser);
+void gr_set_lookahead(cm_parser* parser, int token);
 
 // Value queue. Setters append; getters take the oldest value (call them only when a
 // value is queued; an empty queue gives 0 / null). Decimal, time and date values are

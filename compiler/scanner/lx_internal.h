@@ -27,6 +27,8 @@ struct State {
   bool atLineStart = false;            // the last thing scanned was a line end
   bool endLineFed = false;             // the end of input was given its closing line feed
   std::wstring match;                  // text of the current match
+  std::wstring lastKeyword;            // text of the last token when it was a reserved word
+  int lastKeywordToken = 0;            // that token; 0 when the last token was anything else
 };
 
 State& state();

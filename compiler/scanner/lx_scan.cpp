@@ -64,18 +64,19 @@ bool queue_text(const std::wstring& text) {
 // else an identifier whose text is queued. Keywords are on again afterwards.
 int word(const std::wstring& text) {
   State& s = g_state;
-  int entry = lx_find_always_reserved(text.c_str());
+  const bool always = lx_find_always_reserved(text.c_str()) >= 0;
   int number = 0;
-  if (entry >= 0) {
-    number = lx_reserved_token(lx_find_reserved(text.c_str()));
-  } else if (s.keywords) {
-    entry = lx_find_reserved(text.c_str());
-    if (entry >= 0) number = lx_reserved_token(entry);
-  }
+  if (always || s.keywords) number = lx_reserved_token(lx_find_reserved(text.c_str()));
   s.keywords = true;
   if (number) {
     if (tracing()) trace(L"Token = %hs\n", gr_token_name(s.parser, number));
-    return token(number);
+    token(number);
+    // Kept in case the grammar turns out to want this word as a name after all.
+    if (!always) {
+      s.lastKeyword = text;
+      s.lastKeywordToken = number;
+    }
+    return number;
   }
   queue_text(text);
   trace(L"Token = IDENT = \"%s\"\n", text.c_str());
@@ -87,6 +88,7 @@ int line_end() {
   gr_line_mark_on(s.parser);
   s.atLineStart = true;
   if (!s.tokenSinceLineEnd) return kNoToken;
+  s.lastKeywordToken = 0;
   s.tokenSinceLineEnd = false;
   gr_token_end(s.parser);
   trace(L"Token = CR\n");
@@ -273,6 +275,7 @@ void give_back(size_t count) {
 
 int token(int number) {
   State& s = g_state;
+  s.lastKeywordToken = 0;
   s.tokenSinceLineEnd = true;
   s.atLineStart = false;
   gr_token_end(s.parser);
@@ -339,12 +342,22 @@ extern "C" void lx_begin(struct cm_context* context) {
   s.tokenSinceLineEnd = false;
   s.atLineStart = false;
   s.endLineFed = false;
+  s.lastKeywordToken = 0;
   s.match.clear();
 }
 
 extern "C" void lx_set_keywords(struct cm_context*, int on) { lx::state().keywords = on != 0; }
 
 extern "C" int lx_keywords(void) { return lx::state().keywords ? 1 : 0; }
+
+extern "C" int lx_word_as_identifier(int token) {
+  lx::State& s = lx::state();
+  if (token <= 0 || token != s.lastKeywordToken || !s.parser) return token;
+  s.lastKeywordToken = 0;
+  if (!lx::queue_text(s.lastKeyword)) return token;
+  lx::trace(L"Token = IDENT = \"%s\"\n", s.lastKeyword.c_str());
+  return TK_IDENTIFIER;
+}
 
 extern "C" struct cm_context* lx_context(void) { return lx::state().context; }
 

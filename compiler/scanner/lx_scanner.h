@@ -38,6 +38,10 @@ void lx_begin(struct cm_context* context);
 void lx_set_keywords(struct cm_context* context, int on);
 // 1 while reserved words are recognised.
 int lx_keywords(void);
+// For a switch that comes after the parse already read the next word: when `token` is the
+// reserved word (not always reserved) the scanner returned last, the word's text is queued
+// and IDENTIFIER is returned; any other token is returned as it is.
+int lx_word_as_identifier(int token);
 
 // The context the scanner is bound to, or null.
 struct cm_context* lx_context(void);

@@ -322,8 +322,26 @@ TEST_F(ContextTest, EvaluationRefusesEmptyTextsAndNesting) {
   context->routine_kind.expression_evaluation = 0;
   cm_evaluate_expression(context, L"1 + 2", out);
   EXPECT_EQ(context->routine_kind.expression_evaluation, 0);
+  // The bracketed form the evaluation parses is its own to use.
+  for (const std::wstring& entry : Entries(context))
+    EXPECT_EQ(entry.find(L"C0177"), std::wstring::npos) << entry;
   EXPECT_EQ(out[0], 7u);  // no frame scope: nothing copied
   EXPECT_EQ(cm_describe_statement(context, group, L"a = 1", out, 0), nullptr);
+}
+
+// The syntax error at the end of input follows one the parse recovered from, but one
+// line never gets it twice.
+TEST_F(ContextTest, EndOfInputErrorIsListedOncePerLine) {
+  context = Create();
+  ASSERT_NE(context, nullptr);
+  gr_set_line(context->parser, 4);
+  cm_syntax_error(context);
+  cm_report_parse_status(context, GR_ERROR_ALREADY_REPORTED);
+  gr_set_line(context->parser, 5);
+  cm_report_parse_status(context, GR_ERROR_ALREADY_REPORTED);
+  EXPECT_EQ(Entries(context),
+            (std::vector<std::wstring>{L"(0004): Error       C0031: Syntax error",
+                                       L"(0005): Error       C0031: Syntax error"}));
 }
 
 TEST_F(ContextTest, SetCompilerContextStoresTheSecondWord) {

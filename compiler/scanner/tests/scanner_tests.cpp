@@ -307,6 +307,25 @@ TEST_F(ScannerTest, KeywordSwitchTurnsReservedWordsIntoIdentifiers) {
   }
 }
 
+// A reserved word the parse read ahead before the grammar switched keywords off becomes
+// the name it is spelt as, once; other tokens and the six always reserved stay as they are.
+TEST_F(ScannerTest, WordReadAheadTurnsIntoAName) {
+  begin(L"End event x if\n(");
+  ASSERT_EQ(lx_scan(), TK_END);
+  ASSERT_EQ(lx_word_as_identifier(TK_END), TK_IDENTIFIER);
+  EXPECT_STREQ(gr_get_lex_string(context_.parser), L"End");
+  EXPECT_EQ(lx_word_as_identifier(TK_END), TK_END);
+  ASSERT_EQ(lx_scan(), TK_EVENT);
+  EXPECT_EQ(lx_word_as_identifier(TK_EVENT), TK_EVENT);
+  EXPECT_EQ(next(), "IDENT(x)");
+  EXPECT_EQ(lx_word_as_identifier(TK_IDENTIFIER), TK_IDENTIFIER);
+  ASSERT_EQ(lx_scan(), TK_IF);
+  EXPECT_EQ(lx_word_as_identifier(TK_CR), TK_CR);
+  ASSERT_EQ(lx_scan(), TK_CR);
+  EXPECT_EQ(lx_word_as_identifier(TK_IF), TK_IF);
+  EXPECT_EQ(gr_queued_value_count(context_.parser), 0);
+}
+
 TEST_F(ScannerTest, LineNumbersFollowTheText) {
   EXPECT_EQ(scan(L"a\n\nb /* x\ny */ c\n\"s&\nt\" d\ne", false, true),
             "IDENT(a)@1 CR@1 IDENT(b)@3 IDENT(c)@4 CR@4 STRING(st)@5 IDENT(d)@5 CR@5 IDENT(e)@7 "

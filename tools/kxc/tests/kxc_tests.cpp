@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,6 +44,27 @@ ToolRun Compile(const wchar_t* fixture, const wchar_t* options = nullptr) {
   return RunKxc(args);
 }
 
+// The error-list entry of a syntax error at `line`.
+std::string SyntaxError(int line) {
+  char text[64];
+  std::snprintf(text, sizeof text, "(%04d): Error       C0031: Syntax error", line);
+  return text;
+}
+
+// Compiles `text` from a script file of its own in the temporary folder.
+ToolRun CompileText(const std::string& text) {
+  wchar_t dir[MAX_PATH], path[MAX_PATH];
+  GetTempPathW(MAX_PATH, dir);
+  GetTempFileNameW(dir, L"kxc", 0, path);
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+  }
+  ToolRun run = RunKxc({L"compile", path});
+  DeleteFileW(path);
+  return run;
+}
+
 }  // namespace
 
 // Lexical errors are listed with their lines, severity words and numbers exactly as the
@@ -69,7 +92,8 @@ TEST(KxcTest, LexicalErrorsAreListedExactly) {
 }
 
 // Syntax errors fail the compile with one "Syntax error" entry at the offending line
-// (TRY without a handler is also rejected at its END TRY and what follows).
+// (TRY without a handler is also rejected at its END TRY and what follows, and the
+// routine it leaves open at the end of input).
 TEST(KxcTest, SyntaxErrorsFailTheCompile) {
   struct Case {
     const wchar_t* fixture;
@@ -78,7 +102,7 @@ TEST(KxcTest, SyntaxErrorsFailTheCompile) {
       {L"syn_double_equal.kxs", {"result: 0", "(0003): Error       C0031: Syntax error"}},
       {L"syn_chained_compare.kxs", {"result: 0", "(0003): Error       C0031: Syntax error"}},
       {L"syn_try_alone.kxs",
-       {"result: 0", "(0005): Error       C0031: Syntax error", "(0006): Error       C0031: Syntax error"}},
+       {"result: 0", SyntaxError(5), SyntaxError(6), SyntaxError(7)}},
       // A routine cut off inside an IF fails at the end of input; it is never accepted.
       {L"syn_truncated.kxs", {"result: 0", "(0004): Error       C0031: Syntax error"}},
   };
@@ -86,6 +110,53 @@ TEST(KxcTest, SyntaxErrorsFailTheCompile) {
     const ToolRun run = Compile(c.fixture);
     EXPECT_EQ(run.exitCode, 0u);
     EXPECT_EQ(Lines(run.out), c.lines) << kxsupport::ToUtf8(c.fixture);
+  }
+}
+
+// Scripts and the exact output of their compile.
+TEST(KxcTest, ScriptsGiveTheirResultAndMessages) {
+  const std::string longName(1000, 'n');
+  struct Case {
+    const char* what;
+    std::string script;
+    std::vector<std::string> lines;
+  } cases[] = {
+      // After a member-access dot, and after the qualifiers of an event call, a word is a
+      // name even when it is spelt like a reserved word; the six always reserved stay so.
+      {"members named like keywords",
+       "function integer f ()\nole.Application.Select()\nx = ole.Selection.Insert(\"a\")\n"
+       "this.if = 1\ny = a.choose\nz = a.end.b\nu.END = 2\nreturn 1\nend function\n",
+       {"result: 1"}},
+      {"event calls of routines named like keywords",
+       "function integer f ()\nx.post event close()\nx.trigger event if(true)\nu.event = 3\n"
+       "x.post event f()\nif x.select then\nreturn 1\nend if\nreturn 0\nend function\n",
+       {"result: 1"}},
+      // The end of input inside a routine is a syntax error at the end, also after an
+      // error the parse recovered from; an empty text or one of comments is no routine.
+      {"error, then the end of input", "function integer f ()\nx = = 1\nreturn 1\n",
+       {"result: 0", SyntaxError(2), SyntaxError(4)}},
+      {"missing end if", "function integer f ()\ninteger i\nif i = 1 then\ni = 2\nend function\n",
+       {"result: 0", SyntaxError(5), SyntaxError(6)}},
+      {"do without while or until",
+       "function integer f ()\ninteger i\ndo\ni = 1\nloop\nreturn 1\nend function\n",
+       {"result: 0", SyntaxError(5), SyntaxError(7), SyntaxError(8)}},
+      {"error on a last line without line end", "function integer f ()\nx = = 1",
+       {"result: 0", SyntaxError(2), SyntaxError(3)}},
+      {"comments only", "// nothing\n/* at all */\n\n", {"result: 1"}},
+      // The bracketed evaluation form belongs to the debugger's evaluation alone.
+      {"evaluation form in a script", "[ any x = 1 ]\n",
+       {"result: 0", "(0001): Error       C0177: Unexpected '[' at top level"}},
+      // Year 0 is no year of the calendar; tokens have no length limit.
+      {"year 0", "subroutine s ()\ndate d\nd = 0001-01-01\nd = 0000-01-01\nend subroutine\n",
+       {"result: 0", "(0004): Error       C0079: Invalid date constant"}},
+      {"a 1000-character name",
+       "subroutine s ()\nlong " + longName + "\n" + longName + " = 1\nend subroutine\n",
+       {"result: 1"}},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = CompileText(c.script);
+    EXPECT_EQ(run.exitCode, 0u) << c.what;
+    EXPECT_EQ(Lines(run.out), c.lines) << c.what;
   }
 }
 
