@@ -7,12 +7,14 @@
 #include "kxlibmgr.h"
 #include "lm_alloc.h"
 #include "lm_file.h"
-#include "lm_format.h"
+#include "kxlibformat.h"
 
 #include <cstdint>
 #include <string_view>
 
 namespace kxlib {
+
+using namespace kxlibfile;
 
 // A directory entry as read from a node. `name` points into the buffer holding the node.
 struct EntryInfo {

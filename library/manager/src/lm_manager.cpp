@@ -1,6 +1,5 @@
 #include "lm_manager.h"
 
-#include "lm_format.h"
 #include "lm_pattern.h"
 #include "lm_text.h"
 

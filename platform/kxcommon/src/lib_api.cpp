@@ -136,7 +136,7 @@ KCAPI int KcLibDelete(KCPOOL, const wchar_t* path) {
                                                                                             : KC_LIB_E_IO);
         }
         char head[4] = {};
-        const bool library = f.ReadExact(0, head, 4) && std::memcmp(head, "HDR*", 4) == 0;
+        const bool library = f.ReadExact(0, head, 4) && std::memcmp(head, kHeaderSignature, 4) == 0;
         f.Close();
         if (!library) return static_cast<int>(KC_LIB_E_NOT_LIBRARY);
         return static_cast<int>(DeleteFileW(path) ? KC_LIB_OK : KC_LIB_E_IO);
@@ -244,9 +244,8 @@ KCAPI int KcLibAppendToExecutable(KCPOOL, const wchar_t* libraryPath, const wcha
         if (rc == KC_LIB_OK) rc = lib->CopyInto(out, base, &endPos);
         if (rc == KC_LIB_OK) {
             uint8_t trailer[kBlockSize] = {};
-            std::memcpy(trailer, "TRL*", 4);
-            const auto start = static_cast<uint32_t>(base);
-            for (int i = 0; i < 4; ++i) trailer[4 + i] = static_cast<uint8_t>(start >> (8 * i));
+            std::memcpy(trailer, kTrailerSignature, 4);
+            WriteU32(trailer + kTrailerStartOffset, static_cast<uint32_t>(base));
             if (!out.Write(endPos, trailer, kBlockSize) || !out.Flush()) rc = KC_LIB_E_IO;
         }
         if (!out.Close() && rc == KC_LIB_OK) rc = KC_LIB_E_IO;

@@ -14,22 +14,24 @@
 #include <vector>
 
 #include "kxcommon/kc_lib.h"
+#include "kxlibformat.h"
 
 namespace kc::lib {
 
-constexpr uint32_t kBlockSize = 512;
-constexpr uint32_t kBlockData = 502;  // data bytes of a block, behind its 10-byte head
-constexpr uint32_t kNodeHead = 32;    // bytes of a node before its first entry
+using namespace kxlibfile;
 
 // Where things lie in one form of the file.
 struct Layout {
     int form = KC_LIB_FORM_SINGLE_BYTE;
-    uint32_t rootOffset = 1024;  // the root node, from the library's start
-    uint32_t headerArea = 4096;  // the header with the root node
-    uint32_t nodeSize = 3072;
-    uint32_t entryFixed = 24;    // bytes of a directory entry before its name
-    uint32_t unit = 1;           // bytes of one character of a name or text
-    uint32_t writerFields = 512; // the engine's own header fields (free lists)
+    uint32_t rootOffset = kRootNodeOffset;  // the root node, from the library's start
+    uint32_t headerArea = kHeaderAreaMax;   // the header with the root node
+    uint32_t nodeSize = kLargeNodeSize;
+    uint32_t entryFixed = kEntryName;       // bytes of a directory entry before its name
+    uint32_t entryTime = kEntryTimeStamp;   // offsets of the entry fields that differ
+    uint32_t entryComment = kEntryCommentLength;
+    uint32_t entryNameLength = kEntryNameLength;
+    uint32_t unit = 1;                      // bytes of one character of a name or text
+    uint32_t writerFields = kHeaderEngineFields;  // the engine's own header fields
 };
 
 // An entry name as stored: bytes of the single-byte form or UTF-16 code units, one
