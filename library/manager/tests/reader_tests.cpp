@@ -758,7 +758,7 @@ HeapUse HeapInUse() {
     }
     KxHeapStats stats{};
     KxHeap_getStats(&stats);
-    use.committed = stats.committedBytes;
+    use.committed = stats.committedBytes - stats.cachedBytes;  // cached blocks are free
     use.carved = stats.smallBlockBytes;
     use.reserved = stats.reservedBytes;
     return use;
