@@ -84,7 +84,8 @@ int ReadWhole(KcLibrary& lib, const KcLibrary::Key& key, std::vector<uint8_t>& b
         return rc;
     }
     body.resize(lib.reader.Remaining());
-    const int n = body.empty() ? 0 : lib.Read(body.data(), static_cast<uint32_t>(body.size()));
+    uint8_t none = 0;  // an empty body is read all the same: the chain must end with it
+    const int n = lib.Read(body.empty() ? &none : body.data(), static_cast<uint32_t>(body.size()));
     lib.state = State::Idle;
     if (n < 0) return n;
     return static_cast<size_t>(n) == body.size() ? KC_LIB_OK : KC_LIB_E_DAMAGED;

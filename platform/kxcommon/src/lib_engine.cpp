@@ -203,24 +203,31 @@ std::wstring TextFromStored(const uint8_t* data, size_t bytes, int form) {
 
 // ---- Chains ----------------------------------------------------------------------------
 
-void ChainReader::Start(uint32_t first, uint32_t length) {
+void ChainReader::Start(uint32_t first, uint32_t length, bool whole) {
     next_ = first;
     remaining_ = length;
     used_ = offset_ = 0;
+    whole_ = whole;
+    ended_ = false;
     seen_.clear();
+}
+
+int ChainReader::Next(const KcLibrary& library) {
+    if (next_ == 0 || !library.BlockInRange(next_) || seen_.count(next_)) return KC_LIB_E_DAMAGED;
+    if (!library.window.Read(library.file, next_, block_, !seen_.empty())) return KC_LIB_E_IO;
+    seen_.insert(next_);
+    used_ = ReadU16(block_ + kBlockUsedBytes);
+    if (used_ > kBlockDataMax) return KC_LIB_E_DAMAGED;
+    next_ = ReadU32(block_ + kBlockNextLink);
+    offset_ = 0;
+    return KC_LIB_OK;
 }
 
 int ChainReader::Read(const KcLibrary& library, uint8_t* out, uint32_t size) {
     uint32_t copied = 0;
     while (copied < size && remaining_ > 0) {
         if (offset_ == used_) {
-            if (next_ == 0 || !library.BlockInRange(next_) || seen_.count(next_)) return KC_LIB_E_DAMAGED;
-            if (!library.window.Read(library.file, next_, block_, !seen_.empty())) return KC_LIB_E_IO;
-            seen_.insert(next_);
-            used_ = ReadU16(block_ + kBlockUsedBytes);
-            if (used_ > kBlockDataMax) return KC_LIB_E_DAMAGED;
-            next_ = ReadU32(block_ + kBlockNextLink);
-            offset_ = 0;
+            if (int rc = Next(library); rc != KC_LIB_OK) return rc;
             continue;
         }
         const uint32_t n = std::min({used_ - offset_, size - copied, remaining_});
@@ -228,6 +235,15 @@ int ChainReader::Read(const KcLibrary& library, uint8_t* out, uint32_t size) {
         offset_ += n;
         copied += n;
         remaining_ -= n;
+    }
+    // At the data length the chain must end: blocks behind it may hold no more bytes.
+    while (whole_ && remaining_ == 0 && !ended_) {
+        if (offset_ != used_) return KC_LIB_E_DAMAGED;
+        if (next_ == 0) {
+            ended_ = true;
+            break;
+        }
+        if (int rc = Next(library); rc != KC_LIB_OK) return rc;
     }
     return static_cast<int>(copied);
 }
@@ -379,6 +395,11 @@ bool KcLibrary::ParseNode(const uint8_t* bytes, Node& node) const {
             if (u < units) entry.name.push_back(static_cast<char16_t>(c));
         }
         if (entry.commentLength > entry.length || (entry.length > 0 && entry.first == 0)) return false;
+        // A Unicode comment is whole UTF-16 units, at most KC_LIB_MAX_COMMENT of them; the
+        // single-byte form's comments may be longer than what the engine writes.
+        if (layout.form == KC_LIB_FORM_UNICODE &&
+            (entry.commentLength > kUniMaxCommentBytes || entry.commentLength % 2 != 0))
+            return false;
         if (!node.entries.empty() && !(node.entries.back().name < entry.name)) return false;
         if (i == 0 && firstName != nameAt) return false;
         lastAt = nameAt;
@@ -512,7 +533,7 @@ int KcLibrary::ReadComment(const Entry& entry, std::wstring& text) const {
     text.clear();
     if (entry.commentLength == 0) return KC_LIB_OK;
     ChainReader r;
-    r.Start(entry.first, entry.commentLength);
+    r.Start(entry.first, entry.commentLength, false);
     std::vector<uint8_t> bytes(entry.commentLength);
     const int n = r.Read(*this, bytes.data(), entry.commentLength);
     if (n < 0) return n;

@@ -99,16 +99,22 @@ private:
 // Reads an entry's data through its block chain, checking every block against the file.
 class ChainReader {
 public:
-    void Start(uint32_t first, uint32_t length);
+    // `whole`: the chain holds exactly `length` bytes (a chain with more is damaged);
+    // otherwise only the first `length` bytes are read.
+    void Start(uint32_t first, uint32_t length, bool whole = true);
     // Copies up to `size` bytes; the count, or KC_LIB_E_DAMAGED / KC_LIB_E_IO.
     int Read(const KcLibrary& library, uint8_t* out, uint32_t size);
     uint32_t Remaining() const { return remaining_; }
 
 private:
+    int Next(const KcLibrary& library);  // on to the next block of the chain
+
     uint32_t next_ = 0;
     uint32_t remaining_ = 0;  // data bytes not yet delivered
     uint32_t used_ = 0;
     uint32_t offset_ = 0;
+    bool whole_ = true;
+    bool ended_ = false;      // the chain was seen to end with the data
     std::unordered_set<uint32_t> seen_;  // the blocks delivered: a repeat is a cycle
     uint8_t block_[kBlockSize] = {};
 };
