@@ -4,8 +4,8 @@
 #include <cstring>
 #include <ctime>
 #include <new>
-#include <regex>
 
+#include "kxnamepattern.h"
 #include "lib_internal.h"
 
 using namespace kc::lib;
@@ -42,14 +42,23 @@ int Probe(const wchar_t* path, bool* appended) {
     return form;
 }
 
-int Compile(const wchar_t* pattern, std::wregex& re) {
+// Compiles a walk's pattern (kxnamepattern.h) over the stored units of the library's form.
+int Compile(const KcLibrary& lib, const wchar_t* pattern, std::vector<char16_t>& compiled) {
     if (!pattern) return KC_LIB_E_BAD_PATTERN;
-    try {
-        re.assign(pattern, std::regex::ECMAScript | std::regex::icase);
-    } catch (const std::regex_error&) {
-        return KC_LIB_E_BAD_PATTERN;
+    bool ok = false;
+    const Key units = UnitsFromWide(pattern, lib.layout.form, &ok);
+    if (!ok) return KC_LIB_E_BAD_PATTERN;
+    const bool unicode = lib.layout.form == KC_LIB_FORM_UNICODE;
+    auto leads = [unicode](unsigned u) {
+        return unicode ? IS_HIGH_SURROGATE(u) : u >= 0x80 && u < 0x100 && IsDBCSLeadByte(static_cast<BYTE>(u));
+    };
+    compiled.assign(std::max<size_t>(3 * units.size(), 4), 0);
+    for (;;) {
+        const int r = kxnamepattern::Compile(compiled.data(), std::u16string_view(units), compiled.size(), leads);
+        if (r == kxnamepattern::kOk) return KC_LIB_OK;
+        if (r != kxnamepattern::kBufferTooSmall) return KC_LIB_E_BAD_PATTERN;
+        compiled.resize(compiled.size() * 2);
     }
-    return KC_LIB_OK;
 }
 
 // Walks the entries that match; `visit` returns false to stop. The handle counts as busy
@@ -58,17 +67,17 @@ int WalkMatching(KCLIB lib, const wchar_t* pattern,
                  const std::function<bool(KcLibrary::Entry const&, const std::wstring&)>& visit) {
     if (!lib) return KC_LIB_E_NULL_HANDLE;
     if (lib->state == State::Walking || lib->state == State::Writing) return KC_LIB_E_BUSY;
-    std::wregex re;
-    if (int rc = Compile(pattern, re); rc != KC_LIB_OK) return rc;
+    std::vector<char16_t> compiled;
+    if (int rc = Compile(*lib, pattern, compiled); rc != KC_LIB_OK) return rc;
     const State before = lib->state;
     lib->state = State::Walking;
     int count = 0;
     try {
         lib->Walk([&](const KcLibrary::Entry& e) {
-            const std::wstring name = lib->DisplayName(e.name);
-            if (!std::regex_search(name, re)) return true;
+            if (kxnamepattern::Match(std::u16string_view(e.name), compiled.data(), std::allocator<bool>()) == 0)
+                return true;
             ++count;
-            return visit(e, name);
+            return visit(e, lib->DisplayName(e.name));
         });
     } catch (...) {
         lib->state = before;

@@ -125,15 +125,14 @@ bool BlockWindow::Read(const File& file, uint64_t pos, uint8_t* out, bool ahead)
 
 // ---- Text ------------------------------------------------------------------------------
 
-Key KeyFromWide(const std::wstring& text, int form, bool* ok) {
+Key UnitsFromWide(const std::wstring& text, int form, bool* ok) {
     *ok = false;
     std::wstring lower = text;
-    if (lower.empty()) return {};
     CharLowerBuffW(lower.data(), static_cast<DWORD>(lower.size()));
     Key key;
     if (form == KC_LIB_FORM_UNICODE) {
         key.assign(lower.begin(), lower.end());
-    } else {
+    } else if (!lower.empty()) {
         BOOL lossy = FALSE;
         const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, lower.data(),
                                           static_cast<int>(lower.size()), nullptr, 0, nullptr, &lossy);
@@ -143,8 +142,18 @@ Key KeyFromWide(const std::wstring& text, int form, bool* ok) {
                             bytes.data(), n, nullptr, nullptr);
         for (char c : bytes) key.push_back(static_cast<char16_t>(static_cast<uint8_t>(c)));
     }
-    if (key.size() > KC_LIB_MAX_NAME || key.find(u'\0') != Key::npos) return {};
     *ok = true;
+    return key;
+}
+
+Key KeyFromWide(const std::wstring& text, int form, bool* ok) {
+    *ok = false;
+    if (text.empty()) return {};
+    Key key = UnitsFromWide(text, form, ok);
+    if (!*ok || key.size() > KC_LIB_MAX_NAME || key.find(u'\0') != Key::npos) {
+        *ok = false;
+        return {};
+    }
     return key;
 }
 

@@ -135,7 +135,9 @@ struct EntryWriter {
 
 enum class State { Idle, Reading, Writing, Walking };
 
-// Text conversions between the API's wide text and the stored form.
+// Text conversions between the API's wide text and the stored form: any text lower-cased
+// in the stored units (false in *ok when the code page cannot hold it), an entry name.
+Key UnitsFromWide(const std::wstring& text, int form, bool* ok);
 Key KeyFromWide(const std::wstring& text, int form, bool* ok);
 std::wstring WideFromKey(const Key& key, int form);
 std::vector<uint8_t> StoredText(const wchar_t* text, int form, uint32_t maxUnits);
