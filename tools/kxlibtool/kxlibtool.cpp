@@ -7,7 +7,8 @@
 //
 // Libraries of the single-byte form are read through kxlibdir, loaded by name as the
 // system loads it; those of the Unicode form, which kxlibdir does not read, through
-// kxcommon. Writing goes through kxcommon. Exit codes: 0 success, 1 a library or entry
+// kxcommon. Both take the same entry-name patterns (kxnamepattern.h), so a listing's
+// PATTERN means the same for either form. Writing goes through kxcommon. Exit codes: 0 success, 1 a library or entry
 // that cannot be read or written, 2 a usage error. Text output is UTF-8.
 #include <fcntl.h>
 #include <io.h>

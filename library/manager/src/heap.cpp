@@ -118,6 +118,13 @@ int envByte(const char* name) {
   return envDecimal(name, v) && v <= 255 ? static_cast<int>(v) : -1;
 }
 
+// Read at every buddy free, so that it can be switched while the process runs.
+bool resetBuddy() {
+  char text[16];
+  if (!readEnv("KX_HEAP_RESET_BUDDY", text, sizeof text)) return false;
+  return lstrcmpiA(text, "true") == 0 || lstrcmpiA(text, "t") == 0;
+}
+
 void readSettings(Settings& s, uint32_t processors) {
   uint32_t v;
   if (envSize("KX_HEAP_SIZE", v)) s.heapSize = v;
@@ -138,13 +145,7 @@ void readSettings(Settings& s, uint32_t processors) {
   if (envDecimal("KX_HEAP_PRINT_SIZEINDEX", v) && v < kMaxClasses) s.printSizeIndex = static_cast<int>(v);
   s.poolCheck = envSwitch("KX_HEAP_POOL_CHECK", false);
   s.logOverwrite = envSwitch("KX_HEAP_LOGFILE_OVERWRITE", true);
-}
-
-// Read at every buddy free, so that it can be switched while the process runs.
-bool resetBuddy() {
-  char text[16];
-  if (!readEnv("KX_HEAP_RESET_BUDDY", text, sizeof text)) return false;
-  return lstrcmpiA(text, "true") == 0 || lstrcmpiA(text, "t") == 0;
+  s.resetBuddyAtStart = resetBuddy();
 }
 
 // ---- Size classes ----------------------------------------------------------------------
@@ -409,6 +410,13 @@ void decommitVM(void* address, uint32_t length) {
   if (tracing()) logf("%p  decommitVM(%lu)", address, static_cast<unsigned long>(length));
 }
 
+namespace {
+
+// Gives every cached large block back to the buddy system; false when there was none.
+bool emptyCache();
+
+}  // namespace
+
 BuddyBlock* allocBuddyBlock(int cls, bool takeUnsplittable) {
   Heap& h = heap();
   for (;;) {
@@ -462,14 +470,36 @@ BuddyBlock* allocBuddyBlock(int cls, bool takeUnsplittable) {
       if (tracing()) logf("%p  allocBuddyBlock (size %lu)", static_cast<void*>(b->address), static_cast<unsigned long>(b->size));
       return b;
     }
+    // Cached blocks may merge into what is asked for before more is reserved.
+    if (emptyCache()) continue;
     if (!reserveAndCarve(std::max<uint32_t>(h.classSize[cls], 65536))) return nullptr;
   }
 }
 
+namespace {
+
+// Decommits a block that is no longer counted in use and gives it back to its class,
+// merging it with its free buddies.
+void returnBuddyBlock(BuddyBlock* block);
+
+}  // namespace
+
 void freeBuddyBlock(BuddyBlock* block) {
+  heap().buddyInUse[block->cls].fetch_sub(1, std::memory_order_relaxed);
+  returnBuddyBlock(block);
+}
+
+uint32_t cachedBlocksOf(const Heap& h, int cls) {
+  uint32_t n = 0;
+  for (uint32_t i = 0; i < h.cacheCount; ++i) n += h.cache[i]->cls == static_cast<uint32_t>(cls);
+  return n;
+}
+
+namespace {
+
+void returnBuddyBlock(BuddyBlock* block) {
   Heap& h = heap();
   if (block->committed && resetBuddy()) std::memset(block->address, 0xEE, block->committed);
-  h.buddyInUse[block->cls].fetch_sub(1, std::memory_order_relaxed);
   decommitVM(block->address, block->committed);
   block->committed = 0;
   if (tracing()) logf("%p  freeBuddyBlock (size %lu)", static_cast<void*>(block->address), static_cast<unsigned long>(block->size));
@@ -494,6 +524,83 @@ void freeBuddyBlock(BuddyBlock* block) {
   }
   pushFree(h, x);
 }
+
+// ---- Large-block cache ---------------------------------------------------------------------
+
+// A program that frees a large block and soon asks for one of the same size again (a
+// buffer per row or per file) would pay a commit, a decommit and the page faults each
+// time. The last few freed large blocks therefore stay committed and off the free lists;
+// the oldest is decommitted when the cache is full, and all of them before more address
+// space is reserved. A block reaches the buddy system's free (fill, decommit, merge) only
+// when it leaves the cache, so KX_HEAP_RESET_BUDDY is read then; set when the heap starts,
+// it turns the cache off and every freed block is filled and decommitted at once. (Reading
+// the variable at every free would cost twenty times the rest of the free.)
+bool cacheable(const Heap& h, const BuddyBlock* b) {
+  return !h.settings.resetBuddyAtStart && b->size >= h.splitLimit && b->size <= kCacheLargestBlock;
+}
+
+// Keeps a freed large block; false when it is not for the cache.
+bool cacheBlock(BuddyBlock* b) {
+  Heap& h = heap();
+  if (!cacheable(h, b)) return false;
+  BuddyBlock* evicted[kCacheBlocks];
+  uint32_t n = 0;
+  {
+    Guard g(h.buddyLock);
+    while (h.cacheCount == kCacheBlocks || h.cacheBytes + b->committed > kCacheBytes) {
+      evicted[n++] = h.cache[0];
+      h.cacheBytes -= h.cache[0]->committed;
+      std::memmove(h.cache, h.cache + 1, --h.cacheCount * sizeof h.cache[0]);
+    }
+    h.cache[h.cacheCount++] = b;
+    h.cacheBytes += b->committed;
+    h.buddyInUse[b->cls].fetch_sub(1, std::memory_order_relaxed);
+  }
+  for (uint32_t i = 0; i < n; ++i) returnBuddyBlock(evicted[i]);
+  return true;
+}
+
+// The most recently freed cached block of the class, counted in use again; or null.
+BuddyBlock* takeCached(Heap& h, int cls) {
+  Guard g(h.buddyLock);
+  for (uint32_t i = h.cacheCount; i-- > 0;) {
+    BuddyBlock* b = h.cache[i];
+    if (b->cls != static_cast<uint32_t>(cls)) continue;
+    h.cacheBytes -= b->committed;
+    std::memmove(h.cache + i, h.cache + i + 1, (--h.cacheCount - i) * sizeof h.cache[0]);
+    h.buddyInUse[cls].fetch_add(1, std::memory_order_relaxed);
+    return b;
+  }
+  return nullptr;
+}
+
+bool emptyCache() {
+  Heap& h = heap();
+  BuddyBlock* blocks[kCacheBlocks];
+  uint32_t n;
+  {
+    Guard g(h.buddyLock);
+    n = h.cacheCount;
+    std::memcpy(blocks, h.cache, n * sizeof blocks[0]);
+    h.cacheCount = 0;
+    h.cacheBytes = 0;
+  }
+  for (uint32_t i = 0; i < n; ++i) returnBuddyBlock(blocks[i]);
+  return n > 0;
+}
+
+// Commits or decommits the tail of a block so that exactly `length` bytes are committed.
+bool commitExactly(BuddyBlock* b, uint32_t length) {
+  if (length > b->committed) {
+    if (!commitVM(b->address + b->committed, length - b->committed)) return false;
+  } else if (length < b->committed) {
+    decommitVM(b->address + length, b->committed - length);
+  }
+  b->committed = length;
+  return true;
+}
+
+}  // namespace
 
 namespace {
 
@@ -565,14 +672,13 @@ uint8_t* allocSmall(Heap& h, int cls, uint32_t slot, bool debug) {
 }
 
 uint8_t* allocLarge(Heap& h, int cls, uint64_t size, bool debug, BuddyBlock*& descriptor) {
-  BuddyBlock* b = allocBuddyBlock(cls, false);
+  BuddyBlock* b = takeCached(h, cls);
+  if (!b) b = allocBuddyBlock(cls, false);
   if (!b) return nullptr;
-  uint32_t length = roundUp(size + kLargeReserve, h.pageSize);
-  if (!commitVM(b->address, length)) {
+  if (!commitExactly(b, roundUp(size + kLargeReserve, h.pageSize))) {
     freeBuddyBlock(b);
     return nullptr;
   }
-  b->committed = length;
   descriptor = b;
   return b->address + (debug ? kDebugPrefix : kLargePrefix);
 }
@@ -730,7 +836,7 @@ bool freeChecked(void* user) {
   }
   if (!b) return misuse(user, "free: missing large header");
   word(user, kOffHeader) = kFreeWord;
-  freeBuddyBlock(b);
+  if (!cacheBlock(b)) freeBuddyBlock(b);
   return true;
 }
 
@@ -867,13 +973,7 @@ void* resizeBlock(void* block, size_t newSize, size_t minimum, size_t maximum) {
   uint32_t cls = headerClass(header);
   if (static_cast<int>(cls) >= h.smallClasses) {
     auto* b = ptrAt<BuddyBlock>(block, kOffDescriptor);
-    uint32_t length = roundUp(uint64_t(newSize) + kLargeReserve, h.pageSize);
-    if (length > b->committed) {
-      if (!commitVM(b->address + b->committed, length - b->committed)) return nullptr;
-    } else if (length < b->committed) {
-      decommitVM(b->address + length, b->committed - length);
-    }
-    b->committed = length;
+    if (!commitExactly(b, roundUp(uint64_t(newSize) + kLargeReserve, h.pageSize))) return nullptr;
   }
   word(block, kOffCurrentSize) = static_cast<uint32_t>(newSize);
   if (header & kDebugBit) writeGuard(block, static_cast<uint32_t>(newSize));
@@ -1071,6 +1171,8 @@ KXHEAPAPI void KxHeap_getStats(KxHeapStats* out) {
   out->buddyWasteCount = h.buddyWasteCount;
   out->permanentBytes = h.permanentBytes.load();
   out->debugBlocks = h.debugBlocks;
+  out->cachedBlocks = h.cacheCount;
+  out->cachedBytes = h.cacheBytes;
   unlockAll();
 }
 

@@ -114,6 +114,11 @@ constexpr int kMaxSmallClasses = 40;
 constexpr int kMaxSlots = 32;
 constexpr int kParentLocks = 16;
 constexpr uint32_t kDumpLimit = 200;
+// The large-block cache: at most this many freed blocks, holding at most kCacheBytes
+// committed, each of a class from the split limit up to kCacheLargestBlock bytes.
+constexpr uint32_t kCacheBlocks = 8;
+constexpr uint32_t kCacheBytes = 4u << 20;
+constexpr uint32_t kCacheLargestBlock = 1u << 20;
 
 struct Settings {
   uint32_t heapSize = 0x1F8000;
@@ -132,6 +137,7 @@ struct Settings {
   int printSizeIndex = -1;
   bool poolCheck = false;
   bool logOverwrite = true;
+  bool resetBuddyAtStart = false;  // KX_HEAP_RESET_BUDDY when the heap started
 };
 
 // One thread slot's lists and counters for one small class.
@@ -180,6 +186,10 @@ struct Heap {
   uint32_t buddyFreeCount[kMaxClasses] = {};
   std::atomic<uint32_t> buddyInUse[kMaxClasses] = {};
   DescriptorChunk* chunks = nullptr;
+  // Freed large blocks kept committed for reuse, oldest first (buddy lock).
+  BuddyBlock* cache[kCacheBlocks] = {};
+  uint32_t cacheCount = 0;
+  uint32_t cacheBytes = 0;    // committed in them
 
   // Small-block region (region lock).
   uint8_t* regionStart = nullptr;
@@ -243,6 +253,8 @@ uint32_t committedFor(uint32_t bytes);
 
 BuddyBlock* allocBuddyBlock(int cls, bool takeUnsplittable);
 void freeBuddyBlock(BuddyBlock* block);
+// Blocks of each class in the large-block cache (under the buddy lock).
+uint32_t cachedBlocksOf(const Heap& h, int cls);
 bool commitVM(void* address, uint32_t length);
 void decommitVM(void* address, uint32_t length);
 

@@ -324,7 +324,7 @@ void summary(int mode) {
       smallFree += nFree * per;
       smallUsed += nUsed * per;
     } else {
-      nFree = h.buddyFreeCount[c];
+      nFree = h.buddyFreeCount[c] + cachedBlocksOf(h, c);  // cached blocks are free to callers
       nUsed = h.buddyInUse[c].load();
       per = h.classSize[c];
     }
@@ -359,7 +359,7 @@ void summary(int mode) {
   logf("in small blocks: %llu (unused), %llu (free), %llu (in use)", unused, smallFree, smallUsed);
   if (smallFree + smallUsed != smallBytes)
     logf("*** discrepancy: free + in use = %llu, should be %llu", smallFree + smallUsed, smallBytes);
-  U accounted = permanent + smallBytes + unused;
+  U accounted = permanent + smallBytes + unused + h.cacheBytes;
   logf("in large blocks: %llu (in use)", committed > accounted ? committed - accounted : 0ull);
   logf("permanent bytes: %llu", permanent);
   logLine(kUnderscores);

@@ -119,6 +119,8 @@ typedef struct KxHeapStats {
   uint32_t buddyWasteCount;
   uint32_t permanentBytes;     // committed in pool buffers
   uint32_t debugBlocks;        // debug blocks in use
+  uint32_t cachedBlocks;       // freed large blocks kept committed for reuse
+  uint32_t cachedBytes;        // committed in them
 } KxHeapStats;
 
 typedef struct KxHeapClassStats {

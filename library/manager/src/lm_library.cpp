@@ -199,6 +199,7 @@ int LM_LibraryHandle::Lookup(std::string_view key, EntryInfo& found) {
 int LM_LibraryHandle::WalkNodes(const void* context, VisitFn visit) {
     PoolHashSet<uint64_t> visited{PoolAllocator<uint64_t>(pool_)};
     PoolVector<uint64_t> pending(1, start_ + kRootNodeOffset, PoolAllocator<uint64_t>(pool_));
+    bool damaged = false;
     while (!pending.empty()) {
         const uint64_t position = pending.back();
         pending.pop_back();
@@ -214,7 +215,12 @@ int LM_LibraryHandle::WalkNodes(const void* context, VisitFn visit) {
         uint32_t at = kNodeFirstEntry;
         for (uint16_t i = 0; i < count; ++i) {
             EntryInfo entry;
-            if (!ParseEntry(node, at, entry)) return LM_E_FILE;
+            // An entry that cannot be parsed hides where the node's next entries lie; the
+            // rest of the directory is still walked, and the walk ends in the error.
+            if (!ParseEntry(node, at, entry)) {
+                damaged = true;
+                break;
+            }
             if (int v = visit(context, entry); v != 0) return v;
             at += kEntryName + ReadU16(node + at + kEntryNameLength);
         }
@@ -222,12 +228,14 @@ int LM_LibraryHandle::WalkNodes(const void* context, VisitFn visit) {
         if (right != 0) pending.push_back(right);
         if (left != 0) pending.push_back(left);
     }
-    return LM_OK;
+    return damaged ? LM_E_FILE : LM_OK;
 }
 
 void LM_LibraryHandle::ReadListedComment(const EntryInfo& entry, char (&comment)[256]) {
     comment[0] = '\0';
-    if (entry.commentLength == 0 || entry.firstBlock == 0) return;
+    // Fields that do not fit the file leave the comment empty: the entry is still listed,
+    // and reading it gives the error.
+    if (entry.commentLength == 0 || !Plausible(entry)) return;
     uint8_t block[kBlockSize];
     uint32_t got = 0;
     if (!files_.ReadAt(file_, entry.firstBlock, block, kBlockSize, got) || got != kBlockSize) return;
@@ -242,13 +250,15 @@ void LM_LibraryHandle::StartData(const EntryInfo& entry) {
     readAheadLength_ = 0;
     currentBlock_ = -1;
     blockRemaining_ = 0;
-    nextBlock_ = entry.length == 0 ? 0 : entry.firstBlock;
+    nextBlock_ = entry.firstBlock;
+    dataLeft_ = entry.length;
     blocksSeen_.clear();
     dataFailed_ = false;
 }
 
 bool LM_LibraryHandle::LoadBlock(uint64_t position) {
-    if (position >= fileSize_ || !blocksSeen_.insert(position).second) return false;
+    // Every block lies whole in the file: one cut short is damage, not the end of the data.
+    if (position + kBlockSize > fileSize_ || !blocksSeen_.insert(position).second) return false;
     const bool buffered = readAheadLength_ >= kBlockSize && position >= readAheadPosition_ &&
                           position - readAheadPosition_ <= readAheadLength_ - kBlockSize;
     if (!buffered) {
@@ -256,12 +266,13 @@ bool LM_LibraryHandle::LoadBlock(uint64_t position) {
         if (!files_.ReadAt(file_, position, readAhead_.data(), kReadAheadSize, got)) return false;
         readAheadPosition_ = position;
         readAheadLength_ = got;
-        if (got < kBlockData) return false;
+        if (got < kBlockSize) return false;
     }
     const uint32_t offset = static_cast<uint32_t>(position - readAheadPosition_);
-    const uint32_t available = readAheadLength_ - offset;
     const uint16_t used = ReadU16(readAhead_.data() + offset + kBlockUsedBytes);
-    if (used > kBlockDataMax || kBlockData + used > available) return false;
+    // A block holding more than the entry has left means a chain that is not the entry's.
+    if (used > kBlockDataMax || used > dataLeft_) return false;
+    dataLeft_ -= used;
     currentBlock_ = static_cast<long>(offset);
     blockRemaining_ = used;
     return true;
@@ -284,10 +295,12 @@ int LM_LibraryHandle::ReadData(uint8_t* out, uint32_t count) {
             nextBlock_ = ReadU32(readAhead_.data() + currentBlock_ + kBlockNextLink);
             currentBlock_ = -1;
         }
-        if (nextBlock_ == 0) break;  // the end of the data
         const uint64_t next = nextBlock_;
         nextBlock_ = 0;
-        if (!LoadBlock(next)) {
+        // The chain must deliver exactly the entry's data length.
+        const bool ended = next == 0;
+        if (ended && dataLeft_ == 0) break;  // the end of the data
+        if (ended || !LoadBlock(next)) {
             dataFailed_ = true;
             return LM_E_FILE;
         }

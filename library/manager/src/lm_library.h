@@ -7,12 +7,14 @@
 #include "kxlibmgr.h"
 #include "lm_alloc.h"
 #include "lm_file.h"
-#include "lm_format.h"
+#include "kxlibformat.h"
 
 #include <cstdint>
 #include <string_view>
 
 namespace kxlib {
+
+using namespace kxlibfile;
 
 // A directory entry as read from a node. `name` points into the buffer holding the node.
 struct EntryInfo {
@@ -56,7 +58,8 @@ struct LM_LibraryHandle {
 
     // Walks the directory in pre-order (each node's entries, then its left and its right
     // subtree), calling `visit` for every entry; a non-zero result of `visit` ends the
-    // walk with that result. 0 or LM_E_FILE.
+    // walk with that result. 0 or LM_E_FILE; an entry that cannot be parsed ends its
+    // node's entries, not the walk, which then gives LM_E_FILE.
     template <class Visit>
     int Walk(const Visit& visit) {
         return WalkNodes(&visit, [](const void* context, const EntryInfo& entry) {
@@ -69,13 +72,14 @@ struct LM_LibraryHandle {
     bool Plausible(const EntryInfo& entry) const;
 
     // Up to 255 bytes of the entry's comment from its first data block, NUL-terminated;
-    // empty when the block cannot be read whole.
+    // empty when the entry is not plausible or the block cannot be read whole.
     void ReadListedComment(const EntryInfo& entry, char (&comment)[256]);
 
     // Starts reading an entry's data at its first block.
     void StartData(const EntryInfo& entry);
     // Copies up to `count` bytes of the data; the number copied (0 at the end), or
-    // LM_E_FILE for a read failure or a damaged chain of blocks.
+    // LM_E_FILE for a read failure or a damaged chain of blocks: one that leaves the file,
+    // runs in a circle, or holds more or fewer bytes than the entry's data length.
     int ReadData(uint8_t* out, uint32_t count);
     // The comment is consumed into this room before the body is read.
     char* CommentRoom() { return comment_; }
@@ -110,6 +114,7 @@ private:
     long currentBlock_ = -1;       // offset of the current block in readAhead_
     uint32_t blockRemaining_ = 0;  // bytes of the current block not yet delivered
     uint64_t nextBlock_ = 0;       // the block to read when none is current
+    uint32_t dataLeft_ = 0;        // bytes of the entry's data length not yet in a block
     kxlib::PoolHashSet<uint64_t> blocksSeen_;
     bool dataFailed_ = false;
     char comment_[256] = {};

@@ -1,6 +1,5 @@
 #include "lm_manager.h"
 
-#include "lm_format.h"
 #include "lm_pattern.h"
 #include "lm_text.h"
 
@@ -189,11 +188,13 @@ int CKX_LibraryManager90::ListLocked(LM_LibraryHandle* handle, wchar_t* pattern,
     return handle->Walk([&](const EntryInfo& entry) -> int {
         // The name ends with a zero byte inside the node buffer.
         if (LM_MatchNamePattern(entry.name.data(), compiled.data(), pool) == 0) return 0;
-        if (!handle->Plausible(entry)) return LM_E_FILE;
+        // An entry whose fields do not fit the file is listed all the same, with size 0
+        // and no comment (reading it gives the error), so that one damaged entry does not
+        // hide the rest of the directory.
         LM_EntryRecord record{};
         handle->ReadListedComment(entry, record.comment);
         record.timeStamp = entry.timeStamp;
-        record.size = entry.length - entry.commentLength;
+        record.size = handle->Plausible(entry) ? entry.length - entry.commentLength : 0;
         record.name = entry.name.data();  // inside the node buffer
         record.marker = 'x';
         AddListed(record, entry.name);

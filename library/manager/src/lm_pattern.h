@@ -1,7 +1,8 @@
-// Entry-name patterns: a small regular expression compiled once per listing into an
-// instruction string and searched in every entry name (8-bit text).
+// Entry-name patterns (kxnamepattern.h) over 8-bit names of the ANSI code page: compiled
+// once per listing into an instruction string and searched in every entry name.
 #pragma once
 
+#include "kxnamepattern.h"
 #include "lm_alloc.h"
 
 #include <cstddef>
@@ -11,12 +12,12 @@ namespace kxlib {
 
 // Results of LM_CompileNamePattern.
 enum PatternResult {
-    kPatternOk = 0,
-    kPatternBufferTooSmall = 1,
-    kPatternUnterminated = 2,   // ends inside a bracket expression or after a backslash
-    kPatternSetTooLong = 3,     // a bracket expression of more than 255 member bytes
-    kPatternEmptySet = 4,       // [] or [^]
-    kPatternBadRepeat = 5       // *, + or ? with nothing to repeat
+    kPatternOk = kxnamepattern::kOk,
+    kPatternBufferTooSmall = kxnamepattern::kBufferTooSmall,
+    kPatternUnterminated = kxnamepattern::kUnterminated,
+    kPatternSetTooLong = kxnamepattern::kSetTooLong,
+    kPatternEmptySet = kxnamepattern::kEmptySet,
+    kPatternBadRepeat = kxnamepattern::kBadRepeat
 };
 
 // Compiles `pattern` into `out` (capacity `size` bytes). A pattern of n characters needs

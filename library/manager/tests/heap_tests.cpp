@@ -343,6 +343,94 @@ TEST(HeapBuddy, GrowsBeyondTheFirstReservation) {
   EXPECT_EQ(ReadLog(), "");
 }
 
+// ---- Large-block cache ---------------------------------------------------------------------
+
+bool Committed(const void* p) {
+  MEMORY_BASIC_INFORMATION mbi{};
+  return VirtualQuery(p, &mbi, sizeof mbi) == sizeof mbi && mbi.State == MEM_COMMIT;
+}
+
+TEST(HeapCache, FreedLargeBlockComesBackCommitted) {
+  Restart({});
+  auto* p = static_cast<uint8_t*>(KxHeap_alloc(65536, nullptr, nullptr));
+  ASSERT_NE(p, nullptr);
+  const uint32_t committed = Stats().committedBytes;
+  KxHeap_free(p);
+  EXPECT_EQ(Stats().cachedBlocks, 1u);
+  EXPECT_EQ(Stats().committedBytes, committed);
+  EXPECT_EQ(ClassStats(25).usedBlocks, 0u);
+  EXPECT_TRUE(Committed(p));
+
+  // A smaller request of the same class gets it, with only the pages it needs.
+  auto* q = static_cast<uint8_t*>(KxHeap_alloc(60000, nullptr, nullptr));
+  EXPECT_EQ(q, p);
+  EXPECT_EQ(Stats().cachedBlocks, 0u);
+  EXPECT_EQ(Stats().committedBytes, committed - 2 * 4096);  // 60072 bytes in 15 pages, not 17
+  EXPECT_EQ(SizeOf(q).current, 60000u);
+  std::memset(q, 1, 60000);
+  KxHeap_free(q);
+  KxHeap_free(q);  // a cached block is still a freed one
+  auto lines = LogLines();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[2], "free: block was previously freed");
+}
+
+TEST(HeapCache, ChecksStillCatchAWritePastAReusedBlock) {
+  Restart({{L"KX_HEAP_DEBUG", L"true"}, {L"KX_HEAP_CHECK", L"true"}});
+  auto* p = static_cast<uint8_t*>(KxHeap_alloc(65536, &kReaderBuffer, nullptr));
+  KxHeap_free(p);
+  auto* q = static_cast<uint8_t*>(KxHeap_alloc(65000, &kReaderBuffer, nullptr));
+  ASSERT_EQ(q, p);
+  q[65000] = 'x';  // one byte past the user area, where the old block's data went on
+  EXPECT_EQ(KxHeap_alloc(8, nullptr, nullptr), nullptr);
+  EXPECT_TRUE(LogHasInOrder({
+      "KX Heap Manager Error:",
+      "check: invalid guard suffix (address: " + P(q + 65004) + ")",
+      P(q) + "  parent ReaderBuffer (size 65000, file reader.cpp, line 42)",
+  })) << ReadLog();
+  q[65000] = 0;
+  std::memcpy(q + 65000, q - 64, 4);  // the sequence number: mended
+  KxHeap_free(q);
+  EXPECT_EQ(Stats().debugBlocks, 0u);
+}
+
+TEST(HeapCache, OldestBlockIsDecommittedWhenTheCacheIsFull) {
+  Restart({});
+  std::vector<void*> blocks;
+  for (int i = 0; i < 9; ++i) blocks.push_back(KxHeap_alloc(30000, nullptr, nullptr));
+  for (void* p : blocks) KxHeap_free(p);
+  EXPECT_EQ(Stats().cachedBlocks, 8u);
+  EXPECT_FALSE(Committed(blocks[0]));
+  for (size_t i = 1; i < blocks.size(); ++i) EXPECT_TRUE(Committed(blocks[i])) << i;
+  // The most recently freed comes back first.
+  void* again = KxHeap_alloc(30000, nullptr, nullptr);
+  EXPECT_EQ(again, blocks.back());
+  KxHeap_free(again);
+}
+
+TEST(HeapCache, ResetBuddyDecommitsAtOnce) {
+  Restart({{L"KX_HEAP_RESET_BUDDY", L"true"}});
+  void* p = KxHeap_alloc(65536, nullptr, nullptr);
+  KxHeap_free(p);
+  EXPECT_EQ(Stats().cachedBlocks, 0u);
+  EXPECT_FALSE(Committed(p));
+  SetEnvironmentVariableW(L"KX_HEAP_RESET_BUDDY", nullptr);
+}
+
+TEST(HeapCache, CachedBlocksMergeBeforeMoreIsReserved) {
+  Restart({{L"KX_HEAP_SIZE", L"139264"}});  // one block of class 26
+  void* p = KxHeap_alloc(65536, nullptr, nullptr);  // class 25, split from it
+  KxHeap_free(p);
+  EXPECT_EQ(Stats().cachedBlocks, 1u);
+  void* q = KxHeap_alloc(100000, nullptr, nullptr);  // class 26: the whole reservation
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(Stats().cachedBlocks, 0u);
+  EXPECT_EQ(Stats().reservedBytes, 139264u);
+  EXPECT_EQ(static_cast<uint8_t*>(q), static_cast<uint8_t*>(p));
+  KxHeap_free(q);
+  EXPECT_EQ(ReadLog(), "");
+}
+
 // ---- Settings ------------------------------------------------------------------------------
 
 TEST(HeapSettings, DefaultsWithoutVariables) {
@@ -727,7 +815,7 @@ TEST(HeapThreads, ConcurrentAllocationAndFreeing) {
     }
   }
   KxHeapStats s = Stats();
-  EXPECT_EQ(s.committedBytes, s.smallBlockBytes + s.smallUnusedBytes);  // no large block left
+  EXPECT_EQ(s.committedBytes, s.smallBlockBytes + s.smallUnusedBytes + s.cachedBytes);  // no large block left
   KxHeap_dump(2);
   EXPECT_FALSE(LogContains("discrepancy"));
   EXPECT_TRUE(LogContains("in large blocks: 0 (in use)"));

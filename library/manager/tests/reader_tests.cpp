@@ -533,16 +533,24 @@ TEST_F(ReaderTest, DamagedChainsOfDataBlocksEndInAnError) {
     struct Case {
         const char* label;
         void (*damage)(Image&);
+        bool onlyRightBytes;  // what is delivered before the error is e.win's own data
     };
     const Case cases[] = {
-        {"block links to itself", [](Image& i) { auto& b = i.blocks["e.win"]; i.PutU32(b[1] + 4, b[1]); }},
-        {"block links backwards", [](Image& i) { auto& b = i.blocks["e.win"]; i.PutU32(b[2] + 4, b[0]); }},
-        {"block behind the file", [](Image& i) { auto& b = i.blocks["e.win"]; i.PutU32(b[1] + 4, uint32_t(i.bytes.size())); }},
-        {"block cut by the end", [](Image& i) { auto& b = i.blocks["e.win"]; i.PutU32(b[1] + 4, uint32_t(i.bytes.size() - 8)); }},
-        {"used count too big", [](Image& i) { auto& b = i.blocks["e.win"]; i.PutU16(b[1] + 8, 503); }},
+        {"block links to itself", [](Image& i) { auto& b = i.blocks["e.win"]; i.PutU32(b[1] + 4, b[1]); }, true},
+        {"block links backwards", [](Image& i) { auto& b = i.blocks["e.win"]; i.PutU32(b[2] + 4, b[0]); }, true},
+        {"block behind the file", [](Image& i) { auto& b = i.blocks["e.win"]; i.PutU32(b[1] + 4, uint32_t(i.bytes.size())); }, true},
+        {"block cut by the end", [](Image& i) { auto& b = i.blocks["e.win"]; i.PutU32(b[1] + 4, uint32_t(i.bytes.size() - 8)); }, true},
+        {"used count too big", [](Image& i) { auto& b = i.blocks["e.win"]; i.PutU16(b[1] + 8, 503); }, true},
+        {"chain ends early", [](Image& i) { auto& b = i.blocks["e.win"]; i.PutU32(b[1] + 4, 0); }, true},
+        {"block links to the root node", [](Image& i) { auto& b = i.blocks["e.win"]; i.PutU32(b[1] + 4, i.nodes[0]); }, true},
+        {"block links to a partial block", [](Image& i) { auto& b = i.blocks["e.win"]; i.PutU32(b[1] + 4, uint32_t(i.bytes.size() - 100)); }, true},
+        {"block links into another entry", [](Image& i) { i.PutU32(i.blocks["e.win"][1] + 4, i.blocks["f.win"][0]); }, false},
+        {"used count zero", [](Image& i) { auto& b = i.blocks["e.win"]; i.PutU16(b[1] + 8, 0); }, false},
+        {"data length shorter than the chain", [](Image& i) { i.PutU32(i.entries["e.win"] + 12, 502 * 3); }, true},
+        {"data length zero", [](Image& i) { i.PutU32(i.entries["e.win"] + 12, 0); }, true},
     };
     for (const Case& c : cases) {
-        Image img = BuildFlat({{"e.win", "", Body(502 * 4, 9)}});
+        Image img = BuildFlat({{"e.win", "", Body(502 * 4, 9)}, {"f.win", "", Body(502 * 3, 7)}});
         c.damage(img);
         LM_LibraryHandle* h = Open(folder.Write(L"chain.kxl", img.bytes));
         ASSERT_NE(h, nullptr);
@@ -550,7 +558,102 @@ TEST_F(ReaderTest, DamagedChainsOfDataBlocksEndInAnError) {
         const std::string got = ReadAll(h, "e.win", 100, &r);
         EXPECT_EQ(r, LM_E_FILE) << c.label;
         EXPECT_LE(got.size(), img.bytes.size()) << c.label;
-        EXPECT_EQ(got, Body(502 * 4, 9).substr(0, got.size())) << c.label;
+        if (c.onlyRightBytes) {
+            EXPECT_EQ(got, Body(502 * 4, 9).substr(0, got.size())) << c.label;
+        }
+        EXPECT_EQ(ReadAll(h, "f.win"), Body(502 * 3, 7)) << c.label;
+        lm->CloseLibrary(h);
+    }
+}
+
+TEST_F(ReaderTest, FileCutInsideTheLastDataBlockFailsTheRead) {
+    // e.win's last block is the file's last block; its data end 20 bytes into it.
+    const std::string body = Body(502 + 20, 5);
+    const Image img = BuildFlat({{"e.win", "", body}});
+    const uint32_t last = img.blocks.at("e.win").back();
+    ASSERT_EQ(last + 512, img.bytes.size());
+    std::vector<size_t> sizes;
+    for (size_t k = 1; k <= 10; ++k) {
+        sizes.push_back(img.bytes.size() - k);  // cut in the block's unused bytes
+        sizes.push_back(last + 10 + 20 - k);    // cut in its data or its 10-byte head
+    }
+    for (size_t size : sizes) {
+        const std::vector<uint8_t> cut(img.bytes.begin(), img.bytes.begin() + ptrdiff_t(size));
+        LM_LibraryHandle* h = Open(folder.Write(L"cut.kxl", cut));
+        ASSERT_NE(h, nullptr) << size;
+        int r = 0;
+        const std::string got = ReadAll(h, "e.win", 4096, &r);
+        EXPECT_EQ(r, LM_E_FILE) << "file of " << size << " bytes";
+        EXPECT_EQ(got, body.substr(0, got.size())) << size;
+        lm->CloseLibrary(h);
+    }
+}
+
+TEST_F(ReaderTest, TruncatedLibraryStillListsEveryEntry) {
+    std::vector<Node> tree = Tree();
+    for (Node& n : tree)
+        for (Entry& e : n.entries) e.comment = "about " + e.name;
+    const Image img = Build(tree, {.version = "0800"});
+    // Nodes lie before the data: cut behind the first three entries' blocks.
+    const size_t cut = img.dataStart + 3 * 512 + 100;
+    const std::vector<uint8_t> bytes(img.bytes.begin(), img.bytes.begin() + ptrdiff_t(cut));
+    LM_LibraryHandle* h = Open(folder.Write(L"truncated.kxl", bytes));
+    ASSERT_NE(h, nullptr);
+    int r = 1;
+    EXPECT_EQ(List(h, L".*", &r), kTreeOrder);
+    EXPECT_EQ(r, LM_OK);
+    for (LM_EntryListItem* item = lm->GetFirstEntry(); item; item = lm->GetNextEntry()) {
+        const std::string name = Narrow(item->name);
+        const bool whole = img.blocks.at(name).back() + 512 <= cut;
+        EXPECT_EQ(Narrow(item->comment), whole ? "about " + name : "") << name;
+        int read = 0;
+        ReadAll(h, name, 4096, &read);
+        EXPECT_EQ(read, whole ? 0 : LM_E_FILE) << name;
+    }
+    lm->CloseLibrary(h);
+}
+
+TEST_F(ReaderTest, DamagedEntryIsListedWithTheWholeDirectory) {
+    struct Case {
+        const char* label;
+        void (*damage)(Image&, uint32_t entry);
+    };
+    const Case cases[] = {
+        {"first block behind the file", [](Image& i, uint32_t e) { i.PutU32(e + 8, uint32_t(i.bytes.size())); }},
+        {"first block 0", [](Image& i, uint32_t e) { i.PutU32(e + 8, 0); }},
+        {"data length 0", [](Image& i, uint32_t e) { i.PutU32(e + 12, 0); }},
+        {"data length 0xFFFFFFFF", [](Image& i, uint32_t e) { i.PutU32(e + 12, 0xFFFFFFFF); }},
+        {"comment length 0xFFFF", [](Image& i, uint32_t e) { i.PutU16(e + 20, 0xFFFF); }},
+    };
+    for (const char* damaged : {"k.win", "w_main.win"}) {  // in the root, in a child node
+        for (const Case& c : cases) {
+            Image img = Build(Tree(), {.version = "0800"});
+            c.damage(img, img.entries.at(damaged));
+            LM_LibraryHandle* h = Open(folder.Write(L"entry.kxl", img.bytes));
+            ASSERT_NE(h, nullptr);
+            int r = 1;
+            EXPECT_EQ(List(h, L".*", &r), kTreeOrder) << damaged << ": " << c.label;
+            EXPECT_EQ(r, LM_OK) << damaged << ": " << c.label;
+            int read = 0;
+            ReadAll(h, damaged, 4096, &read);
+            EXPECT_EQ(read, LM_E_FILE) << damaged << ": " << c.label;
+            EXPECT_EQ(ReadAll(h, "x.gvo"), "X") << damaged << ": " << c.label;
+            lm->CloseLibrary(h);
+        }
+    }
+}
+
+TEST_F(ReaderTest, EntryThatCannotBeParsedEndsItsNodeNotTheListing) {
+    for (uint16_t nameLength : {uint16_t(0), uint16_t(0xFFFF)}) {
+        Image img = Build(Tree(), {.version = "0800"});
+        img.PutU16(img.entries.at("t.udo") + 22, nameLength);  // first of its child node
+        LM_LibraryHandle* h = Open(folder.Write(L"names.kxl", img.bytes));
+        ASSERT_NE(h, nullptr);
+        int r = 0;
+        std::vector<std::string> expected = kTreeOrder;
+        std::erase_if(expected, [](const std::string& n) { return n == "t.udo" || n == "w_main.win"; });
+        EXPECT_EQ(List(h, L".*", &r), expected) << nameLength;
+        EXPECT_EQ(r, LM_E_FILE) << nameLength;
         lm->CloseLibrary(h);
     }
 }
@@ -559,14 +662,16 @@ TEST_F(ReaderTest, EntryFieldsThatDoNotFitTheFileAreErrors) {
     struct Case {
         const char* label;
         void (*damage)(Image&);
+        int listed;  // the listing's result; the entry is listed unless its name is damaged
+        int opened;  // OpenEntry's result
     };
     const Case cases[] = {
-        {"length larger than the file", [](Image& i) { i.PutU32(i.entries["e.win"] + 12, 0x7FFFFFFF); }},
-        {"comment longer than the data", [](Image& i) { i.PutU16(i.entries["e.win"] + 20, 500); }},
-        {"first block behind the file", [](Image& i) { i.PutU32(i.entries["e.win"] + 8, 0x10000000); }},
-        {"name runs out of the node", [](Image& i) { i.PutU16(i.entries["e.win"] + 22, 4000); }},
-        {"name without terminator", [](Image& i) { i.PutU16(i.entries["e.win"] + 22, 3); }},
-        {"entry count beyond the entries", [](Image& i) { i.PutU16(i.nodes[0] + 20, 9); }},
+        {"length larger than the file", [](Image& i) { i.PutU32(i.entries["e.win"] + 12, 0x7FFFFFFF); }, LM_OK, LM_E_FILE},
+        {"comment longer than the data", [](Image& i) { i.PutU16(i.entries["e.win"] + 20, 500); }, LM_OK, LM_E_FILE},
+        {"first block behind the file", [](Image& i) { i.PutU32(i.entries["e.win"] + 8, 0x10000000); }, LM_OK, LM_E_FILE},
+        {"name runs out of the node", [](Image& i) { i.PutU16(i.entries["e.win"] + 22, 4000); }, LM_E_FILE, LM_E_FILE},
+        {"name without terminator", [](Image& i) { i.PutU16(i.entries["e.win"] + 22, 3); }, LM_E_FILE, LM_E_FILE},
+        {"entry count beyond the entries", [](Image& i) { i.PutU16(i.nodes[0] + 20, 9); }, LM_E_FILE, LM_OK},
     };
     for (const Case& c : cases) {
         Image img = BuildFlat({{"e.win", "note", "body"}});
@@ -574,8 +679,15 @@ TEST_F(ReaderTest, EntryFieldsThatDoNotFitTheFileAreErrors) {
         LM_LibraryHandle* h = Open(folder.Write(L"fields.kxl", img.bytes));
         ASSERT_NE(h, nullptr);
         int r = 0;
-        List(h, L".*", &r);
-        EXPECT_EQ(r, LM_E_FILE) << c.label;
+        const std::vector<std::string> names = List(h, L".*", &r);
+        EXPECT_EQ(r, c.listed) << c.label;
+        EXPECT_EQ(names.size(), c.listed == LM_OK || c.opened == LM_OK ? 1u : 0u) << c.label;
+        if (c.listed == LM_OK) {
+            EXPECT_EQ(Narrow(lm->GetFirstEntry()->comment), "") << c.label;
+        }
+        std::wstring name = L"e.win";
+        EXPECT_EQ(lm->OpenEntry(h, name.data(), LM_MODE_READ, 0), c.opened) << c.label;
+        lm->CloseEntry(h);
         lm->CloseLibrary(h);
     }
 }
@@ -646,7 +758,7 @@ HeapUse HeapInUse() {
     }
     KxHeapStats stats{};
     KxHeap_getStats(&stats);
-    use.committed = stats.committedBytes;
+    use.committed = stats.committedBytes - stats.cachedBytes;  // cached blocks are free
     use.carved = stats.smallBlockBytes;
     use.reserved = stats.reservedBytes;
     return use;

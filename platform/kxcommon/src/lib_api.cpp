@@ -4,8 +4,8 @@
 #include <cstring>
 #include <ctime>
 #include <new>
-#include <regex>
 
+#include "kxnamepattern.h"
 #include "lib_internal.h"
 
 using namespace kc::lib;
@@ -42,14 +42,23 @@ int Probe(const wchar_t* path, bool* appended) {
     return form;
 }
 
-int Compile(const wchar_t* pattern, std::wregex& re) {
+// Compiles a walk's pattern (kxnamepattern.h) over the stored units of the library's form.
+int Compile(const KcLibrary& lib, const wchar_t* pattern, std::vector<char16_t>& compiled) {
     if (!pattern) return KC_LIB_E_BAD_PATTERN;
-    try {
-        re.assign(pattern, std::regex::ECMAScript | std::regex::icase);
-    } catch (const std::regex_error&) {
-        return KC_LIB_E_BAD_PATTERN;
+    bool ok = false;
+    const Key units = UnitsFromWide(pattern, lib.layout.form, &ok);
+    if (!ok) return KC_LIB_E_BAD_PATTERN;
+    const bool unicode = lib.layout.form == KC_LIB_FORM_UNICODE;
+    auto leads = [unicode](unsigned u) {
+        return unicode ? IS_HIGH_SURROGATE(u) : u >= 0x80 && u < 0x100 && IsDBCSLeadByte(static_cast<BYTE>(u));
+    };
+    compiled.assign(std::max<size_t>(3 * units.size(), 4), 0);
+    for (;;) {
+        const int r = kxnamepattern::Compile(compiled.data(), std::u16string_view(units), compiled.size(), leads);
+        if (r == kxnamepattern::kOk) return KC_LIB_OK;
+        if (r != kxnamepattern::kBufferTooSmall) return KC_LIB_E_BAD_PATTERN;
+        compiled.resize(compiled.size() * 2);
     }
-    return KC_LIB_OK;
 }
 
 // Walks the entries that match; `visit` returns false to stop. The handle counts as busy
@@ -58,17 +67,17 @@ int WalkMatching(KCLIB lib, const wchar_t* pattern,
                  const std::function<bool(KcLibrary::Entry const&, const std::wstring&)>& visit) {
     if (!lib) return KC_LIB_E_NULL_HANDLE;
     if (lib->state == State::Walking || lib->state == State::Writing) return KC_LIB_E_BUSY;
-    std::wregex re;
-    if (int rc = Compile(pattern, re); rc != KC_LIB_OK) return rc;
+    std::vector<char16_t> compiled;
+    if (int rc = Compile(*lib, pattern, compiled); rc != KC_LIB_OK) return rc;
     const State before = lib->state;
     lib->state = State::Walking;
     int count = 0;
     try {
         lib->Walk([&](const KcLibrary::Entry& e) {
-            const std::wstring name = lib->DisplayName(e.name);
-            if (!std::regex_search(name, re)) return true;
+            if (kxnamepattern::Match(std::u16string_view(e.name), compiled.data(), std::allocator<bool>()) == 0)
+                return true;
             ++count;
-            return visit(e, name);
+            return visit(e, lib->DisplayName(e.name));
         });
     } catch (...) {
         lib->state = before;
@@ -84,7 +93,8 @@ int ReadWhole(KcLibrary& lib, const KcLibrary::Key& key, std::vector<uint8_t>& b
         return rc;
     }
     body.resize(lib.reader.Remaining());
-    const int n = body.empty() ? 0 : lib.Read(body.data(), static_cast<uint32_t>(body.size()));
+    uint8_t none = 0;  // an empty body is read all the same: the chain must end with it
+    const int n = lib.Read(body.empty() ? &none : body.data(), static_cast<uint32_t>(body.size()));
     lib.state = State::Idle;
     if (n < 0) return n;
     return static_cast<size_t>(n) == body.size() ? KC_LIB_OK : KC_LIB_E_DAMAGED;
@@ -136,7 +146,7 @@ KCAPI int KcLibDelete(KCPOOL, const wchar_t* path) {
                                                                                             : KC_LIB_E_IO);
         }
         char head[4] = {};
-        const bool library = f.ReadExact(0, head, 4) && std::memcmp(head, "HDR*", 4) == 0;
+        const bool library = f.ReadExact(0, head, 4) && std::memcmp(head, kHeaderSignature, 4) == 0;
         f.Close();
         if (!library) return static_cast<int>(KC_LIB_E_NOT_LIBRARY);
         return static_cast<int>(DeleteFileW(path) ? KC_LIB_OK : KC_LIB_E_IO);
@@ -244,9 +254,8 @@ KCAPI int KcLibAppendToExecutable(KCPOOL, const wchar_t* libraryPath, const wcha
         if (rc == KC_LIB_OK) rc = lib->CopyInto(out, base, &endPos);
         if (rc == KC_LIB_OK) {
             uint8_t trailer[kBlockSize] = {};
-            std::memcpy(trailer, "TRL*", 4);
-            const auto start = static_cast<uint32_t>(base);
-            for (int i = 0; i < 4; ++i) trailer[4 + i] = static_cast<uint8_t>(start >> (8 * i));
+            std::memcpy(trailer, kTrailerSignature, 4);
+            WriteU32(trailer + kTrailerStartOffset, static_cast<uint32_t>(base));
             if (!out.Write(endPos, trailer, kBlockSize) || !out.Flush()) rc = KC_LIB_E_IO;
         }
         if (!out.Close() && rc == KC_LIB_OK) rc = KC_LIB_E_IO;

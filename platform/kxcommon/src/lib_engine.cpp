@@ -12,63 +12,30 @@
 namespace kc::lib {
 namespace {
 
-constexpr char kProduct[] = "Korvexstudio";  // 12 letters
-constexpr uint32_t kProductBytes = 13;
-constexpr const char* kBigNodeVersions[] = {"0200", "0300", "0301", "0400", "0500", "0600", "0700"};
-constexpr char kWriteVersion[] = "0600";
-
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Get32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-void Put16(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
+constexpr uint32_t kProductBytes = sizeof kProductName;  // 12 letters and a zero
 
 Layout SingleByteLayout(bool bigNodes) {
     Layout l;
     l.form = KC_LIB_FORM_SINGLE_BYTE;
-    l.rootOffset = 1024;
-    l.headerArea = bigNodes ? 4096 : 2048;
-    l.nodeSize = bigNodes ? 3072 : 1024;
-    l.entryFixed = 24;
-    l.unit = 1;
-    l.writerFields = 512;
+    l.headerArea = bigNodes ? kHeaderAreaMax : kSmallHeaderArea;
+    l.nodeSize = bigNodes ? kLargeNodeSize : kSmallNodeSize;
     return l;
 }
 
 Layout UnicodeLayout() {
     Layout l;
     l.form = KC_LIB_FORM_UNICODE;
-    l.rootOffset = 1536;
-    l.headerArea = 1536 + 3072;
-    l.nodeSize = 3072;
-    l.entryFixed = 28;
+    l.rootOffset = kUniRootNodeOffset;
+    l.headerArea = kUniHeaderArea;
+    l.nodeSize = kLargeNodeSize;
+    l.entryFixed = kUniEntryName;
+    l.entryTime = kUniEntryTimeStamp;
+    l.entryComment = kUniEntryCommentLength;
+    l.entryNameLength = kUniEntryNameLength;
     l.unit = 2;
-    l.writerFields = 1024;
+    l.writerFields = kUniEngineFields;
     return l;
 }
-
-// Header fields of the Unicode form.
-constexpr uint32_t kUniVersion = 32;
-constexpr uint32_t kUniValue1 = 40;
-constexpr uint32_t kUniValue2 = 44;
-constexpr uint32_t kUniComment = 48;  // 256 UTF-16 units, NUL-terminated
-// Header fields of the single-byte form.
-constexpr uint32_t kSbVersion = 18;
-constexpr uint32_t kSbValue2 = 22;
-constexpr uint32_t kSbComment = 28;  // up to offset 288, NUL-terminated
-constexpr uint32_t kSbValue1 = 288;
-// The engine's fields at Layout::writerFields: "KXW*", free block list, free node list.
-constexpr char kWriterSig[] = "KXW*";
-constexpr char kFreeBlockSig[] = "FRE*";
-constexpr char kFreeNodeSig[] = "FRN*";
-constexpr char kDataSig[] = "DAT*";
 
 bool LowerNameEndsWithProgram(const std::wstring& path) {
     std::wstring lower = path;
@@ -158,15 +125,14 @@ bool BlockWindow::Read(const File& file, uint64_t pos, uint8_t* out, bool ahead)
 
 // ---- Text ------------------------------------------------------------------------------
 
-Key KeyFromWide(const std::wstring& text, int form, bool* ok) {
+Key UnitsFromWide(const std::wstring& text, int form, bool* ok) {
     *ok = false;
     std::wstring lower = text;
-    if (lower.empty()) return {};
     CharLowerBuffW(lower.data(), static_cast<DWORD>(lower.size()));
     Key key;
     if (form == KC_LIB_FORM_UNICODE) {
         key.assign(lower.begin(), lower.end());
-    } else {
+    } else if (!lower.empty()) {
         BOOL lossy = FALSE;
         const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, lower.data(),
                                           static_cast<int>(lower.size()), nullptr, 0, nullptr, &lossy);
@@ -176,8 +142,18 @@ Key KeyFromWide(const std::wstring& text, int form, bool* ok) {
                             bytes.data(), n, nullptr, nullptr);
         for (char c : bytes) key.push_back(static_cast<char16_t>(static_cast<uint8_t>(c)));
     }
-    if (key.size() > KC_LIB_MAX_NAME || key.find(u'\0') != Key::npos) return {};
     *ok = true;
+    return key;
+}
+
+Key KeyFromWide(const std::wstring& text, int form, bool* ok) {
+    *ok = false;
+    if (text.empty()) return {};
+    Key key = UnitsFromWide(text, form, ok);
+    if (!*ok || key.size() > KC_LIB_MAX_NAME || key.find(u'\0') != Key::npos) {
+        *ok = false;
+        return {};
+    }
     return key;
 }
 
@@ -221,7 +197,7 @@ std::vector<uint8_t> StoredText(const wchar_t* text, int form, uint32_t maxUnits
 std::wstring TextFromStored(const uint8_t* data, size_t bytes, int form) {
     std::wstring out;
     if (form == KC_LIB_FORM_UNICODE) {
-        for (size_t i = 0; i + 1 < bytes; i += 2) out.push_back(static_cast<wchar_t>(Get16(data + i)));
+        for (size_t i = 0; i + 1 < bytes; i += 2) out.push_back(static_cast<wchar_t>(ReadU16(data + i)));
         return out;
     }
     if (bytes == 0) return out;
@@ -236,31 +212,47 @@ std::wstring TextFromStored(const uint8_t* data, size_t bytes, int form) {
 
 // ---- Chains ----------------------------------------------------------------------------
 
-void ChainReader::Start(uint32_t first, uint32_t length) {
+void ChainReader::Start(uint32_t first, uint32_t length, bool whole) {
     next_ = first;
     remaining_ = length;
     used_ = offset_ = 0;
+    whole_ = whole;
+    ended_ = false;
     seen_.clear();
+}
+
+int ChainReader::Next(const KcLibrary& library) {
+    if (next_ == 0 || !library.BlockInRange(next_) || seen_.count(next_)) return KC_LIB_E_DAMAGED;
+    if (!library.window.Read(library.file, next_, block_, !seen_.empty())) return KC_LIB_E_IO;
+    seen_.insert(next_);
+    used_ = ReadU16(block_ + kBlockUsedBytes);
+    if (used_ > kBlockDataMax) return KC_LIB_E_DAMAGED;
+    next_ = ReadU32(block_ + kBlockNextLink);
+    offset_ = 0;
+    return KC_LIB_OK;
 }
 
 int ChainReader::Read(const KcLibrary& library, uint8_t* out, uint32_t size) {
     uint32_t copied = 0;
     while (copied < size && remaining_ > 0) {
         if (offset_ == used_) {
-            if (next_ == 0 || !library.BlockInRange(next_) || seen_.count(next_)) return KC_LIB_E_DAMAGED;
-            if (!library.window.Read(library.file, next_, block_, !seen_.empty())) return KC_LIB_E_IO;
-            seen_.insert(next_);
-            used_ = Get16(block_ + 8);
-            if (used_ > kBlockData) return KC_LIB_E_DAMAGED;
-            next_ = Get32(block_ + 4);
-            offset_ = 0;
+            if (int rc = Next(library); rc != KC_LIB_OK) return rc;
             continue;
         }
         const uint32_t n = std::min({used_ - offset_, size - copied, remaining_});
-        std::memcpy(out + copied, block_ + 10 + offset_, n);
+        std::memcpy(out + copied, block_ + kBlockData + offset_, n);
         offset_ += n;
         copied += n;
         remaining_ -= n;
+    }
+    // At the data length the chain must end: blocks behind it may hold no more bytes.
+    while (whole_ && remaining_ == 0 && !ended_) {
+        if (offset_ != used_) return KC_LIB_E_DAMAGED;
+        if (next_ == 0) {
+            ended_ = true;
+            break;
+        }
+        if (int rc = Next(library); rc != KC_LIB_OK) return rc;
     }
     return static_cast<int>(copied);
 }
@@ -272,36 +264,37 @@ using namespace kc::lib;
 // ---- Opening and checking ------------------------------------------------------------------
 
 int KcLibrary::FormOf(const uint8_t* head, size_t size) {
-    if (size < 30 || std::memcmp(head, "HDR*", 4) != 0) return 0;
+    if (size < 30 || std::memcmp(head, kHeaderSignature, 4) != 0) return 0;
     if (head[5] == 0) {
         for (uint32_t i = 0; i < kProductBytes; ++i)
-            if (Get16(head + 4 + 2 * i) != static_cast<uint8_t>(kProduct[i])) return 0;
+            if (ReadU16(head + kHeaderProductOffset + 2 * i) != static_cast<uint8_t>(kProductName[i])) return 0;
         return KC_LIB_FORM_UNICODE;
     }
-    return std::memcmp(head + 4, kProduct, kProductBytes) == 0 ? KC_LIB_FORM_SINGLE_BYTE : 0;
+    return std::memcmp(head + kHeaderProductOffset, kProductName, kProductBytes) == 0 ? KC_LIB_FORM_SINGLE_BYTE : 0;
 }
 
 int KcLibrary::WriteEmpty(File& out, uint64_t base, int form, const wchar_t* text, uint32_t v1,
                           uint32_t v2) {
     const Layout l = form == KC_LIB_FORM_UNICODE ? UnicodeLayout() : SingleByteLayout(true);
     std::vector<uint8_t> area(l.headerArea, 0);
-    std::memcpy(area.data(), "HDR*", 4);
+    std::memcpy(area.data(), kHeaderSignature, 4);
     const std::vector<uint8_t> stored = StoredText(text, form, KC_LIB_MAX_COMMENT);
     if (form == KC_LIB_FORM_UNICODE) {
-        for (uint32_t i = 0; i < kProductBytes; ++i) Put16(&area[4 + 2 * i], static_cast<uint8_t>(kProduct[i]));
-        for (uint32_t i = 0; i < 4; ++i) Put16(&area[kUniVersion + 2 * i], static_cast<uint8_t>(kWriteVersion[i]));
-        Put32(&area[kUniValue1], v1);
-        Put32(&area[kUniValue2], v2);
-        std::copy(stored.begin(), stored.end(), area.begin() + kUniComment);
+        for (uint32_t i = 0; i < kProductBytes; ++i)
+            WriteU16(&area[kHeaderProductOffset + 2 * i], static_cast<uint8_t>(kProductName[i]));
+        for (uint32_t i = 0; i < 4; ++i) WriteU16(&area[kUniVersionOffset + 2 * i], static_cast<uint8_t>(kWriteVersion[i]));
+        WriteU32(&area[kUniValue1Offset], v1);
+        WriteU32(&area[kUniValue2Offset], v2);
+        std::copy(stored.begin(), stored.end(), area.begin() + kUniCommentOffset);
     } else {
-        std::memcpy(&area[4], kProduct, kProductBytes);
-        std::memcpy(&area[kSbVersion], kWriteVersion, 4);
-        Put32(&area[kSbValue2], v2);
-        Put32(&area[kSbValue1], v1);
-        std::copy(stored.begin(), stored.end(), area.begin() + kSbComment);
+        std::memcpy(&area[kHeaderProductOffset], kProductName, kProductBytes);
+        std::memcpy(&area[kHeaderVersionOffset], kWriteVersion, 4);
+        WriteU32(&area[kHeaderValue2Offset], v2);
+        WriteU32(&area[kHeaderValue1Offset], v1);
+        std::copy(stored.begin(), stored.end(), area.begin() + kHeaderCommentOffset);
     }
-    std::memcpy(&area[l.writerFields], kWriterSig, 4);
-    std::memcpy(&area[l.rootOffset], "NOD*", 4);
+    std::memcpy(&area[l.writerFields], kEngineSignature, 4);
+    std::memcpy(&area[l.rootOffset], kNodeSignature, 4);
     return out.Write(base, area.data(), static_cast<uint32_t>(area.size())) ? KC_LIB_OK : KC_LIB_E_IO;
 }
 
@@ -333,15 +326,15 @@ int KcLibrary::Attach(File f, const std::wstring& path, int mode, uint32_t flags
     } else if (LowerNameEndsWithProgram(path) && lib->fileSize >= kBlockSize) {
         uint8_t trailer[8];
         if (!lib->file.ReadExact(lib->fileSize - kBlockSize, trailer, sizeof trailer)) return KC_LIB_E_IO;
-        if (std::memcmp(trailer, "TRL*", 4) == 0) {
-            lib->start = Get32(trailer + 4);
+        if (std::memcmp(trailer, kTrailerSignature, 4) == 0) {
+            lib->start = ReadU32(trailer + kTrailerStartOffset);
             lib->appended = true;
             lib->trailerPos = lib->fileSize - kBlockSize;
             if (lib->start >= lib->trailerPos) return KC_LIB_E_DAMAGED;
         }
     }
 
-    uint8_t head[1536 + 3072];  // the larger header area of the two forms
+    uint8_t head[kUniHeaderArea];  // the larger header area of the two forms
     const int64_t got = lib->file.Read(lib->start, head, sizeof head);
     if (got < 0) return KC_LIB_E_IO;
     if (int rc = lib->ParseHeader(head, static_cast<size_t>(got)); rc != KC_LIB_OK) return rc;
@@ -359,25 +352,22 @@ int KcLibrary::ParseHeader(const uint8_t* head, size_t size) {
     if (form == KC_LIB_FORM_UNICODE) {
         layout = UnicodeLayout();
     } else {
-        bool big = false;
-        if (size >= kSbVersion + 4)
-            for (const char* v : kBigNodeVersions) big = big || std::memcmp(head + kSbVersion, v, 4) == 0;
-        layout = SingleByteLayout(big);
+        layout = SingleByteLayout(size >= kHeaderVersionOffset + 4 && IsLargeNodeVersion(head + kHeaderVersionOffset));
     }
     const uint64_t limit = appended ? trailerPos : fileSize;
     if (size < layout.headerArea || start + layout.headerArea > limit) return KC_LIB_E_DAMAGED;
     header.assign(head, head + layout.rootOffset);
     if (form == KC_LIB_FORM_UNICODE) {
-        value1 = Get32(head + kUniValue1);
-        value2 = Get32(head + kUniValue2);
+        value1 = ReadU32(head + kUniValue1Offset);
+        value2 = ReadU32(head + kUniValue2Offset);
         size_t units = 0;
-        while (units < 256 && Get16(head + kUniComment + 2 * units) != 0) ++units;
-        comment = TextFromStored(head + kUniComment, std::min<size_t>(units, KC_LIB_MAX_COMMENT) * 2, form);
+        while (units < 256 && ReadU16(head + kUniCommentOffset + 2 * units) != 0) ++units;
+        comment = TextFromStored(head + kUniCommentOffset, std::min<size_t>(units, KC_LIB_MAX_COMMENT) * 2, form);
     } else {
-        value1 = Get32(head + kSbValue1);
-        value2 = Get32(head + kSbValue2);
-        const uint8_t* text = head + kSbComment;
-        const size_t n = strnlen(reinterpret_cast<const char*>(text), kSbValue1 - kSbComment);
+        value1 = ReadU32(head + kHeaderValue1Offset);
+        value2 = ReadU32(head + kHeaderValue2Offset);
+        const uint8_t* text = head + kHeaderCommentOffset;
+        const size_t n = strnlen(reinterpret_cast<const char*>(text), kHeaderValue1Offset - kHeaderCommentOffset);
         comment = TextFromStored(text, n, form);
     }
     root = start + layout.rootOffset;
@@ -385,42 +375,40 @@ int KcLibrary::ParseHeader(const uint8_t* head, size_t size) {
 }
 
 bool KcLibrary::ParseNode(const uint8_t* bytes, Node& node) const {
-    if (_strnicmp(reinterpret_cast<const char*>(bytes), "NOD*", 4) != 0) return false;
-    node.left = Get32(bytes + 4);
-    node.parent = Get32(bytes + 8);
-    node.right = Get32(bytes + 12);
-    const uint32_t lastName = Get16(bytes + 18);
-    const uint32_t count = Get16(bytes + 20);
-    const uint32_t firstName = Get16(bytes + 22);
+    if (_strnicmp(reinterpret_cast<const char*>(bytes), kNodeSignature, 4) != 0) return false;
+    node.left = ReadU32(bytes + kNodeLeftLink);
+    node.parent = ReadU32(bytes + kNodeParentLink);
+    node.right = ReadU32(bytes + kNodeRightLink);
+    const uint32_t lastName = ReadU16(bytes + kNodeLastNameOffset);
+    const uint32_t count = ReadU16(bytes + kNodeEntryCount);
+    const uint32_t firstName = ReadU16(bytes + kNodeFirstNameOffset);
     if ((count == 0) != (firstName == 0)) return false;
-    uint32_t at = kNodeHead;
+    uint32_t at = kNodeFirstEntry;
     uint32_t lastAt = 0;
     for (uint32_t i = 0; i < count; ++i) {
         if (at + layout.entryFixed > layout.nodeSize) return false;
         const uint8_t* e = bytes + at;
         Entry entry;
-        entry.first = Get32(e + 8);
-        entry.length = Get32(e + 12);
-        uint32_t nameBytes;
-        if (layout.form == KC_LIB_FORM_UNICODE) {
-            entry.time = Get32(e + 20);
-            entry.commentLength = Get16(e + 24);
-            nameBytes = Get16(e + 26);
-        } else {
-            entry.time = Get32(e + 16);
-            entry.commentLength = Get16(e + 20);
-            nameBytes = Get16(e + 22);
-        }
+        entry.first = ReadU32(e + kEntryFirstBlock);
+        entry.length = ReadU32(e + kEntryLength);
+        entry.time = ReadU32(e + layout.entryTime);
+        entry.commentLength = ReadU16(e + layout.entryComment);
+        const uint32_t nameBytes = ReadU16(e + layout.entryNameLength);
         const uint32_t nameAt = at + layout.entryFixed;
         if (nameBytes < 2 * layout.unit || nameBytes % layout.unit != 0 || nameAt + nameBytes > layout.nodeSize)
             return false;
         const uint32_t units = nameBytes / layout.unit - 1;
         for (uint32_t u = 0; u <= units; ++u) {
-            const uint32_t c = layout.unit == 2 ? Get16(bytes + nameAt + 2 * u) : bytes[nameAt + u];
+            const uint32_t c = layout.unit == 2 ? ReadU16(bytes + nameAt + 2 * u) : bytes[nameAt + u];
             if ((c == 0) != (u == units)) return false;  // exactly one terminator, at the end
             if (u < units) entry.name.push_back(static_cast<char16_t>(c));
         }
         if (entry.commentLength > entry.length || (entry.length > 0 && entry.first == 0)) return false;
+        // A Unicode comment is whole UTF-16 units, at most KC_LIB_MAX_COMMENT of them; the
+        // single-byte form's comments may be longer than what the engine writes.
+        if (layout.form == KC_LIB_FORM_UNICODE &&
+            (entry.commentLength > kUniMaxCommentBytes || entry.commentLength % 2 != 0))
+            return false;
         if (!node.entries.empty() && !(node.entries.back().name < entry.name)) return false;
         if (i == 0 && firstName != nameAt) return false;
         lastAt = nameAt;
@@ -471,7 +459,7 @@ int KcLibrary::LoadDirectory() {
 // block and writing the header) costs the rest of the list, never a block in use.
 void KcLibrary::LoadFreeLists() {
     const uint8_t* w = header.data() + layout.writerFields;
-    if (std::memcmp(w, kWriterSig, 4) != 0) return;
+    if (std::memcmp(w, kEngineSignature, 4) != 0) return;
     auto load = [&](uint32_t head, const char* sig, uint32_t size, std::vector<uint32_t>& list) {
         std::vector<uint32_t> chain;
         std::unordered_set<uint32_t> seen;
@@ -484,20 +472,20 @@ void KcLibrary::LoadFreeLists() {
                 std::memcmp(b, sig, 4) != 0)
                 break;
             chain.push_back(pos);
-            pos = Get32(b + 4);
+            pos = ReadU32(b + kFreeNextLink);
         }
         if (pos != 0 && !chain.empty()) {
             // Cut the stored list behind the last good block.
             uint8_t b[8];
             std::memcpy(b, sig, 4);
-            Put32(b + 4, 0);
+            WriteU32(b + kFreeNextLink, 0);
             if (!file.Write(chain.back(), b, 8)) chain.clear();
         }
         list.assign(chain.rbegin(), chain.rend());
         if (pos != 0) headerDirty = true;
     };
-    load(Get32(w + 4), kFreeBlockSig, kBlockSize, freeBlocks);
-    load(Get32(w + 8), kFreeNodeSig, layout.nodeSize, freeNodes);
+    load(ReadU32(w + kEngineFreeBlocks), kFreeBlockSignature, kBlockSize, freeBlocks);
+    load(ReadU32(w + kEngineFreeNodes), kFreeNodeSignature, layout.nodeSize, freeNodes);
 }
 
 bool KcLibrary::BlockInRange(uint32_t pos) const {
@@ -554,7 +542,7 @@ int KcLibrary::ReadComment(const Entry& entry, std::wstring& text) const {
     text.clear();
     if (entry.commentLength == 0) return KC_LIB_OK;
     ChainReader r;
-    r.Start(entry.first, entry.commentLength);
+    r.Start(entry.first, entry.commentLength, false);
     std::vector<uint8_t> bytes(entry.commentLength);
     const int n = r.Read(*this, bytes.data(), entry.commentLength);
     if (n < 0) return n;
@@ -603,8 +591,8 @@ bool KcLibrary::EnsureSpace(uint64_t newEnd) {
     if (newEnd > 0xFFFFFFFFull - 2 * kBlockSize) return false;
     if (appended && newEnd > trailerPos) {
         uint8_t trailer[kBlockSize] = {};
-        std::memcpy(trailer, "TRL*", 4);
-        Put32(trailer + 4, start);
+        std::memcpy(trailer, kTrailerSignature, 4);
+        WriteU32(trailer + kTrailerStartOffset, start);
         if (!file.Write(newEnd, trailer, kBlockSize)) return false;
         trailerPos = newEnd;
         fileSize = std::max<uint64_t>(fileSize, newEnd + kBlockSize);
@@ -641,8 +629,8 @@ uint32_t KcLibrary::TakeNode() {
 void KcLibrary::GiveBlocks(const std::vector<uint32_t>& blocks) {
     for (uint32_t pos : blocks) {
         uint8_t b[8];
-        std::memcpy(b, kFreeBlockSig, 4);
-        Put32(b + 4, freeBlocks.empty() ? 0 : freeBlocks.back());
+        std::memcpy(b, kFreeBlockSignature, 4);
+        WriteU32(b + kFreeNextLink, freeBlocks.empty() ? 0 : freeBlocks.back());
         if (!file.Write(pos, b, 8)) return;  // the rest is lost space, nothing worse
         freeBlocks.push_back(pos);
         headerDirty = true;
@@ -653,11 +641,11 @@ void KcLibrary::FreeChain(uint32_t first, uint32_t length) {
     std::vector<uint32_t> chain;
     uint64_t covered = 0;
     for (uint32_t pos = first; pos != 0 && covered < length;) {
-        uint8_t b[10];
-        if (!BlockInRange(pos) || chain.size() > fileSize / kBlockSize || !file.ReadExact(pos, b, 10)) break;
+        uint8_t b[kBlockData];
+        if (!BlockInRange(pos) || chain.size() > fileSize / kBlockSize || !file.ReadExact(pos, b, kBlockData)) break;
         chain.push_back(pos);
-        covered += Get16(b + 8);
-        pos = Get32(b + 4);
+        covered += ReadU16(b + kBlockUsedBytes);
+        pos = ReadU32(b + kBlockNextLink);
     }
     GiveBlocks(chain);
 }
@@ -665,8 +653,8 @@ void KcLibrary::FreeChain(uint32_t first, uint32_t length) {
 void KcLibrary::FreeNode(uint32_t pos) {
     nodes.erase(pos);
     uint8_t b[8];
-    std::memcpy(b, kFreeNodeSig, 4);
-    Put32(b + 4, freeNodes.empty() ? 0 : freeNodes.back());
+    std::memcpy(b, kFreeNodeSignature, 4);
+    WriteU32(b + kFreeNextLink, freeNodes.empty() ? 0 : freeNodes.back());
     if (!file.Write(pos, b, 8)) return;
     freeNodes.push_back(pos);
     headerDirty = true;
@@ -677,41 +665,35 @@ void KcLibrary::FreeNode(uint32_t pos) {
 std::vector<uint8_t> KcLibrary::NodeBytes(const Node& node, const Layout& layout) {
     if (layout.nodeSize < 1024) return {};  // never: both forms' nodes are larger
     std::vector<uint8_t> b(layout.nodeSize, 0);
-    std::memcpy(b.data(), "NOD*", 4);
-    Put32(&b[4], node.left);
-    Put32(&b[8], node.parent);
-    Put32(&b[12], node.right);
-    Put16(&b[20], static_cast<uint32_t>(node.entries.size()));
-    uint32_t at = kNodeHead;
+    std::memcpy(b.data(), kNodeSignature, 4);
+    WriteU32(&b[kNodeLeftLink], node.left);
+    WriteU32(&b[kNodeParentLink], node.parent);
+    WriteU32(&b[kNodeRightLink], node.right);
+    WriteU16(&b[kNodeEntryCount], static_cast<uint32_t>(node.entries.size()));
+    uint32_t at = kNodeFirstEntry;
     for (size_t i = 0; i < node.entries.size(); ++i) {
         const Entry& e = node.entries[i];
         uint8_t* p = &b[at];
-        Put32(p + 8, e.first);
-        Put32(p + 12, e.length);
+        WriteU32(p + kEntryFirstBlock, e.first);
+        WriteU32(p + kEntryLength, e.length);
         const auto nameBytes = static_cast<uint32_t>((e.name.size() + 1) * layout.unit);
-        if (layout.form == KC_LIB_FORM_UNICODE) {
-            Put32(p + 20, e.time);
-            Put16(p + 24, e.commentLength);
-            Put16(p + 26, nameBytes);
-        } else {
-            Put32(p + 16, e.time);
-            Put16(p + 20, e.commentLength);
-            Put16(p + 22, nameBytes);
-        }
+        WriteU32(p + layout.entryTime, e.time);
+        WriteU16(p + layout.entryComment, e.commentLength);
+        WriteU16(p + layout.entryNameLength, nameBytes);
         const uint32_t nameAt = at + layout.entryFixed;
         for (size_t u = 0; u < e.name.size(); ++u) {
-            if (layout.unit == 2) Put16(&b[nameAt + 2 * u], e.name[u]);
+            if (layout.unit == 2) WriteU16(&b[nameAt + 2 * u], e.name[u]);
             else b[nameAt + u] = static_cast<uint8_t>(e.name[u]);
         }
-        if (i == 0) Put16(&b[22], nameAt);
-        if (i + 1 == node.entries.size()) Put16(&b[18], nameAt);
+        if (i == 0) WriteU16(&b[kNodeFirstNameOffset], nameAt);
+        if (i + 1 == node.entries.size()) WriteU16(&b[kNodeLastNameOffset], nameAt);
         at = nameAt + nameBytes;
     }
     return b;
 }
 
 bool KcLibrary::FitsIn(const Node& node, const Key& key) const {
-    uint32_t used = kNodeHead;
+    uint32_t used = kNodeFirstEntry;
     for (const Entry& e : node.entries) used += layout.entryFixed + static_cast<uint32_t>(e.name.size() + 1) * layout.unit;
     return used + layout.entryFixed + (key.size() + 1) * layout.unit <= layout.nodeSize;
 }
@@ -725,9 +707,9 @@ bool KcLibrary::WriteNode(const Node& node) {
 
 bool KcLibrary::WriteHeader() {
     uint8_t* w = header.data() + layout.writerFields;
-    std::memcpy(w, kWriterSig, 4);
-    Put32(w + 4, freeBlocks.empty() ? 0 : freeBlocks.back());
-    Put32(w + 8, freeNodes.empty() ? 0 : freeNodes.back());
+    std::memcpy(w, kEngineSignature, 4);
+    WriteU32(w + kEngineFreeBlocks, freeBlocks.empty() ? 0 : freeBlocks.back());
+    WriteU32(w + kEngineFreeNodes, freeNodes.empty() ? 0 : freeNodes.back());
     if (!file.Write(start, header.data(), static_cast<uint32_t>(header.size()))) return false;
     headerDirty = false;
     return true;
@@ -904,10 +886,10 @@ int KcLibrary::BeginWriteRaw(const Key& key, const std::vector<uint8_t>& text, u
 }
 
 bool KcLibrary::FlushBlock(uint32_t pos, uint32_t next) {
-    std::memcpy(writer.block, kDataSig, 4);
-    Put32(writer.block + 4, next);
-    Put16(writer.block + 8, writer.used);
-    std::memset(writer.block + 10 + writer.used, 0, kBlockData - writer.used);
+    std::memcpy(writer.block, kDataSignature, 4);
+    WriteU32(writer.block + kBlockNextLink, next);
+    WriteU16(writer.block + kBlockUsedBytes, writer.used);
+    std::memset(writer.block + kBlockData + writer.used, 0, kBlockDataMax - writer.used);
     if (!file.Write(pos, writer.block, kBlockSize)) return false;
     fileSize = std::max<uint64_t>(fileSize, pos + static_cast<uint64_t>(kBlockSize));
     return true;
@@ -921,7 +903,7 @@ int KcLibrary::Write(const void* data, uint32_t size) {
         return KC_LIB_E_ARGUMENT;
     }
     for (uint32_t done = 0; done < size;) {
-        if (writer.current == 0 || writer.used == kBlockData) {
+        if (writer.current == 0 || writer.used == kBlockDataMax) {
             const uint32_t pos = TakeBlock();
             if (pos == 0 || (writer.current && !FlushBlock(writer.current, pos))) {
                 if (pos) writer.blocks.push_back(pos);
@@ -933,8 +915,8 @@ int KcLibrary::Write(const void* data, uint32_t size) {
             writer.current = pos;
             writer.used = 0;
         }
-        const uint32_t n = std::min(kBlockData - writer.used, size - done);
-        std::memcpy(writer.block + 10 + writer.used, bytes + done, n);
+        const uint32_t n = std::min(kBlockDataMax - writer.used, size - done);
+        std::memcpy(writer.block + kBlockData + writer.used, bytes + done, n);
         writer.used += n;
         done += n;
     }
@@ -991,11 +973,11 @@ int KcLibrary::CloseEntry() {
 int KcLibrary::SetComment(const wchar_t* text) {
     const std::vector<uint8_t> stored = StoredText(text, layout.form, KC_LIB_MAX_COMMENT);
     if (layout.form == KC_LIB_FORM_UNICODE) {
-        std::fill(header.begin() + kUniComment, header.begin() + kUniComment + 512, 0);
-        std::copy(stored.begin(), stored.end(), header.begin() + kUniComment);
+        std::fill(header.begin() + kUniCommentOffset, header.begin() + kUniCommentOffset + 512, 0);
+        std::copy(stored.begin(), stored.end(), header.begin() + kUniCommentOffset);
     } else {
-        std::fill(header.begin() + kSbComment, header.begin() + kSbValue1, 0);
-        std::copy(stored.begin(), stored.end(), header.begin() + kSbComment);
+        std::fill(header.begin() + kHeaderCommentOffset, header.begin() + kHeaderValue1Offset, 0);
+        std::copy(stored.begin(), stored.end(), header.begin() + kHeaderCommentOffset);
     }
     comment = TextFromStored(stored.data(), stored.size(), layout.form);
     headerDirty = true;
@@ -1033,13 +1015,13 @@ int KcLibrary::CopyInto(File& out, uint64_t base, uint64_t* endPos) const {
         e.first = e.length ? static_cast<uint32_t>(pos) : 0;
         while (r.Remaining() > 0) {
             std::memset(block, 0, sizeof block);
-            const int n = r.Read(*this, block + 10, kBlockData);
+            const int n = r.Read(*this, block + kBlockData, kBlockDataMax);
             if (n < 0) return n;
             if (n == 0) return KC_LIB_E_DAMAGED;
             if (!limitOk(pos)) return KC_LIB_E_IO;
-            std::memcpy(block, kDataSig, 4);
-            Put32(block + 4, r.Remaining() ? static_cast<uint32_t>(pos + kBlockSize) : 0);
-            Put16(block + 8, static_cast<uint32_t>(n));
+            std::memcpy(block, kDataSignature, 4);
+            WriteU32(block + kBlockNextLink, r.Remaining() ? static_cast<uint32_t>(pos + kBlockSize) : 0);
+            WriteU16(block + kBlockUsedBytes, static_cast<uint32_t>(n));
             if (!out.Write(pos, block, kBlockSize)) return KC_LIB_E_IO;
             pos += kBlockSize;
         }
@@ -1049,7 +1031,7 @@ int KcLibrary::CopyInto(File& out, uint64_t base, uint64_t* endPos) const {
     std::vector<std::pair<size_t, size_t>> chunks;
     for (size_t i = 0; i < all.size();) {
         size_t j = i;
-        uint32_t used = kNodeHead;
+        uint32_t used = kNodeFirstEntry;
         while (j < all.size()) {
             const uint32_t bytes = target.entryFixed + static_cast<uint32_t>(all[j].name.size() + 1) * target.unit;
             if (used + bytes > target.nodeSize) break;

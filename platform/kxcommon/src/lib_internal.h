@@ -14,22 +14,24 @@
 #include <vector>
 
 #include "kxcommon/kc_lib.h"
+#include "kxlibformat.h"
 
 namespace kc::lib {
 
-constexpr uint32_t kBlockSize = 512;
-constexpr uint32_t kBlockData = 502;  // data bytes of a block, behind its 10-byte head
-constexpr uint32_t kNodeHead = 32;    // bytes of a node before its first entry
+using namespace kxlibfile;
 
 // Where things lie in one form of the file.
 struct Layout {
     int form = KC_LIB_FORM_SINGLE_BYTE;
-    uint32_t rootOffset = 1024;  // the root node, from the library's start
-    uint32_t headerArea = 4096;  // the header with the root node
-    uint32_t nodeSize = 3072;
-    uint32_t entryFixed = 24;    // bytes of a directory entry before its name
-    uint32_t unit = 1;           // bytes of one character of a name or text
-    uint32_t writerFields = 512; // the engine's own header fields (free lists)
+    uint32_t rootOffset = kRootNodeOffset;  // the root node, from the library's start
+    uint32_t headerArea = kHeaderAreaMax;   // the header with the root node
+    uint32_t nodeSize = kLargeNodeSize;
+    uint32_t entryFixed = kEntryName;       // bytes of a directory entry before its name
+    uint32_t entryTime = kEntryTimeStamp;   // offsets of the entry fields that differ
+    uint32_t entryComment = kEntryCommentLength;
+    uint32_t entryNameLength = kEntryNameLength;
+    uint32_t unit = 1;                      // bytes of one character of a name or text
+    uint32_t writerFields = kHeaderEngineFields;  // the engine's own header fields
 };
 
 // An entry name as stored: bytes of the single-byte form or UTF-16 code units, one
@@ -97,16 +99,22 @@ private:
 // Reads an entry's data through its block chain, checking every block against the file.
 class ChainReader {
 public:
-    void Start(uint32_t first, uint32_t length);
+    // `whole`: the chain holds exactly `length` bytes (a chain with more is damaged);
+    // otherwise only the first `length` bytes are read.
+    void Start(uint32_t first, uint32_t length, bool whole = true);
     // Copies up to `size` bytes; the count, or KC_LIB_E_DAMAGED / KC_LIB_E_IO.
     int Read(const KcLibrary& library, uint8_t* out, uint32_t size);
     uint32_t Remaining() const { return remaining_; }
 
 private:
+    int Next(const KcLibrary& library);  // on to the next block of the chain
+
     uint32_t next_ = 0;
     uint32_t remaining_ = 0;  // data bytes not yet delivered
     uint32_t used_ = 0;
     uint32_t offset_ = 0;
+    bool whole_ = true;
+    bool ended_ = false;      // the chain was seen to end with the data
     std::unordered_set<uint32_t> seen_;  // the blocks delivered: a repeat is a cycle
     uint8_t block_[kBlockSize] = {};
 };
@@ -127,7 +135,9 @@ struct EntryWriter {
 
 enum class State { Idle, Reading, Writing, Walking };
 
-// Text conversions between the API's wide text and the stored form.
+// Text conversions between the API's wide text and the stored form: any text lower-cased
+// in the stored units (false in *ok when the code page cannot hold it), an entry name.
+Key UnitsFromWide(const std::wstring& text, int form, bool* ok);
 Key KeyFromWide(const std::wstring& text, int form, bool* ok);
 std::wstring WideFromKey(const Key& key, int form);
 std::vector<uint8_t> StoredText(const wchar_t* text, int form, uint32_t maxUnits);

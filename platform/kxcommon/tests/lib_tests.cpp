@@ -444,6 +444,29 @@ TEST(LibAppended, AppendUpdateAndReplace) {
 }
 
 // Bad input gives an error, never a crash or an endless loop.
+namespace {
+
+// One damage of a good library file, and whether the damaged library still opens (its
+// directory intact, only the data broken).
+struct Damage {
+  const char* what;
+  std::function<void(Bytes&)> damage;
+  bool opens;
+};
+
+// Writes `good` with the damage to `path` and opens it for reading; null when it does not
+// open, which must be exactly when the damage breaks the directory.
+KCLIB OpenDamaged(const std::wstring& path, const Bytes& good, const Damage& d) {
+  Bytes b = good;
+  d.damage(b);
+  SetFileBytes(path, b);
+  KCLIB lib = KcLibOpen(nullptr, path.c_str(), KC_LIB_READ, 0);
+  EXPECT_EQ(lib != nullptr, d.opens) << d.what;
+  return lib;
+}
+
+}  // namespace
+
 TEST(LibErrors, MissingForeignAndDamagedFiles) {
   const std::wstring missing = TempPath(L"missing.kxl"), text = TempPath(L"text.kxl");
   EXPECT_EQ(KcLibOpen(nullptr, missing.c_str(), KC_LIB_READ, 0), nullptr);
@@ -475,12 +498,7 @@ TEST(LibErrors, MissingForeignAndDamagedFiles) {
   // The entry a.srw is the root's first; its first block lies behind the header area.
   const size_t root = 1024, firstEntry = root + 32;
   const uint32_t firstBlock = Get32(good, firstEntry + 8);
-  struct Case {
-    const char* what;
-    std::function<void(Bytes&)> damage;
-    bool opens;  // the directory is intact, only the data are broken
-  };
-  const Case cases[] = {
+  const Damage cases[] = {
       {"truncated header", [](Bytes& b) { b.resize(3000); }, false},
       {"wrong product name", [](Bytes& b) { b[6] = 'X'; }, false},
       {"right link past the end", [&](Bytes& b) { Put32(b, root + 12, static_cast<uint32_t>(b.size() + 4096)); }, false},
@@ -491,16 +509,50 @@ TEST(LibErrors, MissingForeignAndDamagedFiles) {
       {"block past the end", [&](Bytes& b) { Put32(b, firstEntry + 8, static_cast<uint32_t>(b.size())); }, true},
       {"used count too large", [&](Bytes& b) { b[firstBlock + 8] = 0xFF; b[firstBlock + 9] = 0xFF; }, true},
   };
-  for (const Case& c : cases) {
-    Bytes b = good;
-    c.damage(b);
-    SetFileBytes(path, b);
-    KCLIB damaged = KcLibOpen(nullptr, path.c_str(), KC_LIB_READ, 0);
-    EXPECT_EQ(damaged != nullptr, c.opens) << c.what;
+  for (const Damage& c : cases) {
+    KCLIB damaged = OpenDamaged(path, good, c);
     if (!damaged) continue;
     Bytes body;
     EXPECT_EQ(Get(damaged, L"a.srw", body), KC_LIB_E_DAMAGED) << c.what;
     EXPECT_EQ(Get(damaged, L"b.srw", body), 0) << c.what;
+    KcLibClose(damaged);
+  }
+  DeleteFileW(path.c_str());
+}
+
+// The Unicode form: an impossible comment length is refused at open, a data length that
+// does not match the chain fails the read, and a file cut inside the data still opens.
+TEST(LibErrors, DamagedUnicodeEntries) {
+  const std::wstring path = TempPath(L"damaged_u.kxl");
+  ASSERT_EQ(KcLibCreate(nullptr, path.c_str(), nullptr), 0);
+  KCLIB lib = KcLibOpen(nullptr, path.c_str(), KC_LIB_READWRITE, 0);
+  ASSERT_NE(lib, nullptr);
+  ASSERT_EQ(Put(lib, L"a.srw", Bytes(100, 6)), 0);
+  ASSERT_EQ(Put(lib, L"b.srw", Bytes(2000, 5), L"note"), 0);
+  EXPECT_EQ(KcLibClose(lib), 0);
+  const Bytes good = FileBytes(path);
+
+  // b.srw is the root's second entry: behind a.srw's 28 bytes and its name of 6 units.
+  const size_t root = 1536, entry = root + 32 + 28 + 12;
+  ASSERT_EQ(good[entry + 28], 'b');
+  const uint32_t firstBlock = Get32(good, entry + 8);
+  auto put16 = [](Bytes& b, size_t at, uint32_t v) { b[at] = static_cast<uint8_t>(v); b[at + 1] = static_cast<uint8_t>(v >> 8); };
+  const Damage cases[] = {
+      {"comment length 0xFFFF", [&](Bytes& b) { put16(b, entry + 24, 0xFFFF); }, false},
+      {"comment length 600", [&](Bytes& b) { put16(b, entry + 24, 600); }, false},
+      {"odd comment length", [&](Bytes& b) { put16(b, entry + 24, 7); }, false},
+      {"data and comment length 0", [&](Bytes& b) { Put32(b, entry + 12, 0); put16(b, entry + 24, 0); }, true},
+      {"data length short of the chain", [&](Bytes& b) { Put32(b, entry + 12, 2008 - 502); }, true},
+      {"file cut inside the data", [&](Bytes& b) { b.resize(firstBlock + 2 * 512 + 100); }, true},
+  };
+  for (const Damage& c : cases) {
+    KCLIB damaged = OpenDamaged(path, good, c);
+    if (!damaged) continue;
+    EXPECT_EQ(ListAll(damaged).size(), 2u) << c.what;
+    Bytes body;
+    EXPECT_EQ(Get(damaged, L"b.srw", body), KC_LIB_E_DAMAGED) << c.what;
+    EXPECT_EQ(Get(damaged, L"a.srw", body), 0) << c.what;
+    EXPECT_EQ(body, Bytes(100, 6)) << c.what;
     KcLibClose(damaged);
   }
   DeleteFileW(path.c_str());

@@ -195,9 +195,15 @@ KCAPI int KcLibEntryWriteHexText(KCLIB library, const wchar_t* name, const wchar
                                  uint32_t byteCount);
 
 // ---- Walks -------------------------------------------------------------------------
-// The pattern is a regular expression (ECMAScript grammar) searched for in each entry
-// name without regard to case, such as ".*", "^.*$", "\.gvo$" or ".+\.srd$". Entries are
-// visited in directory order (each node's entries, then its left, then its right
+// The pattern is an entry-name pattern, the same that kxlibdir's listings take
+// (include/kxnamepattern.h): it is lower-cased and searched, unanchored, in each stored
+// (lower-case) entry name, such as ".*", "^.*$", "\.gvo$" or ".+\.srd$". Elements: a
+// character, "\c" for c itself, "." any character, "^" the start and "$" the end of the
+// name (wherever they stand), "[a-z_]" and "[^...]" sets, and "*", "+", "?" after an
+// element; a match is never empty at the name's end, so "$" alone matches nothing. A
+// "*", "+" or "?" with nothing to repeat and an unclosed or empty set do not compile
+// (KC_LIB_E_BAD_PATTERN). In the single-byte form a double-byte character, in the Unicode
+// form a surrogate pair, is one element. Entries are visited in directory order (each node's entries, then its left, then its right
 // subtree). The callback must not use the handle. The walks return the number of
 // matching entries, or an error (KC_LIB_E_BAD_PATTERN, KC_LIB_E_BUSY, ...).
 
