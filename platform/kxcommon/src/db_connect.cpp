@@ -642,6 +642,7 @@ KCAPI int KcDbConnect(KcDbTransaction* t, const wchar_t* database, const wchar_t
       c->dialect = Dialect::SQLite;
     else if (ContainsNoCase(c->dbmsName, L"postgres"))
       c->dialect = Dialect::PostgreSQL;
+    c->utf8Text = kxsupport::OdbcTakesUtf8Text(c->dbc.get());
     if (!OdbcSucceeded(SQLSetConnectAttrW(
             c->dbc.get(), SQL_ATTR_AUTOCOMMIT,
             reinterpret_cast<SQLPOINTER>(

@@ -51,6 +51,7 @@ class Connection {
   bool inManualBracket = false;  // BeginTransaction switched autocommit off
   bool disableBind = false;
   Dialect dialect = Dialect::Generic;
+  bool utf8Text = false;  // statement text goes in as UTF-8 through the ANSI calls
   std::wstring dbmsName;
   std::wstring dbmsVersion;
   std::wstring driverName;

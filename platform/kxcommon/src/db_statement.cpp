@@ -172,8 +172,7 @@ OdbcHandle TemporaryStatement(KcDbTransaction* t, State& s) {
 
 bool PrepareText(KcDbTransaction* t, State& s, const std::wstring& text) {
   if (!NewStatement(t, s)) return false;
-  std::wstring sql = text;
-  if (!OdbcSucceeded(SQLPrepareW(s.stmt.get(), sql.data(), static_cast<SQLINTEGER>(sql.size())))) {
+  if (!OdbcSucceeded(kxsupport::OdbcPrepare(s.stmt.get(), text, s.connection->utf8Text))) {
     SetOdbcError(t, SQL_HANDLE_STMT, s.stmt.get());
     CloseStatement(s);
     return false;
@@ -280,9 +279,7 @@ KCAPI int KcDbExecImmediate(KcDbTransaction* t, const wchar_t* text) {
     ClearError(t);
     if (!HasText(t, text)) return 0;
     if (!NewStatement(t, *s)) return 0;
-    std::wstring sql = text;
-    const SQLRETURN rc =
-        SQLExecDirectW(s->stmt.get(), sql.data(), static_cast<SQLINTEGER>(sql.size()));
+    const SQLRETURN rc = kxsupport::OdbcExecDirect(s->stmt.get(), text, s->connection->utf8Text);
     if (rc != SQL_NO_DATA && !OdbcSucceeded(rc)) {
       SetOdbcError(t, SQL_HANDLE_STMT, s->stmt.get());
       return 0;

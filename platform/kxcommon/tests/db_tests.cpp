@@ -212,6 +212,8 @@ std::wstring Render(const KcDbColumn& c) {
       else
         _snwprintf(out, 127, L"%04d-%02d-%02d %02d:%02d:%02d", d.year + 1900, d.month + 1, d.day,
                    d.hour, d.minute, d.second);
+      if (c.hostType == KC_DB_HOST_DATETIME && d.microseconds != 0)
+        _snwprintf(out + wcslen(out), 20, L".%06d", static_cast<int>(d.microseconds));
       break;
     }
     default:
@@ -1012,6 +1014,39 @@ TEST_P(DbTest, ProceduresRunWithResultSetsAndOutputArguments) {
   EXPECT_EQ(t_->errorCode, KC_DB_END_OF_ROWS);
   EXPECT_EQ(rows, 3);
   KcDbCommit(t_);
+}
+
+// ---- values the drivers would change on the way -----------------------------------------
+
+TEST_P(DbTest, StatementTextsKeepEveryCharacter) {
+  ASSERT_TRUE(Exec(t_, L"create table kx_people (id integer, name varchar(80))"));
+  KcDbTransaction* lit = Connect(L"DisableBind=1");
+  ASSERT_EQ(lit->errorCode, 0) << Msg(lit);
+  const std::wstring texts[] = {
+      Wide("Bj\xc3\xb6rk \xf0\x9f\x8e\xb8 (one emoji)"),
+      Wide("\xf0\x9f\x8e\xb8\xf0\x9f\xa4\x98 \xe5\xae\x87\xe5\xa4\x9a\xe7\x94\xb0 \xe2\x80\x94 "
+           "\xd0\x9a\xd0\xb8\xd0\xbd\xd0\xbe \"q\""),
+      Wide("Zo\xc3\xab \xc3\x98rsted \xce\x95\xce\xbb\xce\xbb\xce\xac\xce\xb4\xce\xb1"),
+  };
+  int id = 0;
+  for (const auto& text : texts) {
+    ++id;
+    wchar_t literal[200];
+    ASSERT_EQ(KcDbTextLiteral(lit, text.c_str(), literal, 200), 1);
+    ASSERT_TRUE(Exec(lit, L"insert into kx_people values (" + std::to_wstring(id) + L", " +
+                              literal + L")"));
+    // A literal in a prepared statement finds the row, and a bound read gives it back.
+    EXPECT_EQ(Count(lit, std::wstring(L"select count(*) from kx_people where name = ") + literal),
+              1)
+        << Narrow(text);
+    Binds b(pool_);
+    b.Value(KC_DB_HOST_LONG, int32_t{id});
+    auto rows = Query(t_, L"select name from kx_people where id = ?", b.list());
+    KcDbCommit(t_);
+    ASSERT_TRUE(rows && rows->size() == 1 && (*rows)[0][0]) << Narrow(text);
+    EXPECT_EQ(Narrow(*(*rows)[0][0]), Narrow(text));
+  }
+  KcDbRelease(lit);
 }
 
 }  // namespace

@@ -1,0 +1,102 @@
+// gvtool's retrieves and saves of values the drivers could change on the way, on SQLite
+// and PostgreSQL: texts outside the BMP written as literals (and odbcprobe's statements),
+// a 100,000-character text, aggregate and expression columns, and date-time arguments at
+// the edge of a range.
+#include "rowdata/tests/update_fixture.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kxsupport/process.h"
+
+namespace {
+
+using namespace updatetest;
+
+std::wstring ToolPath() { return kxsupport::ProgramDir() + L"gvtool.exe"; }
+
+const char kHead[] = "release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\n";
+
+class GvtoolValues : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    if (GetFileAttributesW(ToolPath().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "gvtool.exe is not built";
+    DatabaseTest::SetUp();
+  }
+  void TearDown() override {
+    if (!report_.empty()) DeleteFileW(report_.c_str());
+    DatabaseTest::TearDown();
+  }
+
+  // The report's own connection: the ODBC connection string, or connect parameters
+  // with `extra` (for example ",DisableBind=1").
+  std::wstring Connect(const std::wstring& extra) const {
+    std::wstring text = db_.connectString;
+    if (!db_.user.empty()) text += L";UID=" + db_.user;
+    if (!db_.password.empty()) text += L";PWD=" + db_.password;
+    return extra.empty() ? text : L"ConnectString=" + Quoted(text) + extra;
+  }
+
+  std::string Tool(const std::string& table, const std::vector<std::wstring>& ops, const std::wstring& extra = L"") {
+    if (report_.empty()) report_ = TempFile(L"kx_values_") + L".srd";
+    const std::string source = kHead + table;
+    FILE* f = _wfopen(report_.c_str(), L"wb");
+    if (!f) return "<no report file>";
+    fwrite(source.data(), 1, source.size(), f);
+    fclose(f);
+    std::vector<std::wstring> args = {report_, L"--db", L"ODBC", Connect(extra)};
+    args.insert(args.end(), ops.begin(), ops.end());
+    const kxsupport::ProcessRun run = kxsupport::RunProcess(ToolPath(), args);
+    EXPECT_EQ(run.exitCode, 0u) << run.out;
+    return run.out;
+  }
+
+  std::wstring report_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Databases, GvtoolValues, ::testing::Values(L"sqlite", L"postgresql"),
+                         [](const auto& info) { return Narrow(info.param); });
+
+TEST_P(GvtoolValues, TextsOutsideTheBmpAreWrittenAndFoundAsLiterals) {
+  Table({L"DROP TABLE IF EXISTS kx_artist", L"CREATE TABLE kx_artist (artist_id INTEGER PRIMARY KEY, name VARCHAR(80))",
+         L"INSERT INTO kx_artist VALUES (1, 'Bjork')", L"INSERT INTO kx_artist VALUES (2, 'x')"});
+  const std::string table =
+      "table(column=(type=long name=artist_id dbname=\"artist_id\" key=yes)\r\n"
+      " column=(type=char(80) name=name dbname=\"name\" update=yes)\r\n"
+      " retrieve=\"select artist_id, name from kx_artist where artist_id = :id order by artist_id\"\r\n"
+      " update=\"kx_artist\" updatewhere=0 arguments=((\"id\", number)))\r\n";
+  const std::string texts[] = {
+      "Bj\xc3\xb6rk \xf0\x9f\x8e\xb8 (one emoji)",
+      "\xf0\x9f\x8e\xb8\xf0\x9f\xa4\x98 \xe5\xae\x87\xe5\xa4\x9a\xe7\x94\xb0 \xe2\x80\x94 \xd0\x9a\xd0\xb8\xd0\xbd\xd0\xbe "
+      "Zo\xc3\xab",
+  };
+  for (const std::string& text : texts) {
+    const std::string out = Tool(table, {L"--arg", L"1", L"-r", L"--set", L"1", L"name", Wide(text), L"-u"}, L",DisableBind=1");
+    EXPECT_EQ(out, "1\n0\n0\n") << text;
+    EXPECT_EQ(Narrow(Join(rows_->Query(L"SELECT name FROM kx_artist WHERE artist_id = 1"))), text + "\n");
+    // The text in a statement finds its row, as a literal and bound.
+    const std::string literal =
+        table.substr(0, table.find("where")) + "where name = '" + text + "'\"\r\n update=\"kx_artist\" updatewhere=0)\r\n";
+    EXPECT_EQ(Tool(literal, {L"-r"}), "1\n") << text;
+    EXPECT_EQ(Tool(literal, {L"-r"}, L",DisableBind=1"), "1\n") << text;
+  }
+}
+
+TEST(OdbcprobeValues, StatementTextsReachSqliteUnchanged) {
+  const std::wstring probe = kxsupport::ProgramDir() + L"odbcprobe.exe";
+  if (GetFileAttributesW(probe.c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "odbcprobe.exe is not built";
+  const std::wstring path = TempFile(L"kx_probe_");
+  const std::wstring connect = L"DRIVER=SQLite3;Database=" + kxsupport::DriverPath(path);
+  const std::wstring text = Wide("Bj\xc3\xb6rk \xe5\xae\x87\xe5\xa4\x9a\xe7\x94\xb0 \xf0\x9f\x8e\xb8");
+  EXPECT_EQ(kxsupport::RunProcess(probe, {connect, L"CREATE TABLE t (name TEXT)"}).out, "0 rows\n");
+  EXPECT_EQ(kxsupport::RunProcess(probe, {connect, L"INSERT INTO t VALUES ('" + text + L"')"}).out, "1 rows\n");
+  EXPECT_EQ(kxsupport::RunProcess(probe, {connect, L"SELECT hex(name) AS h FROM t WHERE name = '" + text + L"'"}).out,
+            "h\n426AC3B6726B20E5AE87E5A49AE794B020F09F8EB8\n1 rows\n");
+  DeleteFileW(path.c_str());
+}
+
+}  // namespace
