@@ -184,6 +184,9 @@ void StoreOutputs(State& s);
 
 std::wstring HexText(const unsigned char* bytes, size_t count);
 std::optional<std::vector<unsigned char>> ParseHex(std::wstring_view text);
+// "YYYY-MM-DD HH:MM:SS", with ".ffffff" only for a nonzero fraction: how SQLite keeps
+// date-times as text.
+std::wstring DateTimeText(const KcDateTime& value);
 bool DateTimeLiteral(const KcDateTime& value, std::wstring& out);
 // "execute NAME ARGS" / "exec NAME ARGS" as an ODBC call escape; nullopt when the text
 // is not such a call.

@@ -411,6 +411,22 @@ bool BindHostValue(KcDbTransaction* t, State& s, SQLUSMALLINT number, SQLSMALLIN
           ctype = SQL_C_TYPE_TIME;
           sqltype = SQL_TYPE_TIME;
           columnSize = 8;
+        } else if (s.connection->dialect == Dialect::SQLite) {
+          // SQLite compares date-times as the texts it keeps; its driver would write a
+          // bound timestamp with a padded ".000" that matches none of them.
+          std::wstring text;
+          if (!isNull) {
+            KcDateTime whole = v;
+            if (!hasDate) whole.year = 0, whole.month = 0, whole.day = 1;
+            if (!hasTime) whole.hour = 0, whole.minute = 0, whole.second = 0, whole.microseconds = 0;
+            text = DateTimeText(whole);
+          }
+          slot.data.assign((text.size() + 1) * sizeof(wchar_t), 0);
+          std::memcpy(slot.data.data(), text.c_str(), text.size() * sizeof(wchar_t));
+          slot.indicator = static_cast<SQLLEN>(text.size() * sizeof(wchar_t));
+          ctype = SQL_C_WCHAR;
+          sqltype = SQL_WVARCHAR;
+          columnSize = std::max<size_t>(text.size(), 1);
         } else {
           SQL_TIMESTAMP_STRUCT ts{};
           if (!isNull) {

@@ -1049,4 +1049,63 @@ TEST_P(DbTest, StatementTextsKeepEveryCharacter) {
   KcDbRelease(lit);
 }
 
+TEST_P(DbTest, DateTimeFractionsRoundTripBoundAndAsLiterals) {
+  ASSERT_TRUE(Exec(t_, L"create table kx_people (id integer, seen timestamp)"));
+  // The SQLite driver keeps milliseconds.
+  KcDateTime seen = Dt(2025, 3, 1, 13, 14, 15);
+  seen.microseconds = pg() ? 123456 : 123000;
+  Binds b(pool_);
+  b.Value(KC_DB_HOST_DATETIME, seen);
+  ASSERT_EQ(KcDbPrepareBound(t_, L"insert into kx_people values (1, ?)", b.list(), 0), 1)
+      << Msg(t_);
+  ASSERT_EQ(KcDbExecute(t_, 0, nullptr), 1) << Msg(t_);
+  ASSERT_EQ(KcDbCommit(t_), 1) << Msg(t_);
+  KcDbTransaction* lit = Connect(L"DisableBind=1");
+  ASSERT_EQ(lit->errorCode, 0) << Msg(lit);
+  wchar_t literal[64];
+  ASSERT_EQ(KcDbDateTimeLiteral(lit, &seen, literal, 64), 1);
+  ASSERT_TRUE(Exec(lit, std::wstring(L"insert into kx_people values (2, ") + literal + L")"));
+  KcDbRelease(lit);
+  auto rows = Query(t_, L"select seen from kx_people order by id");
+  KcDbCommit(t_);
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->size(), 2u);
+  const std::string expected = pg() ? "2025-03-01 13:14:15.123456" : "2025-03-01 13:14:15.123000";
+  EXPECT_EQ(Narrow(*(*rows)[0][0]), expected);
+  EXPECT_EQ(Narrow(*(*rows)[1][0]), expected);
+  Binds same(pool_);
+  same.Value(KC_DB_HOST_DATETIME, seen);
+  EXPECT_EQ(Count(t_, L"select count(*) from kx_people where seen = ?", same.list()), 2);
+}
+
+TEST_P(DbTest, BoundDateTimesCompareWithStoredOnes) {
+  ASSERT_TRUE(Exec(t_, L"create table kx_orders (id integer, sold timestamp)"));
+  ASSERT_TRUE(Exec(t_, L"insert into kx_orders values (1, '2025-03-01 00:00:00')"));
+  ASSERT_TRUE(Exec(t_, L"insert into kx_orders values (2, '2025-03-01 12:30:00.250000')"));
+  ASSERT_TRUE(Exec(t_, L"insert into kx_orders values (3, '2025-09-01 12:30:00')"));
+  struct Case {
+    const char* what;
+    const wchar_t* sql;
+    KcDateTime low, high;
+    long count;
+  };
+  KcDateTime quarter = Dt(2025, 3, 1, 12, 30, 0);
+  quarter.microseconds = 250000;
+  const Case cases[] = {
+      {"a range that starts and ends at stored rows",
+       L"select count(*) from kx_orders where sold >= ? and sold <= ?", Dt(2025, 3, 1, 0, 0, 0),
+       Dt(2025, 9, 1, 12, 30, 0), 3},
+      {"equal, whole seconds", L"select count(*) from kx_orders where sold = ? or sold = ?",
+       Dt(2025, 3, 1, 0, 0, 0), Dt(2025, 9, 1, 12, 30, 0), 2},
+      {"equal, with a fraction", L"select count(*) from kx_orders where sold = ? or sold = ?",
+       quarter, quarter, 1},
+  };
+  for (const auto& c : cases) {
+    Binds b(pool_);
+    b.Value(KC_DB_HOST_DATETIME, c.low);
+    b.Value(KC_DB_HOST_DATETIME, c.high);
+    EXPECT_EQ(Count(t_, c.sql, b.list()), c.count) << c.what;
+  }
+}
+
 }  // namespace

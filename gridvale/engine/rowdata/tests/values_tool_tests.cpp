@@ -99,4 +99,18 @@ TEST(OdbcprobeValues, StatementTextsReachSqliteUnchanged) {
   DeleteFileW(path.c_str());
 }
 
+TEST_P(GvtoolValues, DateTimeArgumentsFindTheRowsAtTheEdgesOfTheRange) {
+  Table({L"DROP TABLE IF EXISTS kx_sales", L"CREATE TABLE kx_sales (id INTEGER PRIMARY KEY, sold_at TIMESTAMP)",
+         L"INSERT INTO kx_sales VALUES (1, '2025-02-28 23:59:59')", L"INSERT INTO kx_sales VALUES (2, '2025-03-01 00:00:00')",
+         L"INSERT INTO kx_sales VALUES (3, '2025-05-05 10:00:00.500000')",
+         L"INSERT INTO kx_sales VALUES (4, '2025-09-01 12:30:00')", L"INSERT INTO kx_sales VALUES (5, '2025-09-01 12:30:01')"});
+  const std::string table =
+      "table(column=(type=long name=id dbname=\"id\" key=yes)\r\n"
+      " retrieve=\"select id from kx_sales where sold_at >= :low and sold_at <= :high order by id\"\r\n"
+      " arguments=((\"low\", datetime), (\"high\", datetime)))\r\n";
+  EXPECT_EQ(Tool(table, {L"--arg", L"2025-03-01 00:00:00", L"--arg", L"2025-09-01 12:30:00", L"-r", L"-d",
+                         L"gridvale.data"}),
+            "3\n2\r\n3\r\n4\n");
+}
+
 }  // namespace

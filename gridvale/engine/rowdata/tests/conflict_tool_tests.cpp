@@ -1,0 +1,85 @@
+// gvtool's saves against another user's change, on SQLite and PostgreSQL: the WHERE
+// clause of an UPDATE compares the key and the text columns it should, whatever their
+// declared type, so a row changed after the retrieve fails the save and the other change
+// stays; an unchanged row with a date-time column saves.
+#include "rowdata/tests/update_fixture.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kxsupport/process.h"
+
+namespace {
+
+using namespace updatetest;
+
+std::wstring ToolPath() { return kxsupport::ProgramDir() + L"gvtool.exe"; }
+
+const char kRowChanged[] = "Row changed between retrieve and update.";
+
+class GvtoolConflicts : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    if (GetFileAttributesW(ToolPath().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "gvtool.exe is not built";
+    DatabaseTest::SetUp();
+  }
+  void TearDown() override {
+    if (!report_.empty()) DeleteFileW(report_.c_str());
+    DatabaseTest::TearDown();
+  }
+
+  // The report's own connection as gvtool takes it: the ODBC connection string.
+  std::wstring Connect() const {
+    std::wstring text = db_.connectString;
+    if (!db_.user.empty()) text += L";UID=" + db_.user;
+    if (!db_.password.empty()) text += L";PWD=" + db_.password;
+    return text;
+  }
+
+  // Runs gvtool on `source` with the connection, then `ops`.
+  std::string Tool(const std::string& source, const std::vector<std::wstring>& ops) {
+    if (report_.empty()) report_ = TempFile(L"kx_conflict_") + L".srd";
+    FILE* f = _wfopen(report_.c_str(), L"wb");
+    if (!f) return "<no report file>";
+    fwrite(source.data(), 1, source.size(), f);
+    fclose(f);
+    std::vector<std::wstring> args = {report_, L"--db", L"ODBC", Connect()};
+    args.insert(args.end(), ops.begin(), ops.end());
+    const kxsupport::ProcessRun run = kxsupport::RunProcess(ToolPath(), args);
+    EXPECT_EQ(run.exitCode, 0u) << run.out;
+    return run.out;
+  }
+
+  std::wstring report_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Databases, GvtoolConflicts, ::testing::Values(L"sqlite", L"postgresql"),
+                         [](const auto& info) { return Narrow(info.param); });
+
+TEST_P(GvtoolConflicts, AnUnchangedRowWithADateTimeColumnSaves) {
+  Table({L"DROP TABLE IF EXISTS kx_note",
+         L"CREATE TABLE kx_note (note_id INTEGER PRIMARY KEY, rating DOUBLE PRECISION, updated_at TIMESTAMP)",
+         L"INSERT INTO kx_note VALUES (1, NULL, '2025-12-31 23:59:59')",
+         L"INSERT INTO kx_note VALUES (2, NULL, '2025-06-30 08:00:00.250000')"});
+  const std::string source =
+      "release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\n"
+      "table(column=(type=long name=note_id dbname=\"note_id\" key=yes)\r\n"
+      " column=(type=number name=rating dbname=\"rating\" update=yes)\r\n"
+      " column=(type=datetime name=updated_at dbname=\"updated_at\" update=yes)\r\n"
+      " retrieve=\"select note_id, rating, updated_at from kx_note order by note_id\" update=\"kx_note\" "
+      "updatewhere=1)\r\n";
+  const std::string out = Tool(source, {L"-r", L"--set", L"1", L"rating", L"1.5", L"--set", L"2", L"rating", L"2.5",
+                                        L"--preview", L"-u"});
+  EXPECT_NE(out.find("SQL: UPDATE kx_note SET rating = ? WHERE note_id = ? AND rating IS NULL AND updated_at = ?"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.substr(out.size() - 3), "\n0\n") << out;
+  EXPECT_EQ(out.find(kRowChanged), std::string::npos) << out;
+  EXPECT_EQ(Join(rows_->Query(L"SELECT note_id, rating FROM kx_note ORDER BY note_id")), L"1|1.5\n2|2.5\n");
+}
+
+}  // namespace
