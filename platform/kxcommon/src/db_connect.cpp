@@ -400,6 +400,8 @@ void CloseStatement(State& s) {
 }
 
 void FreeColumns(KcDbTransaction* t) {
+  if (auto* s = static_cast<State*>(t->state); s != nullptr && s->magic == kStateMagic)
+    s->longValues.clear();
   if (t->columns == nullptr) return;
   for (void* item = KcListFirst(t->columns); item != nullptr; item = KcListNext(t->columns)) {
     auto* c = static_cast<KcDbColumn*>(item);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <new>
 #include <optional>
@@ -98,11 +99,15 @@ class State {
   bool prepared = false;
   bool executed = false;
   bool pendingResult = false;  // executed to describe it; its rows are not read yet
+  bool rowPending = false;     // fetched to describe it; its first row is not read yet
   int32_t rowCount = -1;       // rows the last execution changed
   bool procedure = false;      // the prepared statement is a procedure call
   int resultSet = 1;
   std::wstring preparedText;
   std::deque<ParamSlot> params;  // deque: addresses stay put while it grows
+  // Fetched values longer than their descriptor's buffer, by descriptor: the descriptor's
+  // value points here until the record's column list is freed.
+  std::map<const KcDbColumn*, std::vector<wchar_t>> longValues;
   FormatObject format{};
 
   ~State() { magic = 0; }

@@ -1049,6 +1049,38 @@ TEST_P(DbTest, StatementTextsKeepEveryCharacter) {
   KcDbRelease(lit);
 }
 
+TEST_P(DbTest, LongTextsAndBinaryValuesComeBackWhole) {
+  ASSERT_TRUE(Exec(t_, pg() ? L"create table kx_types (x text, bin bytea)"
+                            : L"create table kx_types (x text, bin blob)"));
+  std::wstring text;
+  for (int i = 0; text.size() < 100000; ++i) text += i % 7 == 0 ? L"\u00e9" : L"abcdefghij";
+  text.resize(100000);
+  std::wstring hex = L"0x";
+  for (int i = 0; i < 100000; ++i) {
+    wchar_t two[3];
+    _snwprintf(two, 3, L"%02X", (i * 7) & 0xFF);
+    hex += two;
+  }
+  Binds b(pool_);
+  b.Text(text, KC_DB_HOST_LONGTEXT);
+  b.Text(hex, KC_DB_HOST_VARCHAR, KC_DB_SUBTYPE_BINARYHEX);
+  ASSERT_EQ(KcDbPrepareBound(t_, L"insert into kx_types values (?, ?)", b.list(), 0), 1) << Msg(t_);
+  ASSERT_EQ(KcDbExecute(t_, 0, nullptr), 1) << Msg(t_);
+  ASSERT_EQ(KcDbCommit(t_), 1) << Msg(t_);
+  // Read twice: the second row of a result reuses what the first one grew.
+  auto rows = Query(t_, L"select x, bin from kx_types union all select x, bin from kx_types");
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->size(), 2u);
+  for (const Row& r : *rows) {
+    ASSERT_TRUE(r[0] && r[1]);
+    EXPECT_EQ(r[0]->size(), 100000u);
+    EXPECT_TRUE(*r[0] == text);
+    EXPECT_EQ(r[1]->size(), hex.size());
+    EXPECT_TRUE(*r[1] == hex);
+  }
+  KcDbCommit(t_);
+}
+
 TEST_P(DbTest, DateTimeFractionsRoundTripBoundAndAsLiterals) {
   ASSERT_TRUE(Exec(t_, L"create table kx_people (id integer, seen timestamp)"));
   // The SQLite driver keeps milliseconds.

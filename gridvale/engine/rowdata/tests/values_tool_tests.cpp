@@ -99,6 +99,26 @@ TEST(OdbcprobeValues, StatementTextsReachSqliteUnchanged) {
   DeleteFileW(path.c_str());
 }
 
+TEST_P(GvtoolValues, ALongTextComesBackWhole) {
+  Table({L"DROP TABLE IF EXISTS kx_notes", L"CREATE TABLE kx_notes (id INTEGER PRIMARY KEY, big_text TEXT)",
+         L"INSERT INTO kx_notes VALUES (1, NULL)"});
+  std::wstring big;
+  while (big.size() < 100000) big += L"0123456789\u00e9";
+  big.resize(100000);
+  // Written in parts: a statement text of 100,000 characters is a test of its own.
+  for (size_t at = 0; at < big.size(); at += 20000)
+    ASSERT_TRUE(rows_->Run(std::wstring(L"UPDATE kx_notes SET big_text = ") + (at == 0 ? L"" : L"big_text || ") +
+                           L"'" + big.substr(at, 20000) + L"' WHERE id = 1"))
+        << rows_->Message();
+  const std::string table =
+      "table(column=(type=long name=id dbname=\"id\" key=yes)\r\n"
+      " column=(type=char(100000) name=big_text dbname=\"big_text\")\r\n"
+      " retrieve=\"select id, big_text from kx_notes\")\r\n";
+  const std::string out = Tool(table, {L"-r", L"-d", L"evaluate('len(big_text)', 1)", L"-d",
+                                       L"evaluate('right(big_text, 12)', 1)"});
+  EXPECT_EQ(out, "1\n100000\n" + Narrow(big.substr(big.size() - 12)) + "\n");
+}
+
 TEST_P(GvtoolValues, DateTimeArgumentsFindTheRowsAtTheEdgesOfTheRange) {
   Table({L"DROP TABLE IF EXISTS kx_sales", L"CREATE TABLE kx_sales (id INTEGER PRIMARY KEY, sold_at TIMESTAMP)",
          L"INSERT INTO kx_sales VALUES (1, '2025-02-28 23:59:59')", L"INSERT INTO kx_sales VALUES (2, '2025-03-01 00:00:00')",
