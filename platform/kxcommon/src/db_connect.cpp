@@ -393,6 +393,7 @@ void CloseStatement(State& s) {
   s.stmt.Reset();
   s.prepared = false;
   s.executed = false;
+  s.rowPending = false;
   s.procedure = false;
   s.resultSet = 1;
   s.preparedText.clear();
@@ -798,6 +799,7 @@ KCAPI int KcDbErrorDone(KcDbTransaction* t) {
   if (s->stmt) SQLFreeStmt(s->stmt.get(), SQL_CLOSE);
   s->executed = false;
   s->pendingResult = false;
+  s->rowPending = false;
   return 1;
 }
 

@@ -530,7 +530,7 @@ TEST_P(DbTest, EveryColumnTypeAndNullRoundTripsThroughParameters) {
   }
   // The descriptors tell each column's host type, as the driver reports the column (the
   // SQLite driver gives char columns as varchar and real as double; a declared decimal
-  // is read as a decimal all the same).
+  // is read as a decimal all the same; text is a character column, not a long one).
   const int32_t hosts[] = {KC_DB_HOST_INTEGER,
                            KC_DB_HOST_SMALLINT,
                            KC_DB_HOST_BIGINT,
@@ -539,7 +539,7 @@ TEST_P(DbTest, EveryColumnTypeAndNullRoundTripsThroughParameters) {
                            KC_DB_HOST_DOUBLE,
                            KC_DB_HOST_VARCHAR,
                            pg() ? KC_DB_HOST_CHAR : KC_DB_HOST_VARCHAR,
-                           KC_DB_HOST_LONGTEXT,
+                           KC_DB_HOST_VARCHAR,
                            KC_DB_HOST_DATE,
                            KC_DB_HOST_TIME,
                            KC_DB_HOST_DATETIME,

@@ -119,6 +119,29 @@ TEST_P(GvtoolValues, ALongTextComesBackWhole) {
   EXPECT_EQ(out, "1\n100000\n" + Narrow(big.substr(big.size() - 12)) + "\n");
 }
 
+TEST_P(GvtoolValues, AggregateAndExpressionColumnsRetrieveIntoNumberColumns) {
+  Table({L"DROP TABLE IF EXISTS kx_invoice",
+         L"CREATE TABLE kx_invoice (invoice_id INTEGER PRIMARY KEY, customer_id INTEGER, total NUMERIC(10,2))",
+         L"INSERT INTO kx_invoice VALUES (1, 7, 1.98)", L"INSERT INTO kx_invoice VALUES (2, 7, 3.96)",
+         L"INSERT INTO kx_invoice VALUES (3, 9, 0.99)"});
+  const std::string table =
+      "table(column=(type=long name=customer_id dbname=\"customer_id\")\r\n"
+      " column=(type=decimal(2) name=spent dbname=\"spent\")\r\n"
+      " column=(type=long name=n dbname=\"n\")\r\n"
+      " column=(type=decimal(2) name=lit dbname=\"lit\")\r\n"
+      " column=(type=decimal(2) name=cast_lit dbname=\"cast_lit\")\r\n"
+      " column=(type=char(20) name=label dbname=\"label\")\r\n"
+      " retrieve=\"SELECT customer_id, SUM(total) AS spent, COUNT(*) AS n, 12.34 AS lit,\r\n"
+      "   CAST(12.34 AS NUMERIC(10,2)) AS cast_lit, 'c' || customer_id AS label\r\n"
+      "   FROM kx_invoice GROUP BY customer_id ORDER BY customer_id\")\r\n";
+  const std::string out = Tool(table, {L"-r", L"-d", L"gridvale.data"});
+  EXPECT_EQ(out, "2\n7\t5.94\t2\t12.34\t12.34\tc7\r\n9\t0.99\t1\t12.34\t12.34\tc9\n");
+  // No row to tell the types: nothing comes, and nothing fails.
+  std::string none = table;
+  none.replace(none.find("GROUP BY"), 0, "WHERE customer_id > 100 ");
+  EXPECT_EQ(Tool(none, {L"-r"}), "0\n");
+}
+
 TEST_P(GvtoolValues, DateTimeArgumentsFindTheRowsAtTheEdgesOfTheRange) {
   Table({L"DROP TABLE IF EXISTS kx_sales", L"CREATE TABLE kx_sales (id INTEGER PRIMARY KEY, sold_at TIMESTAMP)",
          L"INSERT INTO kx_sales VALUES (1, '2025-02-28 23:59:59')", L"INSERT INTO kx_sales VALUES (2, '2025-03-01 00:00:00')",
