@@ -2,60 +2,17 @@
 // clause of an UPDATE compares the key and the text columns it should, whatever their
 // declared type, so a row changed after the retrieve fails the save and the other change
 // stays; an unchanged row with a date-time column saves.
-#include "rowdata/tests/update_fixture.h"
-
-#include <windows.h>
-
-#include <gtest/gtest.h>
+#include "rowdata/tests/tool_fixture.h"
 
 #include <string>
-#include <vector>
-
-#include "kxsupport/process.h"
 
 namespace {
 
-using namespace updatetest;
-
-std::wstring ToolPath() { return kxsupport::ProgramDir() + L"gvtool.exe"; }
+using namespace tooltest;
 
 const char kRowChanged[] = "Row changed between retrieve and update.";
 
-class GvtoolConflicts : public DatabaseTest {
- protected:
-  void SetUp() override {
-    if (GetFileAttributesW(ToolPath().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "gvtool.exe is not built";
-    DatabaseTest::SetUp();
-  }
-  void TearDown() override {
-    if (!report_.empty()) DeleteFileW(report_.c_str());
-    DatabaseTest::TearDown();
-  }
-
-  // The report's own connection as gvtool takes it: the ODBC connection string.
-  std::wstring Connect() const {
-    std::wstring text = db_.connectString;
-    if (!db_.user.empty()) text += L";UID=" + db_.user;
-    if (!db_.password.empty()) text += L";PWD=" + db_.password;
-    return text;
-  }
-
-  // Runs gvtool on `source` with the connection, then `ops`.
-  std::string Tool(const std::string& source, const std::vector<std::wstring>& ops) {
-    if (report_.empty()) report_ = TempFile(L"kx_conflict_") + L".srd";
-    FILE* f = _wfopen(report_.c_str(), L"wb");
-    if (!f) return "<no report file>";
-    fwrite(source.data(), 1, source.size(), f);
-    fclose(f);
-    std::vector<std::wstring> args = {report_, L"--db", L"ODBC", Connect()};
-    args.insert(args.end(), ops.begin(), ops.end());
-    const kxsupport::ProcessRun run = kxsupport::RunProcess(ToolPath(), args);
-    EXPECT_EQ(run.exitCode, 0u) << run.out;
-    return run.out;
-  }
-
-  std::wstring report_;
-};
+using GvtoolConflicts = GvtoolTest;
 
 INSTANTIATE_TEST_SUITE_P(Databases, GvtoolConflicts, ::testing::Values(L"sqlite", L"postgresql"),
                          [](const auto& info) { return Narrow(info.param); });

@@ -2,61 +2,17 @@
 // and PostgreSQL: texts outside the BMP written as literals (and odbcprobe's statements),
 // a 100,000-character text, aggregate and expression columns, and date-time arguments at
 // the edge of a range.
-#include "rowdata/tests/update_fixture.h"
-
-#include <windows.h>
-
-#include <gtest/gtest.h>
+#include "rowdata/tests/tool_fixture.h"
 
 #include <string>
-#include <vector>
-
-#include "kxsupport/process.h"
 
 namespace {
 
-using namespace updatetest;
-
-std::wstring ToolPath() { return kxsupport::ProgramDir() + L"gvtool.exe"; }
+using namespace tooltest;
 
 const char kHead[] = "release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\n";
 
-class GvtoolValues : public DatabaseTest {
- protected:
-  void SetUp() override {
-    if (GetFileAttributesW(ToolPath().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "gvtool.exe is not built";
-    DatabaseTest::SetUp();
-  }
-  void TearDown() override {
-    if (!report_.empty()) DeleteFileW(report_.c_str());
-    DatabaseTest::TearDown();
-  }
-
-  // The report's own connection: the ODBC connection string, or connect parameters
-  // with `extra` (for example ",DisableBind=1").
-  std::wstring Connect(const std::wstring& extra) const {
-    std::wstring text = db_.connectString;
-    if (!db_.user.empty()) text += L";UID=" + db_.user;
-    if (!db_.password.empty()) text += L";PWD=" + db_.password;
-    return extra.empty() ? text : L"ConnectString=" + Quoted(text) + extra;
-  }
-
-  std::string Tool(const std::string& table, const std::vector<std::wstring>& ops, const std::wstring& extra = L"") {
-    if (report_.empty()) report_ = TempFile(L"kx_values_") + L".srd";
-    const std::string source = kHead + table;
-    FILE* f = _wfopen(report_.c_str(), L"wb");
-    if (!f) return "<no report file>";
-    fwrite(source.data(), 1, source.size(), f);
-    fclose(f);
-    std::vector<std::wstring> args = {report_, L"--db", L"ODBC", Connect(extra)};
-    args.insert(args.end(), ops.begin(), ops.end());
-    const kxsupport::ProcessRun run = kxsupport::RunProcess(ToolPath(), args);
-    EXPECT_EQ(run.exitCode, 0u) << run.out;
-    return run.out;
-  }
-
-  std::wstring report_;
-};
+using GvtoolValues = GvtoolTest;
 
 INSTANTIATE_TEST_SUITE_P(Databases, GvtoolValues, ::testing::Values(L"sqlite", L"postgresql"),
                          [](const auto& info) { return Narrow(info.param); });
@@ -75,14 +31,14 @@ TEST_P(GvtoolValues, TextsOutsideTheBmpAreWrittenAndFoundAsLiterals) {
       "Zo\xc3\xab",
   };
   for (const std::string& text : texts) {
-    const std::string out = Tool(table, {L"--arg", L"1", L"-r", L"--set", L"1", L"name", Wide(text), L"-u"}, L",DisableBind=1");
+    const std::string out = Tool(kHead + table, {L"--arg", L"1", L"-r", L"--set", L"1", L"name", Wide(text), L"-u"}, L",DisableBind=1");
     EXPECT_EQ(out, "1\n0\n0\n") << text;
     EXPECT_EQ(Narrow(Join(rows_->Query(L"SELECT name FROM kx_artist WHERE artist_id = 1"))), text + "\n");
     // The text in a statement finds its row, as a literal and bound.
     const std::string literal =
         table.substr(0, table.find("where")) + "where name = '" + text + "'\"\r\n update=\"kx_artist\" updatewhere=0)\r\n";
-    EXPECT_EQ(Tool(literal, {L"-r"}), "1\n") << text;
-    EXPECT_EQ(Tool(literal, {L"-r"}, L",DisableBind=1"), "1\n") << text;
+    EXPECT_EQ(Tool(kHead + literal, {L"-r"}), "1\n") << text;
+    EXPECT_EQ(Tool(kHead + literal, {L"-r"}, L",DisableBind=1"), "1\n") << text;
   }
 }
 
@@ -114,7 +70,7 @@ TEST_P(GvtoolValues, ALongTextComesBackWhole) {
       "table(column=(type=long name=id dbname=\"id\" key=yes)\r\n"
       " column=(type=char(100000) name=big_text dbname=\"big_text\")\r\n"
       " retrieve=\"select id, big_text from kx_notes\")\r\n";
-  const std::string out = Tool(table, {L"-r", L"-d", L"evaluate('len(big_text)', 1)", L"-d",
+  const std::string out = Tool(kHead + table, {L"-r", L"-d", L"evaluate('len(big_text)', 1)", L"-d",
                                        L"evaluate('right(big_text, 12)', 1)"});
   EXPECT_EQ(out, "1\n100000\n" + Narrow(big.substr(big.size() - 12)) + "\n");
 }
@@ -134,12 +90,12 @@ TEST_P(GvtoolValues, AggregateAndExpressionColumnsRetrieveIntoNumberColumns) {
       " retrieve=\"SELECT customer_id, SUM(total) AS spent, COUNT(*) AS n, 12.34 AS lit,\r\n"
       "   CAST(12.34 AS NUMERIC(10,2)) AS cast_lit, 'c' || customer_id AS label\r\n"
       "   FROM kx_invoice GROUP BY customer_id ORDER BY customer_id\")\r\n";
-  const std::string out = Tool(table, {L"-r", L"-d", L"gridvale.data"});
+  const std::string out = Tool(kHead + table, {L"-r", L"-d", L"gridvale.data"});
   EXPECT_EQ(out, "2\n7\t5.94\t2\t12.34\t12.34\tc7\r\n9\t0.99\t1\t12.34\t12.34\tc9\n");
   // No row to tell the types: nothing comes, and nothing fails.
   std::string none = table;
   none.replace(none.find("GROUP BY"), 0, "WHERE customer_id > 100 ");
-  EXPECT_EQ(Tool(none, {L"-r"}), "0\n");
+  EXPECT_EQ(Tool(kHead + none, {L"-r"}), "0\n");
 }
 
 TEST_P(GvtoolValues, DateTimeArgumentsFindTheRowsAtTheEdgesOfTheRange) {
@@ -151,7 +107,7 @@ TEST_P(GvtoolValues, DateTimeArgumentsFindTheRowsAtTheEdgesOfTheRange) {
       "table(column=(type=long name=id dbname=\"id\" key=yes)\r\n"
       " retrieve=\"select id from kx_sales where sold_at >= :low and sold_at <= :high order by id\"\r\n"
       " arguments=((\"low\", datetime), (\"high\", datetime)))\r\n";
-  EXPECT_EQ(Tool(table, {L"--arg", L"2025-03-01 00:00:00", L"--arg", L"2025-09-01 12:30:00", L"-r", L"-d",
+  EXPECT_EQ(Tool(kHead + table, {L"--arg", L"2025-03-01 00:00:00", L"--arg", L"2025-09-01 12:30:00", L"-r", L"-d",
                          L"gridvale.data"}),
             "3\n2\r\n3\r\n4\n");
 }

@@ -109,26 +109,22 @@ inline std::vector<OdbcDiagnostic> OdbcDiagnostics(const OdbcHandle& handle) {
 #pragma push_macro("SQLPrepare")
 #undef SQLExecDirect
 #undef SQLPrepare
-inline SQLRETURN OdbcExecDirect(SQLHSTMT stmt, const std::wstring& sql, bool utf8) {
+template <typename Wide, typename Ansi>
+SQLRETURN OdbcWithText(SQLHSTMT stmt, const std::wstring& sql, bool utf8, Wide wide, Ansi ansi) {
   if (!utf8) {
     std::wstring text = sql;
-    return SQLExecDirectW(stmt, reinterpret_cast<SQLWCHAR*>(text.data()),
-                          static_cast<SQLINTEGER>(text.size()));
+    return wide(stmt, reinterpret_cast<SQLWCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()));
   }
   std::string text = ToUtf8(sql);
-  return SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(text.data()),
-                       static_cast<SQLINTEGER>(text.size()));
+  return ansi(stmt, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()));
+}
+
+inline SQLRETURN OdbcExecDirect(SQLHSTMT stmt, const std::wstring& sql, bool utf8) {
+  return OdbcWithText(stmt, sql, utf8, SQLExecDirectW, SQLExecDirect);
 }
 
 inline SQLRETURN OdbcPrepare(SQLHSTMT stmt, const std::wstring& sql, bool utf8) {
-  if (!utf8) {
-    std::wstring text = sql;
-    return SQLPrepareW(stmt, reinterpret_cast<SQLWCHAR*>(text.data()),
-                       static_cast<SQLINTEGER>(text.size()));
-  }
-  std::string text = ToUtf8(sql);
-  return SQLPrepare(stmt, reinterpret_cast<SQLCHAR*>(text.data()),
-                    static_cast<SQLINTEGER>(text.size()));
+  return OdbcWithText(stmt, sql, utf8, SQLPrepareW, SQLPrepare);
 }
 #pragma pop_macro("SQLPrepare")
 #pragma pop_macro("SQLExecDirect")
