@@ -314,8 +314,10 @@ OdbcHandle NewStatement(const OdbcHandle& dbc) {
 }
 
 // Runs one statement; SQL_NO_DATA (an update or delete that touched no row) is success.
-bool Execute(const OdbcHandle& stmt, const std::wstring& sql, std::wstring_view where) {
-  const SQLRETURN rc = SQLExecDirectW(stmt.get(), const_cast<SQLWCHAR*>(sql.c_str()), SQL_NTS);
+bool Execute(const OdbcHandle& dbc, const OdbcHandle& stmt, const std::wstring& sql,
+             std::wstring_view where) {
+  const SQLRETURN rc =
+      kxsupport::OdbcExecDirect(stmt.get(), sql, kxsupport::OdbcTakesUtf8Text(dbc.get()));
   if (rc == SQL_SUCCESS_WITH_INFO) ReportDiagnostics(stmt, where, L"warning");
   if (!OdbcSucceeded(rc) && rc != SQL_NO_DATA) {
     ReportDiagnostics(stmt, std::wstring(where) + L": statement failed");
@@ -328,7 +330,7 @@ bool RunScript(const OdbcHandle& dbc, const Script& script) {
   OdbcHandle stmt = NewStatement(dbc);
   if (!stmt) return false;
   for (const Statement& s : script.statements) {
-    if (!Execute(stmt, s.text, script.path + L":" + std::to_wstring(s.line))) return false;
+    if (!Execute(dbc, stmt, s.text, script.path + L":" + std::to_wstring(s.line))) return false;
     // A script may contain queries; their rows are not wanted.
     SQLFreeStmt(stmt.get(), SQL_CLOSE);
   }
@@ -390,7 +392,7 @@ bool RunQuery(const OdbcHandle& dbc, const std::wstring& query) {
   constexpr size_t kMaxName = 32767;  // the most an SQLSMALLINT buffer length allows
 
   OdbcHandle stmt = NewStatement(dbc);
-  if (!stmt || !Execute(stmt, query, L"query")) return false;
+  if (!stmt || !Execute(dbc, stmt, query, L"query")) return false;
 
   SQLSMALLINT columns = 0;
   if (!OdbcSucceeded(SQLNumResultCols(stmt.get(), &columns))) {

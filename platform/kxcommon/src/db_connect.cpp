@@ -393,6 +393,7 @@ void CloseStatement(State& s) {
   s.stmt.Reset();
   s.prepared = false;
   s.executed = false;
+  s.rowPending = false;
   s.procedure = false;
   s.resultSet = 1;
   s.preparedText.clear();
@@ -400,6 +401,8 @@ void CloseStatement(State& s) {
 }
 
 void FreeColumns(KcDbTransaction* t) {
+  if (auto* s = static_cast<State*>(t->state); s != nullptr && s->magic == kStateMagic)
+    s->longValues.clear();
   if (t->columns == nullptr) return;
   for (void* item = KcListFirst(t->columns); item != nullptr; item = KcListNext(t->columns)) {
     auto* c = static_cast<KcDbColumn*>(item);
@@ -642,6 +645,7 @@ KCAPI int KcDbConnect(KcDbTransaction* t, const wchar_t* database, const wchar_t
       c->dialect = Dialect::SQLite;
     else if (ContainsNoCase(c->dbmsName, L"postgres"))
       c->dialect = Dialect::PostgreSQL;
+    c->utf8Text = kxsupport::OdbcTakesUtf8Text(c->dbc.get());
     if (!OdbcSucceeded(SQLSetConnectAttrW(
             c->dbc.get(), SQL_ATTR_AUTOCOMMIT,
             reinterpret_cast<SQLPOINTER>(
@@ -795,6 +799,7 @@ KCAPI int KcDbErrorDone(KcDbTransaction* t) {
   if (s->stmt) SQLFreeStmt(s->stmt.get(), SQL_CLOSE);
   s->executed = false;
   s->pendingResult = false;
+  s->rowPending = false;
   return 1;
 }
 

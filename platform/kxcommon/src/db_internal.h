@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <new>
 #include <optional>
@@ -51,6 +52,7 @@ class Connection {
   bool inManualBracket = false;  // BeginTransaction switched autocommit off
   bool disableBind = false;
   Dialect dialect = Dialect::Generic;
+  bool utf8Text = false;  // statement text goes in as UTF-8 through the ANSI calls
   std::wstring dbmsName;
   std::wstring dbmsVersion;
   std::wstring driverName;
@@ -97,11 +99,15 @@ class State {
   bool prepared = false;
   bool executed = false;
   bool pendingResult = false;  // executed to describe it; its rows are not read yet
+  bool rowPending = false;     // fetched to describe it; its first row is not read yet
   int32_t rowCount = -1;       // rows the last execution changed
   bool procedure = false;      // the prepared statement is a procedure call
   int resultSet = 1;
   std::wstring preparedText;
   std::deque<ParamSlot> params;  // deque: addresses stay put while it grows
+  // Fetched values longer than their descriptor's buffer, by descriptor: the descriptor's
+  // value points here until the record's column list is freed.
+  std::map<const KcDbColumn*, std::vector<wchar_t>> longValues;
   FormatObject format{};
 
   ~State() { magic = 0; }
@@ -183,6 +189,9 @@ void StoreOutputs(State& s);
 
 std::wstring HexText(const unsigned char* bytes, size_t count);
 std::optional<std::vector<unsigned char>> ParseHex(std::wstring_view text);
+// "YYYY-MM-DD HH:MM:SS", with ".ffffff" only for a nonzero fraction: how SQLite keeps
+// date-times as text.
+std::wstring DateTimeText(const KcDateTime& value);
 bool DateTimeLiteral(const KcDateTime& value, std::wstring& out);
 // "execute NAME ARGS" / "exec NAME ARGS" as an ODBC call escape; nullopt when the text
 // is not such a call.

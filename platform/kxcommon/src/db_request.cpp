@@ -20,6 +20,9 @@ std::optional<int32_t> SettingAnswer(const State& s, int32_t code) {
   switch (code) {
     case KC_DB_REQ_PROCEDURES:
       return 1;
+    // Date-times stay in the comparisons that guard an update, on SQLite too: bound as
+    // the text it keeps, an unchanged one compares equal, and leaving them out would let
+    // another user's change to one go unnoticed.
     case KC_DB_REQ_OMIT_DATETIMES:
       return 0;
     case KC_DB_REQ_DECIMAL_TEXT:

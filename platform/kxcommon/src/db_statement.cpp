@@ -13,21 +13,29 @@ namespace kxdb {
 
 namespace {
 
-// Drivers without a decimal type of their own (SQLite) describe a column declared
-// DECIMAL(p,s) or NUMERIC(p,s) as text; the declared type name tells it apart, so such
-// a column is read as the exact decimal it was declared.
-void DeclaredDecimal(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT* sqlType, SQLULEN* size,
-                     SQLSMALLINT* scale) {
-  if (*sqlType != SQL_VARCHAR && *sqlType != SQL_WVARCHAR && *sqlType != SQL_CHAR &&
-      *sqlType != SQL_WCHAR)
-    return;
+// The column's declared type name in lower case, or empty.
+std::wstring DeclaredType(SQLHSTMT stmt, SQLUSMALLINT column) {
   wchar_t typeName[64] = {};
   SQLSMALLINT length = 0;
   if (!OdbcSucceeded(SQLColAttributeW(stmt, column, SQL_DESC_TYPE_NAME, typeName,
                                       sizeof(typeName) - sizeof(wchar_t), &length, nullptr)))
-    return;
+    return {};
   std::wstring declared(typeName);
   for (wchar_t& ch : declared) ch = static_cast<wchar_t>(towlower(ch));
+  return declared;
+}
+
+bool IsTextSql(SQLSMALLINT sqlType) {
+  return sqlType == SQL_VARCHAR || sqlType == SQL_WVARCHAR || sqlType == SQL_CHAR ||
+         sqlType == SQL_WCHAR || sqlType == SQL_LONGVARCHAR || sqlType == SQL_WLONGVARCHAR;
+}
+
+// Drivers without a decimal type of their own (SQLite) describe a column declared
+// DECIMAL(p,s) or NUMERIC(p,s) as text; the declared type name tells it apart, so such
+// a column is read as the exact decimal it was declared.
+void DeclaredDecimal(const std::wstring& declared, SQLSMALLINT* sqlType, SQLULEN* size,
+                     SQLSMALLINT* scale) {
+  if (!IsTextSql(*sqlType)) return;
   if (declared.rfind(L"decimal", 0) != 0 && declared.rfind(L"numeric", 0) != 0) return;
   unsigned precision = 18, places = 0;
   const size_t open = declared.find(L'(');
@@ -41,6 +49,34 @@ void DeclaredDecimal(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT* sqlType, S
   *scale = static_cast<SQLSMALLINT>(places);
 }
 
+// Long text stays out of the comparisons that guard an update against another user's
+// change, so only real large objects are described as long. The SQLite driver gives every
+// TEXT column, and every column without a declared type, as long text; PostgreSQL's
+// driver gives its text type so too. Both are character columns.
+void CharacterText(Dialect dialect, const std::wstring& declared, SQLSMALLINT* sqlType) {
+  if (*sqlType != SQL_LONGVARCHAR && *sqlType != SQL_WLONGVARCHAR) return;
+  for (const wchar_t* large : {L"lob", L"long", L"mediumtext"})
+    if (declared.find(large) != std::wstring::npos) return;
+  if (dialect == Dialect::SQLite || (dialect == Dialect::PostgreSQL && declared == L"text"))
+    *sqlType = *sqlType == SQL_LONGVARCHAR ? SQL_VARCHAR : SQL_WVARCHAR;
+}
+
+// The table a result column comes from (empty for an expression), or nullopt when the
+// driver does not tell.
+std::optional<std::wstring> TableName(SQLHSTMT stmt, SQLSMALLINT column) {
+  wchar_t table[256] = {};
+  SQLSMALLINT length = 0;
+  if (!OdbcSucceeded(SQLColAttributeW(stmt, static_cast<SQLUSMALLINT>(column), SQL_DESC_TABLE_NAME,
+                                      table, sizeof(table) - sizeof(wchar_t), &length, nullptr)))
+    return std::nullopt;
+  return std::wstring(table);
+}
+
+bool HasExpressionColumn(SQLHSTMT stmt, SQLSMALLINT count) {
+  for (SQLSMALLINT i = 1; i <= count; ++i)
+    if (TableName(stmt, i) == L"") return true;
+  return false;
+}
 
 constexpr wchar_t kNoText[] = L"No statement text was given.";
 constexpr wchar_t kNoStatement[] = L"No statement has been prepared.";
@@ -102,6 +138,22 @@ bool Describe(KcDbTransaction* t, State& s) {
     SetOdbcError(t, SQL_HANDLE_STMT, s.stmt.get());
     return false;
   }
+  bool untypedExpressions = false;
+  if (s.connection->dialect == Dialect::SQLite && !s.executed &&
+      HasExpressionColumn(s.stmt.get(), count)) {
+    // SQLite types an expression (an aggregate, a literal, a cast) only by the value of
+    // its first row, which the driver tells once the statement ran. Without a row the
+    // expression has no type: it is described as one any column may take.
+    if (!ExecutePrepared(t, s)) return false;
+    s.pendingResult = true;
+    const SQLRETURN fetched = SQLFetch(s.stmt.get());
+    if (fetched != SQL_NO_DATA && !OdbcSucceeded(fetched)) {
+      SetOdbcError(t, SQL_HANDLE_STMT, s.stmt.get());
+      return false;
+    }
+    s.rowPending = fetched != SQL_NO_DATA;
+    untypedExpressions = !s.rowPending;
+  }
   FreeColumns(t);
   t->columns = KcListCreate(t->pool, t->subPool);
   if (t->columns == nullptr) throw std::bad_alloc();
@@ -116,7 +168,11 @@ bool Describe(KcDbTransaction* t, State& s) {
       return false;
     }
     name[255] = L'\0';
-    DeclaredDecimal(s.stmt.get(), static_cast<SQLUSMALLINT>(i), &sqlType, &size, &scale);
+    const std::wstring declared = DeclaredType(s.stmt.get(), static_cast<SQLUSMALLINT>(i));
+    DeclaredDecimal(declared, &sqlType, &size, &scale);
+    CharacterText(s.connection->dialect, declared, &sqlType);
+    if (untypedExpressions && IsTextSql(sqlType) && TableName(s.stmt.get(), i) == L"")
+      sqlType = SQL_INTEGER;  // fetched as text, taken by a column of any type
     KcDbColumn* c = NewColumn(t);
     if (c == nullptr || !KcListAppend(t->columns, c)) {
       KcPoolFree(t->pool, c);
@@ -138,13 +194,8 @@ bool Describe(KcDbTransaction* t, State& s) {
     if (OdbcSucceeded(SQLColAttributeW(s.stmt.get(), static_cast<SQLUSMALLINT>(i),
                                        SQL_DESC_AUTO_UNIQUE_VALUE, nullptr, 0, nullptr, &flag)))
       c->identity = flag == SQL_TRUE ? 1 : 0;
-    wchar_t table[256] = {};
-    SQLSMALLINT tableLength = 0;
-    if (OdbcSucceeded(SQLColAttributeW(s.stmt.get(), static_cast<SQLUSMALLINT>(i),
-                                       SQL_DESC_TABLE_NAME, table, sizeof(table) - sizeof(wchar_t),
-                                       &tableLength, nullptr)) &&
-        table[0] != L'\0')
-      c->tableName = PoolText(t, table);
+    if (const auto table = TableName(s.stmt.get(), i); table && !table->empty())
+      c->tableName = PoolText(t, *table);
   }
   return true;
 }
@@ -172,8 +223,7 @@ OdbcHandle TemporaryStatement(KcDbTransaction* t, State& s) {
 
 bool PrepareText(KcDbTransaction* t, State& s, const std::wstring& text) {
   if (!NewStatement(t, s)) return false;
-  std::wstring sql = text;
-  if (!OdbcSucceeded(SQLPrepareW(s.stmt.get(), sql.data(), static_cast<SQLINTEGER>(sql.size())))) {
+  if (!OdbcSucceeded(kxsupport::OdbcPrepare(s.stmt.get(), text, s.connection->utf8Text))) {
     SetOdbcError(t, SQL_HANDLE_STMT, s.stmt.get());
     CloseStatement(s);
     return false;
@@ -216,6 +266,7 @@ bool ExecutePrepared(KcDbTransaction* t, State& s) {
   SQLFreeStmt(s.stmt.get(), SQL_CLOSE);
   s.executed = false;
   s.pendingResult = false;
+  s.rowPending = false;
   const SQLRETURN rc = SQLExecute(s.stmt.get());
   if (rc != SQL_NO_DATA && !OdbcSucceeded(rc)) {
     SetOdbcError(t, SQL_HANDLE_STMT, s.stmt.get());
@@ -280,9 +331,7 @@ KCAPI int KcDbExecImmediate(KcDbTransaction* t, const wchar_t* text) {
     ClearError(t);
     if (!HasText(t, text)) return 0;
     if (!NewStatement(t, *s)) return 0;
-    std::wstring sql = text;
-    const SQLRETURN rc =
-        SQLExecDirectW(s->stmt.get(), sql.data(), static_cast<SQLINTEGER>(sql.size()));
+    const SQLRETURN rc = kxsupport::OdbcExecDirect(s->stmt.get(), text, s->connection->utf8Text);
     if (rc != SQL_NO_DATA && !OdbcSucceeded(rc)) {
       SetOdbcError(t, SQL_HANDLE_STMT, s->stmt.get());
       return 0;
@@ -342,7 +391,8 @@ KCAPI int KcDbFetchRow(KcDbTransaction* t, KCLIST* columns) {
       return 0;
     }
     s->pendingResult = false;
-    const SQLRETURN rc = SQLFetch(s->stmt.get());
+    const SQLRETURN rc = s->rowPending ? SQL_SUCCESS : SQLFetch(s->stmt.get());
+    s->rowPending = false;
     if (rc == SQL_NO_DATA) {
       t->errorCode = KC_DB_END_OF_ROWS;
       return 0;

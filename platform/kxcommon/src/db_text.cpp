@@ -366,6 +366,16 @@ std::optional<std::vector<unsigned char>> ParseHex(std::wstring_view text) {
   return out;
 }
 
+std::wstring DateTimeText(const KcDateTime& v) {
+  wchar_t buffer[40];
+  const int n = _snwprintf(buffer, 39, L"%04d-%02d-%02d %02d:%02d:%02d", v.year + 1900,
+                           v.month + 1, v.day, v.hour, v.minute, v.second);
+  if (v.microseconds != 0 && n > 0)
+    _snwprintf(buffer + n, 39 - n, L".%06d", static_cast<int>(v.microseconds));
+  buffer[39] = L'\0';
+  return buffer;
+}
+
 bool DateTimeLiteral(const KcDateTime& value, std::wstring& out) {
   KcDateTime v = value;
   const bool hasDate = v.year != KC_DT_NO_DATE;
@@ -383,12 +393,8 @@ bool DateTimeLiteral(const KcDateTime& value, std::wstring& out) {
     _snwprintf(buffer, 63, L"{d '%04d-%02d-%02d'}", v.year + 1900, v.month + 1, v.day);
   } else if (kind == KC_DT_KIND_TIME) {
     _snwprintf(buffer, 63, L"{t '%02d:%02d:%02d'}", v.hour, v.minute, v.second);
-  } else if (v.microseconds != 0) {
-    _snwprintf(buffer, 63, L"{ts '%04d-%02d-%02d %02d:%02d:%02d.%06d'}", v.year + 1900, v.month + 1,
-               v.day, v.hour, v.minute, v.second, static_cast<int>(v.microseconds));
   } else {
-    _snwprintf(buffer, 63, L"{ts '%04d-%02d-%02d %02d:%02d:%02d'}", v.year + 1900, v.month + 1,
-               v.day, v.hour, v.minute, v.second);
+    _snwprintf(buffer, 63, L"{ts '%ls'}", DateTimeText(v).c_str());
   }
   buffer[63] = L'\0';
   out = buffer;

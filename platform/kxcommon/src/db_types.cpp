@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <cwchar>
+#include <optional>
+#include <vector>
 
 #include "db_internal.h"
 #include "kxcommon/kc_decimal.h"
@@ -13,12 +15,65 @@ namespace kxdb {
 
 namespace {
 
-// The widest text a fetch buffer is described with, in characters.
+// The most characters a text column's fetch buffer is described with; a longer value is
+// still fetched whole (ReadColumn).
 constexpr SQLULEN kMaxTextChars = 32767;
 
 int32_t TextWidth(SQLULEN size, SQLULEN fallback) {
   if (size == 0) size = fallback;
   return static_cast<int32_t>(std::min(size, kMaxTextChars) + 1);
+}
+
+// Whether the last call on `stmt` cut its value (SQLSTATE 01004).
+bool Truncated(SQLHSTMT stmt) {
+  for (const auto& d : kxsupport::OdbcDiagnostics(SQL_HANDLE_STMT, stmt))
+    if (d.state == L"01004") return true;
+  return false;
+}
+
+// Reads a whole value of `ctype` (SQL_C_WCHAR or SQL_C_BINARY) in parts; nullopt on a
+// driver error (left on the statement), an empty optional text with `isNull` for null.
+std::optional<std::vector<unsigned char>> ReadWhole(SQLHSTMT stmt, SQLUSMALLINT number,
+                                                    SQLSMALLINT ctype, bool& isNull) {
+  const size_t terminator = ctype == SQL_C_WCHAR ? sizeof(wchar_t) : 0;
+  std::vector<unsigned char> bytes;
+  unsigned char chunk[8192];
+  isNull = false;
+  while (true) {
+    SQLLEN got = 0;
+    const SQLRETURN rc = SQLGetData(stmt, number, ctype, chunk, sizeof(chunk), &got);
+    if (rc == SQL_NO_DATA) break;
+    if (!OdbcSucceeded(rc)) return std::nullopt;
+    if (got == SQL_NULL_DATA) {
+      isNull = true;
+      break;
+    }
+    const size_t room = sizeof(chunk) - terminator;
+    const bool more = got == SQL_NO_TOTAL || static_cast<size_t>(got) > room;
+    const size_t n = more ? room : static_cast<size_t>(got);
+    bytes.insert(bytes.end(), chunk, chunk + n);
+    if (!more) break;
+  }
+  return bytes;
+}
+
+// Puts a text into the descriptor's value: its own buffer when the text fits, else the
+// record's storage for long values, which the descriptor then points at.
+void PutText(KcDbTransaction* t, KcDbColumn& column, void* value, std::wstring_view text) {
+  const size_t chars = static_cast<size_t>(std::max(column.width, 1));
+  auto* s = static_cast<State*>(t->state);
+  if (text.size() + 1 > chars && s != nullptr && s->magic == kStateMagic) {
+    std::vector<wchar_t>& store = s->longValues[&column];
+    store.assign(text.begin(), text.end());
+    store.push_back(L'\0');
+    column.value = store.data();
+    column.width = static_cast<int32_t>(std::min<size_t>(store.size(), 0x7fffffff));
+    return;
+  }
+  const size_t n = std::min(text.size(), chars - 1);
+  auto* out = static_cast<wchar_t*>(value);
+  std::wmemcpy(out, text.data(), n);
+  out[n] = L'\0';
 }
 
 std::wstring Message(const wchar_t* format, int a, int b = 0) {
@@ -131,60 +186,56 @@ bool ReadColumn(KcDbTransaction* t, SQLHSTMT stmt, SQLUSMALLINT number, KcDbColu
     SetOdbcError(t, SQL_HANDLE_STMT, stmt);
     return false;
   };
+  // A value the driver cut and that cannot be read again in full.
+  auto cut = [&] {
+    SetError(t, KC_DB_ERROR,
+             Message(L"The value of result column %d does not fit its buffer.", number));
+    return false;
+  };
   const int32_t host = column.hostType;
   const bool binary = IsBinarySql(static_cast<SQLSMALLINT>(column.sqlType)) ||
                       column.subType == KC_DB_SUBTYPE_BINARYHEX || column.subType == -2;
-  if (IsTextHost(host) || host == KC_DB_HOST_INTEGER) {
-    SQLLEN capacity = host == KC_DB_HOST_INTEGER ? 80
-                      : host == KC_DB_HOST_TIMESTAMP
-                          ? 64
-                          : 2 * static_cast<SQLLEN>(std::max(column.width, 1));
-    capacity &= ~static_cast<SQLLEN>(1);
-    auto* text = static_cast<wchar_t*>(value);
-    const size_t chars = static_cast<size_t>(capacity / 2);
-    if (binary && host != KC_DB_HOST_INTEGER) {
-      // Read the bytes, as many as the hex text can show, then write "0x...".
-      const size_t room = chars > 3 ? (chars - 3) / 2 : 0;
-      std::vector<unsigned char> bytes;
-      unsigned char chunk[4096];
-      while (true) {
-        rc = SQLGetData(stmt, number, SQL_C_BINARY, chunk, sizeof(chunk), &got);
-        if (rc == SQL_NO_DATA) break;
-        if (!OdbcSucceeded(rc)) return failed();
-        if (got == SQL_NULL_DATA) {
-          isNull = true;
-          break;
-        }
-        const size_t n = (got == SQL_NO_TOTAL || got > static_cast<SQLLEN>(sizeof(chunk)))
-                             ? sizeof(chunk)
-                             : static_cast<size_t>(got);
-        bytes.insert(bytes.end(), chunk, chunk + n);
-        if (rc == SQL_SUCCESS || bytes.size() >= room) break;
-      }
-      if (!isNull) {
-        if (bytes.size() > room) bytes.resize(room);
-        const std::wstring hex = HexText(bytes.data(), bytes.size());
-        const size_t n = std::min(hex.size(), chars - 1);
-        std::wmemcpy(text, hex.data(), n);
-        text[n] = L'\0';
-        got = static_cast<SQLLEN>(n);
-      }
-    } else {
-      rc = SQLGetData(stmt, number, SQL_C_WCHAR, text, capacity, &got);
-      if (rc == SQL_NO_DATA) {
-        text[0] = L'\0';
-        got = 0;
-      } else if (!OdbcSucceeded(rc)) {
-        return failed();
-      }
-      isNull = got == SQL_NULL_DATA;
-      text[chars - 1] = L'\0';
-      got = isNull ? 0 : static_cast<SQLLEN>(wcsnlen(text, chars));
+  if (binary && IsTextHost(host) && host != KC_DB_HOST_TIMESTAMP) {
+    // The bytes, all of them, shown as "0x..." hex text.
+    auto bytes = ReadWhole(stmt, number, SQL_C_BINARY, isNull);
+    if (!bytes) return failed();
+    if (!isNull) {
+      const std::wstring hex = HexText(bytes->data(), bytes->size());
+      PutText(t, column, value, hex);
+      got = static_cast<SQLLEN>(hex.size());
     }
+  } else if (host == KC_DB_HOST_CHAR || host == KC_DB_HOST_VARCHAR ||
+             host == KC_DB_HOST_LONGTEXT) {
+    auto bytes = ReadWhole(stmt, number, SQL_C_WCHAR, isNull);
+    if (!bytes) return failed();
+    if (!isNull) {
+      std::wstring_view text(reinterpret_cast<const wchar_t*>(bytes->data()),
+                             bytes->size() / sizeof(wchar_t));
+      text = text.substr(0, wcsnlen(text.data(), text.size()));
+      PutText(t, column, value, text);
+      got = static_cast<SQLLEN>(text.size());
+    }
+  } else if (host == KC_DB_HOST_TIMESTAMP || host == KC_DB_HOST_INTEGER) {
+    // Short texts of a known size.
+    const SQLLEN capacity = host == KC_DB_HOST_INTEGER ? 80 : 64;
+    auto* text = static_cast<wchar_t*>(value);
+    rc = SQLGetData(stmt, number, SQL_C_WCHAR, text, capacity, &got);
+    if (rc == SQL_NO_DATA) {
+      text[0] = L'\0';
+      got = 0;
+    } else if (!OdbcSucceeded(rc)) {
+      return failed();
+    } else if (rc == SQL_SUCCESS_WITH_INFO && Truncated(stmt)) {
+      return cut();
+    }
+    isNull = got == SQL_NULL_DATA;
+    text[capacity / 2 - 1] = L'\0';
+    got = isNull ? 0 : static_cast<SQLLEN>(wcsnlen(text, static_cast<size_t>(capacity / 2)));
   } else if (host == KC_DB_HOST_DECIMAL || host == KC_DB_HOST_BIGINT) {
     wchar_t text[80] = {};
     rc = SQLGetData(stmt, number, SQL_C_WCHAR, text, sizeof(text), &got);
     if (!OdbcSucceeded(rc)) return failed();
+    if (rc == SQL_SUCCESS_WITH_INFO && Truncated(stmt)) return cut();
     isNull = got == SQL_NULL_DATA;
     if (!isNull && KcDecFromText(static_cast<KcDecimal*>(value), text) != KC_DEC_OK) {
       SetError(t, KC_DB_ERROR,
@@ -411,6 +462,22 @@ bool BindHostValue(KcDbTransaction* t, State& s, SQLUSMALLINT number, SQLSMALLIN
           ctype = SQL_C_TYPE_TIME;
           sqltype = SQL_TYPE_TIME;
           columnSize = 8;
+        } else if (s.connection->dialect == Dialect::SQLite) {
+          // SQLite compares date-times as the texts it keeps; its driver would write a
+          // bound timestamp with a padded ".000" that matches none of them.
+          std::wstring text;
+          if (!isNull) {
+            KcDateTime whole = v;
+            if (!hasDate) whole.year = 0, whole.month = 0, whole.day = 1;
+            if (!hasTime) whole.hour = 0, whole.minute = 0, whole.second = 0, whole.microseconds = 0;
+            text = DateTimeText(whole);
+          }
+          slot.data.assign((text.size() + 1) * sizeof(wchar_t), 0);
+          std::memcpy(slot.data.data(), text.c_str(), text.size() * sizeof(wchar_t));
+          slot.indicator = static_cast<SQLLEN>(text.size() * sizeof(wchar_t));
+          ctype = SQL_C_WCHAR;
+          sqltype = SQL_WVARCHAR;
+          columnSize = std::max<size_t>(text.size(), 1);
         } else {
           SQL_TIMESTAMP_STRUCT ts{};
           if (!isNull) {

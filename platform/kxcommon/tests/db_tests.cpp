@@ -212,6 +212,8 @@ std::wstring Render(const KcDbColumn& c) {
       else
         _snwprintf(out, 127, L"%04d-%02d-%02d %02d:%02d:%02d", d.year + 1900, d.month + 1, d.day,
                    d.hour, d.minute, d.second);
+      if (c.hostType == KC_DB_HOST_DATETIME && d.microseconds != 0)
+        _snwprintf(out + wcslen(out), 20, L".%06d", static_cast<int>(d.microseconds));
       break;
     }
     default:
@@ -528,7 +530,7 @@ TEST_P(DbTest, EveryColumnTypeAndNullRoundTripsThroughParameters) {
   }
   // The descriptors tell each column's host type, as the driver reports the column (the
   // SQLite driver gives char columns as varchar and real as double; a declared decimal
-  // is read as a decimal all the same).
+  // is read as a decimal all the same; text is a character column, not a long one).
   const int32_t hosts[] = {KC_DB_HOST_INTEGER,
                            KC_DB_HOST_SMALLINT,
                            KC_DB_HOST_BIGINT,
@@ -537,7 +539,7 @@ TEST_P(DbTest, EveryColumnTypeAndNullRoundTripsThroughParameters) {
                            KC_DB_HOST_DOUBLE,
                            KC_DB_HOST_VARCHAR,
                            pg() ? KC_DB_HOST_CHAR : KC_DB_HOST_VARCHAR,
-                           KC_DB_HOST_LONGTEXT,
+                           KC_DB_HOST_VARCHAR,
                            KC_DB_HOST_DATE,
                            KC_DB_HOST_TIME,
                            KC_DB_HOST_DATETIME,
@@ -1012,6 +1014,130 @@ TEST_P(DbTest, ProceduresRunWithResultSetsAndOutputArguments) {
   EXPECT_EQ(t_->errorCode, KC_DB_END_OF_ROWS);
   EXPECT_EQ(rows, 3);
   KcDbCommit(t_);
+}
+
+// ---- values the drivers would change on the way -----------------------------------------
+
+TEST_P(DbTest, StatementTextsKeepEveryCharacter) {
+  ASSERT_TRUE(Exec(t_, L"create table kx_people (id integer, name varchar(80))"));
+  KcDbTransaction* lit = Connect(L"DisableBind=1");
+  ASSERT_EQ(lit->errorCode, 0) << Msg(lit);
+  const std::wstring texts[] = {
+      Wide("Bj\xc3\xb6rk \xf0\x9f\x8e\xb8 (one emoji)"),
+      Wide("\xf0\x9f\x8e\xb8\xf0\x9f\xa4\x98 \xe5\xae\x87\xe5\xa4\x9a\xe7\x94\xb0 \xe2\x80\x94 "
+           "\xd0\x9a\xd0\xb8\xd0\xbd\xd0\xbe \"q\""),
+      Wide("Zo\xc3\xab \xc3\x98rsted \xce\x95\xce\xbb\xce\xbb\xce\xac\xce\xb4\xce\xb1"),
+  };
+  int id = 0;
+  for (const auto& text : texts) {
+    ++id;
+    wchar_t literal[200];
+    ASSERT_EQ(KcDbTextLiteral(lit, text.c_str(), literal, 200), 1);
+    ASSERT_TRUE(Exec(lit, L"insert into kx_people values (" + std::to_wstring(id) + L", " +
+                              literal + L")"));
+    // A literal in a prepared statement finds the row, and a bound read gives it back.
+    EXPECT_EQ(Count(lit, std::wstring(L"select count(*) from kx_people where name = ") + literal),
+              1)
+        << Narrow(text);
+    Binds b(pool_);
+    b.Value(KC_DB_HOST_LONG, int32_t{id});
+    auto rows = Query(t_, L"select name from kx_people where id = ?", b.list());
+    KcDbCommit(t_);
+    ASSERT_TRUE(rows && rows->size() == 1 && (*rows)[0][0]) << Narrow(text);
+    EXPECT_EQ(Narrow(*(*rows)[0][0]), Narrow(text));
+  }
+  KcDbRelease(lit);
+}
+
+TEST_P(DbTest, LongTextsAndBinaryValuesComeBackWhole) {
+  ASSERT_TRUE(Exec(t_, pg() ? L"create table kx_types (x text, bin bytea)"
+                            : L"create table kx_types (x text, bin blob)"));
+  std::wstring text;
+  for (int i = 0; text.size() < 100000; ++i) text += i % 7 == 0 ? L"\u00e9" : L"abcdefghij";
+  text.resize(100000);
+  std::wstring hex = L"0x";
+  for (int i = 0; i < 100000; ++i) {
+    wchar_t two[3];
+    _snwprintf(two, 3, L"%02X", (i * 7) & 0xFF);
+    hex += two;
+  }
+  Binds b(pool_);
+  b.Text(text, KC_DB_HOST_LONGTEXT);
+  b.Text(hex, KC_DB_HOST_VARCHAR, KC_DB_SUBTYPE_BINARYHEX);
+  ASSERT_EQ(KcDbPrepareBound(t_, L"insert into kx_types values (?, ?)", b.list(), 0), 1) << Msg(t_);
+  ASSERT_EQ(KcDbExecute(t_, 0, nullptr), 1) << Msg(t_);
+  ASSERT_EQ(KcDbCommit(t_), 1) << Msg(t_);
+  // Read twice: the second row of a result reuses what the first one grew.
+  auto rows = Query(t_, L"select x, bin from kx_types union all select x, bin from kx_types");
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->size(), 2u);
+  for (const Row& r : *rows) {
+    ASSERT_TRUE(r[0] && r[1]);
+    EXPECT_EQ(r[0]->size(), 100000u);
+    EXPECT_TRUE(*r[0] == text);
+    EXPECT_EQ(r[1]->size(), hex.size());
+    EXPECT_TRUE(*r[1] == hex);
+  }
+  KcDbCommit(t_);
+}
+
+TEST_P(DbTest, DateTimeFractionsRoundTripBoundAndAsLiterals) {
+  ASSERT_TRUE(Exec(t_, L"create table kx_people (id integer, seen timestamp)"));
+  // The SQLite driver keeps milliseconds.
+  KcDateTime seen = Dt(2025, 3, 1, 13, 14, 15);
+  seen.microseconds = pg() ? 123456 : 123000;
+  Binds b(pool_);
+  b.Value(KC_DB_HOST_DATETIME, seen);
+  ASSERT_EQ(KcDbPrepareBound(t_, L"insert into kx_people values (1, ?)", b.list(), 0), 1)
+      << Msg(t_);
+  ASSERT_EQ(KcDbExecute(t_, 0, nullptr), 1) << Msg(t_);
+  ASSERT_EQ(KcDbCommit(t_), 1) << Msg(t_);
+  KcDbTransaction* lit = Connect(L"DisableBind=1");
+  ASSERT_EQ(lit->errorCode, 0) << Msg(lit);
+  wchar_t literal[64];
+  ASSERT_EQ(KcDbDateTimeLiteral(lit, &seen, literal, 64), 1);
+  ASSERT_TRUE(Exec(lit, std::wstring(L"insert into kx_people values (2, ") + literal + L")"));
+  KcDbRelease(lit);
+  auto rows = Query(t_, L"select seen from kx_people order by id");
+  KcDbCommit(t_);
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->size(), 2u);
+  const std::string expected = pg() ? "2025-03-01 13:14:15.123456" : "2025-03-01 13:14:15.123000";
+  EXPECT_EQ(Narrow(*(*rows)[0][0]), expected);
+  EXPECT_EQ(Narrow(*(*rows)[1][0]), expected);
+  Binds same(pool_);
+  same.Value(KC_DB_HOST_DATETIME, seen);
+  EXPECT_EQ(Count(t_, L"select count(*) from kx_people where seen = ?", same.list()), 2);
+}
+
+TEST_P(DbTest, BoundDateTimesCompareWithStoredOnes) {
+  ASSERT_TRUE(Exec(t_, L"create table kx_orders (id integer, sold timestamp)"));
+  ASSERT_TRUE(Exec(t_, L"insert into kx_orders values (1, '2025-03-01 00:00:00')"));
+  ASSERT_TRUE(Exec(t_, L"insert into kx_orders values (2, '2025-03-01 12:30:00.250000')"));
+  ASSERT_TRUE(Exec(t_, L"insert into kx_orders values (3, '2025-09-01 12:30:00')"));
+  struct Case {
+    const char* what;
+    const wchar_t* sql;
+    KcDateTime low, high;
+    long count;
+  };
+  KcDateTime quarter = Dt(2025, 3, 1, 12, 30, 0);
+  quarter.microseconds = 250000;
+  const Case cases[] = {
+      {"a range that starts and ends at stored rows",
+       L"select count(*) from kx_orders where sold >= ? and sold <= ?", Dt(2025, 3, 1, 0, 0, 0),
+       Dt(2025, 9, 1, 12, 30, 0), 3},
+      {"equal, whole seconds", L"select count(*) from kx_orders where sold = ? or sold = ?",
+       Dt(2025, 3, 1, 0, 0, 0), Dt(2025, 9, 1, 12, 30, 0), 2},
+      {"equal, with a fraction", L"select count(*) from kx_orders where sold = ? or sold = ?",
+       quarter, quarter, 1},
+  };
+  for (const auto& c : cases) {
+    Binds b(pool_);
+    b.Value(KC_DB_HOST_DATETIME, c.low);
+    b.Value(KC_DB_HOST_DATETIME, c.high);
+    EXPECT_EQ(Count(t_, c.sql, b.list()), c.count) << c.what;
+  }
 }
 
 }  // namespace

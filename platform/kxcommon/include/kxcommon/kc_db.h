@@ -234,7 +234,10 @@ struct KcDbColumn {
   int32_t blob;  // 104: nonzero for a blob column
   uint8_t reserved_108[4];
   wchar_t* tableName;  // 112: the table the column comes from, or null
-  void* value;         // 116: the value part of the fetch buffer
+  void* value;         // 116: the value part of the fetch buffer; a fetched text longer
+                       // than width - 1 is left in the record's own storage instead, with
+                       // value pointing there and width grown to hold it, until the
+                       // record's column list is freed
   int32_t* buffer;     // 120: fetch buffer: indicator (negative = null), then the value
   int32_t engineMade;  // 124: 4 for a descriptor made by the caller
   uint8_t reserved_128[8];

@@ -8,6 +8,7 @@
 #include <sqlext.h>
 
 #include <cwchar>
+#include <cwctype>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,6 +99,45 @@ inline std::vector<OdbcDiagnostic> OdbcDiagnostics(SQLSMALLINT type, SQLHANDLE h
 
 inline std::vector<OdbcDiagnostic> OdbcDiagnostics(const OdbcHandle& handle) {
   return OdbcDiagnostics(handle.type(), handle.get());
+}
+
+// Statement text for a driver. The SQLite3 driver has only the ANSI entry points, which
+// take UTF-8; the driver manager's conversion for them narrows text with characters
+// outside the BMP, so for such a driver the text goes in as UTF-8 through the ANSI calls.
+// The ANSI entry points by their own names (odbc32 has no ...A exports of these).
+#pragma push_macro("SQLExecDirect")
+#pragma push_macro("SQLPrepare")
+#undef SQLExecDirect
+#undef SQLPrepare
+template <typename Wide, typename Ansi>
+SQLRETURN OdbcWithText(SQLHSTMT stmt, const std::wstring& sql, bool utf8, Wide wide, Ansi ansi) {
+  if (!utf8) {
+    std::wstring text = sql;
+    return wide(stmt, reinterpret_cast<SQLWCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()));
+  }
+  std::string text = ToUtf8(sql);
+  return ansi(stmt, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()));
+}
+
+inline SQLRETURN OdbcExecDirect(SQLHSTMT stmt, const std::wstring& sql, bool utf8) {
+  return OdbcWithText(stmt, sql, utf8, SQLExecDirectW, SQLExecDirect);
+}
+
+inline SQLRETURN OdbcPrepare(SQLHSTMT stmt, const std::wstring& sql, bool utf8) {
+  return OdbcWithText(stmt, sql, utf8, SQLPrepareW, SQLPrepare);
+}
+#pragma pop_macro("SQLPrepare")
+#pragma pop_macro("SQLExecDirect")
+
+// Whether a connected driver takes statement text as UTF-8 through the ANSI calls: the
+// SQLite3 driver, known by the database it names.
+inline bool OdbcTakesUtf8Text(SQLHDBC dbc) {
+  wchar_t name[128] = {};
+  SQLSMALLINT length = 0;
+  if (!OdbcSucceeded(SQLGetInfoW(dbc, SQL_DBMS_NAME, name, sizeof(name) - sizeof(wchar_t), &length)))
+    return false;
+  for (wchar_t& c : name) c = static_cast<wchar_t>(towlower(c));
+  return wcsstr(name, L"sqlite") != nullptr;
 }
 
 }  // namespace kxsupport
