@@ -224,7 +224,8 @@ GVExprNode* gvSyntaxInternConstant(GVCompileContext* context, GVExprNode* value)
 // new list); null with the flag set on error.
 GVNamedExprList* gvSyntaxParseNamedExpressions(GVCompileContext* context, int16_t* error,
                                                const wchar_t* text, GVNamedExprList* list);
-// Frees an attribute value unless the constant table shares it.
+// Frees an attribute value unless the constant table shares it; a placeholder also
+// leaves the list of the second parse.
 void gvFreeAttrExpr(GVCompileContext* context, GVExprNode* value);
 
 // ---------------------------------------------------------------------------

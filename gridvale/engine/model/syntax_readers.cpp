@@ -411,6 +411,17 @@ KCHASH gvSyntaxCreateConstantTable(GVCompileContext* context) {
 
 void gvFreeAttrExpr(GVCompileContext* context, GVExprNode* value) {
   if (!context || !value || gvAttrValue(value)->shared) return;
+  // A placeholder replaced by a later value of the same attribute leaves the list of
+  // the second parse, which would otherwise write into the freed node.
+  if ((value->flags & GV_EXPR_FLAG_PLACEHOLDER) && context->placeholders) {
+    for (auto* entry = static_cast<GVPlaceholderEntry*>(KcListFirst(context->placeholders)); entry;
+         entry = static_cast<GVPlaceholderEntry*>(KcListNext(context->placeholders))) {
+      if (entry->node != value) continue;
+      KcListRemoveCurrent(context->placeholders);
+      KcPoolFree(context->pool, entry);
+      break;
+    }
+  }
   gvExprFreeTree(context->pool, value);
 }
 

@@ -92,6 +92,58 @@ TEST(Gvtool, ExitCodesForCompileErrorsAndUsage) {
 
 namespace {
 
+std::string Chain(const char* term, int terms) {
+  std::string text = term;
+  for (int i = 1; i < terms; ++i) text += std::string("+") + term;
+  return text;
+}
+
+}  // namespace
+
+// Sources that once brought the host down: each runs to its answers with exit 0.
+TEST(Gvtool, HostileSourcesDoNotBringTheHostDown) {
+  const std::string head =
+      "release 17;\ngridvale(units=0)\ndetail(height=60)\ntable(column=(type=long name=a dbname=\"a\"))\n";
+  const struct {
+    const char* what;
+    std::string source;
+    std::vector<std::wstring> operations;
+    std::string out;
+  } cases[] = {
+      // An expression attribute given twice, the first time as a name that does not
+      // parse: the later value replaces the placeholder, inline rows or not.
+      {"placeholder replaced, inline rows",
+       head + "text(band=detail text=\"1\" x=\"t\" x=\"1\" y=\"1\" height=\"10\" width=\"50\" name=t1)\ndata(1)\n",
+       {L"-d", L"t1.x"}, "1\n"},
+      {"placeholder replaced, then a row inserted",
+       head + "text(band=detail text=\"1\" x=\"t\" x=\"u\" y=\"1\" height=\"10\" width=\"50\" name=t1)\n",
+       {L"--insert", L"0", L"-d", L"t1.x"}, "1\nu\n"},
+      {"colour replaced",
+       head + "text(band=detail text=\"1\" color=\"t\" color=\"255\" x=\"1\" y=\"1\" height=\"10\" width=\"50\" "
+              "name=t1)\ndata(1)\n",
+       {L"-d", L"t1.color"}, "255\n"},
+      // A flat chain deeper than an expression may nest compiles to a placeholder and
+      // evaluates to no value; one at the limit evaluates.
+      {"20,000 terms in a computed field",
+       head + "compute(band=detail expression=\"" + Chain("1", 20000) +
+           "\" x=\"1\" y=\"1\" height=\"10\" width=\"50\" name=c_big)\ndata(1)\n",
+       {L"-d", L"evaluate(\"c_big\", 1)"}, "!\n"},
+      {"8,000 and 1,000 terms evaluated", head + "data(1)\n",
+       {L"-d", kxsupport::FromUtf8("evaluate(\"" + Chain("1", 8000) + "\", 1)").value(), L"-d",
+        kxsupport::FromUtf8("evaluate(\"" + Chain("a", 1000) + "\", 1)").value()},
+       "!\n1000\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::wstring> args = {L"-"};
+    args.insert(args.end(), c.operations.begin(), c.operations.end());
+    const ToolRun run = RunTool(args, c.source);
+    EXPECT_EQ(run.exitCode, 0u) << c.what << ": " << run.out;
+    EXPECT_EQ(run.out, c.out) << c.what;
+  }
+}
+
+namespace {
+
 // Rows for the expression tests: one group level over g, a null in every column
 // but g in the last row.
 const char kRows[] =
