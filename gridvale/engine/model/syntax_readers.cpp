@@ -8,6 +8,8 @@
 #include <wchar.h>
 
 #include <initializer_list>
+#include <new>
+#include <string>
 
 #include "expr/expr_parser.h"
 #include "layout/messages.h"
@@ -109,12 +111,23 @@ int gvSyntaxSetErrorMessage(GVCompileContext* context, uint16_t id) {
 
 int gvSyntaxSetErrorPosition(GVCompileContext* context) {
   if (!context || context->errorText[0]) return 1;
-  int line = KcLexLine(context->scanner);
-  int column = KcLexColumn(context->scanner);
-  wchar_t* text = gvLoadMessage(context->pool, context->sub, GV_MSG_INCORRECT_SYNTAX, 0, line, column);
+  wchar_t* text = gvSyntaxPositionMessage(context->pool, context->sub, context->scanner);
   copyError(context, text ? text : L"");
   if (text) KcPoolFree(context->pool, text);
   return 1;
+}
+
+wchar_t* gvSyntaxPositionMessage(KCPOOL pool, KCSUBPOOL sub, KCLEX scanner) {
+  const int32_t line = KcLexLine(scanner);
+  const int32_t column = KcLexColumn(scanner);
+  try {
+    std::wstring pattern = gvMessageTemplate(GV_MSG_INCORRECT_SYNTAX);
+    for (size_t at = pattern.find(L"%d"); at != std::wstring::npos; at = pattern.find(L"%d", at + 3))
+      pattern.replace(at, 2, L"%ld");
+    return gvFormatMessage(pool, sub, pattern.c_str(), line < 0 ? 0 : line, column < 0 ? 0 : column);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 // --- token helpers ---------------------------------------------------------------
