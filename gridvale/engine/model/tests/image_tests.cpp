@@ -6,6 +6,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -561,6 +562,68 @@ TEST_F(ImageRefusal, LengthsAndCounts) {
   const uint32_t ref = table.Ref(1, 60);
   table.Set16(ref, 88, 400);
   ExpectRefused(table.Image(), "table slot count");
+}
+
+// Each damage is refused by the check meant for it, not by a later one that happens
+// to trip over the consequences.
+TEST_F(ImageRefusal, EachDamageGivesItsOwnReason) {
+  // The offset of block n's length word in the image.
+  auto lengthAt = [](const std::vector<uint8_t>& image, uint32_t block) {
+    size_t at = 12;
+    for (uint32_t n = 1; n < block; ++n) at += 4 + Get32(image, at);
+    return at;
+  };
+  auto put32 = [](std::vector<uint8_t>& image, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) image[at + i] = static_cast<uint8_t>(value >> (8 * i));
+  };
+  const uint32_t count = Get32(image_, 8);
+  const uint32_t middle = count / 2;
+  const struct {
+    const char* what;
+    std::function<std::vector<uint8_t>(std::vector<uint8_t>)> damage;
+    const wchar_t* reason;
+  } cases[] = {
+      {"empty", [](std::vector<uint8_t>) { return std::vector<uint8_t>{}; }, L"No object image was given."},
+      {"short header", [](std::vector<uint8_t> i) { i.resize(11); return i; },
+       L"The object image is too short for its header."},
+      {"magic", [](std::vector<uint8_t> i) { i[0] = 'X'; return i; }, L"The data is no object image."},
+      {"version digit", [](std::vector<uint8_t> i) { i[6] = '/'; return i; },
+       L"The object image has no valid version."},
+      {"old version", [](std::vector<uint8_t> i) { i[4] = '6', i[5] = '9', i[6] = '9'; return i; },
+       L"The object image is of a version no longer read."},
+      {"block count too large", [](std::vector<uint8_t> i) { i[10] = 0xFF; return i; },
+       L"The object image's block count does not fit its size."},
+      {"one block more than there are", [&](std::vector<uint8_t> i) { put32(i, 8, count + 1); return i; },
+       L"The object image ends inside its block list."},
+      {"one block fewer than there are", [&](std::vector<uint8_t> i) { put32(i, 8, count - 1); return i; },
+       L"The object image has bytes after its last block."},
+      {"last block cut", [](std::vector<uint8_t> i) { i.pop_back(); return i; },
+       L"A block of the object image runs past its end."},
+      {"trailing byte", [](std::vector<uint8_t> i) { i.push_back(0); return i; },
+       L"The object image has bytes after its last block."},
+      // Shorter than the whole image, longer than what is left after it.
+      {"middle block past the end", [&](std::vector<uint8_t> i) {
+         const size_t at = lengthAt(i, middle);
+         put32(i, at, static_cast<uint32_t>(i.size() - (at + 4) + 4));
+         return i;
+       }, L"A block of the object image runs past its end."},
+      {"instance record too short", [](std::vector<uint8_t> i) {
+         Blocks blocks(i);
+         blocks[1].resize(300);
+         return blocks.Image();
+       }, L"A block of the object image is shorter than its record."},
+      {"reference past the last block", [](std::vector<uint8_t> i) {
+         Blocks blocks(i);
+         blocks.Set32(1, 68, static_cast<uint32_t>(blocks.data.size() + 5));
+         return blocks.Image();
+       }, L"A reference of the object image names no block."},
+  };
+  ASSERT_GT(middle, 1u);
+  for (const auto& c : cases) {
+    Loaded loaded(c.damage(image_));
+    EXPECT_EQ(loaded.instance, nullptr) << c.what;
+    EXPECT_EQ(loaded.error, c.reason) << c.what << ": " << Narrow(loaded.error);
+  }
 }
 
 TEST_F(ImageRefusal, References) {
