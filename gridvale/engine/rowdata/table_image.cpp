@@ -419,24 +419,56 @@ void* readValue(R* r, uint8_t type, uint32_t ref) {
   return value;
 }
 
-uint32_t writeSavedRows(W* w, const GVTableData* data) {
-  if (!data->savedRows || data->savedRowCount <= 0) return 0;
-  const uint32_t rows = static_cast<uint32_t>(data->savedRowCount);
+// A stored-rows block over `count` row records; `valueOf(r, c, record)` gives the
+// value of column c to store.
+template <typename ValueOf>
+uint32_t writeRowList(W* w, const GVTableData* data, void** const* rows, uint32_t count, ValueOf&& valueOf) {
   const uint32_t slots = static_cast<uint32_t>(data->slotsPerRow);
-  B list = w->AddBlock(data->savedRows, GVImageKind::SavedRows, 4 * rows);
+  B list = w->AddBlock(rows, GVImageKind::SavedRows, 4 * count);
   if (list.existing) return list.ref;
-  for (uint32_t r = 0; r < rows; ++r) {
-    void** values = data->savedRows[r];
-    if (!values) continue;
-    B row = w->AddBlock(values, GVImageKind::RowBlock, 4 * slots);
+  for (uint32_t r = 0; r < count; ++r) {
+    void** record = rows[r];
+    if (!record) continue;
+    B row = w->AddBlock(record, GVImageKind::RowBlock, 4 * slots);
     w->Put32(list, 4 * r, row.ref);
     if (row.existing) continue;
     for (uint32_t c = 1; c < slots; ++c) {
       const GVColumnEntry& column = data->columns[c];
-      if (storesValue(column)) w->Put32(row, 4 * c, writeValue(w, column.type, values[c]));
+      if (storesValue(column)) w->Put32(row, 4 * c, writeValue(w, column.type, valueOf(r, c, record)));
     }
   }
   return list.ref;
+}
+
+uint32_t writeSavedRows(W* w, const GVTableData* data) {
+  if (!data->savedRows || data->savedRowCount <= 0) return 0;
+  return writeRowList(w, data, data->savedRows, static_cast<uint32_t>(data->savedRowCount),
+                      [](uint32_t, uint32_t c, void** values) -> const void* { return values[c]; });
+}
+
+// Once the retained rows have moved into the primary buffer (the first describe,
+// modify or row operation), the rows the buffer holds are what the image keeps,
+// in the same stored-rows block, so that a save never drops them. Values the row
+// file hands out only for a moment are kept by the writer for the whole save.
+bool storesBufferRows(const GVTableData* data) {
+  return !data->savedRows && data->primary && data->primary->rows && data->primary->rowCount > 0;
+}
+
+uint32_t writeBufferRows(W* w, const GVTableData* data) {
+  const GVDataBuffer* primary = data->primary;
+  auto valueOf = [&](uint32_t r, uint32_t c, void**) -> const void* {
+    const int32_t row = static_cast<int32_t>(r);
+    const int column = static_cast<int>(c);
+    void* value = primary->GetItem(row, column);
+    if (!value || primary->storageKind == 0) return value;
+    const uint8_t type = data->columns[c].type;
+    const bool text = type == GV_COL_CHAR || type == GV_COL_TIMESTAMP;
+    const void* kept = w->Keep(value, text ? (wcslen(static_cast<const wchar_t*>(value)) + 1) * sizeof(wchar_t)
+                                           : valueBytes(type));
+    primary->ReleaseItem(row, column, value);
+    return kept;
+  };
+  return writeRowList(w, data, primary->rows, static_cast<uint32_t>(primary->rowCount), valueOf);
 }
 
 bool readSavedRows(R* r, uint32_t ref, GVTableData* data) {
@@ -533,7 +565,10 @@ uint32_t gvImageWriteTable(GVImageWriter* writer, const GVTableData* data) {
   W* w = writer;
   w->Put16(b, 24, data->storageKind);
   w->Put32(b, 40, static_cast<uint32_t>(data->nestedFetchCount));
-  w->Put32(b, 72, static_cast<uint32_t>(data->savedRows ? data->savedRowCount : 0));
+  const bool bufferRows = storesBufferRows(data);
+  w->Put32(b, 72, static_cast<uint32_t>(data->savedRows ? data->savedRowCount
+                                        : bufferRows     ? data->primary->rowCount
+                                                         : 0));
   w->Put16(b, 84, static_cast<uint16_t>(data->ownViewIndex));
   w->Put16(b, 86, static_cast<uint16_t>(data->tabColumnGobCount));
   w->Put16(b, 88, static_cast<uint16_t>(data->slotsPerRow));
@@ -563,7 +598,7 @@ uint32_t gvImageWriteTable(GVImageWriter* writer, const GVTableData* data) {
   w->Put32(b, 100, writeFilter(w, data->filter));
   if (data->sourceKind == GV_SOURCE_WEBSERVICE) w->Put32(b, 104, writeWebService(w, data->webService));
   for (uint32_t c = 0; c < slots; ++c) writeColumn(w, b, kTableHead + kColumnBytes * c, data->columns[c]);
-  w->Put32(b, 76, writeSavedRows(w, data));
+  w->Put32(b, 76, bufferRows ? writeBufferRows(w, data) : writeSavedRows(w, data));
   return b.ref;
 }
 

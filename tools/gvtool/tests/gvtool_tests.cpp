@@ -65,6 +65,43 @@ TEST(Gvtool, SavesAndLoadsTheBinaryImage) {
   EXPECT_EQ(refused.out, "The data is no object image.\n");
 }
 
+// The first describe, modify or row operation moves the inline rows into the row
+// buffer; an image saved after it keeps the rows the report then holds, edits
+// included, whether they live in memory or in the row file.
+TEST(Gvtool, AnImageSavedAfterTheRowsMovedKeepsThem) {
+  wchar_t folder[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  const std::wstring image = std::wstring(folder) + L"gvtool_rows_image_test.img";
+  for (const char* storage : {"", " data.storage=disk"}) {
+    const std::string source =
+        std::string("release 17;\ngridvale(units=0)\ntable(column=(type=long name=a dbname=\"a\") "
+                    "column=(type=char(10) name=s dbname=\"s\") column=(type=date name=d dbname=\"d\")") +
+        storage + ")\ndata(1 \"x\" 2024-01-15 2 \"y\" 2024-02-01)\n";
+    const ToolRun untouched = RunTool({L"-", L"--save-image", image}, source);
+    ASSERT_EQ(untouched.exitCode, 0u) << untouched.out;
+    const std::string rows = RunTool({L"--image", image, L"-d", L"gridvale.syntax.data"}).out;
+    EXPECT_EQ(rows, "data( 1,\"x\",2024-01-15, 2,\"y\",2024-02-01,) \n") << storage;
+
+    for (const std::vector<std::wstring>& first : {std::vector<std::wstring>{L"-d", L"gridvale.units"},
+                                                   std::vector<std::wstring>{L"-m", L"gridvale.color=255"}}) {
+      std::vector<std::wstring> args = {L"-"};
+      args.insert(args.end(), first.begin(), first.end());
+      args.insert(args.end(), {L"--save-image", image});
+      ASSERT_EQ(RunTool(args, source).exitCode, 0u);
+      EXPECT_EQ(RunTool({L"--image", image, L"-d", L"gridvale.syntax.data"}).out, rows) << storage;
+    }
+
+    const ToolRun edited =
+        RunTool({L"-", L"--set", L"1", L"a", L"10", L"--insert", L"0", L"--set", L"3", L"s", L"z", L"--save-image", image},
+                source);
+    ASSERT_EQ(edited.exitCode, 0u) << edited.out;
+    const ToolRun loaded = RunTool({L"--image", image, L"-d", L"evaluate(\"a\", 1)", L"-d",
+                                    L"evaluate(\"s + string(d, 'yyyy')\", 2)", L"-d", L"evaluate(\"s\", 3)"});
+    EXPECT_EQ(loaded.out, "10\ny2024\nz\n") << storage;
+  }
+  DeleteFileW(image.c_str());
+}
+
 TEST(Gvtool, ReadsUtf16WithByteOrderMarkAndTheSampleReport) {
   std::string utf16 = "\xFF\xFE";
   const std::wstring text = kxsupport::FromUtf8(kReport).value();
