@@ -20,6 +20,7 @@
 #include "model/gridvale.h"
 #include "model/image_format.h"
 #include "model/instance.h"
+#include "model/modify.h"
 #include "model/syntax_context.h"
 #include "report_sources.h"
 #include "rowdata/table_data.h"
@@ -680,3 +681,59 @@ TEST_F(ImageRefusal, References) {
 }
 
 }  // namespace
+
+namespace {
+
+// The deepest expressions the parser accepts go through compile, evaluation, the
+// writer, the image and a modify on a thread whose stack is half a host's usual
+// megabyte.
+struct DeepRun {
+  std::wstring source;
+  std::vector<std::wstring> answers;
+};
+
+DWORD WINAPI RunDeep(void* parameter) {
+  auto* run = static_cast<DeepRun*>(parameter);
+  Compiled compiled(run->source);
+  if (!compiled.instance) {
+    run->answers.push_back(L"compile: " + compiled.error);
+    return 0;
+  }
+  compiled.instance->report->InitData();
+  for (const wchar_t* request : {L"evaluate('c_chain', 1)", L"evaluate('c_nest', 1)", L"evaluate('c_if', 1)"})
+    run->answers.push_back(DescribeText(compiled.instance, request));
+  const std::wstring written = Written(compiled.instance);
+  Loaded loaded(Save(compiled.instance));
+  run->answers.push_back(loaded.instance ? Written(loaded.instance) == written ? L"same" : L"differs" : loaded.error);
+  if (loaded.instance && loaded.instance->report->InitData())
+    run->answers.push_back(DescribeText(loaded.instance, L"evaluate('c_chain', 1)"));
+  wchar_t* error = gvModify(compiled.instance->report, L"c_chain.expression='c_nest + c_if'");
+  run->answers.push_back(error ? error : L"");
+  if (error) KcPoolFree(compiled.instance->pool, error);
+  run->answers.push_back(DescribeText(compiled.instance, L"evaluate('c_chain', 1)"));
+  return 0;
+}
+
+}  // namespace
+
+TEST(ImageDeepExpressions, TheDeepestAcceptedExpressionsRunOnASmallStack) {
+  std::wstring chain = L"pay";
+  for (int i = 1; i < 1000; ++i) chain += L"+pay";  // a tree 1000 nodes deep
+  std::wstring nest = std::wstring(999, L'(') + L"pay" + std::wstring(999, L')');  // 1000 levels
+  std::wstring ifs = L"pay";
+  for (int i = 0; i < 300; ++i) ifs = L"if(pay > 0, " + ifs + L", 0)";
+  auto compute = [](const std::wstring& expression, const wchar_t* name) {
+    return L"compute(band=detail expression=\"" + expression +
+           L"\" x=\"1\" y=\"1\" height=\"10\" width=\"10\" name=" + name + L")\r\n";
+  };
+  DeepRun run;
+  run.source = L"release 17;\r\ngridvale(units=0)\r\ndetail(height=20)\r\n"
+               L"table(column=(type=long name=pay dbname=\"pay\"))\r\n" +
+               compute(chain, L"c_chain") + compute(nest, L"c_nest") + compute(ifs, L"c_if") + L"data(2)\r\n";
+  HANDLE thread = CreateThread(nullptr, 512 * 1024, &RunDeep, &run, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  ASSERT_NE(thread, nullptr);
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  const std::vector<std::wstring> expected = {L"2000", L"2", L"2", L"same", L"2000", L"", L"4"};
+  EXPECT_EQ(run.answers, expected);
+}
