@@ -6,6 +6,7 @@
 #include "rowdata/table_image.h"
 
 #include <new>
+#include <vector>
 
 #include "expr/agg.h"
 #include "expr/expr_image.h"
@@ -447,28 +448,40 @@ uint32_t writeSavedRows(W* w, const GVTableData* data) {
 }
 
 // Once the retained rows have moved into the primary buffer (the first describe,
-// modify or row operation), the rows the buffer holds are what the image keeps,
-// in the same stored-rows block, so that a save never drops them. Values the row
-// file hands out only for a moment are kept by the writer for the whole save.
-bool storesBufferRows(const GVTableData* data) {
-  return !data->savedRows && data->primary && data->primary->rows && data->primary->rowCount > 0;
+// modify or row operation), the rows the report holds, shown and filtered out,
+// are what the image keeps, in the same stored-rows block, so that a save never
+// drops them. Values the row file hands out only for a moment are kept by the
+// writer for the whole save.
+int32_t bufferRowCount(const GVDataBuffer* buffer) { return buffer && buffer->rows ? buffer->rowCount : 0; }
+
+int32_t heldRowCount(const GVTableData* data) {
+  return data->savedRows ? 0 : bufferRowCount(data->primary) + bufferRowCount(data->filter);
 }
 
 uint32_t writeBufferRows(W* w, const GVTableData* data) {
-  const GVDataBuffer* primary = data->primary;
+  const int32_t shown = bufferRowCount(data->primary);
+  const int32_t count = heldRowCount(data);
+  std::vector<void**> records;
+  if (shown > 0) records.assign(data->primary->rows, data->primary->rows + shown);
+  if (count > shown) records.insert(records.end(), data->filter->rows, data->filter->rows + (count - shown));
   auto valueOf = [&](uint32_t r, uint32_t c, void**) -> const void* {
-    const int32_t row = static_cast<int32_t>(r);
+    const bool filtered = static_cast<int32_t>(r) >= shown;
+    const GVDataBuffer* buffer = filtered ? data->filter : data->primary;
+    const int32_t row = filtered ? static_cast<int32_t>(r) - shown : static_cast<int32_t>(r);
     const int column = static_cast<int>(c);
-    void* value = primary->GetItem(row, column);
-    if (!value || primary->storageKind == 0) return value;
+    void* value = buffer->GetItem(row, column);
+    if (!value || buffer->storageKind == 0) return value;
     const uint8_t type = data->columns[c].type;
     const bool text = type == GV_COL_CHAR || type == GV_COL_TIMESTAMP;
     const void* kept = w->Keep(value, text ? (wcslen(static_cast<const wchar_t*>(value)) + 1) * sizeof(wchar_t)
                                            : valueBytes(type));
-    primary->ReleaseItem(row, column, value);
+    buffer->ReleaseItem(row, column, value);
     return kept;
   };
-  return writeRowList(w, data, primary->rows, static_cast<uint32_t>(primary->rowCount), valueOf);
+  // The list of records is made for this save: the writer keeps it, so that its
+  // address stays its own.
+  const auto* list = static_cast<void** const*>(w->Keep(records.data(), records.size() * sizeof(void**)));
+  return writeRowList(w, data, list, static_cast<uint32_t>(count), valueOf);
 }
 
 bool readSavedRows(R* r, uint32_t ref, GVTableData* data) {
@@ -565,10 +578,8 @@ uint32_t gvImageWriteTable(GVImageWriter* writer, const GVTableData* data) {
   W* w = writer;
   w->Put16(b, 24, data->storageKind);
   w->Put32(b, 40, static_cast<uint32_t>(data->nestedFetchCount));
-  const bool bufferRows = storesBufferRows(data);
-  w->Put32(b, 72, static_cast<uint32_t>(data->savedRows ? data->savedRowCount
-                                        : bufferRows     ? data->primary->rowCount
-                                                         : 0));
+  const int32_t heldRows = heldRowCount(data);
+  w->Put32(b, 72, static_cast<uint32_t>(data->savedRows ? data->savedRowCount : heldRows));
   w->Put16(b, 84, static_cast<uint16_t>(data->ownViewIndex));
   w->Put16(b, 86, static_cast<uint16_t>(data->tabColumnGobCount));
   w->Put16(b, 88, static_cast<uint16_t>(data->slotsPerRow));
@@ -598,7 +609,7 @@ uint32_t gvImageWriteTable(GVImageWriter* writer, const GVTableData* data) {
   w->Put32(b, 100, writeFilter(w, data->filter));
   if (data->sourceKind == GV_SOURCE_WEBSERVICE) w->Put32(b, 104, writeWebService(w, data->webService));
   for (uint32_t c = 0; c < slots; ++c) writeColumn(w, b, kTableHead + kColumnBytes * c, data->columns[c]);
-  w->Put32(b, 76, bufferRows ? writeBufferRows(w, data) : writeSavedRows(w, data));
+  w->Put32(b, 76, heldRows > 0 ? writeBufferRows(w, data) : writeSavedRows(w, data));
   return b.ref;
 }
 

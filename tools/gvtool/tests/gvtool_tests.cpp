@@ -98,6 +98,11 @@ TEST(Gvtool, AnImageSavedAfterTheRowsMovedKeepsThem) {
     const ToolRun loaded = RunTool({L"--image", image, L"-d", L"evaluate(\"a\", 1)", L"-d",
                                     L"evaluate(\"s + string(d, 'yyyy')\", 2)", L"-d", L"evaluate(\"s\", 3)"});
     EXPECT_EQ(loaded.out, "10\ny2024\nz\n") << storage;
+
+    // Rows a filter put aside are held too: they come back after the shown ones.
+    ASSERT_EQ(RunTool({L"-", L"--filter", L"a > 1", L"--save-image", image}, source).exitCode, 0u);
+    const ToolRun unfiltered = RunTool({L"--image", image, L"-d", L"evaluate(\"a\", 1)", L"-d", L"evaluate(\"a\", 2)"});
+    EXPECT_EQ(unfiltered.out, "2\n1\n") << storage;
   }
   DeleteFileW(image.c_str());
 }
