@@ -11,6 +11,7 @@
 #include <wchar.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -261,7 +262,8 @@ GVTextValue* copyWith(const GVExprNode* node, const GVEvalContext* context, int 
 
 GVTextValue* space(const GVExprNode* node, const GVEvalContext* context) {
   const double n = number(node, 0, context);
-  if (gvIsNoValue(n) || n > kMaxFill) return nullptr;
+  // No upper limit but memory: a count no allocation can hold gives no value.
+  if (gvIsNoValue(n) || n >= static_cast<double>(std::numeric_limits<size_t>::max())) return nullptr;
   const size_t count = n < 1 ? 1 : static_cast<size_t>(n);
   GVTextValue* value = gvTextAlloc(context->instance, count);
   if (value) wmemset(value->text, L' ', count);

@@ -98,6 +98,7 @@ GVExprNode* newNode(GVExprParser* parser, uint16_t code, size_t bytes) {
   if (!node) return gvExprFail(parser, GV_MSG_OUT_OF_MEMORY);
   std::memset(node, 0, bytes);
   node->code = code;
+  ++parser->nodes;
   return node;
 }
 
@@ -586,8 +587,6 @@ GVExprNode* parseLiteral(GVExprParser* parser) {
 
 GVExprNode* gvExprParsePrimary(GVExprParser* parser) {
   if (failed(parser)) return nullptr;
-  if (parser->depth >= GV_EXPR_MAX_DEPTH) return gvExprFail(parser, GV_MSG_EXPR_NOT_VALID);
-  ++parser->depth;
   GVExprNode* node = nullptr;
   do {
     if ((node = gvExprParseColumnRef(parser, 0)) || failed(parser)) break;
@@ -606,6 +605,5 @@ GVExprNode* gvExprParsePrimary(GVExprParser* parser) {
     }
     node = gvExprParseExternalCall(parser);
   } while (false);
-  --parser->depth;
   return failed(parser) ? nullptr : node;
 }

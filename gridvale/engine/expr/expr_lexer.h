@@ -29,12 +29,15 @@ struct GVExprParser {
   wchar_t* error;          // the first message (pool text), null while there is none
   GVExprContext* context;
   uint16_t errorNumber;    // number of the first message, 0 while there is none
-  uint16_t depth;          // nesting of sub-expressions and operands
+  uint16_t depth;          // nesting of sub-expressions
+  uint32_t nodes;          // nodes made so far: a tree needs as many as it is deep
 };
 
-// Deepest nesting of sub-expressions a text may have; deeper texts are rejected
-// with "Expression is not valid." instead of exhausting the stack.
-#define GV_EXPR_MAX_DEPTH 200
+// Deepest nesting an expression may have, both of sub-expressions in its text and
+// of nodes along any path of its tree (a flat chain "1+1+...+1" is as deep as it is
+// long). The parser and every walk over a tree recurse, so a deeper expression is
+// refused with message 114 instead of exhausting the thread's stack.
+#define GV_EXPR_MAX_DEPTH 1000
 
 // Opens a parser over `text` for the context (zeroes it first); 0 without a
 // context or scanner. gvExprParserClose closes the scanner and frees the stacks

@@ -5,6 +5,7 @@
 
 #include "expr/expr_internal.h"
 #include "expr/expr_parser.h"
+#include "expr/tree_helpers_walk.h"
 #include "layout/messages.h"
 
 using namespace gvexpr;
@@ -148,6 +149,22 @@ uint16_t typedSetCode(uint16_t base, GVExprTypeClass c) {
     case GV_CLASS_DECIMAL: return in ? 333 : 334;
     default: return 0;
   }
+}
+
+// Whether a path of the tree holds more than GV_EXPR_MAX_DEPTH nodes; walked with a
+// stack of its own.
+bool deeperThanLimit(GVExprNode* tree) {
+  std::vector<std::pair<GVExprNode*, uint32_t>> pending{{tree, 1}};
+  while (!pending.empty()) {
+    GVExprNode* node = pending.back().first;
+    const uint32_t depth = pending.back().second;
+    pending.pop_back();
+    if (depth > GV_EXPR_MAX_DEPTH) return true;
+    gvExprForEachChild(node, [&](GVExprNode** child) {
+      if (*child) pending.emplace_back(*child, depth + 1);
+    });
+  }
+  return false;
 }
 
 bool failWith(GVExprParser* parser, uint16_t id) {
@@ -299,7 +316,8 @@ bool gvExprParseRest(GVExprParser* parser, bool pushed) {
 
 GVExprNode* gvExprParseExpression(GVExprParser* parser) {
   if (failed(parser)) return nullptr;
-  if (parser->depth >= GV_EXPR_MAX_DEPTH) return gvExprFail(parser, GV_MSG_EXPR_NOT_VALID);
+  // Every recursion of the parser passes here.
+  if (parser->depth >= GV_EXPR_MAX_DEPTH) return gvExprFail(parser, GV_MSG_EXPR_TOO_DEEP);
   ++parser->depth;
   uint16_t operatorTop = parser->operatorTop, operatorFloor = parser->operatorFloor;
   uint16_t operandTop = parser->operandTop, operandFloor = parser->operandFloor;
@@ -317,6 +335,11 @@ GVExprNode* gvExprParseExpression(GVExprParser* parser) {
   parser->operandTop = operandTop;
   parser->operandFloor = operandFloor;
   --parser->depth;
+  // The operator loop builds chains without recursing; the walks over the tree do
+  // recurse, so a whole expression may be no deeper than a nested one.
+  if (result && parser->depth == 0 && !failed(parser) && parser->nodes > GV_EXPR_MAX_DEPTH &&
+      deeperThanLimit(result))
+    gvExprFail(parser, GV_MSG_EXPR_TOO_DEEP);
   return failed(parser) ? nullptr : result;
 }
 

@@ -41,7 +41,8 @@ enum GVMessageId : uint16_t {
   GV_MSG_BAD_COLUMN = 31,
   GV_MSG_NESTED_AGGREGATE = 35,
   GV_MSG_PERCENT_CROSSTAB = 36,
-  GV_MSG_TYPES_MUST_MATCH = 109
+  GV_MSG_TYPES_MUST_MATCH = 109,
+  GV_MSG_EXPR_TOO_DEEP = 114
 };
 
 // Longest text loaded from the table (longer ones are cut there).

@@ -23,6 +23,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -103,6 +104,10 @@ class GVImageWriter {
   uint32_t Find(const void* address, GVImageKind kind) const;
   // A block of the wide text with its terminator, once per address; 0 for null.
   uint32_t AddString(const wchar_t* text);
+  // A copy of `bytes` bytes that lives as long as the writer: a value handed out
+  // for a moment (and freed after) gets an address no other record of the save
+  // can take, so that the lookup by address never mistakes one for another.
+  const void* Keep(const void* data, size_t bytes);
 
   void Put8(const GVImageBlock& block, uint32_t offset, uint8_t value);
   void Put16(const GVImageBlock& block, uint32_t offset, uint16_t value);
@@ -136,6 +141,7 @@ class GVImageWriter {
   std::vector<uint8_t> bytes_;
   std::vector<uint32_t> offsets_;  // data offset of block n at index n - 1
   std::unordered_map<Key, uint32_t, KeyHash> known_;
+  std::vector<std::unique_ptr<uint8_t[]>> kept_;
 };
 
 // --- reading ---------------------------------------------------------------------------

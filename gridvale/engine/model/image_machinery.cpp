@@ -90,6 +90,13 @@ uint32_t GVImageWriter::AddString(const wchar_t* text) {
   return block.ref;
 }
 
+const void* GVImageWriter::Keep(const void* data, size_t bytes) {
+  if (!data) return nullptr;
+  kept_.push_back(std::make_unique<uint8_t[]>(bytes ? bytes : 1));
+  memcpy(kept_.back().get(), data, bytes);
+  return kept_.back().get();
+}
+
 uint8_t* GVImageWriter::At(const GVImageBlock& block, uint32_t offset, uint32_t width) {
   if (!block.ref || block.existing || offset > block.length || width > block.length - offset) return nullptr;
   return bytes_.data() + block.offset + offset;

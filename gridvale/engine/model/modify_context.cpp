@@ -19,6 +19,7 @@
 #include "model/gridvale.h"
 #include "model/instance.h"
 #include "model/modify_internal.h"
+#include "model/syntax_context.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/table_data.h"
 #include "rowdata/table_modify.h"
@@ -141,9 +142,7 @@ int modifyRequest(GVGridvale* report, GVModifyContext* context, bool* named) {
 void gvModifySyntaxError(GVModifyContext* context) {
   if (!context || !context->instanceAsked) return;
   GVInstance* asked = context->instanceAsked;
-  const int line = KcLexLine(context->scanner);
-  const int column = KcLexColumn(context->scanner);
-  wchar_t* text = gvLoadMessage(asked->pool, asked->subPool, GV_MSG_INCORRECT_SYNTAX, 0, line, column);
+  wchar_t* text = gvSyntaxPositionMessage(asked->pool, asked->subPool, context->scanner);
   if (!text) return;
   if (context->errorText) KcPoolFree(asked->pool, context->errorText);
   context->errorText = text;

@@ -238,8 +238,8 @@ GVExprNode** gvSyntaxTakeGroupBy(GVCompileContext* context, uint16_t* count) {
       }
     }
     if (!item || used == 0xFFFF) {
-      if (item) gvExprFreeTree(context->pool, item);
-      for (uint16_t i = 0; i < used; ++i) gvExprFreeTree(context->pool, items[i]);
+      if (item) gvFreeAttrExpr(context, item);
+      for (uint16_t i = 0; i < used; ++i) gvFreeAttrExpr(context, items[i]);
       if (items) KcPoolFree(context->pool, items);
       return nullptr;
     }
@@ -248,8 +248,8 @@ GVExprNode** gvSyntaxTakeGroupBy(GVCompileContext* context, uint16_t* count) {
       auto* grown = static_cast<GVExprNode**>(
           KcPoolRealloc(context->pool, items, room * sizeof(GVExprNode*), context->sub));
       if (!grown) {
-        gvExprFreeTree(context->pool, item);
-        for (uint16_t i = 0; i < used; ++i) gvExprFreeTree(context->pool, items[i]);
+        gvFreeAttrExpr(context, item);
+        for (uint16_t i = 0; i < used; ++i) gvFreeAttrExpr(context, items[i]);
         if (items) KcPoolFree(context->pool, items);
         return nullptr;
       }

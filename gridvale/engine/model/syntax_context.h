@@ -146,6 +146,9 @@ enum : uint8_t { GV_COMPILE_CROSSTAB_DYNAMIC = 0x80 };
 // position unless an error text is already set (the first error wins). Gives 1,
 // so that readers may write `return gvSyntaxSetErrorPosition(context);`.
 int gvSyntaxSetErrorPosition(GVCompileContext* context);
+// Message 93 filled with the scanner's line and column in full (the message's "%d"
+// would take 16 bits of each): a new text in the pool, or null.
+wchar_t* gvSyntaxPositionMessage(KCPOOL pool, KCSUBPOOL sub, KCLEX scanner);
 // Records message `id` (without placeholders) unless an error text is set; gives 1.
 int gvSyntaxSetErrorMessage(GVCompileContext* context, uint16_t id);
 // Records a text of the caller's unless an error text is set (cut to fit); gives 1.
@@ -224,7 +227,8 @@ GVExprNode* gvSyntaxInternConstant(GVCompileContext* context, GVExprNode* value)
 // new list); null with the flag set on error.
 GVNamedExprList* gvSyntaxParseNamedExpressions(GVCompileContext* context, int16_t* error,
                                                const wchar_t* text, GVNamedExprList* list);
-// Frees an attribute value unless the constant table shares it.
+// Frees an attribute value unless the constant table shares it; a placeholder also
+// leaves the list of the second parse.
 void gvFreeAttrExpr(GVCompileContext* context, GVExprNode* value);
 
 // ---------------------------------------------------------------------------

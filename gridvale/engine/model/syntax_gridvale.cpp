@@ -233,7 +233,7 @@ struct Collected {
   wchar_t* texts[kTextSlots] = {};
   bool textGiven[kTextSlots] = {};
   int selectedMouse = -1;  // -1: follows the style
-  int crosstab = -1;       // -1 untouched, 0 clear, 1 set
+  int crosstab = 0;        // 1: dynamic
   bool labelTopDown = false;
   bool labelSheet = false;
   int16_t labelShape = 6;
@@ -356,11 +356,12 @@ uint32_t* flagWord(GVInstance* instance, uint8_t word) {
 
 int16_t narrow(int32_t value) { return static_cast<int16_t>(value); }
 
-// Gives a collected text to the instance field (freeing the old one), only when given.
+// Gives a collected text to the instance field (freeing the old one); a text the
+// section does not give is none, as in a report section of its own, so that a
+// second section keeps nothing of the first.
 void storeText(GVCompileContext* context, const Collected& values, int slot, wchar_t*& field) {
-  if (!values.textGiven[slot]) return;
   if (field) KcPoolFree(context->pool, field);
-  field = values.texts[slot];
+  field = values.textGiven[slot] ? values.texts[slot] : nullptr;
 }
 
 void store(GVCompileContext* context, Collected& values) {
@@ -415,11 +416,9 @@ void store(GVCompileContext* context, Collected& values) {
   storeText(context, values, kPageRange, print.pageRange);
   storeText(context, values, kMessageTitle, instance->messageTitle);
   storeText(context, values, kLabelName, label.name);
-  if (values.textGiven[kPointer]) {
-    // The pointer stays a text until the end of the compile parses it.
-    if (instance->mousePointer) KcPoolFree(context->pool, instance->mousePointer);
-    instance->mousePointer = values.texts[kPointer];
-  }
+  // The pointer stays a text until the end of the compile parses it.
+  if (instance->mousePointer) KcPoolFree(context->pool, instance->mousePointer);
+  instance->mousePointer = values.textGiven[kPointer] ? values.texts[kPointer] : nullptr;
 
   GVInstanceBackground& background = instance->background;
   if (background.loadedPicture) {
@@ -461,15 +460,9 @@ void store(GVCompileContext* context, Collected& values) {
   setBit(instance->stateFlags, GV_STATE_SELECTED_MOUSE, selectedMouse);
 
   if (values.crosstab == 1) context->crosstabFlags |= GV_COMPILE_CROSSTAB_DYNAMIC;
-  else if (values.crosstab == 0) context->crosstabFlags &= static_cast<uint8_t>(~GV_COMPILE_CROSSTAB_DYNAMIC);
-  if (values.textGiven[kOleClass]) {
-    if (context->oleClientClass) KcPoolFree(context->pool, context->oleClientClass);
-    context->oleClientClass = values.texts[kOleClass];
-  }
-  if (values.textGiven[kOleName]) {
-    if (context->oleClientName) KcPoolFree(context->pool, context->oleClientName);
-    context->oleClientName = values.texts[kOleName];
-  }
+  else context->crosstabFlags &= static_cast<uint8_t>(~GV_COMPILE_CROSSTAB_DYNAMIC);
+  storeText(context, values, kOleClass, context->oleClientClass);
+  storeText(context, values, kOleName, context->oleClientName);
 
   if (style == 7) {
     if (GVRichTextSettings* settings = gvSyntaxRichTextSettings(context)) {

@@ -8,6 +8,8 @@
 #include <wchar.h>
 
 #include <initializer_list>
+#include <new>
+#include <string>
 
 #include "expr/expr_parser.h"
 #include "layout/messages.h"
@@ -109,12 +111,23 @@ int gvSyntaxSetErrorMessage(GVCompileContext* context, uint16_t id) {
 
 int gvSyntaxSetErrorPosition(GVCompileContext* context) {
   if (!context || context->errorText[0]) return 1;
-  int line = KcLexLine(context->scanner);
-  int column = KcLexColumn(context->scanner);
-  wchar_t* text = gvLoadMessage(context->pool, context->sub, GV_MSG_INCORRECT_SYNTAX, 0, line, column);
+  wchar_t* text = gvSyntaxPositionMessage(context->pool, context->sub, context->scanner);
   copyError(context, text ? text : L"");
   if (text) KcPoolFree(context->pool, text);
   return 1;
+}
+
+wchar_t* gvSyntaxPositionMessage(KCPOOL pool, KCSUBPOOL sub, KCLEX scanner) {
+  const int32_t line = KcLexLine(scanner);
+  const int32_t column = KcLexColumn(scanner);
+  try {
+    std::wstring pattern = gvMessageTemplate(GV_MSG_INCORRECT_SYNTAX);
+    for (size_t at = pattern.find(L"%d"); at != std::wstring::npos; at = pattern.find(L"%d", at + 3))
+      pattern.replace(at, 2, L"%ld");
+    return gvFormatMessage(pool, sub, pattern.c_str(), line < 0 ? 0 : line, column < 0 ? 0 : column);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 // --- token helpers ---------------------------------------------------------------
@@ -411,6 +424,17 @@ KCHASH gvSyntaxCreateConstantTable(GVCompileContext* context) {
 
 void gvFreeAttrExpr(GVCompileContext* context, GVExprNode* value) {
   if (!context || !value || gvAttrValue(value)->shared) return;
+  // A placeholder replaced by a later value of the same attribute leaves the list of
+  // the second parse, which would otherwise write into the freed node.
+  if ((value->flags & GV_EXPR_FLAG_PLACEHOLDER) && context->placeholders) {
+    for (auto* entry = static_cast<GVPlaceholderEntry*>(KcListFirst(context->placeholders)); entry;
+         entry = static_cast<GVPlaceholderEntry*>(KcListNext(context->placeholders))) {
+      if (entry->node != value) continue;
+      KcListRemoveCurrent(context->placeholders);
+      KcPoolFree(context->pool, entry);
+      break;
+    }
+  }
   gvExprFreeTree(context->pool, value);
 }
 

@@ -159,12 +159,13 @@ void writeOption(GVWriteContext* context, bool on, const wchar_t* text) {
 
 // The report-clause attributes the compiler reads that the fixed part of the
 // clause leaves out, each written only when it differs from its default, so that
-// a report written and compiled again keeps them.
+// a report written and compiled again keeps them. NOUSERPROMPT is not one of
+// them: its bit is also the window-less data side's, so writing it would let the
+// first describe of a host change the source.
 void writeReadBackExtras(GVWriteContext* context, const GVInstance* instance, const GVInstance* printer) {
   gvWriteQuoted(context, L" message.title", instance->messageTitle);
   if (instance->fontBias != 0) gvWriteFormat(context, L" font.bias=%d", instance->fontBias);
   if (instance->gridColor != -1) gvWriteFormat(context, L" grid.color=%ld", static_cast<long>(instance->gridColor));
-  writeOption(context, instance->modeFlags & GV_MODE_NOUSERPROMPT, L" nouserprompt=yes");
 
   const int style = instance->presentationStyle;
   if (style != 1 && style != 4 && style != 9) {

@@ -6,6 +6,7 @@
 #include "rowdata/table_image.h"
 
 #include <new>
+#include <vector>
 
 #include "expr/agg.h"
 #include "expr/expr_image.h"
@@ -419,24 +420,68 @@ void* readValue(R* r, uint8_t type, uint32_t ref) {
   return value;
 }
 
-uint32_t writeSavedRows(W* w, const GVTableData* data) {
-  if (!data->savedRows || data->savedRowCount <= 0) return 0;
-  const uint32_t rows = static_cast<uint32_t>(data->savedRowCount);
+// A stored-rows block over `count` row records; `valueOf(r, c, record)` gives the
+// value of column c to store.
+template <typename ValueOf>
+uint32_t writeRowList(W* w, const GVTableData* data, void** const* rows, uint32_t count, ValueOf&& valueOf) {
   const uint32_t slots = static_cast<uint32_t>(data->slotsPerRow);
-  B list = w->AddBlock(data->savedRows, GVImageKind::SavedRows, 4 * rows);
+  B list = w->AddBlock(rows, GVImageKind::SavedRows, 4 * count);
   if (list.existing) return list.ref;
-  for (uint32_t r = 0; r < rows; ++r) {
-    void** values = data->savedRows[r];
-    if (!values) continue;
-    B row = w->AddBlock(values, GVImageKind::RowBlock, 4 * slots);
+  for (uint32_t r = 0; r < count; ++r) {
+    void** record = rows[r];
+    if (!record) continue;
+    B row = w->AddBlock(record, GVImageKind::RowBlock, 4 * slots);
     w->Put32(list, 4 * r, row.ref);
     if (row.existing) continue;
     for (uint32_t c = 1; c < slots; ++c) {
       const GVColumnEntry& column = data->columns[c];
-      if (storesValue(column)) w->Put32(row, 4 * c, writeValue(w, column.type, values[c]));
+      if (storesValue(column)) w->Put32(row, 4 * c, writeValue(w, column.type, valueOf(r, c, record)));
     }
   }
   return list.ref;
+}
+
+uint32_t writeSavedRows(W* w, const GVTableData* data) {
+  if (!data->savedRows || data->savedRowCount <= 0) return 0;
+  return writeRowList(w, data, data->savedRows, static_cast<uint32_t>(data->savedRowCount),
+                      [](uint32_t, uint32_t c, void** values) -> const void* { return values[c]; });
+}
+
+// Once the retained rows have moved into the primary buffer (the first describe,
+// modify or row operation), the rows the report holds, shown and filtered out,
+// are what the image keeps, in the same stored-rows block, so that a save never
+// drops them. Values the row file hands out only for a moment are kept by the
+// writer for the whole save.
+int32_t bufferRowCount(const GVDataBuffer* buffer) { return buffer && buffer->rows ? buffer->rowCount : 0; }
+
+int32_t heldRowCount(const GVTableData* data) {
+  return data->savedRows ? 0 : bufferRowCount(data->primary) + bufferRowCount(data->filter);
+}
+
+uint32_t writeBufferRows(W* w, const GVTableData* data) {
+  const int32_t shown = bufferRowCount(data->primary);
+  const int32_t count = heldRowCount(data);
+  std::vector<void**> records;
+  if (shown > 0) records.assign(data->primary->rows, data->primary->rows + shown);
+  if (count > shown) records.insert(records.end(), data->filter->rows, data->filter->rows + (count - shown));
+  auto valueOf = [&](uint32_t r, uint32_t c, void**) -> const void* {
+    const bool filtered = static_cast<int32_t>(r) >= shown;
+    const GVDataBuffer* buffer = filtered ? data->filter : data->primary;
+    const int32_t row = filtered ? static_cast<int32_t>(r) - shown : static_cast<int32_t>(r);
+    const int column = static_cast<int>(c);
+    void* value = buffer->GetItem(row, column);
+    if (!value || buffer->storageKind == 0) return value;
+    const uint8_t type = data->columns[c].type;
+    const bool text = type == GV_COL_CHAR || type == GV_COL_TIMESTAMP;
+    const void* kept = w->Keep(value, text ? (wcslen(static_cast<const wchar_t*>(value)) + 1) * sizeof(wchar_t)
+                                           : valueBytes(type));
+    buffer->ReleaseItem(row, column, value);
+    return kept;
+  };
+  // The list of records is made for this save: the writer keeps it, so that its
+  // address stays its own.
+  const auto* list = static_cast<void** const*>(w->Keep(records.data(), records.size() * sizeof(void**)));
+  return writeRowList(w, data, list, static_cast<uint32_t>(count), valueOf);
 }
 
 bool readSavedRows(R* r, uint32_t ref, GVTableData* data) {
@@ -533,7 +578,8 @@ uint32_t gvImageWriteTable(GVImageWriter* writer, const GVTableData* data) {
   W* w = writer;
   w->Put16(b, 24, data->storageKind);
   w->Put32(b, 40, static_cast<uint32_t>(data->nestedFetchCount));
-  w->Put32(b, 72, static_cast<uint32_t>(data->savedRows ? data->savedRowCount : 0));
+  const int32_t heldRows = heldRowCount(data);
+  w->Put32(b, 72, static_cast<uint32_t>(data->savedRows ? data->savedRowCount : heldRows));
   w->Put16(b, 84, static_cast<uint16_t>(data->ownViewIndex));
   w->Put16(b, 86, static_cast<uint16_t>(data->tabColumnGobCount));
   w->Put16(b, 88, static_cast<uint16_t>(data->slotsPerRow));
@@ -563,7 +609,7 @@ uint32_t gvImageWriteTable(GVImageWriter* writer, const GVTableData* data) {
   w->Put32(b, 100, writeFilter(w, data->filter));
   if (data->sourceKind == GV_SOURCE_WEBSERVICE) w->Put32(b, 104, writeWebService(w, data->webService));
   for (uint32_t c = 0; c < slots; ++c) writeColumn(w, b, kTableHead + kColumnBytes * c, data->columns[c]);
-  w->Put32(b, 76, writeSavedRows(w, data));
+  w->Put32(b, 76, heldRows > 0 ? writeBufferRows(w, data) : writeSavedRows(w, data));
   return b.ref;
 }
 

@@ -65,6 +65,48 @@ TEST(Gvtool, SavesAndLoadsTheBinaryImage) {
   EXPECT_EQ(refused.out, "The data is no object image.\n");
 }
 
+// The first describe, modify or row operation moves the inline rows into the row
+// buffer; an image saved after it keeps the rows the report then holds, edits
+// included, whether they live in memory or in the row file.
+TEST(Gvtool, AnImageSavedAfterTheRowsMovedKeepsThem) {
+  wchar_t folder[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  const std::wstring image = std::wstring(folder) + L"gvtool_rows_image_test.img";
+  for (const char* storage : {"", " data.storage=disk"}) {
+    const std::string source =
+        std::string("release 17;\ngridvale(units=0)\ntable(column=(type=long name=a dbname=\"a\") "
+                    "column=(type=char(10) name=s dbname=\"s\") column=(type=date name=d dbname=\"d\")") +
+        storage + ")\ndata(1 \"x\" 2024-01-15 2 \"y\" 2024-02-01)\n";
+    const ToolRun untouched = RunTool({L"-", L"--save-image", image}, source);
+    ASSERT_EQ(untouched.exitCode, 0u) << untouched.out;
+    const std::string rows = RunTool({L"--image", image, L"-d", L"gridvale.syntax.data"}).out;
+    EXPECT_EQ(rows, "data( 1,\"x\",2024-01-15, 2,\"y\",2024-02-01,) \n") << storage;
+
+    for (const std::vector<std::wstring>& first : {std::vector<std::wstring>{L"-d", L"gridvale.units"},
+                                                   std::vector<std::wstring>{L"-m", L"gridvale.color=255"}}) {
+      std::vector<std::wstring> args = {L"-"};
+      args.insert(args.end(), first.begin(), first.end());
+      args.insert(args.end(), {L"--save-image", image});
+      ASSERT_EQ(RunTool(args, source).exitCode, 0u);
+      EXPECT_EQ(RunTool({L"--image", image, L"-d", L"gridvale.syntax.data"}).out, rows) << storage;
+    }
+
+    const ToolRun edited =
+        RunTool({L"-", L"--set", L"1", L"a", L"10", L"--insert", L"0", L"--set", L"3", L"s", L"z", L"--save-image", image},
+                source);
+    ASSERT_EQ(edited.exitCode, 0u) << edited.out;
+    const ToolRun loaded = RunTool({L"--image", image, L"-d", L"evaluate(\"a\", 1)", L"-d",
+                                    L"evaluate(\"s + string(d, 'yyyy')\", 2)", L"-d", L"evaluate(\"s\", 3)"});
+    EXPECT_EQ(loaded.out, "10\ny2024\nz\n") << storage;
+
+    // Rows a filter put aside are held too: they come back after the shown ones.
+    ASSERT_EQ(RunTool({L"-", L"--filter", L"a > 1", L"--save-image", image}, source).exitCode, 0u);
+    const ToolRun unfiltered = RunTool({L"--image", image, L"-d", L"evaluate(\"a\", 1)", L"-d", L"evaluate(\"a\", 2)"});
+    EXPECT_EQ(unfiltered.out, "2\n1\n") << storage;
+  }
+  DeleteFileW(image.c_str());
+}
+
 TEST(Gvtool, ReadsUtf16WithByteOrderMarkAndTheSampleReport) {
   std::string utf16 = "\xFF\xFE";
   const std::wstring text = kxsupport::FromUtf8(kReport).value();
@@ -88,6 +130,58 @@ TEST(Gvtool, ExitCodesForCompileErrorsAndUsage) {
   EXPECT_EQ(RunTool({L"-", L"--bogus"}, kReport).exitCode, 2u);
   EXPECT_EQ(RunTool({L"-", L"-d"}, kReport).exitCode, 2u);
   EXPECT_EQ(RunTool({L"Z:/no/such/report.srd"}).exitCode, 1u);
+}
+
+namespace {
+
+std::string Chain(const char* term, int terms) {
+  std::string text = term;
+  for (int i = 1; i < terms; ++i) text += std::string("+") + term;
+  return text;
+}
+
+}  // namespace
+
+// Sources that once brought the host down: each runs to its answers with exit 0.
+TEST(Gvtool, HostileSourcesDoNotBringTheHostDown) {
+  const std::string head =
+      "release 17;\ngridvale(units=0)\ndetail(height=60)\ntable(column=(type=long name=a dbname=\"a\"))\n";
+  const struct {
+    const char* what;
+    std::string source;
+    std::vector<std::wstring> operations;
+    std::string out;
+  } cases[] = {
+      // An expression attribute given twice, the first time as a name that does not
+      // parse: the later value replaces the placeholder, inline rows or not.
+      {"placeholder replaced, inline rows",
+       head + "text(band=detail text=\"1\" x=\"t\" x=\"1\" y=\"1\" height=\"10\" width=\"50\" name=t1)\ndata(1)\n",
+       {L"-d", L"t1.x"}, "1\n"},
+      {"placeholder replaced, then a row inserted",
+       head + "text(band=detail text=\"1\" x=\"t\" x=\"u\" y=\"1\" height=\"10\" width=\"50\" name=t1)\n",
+       {L"--insert", L"0", L"-d", L"t1.x"}, "1\nu\n"},
+      {"colour replaced",
+       head + "text(band=detail text=\"1\" color=\"t\" color=\"255\" x=\"1\" y=\"1\" height=\"10\" width=\"50\" "
+              "name=t1)\ndata(1)\n",
+       {L"-d", L"t1.color"}, "255\n"},
+      // A flat chain deeper than an expression may nest compiles to a placeholder and
+      // evaluates to no value; one at the limit evaluates.
+      {"20,000 terms in a computed field",
+       head + "compute(band=detail expression=\"" + Chain("1", 20000) +
+           "\" x=\"1\" y=\"1\" height=\"10\" width=\"50\" name=c_big)\ndata(1)\n",
+       {L"-d", L"evaluate(\"c_big\", 1)"}, "!\n"},
+      {"8,000 and 1,000 terms evaluated", head + "data(1)\n",
+       {L"-d", kxsupport::FromUtf8("evaluate(\"" + Chain("1", 8000) + "\", 1)").value(), L"-d",
+        kxsupport::FromUtf8("evaluate(\"" + Chain("a", 1000) + "\", 1)").value()},
+       "!\n1000\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::wstring> args = {L"-"};
+    args.insert(args.end(), c.operations.begin(), c.operations.end());
+    const ToolRun run = RunTool(args, c.source);
+    EXPECT_EQ(run.exitCode, 0u) << c.what << ": " << run.out;
+    EXPECT_EQ(run.out, c.out) << c.what;
+  }
 }
 
 namespace {

@@ -576,6 +576,9 @@ TEST_F(Eval, StringBuiltinEdges) {
       {L"space(0)", 0, L" "},
       {L"space(3)", 0, L"   "},
       {L"space(-4)", 0, L" "},
+      // SPACE has no upper limit (unlike FILL).
+      {L"len(space(32001))", 0, L"32001"},
+      {L"len(space(100000.7))", 0, L"100000"},
       {L"lefttrim('  x ')", 0, L"x "},
       {L"asc(lefttrim(char(9) + 'x'))", 0, L"9"},
       {L"righttrim('ab  ')", 0, L"ab"},

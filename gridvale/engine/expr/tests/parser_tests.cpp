@@ -481,13 +481,39 @@ TEST_F(Parser, DeepNestingIsRejectedNotOverflowed) {
     std::wstring text;
     for (int i = 0; i < 5000; ++i) text += open;
     text += L"1";
-    EXPECT_EQ(messageOf(text.c_str()), GV_MSG_EXPR_NOT_VALID) << testing::PrintToString(std::wstring(open));
+    EXPECT_EQ(messageOf(text.c_str()), GV_MSG_EXPR_TOO_DEEP) << testing::PrintToString(std::wstring(open));
   }
-  std::wstring fine;
-  for (int i = 0; i < 50; ++i) fine += L"(";
-  fine += L"1";
-  for (int i = 0; i < 50; ++i) fine += L")";
-  EXPECT_EQ(messageOf(fine.c_str()), 0);
+  // The outer text is the first of the 1000 levels.
+  auto nested = [](int levels) {
+    return std::wstring(static_cast<size_t>(levels), L'(') + L"1" + std::wstring(static_cast<size_t>(levels), L')');
+  };
+  EXPECT_EQ(messageOf(nested(999).c_str()), 0);
+  EXPECT_EQ(messageOf(nested(1000).c_str()), GV_MSG_EXPR_TOO_DEEP);
+}
+
+// A flat chain is parsed without recursion, but its tree is as deep as the chain is
+// long, and every walk over a tree recurses: a chain is held to the same limit.
+TEST_F(Parser, LongChainsAreHeldToTheNestingLimit) {
+  auto chain = [](const wchar_t* term, const wchar_t* op, int terms) {
+    std::wstring text = term;
+    for (int i = 1; i < terms; ++i) text += std::wstring(op) + term;
+    return text;
+  };
+  EXPECT_EQ(messageOf(chain(L"1", L"+", 1000).c_str()), 0);
+  for (const wchar_t* op : {L"+", L"*", L" and ", L" or "}) {
+    const wchar_t* term = op[0] == L' ' ? L"amount > 1" : L"amount";
+    EXPECT_EQ(messageOf(chain(term, op, 1001).c_str()), GV_MSG_EXPR_TOO_DEEP) << testing::PrintToString(std::wstring(op));
+    EXPECT_EQ(messageOf(chain(term, op, 20000).c_str()), GV_MSG_EXPR_TOO_DEEP) << testing::PrintToString(std::wstring(op));
+  }
+  // Inside a function call or a sub-expression the chain counts from the outer text.
+  EXPECT_EQ(messageOf((L"abs(" + chain(L"1", L"+", 1000) + L")").c_str()), GV_MSG_EXPR_TOO_DEEP);
+  EXPECT_EQ(messageOf((L"(" + chain(L"1", L"+", 1000) + L")").c_str()), 0);
+
+  // The message reaches the caller of a whole parse.
+  const std::wstring text = chain(L"1", L"+", 1001);
+  Parsed p = value(text.c_str());
+  EXPECT_EQ(p.node, nullptr);
+  EXPECT_EQ(p.error, L"Expression is too complex: it nests more than 1000 levels.");
 }
 
 TEST_F(Parser, CompileReportsMessagesUnlessSuppressed) {

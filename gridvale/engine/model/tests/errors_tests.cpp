@@ -112,6 +112,22 @@ TEST(CompileErrors, SyntaxErrorsNameWhereReadingStopped) {
   }
 }
 
+// Lines and columns are counted in full: never cut to 16 bits, never negative.
+TEST(CompileErrors, PositionsBeyondSixteenBitsAreGivenInFull) {
+  std::wstring blankLines;
+  for (int i = 0; i < 70000; ++i) blankLines += L"\r\n";
+  Compiled tall(L"release 12.5;\r\n" + blankLines + L"gridvale(units=0 bogus=1)\r\n" + kTable);
+  EXPECT_EQ(tall.error, SyntaxAt(70002, 23)) << Narrow(tall.error);
+
+  for (size_t length : {40000u, 70000u}) {
+    const std::wstring table =
+        L"table(column=(type=long name=a dbname=\"a\") retrieve=\"" + std::wstring(length, L'x') + L"\" bogus=1)";
+    Compiled wide(L"release 12.5;\r\n" + table + L"\r\n");
+    const int column = static_cast<int>(table.find(L"bogus=") + 6);  // the "=" after the unknown name
+    EXPECT_EQ(wide.error, SyntaxAt(2, column)) << length << ": " << Narrow(wide.error);
+  }
+}
+
 TEST(CompileErrors, MissingTableFailsAtTheEnd) {
   Compiled compiled(L"release 12.5;\r\ngridvale(units=1)\r\ndetail(height=10)\r\n");
   EXPECT_EQ(compiled.instance, nullptr);

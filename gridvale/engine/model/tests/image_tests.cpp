@@ -6,6 +6,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "model/gridvale.h"
 #include "model/image_format.h"
 #include "model/instance.h"
+#include "model/modify.h"
 #include "model/syntax_context.h"
 #include "report_sources.h"
 #include "rowdata/table_data.h"
@@ -563,6 +565,68 @@ TEST_F(ImageRefusal, LengthsAndCounts) {
   ExpectRefused(table.Image(), "table slot count");
 }
 
+// Each damage is refused by the check meant for it, not by a later one that happens
+// to trip over the consequences.
+TEST_F(ImageRefusal, EachDamageGivesItsOwnReason) {
+  // The offset of block n's length word in the image.
+  auto lengthAt = [](const std::vector<uint8_t>& image, uint32_t block) {
+    size_t at = 12;
+    for (uint32_t n = 1; n < block; ++n) at += 4 + Get32(image, at);
+    return at;
+  };
+  auto put32 = [](std::vector<uint8_t>& image, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) image[at + i] = static_cast<uint8_t>(value >> (8 * i));
+  };
+  const uint32_t count = Get32(image_, 8);
+  const uint32_t middle = count / 2;
+  const struct {
+    const char* what;
+    std::function<std::vector<uint8_t>(std::vector<uint8_t>)> damage;
+    const wchar_t* reason;
+  } cases[] = {
+      {"empty", [](std::vector<uint8_t>) { return std::vector<uint8_t>{}; }, L"No object image was given."},
+      {"short header", [](std::vector<uint8_t> i) { i.resize(11); return i; },
+       L"The object image is too short for its header."},
+      {"magic", [](std::vector<uint8_t> i) { i[0] = 'X'; return i; }, L"The data is no object image."},
+      {"version digit", [](std::vector<uint8_t> i) { i[6] = '/'; return i; },
+       L"The object image has no valid version."},
+      {"old version", [](std::vector<uint8_t> i) { i[4] = '6', i[5] = '9', i[6] = '9'; return i; },
+       L"The object image is of a version no longer read."},
+      {"block count too large", [](std::vector<uint8_t> i) { i[10] = 0xFF; return i; },
+       L"The object image's block count does not fit its size."},
+      {"one block more than there are", [&](std::vector<uint8_t> i) { put32(i, 8, count + 1); return i; },
+       L"The object image ends inside its block list."},
+      {"one block fewer than there are", [&](std::vector<uint8_t> i) { put32(i, 8, count - 1); return i; },
+       L"The object image has bytes after its last block."},
+      {"last block cut", [](std::vector<uint8_t> i) { i.pop_back(); return i; },
+       L"A block of the object image runs past its end."},
+      {"trailing byte", [](std::vector<uint8_t> i) { i.push_back(0); return i; },
+       L"The object image has bytes after its last block."},
+      // Shorter than the whole image, longer than what is left after it.
+      {"middle block past the end", [&](std::vector<uint8_t> i) {
+         const size_t at = lengthAt(i, middle);
+         put32(i, at, static_cast<uint32_t>(i.size() - (at + 4) + 4));
+         return i;
+       }, L"A block of the object image runs past its end."},
+      {"instance record too short", [](std::vector<uint8_t> i) {
+         Blocks blocks(i);
+         blocks[1].resize(300);
+         return blocks.Image();
+       }, L"A block of the object image is shorter than its record."},
+      {"reference past the last block", [](std::vector<uint8_t> i) {
+         Blocks blocks(i);
+         blocks.Set32(1, 68, static_cast<uint32_t>(blocks.data.size() + 5));
+         return blocks.Image();
+       }, L"A reference of the object image names no block."},
+  };
+  ASSERT_GT(middle, 1u);
+  for (const auto& c : cases) {
+    Loaded loaded(c.damage(image_));
+    EXPECT_EQ(loaded.instance, nullptr) << c.what;
+    EXPECT_EQ(loaded.error, c.reason) << c.what << ": " << Narrow(loaded.error);
+  }
+}
+
 TEST_F(ImageRefusal, References) {
   {
     Blocks blocks(image_);
@@ -617,3 +681,59 @@ TEST_F(ImageRefusal, References) {
 }
 
 }  // namespace
+
+namespace {
+
+// The deepest expressions the parser accepts go through compile, evaluation, the
+// writer, the image and a modify on a thread whose stack is half a host's usual
+// megabyte.
+struct DeepRun {
+  std::wstring source;
+  std::vector<std::wstring> answers;
+};
+
+DWORD WINAPI RunDeep(void* parameter) {
+  auto* run = static_cast<DeepRun*>(parameter);
+  Compiled compiled(run->source);
+  if (!compiled.instance) {
+    run->answers.push_back(L"compile: " + compiled.error);
+    return 0;
+  }
+  compiled.instance->report->InitData();
+  for (const wchar_t* request : {L"evaluate('c_chain', 1)", L"evaluate('c_nest', 1)", L"evaluate('c_if', 1)"})
+    run->answers.push_back(DescribeText(compiled.instance, request));
+  const std::wstring written = Written(compiled.instance);
+  Loaded loaded(Save(compiled.instance));
+  run->answers.push_back(loaded.instance ? Written(loaded.instance) == written ? L"same" : L"differs" : loaded.error);
+  if (loaded.instance && loaded.instance->report->InitData())
+    run->answers.push_back(DescribeText(loaded.instance, L"evaluate('c_chain', 1)"));
+  wchar_t* error = gvModify(compiled.instance->report, L"c_chain.expression='c_nest + c_if'");
+  run->answers.push_back(error ? error : L"");
+  if (error) KcPoolFree(compiled.instance->pool, error);
+  run->answers.push_back(DescribeText(compiled.instance, L"evaluate('c_chain', 1)"));
+  return 0;
+}
+
+}  // namespace
+
+TEST(ImageDeepExpressions, TheDeepestAcceptedExpressionsRunOnASmallStack) {
+  std::wstring chain = L"pay";
+  for (int i = 1; i < 1000; ++i) chain += L"+pay";  // a tree 1000 nodes deep
+  std::wstring nest = std::wstring(999, L'(') + L"pay" + std::wstring(999, L')');  // 1000 levels
+  std::wstring ifs = L"pay";
+  for (int i = 0; i < 300; ++i) ifs = L"if(pay > 0, " + ifs + L", 0)";
+  auto compute = [](const std::wstring& expression, const wchar_t* name) {
+    return L"compute(band=detail expression=\"" + expression +
+           L"\" x=\"1\" y=\"1\" height=\"10\" width=\"10\" name=" + name + L")\r\n";
+  };
+  DeepRun run;
+  run.source = L"release 17;\r\ngridvale(units=0)\r\ndetail(height=20)\r\n"
+               L"table(column=(type=long name=pay dbname=\"pay\"))\r\n" +
+               compute(chain, L"c_chain") + compute(nest, L"c_nest") + compute(ifs, L"c_if") + L"data(2)\r\n";
+  HANDLE thread = CreateThread(nullptr, 512 * 1024, &RunDeep, &run, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  ASSERT_NE(thread, nullptr);
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  const std::vector<std::wstring> expected = {L"2000", L"2", L"2", L"same", L"2000", L"", L"4"};
+  EXPECT_EQ(run.answers, expected);
+}

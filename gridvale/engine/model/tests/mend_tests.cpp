@@ -10,6 +10,7 @@
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_lex.h"
 #include "model/band_records.h"
+#include "model/gridvale.h"
 #include "kxcommon/kc_pool.h"
 #include "model/instance.h"
 #include "model/rich_text_settings.h"
@@ -88,8 +89,6 @@ TEST(MendWriter, ReportAttributesSurviveARoundTrip) {
       {L"print.custompage.width=2100 print.custompage.length=2970",
        L" print.custompage.width=2100 print.custompage.length=2970",
        [](const GVInstance* i) { return i->customPageWidth == 2100 && i->customPageLength == 2970; }},
-      {L"nouserprompt=yes", L" nouserprompt=yes",
-       [](const GVInstance* i) { return (i->modeFlags & GV_MODE_NOUSERPROMPT) != 0; }},
       {L"font.bias=1", L" font.bias=1", [](const GVInstance* i) { return i->fontBias == 1; }},
       {L"grid.color=255", L" grid.color=255", [](const GVInstance* i) { return i->gridColor == 255; }},
       {L"grid.lines=2", L" grid.lines=2", [](const GVInstance* i) { return i->gridLines == 2; }},
@@ -121,6 +120,28 @@ TEST(MendWriter, ReportAttributesSurviveARoundTrip) {
     EXPECT_TRUE(c.kept(second.instance)) << c.clause << L"\n" << text;
     EXPECT_EQ(written(second.instance), text) << c.clause;
   }
+}
+
+// NOUSERPROMPT keeps its run-time meaning but is not written back: its bit is also
+// set by the window-less data side, and a describe must not change the source.
+TEST(MendWriter, NoUserPromptAndTheDataSideLeaveTheReportClauseAlone) {
+  auto clause = [](const std::wstring& text) {
+    const size_t start = text.find(L"gridvale (");
+    return start == std::wstring::npos ? text : text.substr(start, text.find(L"\r\n", start) - start);
+  };
+  Compiled quiet;
+  compile(report(L"nouserprompt=yes"), quiet);
+  ASSERT_NE(quiet.instance, nullptr) << quiet.error;
+  EXPECT_TRUE(quiet.instance->modeFlags & GV_MODE_NOUSERPROMPT);
+  EXPECT_EQ(written(quiet.instance).find(L"nouserprompt"), std::wstring::npos);
+
+  Compiled c;
+  compile(report(L"units=0"), c);
+  ASSERT_NE(c.instance, nullptr) << c.error;
+  const std::wstring before = clause(written(c.instance));
+  ASSERT_TRUE(c.instance->report->InitData());
+  EXPECT_TRUE(c.instance->modeFlags & GV_MODE_NOUSERPROMPT);
+  EXPECT_EQ(clause(written(c.instance)), before);
 }
 
 TEST(MendWriter, DefaultsWriteOnlyTheFixedClause) {

@@ -440,6 +440,8 @@ TEST(Modify, RequestsBeforeAFailureStayAndThoseAfterItAreNotRead) {
   EXPECT_EQ(report.Modify(L"gridvale.color=255 nosuch.x=5 gridvale.print.copies=2"), At(1, 28));
   EXPECT_EQ(report.Ask(L"gridvale.color gridvale.print.copies"), L"255\n1");
   EXPECT_EQ(report.Modify(L"gridvale.color=1\r\n  nosuch.x=5"), At(2, 11)) << "the line and column where it failed";
+  // Positions past 16 bits are given in full.
+  EXPECT_EQ(report.Modify(std::wstring(70000, L' ') + L"nosuch.x=5"), At(1, 70009));
   EXPECT_EQ(report.Modify(L""), L"");
   EXPECT_EQ(report.Modify(L"   \r\n  "), L"");
   EXPECT_EQ(gvModify(nullptr, L"gridvale.color=1"), nullptr);

@@ -12,6 +12,7 @@
 #include "model/band_records.h"
 #include "model/gridvale.h"
 #include "model/gridvale_keywords.h"
+#include "rowdata/table_data.h"
 #include "model/instance.h"
 #include "model/syntax_context.h"
 #include "model/syntax_writer.h"
@@ -420,6 +421,29 @@ TEST(SyntaxCompile, RepeatedReportSectionResetsDefaults) {
   EXPECT_EQ(c.instance->timerIntervalSetting, 7u);
   EXPECT_TRUE(c.instance->modeFlags & GV_MODE_GRID_COLUMNMOVE);
   EXPECT_FALSE(c.instance->modeFlags & GV_MODE_NOUSERPROMPT);
+
+  // Texts, the pointer and the other options of the first section are not kept either.
+  Compiled texts;
+  compile(withTable(L"gridvale(print.documentname=\"Doc\" print.printername=\"P\" print.filename=\"f.prn\" "
+                    L"print.page.range=\"1-2\" message.title=\"T\" pointer=\"Cross!\" selected.mouse=yes "
+                    L"ole.client.class=\"C\" ole.client.name=\"N\" print.copies=3 nouserprompt=yes)\r\n"
+                    L"gridvale(units=1)\r\n"),
+          texts);
+  ASSERT_NE(texts.instance, nullptr) << texts.error;
+  const GVInstance* i = texts.instance;
+  EXPECT_EQ(i->units, 1);
+  EXPECT_EQ(i->print.documentName, nullptr);
+  EXPECT_EQ(i->print.printerName, nullptr);
+  EXPECT_EQ(i->print.fileName, nullptr);
+  EXPECT_EQ(i->print.pageRange, nullptr);
+  EXPECT_EQ(i->messageTitle, nullptr);
+  EXPECT_EQ(i->mousePointer, nullptr);
+  EXPECT_FALSE(i->stateFlags & GV_STATE_SELECTED_MOUSE);
+  ASSERT_NE(i->rowData, nullptr);
+  EXPECT_EQ(i->rowData->oleClientClass, nullptr);
+  EXPECT_EQ(i->rowData->oleClientName, nullptr);
+  EXPECT_EQ(i->print.copies, 1);
+  EXPECT_FALSE(i->modeFlags & GV_MODE_NOUSERPROMPT);
 }
 
 TEST(SyntaxCompile, BandsAndGroups) {
