@@ -157,6 +157,28 @@ TEST_P(Save, TheHostCanCancelOrStopTheSave) {
   EXPECT_EQ(Join(Db()), L"1|a|1\n2|b|2\n3|cy|3\n");
 }
 
+// The host destroys the report while it is told of the second statement: the save
+// unwinds, its connection goes once, and the statement already sent is undone.
+TEST_P(Save, AHostThatDestroysTheReportDuringTheSave) {
+  Table(kTable);
+  Open(Report(kColumns, kSelect, L"update=\"t\""));
+  ASSERT_EQ(host_.Retrieve(), 3);
+  ASSERT_EQ(SetText(1, 2, L"a"), 0);
+  ASSERT_EQ(SetText(2, 2, L"b"), 0);
+  RetrieveHost* host = &host_;
+  int previews = 0;
+  host_.answer = [&](int code) -> int32_t {
+    if (code == GV_NOTIFY_SQL_PREVIEW && ++previews == 2 && host->instance) {
+      gvDestroyInstance(host->instance);
+      host->instance = nullptr;
+    }
+    return 0;
+  };
+  EXPECT_EQ(Update(), -1);
+  EXPECT_EQ(host_.instance, nullptr);
+  EXPECT_EQ(Join(Db()), L"1|ann|1\n2|bob|2\n3|cy|3\n");
+}
+
 TEST_P(Save, AReportWithoutUpdateTableCannotSave) {
   Table(kTable);
   Open(Report(kColumns, kSelect, L""));
