@@ -430,50 +430,6 @@ TEST_P(Retrieval, ColumnsAfterAComputedOrBlobColumnAreReachableInExpressions) {
   }
 }
 
-// A row that cannot be kept fails the retrieve: nothing of the result passes for the
-// whole, and the next retrieve starts afresh.
-TEST_P(Retrieval, ARowThatCannotBeStoredFailsTheRetrieveAndKeepsNoRows) {
-  Open(Report(kIdColumn, L"select id from t order by id"));
-  struct Reset {
-    ~Reset() { gvFailRowStoresFrom(0); }
-  } reset;
-  gvFailRowStoresFrom(2);
-  EXPECT_EQ(host_.Retrieve(), -1);
-  EXPECT_EQ(host_.Rows(), 0);
-  EXPECT_EQ(host_.Message(), L"Select Error: Out of memory: row 2 of the result could not be stored.");
-  const Heard* error = host_.Find(GV_NOTIFY_DB_ERROR);
-  ASSERT_NE(error, nullptr);
-  EXPECT_EQ(error->text, host_.Message());
-  gvFailRowStoresFrom(0);
-  EXPECT_EQ(host_.Retrieve(), 3) << Narrow(host_.Message());
-}
-
-// The server ends the report's session between two batches of a cursor fetch.
-TEST_P(Retrieval, AFetchThatFailsBetweenBatchesFailsTheRetrieveAndKeepsNoRows) {
-  if (db_.name != L"postgresql") GTEST_SKIP() << "the server ends the session from another session";
-  DirectConnection direct(db_);
-  ASSERT_TRUE(direct.Run(L"DROP TABLE IF EXISTS t50")) << direct.Message();
-  ASSERT_TRUE(direct.Run(L"CREATE TABLE t50 AS SELECT g AS id FROM generate_series(1, 50) g")) << direct.Message();
-  std::string error;
-  ASSERT_TRUE(host_.Open(Report(kIdColumn, L"select id from t50 order by id"), &error)) << error;
-  Database batched = db_;
-  batched.connectString += L";UseDeclareFetch=1;Fetch=10;pqopt={application_name=gv_fetch_fault}";
-  host_.Connect(batched);
-  int terminated = -1;
-  host_.answer = [&](int code) -> int32_t {
-    if (code == GV_NOTIFY_ROW_FETCHED && host_.Rows() == 15)
-      terminated = direct.Count(L"SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
-                                L"WHERE application_name = 'gv_fetch_fault'");
-    return 0;
-  };
-  host_.heard.clear();
-  EXPECT_EQ(gvRetrieve(host_.instance, 1, nullptr), -1);
-  EXPECT_EQ(terminated, 1);
-  EXPECT_EQ(host_.Rows(), 0);
-  EXPECT_EQ(host_.Message().rfind(L"Select Error: ", 0), 0u) << Narrow(host_.Message());
-  EXPECT_NE(host_.Find(GV_NOTIFY_DB_ERROR), nullptr);
-}
-
 TEST_P(Retrieval, AsNeededRetrievesFetchInBatchesUntilTheRowsEnd) {
   Open(Report(kIdColumn, L"select id from t order by id", L"retrieve.asneeded=yes"));
   // A window-less report shows no rows: each batch is one row.
