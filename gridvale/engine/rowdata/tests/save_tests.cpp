@@ -179,6 +179,30 @@ TEST_P(Save, AHostThatDestroysTheReportDuringTheSave) {
   EXPECT_EQ(Join(Db()), L"1|ann|1\n2|bob|2\n3|cy|3\n");
 }
 
+// A text longer than its char(n) column is sent whole, bound or as a literal: the
+// database keeps it or refuses the save, and no part of it is cut on the way.
+TEST_P(Save, ATextLongerThanItsColumnIsSentWhole) {
+  const std::wstring text(100, L'x');
+  for (const wchar_t* extra : {L"", L",DisableBind=1"}) {
+    SCOPED_TRACE(Narrow(extra));
+    Table(kTable);
+    Open(Report(kColumns, kSelect, L"update=\"t\""), extra);
+    ASSERT_EQ(host_.Retrieve(), 3) << Narrow(host_.Message());
+    ASSERT_EQ(SetText(1, 2, text.c_str()), 0);
+    if (IsPg()) {
+      EXPECT_EQ(Update(), -1);
+      EXPECT_NE(LastError().find(L"value too long"), std::wstring::npos) << Narrow(LastError());
+      EXPECT_NE(LastError().find(L"No changes made to database."), std::wstring::npos) << Narrow(LastError());
+      EXPECT_EQ(Join(Db()), L"1|ann|1\n2|bob|2\n3|cy|3\n");
+      EXPECT_EQ(Status(1), GV_ROWSTATUS_MODIFIED);
+      EXPECT_EQ(host_.Text(1, 2), text);
+    } else {
+      EXPECT_EQ(Update(), 0) << Narrow(LastError());
+      EXPECT_EQ(Join(Db()), L"1|" + text + L"|1\n2|bob|2\n3|cy|3\n");
+    }
+  }
+}
+
 TEST_P(Save, AReportWithoutUpdateTableCannotSave) {
   Table(kTable);
   Open(Report(kColumns, kSelect, L""));
