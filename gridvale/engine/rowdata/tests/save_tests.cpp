@@ -93,11 +93,8 @@ TEST_P(Save, RowChangedByAnotherUserRollsBackKeepsEveryStateAndARetrySucceedsOnc
 
 TEST_P(Save, AFailureInTheHostsTransactionUndoesOnlyTheSave) {
   Table(kTable);
-  KCPOOL pool = KcPoolCreate(0);
-  KcDbTransaction* host = nullptr;
-  const std::wstring params = L"ConnectString=" + Quoted(db_.connectString);
-  ASSERT_TRUE(KcDbTransInit(pool, L"ODBC", L"", db_.user.c_str(), db_.password.c_str(), params.c_str(), 0, &host));
-  ASSERT_TRUE(KcDbConnect(host, L"", L"", L"", 0)) << Narrow(host->message);
+  KcDbTransaction* host = HostTransaction();
+  ASSERT_NE(host, nullptr);
   std::string error;
   ASSERT_TRUE(host_.Open(Report(kColumns, kSelect, L"update=\"t\" updatewhere=2"), &error)) << error;
   gvSetHostTransaction(host_.instance, host);
@@ -117,8 +114,6 @@ TEST_P(Save, AFailureInTheHostsTransactionUndoesOnlyTheSave) {
   ASSERT_TRUE(KcDbCommit(host)) << Narrow(host->message);
   EXPECT_EQ(Join(Db()), L"1|ann2|1\n2|bob|2\n9|new|-\n100|host|0\n");
   gvSetHostTransaction(host_.instance, nullptr);
-  KcDbTransFree(host);
-  KcPoolDestroy(pool);
 }
 
 TEST_P(Save, AnInsertTheDatabaseDidNotTakeFailsTheSave) {
