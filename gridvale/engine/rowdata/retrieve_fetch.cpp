@@ -14,6 +14,7 @@
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
 #include "model/instance.h"
+#include "rowdata/computed_columns.h"
 #include "rowdata/retrieve_strategy.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
@@ -236,7 +237,7 @@ int GVRetrieveDbiSql::StoreFetchedRow(GVInstance* instance, int32_t row, KCLIST 
   }
   // A row whose every value is null still counts: make sure it exists.
   if (row == data->primary->rowCount && column == 0 && data->primary->SetItemAt(row, 1, nullptr) != 0) return 1;
-  return 0;
+  return gvComputeRowColumns(instance, data->primary, row);
 }
 
 KCLIST GVRetrieveDbiSql::DescribeResult(int first, int end, int describe) {

@@ -430,6 +430,31 @@ TEST_P(Retrieval, ColumnsAfterAComputedOrBlobColumnAreReachableInExpressions) {
   }
 }
 
+// A computed column of the table holds its expression's value for every row, typed
+// by the expression, and follows the row's values when they change.
+TEST_P(Retrieval, AComputedColumnOfTheTableHasItsValueInEveryRow) {
+  Open(Report(L"column=(type=long name=id dbname=\"id\") column=(type=decimal(2) name=dec dbname=\"dec\") "
+              L"column=(type=long name=l dbname=\"l\") column=(name=total compute=\"dec * l\") "
+              L"column=(type=char(40) name=s dbname=\"s\") column=(name=label compute=\"string(id) + ':' + s\")",
+              L"select id, dec, l, s from t order by id"));
+  GVTableData* data = host_.instance->rowData;
+  EXPECT_EQ(data->columns[4].type, GV_COL_NUMBER);
+  EXPECT_EQ(data->columns[6].type, GV_COL_CHAR);
+  ASSERT_EQ(host_.Retrieve(), 3) << Narrow(host_.Message());
+  EXPECT_EQ(host_.Text(1, 6), L"1:ann");
+  EXPECT_EQ(host_.Describe(L"evaluate('label', 1)"), L"1:ann");
+  EXPECT_EQ(host_.Number(1, 4), -8.75);
+  EXPECT_TRUE(host_.IsNull(2, 4));
+  EXPECT_EQ(host_.Number(3, 4), -21);
+  EXPECT_EQ(host_.Describe(L"evaluate('total', 1)"), L"-8.75");
+  EXPECT_EQ(host_.Describe(L"evaluate('#4 * 2', 3)"), L"-42");
+  EXPECT_EQ(host_.Describe(L"evaluate('sum(total for all)', 1)"), L"-29.75");
+  const int32_t two = 2;
+  ASSERT_EQ(gvItemSetLong(data, host_.instance, 0, 1, 3, &two), 0);
+  EXPECT_EQ(host_.Number(1, 4), 2.5);
+  EXPECT_EQ(host_.Describe(L"evaluate('total', 1)"), L"2.5");
+}
+
 TEST_P(Retrieval, AsNeededRetrievesFetchInBatchesUntilTheRowsEnd) {
   Open(Report(kIdColumn, L"select id from t order by id", L"retrieve.asneeded=yes"));
   // A window-less report shows no rows: each batch is one row.
