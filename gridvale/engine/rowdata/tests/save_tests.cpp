@@ -36,6 +36,14 @@ class Save : public DatabaseTest {
     ASSERT_EQ(SetText(1, 2, L"new"), 0);
     ASSERT_EQ(SetText(2, 2, L"ann2"), 0);
   }
+  // The table retrieved with rows 1 and 2 given the texts "a" and "b".
+  void EditTwoRows() {
+    Table(kTable);
+    Open(Report(kColumns, kSelect, L"update=\"t\""));
+    ASSERT_EQ(host_.Retrieve(), 3);
+    ASSERT_EQ(SetText(1, 2, L"a"), 0);
+    ASSERT_EQ(SetText(2, 2, L"b"), 0);
+  }
   // Every row keeps its state and its values.
   void ExpectEditsKept() {
     EXPECT_EQ(Status(1), GV_ROWSTATUS_NEW_MODIFIED);
@@ -133,11 +141,7 @@ TEST_P(Save, AnInsertTheDatabaseDidNotTakeFailsTheSave) {
 }
 
 TEST_P(Save, TheHostCanCancelOrStopTheSave) {
-  Table(kTable);
-  Open(Report(kColumns, kSelect, L"update=\"t\""));
-  ASSERT_EQ(host_.Retrieve(), 3);
-  ASSERT_EQ(SetText(1, 2, L"a"), 0);
-  ASSERT_EQ(SetText(2, 2, L"b"), 0);
+  ASSERT_NO_FATAL_FAILURE(EditTwoRows());
   host_.answer = [](int code) -> int32_t { return code == GV_NOTIFY_UPDATE_START ? 1 : 0; };
   EXPECT_EQ(Update(), GV_UPDATE_CANCELLED);
   EXPECT_TRUE(Statements().empty());
@@ -155,11 +159,7 @@ TEST_P(Save, TheHostCanCancelOrStopTheSave) {
 // The host destroys the report while it is told of the second statement: the save
 // unwinds, its connection goes once, and the statement already sent is undone.
 TEST_P(Save, AHostThatDestroysTheReportDuringTheSave) {
-  Table(kTable);
-  Open(Report(kColumns, kSelect, L"update=\"t\""));
-  ASSERT_EQ(host_.Retrieve(), 3);
-  ASSERT_EQ(SetText(1, 2, L"a"), 0);
-  ASSERT_EQ(SetText(2, 2, L"b"), 0);
+  ASSERT_NO_FATAL_FAILURE(EditTwoRows());
   RetrieveHost* host = &host_;
   int previews = 0;
   host_.answer = [&](int code) -> int32_t {
