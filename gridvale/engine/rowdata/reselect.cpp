@@ -402,6 +402,7 @@ int gvReselectRow(GVInstance* instance, int32_t row) {
           const wchar_t* text;
         } record{1, gvCurrentStatement(instance)};
         t->eventHook(t, &record, 2);
+        gvCheckInstanceOrJump(instance, nullptr, nullptr, GV_NOTIFY_SQL_PREVIEW);
       }
       if (const wchar_t* current = gvCurrentStatement(instance)) reselect.SetText(current);
       gvClearCurrentStatement(instance);

@@ -259,6 +259,7 @@ int GVRetrieveDbiSql::Retrieve(GVInstance* instance, const GVRetrieveValues* arg
           const wchar_t* text;
         } record = {1, statement_.text};
         t->eventHook(t, &record, 2);
+        gvCheckInstanceOrJump(instance, nullptr, nullptr, GV_NOTIFY_SQL_PREVIEW);
       }
       // A handler may have put another statement in place of the engine's.
       if (const wchar_t* now = gvCurrentStatement(instance); now && wcscmp(now, statement_.text) != 0) {

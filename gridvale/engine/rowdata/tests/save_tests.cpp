@@ -5,6 +5,8 @@
 // stored-procedure updates.
 #include "rowdata/tests/update_fixture.h"
 
+#include "control/row_ops.h"
+
 namespace {
 
 using namespace updatetest;
@@ -171,6 +173,52 @@ TEST_P(Save, AHostThatDestroysTheReportDuringTheSave) {
   };
   EXPECT_EQ(Update(), -1);
   EXPECT_EQ(host_.instance, nullptr);
+  EXPECT_EQ(Join(Db()), L"1|ann|1\n2|bob|2\n3|cy|3\n");
+}
+
+// The event hook of the host's transaction destroys the report when it is told of a
+// statement, once in a retrieve and once in a save: each unwinds to its entry's frame.
+RetrieveHost*& hookVictim() {
+  static RetrieveHost* host = nullptr;
+  return host;
+}
+void DestroyingHook(KcDbTransaction*, void*, int kind) {
+  RetrieveHost* host = hookVictim();
+  if (kind != 2 || !host || !host->instance) return;
+  gvDestroyInstance(host->instance);
+  host->instance = nullptr;
+}
+
+TEST_P(Save, AHostTransactionsHookThatDestroysTheReport) {
+  Table(kTable);
+  KcDbTransaction* transaction = HostTransaction();
+  ASSERT_NE(transaction, nullptr);
+  struct Disarm {
+    KcDbTransaction* t;
+    ~Disarm() {
+      hookVictim() = nullptr;
+      t->eventHook = nullptr;
+    }
+  } disarm{transaction};
+  transaction->eventHook = &DestroyingHook;
+  for (bool saving : {false, true}) {
+    SCOPED_TRACE(saving ? "save" : "retrieve");
+    std::string error;
+    ASSERT_TRUE(host_.Open(Report(kColumns, kSelect, L"update=\"t\""), &error)) << error;
+    gvSetHostTransaction(host_.instance, transaction);
+    if (saving) {
+      ASSERT_EQ(host_.Retrieve(), 3) << Narrow(host_.Message());
+      ASSERT_EQ(SetText(1, 2, L"a"), 0);
+      hookVictim() = &host_;
+      EXPECT_EQ(Update(), -1);
+    } else {
+      hookVictim() = &host_;
+      EXPECT_EQ(gvReportRetrieve(host_.instance->report, 0, nullptr), -1);
+    }
+    EXPECT_EQ(host_.instance, nullptr);
+    hookVictim() = nullptr;
+  }
+  ASSERT_TRUE(KcDbRollback(transaction));
   EXPECT_EQ(Join(Db()), L"1|ann|1\n2|bob|2\n3|cy|3\n");
 }
 
