@@ -19,6 +19,7 @@
 #include "model/instance.h"
 #include "model/syntax_context.h"
 #include "model/syntax_internal.h"
+#include "rowdata/computed_columns.h"
 #include "rowdata/table_data.h"
 
 namespace {
@@ -396,6 +397,7 @@ int gvSyntaxFinish(GVCompileContext* context) {
   }
 
   gvSyntaxSettleComputeTypes(context);
+  gvRegisterComputedColumns(instance);
 
   // Every gob's aggregates are bound and its column dependencies registered (a
   // dynamic crosstab, once there is one, skips this); the crosstab result-column

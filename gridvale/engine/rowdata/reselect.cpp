@@ -133,6 +133,8 @@ class Reselect {
   Reselect(GVInstance* instance, GVTableData* data, KcDbTransaction* t, int32_t row)
       : instance_(instance), data_(data), t_(t), row_(row), columns_(statementColumns(data)) {}
   ~Reselect() {
+    // A host that destroyed the report during the preview took the pool with it.
+    if (!gvIsKnownInstance(instance_)) return;
     for (KcDbBind* b : binds_) {
       if (b->value) KcPoolFree(instance_->pool, b->value);
       KcPoolFree(instance_->pool, b);
@@ -365,12 +367,16 @@ int gvReselectRow(GVInstance* instance, int32_t row) {
     return -1;
   std::optional<GVCursor> wait;
   if (instance->window) wait.emplace(IDC_WAIT);
-  GVDbStatement statement{};
+  // The reselect's own connection is known to nobody else: it goes when the reselect
+  // ends, also when the host destroyed the report meanwhile.
+  struct OwnStatement {
+    GVDbStatement statement{};
+    ~OwnStatement() { gvDbStatementClose(&statement); }
+  } own;
   KcDbTransaction* t = nullptr;
-  const bool own = !data->hostTransaction;
-  if (own) {
-    if (!gvDbTransactionInit(instance, &statement)) return -1;
-    t = statement.transaction;
+  if (!data->hostTransaction) {
+    if (!gvDbTransactionInit(instance, &own.statement)) return -1;
+    t = own.statement.transaction;
   } else {
     t = static_cast<KcDbTransaction*>(data->hostTransaction);
   }
@@ -396,6 +402,7 @@ int gvReselectRow(GVInstance* instance, int32_t row) {
           const wchar_t* text;
         } record{1, gvCurrentStatement(instance)};
         t->eventHook(t, &record, 2);
+        gvCheckInstanceOrJump(instance, nullptr, nullptr, GV_NOTIFY_SQL_PREVIEW);
       }
       if (const wchar_t* current = gvCurrentStatement(instance)) reselect.SetText(current);
       gvClearCurrentStatement(instance);
@@ -415,6 +422,5 @@ int gvReselectRow(GVInstance* instance, int32_t row) {
       }
     }
   }
-  if (own) gvDbStatementClose(&statement);
   return result;
 }

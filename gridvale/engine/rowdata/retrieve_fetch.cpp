@@ -5,6 +5,7 @@
 #include <wchar.h>
 
 #include <algorithm>
+#include <string>
 
 #include "control/instance_api.h"
 #include "control/notify.h"
@@ -13,9 +14,11 @@
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
 #include "model/instance.h"
+#include "rowdata/computed_columns.h"
 #include "rowdata/retrieve_strategy.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
+#include "rowdata/update_internal.h"
 #include "rowdata/visible_rows.h"
 
 namespace {
@@ -150,6 +153,26 @@ bool cancelPending(const GVInstance* instance) {
   return instance->rowData && (instance->rowData->flags & GV_TABLE_RETRIEVE_CANCEL) != 0;
 }
 
+int32_t& storeFailureRow() {
+  static int32_t row = 0;
+  return row;
+}
+
+// Frees the rows from `first` on, the way the buffer frees all of its rows: through a
+// view of the buffer's tail.
+void dropRowsFrom(GVInstance* instance, GVDataBuffer* buffer, int32_t first) {
+  if (!buffer->rows || first >= buffer->rowCount) return;
+  GVDataBuffer tail(instance, buffer->table);
+  tail.storageKind = buffer->storageKind;
+  tail.rows = buffer->rows + first;
+  tail.rowCount = buffer->rowCount - first;
+  tail.capacity = tail.rowCount;
+  tail.FreeRows();
+  tail.rows = nullptr;
+  for (int32_t r = first; r < buffer->rowCount; ++r) buffer->rows[r] = nullptr;
+  buffer->rowCount = first;
+}
+
 }  // namespace
 
 int GVRetrieveBase::BindColumns(GVInstance* instance, KCLIST columns, int acceptText) {
@@ -191,21 +214,30 @@ void GVRetrieveBase::FreeColumnBuffers(GVInstance* instance, KCLIST columns) {
   }
 }
 
+void gvFailRowStoresFrom(int32_t row) { storeFailureRow() = row; }
+
 int GVRetrieveDbiSql::StoreFetchedRow(GVInstance* instance, int32_t row, KCLIST columns) {
   GVTableData* data = instance ? instance->rowData : nullptr;
-  if (!data || !data->primary || !columns) return 0;
+  if (!data || !data->primary || !columns) return 1;
+  if (storeFailureRow() > 0 && row + 1 >= storeFailureRow()) return 1;
   int column = 0;
   for (void* item = KcListFirst(columns); item; item = KcListNext(columns)) {
     column = nextDataColumn(data, column);
     if (!column) break;
     const auto* d = static_cast<const KcDbColumn*>(item);
     void* value = nullptr;
-    if (d->buffer && *d->buffer >= 0 && d->value) value = valueFromBuffer(instance, data->columns[column], *d);
-    if (data->primary->SetItemAt(row, column, value) != 0 && value) KcPoolFree(instance->pool, value);
+    if (d->buffer && *d->buffer >= 0 && d->value) {
+      value = valueFromBuffer(instance, data->columns[column], *d);
+      if (!value) return 1;
+    }
+    if (data->primary->SetItemAt(row, column, value) != 0) {
+      if (value) KcPoolFree(instance->pool, value);
+      return 1;
+    }
   }
   // A row whose every value is null still counts: make sure it exists.
-  if (row == data->primary->rowCount && column == 0) data->primary->SetItemAt(row, 1, nullptr);
-  return 0;
+  if (row == data->primary->rowCount && column == 0 && data->primary->SetItemAt(row, 1, nullptr) != 0) return 1;
+  return gvComputeRowColumns(instance, data->primary, row);
 }
 
 KCLIST GVRetrieveDbiSql::DescribeResult(int first, int end, int describe) {
@@ -282,10 +314,17 @@ int GVRetrieveDbiSql::FetchRows(GVInstance* instance, int32_t limit, int redraw,
   t->errorCode = 0;
   t->fetchMode = 3;
   const bool sp = data->sourceKind == GV_SOURCE_PROCEDURE;
+  const int32_t first = data->primary->rowCount;
   for (int32_t n = 0; n < limit; ++n) {
     KcDbFetchRow(t, &t->columns);
     if (t->errorCode != 0) break;
-    StoreFetchedRow(instance, data->primary->rowCount, t->columns);
+    if (StoreFetchedRow(instance, data->primary->rowCount, t->columns) != 0) {
+      // A row that cannot be kept ends the fetch as a failure, never as its end.
+      KcDbErrorDone(t);
+      gvUpdateSetError(t, KC_DB_ERROR, L"Out of memory: row " + std::to_wstring(data->primary->rowCount + 1) +
+                                           L" of the result could not be stored.");
+      break;
+    }
     if (!interactive) continue;
     if (redraw) gvComputeVisibleRows(instance, 0);
     const bool cursorOpen = top->rowData && (top->rowData->flags & GV_TABLE_CURSOR_OPEN);
@@ -309,6 +348,9 @@ int GVRetrieveDbiSql::FetchRows(GVInstance* instance, int32_t limit, int redraw,
   if (t->errorCode != 0) {
     t->fetchMode = 0;
     FreeColumnBuffers(instance, t->columns);
+    // Only a cancel (or the end) keeps the rows of a fetch; a failed one gives back
+    // what it took, so that no part of a result passes for the whole.
+    if (t->errorCode != KC_DB_END_OF_ROWS) dropRowsFrom(instance, data->primary, first);
     if (sp && t->errorCode == KC_DB_END_OF_ROWS) {
       KcDbErrorDone(t);
       t->errorCode = KC_DB_END_OF_ROWS;

@@ -56,20 +56,6 @@ void setFlag(GVTableData* data, uint32_t bit, bool on) {
 }
 
 // The statement text and bind list of one retrieve, given back at its end.
-// Gives back a transaction the engine set up when the report it served was destroyed
-// while the retrieve ran (the unwind leaves nothing else to do it).
-struct OwnTransactionGuard {
-  GVInstance* instance;
-  GVDbStatement* statement;
-  bool host;
-  ~OwnTransactionGuard() {
-    if (gvIsKnownInstance(instance)) return;
-    if (statement->cursorTransaction) KcDbRelease(statement->cursorTransaction);
-    if (!host && statement->transaction) gvDbReleaseTransaction(statement->transaction);
-    statement->cursorTransaction = statement->transaction = nullptr;
-  }
-};
-
 struct StatementHold {
   GVInstance* instance;
   GVDbStatement* statement;
@@ -233,7 +219,9 @@ int GVRetrieveDbiSql::Retrieve(GVInstance* instance, const GVRetrieveValues* arg
   KcDbTransaction* t = statement_.transaction;
   if (!t || cancelPending(data)) return 0;
 
-  OwnTransactionGuard own{instance, &statement_, data->hostTransaction != nullptr};
+  // From here the table's record holds the transaction: a host that destroys the report
+  // while the retrieve runs releases it through the record (Close), and the unwind
+  // then leaves it alone.
   int result = 0;
   {
     StatementHold hold{instance, &statement_};
@@ -271,6 +259,7 @@ int GVRetrieveDbiSql::Retrieve(GVInstance* instance, const GVRetrieveValues* arg
           const wchar_t* text;
         } record = {1, statement_.text};
         t->eventHook(t, &record, 2);
+        gvCheckInstanceOrJump(instance, nullptr, nullptr, GV_NOTIFY_SQL_PREVIEW);
       }
       // A handler may have put another statement in place of the engine's.
       if (const wchar_t* now = gvCurrentStatement(instance); now && wcscmp(now, statement_.text) != 0) {

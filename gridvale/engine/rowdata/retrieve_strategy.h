@@ -110,7 +110,8 @@ class GVRetrieveDbiSql : public GVRetrieveBase {
                                          int bindingStyle);
   // Describes the result columns of columns first..end into the transaction's list.
   KCLIST DescribeResult(int first, int end, int describe);
-  // Stores the fetched row as row `row` of the primary buffer; 0.
+  // Stores the fetched row as row `row` of the primary buffer: 0, or 1 when the row
+  // could not be stored (memory ran out).
   static int StoreFetchedRow(GVInstance* instance, int32_t row, KCLIST columns);
 
   GVDbStatement& Statement() { return statement_; }
@@ -149,3 +150,7 @@ void gvProcedureText(KcDbTransaction* transaction, const wchar_t* text);
 
 // Pumps the thread's messages: 1 when WM_QUIT was taken (it is posted again).
 int gvPumpMessages(GVInstance* instance);
+
+// For the tests only: every row store of a retrieve fails from the 1-based row `row`
+// on, as when memory runs out (0: none fails).
+void gvFailRowStoresFrom(int32_t row);

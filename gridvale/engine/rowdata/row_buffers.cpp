@@ -6,6 +6,7 @@
 #include "layout/units.h"
 #include "model/band_records.h"
 #include "model/instance.h"
+#include "rowdata/computed_columns.h"
 #include "rowdata/item_values.h"
 #include "rowdata/row_file.h"
 #include "rowdata/table_data.h"
@@ -222,6 +223,8 @@ int GVDataBuffer::SetItemTracked(int32_t row, int column, void* value) {
   else
     record[column] = gvStoreItemSlot(instance, column, storageKind, record[column], value);
   ++header->changeCount;
+  // The row's computed columns follow its values.
+  if (!table->columns[column].IsComputed()) gvComputeRowColumns(instance, this, row);
   return 0;
 }
 

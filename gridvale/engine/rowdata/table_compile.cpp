@@ -1076,9 +1076,14 @@ int gvCompileTable(GVCompileContext* context) {
 
   countExpressionColumns(data);
 
-  const int hidden = data->computedCount + data->blobCount;
-  exprContext->columnBound =
-      static_cast<uint16_t>(exprContext->columnBound > hidden ? exprContext->columnBound - hidden : 1);
+  // Expressions reach every column up to the last one with data; only the computed and
+  // blob columns after it stay outside (the tail's expression columns are taken over
+  // by computed fields when the compile finishes). Computed and blob columns may come
+  // anywhere, so a count of them says nothing about which columns they are.
+  int lastData = 0;
+  for (int c = 1; c <= n; ++c)
+    if (!data->columns[c].IsComputed() && !data->columns[c].IsBlob()) lastData = c;
+  exprContext->columnBound = static_cast<uint16_t>(lastData + 1);
 
   data->SetUpdateKeyInPlace(s.keyInPlace);
   data->SetRetrieveAsNeeded(s.asNeeded);

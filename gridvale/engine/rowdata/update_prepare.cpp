@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "control/instance_api.h"
 #include "expr/eval.h"
 #include "kxcommon/kc_format.h"
 #include "kxcommon/kc_pool.h"
@@ -231,6 +232,18 @@ GVKeyChangeForm GVSqlUpdater::KeyChangeForm() {
 }
 
 void GVSqlUpdater::Release() {
+  if (instance_ && !gvIsKnownInstance(instance_)) {
+    // The host destroyed the report during a notification of the run: its pool took
+    // the bind records and buffers, and its table gave back the run's transaction.
+    bindList_ = nullptr;
+    binds_.clear();
+    identityBuffer_ = nullptr;
+    instance_ = nullptr;
+    data_ = nullptr;
+    ownConnection_ = 0;
+    statement_ = nullptr;
+    return;
+  }
   FreeBindList();
   if (identityBuffer_ && instance_) KcPoolFree(instance_->pool, identityBuffer_);
   identityBuffer_ = nullptr;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "control/notify.h"
+#include "control/recovery.h"
 #include "expr/tree_helpers.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_decimal.h"
@@ -269,6 +270,7 @@ int GVSqlUpdater::ExecuteProcedure(const GVUpdateMethod* method, GVDataBuffer* b
       const wchar_t* text;
     } record{kind, text_.c_str()};
     t->eventHook(t, &record, 2);
+    gvCheckInstanceOrJump(instance_, nullptr, nullptr, GV_NOTIFY_SQL_PREVIEW);
   }
   gvClearCurrentStatement(instance_);
   CloseStatement();

@@ -238,6 +238,7 @@ int GVSqlUpdater::Execute(wchar_t kindLetter) {
   if (answer == 0 && t->eventHook) {
     StatementHookRecord record{kind, gvCurrentStatement(instance_)};
     t->eventHook(t, &record, 2);
+    gvCheckInstanceOrJump(instance_, nullptr, nullptr, GV_NOTIFY_SQL_PREVIEW);
   }
   // A handler may have replaced the text.
   const wchar_t* current = gvCurrentStatement(instance_);

@@ -18,6 +18,7 @@
 #include "control/notify.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_pool.h"
+#include "model/describe.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
 #include "model/syntax_context.h"
@@ -218,6 +219,15 @@ class RetrieveHost {
     for (const Heard& h : heard)
       if (h.code == code) return &h;
     return nullptr;
+  }
+
+  // The describe answer to a request ("(null)" for none).
+  std::wstring Describe(const std::wstring& request) {
+    wchar_t* answer = Get_Describe(instance, request.c_str());
+    if (!answer) return L"(null)";
+    std::wstring text(answer);
+    KcPoolFree(instance->pool, answer);
+    return text;
   }
 
   // Item texts: strings as they are, other values by the item formatter; "<null>".

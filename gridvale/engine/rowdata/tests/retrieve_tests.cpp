@@ -355,6 +355,106 @@ TEST_P(Retrieval, AHostThatDestroysTheReportWhileRowsArrive) {
   EXPECT_EQ(host_.instance, nullptr);
 }
 
+// A row that cannot be kept fails the retrieve: nothing of the result passes for the
+// whole, and the next retrieve starts afresh.
+TEST_P(Retrieval, ARowThatCannotBeStoredFailsTheRetrieveAndKeepsNoRows) {
+  Open(Report(kIdColumn, L"select id from t order by id"));
+  struct Reset {
+    ~Reset() { gvFailRowStoresFrom(0); }
+  } reset;
+  gvFailRowStoresFrom(2);
+  EXPECT_EQ(host_.Retrieve(), -1);
+  EXPECT_EQ(host_.Rows(), 0);
+  EXPECT_EQ(host_.Message(), L"Select Error: Out of memory: row 2 of the result could not be stored.");
+  const Heard* error = host_.Find(GV_NOTIFY_DB_ERROR);
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->text, host_.Message());
+  gvFailRowStoresFrom(0);
+  EXPECT_EQ(host_.Retrieve(), 3) << Narrow(host_.Message());
+}
+
+// The server ends the report's session between two batches of a cursor fetch.
+TEST_P(Retrieval, AFetchThatFailsBetweenBatchesFailsTheRetrieveAndKeepsNoRows) {
+  if (db_.name != L"postgresql") GTEST_SKIP() << "the server ends the session from another session";
+  DirectConnection direct(db_);
+  ASSERT_TRUE(direct.Run(L"DROP TABLE IF EXISTS t50")) << direct.Message();
+  ASSERT_TRUE(direct.Run(L"CREATE TABLE t50 AS SELECT g AS id FROM generate_series(1, 50) g")) << direct.Message();
+  std::string error;
+  ASSERT_TRUE(host_.Open(Report(kIdColumn, L"select id from t50 order by id"), &error)) << error;
+  Database batched = db_;
+  batched.connectString += L";UseDeclareFetch=1;Fetch=10;pqopt={application_name=gv_fetch_fault}";
+  host_.Connect(batched);
+  int terminated = -1;
+  host_.answer = [&](int code) -> int32_t {
+    if (code == GV_NOTIFY_ROW_FETCHED && host_.Rows() == 15)
+      terminated = direct.Count(L"SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                L"WHERE application_name = 'gv_fetch_fault'");
+    return 0;
+  };
+  host_.heard.clear();
+  EXPECT_EQ(gvRetrieve(host_.instance, 1, nullptr), -1);
+  EXPECT_EQ(terminated, 1);
+  EXPECT_EQ(host_.Rows(), 0);
+  EXPECT_EQ(host_.Message().rfind(L"Select Error: ", 0), 0u) << Narrow(host_.Message());
+  EXPECT_NE(host_.Find(GV_NOTIFY_DB_ERROR), nullptr);
+}
+
+// Computed and blob columns may stand anywhere: every column with data stays reachable
+// by its name and by its number.
+TEST_P(Retrieval, ColumnsAfterAComputedOrBlobColumnAreReachableInExpressions) {
+  struct Case {
+    const wchar_t* columns;
+    const wchar_t* select;
+    std::vector<std::pair<std::wstring, std::wstring>> answers;
+  };
+  const Case cases[] = {
+      {L"column=(type=long name=id dbname=\"id\") column=(type=blob name=cover dbname=\"cover\") "
+       L"column=(type=long name=l dbname=\"l\") column=(type=char(40) name=s dbname=\"s\")",
+       L"select id, l, s from t order by id",
+       {{L"evaluate('l', 1)", L"-7"}, {L"evaluate('s', 1)", L"ann"}, {L"evaluate('#4', 1)", L"ann"}}},
+      {L"column=(type=long name=id dbname=\"id\") column=(name=twice compute=\"n * 2\") "
+       L"column=(type=number name=n dbname=\"n\") column=(type=long name=l dbname=\"l\")",
+       L"select id, n, l from t order by id",
+       {{L"evaluate('n', 1)", L"1.5"}, {L"evaluate('l', 1)", L"-7"}, {L"evaluate('#4 + 1', 1)", L"-6"}}},
+      {L"column=(type=long name=id dbname=\"id\") column=(type=char(40) name=s dbname=\"s\") "
+       L"column=(type=blob name=cover dbname=\"cover\") column=(type=long name=l dbname=\"l\") "
+       L"column=(type=blob name=back dbname=\"back\") column=(type=decimal(2) name=dec dbname=\"dec\")",
+       L"select id, s, l, dec from t order by id",
+       {{L"evaluate('l', 1)", L"-7"}, {L"evaluate('dec', 1)", L"1.25"}, {L"evaluate('#6', 1)", L"1.25"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.columns));
+    Open(Report(c.columns, c.select));
+    ASSERT_EQ(host_.Retrieve(), 3) << Narrow(host_.Message());
+    for (const auto& [request, answer] : c.answers) EXPECT_EQ(host_.Describe(request), answer) << Narrow(request);
+  }
+}
+
+// A computed column of the table holds its expression's value for every row, typed
+// by the expression, and follows the row's values when they change.
+TEST_P(Retrieval, AComputedColumnOfTheTableHasItsValueInEveryRow) {
+  Open(Report(L"column=(type=long name=id dbname=\"id\") column=(type=decimal(2) name=dec dbname=\"dec\") "
+              L"column=(type=long name=l dbname=\"l\") column=(name=total compute=\"dec * l\") "
+              L"column=(type=char(40) name=s dbname=\"s\") column=(name=label compute=\"string(id) + ':' + s\")",
+              L"select id, dec, l, s from t order by id"));
+  GVTableData* data = host_.instance->rowData;
+  EXPECT_EQ(data->columns[4].type, GV_COL_NUMBER);
+  EXPECT_EQ(data->columns[6].type, GV_COL_CHAR);
+  ASSERT_EQ(host_.Retrieve(), 3) << Narrow(host_.Message());
+  EXPECT_EQ(host_.Text(1, 6), L"1:ann");
+  EXPECT_EQ(host_.Describe(L"evaluate('label', 1)"), L"1:ann");
+  EXPECT_EQ(host_.Number(1, 4), -8.75);
+  EXPECT_TRUE(host_.IsNull(2, 4));
+  EXPECT_EQ(host_.Number(3, 4), -21);
+  EXPECT_EQ(host_.Describe(L"evaluate('total', 1)"), L"-8.75");
+  EXPECT_EQ(host_.Describe(L"evaluate('#4 * 2', 3)"), L"-42");
+  EXPECT_EQ(host_.Describe(L"evaluate('sum(total for all)', 1)"), L"-29.75");
+  const int32_t two = 2;
+  ASSERT_EQ(gvItemSetLong(data, host_.instance, 0, 1, 3, &two), 0);
+  EXPECT_EQ(host_.Number(1, 4), 2.5);
+  EXPECT_EQ(host_.Describe(L"evaluate('total', 1)"), L"2.5");
+}
+
 TEST_P(Retrieval, AsNeededRetrievesFetchInBatchesUntilTheRowsEnd) {
   Open(Report(kIdColumn, L"select id from t order by id", L"retrieve.asneeded=yes"));
   // A window-less report shows no rows: each batch is one row.

@@ -5,6 +5,8 @@
 // stored-procedure updates.
 #include "rowdata/tests/update_fixture.h"
 
+#include "control/row_ops.h"
+
 namespace {
 
 using namespace updatetest;
@@ -35,6 +37,14 @@ class Save : public DatabaseTest {
     ASSERT_EQ(SetLong(1, 1, 9), 0);
     ASSERT_EQ(SetText(1, 2, L"new"), 0);
     ASSERT_EQ(SetText(2, 2, L"ann2"), 0);
+  }
+  // The table retrieved with rows 1 and 2 given the texts "a" and "b".
+  void EditTwoRows() {
+    Table(kTable);
+    Open(Report(kColumns, kSelect, L"update=\"t\""));
+    ASSERT_EQ(host_.Retrieve(), 3);
+    ASSERT_EQ(SetText(1, 2, L"a"), 0);
+    ASSERT_EQ(SetText(2, 2, L"b"), 0);
   }
   // Every row keeps its state and its values.
   void ExpectEditsKept() {
@@ -93,11 +103,8 @@ TEST_P(Save, RowChangedByAnotherUserRollsBackKeepsEveryStateAndARetrySucceedsOnc
 
 TEST_P(Save, AFailureInTheHostsTransactionUndoesOnlyTheSave) {
   Table(kTable);
-  KCPOOL pool = KcPoolCreate(0);
-  KcDbTransaction* host = nullptr;
-  const std::wstring params = L"ConnectString=" + Quoted(db_.connectString);
-  ASSERT_TRUE(KcDbTransInit(pool, L"ODBC", L"", db_.user.c_str(), db_.password.c_str(), params.c_str(), 0, &host));
-  ASSERT_TRUE(KcDbConnect(host, L"", L"", L"", 0)) << Narrow(host->message);
+  KcDbTransaction* host = HostTransaction();
+  ASSERT_NE(host, nullptr);
   std::string error;
   ASSERT_TRUE(host_.Open(Report(kColumns, kSelect, L"update=\"t\" updatewhere=2"), &error)) << error;
   gvSetHostTransaction(host_.instance, host);
@@ -117,8 +124,6 @@ TEST_P(Save, AFailureInTheHostsTransactionUndoesOnlyTheSave) {
   ASSERT_TRUE(KcDbCommit(host)) << Narrow(host->message);
   EXPECT_EQ(Join(Db()), L"1|ann2|1\n2|bob|2\n9|new|-\n100|host|0\n");
   gvSetHostTransaction(host_.instance, nullptr);
-  KcDbTransFree(host);
-  KcPoolDestroy(pool);
 }
 
 TEST_P(Save, AnInsertTheDatabaseDidNotTakeFailsTheSave) {
@@ -138,11 +143,7 @@ TEST_P(Save, AnInsertTheDatabaseDidNotTakeFailsTheSave) {
 }
 
 TEST_P(Save, TheHostCanCancelOrStopTheSave) {
-  Table(kTable);
-  Open(Report(kColumns, kSelect, L"update=\"t\""));
-  ASSERT_EQ(host_.Retrieve(), 3);
-  ASSERT_EQ(SetText(1, 2, L"a"), 0);
-  ASSERT_EQ(SetText(2, 2, L"b"), 0);
+  ASSERT_NO_FATAL_FAILURE(EditTwoRows());
   host_.answer = [](int code) -> int32_t { return code == GV_NOTIFY_UPDATE_START ? 1 : 0; };
   EXPECT_EQ(Update(), GV_UPDATE_CANCELLED);
   EXPECT_TRUE(Statements().empty());
@@ -155,6 +156,94 @@ TEST_P(Save, TheHostCanCancelOrStopTheSave) {
   host_.answer = nullptr;
   EXPECT_EQ(Update(), 0) << Narrow(LastError());
   EXPECT_EQ(Join(Db()), L"1|a|1\n2|b|2\n3|cy|3\n");
+}
+
+// The host destroys the report while it is told of the second statement: the save
+// unwinds, its connection goes once, and the statement already sent is undone.
+TEST_P(Save, AHostThatDestroysTheReportDuringTheSave) {
+  ASSERT_NO_FATAL_FAILURE(EditTwoRows());
+  RetrieveHost* host = &host_;
+  int previews = 0;
+  host_.answer = [&](int code) -> int32_t {
+    if (code == GV_NOTIFY_SQL_PREVIEW && ++previews == 2 && host->instance) {
+      gvDestroyInstance(host->instance);
+      host->instance = nullptr;
+    }
+    return 0;
+  };
+  EXPECT_EQ(Update(), -1);
+  EXPECT_EQ(host_.instance, nullptr);
+  EXPECT_EQ(Join(Db()), L"1|ann|1\n2|bob|2\n3|cy|3\n");
+}
+
+// The event hook of the host's transaction destroys the report when it is told of a
+// statement, once in a retrieve and once in a save: each unwinds to its entry's frame.
+RetrieveHost*& hookVictim() {
+  static RetrieveHost* host = nullptr;
+  return host;
+}
+void DestroyingHook(KcDbTransaction*, void*, int kind) {
+  RetrieveHost* host = hookVictim();
+  if (kind != 2 || !host || !host->instance) return;
+  gvDestroyInstance(host->instance);
+  host->instance = nullptr;
+}
+
+TEST_P(Save, AHostTransactionsHookThatDestroysTheReport) {
+  Table(kTable);
+  KcDbTransaction* transaction = HostTransaction();
+  ASSERT_NE(transaction, nullptr);
+  struct Disarm {
+    KcDbTransaction* t;
+    ~Disarm() {
+      hookVictim() = nullptr;
+      t->eventHook = nullptr;
+    }
+  } disarm{transaction};
+  transaction->eventHook = &DestroyingHook;
+  for (bool saving : {false, true}) {
+    SCOPED_TRACE(saving ? "save" : "retrieve");
+    std::string error;
+    ASSERT_TRUE(host_.Open(Report(kColumns, kSelect, L"update=\"t\""), &error)) << error;
+    gvSetHostTransaction(host_.instance, transaction);
+    if (saving) {
+      ASSERT_EQ(host_.Retrieve(), 3) << Narrow(host_.Message());
+      ASSERT_EQ(SetText(1, 2, L"a"), 0);
+      hookVictim() = &host_;
+      EXPECT_EQ(Update(), -1);
+    } else {
+      hookVictim() = &host_;
+      EXPECT_EQ(gvReportRetrieve(host_.instance->report, 0, nullptr), -1);
+    }
+    EXPECT_EQ(host_.instance, nullptr);
+    hookVictim() = nullptr;
+  }
+  ASSERT_TRUE(KcDbRollback(transaction));
+  EXPECT_EQ(Join(Db()), L"1|ann|1\n2|bob|2\n3|cy|3\n");
+}
+
+// A text longer than its char(n) column is sent whole, bound or as a literal: the
+// database keeps it or refuses the save, and no part of it is cut on the way.
+TEST_P(Save, ATextLongerThanItsColumnIsSentWhole) {
+  const std::wstring text(100, L'x');
+  for (const wchar_t* extra : {L"", L",DisableBind=1"}) {
+    SCOPED_TRACE(Narrow(extra));
+    Table(kTable);
+    Open(Report(kColumns, kSelect, L"update=\"t\""), extra);
+    ASSERT_EQ(host_.Retrieve(), 3) << Narrow(host_.Message());
+    ASSERT_EQ(SetText(1, 2, text.c_str()), 0);
+    if (IsPg()) {
+      EXPECT_EQ(Update(), -1);
+      EXPECT_NE(LastError().find(L"value too long"), std::wstring::npos) << Narrow(LastError());
+      EXPECT_NE(LastError().find(L"No changes made to database."), std::wstring::npos) << Narrow(LastError());
+      EXPECT_EQ(Join(Db()), L"1|ann|1\n2|bob|2\n3|cy|3\n");
+      EXPECT_EQ(Status(1), GV_ROWSTATUS_MODIFIED);
+      EXPECT_EQ(host_.Text(1, 2), text);
+    } else {
+      EXPECT_EQ(Update(), 0) << Narrow(LastError());
+      EXPECT_EQ(Join(Db()), L"1|" + text + L"|1\n2|bob|2\n3|cy|3\n");
+    }
+  }
 }
 
 TEST_P(Save, AReportWithoutUpdateTableCannotSave) {

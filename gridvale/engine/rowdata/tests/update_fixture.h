@@ -117,10 +117,33 @@ class DatabaseTest : public ::testing::TestWithParam<const wchar_t*> {
     rows_ = std::make_unique<Rows>(db_);
     ASSERT_TRUE(rows_->Ok()) << rows_->Message();
   }
+  // Whatever a case left open goes here, however the case ended: a transaction that
+  // outlived a failed check would hold its locks and keep the next case waiting.
   void TearDown() override {
     host_.Close();
+    for (auto& [pool, t] : hostTransactions_) {
+      if (t->connected) KcDbRollback(t);
+      KcDbTransFree(t);
+      KcPoolDestroy(pool);
+    }
+    hostTransactions_.clear();
     rows_.reset();
     if (!path_.empty()) DeleteFileW(path_.c_str());
+  }
+
+  // A connected transaction of the host's own (not committing by itself), rolled back
+  // and freed when the case ends; null when it cannot connect.
+  KcDbTransaction* HostTransaction() {
+    KCPOOL pool = KcPoolCreate(0);
+    KcDbTransaction* t = nullptr;
+    const std::wstring params = L"ConnectString=" + Quoted(db_.connectString);
+    KcDbTransInit(pool, L"ODBC", L"", db_.user.c_str(), db_.password.c_str(), params.c_str(), 0, &t);
+    if (!t) {
+      KcPoolDestroy(pool);
+      return nullptr;
+    }
+    hostTransactions_.emplace_back(pool, t);
+    return t->errorCode == 0 && KcDbConnect(t, L"", L"", L"", 0) ? t : nullptr;
   }
   bool IsPg() const { return db_.name == L"postgresql"; }
 
@@ -165,6 +188,7 @@ class DatabaseTest : public ::testing::TestWithParam<const wchar_t*> {
   std::wstring path_;
   std::unique_ptr<Rows> rows_;
   RetrieveHost host_;
+  std::vector<std::pair<KCPOOL, KcDbTransaction*>> hostTransactions_;
 };
 
 inline std::wstring Report(const std::wstring& columns, const std::wstring& retrieve, const std::wstring& extra) {

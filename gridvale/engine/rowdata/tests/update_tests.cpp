@@ -4,6 +4,7 @@
 // and written as literals; and the row and item states before and after.
 #include "rowdata/tests/update_fixture.h"
 
+#include "control/recovery.h"
 #include "rowdata/filter_sort.h"
 #include "rowdata/reselect.h"
 
@@ -300,6 +301,23 @@ TEST_P(Generation, ATimestampColumnFindsTheRowAndIsReadBackAfterTheUpdate) {
   EXPECT_EQ(host_.Text(1, 3), L"w1");
   EXPECT_EQ(host_.Text(2, 3), L"w2");
   EXPECT_EQ(Join(rows_->Query(L"SELECT id, s, ts FROM t ORDER BY id")), L"1|x|w1\n2|y|w2\n");
+}
+
+// The host destroys the report while it is told of the reselect's statement: the
+// reselect unwinds to the entry's frame and its own connection goes with it.
+TEST_P(Generation, AHostThatDestroysTheReportDuringAReselect) {
+  OpenTable(L"update=\"t\"", false);
+  RetrieveHost* host = &host_;
+  host_.answer = [host](int code) -> int32_t {
+    if (code == GV_NOTIFY_SQL_PREVIEW && host->instance) {
+      gvDestroyInstance(host->instance);
+      host->instance = nullptr;
+    }
+    return 0;
+  };
+  GVInstance* instance = host_.instance;
+  EXPECT_EQ(gvRecover(instance, -2, [&] { return gvReselectRow(instance, 1); }), -2);
+  EXPECT_EQ(host_.instance, nullptr);
 }
 
 }  // namespace
