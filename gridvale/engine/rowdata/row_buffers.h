@@ -73,6 +73,19 @@ static_assert(sizeof(GVRowHeader) == 26, "the row header is the 26-byte pseudo c
 // The header a row record's slot 0 points at.
 inline GVRowHeader* gvRowHeader(void** row) { return row ? static_cast<GVRowHeader*>(row[0]) : nullptr; }
 
+class GVDataBuffer;
+
+// The row's layout record for the table's own view. A row gets its views and this
+// record when it is first laid out (or a field of its view is set), so that rows only
+// stored and read carry none; a new record stands where the row's place puts it.
+// Null for a bad row or when memory runs out.
+GVRowLayout* gvMakeOwnLayout(GVTableData* table, GVDataBuffer* buffer, int32_t row);
+// Where a row of the table's primary buffer stands and how tall it is in the table's
+// own view: its layout record's values, or for a row not laid out yet the ones it
+// would be given now. 0 for a bad row.
+int32_t gvRowYOffset(const GVTableData* table, int32_t row);
+int32_t gvRowHeight(const GVTableData* table, int32_t row);
+
 class GVDataBuffer {
  public:
   GVDataBuffer(GVInstance* instance, GVTableData* table);
@@ -95,9 +108,9 @@ class GVDataBuffer {
   int GrowStep();
   // Appends a row record; -1 when the array cannot grow. One free slot always remains.
   int32_t AppendRow(void** row);
-  // A new row record at `index` (count unchanged): zeroed slots, its header with the
-  // next row id, its views with the buffer instance's layout record; null when the
-  // index is outside the array or memory runs out.
+  // A new row record at `index` (count unchanged): zeroed slots and its header with
+  // the next row id. It gets its layout record now only when it follows a laid-out
+  // row; null when the index is outside the array or memory runs out.
   void** NewRow(int32_t index);
   // The store used by retrieval: creates the row when `row` is the row count. 0 on
   // success, 1 for a bad row or column.
