@@ -9,6 +9,7 @@
 #include "rowdata/group_breaks.h"
 #include "rowdata/item_values.h"
 #include "rowdata/row_file.h"
+#include "rowdata/row_slabs.h"
 #include "rowdata/table_data.h"
 
 namespace {
@@ -185,7 +186,7 @@ void** GVDataBuffer::NewRow(int32_t index) {
   while (index >= capacity)
     if (!GrowStep()) return nullptr;
   const size_t slots = table->slotsPerRow > 0 ? static_cast<size_t>(table->slotsPerRow) : 1;
-  auto* row = static_cast<void**>(gvInstanceAlloc(instance, slots * sizeof(void*) + sizeof(GVRowHeader)));
+  void** row = gvAllocRowRecord(instance, slots * sizeof(void*) + sizeof(GVRowHeader));
   if (!row) return nullptr;
   row[0] = reinterpret_cast<GVRowHeader*>(row + slots);
   rows[index] = row;
@@ -194,7 +195,7 @@ void** GVDataBuffer::NewRow(int32_t index) {
   if (tracksPositions && index > 0 && gvRowOwnLayout(table, rows[index - 1]) &&
       !makeLayout(table, rows, index, true)) {
     rows[index] = nullptr;
-    KcPoolFree(instance->pool, row);
+    gvFreeRowRecord(instance, row);
     return nullptr;
   }
   gvRowHeader(row)->rowId = ++table->lastRowId;
@@ -337,7 +338,7 @@ void GVDataBuffer::DropOriginals(int32_t row) {
 
 void GVDataBuffer::FreeRowBlock(int32_t index) {
   if (!instance || !rows || index < 0 || index >= capacity || !rows[index]) return;
-  KcPoolFree(instance->pool, rows[index]);
+  gvFreeRowRecord(instance, rows[index]);
   rows[index] = nullptr;
 }
 
@@ -429,7 +430,7 @@ void GVDataBuffer::FreeRows() {
       else
         gvFreeItemValue(instance, c, storageKind, row[c]);
     }
-    KcPoolFree(instance->pool, row);
+    gvFreeRowRecord(instance, row);
     rows[r] = nullptr;
   }
 }

@@ -1,6 +1,7 @@
 // The three row buffers of a table: primary, deleted and filter. A buffer holds
-// an array of row-record pointers in the instance's pool; the rows themselves are
-// pool blocks too, freed by FreeRows before the buffer goes.
+// an array of row-record pointers in the instance's pool; the rows themselves come
+// from the instance's row slabs (rowdata/row_slabs.h), freed by FreeRows before the
+// buffer goes.
 //
 // A row record is one block: (slots per row) value slots, then the row header.
 // Slot 0 points at the header, slot c holds column c's value (null is a null
@@ -135,7 +136,7 @@ class GVDataBuffer {
   int MakeOriginals(int32_t row);
   // Frees the originals array (the kept values must have been freed before).
   void DropOriginals(int32_t row);
-  // Frees the row record block itself, nothing it points to.
+  // Frees the row record block itself (back to its slab), nothing it points to.
   void FreeRowBlock(int32_t index);
   // Closes the gap at `index` (the record is not freed); blob values of the moved
   // rows learn their new row index.

@@ -143,6 +143,30 @@ TEST_F(RowBuffers, RemoveAndInsertMoveRowsBlobsAndPositions) {
   EXPECT_EQ(primary->rowCount, 3);
 }
 
+TEST_F(RowBuffers, RowRecordsShareSlabsAndAnEmptiedTableGivesThemBack) {
+  GVDataBuffer* primary = Table()->primary;
+  primary->AllocRows();
+  primary->Grow(2000);
+  KcPoolStatsRecord before{}, filled{}, emptied{};
+  KcPoolStats(instance->pool, &before);
+  for (int i = 0; i < 2000; ++i) ASSERT_EQ(primary->SetItemAt(i, 2, nullptr), 0);
+  KcPoolStats(instance->pool, &filled);
+  EXPECT_LT(filled.count - before.count, 20u) << "rows are carved from a few slabs, not a block each";
+  const size_t record = sizeof(void*) * static_cast<size_t>(Table()->slotsPerRow) + sizeof(GVRowHeader);
+  EXPECT_LE(filled.alloc - before.alloc, 2000 * (record + 2) + 64 * record);
+
+  // A freed row's record serves the next row; the last one gives the slabs back.
+  void** second = primary->RowAt(1);
+  primary->FreeRowBlock(1);
+  primary->rows[1] = primary->NewRow(1);
+  EXPECT_EQ(primary->RowAt(1), second);
+  primary->FreeRows();
+  KcPoolStats(instance->pool, &emptied);
+  EXPECT_EQ(emptied.count, before.count);
+  EXPECT_EQ(emptied.alloc, before.alloc);
+  primary->rowCount = 0;
+}
+
 TEST_F(RowBuffers, FilterBufferTakesRowsAndExpression) {
   GVFilterBuffer* filter = Table()->filter;
   GVFilterBuffer other;
