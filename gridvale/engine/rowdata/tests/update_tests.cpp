@@ -227,6 +227,7 @@ TEST_P(Generation, RowsInTheRowFileAreLaidOutAndSavedAsRowsInMemory) {
                             }));
     EXPECT_EQ(Join(Db()), L"1|O'Neil|1.5|2024-01-15\n2|-|2|2024-02-29\n");
     EXPECT_EQ(Status(2), GV_ROWSTATUS_NOT_MODIFIED);
+    EXPECT_EQ(Data()->primary->HasOriginals(1), 0) << "a saved row keeps no originals";
     host_.Close();
   }
 }
