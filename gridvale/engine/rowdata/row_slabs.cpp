@@ -82,6 +82,10 @@ bool GVRowSlabs::Free(void* record) {
   if (at >= it->second.end) return false;
   Size& size = *it->second.size;
   if (static_cast<size_t>(at - it->first) % size.stride != 0) return false;
+  // A live row's slot 0 points at its header inside the record; a freed one's holds
+  // the free-list link. Freeing twice must not hand one record to two rows.
+  const auto* first = static_cast<const char*>(*static_cast<void**>(record));
+  if (first <= at || first >= at + size.stride) return true;
   *static_cast<void**>(record) = size.free;
   size.free = record;
   // The last record of a size gives its slabs back: a table emptied for the next

@@ -21,7 +21,8 @@ class GVRowSlabs {
 
   // A zeroed record of at least `bytes` bytes; null when the pool is exhausted.
   void* Alloc(size_t bytes);
-  // Takes a record back; false when it is not one of these slabs' records.
+  // Takes a row record back (its slot 0 pointing at its header, inside the record); a
+  // record freed already is left alone. False when it is not one of these slabs'.
   bool Free(void* record);
 
  private:

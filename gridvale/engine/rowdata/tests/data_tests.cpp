@@ -11,6 +11,7 @@
 #include "model/syntax_context.h"
 #include "model/syntax_writer.h"
 #include "rowdata/item_values.h"
+#include "rowdata/row_slabs.h"
 
 namespace {
 
@@ -158,8 +159,13 @@ TEST_F(RowBuffers, RowRecordsShareSlabsAndAnEmptiedTableGivesThemBack) {
   // A freed row's record serves the next row; the last one gives the slabs back.
   void** second = primary->RowAt(1);
   primary->FreeRowBlock(1);
+  gvFreeRowRecord(instance, second);  // a second free is ignored
   primary->rows[1] = primary->NewRow(1);
   EXPECT_EQ(primary->RowAt(1), second);
+  void** next = gvAllocRowRecord(instance, record);
+  EXPECT_NE(next, second);
+  next[0] = next + 1;  // a live record's slot 0 points into it
+  gvFreeRowRecord(instance, next);
   primary->FreeRows();
   KcPoolStats(instance->pool, &emptied);
   EXPECT_EQ(emptied.count, before.count);
