@@ -1,9 +1,10 @@
 // Retrieval from SQLite through the engine against a plain ODBC loop over the same
 // query in the same run (SQLExecDirect, SQLFetch, SQLGetData of every column): 100,000
 // rows of 8 columns into memory storage (goal: ratio under 1.3). Then, with the values
-// in the temporary row file, 1,000,000 rows with the process's peak working set (goal:
-// under 64 MB), and those rows sorted by two keys against std::stable_sort of the same
-// values (goal: under 3x).
+// in the temporary row file, 100,000, 1,000,000 and 2,000,000 rows with the report's
+// bytes a row against its row record (goal: under 1.25 times) and, at 1,000,000 rows,
+// the process's peak working set (goal: under 110 MB) and those rows sorted by two keys
+// against std::stable_sort of the same values (goal: under 3x).
 #include <windows.h>
 
 #include <psapi.h>
@@ -36,9 +37,9 @@
 namespace {
 
 constexpr int32_t kSmallRows = 100000;
-constexpr int32_t kLargeRows = 1000000;
+constexpr int32_t kLargeRows = 2000000;
+constexpr int32_t kSortedRows = 1000000;  // the rows of the peak working set and the sort
 constexpr wchar_t kSmallQuery[] = L"select id, name, a, b, c, d, e, f from small";
-constexpr wchar_t kLargeQuery[] = L"select id, name, a, b, c, d, e, f from large";
 
 std::wstring g_connect;  // the ODBC connection string of the benchmark's database
 
@@ -177,19 +178,44 @@ struct Keys {
   bool nameNull;
 };
 
-void LargeRows() {
-  const double before = PeakWorkingSetMb();
-  GVInstance* instance = OpenReport(kLargeQuery, L"disk");
-  auto start = std::chrono::steady_clock::now();
-  const int32_t rows = Retrieve(instance);
-  const double retrieveSeconds = Seconds(start);
-  const double peak = PeakWorkingSetMb();
-  if (rows != kLargeRows) Fail("the large retrieve brought another row count");
+// The first `rows` rows of the large table.
+std::wstring LargeQuery(int32_t rows) {
+  return L"select id, name, a, b, c, d, e, f from large where id <= " + std::to_wstring(rows);
+}
+
+uint32_t PoolBytes(GVInstance* instance) {
   KcPoolStatsRecord pool{};
   KcPoolStats(instance->pool, &pool);
-  std::printf("retrieve 1,000,000 rows, data.storage=disk: %.2f s; peak working set %.1f MB (%.1f MB before the "
-              "report; goal < 64 MB); the report's pool %.1f MB in %u blocks\n",
-              retrieveSeconds, peak, before, pool.total / (1024.0 * 1024.0), pool.count);
+  return pool.total;
+}
+
+// `rows` rows with their values in the row file: the report's bytes a row (what its
+// pool grew by) against the row record, its slots and header.
+GVInstance* DiskRows(int32_t rows) {
+  GVInstance* instance = OpenReport(LargeQuery(rows).c_str(), L"disk");
+  const uint32_t before = PoolBytes(instance);
+  auto start = std::chrono::steady_clock::now();
+  if (Retrieve(instance) != rows) Fail("the disk retrieve brought another row count");
+  const double seconds = Seconds(start);
+  const double perRow = static_cast<double>(PoolBytes(instance) - before) / rows;
+  const double record = sizeof(void*) * static_cast<double>(instance->rowData->slotsPerRow) + sizeof(GVRowHeader);
+  std::printf("retrieve %d rows, data.storage=disk: %.2f s; %.1f bytes a row, %.2f x the %.0f-byte row record "
+              "(goal < 1.25)\n",
+              rows, seconds, perRow, perRow / record, record);
+  std::fflush(stdout);
+  return instance;
+}
+
+void LargeRows() {
+  const double before = PeakWorkingSetMb();
+  gvDestroyInstance(DiskRows(kSmallRows));
+  GVInstance* instance = DiskRows(kSortedRows);
+  const int32_t rows = kSortedRows;
+  KcPoolStatsRecord pool{};
+  KcPoolStats(instance->pool, &pool);
+  std::printf("%d rows: peak working set %.1f MB (%.1f MB before the reports; goal < 110 MB); the report's pool "
+              "%.1f MB in %u blocks\n",
+              rows, PeakWorkingSetMb(), before, pool.total / (1024.0 * 1024.0), pool.count);
 
   // The same values for the baseline, read once.
   GVDataBuffer* primary = instance->rowData->primary;
@@ -212,7 +238,7 @@ void LargeRows() {
   double ours = 1e30, baseline = 1e30;
   for (int round = 0; round < 3; ++round) {
     std::copy(original.begin(), original.end(), primary->rows);
-    start = std::chrono::steady_clock::now();
+    auto start = std::chrono::steady_clock::now();
     if (gvSort(instance, 0) != 1) Fail("the sort did not run");
     ours = std::min(ours, Seconds(start));
 
@@ -228,10 +254,12 @@ void LargeRows() {
     benchmark::DoNotOptimize(copy.data());
   }
   std::printf("sort 1,000,000 disk rows by two keys: %.3f s; std::stable_sort of the same values %.3f s; ratio %.2f "
-              "(goal < 3)\n\n",
+              "(goal < 3)\n",
               ours, baseline, ours / baseline);
   std::fflush(stdout);
   gvDestroyInstance(instance);
+  gvDestroyInstance(DiskRows(kLargeRows));
+  std::printf("\n");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "model/band_records.h"
 #include "model/gridvale.h"
 #include "rowdata/row_buffers.h"
+#include "rowdata/row_slabs.h"
 #include "rowdata/table_data.h"
 #include "rowdata/retrieve_driver.h"
 #include "rowdata/share_rows.h"
@@ -177,6 +178,7 @@ int gvDestroyInstance(GVInstance* instance) {
     RemovePropW(instance->window, L"Gridvale_Control_Property");
   KCPOOL pool = instance->pool;
   gvForgetInstance(instance);
+  gvReleaseRowSlabs(instance);
   KcPoolDestroy(pool);
   return 1;
 }

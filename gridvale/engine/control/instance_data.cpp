@@ -15,6 +15,7 @@
 #include "model/gridvale.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
+#include "rowdata/row_slabs.h"
 #include "rowdata/table_data.h"
 
 namespace {
@@ -216,5 +217,6 @@ void GVGridvale::ReleaseRuntime() {
     delete this;  // no member is touched after this
   }
   gvForgetInstance(instance);
+  gvReleaseRowSlabs(instance);
   KcPoolDestroy(pool);
 }

@@ -256,7 +256,7 @@ void gvComputeGroupAggregates(GVInstance* instance, GVGroupNode* node, int32_t e
     if (!list || list->count <= 0) continue;
     const int32_t start = n->startRow;
     if (start < 0 || start >= end) continue;
-    GVRowLayout* first = gvRowOwnLayout(table, primary->RowAt(start));
+    GVRowLayout* first = gvMakeOwnLayout(table, primary, start);
     if (!first) continue;
     GVAggregateResults* results = gvPrepareAggregateResults(instance, gvRowGroupResults(first, n->level), list);
     gvSetRowGroupResults(first, n->level, results);
@@ -264,7 +264,7 @@ void gvComputeGroupAggregates(GVInstance* instance, GVGroupNode* node, int32_t e
     GVEvalContext context = primaryContext(instance);
     gvEvaluateAggregateList(&context, list, results, start, end);
     for (int32_t r = start + 1; r < end; ++r) {
-      GVRowLayout* layout = gvRowOwnLayout(table, primary->RowAt(r));
+      GVRowLayout* layout = gvMakeOwnLayout(table, primary, r);
       if (!layout) continue;
       GVAggregateResults* copy = gvPrepareAggregateResults(instance, gvRowGroupResults(layout, n->level), list);
       gvSetRowGroupResults(layout, n->level, copy);

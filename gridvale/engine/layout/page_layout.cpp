@@ -357,7 +357,7 @@ int32_t GVLayoutPass::Run(int flags) {
     breakInRow_ = false;
     newPageHere_ = false;
     newPageMark_ = 0;
-    layout_ = gvRowOwnLayout(data_, primary->RowAt(row_));
+    layout_ = gvMakeOwnLayout(data_, primary, row_);
     extra_ = gvRowLayoutExtra(instance_, row_);
     if (!layout_ || !extra_) continue;
     groupBreak_ = static_cast<GVGroupRowRecord*>(layout_->groupBreak);

@@ -63,7 +63,7 @@ GVRowLayoutExtra* gvRowLayoutExtra(GVInstance* instance, int32_t row) {
 int gvSetRowDetailHeight(GVInstance* instance, int32_t row, int32_t height) {
   GVRowLayoutExtra* extra = gvRowLayoutExtra(instance, row);
   GVTableData* data = instance ? instance->rowData : nullptr;
-  GVRowLayout* layout = extra ? gvRowOwnLayout(data, data->primary->RowAt(row)) : nullptr;
+  GVRowLayout* layout = extra ? gvMakeOwnLayout(data, data->primary, row) : nullptr;
   if (!layout) return 0;
   if (height < 0) {
     layout->flags &= static_cast<uint16_t>(~GV_ROWLAYOUT_OWN_HEIGHT);

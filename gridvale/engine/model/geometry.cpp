@@ -144,8 +144,7 @@ void GVGridvale::GobRect(GVGobRecord* record, RECT* rect, int16_t offset) {
   if (record->band && record->band == instance_->detailBand) {
     const int32_t row = instance_->evalRow;
     GVTableData* data = instance_->rowData;
-    if (row >= 0 && row < primaryRows(instance_))
-      if (const GVRowLayout* layout = gvRowOwnLayout(data, data->primary->RowAt(row))) top += layout->yOffset;
+    if (row >= 0 && row < primaryRows(instance_)) top += gvRowYOffset(data, row);
   }
   top += offset;
   *rect = {values[0], top, values[2], top + values[3]};

@@ -27,6 +27,7 @@ struct GVInstance;
 class GVGridvale;
 class GVDataBuffer;
 class GVScreenRenderer;
+class GVRowSlabs;
 
 // The host's resource locator: (name, out buffer, capacity in characters, two
 // caller flags) -> nonzero when it wrote the name to open into the buffer.
@@ -244,6 +245,7 @@ struct GVInstance {
   int32_t tabObjectCount;
   int32_t lastTabIndex;
   uint32_t reportOwnedElsewhere;  // the report object is not deleted with the run-time side
+  GVRowSlabs* rowSlabs;           // where the row records are carved from (rowdata/row_slabs.h)
 };
 
 #pragma pack(pop)

@@ -279,7 +279,7 @@ void gvComputeGroupBreaks(GVInstance* instance, int sortFlag) {
   GVTableData* table = instance->rowData;
   GVEvalContext context = contextOn(instance);
 
-  GVRowLayout* layout0 = gvRowOwnLayout(table, primary->RowAt(0));
+  GVRowLayout* layout0 = gvMakeOwnLayout(table, primary, 0);
   if (!layout0) return;
   GVGroupRowRecord* record0 = breakRecordOf(layout0);
   if (record0) {
@@ -298,7 +298,7 @@ void gvComputeGroupBreaks(GVInstance* instance, int sortFlag) {
   }
 
   for (int32_t r = 1; r < rows; ++r) {
-    GVRowLayout* layout = gvRowOwnLayout(table, primary->RowAt(r));
+    GVRowLayout* layout = gvMakeOwnLayout(table, primary, r);
     if (!layout) continue;
     freeBreakRecord(instance, breakRecordOf(layout));
     layout->groupBreak = nullptr;
@@ -347,7 +347,7 @@ void gvGroupSort(GVInstance* instance) {
   std::vector<GVRowLayout*> layouts(static_cast<size_t>(rows), nullptr);
   bool complete = true;
   for (int32_t i = 0; i < rows && complete; ++i) {
-    GVRowLayout* layout = gvRowOwnLayout(table, primary->RowAt(i));
+    GVRowLayout* layout = gvMakeOwnLayout(table, primary, i);
     auto* keys = static_cast<int32_t*>(KcPoolAlloc(instance->pool, sizeof(int32_t) * (levels + 1), sub));
     if (!layout || !keys) {
       complete = false;

@@ -7,8 +7,10 @@
 #include "model/band_records.h"
 #include "model/instance.h"
 #include "rowdata/computed_columns.h"
+#include "rowdata/group_breaks.h"
 #include "rowdata/item_values.h"
 #include "rowdata/row_file.h"
+#include "rowdata/row_slabs.h"
 #include "rowdata/table_data.h"
 
 namespace {
@@ -19,13 +21,47 @@ int32_t detailHeightPixels(const GVInstance* instance) {
   return detail ? gvUnitsToPixelsY(instance, detail->height) : 0;
 }
 
-GVRowLayout* ownLayout(const GVTableData* table, void** row) {
-  GVRowHeader* header = gvRowHeader(row);
-  if (!header || !header->views || !table) return nullptr;
-  const int16_t view = table->ownViewIndex >= 0 && table->ownViewIndex < table->viewsPerRow
-                           ? table->ownViewIndex
-                           : 0;
-  return header->views[view];
+int16_t ownView(const GVTableData* table) {
+  return table->ownViewIndex >= 0 && table->ownViewIndex < table->viewsPerRow ? table->ownViewIndex : 0;
+}
+
+// The y offset a row gets from its place: one line below the row before it when that
+// one is laid out, else its line of the regular grid.
+int32_t placedY(const GVTableData* table, void** const* rows, int32_t index, const GVInstance* viewer) {
+  const int32_t across = viewer->rowsPerDetail > 0 ? viewer->rowsPerDetail : 1;
+  const int32_t height = detailHeightPixels(viewer);
+  if (index > 0)
+    if (const GVRowLayout* previous = gvRowOwnLayout(table, rows[index - 1]))
+      return previous->yOffset + (index % across == 0 ? height : 0);
+  return index / across * height;
+}
+
+// The row's layout record for the table's own view, made with the views array when
+// missing; from the rows owner's pool, for the instance the table belongs to.
+GVRowLayout* makeLayout(GVTableData* table, void** const* rows, int32_t index, bool placed) {
+  GVRowHeader* header = gvRowHeader(rows[index]);
+  GVInstance* viewer = table ? table->instance : nullptr;
+  if (!header || !viewer) return nullptr;
+  if (GVRowLayout* layout = gvRowOwnLayout(table, rows[index])) return layout;
+  GVInstance* owner = table->primaryInstance ? table->primaryInstance : viewer;
+  GVRowLayout** made = nullptr;
+  if (!header->views) {
+    const int16_t views = table->viewsPerRow > 0 ? table->viewsPerRow : 1;
+    made = static_cast<GVRowLayout**>(gvInstanceAlloc(owner, sizeof(GVRowLayout*) * views));
+    if (!made) return nullptr;
+  }
+  const size_t bytes = offsetof(GVRowLayout, groupResults) + sizeof(uint32_t) * viewer->groupCount;
+  auto* layout = static_cast<GVRowLayout*>(gvInstanceAlloc(owner, bytes < sizeof(GVRowLayout) ? sizeof(GVRowLayout) : bytes));
+  if (!layout) {
+    KcPoolFree(owner->pool, made);
+    return nullptr;
+  }
+  if (made) header->views = made;
+  layout->height = detailHeightPixels(viewer);
+  layout->instance = viewer;
+  if (placed) layout->yOffset = placedY(table, rows, index, viewer);
+  header->views[ownView(table)] = layout;
+  return layout;
 }
 
 // The blob value record keeps the index of its row in its first word.
@@ -34,6 +70,27 @@ struct GVBlobValueHead {
 };
 
 }  // namespace
+
+GVRowLayout* gvMakeOwnLayout(GVTableData* table, GVDataBuffer* buffer, int32_t row) {
+  if (!table || !buffer || !buffer->RowAt(row)) return nullptr;
+  return makeLayout(table, buffer->rows, row, buffer->tracksPositions != 0);
+}
+
+int32_t gvRowYOffset(const GVTableData* table, int32_t row) {
+  const GVDataBuffer* primary = table ? table->primary : nullptr;
+  void** record = primary ? primary->RowAt(row) : nullptr;
+  if (!record || !table->instance) return 0;
+  if (const GVRowLayout* layout = gvRowOwnLayout(table, record)) return layout->yOffset;
+  return placedY(table, primary->rows, row, table->instance);
+}
+
+int32_t gvRowHeight(const GVTableData* table, int32_t row) {
+  const GVDataBuffer* primary = table ? table->primary : nullptr;
+  void** record = primary ? primary->RowAt(row) : nullptr;
+  if (!record || !table->instance) return 0;
+  if (const GVRowLayout* layout = gvRowOwnLayout(table, record)) return layout->height;
+  return detailHeightPixels(table->instance);
+}
 
 GVDataBuffer::GVDataBuffer(GVInstance* owner, GVTableData* data) : table(data), instance(owner) {
   storageKind = data ? data->storageKind : 0;
@@ -130,30 +187,19 @@ void** GVDataBuffer::NewRow(int32_t index) {
   while (index >= capacity)
     if (!GrowStep()) return nullptr;
   const size_t slots = table->slotsPerRow > 0 ? static_cast<size_t>(table->slotsPerRow) : 1;
-  auto* row = static_cast<void**>(gvInstanceAlloc(instance, slots * sizeof(void*) + sizeof(GVRowHeader)));
+  void** row = gvAllocRowRecord(instance, slots * sizeof(void*) + sizeof(GVRowHeader));
   if (!row) return nullptr;
-  auto* header = reinterpret_cast<GVRowHeader*>(row + slots);
-  const int16_t views = table->viewsPerRow > 0 ? table->viewsPerRow : 1;
-  header->views = static_cast<GVRowLayout**>(gvInstanceAlloc(instance, sizeof(GVRowLayout*) * views));
-  const size_t layoutBytes = offsetof(GVRowLayout, groupResults) + sizeof(uint32_t) * instance->groupCount;
-  auto* layout = static_cast<GVRowLayout*>(gvInstanceAlloc(instance, layoutBytes < sizeof(GVRowLayout) ? sizeof(GVRowLayout) : layoutBytes));
-  if (!header->views || !layout) {
-    KcPoolFree(instance->pool, layout);
-    KcPoolFree(instance->pool, header->views);
-    KcPoolFree(instance->pool, row);
+  row[0] = reinterpret_cast<GVRowHeader*>(row + slots);
+  rows[index] = row;
+  // A row that follows laid-out rows is laid out with them; any other row gets its
+  // layout record when it is laid out, so rows that are only stored and read cost none.
+  if (tracksPositions && index > 0 && gvRowOwnLayout(table, rows[index - 1]) &&
+      !makeLayout(table, rows, index, true)) {
+    rows[index] = nullptr;
+    gvFreeRowRecord(instance, row);
     return nullptr;
   }
-  layout->height = detailHeightPixels(instance);
-  layout->instance = instance;
-  header->views[0] = layout;
-  if (tracksPositions && index > 0) {
-    GVRowLayout* previous = ownLayout(table, rows[index - 1]);
-    const int32_t across = instance->rowsPerDetail > 0 ? instance->rowsPerDetail : 1;
-    if (previous) layout->yOffset = previous->yOffset + (index % across == 0 ? layout->height : 0);
-  }
-  header->rowId = ++table->lastRowId;
-  row[0] = header;
-  rows[index] = row;
+  gvRowHeader(row)->rowId = ++table->lastRowId;
   return row;
 }
 
@@ -295,7 +341,7 @@ void GVDataBuffer::DropOriginals(int32_t row) {
 
 void GVDataBuffer::FreeRowBlock(int32_t index) {
   if (!instance || !rows || index < 0 || index >= capacity || !rows[index]) return;
-  KcPoolFree(instance->pool, rows[index]);
+  gvFreeRowRecord(instance, rows[index]);
   rows[index] = nullptr;
 }
 
@@ -322,16 +368,18 @@ int32_t GVDataBuffer::InsertRowAt(int32_t position, void** row, int32_t height) 
   const int32_t at = position - 1;
   const bool primary = Kind() == 0;
   int32_t y = 0;
-  if (primary && at < rowCount)
-    if (GVRowLayout* displaced = ownLayout(table, rows[at])) y = displaced->yOffset;
+  if (primary && at < rowCount && table && table->instance) {
+    const GVRowLayout* displaced = gvRowOwnLayout(table, rows[at]);
+    y = displaced ? displaced->yOffset : placedY(table, rows, at, table->instance);
+  }
   for (int32_t r = rowCount - 1; r >= at; --r) {
     rows[r + 1] = rows[r];
     if (primary)
-      if (GVRowLayout* moved = ownLayout(table, rows[r + 1])) moved->yOffset += height;
+      if (GVRowLayout* moved = gvRowOwnLayout(table, rows[r + 1])) moved->yOffset += height;
   }
   rows[at] = row;
   if (primary && at < rowCount)
-    if (GVRowLayout* layout = ownLayout(table, row)) layout->yOffset = y;
+    if (GVRowLayout* layout = gvRowOwnLayout(table, row)) layout->yOffset = y;
   ++rowCount;
   return at;
 }
@@ -385,7 +433,7 @@ void GVDataBuffer::FreeRows() {
       else
         gvFreeItemValue(instance, c, storageKind, row[c]);
     }
-    KcPoolFree(instance->pool, row);
+    gvFreeRowRecord(instance, row);
     rows[r] = nullptr;
   }
 }

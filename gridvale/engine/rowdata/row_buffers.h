@@ -1,6 +1,7 @@
 // The three row buffers of a table: primary, deleted and filter. A buffer holds
-// an array of row-record pointers in the instance's pool; the rows themselves are
-// pool blocks too, freed by FreeRows before the buffer goes.
+// an array of row-record pointers in the instance's pool; the rows themselves come
+// from the instance's row slabs (rowdata/row_slabs.h), freed by FreeRows before the
+// buffer goes.
 //
 // A row record is one block: (slots per row) value slots, then the row header.
 // Slot 0 points at the header, slot c holds column c's value (null is a null
@@ -73,6 +74,19 @@ static_assert(sizeof(GVRowHeader) == 26, "the row header is the 26-byte pseudo c
 // The header a row record's slot 0 points at.
 inline GVRowHeader* gvRowHeader(void** row) { return row ? static_cast<GVRowHeader*>(row[0]) : nullptr; }
 
+class GVDataBuffer;
+
+// The row's layout record for the table's own view. A row gets its views and this
+// record when it is first laid out (or a field of its view is set), so that rows only
+// stored and read carry none; a new record stands where the row's place puts it.
+// Null for a bad row or when memory runs out.
+GVRowLayout* gvMakeOwnLayout(GVTableData* table, GVDataBuffer* buffer, int32_t row);
+// Where a row of the table's primary buffer stands and how tall it is in the table's
+// own view: its layout record's values, or for a row not laid out yet the ones it
+// would be given now. 0 for a bad row.
+int32_t gvRowYOffset(const GVTableData* table, int32_t row);
+int32_t gvRowHeight(const GVTableData* table, int32_t row);
+
 class GVDataBuffer {
  public:
   GVDataBuffer(GVInstance* instance, GVTableData* table);
@@ -95,9 +109,9 @@ class GVDataBuffer {
   int GrowStep();
   // Appends a row record; -1 when the array cannot grow. One free slot always remains.
   int32_t AppendRow(void** row);
-  // A new row record at `index` (count unchanged): zeroed slots, its header with the
-  // next row id, its views with the buffer instance's layout record; null when the
-  // index is outside the array or memory runs out.
+  // A new row record at `index` (count unchanged): zeroed slots and its header with
+  // the next row id. It gets its layout record now only when it follows a laid-out
+  // row; null when the index is outside the array or memory runs out.
   void** NewRow(int32_t index);
   // The store used by retrieval: creates the row when `row` is the row count. 0 on
   // success, 1 for a bad row or column.
@@ -122,7 +136,7 @@ class GVDataBuffer {
   int MakeOriginals(int32_t row);
   // Frees the originals array (the kept values must have been freed before).
   void DropOriginals(int32_t row);
-  // Frees the row record block itself, nothing it points to.
+  // Frees the row record block itself (back to its slab), nothing it points to.
   void FreeRowBlock(int32_t index);
   // Closes the gap at `index` (the record is not freed); blob values of the moved
   // rows learn their new row index.

@@ -79,7 +79,8 @@ bool addViews(GVInstance* owner, GVInstance* viewer, int16_t view, int16_t count
   for (GVDataBuffer* buffer : buffers) {
     for (int32_t r = 0; buffer && r < buffer->rowCount; ++r) {
       GVRowHeader* header = gvRowHeader(buffer->rows[r]);
-      if (!header) continue;
+      // A row not laid out yet gets its views when it is.
+      if (!header || !header->views) continue;
       auto* views = static_cast<GVRowLayout**>(
           KcPoolRealloc(owner->pool, header->views, sizeof(GVRowLayout*) * static_cast<size_t>(count), owner->subPool));
       if (!views) return false;

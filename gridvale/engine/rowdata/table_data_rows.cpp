@@ -18,6 +18,7 @@
 #include "model/instance.h"
 #include "rowdata/item_values.h"
 #include "rowdata/row_buffers.h"
+#include "rowdata/row_slabs.h"
 #include "rowdata/table_syntax.h"
 
 namespace {
@@ -219,10 +220,20 @@ int gvSyntaxReadData(GVCompileContext* context) {
     gvSyntaxTakeComma(context);
   }
 
-  // The rows read become the initial data set; the buffer starts empty.
+  // The rows read become the initial data set, value arrays of their own (entry 0
+  // unused); the row records go back and the buffer starts empty.
   if (data->savedRows) {
     for (int32_t r = 0; r < data->savedRowCount; ++r) KcPoolFree(instance->pool, data->savedRows[r]);
     KcPoolFree(instance->pool, data->savedRows);
+  }
+  const size_t slotBytes = sizeof(void*) * static_cast<size_t>(data->slotsPerRow);
+  for (int32_t r = 0; r < primary->rowCount; ++r) {
+    void** record = primary->rows[r];
+    auto* values = static_cast<void**>(gvInstanceAlloc(instance, slotBytes));
+    if (values) memcpy(values + 1, record + 1, slotBytes - sizeof(void*));
+    else result = 1;
+    gvFreeRowRecord(instance, record);
+    primary->rows[r] = values;
   }
   data->savedRows = primary->rowCount > 0 ? primary->rows : nullptr;
   data->savedRowCount = primary->rowCount;

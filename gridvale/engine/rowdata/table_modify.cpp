@@ -24,6 +24,7 @@
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/row_file.h"
+#include "rowdata/row_slabs.h"
 #include "rowdata/table_data.h"
 #include "rowdata/table_syntax.h"
 
@@ -514,7 +515,7 @@ bool widenRows(GVInstance* instance, GVDataBuffer* buffer, int oldSlots) {
   for (int32_t r = 0; r < buffer->rowCount; ++r) {
     void** row = buffer->rows[r];
     if (!row) continue;
-    auto* wider = static_cast<void**>(gvInstanceAlloc(instance, newSlots * sizeof(void*) + sizeof(GVRowHeader)));
+    void** wider = gvAllocRowRecord(instance, newSlots * sizeof(void*) + sizeof(GVRowHeader));
     if (!wider) return false;
     const GVRowHeader* header = gvRowHeader(row);
     memcpy(wider, row, static_cast<size_t>(oldSlots) * sizeof(void*));
@@ -526,13 +527,13 @@ bool widenRows(GVInstance* instance, GVDataBuffer* buffer, int oldSlots) {
       auto* originals = static_cast<void**>(
           KcPoolRealloc(instance->pool, moved->originals, newSlots * sizeof(void*), instance->subPool));
       if (!originals) {
-        KcPoolFree(instance->pool, wider);
+        gvFreeRowRecord(instance, wider);
         return false;
       }
       originals[oldSlots] = GV_ORIGINAL_UNCHANGED;
       moved->originals = originals;
     }
-    KcPoolFree(instance->pool, row);
+    gvFreeRowRecord(instance, row);
     buffer->rows[r] = wider;
   }
   return true;

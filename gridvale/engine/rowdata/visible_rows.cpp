@@ -14,15 +14,10 @@ const GVRowLayout* layoutAt(const GVTableData* data, int32_t row) {
   return gvRowOwnLayout(data, data->primary->RowAt(row));
 }
 
-int32_t yAt(const GVTableData* data, int32_t row) {
-  const GVRowLayout* layout = layoutAt(data, row);
-  return layout ? layout->yOffset : 0;
-}
+// Rows not laid out yet stand where their place puts them.
+int32_t yAt(const GVTableData* data, int32_t row) { return gvRowYOffset(data, row); }
 
-int32_t heightAt(const GVTableData* data, int32_t row) {
-  const GVRowLayout* layout = layoutAt(data, row);
-  return layout ? layout->height : 0;
-}
+int32_t heightAt(const GVTableData* data, int32_t row) { return gvRowHeight(data, row); }
 
 uint32_t sectionAt(const GVTableData* data, int32_t row) {
   const GVRowLayout* layout = layoutAt(data, row);

@@ -10,6 +10,7 @@
 #include "layout/page_layout.h"
 #include "layout/tests/layout_fixture.h"
 #include "model/geometry.h"
+#include "rowdata/visible_rows.h"
 
 using layouttest::Narrow;
 using layouttest::Parts;
@@ -88,6 +89,27 @@ TEST(RowPositions, GroupBandsStartWhereTheRecordsSay) {
   EXPECT_EQ(report.Extra(2)->headerY, 80);
   EXPECT_EQ(report.Extra(2)->trailerY, 125);
   for (int32_t r = 0; r < 3; ++r) EXPECT_EQ(report.Height(r), 30);
+}
+
+TEST(RowPositions, RowsGetTheirViewRecordsWhenLaidOut) {
+  Parts parts;
+  parts.rows = Rows(L"AAAA");
+  parts.report = L"rows_per_detail=2";
+  Report report(parts);
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  // Stored rows carry no view yet; they stand where their places put them.
+  const int32_t placed[] = {0, 0, 30, 30};
+  for (int32_t r = 0; r < 4; ++r) {
+    EXPECT_EQ(report.Layout(r), nullptr);
+    EXPECT_EQ(gvRowPosition(report.instance, r, nullptr), placed[r]);
+  }
+  EXPECT_EQ(gvFirstRowBelow(report.instance, 10), 2);
+  gvRunLayout(report.report(), nullptr, 1);
+  for (int32_t r = 0; r < 4; ++r) {
+    ASSERT_NE(report.Layout(r), nullptr);
+    EXPECT_EQ(report.Layout(r)->instance, report.instance);
+  }
+  EXPECT_EQ(report.Tops(), "0|0|30|30");
 }
 
 // --- band measurement ------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "model/syntax_context.h"
 #include "model/syntax_writer.h"
 #include "rowdata/item_values.h"
+#include "rowdata/row_slabs.h"
 
 namespace {
 
@@ -51,31 +52,40 @@ TEST_F(RowBuffers, AppendKeepsOneFreeSlotAndGrowsInSteps) {
   EXPECT_EQ(deleted->rows, nullptr);
 }
 
-TEST_F(RowBuffers, NewRowsGetIdsViewsAndPositions) {
+TEST_F(RowBuffers, NewRowsGetIdsAndPositionsAndTheirViewsWhenLaidOut) {
   instance->rowsPerDetail = 3;
   instance->units = 1;
   instance->detailBand->height = 20;
   GVDataBuffer* primary = Table()->primary;
   for (int i = 0; i < 4; ++i) ASSERT_EQ(primary->SetItemAt(i, 1, Long(i)), 0);
   EXPECT_EQ(primary->rowCount, 4);
-  int32_t y[4];
+  const int32_t expected[4] = {0, 0, 0, 20};
   for (int i = 0; i < 4; ++i) {
     GVRowHeader* h = Header(primary, i);
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(h->rowId, i + 1);
-    ASSERT_NE(h->views, nullptr);
-    EXPECT_EQ(h->views[0]->instance, instance);
-    EXPECT_EQ(h->views[0]->height, 20);
-    y[i] = h->views[0]->yOffset;
+    EXPECT_EQ(h->views, nullptr) << "a stored row carries no view until it is laid out";
+    EXPECT_EQ(gvRowYOffset(Table(), i), expected[i]);
+    EXPECT_EQ(gvRowHeight(Table(), i), 20);
   }
-  EXPECT_EQ(y[0], 0);
-  EXPECT_EQ(y[1], 0);
-  EXPECT_EQ(y[2], 0);
-  EXPECT_EQ(y[3], 20);
-  EXPECT_EQ(Table()->lastRowId, 4);
+  for (int i = 0; i < 4; ++i) {
+    GVRowLayout* layout = gvMakeOwnLayout(Table(), primary, i);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(Header(primary, i)->views[0], layout);
+    EXPECT_EQ(layout->instance, instance);
+    EXPECT_EQ(layout->height, 20);
+    EXPECT_EQ(layout->yOffset, expected[i]);
+    EXPECT_EQ(gvMakeOwnLayout(Table(), primary, i), layout) << "laid out once";
+  }
+  // A row that follows laid-out rows is laid out with them.
+  ASSERT_EQ(primary->SetItemAt(4, 1, Long(4)), 0);
+  ASSERT_NE(Header(primary, 4)->views, nullptr);
+  EXPECT_EQ(Header(primary, 4)->views[0]->yOffset, 20);
+  EXPECT_EQ(gvMakeOwnLayout(Table(), primary, 5), nullptr);
+  EXPECT_EQ(Table()->lastRowId, 5);
   EXPECT_EQ(primary->FindRowById(3), 2);
   EXPECT_EQ(primary->FindRowById(99), -1);
-  EXPECT_NE(primary->SetItemAt(6, 1, nullptr), 0);  // beyond the end
+  EXPECT_NE(primary->SetItemAt(7, 1, nullptr), 0);  // beyond the end
   EXPECT_NE(primary->SetItemAt(0, 4, nullptr), 0);  // no such column
 }
 
@@ -115,6 +125,7 @@ TEST_F(RowBuffers, RemoveAndInsertMoveRowsBlobsAndPositions) {
   instance->detailBand->height = 10;
   GVDataBuffer* primary = Table()->primary;
   for (int i = 0; i < 3; ++i) ASSERT_EQ(primary->SetItemAt(i, 1, Long(i)), 0);
+  for (int i = 0; i < 3; ++i) ASSERT_NE(gvMakeOwnLayout(Table(), primary, i), nullptr);
   int32_t* blob = Long(-1);  // a blob value starts with the index of its row
   ASSERT_EQ(primary->SetItemAt(2, 3, blob), 0);
   void** removed = primary->RowAt(1);
@@ -131,6 +142,35 @@ TEST_F(RowBuffers, RemoveAndInsertMoveRowsBlobsAndPositions) {
   EXPECT_EQ(primary->InsertRowAt(5, removed, 0), -1);
   primary->RemoveRowAt(7);  // out of range: nothing happens
   EXPECT_EQ(primary->rowCount, 3);
+}
+
+TEST_F(RowBuffers, RowRecordsShareSlabsAndAnEmptiedTableGivesThemBack) {
+  GVDataBuffer* primary = Table()->primary;
+  primary->AllocRows();
+  primary->Grow(2000);
+  KcPoolStatsRecord before{}, filled{}, emptied{};
+  KcPoolStats(instance->pool, &before);
+  for (int i = 0; i < 2000; ++i) ASSERT_EQ(primary->SetItemAt(i, 2, nullptr), 0);
+  KcPoolStats(instance->pool, &filled);
+  EXPECT_LT(filled.count - before.count, 20u) << "rows are carved from a few slabs, not a block each";
+  const size_t record = sizeof(void*) * static_cast<size_t>(Table()->slotsPerRow) + sizeof(GVRowHeader);
+  EXPECT_LE(filled.alloc - before.alloc, 2000 * (record + 2) + 64 * record);
+
+  // A freed row's record serves the next row; the last one gives the slabs back.
+  void** second = primary->RowAt(1);
+  primary->FreeRowBlock(1);
+  gvFreeRowRecord(instance, second);  // a second free is ignored
+  primary->rows[1] = primary->NewRow(1);
+  EXPECT_EQ(primary->RowAt(1), second);
+  void** next = gvAllocRowRecord(instance, record);
+  EXPECT_NE(next, second);
+  next[0] = next + 1;  // a live record's slot 0 points into it
+  gvFreeRowRecord(instance, next);
+  primary->FreeRows();
+  KcPoolStats(instance->pool, &emptied);
+  EXPECT_EQ(emptied.count, before.count);
+  EXPECT_EQ(emptied.alloc, before.alloc);
+  primary->rowCount = 0;
 }
 
 TEST_F(RowBuffers, FilterBufferTakesRowsAndExpression) {

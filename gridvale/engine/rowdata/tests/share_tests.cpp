@@ -52,15 +52,23 @@ class Share : public ::testing::Test {
     if (secondary) gvDestroyInstance(secondary);
     if (primary) gvDestroyInstance(primary);
   }
+  // The view record of view 0 (the primary's) or 1 (the secondary's), as that
+  // instance lays the row out.
   GVRowLayout* View(int32_t row, int view) const {
-    return gvRowHeader(primary->rowData->primary->rows[row])->views[view];
+    GVInstance* viewer = view == 0 ? primary : secondary;
+    return gvMakeOwnLayout(viewer->rowData, primary->rowData->primary, row);
   }
+  GVRowHeader* Header(int32_t row) const { return gvRowHeader(primary->rowData->primary->rows[row]); }
   GVInstance* primary = nullptr;
   GVInstance* secondary = nullptr;
 };
 
 TEST_F(Share, ASharingInstanceShowsThePrimarysRowsWithAViewOfItsOwn) {
+  ASSERT_NE(View(0, 0), nullptr);                 // row 0 was laid out before the sharing
   ASSERT_EQ(gvShareData(primary, secondary), 0);  // a date column shares with a date-time one
+  ASSERT_NE(Header(0)->views[1], nullptr) << "a laid-out row gets the new view at once";
+  EXPECT_EQ(Header(0)->views[1]->instance, secondary);
+  EXPECT_EQ(Header(1)->views, nullptr) << "the others get theirs when they are laid out";
   EXPECT_EQ(gvItemRowCount(secondary->rowData, 0), 3);
   EXPECT_EQ(Text(secondary, 2), L"b");
   EXPECT_EQ(secondary->rowData->ownViewIndex, 1);

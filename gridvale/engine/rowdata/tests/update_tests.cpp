@@ -5,7 +5,9 @@
 #include "rowdata/tests/update_fixture.h"
 
 #include "control/recovery.h"
+#include "layout/layout_visitor.h"
 #include "rowdata/filter_sort.h"
+#include "rowdata/group_breaks.h"
 #include "rowdata/reselect.h"
 
 namespace {
@@ -194,6 +196,41 @@ TEST_P(Generation, OneSaveMixingEverythingRunsInPassOrder) {
   for (int32_t r = 1; r <= gvItemRowCount(Data(), 0); ++r) EXPECT_EQ(Status(r), GV_ROWSTATUS_NOT_MODIFIED) << r;
   EXPECT_EQ(Status(1, 2), GV_ROWSTATUS_NOT_MODIFIED);
   EXPECT_EQ(gvItemRowCount(Data(), 1), 0);
+}
+
+TEST_P(Generation, RowsInTheRowFileAreLaidOutAndSavedAsRowsInMemory) {
+  // Retrieved rows are laid out when asked; changed rows keep their originals for the
+  // WHERE clause and through the moves between buffers; unchanged rows keep none.
+  for (const wchar_t* storage : {L"memory", L"disk"}) {
+    SCOPED_TRACE(Narrow(storage));
+    OpenTable(std::wstring(L"update=\"t\" updatewhere=1 data.storage=") + storage, true);
+    ASSERT_EQ(Data()->storageKind, std::wstring(storage) == L"disk" ? 1 : 0);
+    // Retrieved rows carry no view until they are laid out.
+    EXPECT_EQ(gvRowHeader(Data()->primary->RowAt(2))->views, nullptr);
+    gvRunLayout(host_.instance->report, nullptr, 1);
+    ASSERT_NE(gvRowOwnLayout(Data(), Data()->primary->RowAt(2)), nullptr);
+    EXPECT_EQ(gvRowOwnLayout(Data(), Data()->primary->RowAt(2))->yOffset, 2 * gvRowHeight(Data(), 0));
+    ASSERT_EQ(SetText(1, 2, L"O'Brien"), 0);
+    ASSERT_EQ(SetText(1, 2, L"O'Neil"), 0);
+    ASSERT_EQ(SetNumber(3, 3, 7), 0);
+    EXPECT_EQ(Data()->primary->HasOriginals(0), 1);
+    EXPECT_EQ(Data()->primary->HasOriginals(1), 0);
+    ASSERT_EQ(gvSetFilterText(host_.instance, L"id <> 1"), 0);
+    ASSERT_EQ(gvFilter(host_.instance, 1, 1), 1);
+    ASSERT_EQ(gvSetFilterText(host_.instance, L""), 0);
+    ASSERT_EQ(gvFilter(host_.instance, 1, 1), 0);  // row 1 is back, behind the others
+    ASSERT_EQ(gvDeleteRow(host_.instance, 2, 0), 1);
+    EXPECT_EQ(host_.Text(2, 2), L"O'Neil");
+    ASSERT_EQ(Update(), 0) << Narrow(LastError());
+    EXPECT_EQ(Statements(), (std::vector<std::wstring>{
+                                L"DELETE FROM t WHERE id = 3 AND s = 'bo''b' AND n IS NULL AND d IS NULL ",
+                                L"UPDATE t SET s = 'O''Neil' WHERE id = 1 AND s = 'ann' AND n = 1.5 AND d = {d '2024-01-15'} ",
+                            }));
+    EXPECT_EQ(Join(Db()), L"1|O'Neil|1.5|2024-01-15\n2|-|2|2024-02-29\n");
+    EXPECT_EQ(Status(2), GV_ROWSTATUS_NOT_MODIFIED);
+    EXPECT_EQ(Data()->primary->HasOriginals(1), 0) << "a saved row keeps no originals";
+    host_.Close();
+  }
 }
 
 TEST_P(Generation, AModifiedColumnTheReportMayNotWriteSendsNothing) {
