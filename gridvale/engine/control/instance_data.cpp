@@ -13,6 +13,7 @@
 #include "kxcommon/kc_format.h"
 #include "layout/screen_renderer.h"
 #include "model/gridvale.h"
+#include "rowdata/computed_columns.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/row_slabs.h"
@@ -166,6 +167,8 @@ int32_t GVGridvale::LoadRetainedRows() {
     KcPoolFree(instance->pool, data->savedRows);
     data->savedRows = nullptr;
     data->savedRowCount = 0;
+    // Retained rows carry no values for computed columns: make them as a retrieve does.
+    for (int32_t r = 0; r < primary->rowCount; ++r) gvComputeRowColumns(instance, primary, r);
   }
   return primary->rowCount;
 }

@@ -20,6 +20,7 @@
 #include "model/instance.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/code_tables.h"
+#include "rowdata/computed_columns.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/item_values.h"
 #include "rowdata/retrieve_driver.h"
@@ -281,6 +282,8 @@ int32_t gvInsertRow(GVInstance* instance, int32_t before, int kind, int) {
   }
   const int32_t index = gvTableInsertRow(data, before, kind, height);
   if (index < 0) return -1;
+  // A new row's computed columns hold their values from the start, not from its first edit.
+  gvComputeRowColumns(owner, bufferOf(data, kind), index);
   if (data->sharingList) {
     gvSharingRowAdded(owner, index, kind);
     gvNotifySharingInstances(owner, index);

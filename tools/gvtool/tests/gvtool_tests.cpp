@@ -107,6 +107,29 @@ TEST(Gvtool, AnImageSavedAfterTheRowsMovedKeepsThem) {
   DeleteFileW(image.c_str());
 }
 
+// A computed column of the table has its value in rows that no retrieve brought:
+// inline rows, rows of a loaded image and inserted rows, before any edit.
+TEST(Gvtool, ComputedTableColumnsHaveValuesInEveryKindOfRow) {
+  const std::string source =
+      "release 17;\ngridvale(units=0)\ntable(column=(type=decimal(2) name=price dbname=\"price\") "
+      "column=(type=long name=qty dbname=\"qty\") column=(name=total compute=\"price * qty\") "
+      "column=(name=tag compute=\"if(isnull(qty), 'none', 'n' + string(qty))\"))\ndata(1.5 2 0.25 4)\n";
+  const ToolRun inline_ = RunTool({L"-", L"-d", L"evaluate(\"total\", 1)", L"-d", L"evaluate(\"tag\", 2)",
+                                   L"-d", L"evaluate(\"sum(total for all)\", 1)"}, source);
+  EXPECT_EQ(inline_.out, "3\nn4\n4\n");
+
+  const ToolRun inserted = RunTool({L"-", L"--insert", L"0", L"-d", L"evaluate(\"isnull(total)\", 3)",
+                                    L"-d", L"evaluate(\"tag\", 3)"}, source);
+  EXPECT_EQ(inserted.out, "3\ntrue\nnone\n");
+
+  wchar_t folder[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  const std::wstring image = std::wstring(folder) + L"gvtool_computed_image_test.img";
+  ASSERT_EQ(RunTool({L"-", L"--save-image", image}, source).exitCode, 0u);
+  EXPECT_EQ(RunTool({L"--image", image, L"-d", L"evaluate(\"total\", 2)"}).out, "1\n");
+  DeleteFileW(image.c_str());
+}
+
 TEST(Gvtool, ReadsUtf16WithByteOrderMarkAndTheSampleReport) {
   std::string utf16 = "\xFF\xFE";
   const std::wstring text = kxsupport::FromUtf8(kReport).value();
