@@ -235,10 +235,13 @@ class SourceMap {
 };
 
 void copyError(const GVExprParser& parser, wchar_t* errorText) {
-  if (!errorText || !parser.error) return;
-  size_t n = wcsnlen(parser.error, GV_EXPR_ERROR_SIZE - 1);
-  std::memcpy(errorText, parser.error, n * sizeof(wchar_t));
+  if (!errorText || !parser.errorNumber) return;
+  wchar_t* message = gvLoadMessage(parser.pool, parser.sub, parser.errorNumber, 0);
+  if (!message) return;
+  size_t n = wcsnlen(message, GV_EXPR_ERROR_SIZE - 1);
+  std::memcpy(errorText, message, n * sizeof(wchar_t));
   errorText[n] = 0;
+  KcPoolFree(parser.pool, message);
 }
 
 // A parser over `text`; a constant alone (null text) is read without a scanner, which
@@ -253,11 +256,7 @@ bool openParser(GVExprParser* parser, GVExprContext* context, const wchar_t* tex
   return true;
 }
 
-void closeParser(GVExprParser& parser) {
-  KcPoolFree(parser.pool, parser.error);
-  parser.error = nullptr;
-  gvExprParserClose(&parser);
-}
+void closeParser(GVExprParser& parser) { gvExprParserClose(&parser); }
 
 // The typed value of one element of an expression list or sort text.
 GVExprValue* listValue(GVExprParser* parser, GVExprNode* tree, const std::wstring& text, bool resetDecimal) {

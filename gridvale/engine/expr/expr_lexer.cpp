@@ -133,10 +133,9 @@ void gvExprParserClose(GVExprParser* parser) {
 }
 
 GVExprNode* gvExprFail(GVExprParser* parser, uint16_t id) {
-  if (parser && !parser->errorNumber) {
-    parser->errorNumber = id;
-    parser->error = gvLoadMessage(parser->pool, parser->sub, id, 0);
-  }
+  // Only the number: the text is loaded when a caller asks for it, since many
+  // failed parses (values kept as placeholders) never show theirs.
+  if (parser && !parser->errorNumber) parser->errorNumber = id;
   return nullptr;
 }
 

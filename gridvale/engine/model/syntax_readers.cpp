@@ -306,11 +306,11 @@ int gvSyntaxReleaseAccepted(float release) {
 GVExprNode* gvSyntaxParseText(GVCompileContext* context, const wchar_t* text, uint16_t kind,
                               int withDefault) {
   if (!context || !context->exprContext || !text) return nullptr;
-  wchar_t message[GV_EXPR_ERROR_SIZE];
   GVExprContext* expr = context->exprContext;
   const wchar_t* saved = expr->text;
   expr->text = text;
-  GVExprNode* node = gvExprParse(expr, kind, withDefault, message);
+  // The parser's message is not wanted: a failed value becomes a placeholder.
+  GVExprNode* node = gvExprParse(expr, kind, withDefault, nullptr);
   expr->text = saved;
   return node;
 }
