@@ -78,7 +78,14 @@ bool equalsNoCase(const wchar_t* a, const wchar_t* b) { return compareNoCase(a, 
 
 std::wstring lowerCopy(const wchar_t* text, size_t length) {
   std::wstring out(text, length);
-  if (!out.empty()) CharLowerBuffW(out.data(), static_cast<DWORD>(out.size()));
+  // ASCII inline; the system's rules (a call that costs more than most words) only
+  // for words with other characters.
+  bool ascii = true;
+  for (wchar_t& c : out) {
+    if (c >= 0x80) ascii = false;
+    else if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c + 32);
+  }
+  if (!ascii) CharLowerBuffW(out.data(), static_cast<DWORD>(out.size()));
   return out;
 }
 

@@ -67,6 +67,19 @@ bool checkedInteger(const wchar_t* text, bool negativeBefore, int32_t* value) {
   return true;
 }
 
+// Lower-cases a name in place: ASCII inline, and the system's rules only for a name
+// with other characters, as a call into them costs more than most names take.
+void lowerName(wchar_t* name) {
+  for (wchar_t* p = name; *p; ++p) {
+    if (*p >= 0x80) {
+      CharLowerW(name);
+      return;
+    }
+  }
+  for (wchar_t* p = name; *p; ++p)
+    if (*p >= L'A' && *p <= L'Z') *p = static_cast<wchar_t>(*p + 32);
+}
+
 // The chain of registered constants that share one kept text.
 struct ConstantLink {
   GVExprNode* value;
@@ -175,7 +188,7 @@ wchar_t* gvSyntaxTakeNameLower(GVCompileContext* context, int16_t* error) {
     if (error) *error = 1;
     return nullptr;
   }
-  CharLowerW(copy);
+  lowerName(copy);
   if (error) *error = 0;
   return copy;
 }
