@@ -115,9 +115,12 @@ int gvSyntaxTakeSlideUp(GVCompileContext* context, int* allAbove, int* directlyA
   return result;
 }
 
-const wchar_t* GVGobReader::NextKeyword(const GVGobKeywordTable& table) {
-  if (failed_) return nullptr;
-  KcLexToken* word = gvSyntaxTake(context_, KC_LEX_WORD);
+const wchar_t* GVGobReader::NextKeyword(const GVGobKeywordTable& table, KcLexToken* word) {
+  if (failed_) {
+    gvSyntaxDrop(context_, word);
+    return nullptr;
+  }
+  if (!word) word = gvSyntaxTake(context_, KC_LEX_WORD);
   if (!word) return nullptr;
   // The entry's own name; a synonym answers as the word it stands for.
   const GVKeywordEntry* entry = gvGobFindKeyword(word->text, table);
@@ -267,7 +270,8 @@ bool GVGobReader::Common(const wchar_t* keyword, GVGobCommonValues* common) {
   return true;
 }
 
-int GVGobReader::OfferAttributeObjects(const Offer* offers, int count) {
+int GVGobReader::OfferAttributeObjects(const Offer* offers, int count, KcLexToken** unclaimed) {
+  if (unclaimed) *unclaimed = nullptr;
   if (failed_) return 0;
   // Takers with a known table decline (-1) any word outside it, and every token that
   // is not a word: skip to the first one that may take the next token.
@@ -276,6 +280,10 @@ int GVGobReader::OfferAttributeObjects(const Offer* offers, int count) {
   while (first < count && offers[first].keywords &&
          !(word && gvGobFindKeyword(word->text, *offers[first].keywords)))
     ++first;
+  if (word && first == count && unclaimed) {
+    *unclaimed = word;  // most words: kept for the caller instead of given back
+    return -1;
+  }
   if (word) gvSyntaxPushBack(context_, word);
   for (int i = first; i < count; ++i) {
     const int result = offers[i].take(context_, offers[i].block);
