@@ -57,8 +57,14 @@ const GVKeywordEntry* search(const wchar_t* word, const GVKeywordEntry* table, i
 
 const GVKeywordEntry* gvFindKeyword(const wchar_t* name, const GVKeywordEntry* table, int16_t count) {
   if (!name || !table) return nullptr;
-  // Every word of a section is looked up in several tables: fold a plain ASCII word
-  // once, and turn it away at once when its first letter lies outside the table's.
+  // Every word of a section is looked up in several tables: turn a plain ASCII word
+  // away at once when its first letter lies outside the table's, else fold it once.
+  if (count <= 0) return nullptr;
+  const wchar_t first = name[0];
+  if (first && first < 0x80 &&
+      (foldChar(first) < foldChar(table[0].name[0]) ||
+       foldChar(first) > foldChar(table[count - 1].name[0])))
+    return nullptr;
   wchar_t word[64];
   size_t length = 0;
   for (; name[length]; ++length) {
@@ -67,9 +73,6 @@ const GVKeywordEntry* gvFindKeyword(const wchar_t* name, const GVKeywordEntry* t
     word[length] = foldChar(c);
   }
   word[length] = 0;
-  if (count <= 0) return nullptr;
-  if (word[0] < foldChar(table[0].name[0]) || word[0] > foldChar(table[count - 1].name[0]))
-    return nullptr;
   return search<true>(word, table, count);
 }
 
