@@ -137,14 +137,11 @@ const wchar_t* GVGobReader::NextKeyword(const GVGobKeywordTable& table, KcLexTok
 void GVGobReader::Value(GVExprNode** slot, uint16_t kind, uint16_t axis) {
   if (failed_) return;
   int16_t error = 0;
-  GVExprNode* value = gvSyntaxTakeExpression(context_, &error, kind);
+  GVExprNode* value = gvSyntaxTakeSharedValue(context_, &error, kind, axis);
   if (error || !value) {
     failed_ = true;
     return;
   }
-  if (kind == GV_ATTR_INTEGER && value->code == GV_ATTR_INTEGER)
-    gvAttrValue(value)->value.integer.unitAxis = axis;
-  value = gvSyntaxInternConstant(context_, value);
   if (*slot) gvFreeAttrExpr(context_, *slot);
   *slot = value;
 }
