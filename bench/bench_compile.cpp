@@ -65,8 +65,12 @@ int main(int argc, char** argv) {
   KcSetQuiet(1);
   Report();
   kxbench::RatioTable table;
-  table.Add("compile_1mb/gvCompile", Compile, 1)->Unit(benchmark::kMillisecond);
-  table.Add("compile_1mb/scanner_pass", Scan, 1)->Unit(benchmark::kMillisecond);
+  // Each side's fastest of five runs, the two sides taking turns, so that a spell of
+  // other work on a busy machine does not weigh on one side alone.
+  for (int run = 0; run < 5; ++run) {
+    table.Add("compile_1mb/gvCompile", Compile, 1)->Unit(benchmark::kMillisecond);
+    table.Add("compile_1mb/scanner_pass", Scan, 1)->Unit(benchmark::kMillisecond);
+  }
   return table.Run(argc, argv, {{"1 MB report: compile over one scan", "compile_1mb/gvCompile",
                                  "compile_1mb/scanner_pass"}});
 }

@@ -1,6 +1,6 @@
 // Shared by the benchmark programs: the C runtime baselines, and the table that prints
 // each of our operations' time over its baseline's after the runs (below 1 means ours is
-// faster).
+// faster); a benchmark registered several times counts with its fastest run.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -88,7 +88,9 @@ class RatioTable {
         const double ns = run.GetAdjustedRealTime() *
                           benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
                           benchmark::GetTimeUnitMultiplier(run.time_unit);
-        nsPerOp[name] = ns / ops->second;
+        const double perOp = ns / ops->second;
+        auto [kept, first] = nsPerOp.emplace(name, perOp);
+        if (!first && perOp < kept->second) kept->second = perOp;
       }
       ConsoleReporter::ReportRuns(runs);
     }

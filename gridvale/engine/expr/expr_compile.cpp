@@ -42,20 +42,25 @@ bool isNumberText(const wchar_t* text) {
 
 // A number text in plain form ("." as the decimal point, whatever the locale).
 double plainNumber(const wchar_t* text) {
+  // Whole numbers, which most attribute values are, convert exactly straight from
+  // the text (blanks and "+" left out as below).
+  bool negative = false, whole = true;
+  int digits = 0;
+  int64_t wholeValue = 0;
+  for (const wchar_t* p = text; *p && whole; ++p) {
+    const wchar_t c = *p;
+    if (c == L' ' || c == L'\t' || c == L'+') continue;
+    if (c == L'-' && !negative && digits == 0) negative = true;
+    else if (c >= L'0' && c <= L'9' && digits < 15) wholeValue = wholeValue * 10 + (c - L'0'), ++digits;
+    else whole = false;
+  }
+  if (whole && digits) {
+    const double magnitude = static_cast<double>(wholeValue);
+    return negative ? -magnitude : magnitude;
+  }
   std::string narrow;
   for (const wchar_t* p = text; *p; ++p)
     if (*p != L' ' && *p != L'\t' && *p != L'+') narrow += static_cast<char>(*p);
-  // Whole numbers, which most attribute values are, convert exactly without the
-  // library's general conversion.
-  const size_t sign = !narrow.empty() && narrow[0] == '-' ? 1 : 0;
-  const size_t digits = narrow.size() - sign;
-  if (digits >= 1 && digits <= 15 &&
-      narrow.find_first_not_of("0123456789", sign) == std::string::npos) {
-    int64_t whole = 0;
-    for (size_t i = sign; i < narrow.size(); ++i) whole = whole * 10 + (narrow[i] - '0');
-    const double magnitude = static_cast<double>(whole);
-    return sign ? -magnitude : magnitude;
-  }
   double value = 0.0;
   std::from_chars(narrow.data(), narrow.data() + narrow.size(), value);
   return value;
@@ -168,15 +173,14 @@ GVExprValue* newValue(GVExprParser* parser, uint16_t code, const wchar_t* text, 
 
 // Stores the constant part of a value-with-default text; false with message 25
 // for a number constant that is no number.
-bool storeConstant(GVExprParser* parser, GVExprValue* value, const std::wstring& constant) {
-  const wchar_t* text = constant.c_str();
+bool storeConstant(GVExprParser* parser, GVExprValue* value, const wchar_t* text) {
   switch (value->head.code) {
     case 34:
       value->value.boolean = (equalsNoCase(text, L"yes") || equalsNoCase(text, L"true") ||
                               equalsNoCase(text, L"1")) ? 1 : 0;
       return true;
     case 35: case 36:
-      if (constant.empty()) return true;  // no default: the value stays without one
+      if (!*text) return true;  // no default: the value stays without one
       if (!isNumberText(text)) {
         gvExprFail(parser, GV_MSG_EXPECT_NUMBER);
         return false;
@@ -235,10 +239,13 @@ class SourceMap {
 };
 
 void copyError(const GVExprParser& parser, wchar_t* errorText) {
-  if (!errorText || !parser.error) return;
-  size_t n = wcsnlen(parser.error, GV_EXPR_ERROR_SIZE - 1);
-  std::memcpy(errorText, parser.error, n * sizeof(wchar_t));
+  if (!errorText || !parser.errorNumber) return;
+  wchar_t* message = gvLoadMessage(parser.pool, parser.sub, parser.errorNumber, 0);
+  if (!message) return;
+  size_t n = wcsnlen(message, GV_EXPR_ERROR_SIZE - 1);
+  std::memcpy(errorText, message, n * sizeof(wchar_t));
   errorText[n] = 0;
+  KcPoolFree(parser.pool, message);
 }
 
 // A parser over `text`; a constant alone (null text) is read without a scanner, which
@@ -253,11 +260,7 @@ bool openParser(GVExprParser* parser, GVExprContext* context, const wchar_t* tex
   return true;
 }
 
-void closeParser(GVExprParser& parser) {
-  KcPoolFree(parser.pool, parser.error);
-  parser.error = nullptr;
-  gvExprParserClose(&parser);
-}
+void closeParser(GVExprParser& parser) { gvExprParserClose(&parser); }
 
 // The typed value of one element of an expression list or sort text.
 GVExprValue* listValue(GVExprParser* parser, GVExprNode* tree, const std::wstring& text, bool resetDecimal) {
@@ -285,14 +288,24 @@ GVExprNode* gvExprParse(GVExprContext* context, uint16_t expected, int withDefau
   const wchar_t* whole = context->text;
   if (!whole) return nullptr;
   const wchar_t* expression = whole;
-  std::wstring constant;
+  // The constant part; the text itself when it is all of it, which spares most
+  // attribute values a copy.
+  const wchar_t* constant = L"";
+  std::wstring constantPart;
   if (withDefault) {
     if (const wchar_t* tab = std::wcschr(whole, L'\t')) {
-      constant.assign(whole, static_cast<size_t>(tab - whole));
+      constantPart.assign(whole, static_cast<size_t>(tab - whole));
+      constant = constantPart.c_str();
       expression = tab + 1;
     } else {
       bool numeric = expected == 34 || expected == 35 || expected == 36;
-      constant.assign(whole, numeric ? wcsnlen(whole, 1023) : std::wcslen(whole));
+      const size_t length = numeric ? wcsnlen(whole, 1023) : std::wcslen(whole);
+      if (whole[length]) {
+        constantPart.assign(whole, length);
+        constant = constantPart.c_str();
+      } else {
+        constant = whole;
+      }
       expression = nullptr;
     }
   }

@@ -78,7 +78,14 @@ bool equalsNoCase(const wchar_t* a, const wchar_t* b) { return compareNoCase(a, 
 
 std::wstring lowerCopy(const wchar_t* text, size_t length) {
   std::wstring out(text, length);
-  if (!out.empty()) CharLowerBuffW(out.data(), static_cast<DWORD>(out.size()));
+  // ASCII inline; the system's rules (a call that costs more than most words) only
+  // for words with other characters.
+  bool ascii = true;
+  for (wchar_t& c : out) {
+    if (c >= 0x80) ascii = false;
+    else if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c + 32);
+  }
+  if (!ascii) CharLowerBuffW(out.data(), static_cast<DWORD>(out.size()));
   return out;
 }
 
@@ -134,10 +141,9 @@ void gvExprParserClose(GVExprParser* parser) {
 }
 
 GVExprNode* gvExprFail(GVExprParser* parser, uint16_t id) {
-  if (parser && !parser->errorNumber) {
-    parser->errorNumber = id;
-    parser->error = gvLoadMessage(parser->pool, parser->sub, id, 0);
-  }
+  // Only the number: the text is loaded when a caller asks for it, since many
+  // failed parses (values kept as placeholders) never show theirs.
+  if (parser && !parser->errorNumber) parser->errorNumber = id;
   return nullptr;
 }
 

@@ -26,7 +26,6 @@ struct GVExprParser {
   uint16_t operandTop;
   uint16_t operandFloor;
   uint16_t operandCapacity;
-  wchar_t* error;          // the first message (pool text), null while there is none
   GVExprContext* context;
   uint16_t errorNumber;    // number of the first message, 0 while there is none
   uint16_t depth;          // nesting of sub-expressions
@@ -40,8 +39,7 @@ struct GVExprParser {
 #define GV_EXPR_MAX_DEPTH 1000
 
 // Opens a parser over `text` for the context (zeroes it first); 0 without a
-// context or scanner. gvExprParserClose closes the scanner and frees the stacks
-// (the error text stays in the pool).
+// context or scanner. gvExprParserClose closes the scanner and frees the stacks.
 int gvExprParserOpen(GVExprParser* parser, GVExprContext* context, const wchar_t* text);
 void gvExprParserClose(GVExprParser* parser);
 // Records message `id` unless one is recorded already; gives null so that callers

@@ -29,11 +29,8 @@ int takeKeyword(GVCompileContext* context, const GVGobKeywordTable& table) {
 int takeValueInto(GVCompileContext* context, GVExprNode** slot, uint16_t kind, uint16_t axis) {
   if (!gvSyntaxTakeEquals(context)) return 0;
   int16_t error = 0;
-  GVExprNode* value = gvSyntaxTakeExpression(context, &error, kind);
+  GVExprNode* value = gvSyntaxTakeSharedValue(context, &error, kind, axis);
   if (error || !value) return 0;
-  if (kind == GV_ATTR_INTEGER && value->code == GV_ATTR_INTEGER)
-    gvAttrValue(value)->value.integer.unitAxis = axis;
-  value = gvSyntaxInternConstant(context, value);
   if (*slot) gvFreeAttrExpr(context, *slot);
   *slot = value;
   return 1;

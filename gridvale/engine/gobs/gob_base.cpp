@@ -115,9 +115,12 @@ int gvSyntaxTakeSlideUp(GVCompileContext* context, int* allAbove, int* directlyA
   return result;
 }
 
-const wchar_t* GVGobReader::NextKeyword(const GVGobKeywordTable& table) {
-  if (failed_) return nullptr;
-  KcLexToken* word = gvSyntaxTake(context_, KC_LEX_WORD);
+const wchar_t* GVGobReader::NextKeyword(const GVGobKeywordTable& table, KcLexToken* word) {
+  if (failed_) {
+    gvSyntaxDrop(context_, word);
+    return nullptr;
+  }
+  if (!word) word = gvSyntaxTake(context_, KC_LEX_WORD);
   if (!word) return nullptr;
   // The entry's own name; a synonym answers as the word it stands for.
   const GVKeywordEntry* entry = gvGobFindKeyword(word->text, table);
@@ -134,14 +137,11 @@ const wchar_t* GVGobReader::NextKeyword(const GVGobKeywordTable& table) {
 void GVGobReader::Value(GVExprNode** slot, uint16_t kind, uint16_t axis) {
   if (failed_) return;
   int16_t error = 0;
-  GVExprNode* value = gvSyntaxTakeExpression(context_, &error, kind);
+  GVExprNode* value = gvSyntaxTakeSharedValue(context_, &error, kind, axis);
   if (error || !value) {
     failed_ = true;
     return;
   }
-  if (kind == GV_ATTR_INTEGER && value->code == GV_ATTR_INTEGER)
-    gvAttrValue(value)->value.integer.unitAxis = axis;
-  value = gvSyntaxInternConstant(context_, value);
   if (*slot) gvFreeAttrExpr(context_, *slot);
   *slot = value;
 }
@@ -267,7 +267,8 @@ bool GVGobReader::Common(const wchar_t* keyword, GVGobCommonValues* common) {
   return true;
 }
 
-int GVGobReader::OfferAttributeObjects(const Offer* offers, int count) {
+int GVGobReader::OfferAttributeObjects(const Offer* offers, int count, KcLexToken** unclaimed) {
+  if (unclaimed) *unclaimed = nullptr;
   if (failed_) return 0;
   // Takers with a known table decline (-1) any word outside it, and every token that
   // is not a word: skip to the first one that may take the next token.
@@ -276,6 +277,10 @@ int GVGobReader::OfferAttributeObjects(const Offer* offers, int count) {
   while (first < count && offers[first].keywords &&
          !(word && gvGobFindKeyword(word->text, *offers[first].keywords)))
     ++first;
+  if (word && first == count && unclaimed) {
+    *unclaimed = word;  // most words: kept for the caller instead of given back
+    return -1;
+  }
   if (word) gvSyntaxPushBack(context_, word);
   for (int i = first; i < count; ++i) {
     const int result = offers[i].take(context_, offers[i].block);

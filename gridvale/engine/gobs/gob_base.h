@@ -81,7 +81,8 @@ class GVGobReader {
   // The next keyword of the section with its "=" taken: the table's own upper-case
   // name (ACCENT answered as BORDER), or null at the end of the list (no word
   // follows) and after a failure (an unknown word or a missing "=").
-  const wchar_t* NextKeyword(const GVGobKeywordTable& table);
+  // `word`, when given, is the section's word already taken (and dropped here).
+  const wchar_t* NextKeyword(const GVGobKeywordTable& table, KcLexToken* word = nullptr);
   // The common keywords (NAME, VISIBLE, TAG, POINTER, BAND, SLIDELEFT, SLIDEUP,
   // MOVEABLE, RESIZEABLE, HIDESNAKED, RIGHTTOLEFT): true when `keyword` was one.
   bool Common(const wchar_t* keyword, GVGobCommonValues* common);
@@ -113,22 +114,25 @@ class GVGobReader {
   // The attribute objects' takers, in the kind's order; 1 taken, 0 failed, -1 none.
   // `keywords` is the table a taker reads its first word with (null: not known), so
   // that the word is looked at once rather than taken and given back by each taker.
+  // A word that no taker can take is handed to `unclaimed` (when given) rather than
+  // given back, for the section's own keywords.
   struct Offer {
     int (*take)(GVCompileContext*, void*);
     void* block;
     const GVGobKeywordTable* keywords;
   };
-  int OfferAttributeObjects(const Offer* offers, int count);
+  int OfferAttributeObjects(const Offer* offers, int count, KcLexToken** unclaimed = nullptr);
 
   // Reads the section's list to its end or first failure: the attribute objects go
   // to their takers, every other keyword (its "=" taken) to `take`.
   template <class Take>
   void ReadSection(const Offer* offers, int count, const GVGobKeywordTable& table, Take&& take) {
     while (!failed_) {
-      const int offered = OfferAttributeObjects(offers, count);
+      KcLexToken* word = nullptr;
+      const int offered = OfferAttributeObjects(offers, count, &word);
       if (offered > 0) continue;
       if (offered == 0) break;
-      const wchar_t* keyword = NextKeyword(table);
+      const wchar_t* keyword = NextKeyword(table, word);
       if (!keyword) break;
       take(keyword);
     }

@@ -10,10 +10,10 @@
 // --- base -----------------------------------------------------------------------------
 
 GVGob::GVGob(GVGobRecord* record) : record_(record) {
-  if (record_) tooltip_ = new (std::nothrow) GVTooltip(record_);
+  if (record_) tooltip_ = &tooltipObject_.emplace(record_);
 }
 
-GVGob::~GVGob() { delete tooltip_; }
+GVGob::~GVGob() = default;
 
 // Until each kind answers its own attributes, a gob refuses describe and modify
 // (nonzero: failure); the kinds of later work write nothing.
@@ -105,11 +105,8 @@ void writeWidthAutosize(GVWriteContext* context, uint32_t gridBits, uint16_t fla
 
 GVBitmapGob::GVBitmapGob(GVGobRecord* record) : GVGob(record) {
   if (record)
-    effects_ = new (std::nothrow)
-        GVEffects(record, &reinterpret_cast<GVBitmapGobRecord*>(record)->effects);
+    effects_ = &effectsObject_.emplace(record, &reinterpret_cast<GVBitmapGobRecord*>(record)->effects);
 }
-
-GVBitmapGob::~GVBitmapGob() { delete effects_; }
 
 int GVBitmapGob::WriteSyntax(GVWriteContext* context) {
   auto* r = reinterpret_cast<GVBitmapGobRecord*>(Record());
@@ -146,15 +143,9 @@ GVFontGob::GVFontGob(GVGobRecord* record, GVFontRecord** font, GVGobBackground* 
                      GVEffectsBlock* effects)
     : GVGob(record), fontSlot_(font) {
   if (!record) return;
-  background_ = new (std::nothrow) GVBackground(record, background);
-  font_ = new (std::nothrow) GVFont(record, *font);
-  effects_ = new (std::nothrow) GVEffects(record, effects);
-}
-
-GVFontGob::~GVFontGob() {
-  delete background_;
-  delete font_;
-  delete effects_;
+  background_ = &backgroundObject_.emplace(record, background);
+  font_ = &fontObject_.emplace(record, *font);
+  effects_ = &effectsObject_.emplace(record, effects);
 }
 
 void GVFontGob::RelinkFont() {
@@ -478,15 +469,9 @@ GVShapeGob::GVShapeGob(GVGobRecord* record, GVGobBackground* background, GVPenBl
                        GVBrushBlock* brush)
     : GVGob(record) {
   if (!record) return;
-  background_ = new (std::nothrow) GVBackground(record, background);
-  if (brush) brush_ = new (std::nothrow) GVBrush(record, brush);
-  pen_ = new (std::nothrow) GVPen(record, pen);
-}
-
-GVShapeGob::~GVShapeGob() {
-  delete background_;
-  delete brush_;
-  delete pen_;
+  background_ = &backgroundObject_.emplace(record, background);
+  if (brush) brush_ = &brushObject_.emplace(record, brush);
+  pen_ = &penObject_.emplace(record, pen);
 }
 
 void GVShapeGob::WriteClosedShapeHead(GVWriteContext* context, const wchar_t* opening) {

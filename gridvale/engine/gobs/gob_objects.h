@@ -1,9 +1,12 @@
 // Gob objects: one object per gob record of a band, made by the band object. An
 // object owns nothing of its record; it owns the attribute objects that answer
 // for the blocks inside the record (tooltip, background, font, effects, pen,
-// brush). Describe and modify answers come with their own kinds' work; every kind
-// of a normal report writes its syntax.
+// brush), held inside it so that a report of thousands of objects makes one
+// allocation per object. Describe and modify answers come with their own kinds'
+// work; every kind of a normal report writes its syntax.
 #pragma once
+
+#include <optional>
 
 #include "gobs/gob_attrs.h"
 #include "gobs/gob_record.h"
@@ -40,6 +43,7 @@ class GVGob : public GVVisualObject {
 
  private:
   GVGobRecord* record_;
+  std::optional<GVTooltip> tooltipObject_;
   GVTooltip* tooltip_ = nullptr;
 };
 
@@ -65,11 +69,11 @@ GV_DECLARE_GOB(GVInkPicGob, VisitInkPic);
 class GVBitmapGob : public GVGob {
  public:
   explicit GVBitmapGob(GVGobRecord* record);
-  ~GVBitmapGob() override;
   int Accept(IGVVisitor* visitor) override { return visitor->VisitBitmap(this); }
   int WriteSyntax(GVWriteContext* context) override;
 
  private:
+  std::optional<GVEffects> effectsObject_;
   GVEffects* effects_ = nullptr;
 };
 
@@ -78,12 +82,14 @@ class GVFontGob : public GVGob {
  public:
   GVFontGob(GVGobRecord* record, GVFontRecord** font, GVGobBackground* background,
             GVEffectsBlock* effects);
-  ~GVFontGob() override;
   void RelinkFont() override;
 
  protected:
   // The font, tooltip, effects and background attributes, in that order.
   void WriteAttributeObjects(GVWriteContext* context);
+  std::optional<GVBackground> backgroundObject_;
+  std::optional<GVFont> fontObject_;
+  std::optional<GVEffects> effectsObject_;
   GVBackground* background_ = nullptr;
   GVFont* font_ = nullptr;
   GVEffects* effects_ = nullptr;
@@ -123,12 +129,14 @@ class GVShapeGob : public GVGob {
  public:
   GVShapeGob(GVGobRecord* record, GVGobBackground* background, GVPenBlock* pen,
              GVBrushBlock* brush);
-  ~GVShapeGob() override;
 
  protected:
   // The opening of a closed shape's section and its attribute objects.
   void WriteClosedShapeHead(GVWriteContext* context, const wchar_t* opening);
 
+  std::optional<GVBackground> backgroundObject_;
+  std::optional<GVBrush> brushObject_;
+  std::optional<GVPen> penObject_;
   GVBackground* background_ = nullptr;
   GVBrush* brush_ = nullptr;
   GVPen* pen_ = nullptr;

@@ -223,6 +223,11 @@ KCHASH gvSyntaxCreateConstantTable(GVCompileContext* context);
 // Shares equal constants of kinds 36, 37, 38 and 43 within one compile: gives an
 // equal registered value (freeing `value`) or registers and gives `value`.
 GVExprNode* gvSyntaxInternConstant(GVCompileContext* context, GVExprNode* value);
+// gvSyntaxTakeExpression and gvSyntaxInternConstant together, with the unit axis set
+// on integers before the sharing compares it. A constant of kind 36 or 37 whose text
+// is registered already is given without being parsed again.
+GVExprNode* gvSyntaxTakeSharedValue(GVCompileContext* context, int16_t* error, uint16_t kind,
+                                    uint16_t axis);
 // Reads `name="expression" | name="expression" ...` from `text` into `list` (or a
 // new list); null with the flag set on error.
 GVNamedExprList* gvSyntaxParseNamedExpressions(GVCompileContext* context, int16_t* error,

@@ -27,18 +27,53 @@ int gvKeywordCompare(const wchar_t* a, const wchar_t* b) {
   }
 }
 
-const GVKeywordEntry* gvFindKeyword(const wchar_t* name, const GVKeywordEntry* table, int16_t count) {
-  if (!name || !table) return nullptr;
+namespace {
+
+// The binary search over folded characters. `word` is folded already when `folded`.
+template <bool folded>
+const GVKeywordEntry* search(const wchar_t* word, const GVKeywordEntry* table, int16_t count) {
   int16_t low = 0;
   int16_t high = static_cast<int16_t>(count - 1);
   while (low <= high) {
     int16_t middle = static_cast<int16_t>((low + high) >> 1);
-    int order = gvKeywordCompare(name, table[middle].name);
+    int order = 0;
+    for (const wchar_t *a = word, *b = table[middle].name;; ++a, ++b) {
+      const wchar_t x = folded ? *a : foldChar(*a);
+      const wchar_t y = foldChar(*b);
+      if (x != y) {
+        order = x < y ? -1 : 1;
+        break;
+      }
+      if (!x) break;
+    }
     if (order < 0) high = static_cast<int16_t>(middle - 1);
     else if (order > 0) low = static_cast<int16_t>(middle + 1);
     else return &table[middle];
   }
   return nullptr;
+}
+
+}  // namespace
+
+const GVKeywordEntry* gvFindKeyword(const wchar_t* name, const GVKeywordEntry* table, int16_t count) {
+  if (!name || !table) return nullptr;
+  // Every word of a section is looked up in several tables: turn a plain ASCII word
+  // away at once when its first letter lies outside the table's, else fold it once.
+  if (count <= 0) return nullptr;
+  const wchar_t first = name[0];
+  if (first && first < 0x80 &&
+      (foldChar(first) < foldChar(table[0].name[0]) ||
+       foldChar(first) > foldChar(table[count - 1].name[0])))
+    return nullptr;
+  wchar_t word[64];
+  size_t length = 0;
+  for (; name[length]; ++length) {
+    const wchar_t c = name[length];
+    if (c >= 0x80 || length + 1 == sizeof word / sizeof word[0]) return search<false>(name, table, count);
+    word[length] = foldChar(c);
+  }
+  word[length] = 0;
+  return search<true>(word, table, count);
 }
 
 int16_t gvLookupKeyword(const wchar_t* name, const GVKeywordEntry* table, int16_t count) {

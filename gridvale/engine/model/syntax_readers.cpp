@@ -69,6 +69,19 @@ bool checkedInteger(const wchar_t* text, bool negativeBefore, int32_t* value) {
   return true;
 }
 
+// Lower-cases a name in place: ASCII inline, and the system's rules only for a name
+// with other characters, as a call into them costs more than most names take.
+void lowerName(wchar_t* name) {
+  for (wchar_t* p = name; *p; ++p) {
+    if (*p >= 0x80) {
+      CharLowerW(name);
+      return;
+    }
+  }
+  for (wchar_t* p = name; *p; ++p)
+    if (*p >= L'A' && *p <= L'Z') *p = static_cast<wchar_t>(*p + 32);
+}
+
 // The chain of registered constants that share one kept text.
 struct ConstantLink {
   GVExprNode* value;
@@ -188,7 +201,7 @@ wchar_t* gvSyntaxTakeNameLower(GVCompileContext* context, int16_t* error) {
     if (error) *error = 1;
     return nullptr;
   }
-  CharLowerW(copy);
+  lowerName(copy);
   if (error) *error = 0;
   return copy;
 }
@@ -319,11 +332,11 @@ int gvSyntaxReleaseAccepted(float release) {
 GVExprNode* gvSyntaxParseText(GVCompileContext* context, const wchar_t* text, uint16_t kind,
                               int withDefault) {
   if (!context || !context->exprContext || !text) return nullptr;
-  wchar_t message[GV_EXPR_ERROR_SIZE];
   GVExprContext* expr = context->exprContext;
   const wchar_t* saved = expr->text;
   expr->text = text;
-  GVExprNode* node = gvExprParse(expr, kind, withDefault, message);
+  // The parser's message is not wanted: a failed value becomes a placeholder.
+  GVExprNode* node = gvExprParse(expr, kind, withDefault, nullptr);
   expr->text = saved;
   return node;
 }
@@ -362,17 +375,70 @@ GVExprNode* gvSyntaxParseOrPlaceholder(GVCompileContext* context, const wchar_t*
   return node;
 }
 
+namespace {
+
+// A quoted attribute value: the kinds but any and number have a constant default.
+GVExprNode* parseValue(GVCompileContext* context, const wchar_t* text, uint16_t kind) {
+  const int withDefault = kind != GV_ATTR_ANY && kind != GV_ATTR_NUMBER;
+  return gvSyntaxParseOrPlaceholder(context, text, kind, withDefault);
+}
+
+}  // namespace
+
 GVExprNode* gvSyntaxTakeExpression(GVCompileContext* context, int16_t* error, uint16_t kind) {
   KcLexToken* token = gvSyntaxTake(context, KC_LEX_STRING);
   if (!token) {
     if (error) *error = 1;
     return nullptr;
   }
-  int withDefault = kind != GV_ATTR_ANY && kind != GV_ATTR_NUMBER;
-  GVExprNode* node = gvSyntaxParseOrPlaceholder(context, token->text, kind, withDefault);
+  GVExprNode* node = parseValue(context, token->text, kind);
   gvSyntaxDrop(context, token);
   if (!node && error) *error = 1;
   return node;
+}
+
+namespace {
+
+// The registered value a parse of `text` as a constant of `kind` would be shared
+// with: the first of the text's chain that the sharing would match. Only integers
+// and texts without an expression part, whose parse depends on the text alone.
+GVExprNode* registeredConstant(GVCompileContext* context, const wchar_t* text, uint16_t kind,
+                               uint16_t axis) {
+  if (!context->constants || (kind != GV_ATTR_INTEGER && kind != GV_ATTR_TEXT) || wcschr(text, L'\t'))
+    return nullptr;
+  auto* chain = static_cast<ConstantChain*>(KcHashFind(context->constants, text));
+  if (!chain) return nullptr;
+  for (ConstantLink* link = chain->first; link; link = link->next) {
+    GVAttrValue* entry = gvAttrValue(link->value);
+    if (entry->head.code != kind) continue;
+    if (kind == GV_ATTR_INTEGER ? entry->value.integer.unitAxis != axis : !entry->value.text.constant)
+      continue;
+    entry->shared = 1;
+    return link->value;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+GVExprNode* gvSyntaxTakeSharedValue(GVCompileContext* context, int16_t* error, uint16_t kind,
+                                    uint16_t axis) {
+  KcLexToken* token = gvSyntaxTake(context, KC_LEX_STRING);
+  if (!token) {
+    if (error) *error = 1;
+    return nullptr;
+  }
+  // Most values of a large report repeat a few constants: reuse the registered one.
+  GVExprNode* value = registeredConstant(context, token->text, kind, axis);
+  if (!value) {
+    value = parseValue(context, token->text, kind);
+    if (value && kind == GV_ATTR_INTEGER && value->code == GV_ATTR_INTEGER)
+      gvAttrValue(value)->value.integer.unitAxis = axis;
+    value = gvSyntaxInternConstant(context, value);
+  }
+  gvSyntaxDrop(context, token);
+  if (!value && error) *error = 1;
+  return value;
 }
 
 GVExprNode* gvSyntaxInternConstant(GVCompileContext* context, GVExprNode* value) {

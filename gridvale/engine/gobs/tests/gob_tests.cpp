@@ -102,6 +102,22 @@ TEST(GobKeywords, TablesAreSortedAndSearchable) {
   EXPECT_EQ(gvGobLookupKeyword(nullptr, gvColumnKeywords), -1);
 }
 
+// Lookups fold a plain word once and refuse it by its first letter; every entry in
+// lower case is still found, and long or non-ASCII words are looked at in full.
+TEST(GobKeywords, EveryEntryIsFoundInLowerCaseAndOtherWordsAreNot) {
+  for (int t = 0; t < gvAllGobKeywordTableCount; ++t) {
+    const GVGobKeywordTable& table = *gvAllGobKeywordTables[t];
+    for (int i = 0; i < table.count; ++i) {
+      std::wstring lower = table.entries[i].name;
+      for (wchar_t& c : lower) c = static_cast<wchar_t>(towlower(c));
+      EXPECT_EQ(gvGobLookupKeyword(lower.c_str(), table), table.entries[i].token) << lower;
+    }
+  }
+  const std::wstring longWord(70, L'x');
+  for (const wchar_t* word : {L"", L"a", L"zzz", L"font.", L"font.facex", L"\u00C4", L"font.\u00E4", longWord.c_str()})
+    EXPECT_EQ(gvGobLookupKeyword(word, gvFontKeywords), -1) << word;
+}
+
 TEST(GobRecords, SizesAndTabSequences) {
   EXPECT_EQ(gvGobRecordSize(GV_GOB_BITMAP), 172u);
   EXPECT_EQ(gvGobRecordSize(GV_GOB_COLUMN), 316u);

@@ -226,6 +226,48 @@ TEST_F(SyntaxExpressionReaders, ExpressionsAndPlaceholders) {
   EXPECT_EQ(error, 1);
 }
 
+// A value read again shares the registered one only where the sharing matched it
+// after a parse: same kind, same unit axis, a constant alone (a text with an
+// expression that does not parse yet stays a placeholder of its own).
+TEST_F(SyntaxExpressionReaders, SharedValuesMatchWhatAParseWouldShare) {
+  open(L"\"8\" \"8\" \"8\" \"8\" \"Arial\" \"Arial\" \"8\tx\" \"8\tx\"");
+  struct Read {
+    uint16_t kind, axis;
+    int sameAs;  // index of the earlier read it shares, -1 for a value of its own
+  } reads[] = {{GV_ATTR_INTEGER, GV_AXIS_X, -1}, {GV_ATTR_INTEGER, GV_AXIS_X, 0},
+               {GV_ATTR_INTEGER, GV_AXIS_Y, -1}, {GV_ATTR_TEXT, GV_AXIS_NONE, -1},
+               {GV_ATTR_TEXT, GV_AXIS_NONE, -1}, {GV_ATTR_TEXT, GV_AXIS_NONE, 4},
+               {GV_ATTR_INTEGER, GV_AXIS_X, -1}, {GV_ATTR_INTEGER, GV_AXIS_X, -1}};
+  std::vector<GVExprNode*> values;
+  for (const Read& r : reads) {
+    int16_t error = 0;
+    GVExprNode* value = gvSyntaxTakeSharedValue(&context_, &error, r.kind, r.axis);
+    ASSERT_NE(value, nullptr) << values.size();
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(value->code, r.kind) << values.size();
+    for (size_t i = 0; i < values.size(); ++i)
+      EXPECT_EQ(value == values[i], static_cast<int>(i) == r.sameAs) << values.size() << " " << i;
+    values.push_back(value);
+  }
+  EXPECT_EQ(gvAttrValue(values[2])->value.integer.unitAxis, GV_AXIS_Y);
+  EXPECT_STREQ(gvAttrValue(values[5])->value.text.constant, L"Arial");
+  int16_t error = 0;
+  EXPECT_EQ(gvSyntaxTakeSharedValue(&context_, &error, GV_ATTR_INTEGER, GV_AXIS_X), nullptr);
+  EXPECT_EQ(error, 1);
+}
+
+TEST_F(SyntaxReaders, NamesAreLowerCasedInAnyScript) {
+  for (const auto& [text, lower] : {std::pair{L"Col_1", L"col_1"}, {L"\u00C4rger_X", L"\u00e4rger_x"},
+                                    {L"T_\u0394\u03A3", L"t_\u03b4\u03c3"}}) {
+    open(text);
+    int16_t error = 1;
+    wchar_t* name = gvSyntaxTakeNameLower(&context_, &error);
+    ASSERT_NE(name, nullptr) << text;
+    EXPECT_EQ(error, 0);
+    EXPECT_STREQ(name, lower);
+  }
+}
+
 TEST(SyntaxHelpers, DigitsToInt) {
   EXPECT_EQ(gvDigitsToInt(L"0042"), 42);
   EXPECT_EQ(gvDigitsToInt(L"4a"), -1);
