@@ -400,6 +400,18 @@ double crosstab(const GVExprNode* node, const GVEvalContext* context) {
 
 double columnNumber(const GVExprNode* node, const GVEvalContext* context) {
   const auto* ref = reinterpret_cast<const GVExprColumnRef*>(node);
+  // Rows held in memory keep a number column's value in its slot: read it there
+  // directly, as this is the inner loop of every computed field and aggregate.
+  const GVTableData* table = context->table;
+  if (table && !ref->original && ref->column >= 1 && ref->column <= table->ColumnCount() &&
+      table->columns[ref->column].type == GV_COL_NUMBER) {
+    const GVDataBuffer* buffer = table->BufferByKind(itemKind(context));
+    const int32_t row = context->row + ref->rowOffset;
+    if (buffer && buffer->storageKind == 0 && buffer->rows && row >= 0 && row < buffer->rowCount && buffer->rows[row]) {
+      const void* slot = buffer->rows[row][ref->column];
+      return slot ? *static_cast<const double*>(slot) : GV_NO_VALUE;
+    }
+  }
   double value = 0;
   if (gvItemGetNumber(context->table, context->instance, itemKind(context), context->row + ref->rowOffset + 1,
                       ref->column, &value, ref->original) != GV_ITEM_OK)
