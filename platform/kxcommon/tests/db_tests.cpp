@@ -1,3 +1,4 @@
+// kx_add_test: DATABASE
 // The database interface through kxcommon's exports, against SQLite (a database file
 // through the SQLite3 ODBC driver) and PostgreSQL (a throwaway cluster the test fixture
 // starts on loopback; those cases skip when it could not be started).

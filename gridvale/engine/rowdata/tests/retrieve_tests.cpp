@@ -1,3 +1,4 @@
+// kx_add_test: DATABASE
 // Retrieval from real databases through the report's own connection: column types,
 // nulls and non-ASCII text, arguments of every type (lists and nulls too) bound or
 // written as literals, the failure messages, the host's notifications and their
