@@ -31,6 +31,7 @@ struct GVGobRecord;
 struct GVExprNode;
 struct GVExprContext;
 class GVGridvale;
+class GVGob;
 
 // What the requests ask of the end of the modify, each 0 or 1.
 struct GVModifyFlags {
@@ -147,6 +148,9 @@ GVNamedExprList* gvModifyNamedExpressions(GVModifyContext* context, int16_t* err
                                           const wchar_t* text, GVNamedExprList* list);
 // Frees a named-expression list with its names and values.
 void gvModifyFreeNamedExpressions(GVModifyContext* context, GVNamedExprList* list);
+// Removes the gob from the name tables, its band's lists and the report: its
+// expressions and record are freed and the object deleted.
+void gvModifyDestroyGob(GVGridvale* report, GVModifyContext* context, GVGob* gob);
 // Parses the value's kept text again (as its own kind with `typed`, else any kind; an
 // integer keeps its unit axis) and replaces the value; the slot becomes null when the
 // text no longer parses. 1 when a value is there afterwards.

@@ -96,6 +96,8 @@ int16_t gvLookupKeyword(const wchar_t* name, const GVKeywordEntry* table, int16_
 const wchar_t* gvLookupKeywordName(int16_t token, const GVKeywordEntry* table, int16_t count);
 // The case-insensitive order of keyword tables (<0, 0, >0); tests check tables with it.
 int gvKeywordCompare(const wchar_t* a, const wchar_t* b);
+// 1 for YES or TRUE, 0 for NO or FALSE (any case), -1 for any other word or null.
+int16_t gvBooleanWord(const wchar_t* word);
 
 // ---------------------------------------------------------------------------
 // The compile context

@@ -268,6 +268,10 @@ const int16_t gvGridvaleKeywordCount = GV_RPT_COUNT;
 const GVKeywordEntry gvBooleanKeywords[4] = {
     {L"FALSE", 0, 1}, {L"NO", 0, 1}, {L"TRUE", 1, 1}, {L"YES", 1, 1}};
 
+int16_t gvBooleanWord(const wchar_t* word) {
+  return word ? gvLookupKeyword(word, gvBooleanKeywords, 4) : -1;
+}
+
 const GVKeywordEntry gvBandKeywords[GV_BAND_KEYWORD_COUNT] = {
     {L"HEIGHT", GV_BANDKW_HEIGHT, 1},
     {L"HEIGHT.AUTOSIZE", GV_BANDKW_HEIGHT_AUTOSIZE, 1},

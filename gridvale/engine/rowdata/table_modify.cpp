@@ -20,7 +20,6 @@
 #include "model/band_records.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
-#include "model/modify_internal.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/row_file.h"
