@@ -8,6 +8,7 @@
 
 #include "model/bands.h"
 #include "model/gridvale.h"
+#include "model/section_readers.h"
 #include "model/syntax_context.h"
 
 // Longest attribute after "header.N." or "trailer.N.".

@@ -13,6 +13,7 @@
 #include "layout/messages.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
+#include "model/section_readers.h"
 #include "model/syntax_context.h"
 #include "model/syntax_internal.h"
 #include "rowdata/table_data.h"
@@ -29,7 +30,7 @@ int readSummary(GVCompileContext* context, int16_t, int) { return gvSyntaxParseS
 int readHeader(GVCompileContext* context, int16_t, int index) { return gvSyntaxParseHeader(context, index); }
 int readGroup(GVCompileContext* context, int16_t, int) { return gvSyntaxParseGroup(context); }
 int readSparse(GVCompileContext* context, int16_t, int) { return gvSyntaxParseSparse(context); }
-int readTable(GVCompileContext* context, int16_t, int) { return gvSyntaxParseTable(context); }
+int readTable(GVCompileContext* context, int16_t, int) { return gvCompileTable(context); }
 int readData(GVCompileContext* context, int16_t, int) { return gvSyntaxReadData(context); }
 
 // The generator, export and import settings sections.

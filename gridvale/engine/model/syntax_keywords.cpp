@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "model/gridvale_keywords.h"
+#include "model/section_readers.h"
 #include "model/syntax_context.h"
 #include "model/syntax_internal.h"
 

@@ -1150,5 +1150,3 @@ int gvCompileTable(GVCompileContext* context) {
   dropParse(context, s);
   return bound ? 0 : 1;
 }
-
-int gvSyntaxParseTable(GVCompileContext* context) { return gvCompileTable(context); }

@@ -14,6 +14,7 @@
 #include "model/gridvale_keywords.h"
 #include "rowdata/table_data.h"
 #include "model/instance.h"
+#include "model/section_readers.h"
 #include "model/syntax_context.h"
 #include "model/syntax_writer.h"
 

@@ -12,6 +12,7 @@
 #include "kxcommon/kc_lex.h"
 #include "kxcommon/kc_pool.h"
 #include "model/instance.h"
+#include "model/section_readers.h"
 #include "model/syntax_context.h"
 #include "model/syntax_writer.h"
 #include "rowdata/row_buffers.h"
@@ -63,7 +64,7 @@ class TableFixture : public ::testing::Test {
   // success with the closing ")" next, as the token loop requires it.
   int Compile(const std::wstring& content) {
     Open(content + L")");
-    const int result = gvSyntaxParseTable(&ctx);
+    const int result = gvCompileTable(&ctx);
     if (result != 0) return result;
     return KcLexNextKind(ctx.scanner) == KC_LEX_CLOSE ? 0 : 2;
   }
@@ -89,7 +90,7 @@ class TableFixture : public ::testing::Test {
     const std::wstring head = L"table(";
     EXPECT_EQ(written.compare(0, head.size(), head), 0) << "section starts with table(";
     Open(written.substr(head.size()));
-    EXPECT_EQ(gvSyntaxParseTable(&ctx), 0) << "written section compiles again:\n" << std::string(written.begin(), written.end());
+    EXPECT_EQ(gvCompileTable(&ctx), 0) << "written section compiles again:\n" << std::string(written.begin(), written.end());
     EXPECT_TRUE(gvSyntaxTakeToken(&ctx, KC_LEX_CLOSE));
     return Write();
   }
