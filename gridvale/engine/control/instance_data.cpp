@@ -1,4 +1,4 @@
-#include "control/instance_data.h"
+#include "control/instance_data_internal.h"
 
 #include <string.h>
 

@@ -1,6 +1,6 @@
 // The words of the expression language: tables, token helpers, literals and the
 // recognition of operands.
-#include "expr/expr_lexer.h"
+#include "expr/expr_lexer_internal.h"
 
 #include <windows.h>
 

@@ -11,7 +11,7 @@
 #include <stdint.h>
 
 #include "expr/expr_context.h"
-#include "expr/expr_lexer.h"
+#include "expr/expr_lexer_internal.h"
 #include "expr/expr_node.h"
 
 // Capacity of the error buffers of gvExprParse and gvExprParseList.

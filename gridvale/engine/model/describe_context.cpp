@@ -16,7 +16,7 @@
 #include "kxcommon/kc_hash.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
-#include "model/object_names.h"
+#include "model/object_names_internal.h"
 #include "model/syntax_writer.h"
 #include "rowdata/table_data.h"
 

@@ -15,7 +15,7 @@
 #include "control/instance_api.h"
 #include "gobs/gob_objects.h"
 #include "layout/screen_renderer.h"
-#include "model/report_styles.h"
+#include "model/report_styles_internal.h"
 #include "rowdata/table_data.h"
 #include "xml/settings.h"
 

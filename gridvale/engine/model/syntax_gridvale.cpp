@@ -9,9 +9,9 @@
 
 #include <initializer_list>
 
-#include "model/gridvale_keywords.h"
+#include "model/gridvale_keywords_internal.h"
 #include "model/instance.h"
-#include "model/rich_text_settings.h"
+#include "model/rich_text_settings_internal.h"
 #include "model/section_readers.h"
 #include "model/syntax_context.h"
 #include "model/syntax_internal.h"

@@ -2,7 +2,7 @@
 #include <wchar.h>
 #include <windows.h>
 
-#include "model/gridvale_keywords.h"
+#include "model/gridvale_keywords_internal.h"
 #include "model/section_readers.h"
 #include "model/syntax_context.h"
 #include "model/syntax_internal.h"

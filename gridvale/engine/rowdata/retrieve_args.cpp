@@ -12,7 +12,7 @@
 #include "layout/messages.h"
 #include "model/instance.h"
 #include "rowdata/retrieve_db.h"
-#include "rowdata/retrieve_strategy.h"
+#include "rowdata/retrieve_strategy_internal.h"
 #include "rowdata/table_args.h"
 #include "rowdata/table_data.h"
 

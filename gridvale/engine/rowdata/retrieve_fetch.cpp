@@ -15,7 +15,7 @@
 #include "kxcommon/kc_pool.h"
 #include "model/instance.h"
 #include "rowdata/computed_columns.h"
-#include "rowdata/retrieve_strategy.h"
+#include "rowdata/retrieve_strategy_internal.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 #include "rowdata/update_internal.h"

@@ -19,7 +19,7 @@
 #include "kxcommon/kc_pool.h"
 #include "model/object.h"
 #include "model/syntax_context.h"
-#include "xml/settings_records.h"
+#include "xml/settings_records_internal.h"
 #include "xml/template_lists.h"
 
 struct GVInstance;

@@ -10,7 +10,7 @@
 #include "control/instance_api.h"
 #include "gobs/gob_objects.h"
 #include "model/gridvale.h"
-#include "model/report_styles.h"
+#include "model/report_styles_internal.h"
 #include "rowdata/table_data.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
 #include "control/row_ops.h"
-#include "rowdata/retrieve_strategy.h"
+#include "rowdata/retrieve_strategy_internal.h"
 
 namespace {
 
