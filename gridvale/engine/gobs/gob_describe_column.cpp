@@ -317,7 +317,7 @@ int ColumnAnswer::TableAnswer(int token) {
     case GV_CK_COMPUTE:
       // A compiled compute is a value with its kept text; before the end of the
       // compile it is the text itself.
-      if (e.compute && e.type != 0) Value(static_cast<const GVExprNode*>(e.compute));
+      if (e.compute && e.type != GV_COL_PENDING) Value(static_cast<const GVExprNode*>(e.compute));
       else TextOrUnknown(static_cast<const wchar_t*>(e.compute));
       return 0;
     case GV_CK_DBNAME: TextOrUnknown(e.dbName); return 0;

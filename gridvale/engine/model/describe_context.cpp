@@ -214,7 +214,7 @@ wchar_t* Get_Describe(GVInstance* instance, const wchar_t* request) {
   if (describeDepth >= GV_DESCRIBE_MAX_DEPTH) return KcPoolStrDup(instance->pool, L"!", instance->subPool);
   ++describeDepth;
   // A crosstab report describes its source instance, built from its definition.
-  const bool redirect = instance->presentationStyle == 4 && instance->crosstabSource &&
+  const bool redirect = instance->presentationStyle == GV_PRESENTATION_CROSSTAB && instance->crosstabSource &&
                         instance->crosstabSource->report;
   GVDescribeContext context;
   const int failed = runRequests(instance, context, request, redirect ? instance : nullptr);

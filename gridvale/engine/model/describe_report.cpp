@@ -62,7 +62,7 @@ bool answeredByDisplay(int16_t token, int style) {
     case GV_RPT_SELECTED: case GV_RPT_SELECTED_DATA: case GV_RPT_STORAGE: case GV_RPT_STORAGEFULL:
       return true;
     case GV_RPT_FIRSTROWONPAGE: case GV_RPT_LASTROWONPAGE:
-      return style != 7;
+      return style != GV_PRESENTATION_RICHTEXT;
     default:
       return false;
   }
@@ -123,7 +123,7 @@ int ReportAnswer::Printer() {
 }
 
 int ReportAnswer::RowOnPage(bool last) {
-  if (I()->presentationStyle == 7) {
+  if (I()->presentationStyle == GV_PRESENTATION_RICHTEXT) {
     const LRESULT row = I()->window ? SendMessageW(I()->window, 3096, last ? 1 : 0, 0) : 0;
     return Long(static_cast<long>(row));
   }
@@ -140,7 +140,7 @@ int ReportAnswer::RowOnPage(bool last) {
 // The rich-text settings answer through the rich-text control, and only for the
 // rich-text style.
 int ReportAnswer::RichText(int16_t token) {
-  if (I()->presentationStyle != 7) return 1;
+  if (I()->presentationStyle != GV_PRESENTATION_RICHTEXT) return 1;
   struct Code {
     int16_t token;
     WPARAM code;
@@ -260,28 +260,28 @@ int ReportAnswer::Answer(int16_t token) {
     case GV_RPT_ZOOM: return Long(100);
 
     // --- yes / no ---
-    case GV_RPT_PRINT_BUTTONS: return Boolean(in->viewFlags & (1u << 31));
+    case GV_RPT_PRINT_BUTTONS: return Boolean(in->viewFlags & GV_VIEW_PRINT_BUTTONS);
     case GV_RPT_PRINT_CANUSEDEFAULTPRINTER: return Boolean(in->flags1 & GV_F1_PRINT_CANUSEDEFAULTPRINTER);
     case GV_RPT_PRINT_CLIPTEXT: return Boolean(in->flags1 & GV_F1_PRINT_CLIPTEXT);
     case GV_RPT_PRINT_COLLATE: return Boolean(in->modeFlags & GV_MODE_PRINT_COLLATE);
     case GV_RPT_PRINT_OVERRIDEPRINTJOB: return Boolean(in->flags1 & GV_F1_PRINT_OVERRIDEPRINTJOB);
     case GV_RPT_PRINT_PREVIEW: return Boolean(in->stateFlags & GV_STATE_PRINT_PREVIEW);
-    case GV_RPT_PRINT_PREVIEW_BACKGROUND: return Boolean(in->viewFlags & (1u << 3));
-    case GV_RPT_PRINT_PREVIEW_BUTTONS: return Boolean(in->viewFlags & (1u << 30));
-    case GV_RPT_PRINT_PREVIEW_OUTLINE: return Boolean(in->viewFlags & (1u << 11));
-    case GV_RPT_PRINT_BACKGROUND: return Boolean(in->viewFlags & (1u << 4));
+    case GV_RPT_PRINT_PREVIEW_BACKGROUND: return Boolean(in->viewFlags & GV_VIEW_PRINT_PREVIEW_BACKGROUND);
+    case GV_RPT_PRINT_PREVIEW_BUTTONS: return Boolean(in->viewFlags & GV_VIEW_PRINT_PREVIEW_BUTTONS);
+    case GV_RPT_PRINT_PREVIEW_OUTLINE: return Boolean(in->viewFlags & GV_VIEW_PRINT_PREVIEW_OUTLINE);
+    case GV_RPT_PRINT_BACKGROUND: return Boolean(in->viewFlags & GV_VIEW_PRINT_BACKGROUND);
     case GV_RPT_PRINT_PROMPT: return Boolean(in->modeFlags & GV_MODE_PRINT_PROMPT);
     case GV_RPT_SELECTED_MOUSE: return Boolean(in->stateFlags & GV_STATE_SELECTED_MOUSE);
     case GV_RPT_LABEL_TOPDOWN: return Boolean(label.topDown != 0);
     case GV_RPT_LABEL_SHEET: return Boolean(label.sheet != 0);
     case GV_RPT_GRID_COLUMNMOVE: return Boolean(in->modeFlags & GV_MODE_GRID_COLUMNMOVE);
-    case GV_RPT_HTMLGV: return Boolean(in->viewFlags & (1u << 26));
+    case GV_RPT_HTMLGV: return Boolean(in->viewFlags & GV_VIEW_HTMLGV);
     case GV_RPT_QUERYMODE: return Boolean(in->stateFlags & GV_STATE_QUERY_MODE);
     case GV_RPT_RETRIEVE_ASNEEDED: return Boolean(in->rowData && (in->rowData->flags & GV_TABLE_RETRIEVE_ASNEEDED));
     case GV_RPT_NESTED: return Boolean((in->style & GV_STYLE_NESTED) || (in->modeFlags & GV_MODE_NESTED_CHILD));
     case GV_RPT_NOUSERPROMPT: return Boolean(in->modeFlags & GV_MODE_NOUSERPROMPT);
-    case GV_RPT_HIDEGRAYLINE: return Boolean(in->viewFlags & (1u << 21));
-    case GV_RPT_SHOWBACKCOLORONXP: return Boolean(in->viewFlags & (1u << 6));
+    case GV_RPT_HIDEGRAYLINE: return Boolean(in->viewFlags & GV_VIEW_HIDEGRAYLINE);
+    case GV_RPT_SHOWBACKCOLORONXP: return Boolean(in->viewFlags & GV_VIEW_SHOWBACKCOLORONXP);
     // Settings only a modify sets, which the instance does not keep yet: their
     // unset value.
     case GV_RPT_PRINT_PREVIEW_RULERS: case GV_RPT_READONLY: case GV_RPT_REPLACETABWITHSPACE:

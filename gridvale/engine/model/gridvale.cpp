@@ -557,9 +557,9 @@ int gvCreateGridvaleObject(GVInstance* instance, GVGridvale** report) {
   if (!instance) return 0;
   GVGridvale* made = nullptr;
   switch (instance->presentationStyle) {
-    case 2: made = new (std::nothrow) GVLabelGV(instance); break;
-    case 4: made = new (std::nothrow) GVCrosstabGV(instance); break;
-    case 7: made = new (std::nothrow) GVRichTextGV(instance); break;
+    case GV_PRESENTATION_LABEL: made = new (std::nothrow) GVLabelGV(instance); break;
+    case GV_PRESENTATION_CROSSTAB: made = new (std::nothrow) GVCrosstabGV(instance); break;
+    case GV_PRESENTATION_RICHTEXT: made = new (std::nothrow) GVRichTextGV(instance); break;
     default: made = new (std::nothrow) GVGridvale(instance); break;
   }
   if (report) *report = made;

@@ -23,7 +23,7 @@ constexpr size_t kBackgroundBytes = sizeof(GVBandRecord::background);
 
 enum class BandKind { kDetail, kFooter, kSummary, kHeader };
 
-bool richText(const GVCompileContext* context) { return context->instance->presentationStyle == 7; }
+bool richText(const GVCompileContext* context) { return context->instance->presentationStyle == GV_PRESENTATION_RICHTEXT; }
 
 // Replaces a kept pointer text of a band record (a scanner token record).
 void keepPointer(GVCompileContext* context, void*& slot, KcLexToken* token) {

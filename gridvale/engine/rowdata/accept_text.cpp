@@ -556,7 +556,7 @@ int gvAcceptItemText(GVInstance* instance, int32_t row, int column, const wchar_
 }
 
 int gvAcceptCriteriaText(GVInstance* instance, const wchar_t* text, int column, int32_t row, int32_t) {
-  if (!instance || (instance->stateFlags & 0x1u)) return 1;
+  if (!instance || (instance->stateFlags & GV_STATE_NO_NOTIFY_WINDOW)) return 1;
   GVTableData* data = instance->rowData;
   if (!data || column < 1 || column > data->ColumnCount() || !data->primary || row < 0 ||
       row >= data->primary->rowCount)

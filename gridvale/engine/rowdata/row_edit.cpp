@@ -273,7 +273,7 @@ int32_t gvInsertRow(GVInstance* instance, int32_t before, int kind, int) {
   GVTableData* data = owner ? owner->rowData : nullptr;
   if (!data || !bufferOf(data, kind)) return -1;
   const bool primary = kind == 0;
-  const bool richText = owner->presentationStyle == 7;
+  const bool richText = owner->presentationStyle == GV_PRESENTATION_RICHTEXT;
   const int32_t current = data->currentRow;
   const int32_t height = detailHeight(owner);
   if (primary) {

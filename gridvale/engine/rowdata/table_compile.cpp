@@ -351,7 +351,7 @@ GVParsedColumn* gvSyntaxTakeColumn(GVCompileContext* context, int workColumn) {
   setFlag(e.flags, GV_COLF_NOT_IN_WHERE, !whereClause);
   if (e.compute) {
     // The type of a computed column comes from its expression, compiled at the end.
-    e.type = 0;
+    e.type = GV_COL_PENDING;
     e.size = 0;
     e.decimals = 0;
   }

@@ -102,7 +102,7 @@ GVExprNode* parseExpression(GVModifyContext* context, const wchar_t* text, uint1
 int compileComputedColumns(GVModifyContext* context, GVTableData* data, int from, int to) {
   for (int c = from; c <= to; ++c) {
     GVColumnEntry& column = data->columns[c];
-    if (!column.compute || column.type != 0) continue;
+    if (!column.compute || column.type != GV_COL_PENDING) continue;
     auto* text = static_cast<wchar_t*>(column.compute);
     GVExprNode* value = parseExpression(context, text, GV_ATTR_ANY);
     if (!value) return 1;

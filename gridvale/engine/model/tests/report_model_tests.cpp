@@ -331,7 +331,7 @@ TEST_F(ReportModel, HooksComeFromTheReportItsSourceOrItsParent) {
   instance->nestedBlock = nullptr;
 
   // A crosstab uses its source report's.
-  instance->presentationStyle = 4;
+  instance->presentationStyle = GV_PRESENTATION_CROSSTAB;
   instance->crosstabSource = parent;
   EXPECT_EQ(report->HasResourceLocator(), 1);
   EXPECT_EQ(report->GetExternalFunctionHook(), &externalHook);

@@ -541,7 +541,7 @@ TEST(SettingsModify, CrosstabCarriesMarkedChangesIntoItsSource) {
   Report source(ReadFixture(L"settings.srd"));
   ASSERT_NE(crosstab.instance, nullptr);
   ASSERT_NE(source.instance, nullptr);
-  crosstab.instance->presentationStyle = 4;
+  crosstab.instance->presentationStyle = GV_PRESENTATION_CROSSTAB;
   {
     Changed c(crosstab.instance, L"htmlgen", L"browser", L"=\"Opera\"", source.instance);
     EXPECT_EQ(c.result, 1);
