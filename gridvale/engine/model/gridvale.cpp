@@ -139,10 +139,6 @@ int GVGridvale::WriteSyntax(GVWriteContext* context) {
 void GVGridvale::CrosstabReloaded(GVTableData*) {}
 int GVGridvale::CrosstabColumnInGroup(int, int) { return 0; }
 int GVGridvale::CrosstabColumnInGroup3(int, int, int, const wchar_t*) { return 0; }
-void GVGridvale::CrosstabHook9() {}
-void GVGridvale::CrosstabHook10() {}
-int GVGridvale::CrosstabHook11() { return 0; }
-void GVGridvale::CrosstabHook12() {}
 GVTableData* GVGridvale::CrosstabSourceTable() { return nullptr; }
 void GVGridvale::ModifyCrosstabGob(GVModifyContext*, GVGob*) {}
 void GVGridvale::CrosstabReloadState(int) {}
