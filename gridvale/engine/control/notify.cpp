@@ -93,8 +93,6 @@ int32_t gvNotify(GVInstance* instance, int code) {
   return answer;
 }
 
-int32_t gvNotifyReport(GVGridvale* report, int code) { return report ? gvNotify(report->Instance(), code) : 0; }
-
 int gvSetEventMasks(GVInstance* instance, uint32_t maskA, uint32_t maskB) {
   if (!instance) return 0;
   instance->eventMask = maskA;

@@ -54,8 +54,6 @@ typedef LRESULT(CALLBACK* GVHostNotifyCallback)(HWND window, UINT message, WPARA
 // host destroyed the instance and no recovery frame was active; with an active frame a
 // destroyed instance unwinds to it instead of returning.
 int32_t gvNotify(GVInstance* instance, int code);
-// The report object's form.
-int32_t gvNotifyReport(GVGridvale* report, int code);
 
 // Stores both masks; 0.
 int gvSetEventMasks(GVInstance* instance, uint32_t maskA, uint32_t maskB);

@@ -51,8 +51,6 @@ int gvIsGridStyle(const GVInstance* instance) {
              : 0;
 }
 
-int gvIsNotGridStyle(const GVInstance* instance) { return gvIsGridStyle(instance) ? 0 : 1; }
-
 int gvIsBlankText(const wchar_t* text) {
   if (!text) return 1;
   for (; *text; ++text)

@@ -14,7 +14,6 @@ struct GVInstance;
 
 // 1 for the grid styles (grid, crosstab, tree grid).
 int gvIsGridStyle(const GVInstance* instance);
-int gvIsNotGridStyle(const GVInstance* instance);
 
 // "allabove" -> *allAbove 1, "directlyabove" -> *directlyAbove 1, "no", "false",
 // "off", "0" -> both 0; 0, or 1 for another word or none (nothing changed then).

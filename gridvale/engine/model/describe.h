@@ -78,8 +78,6 @@ int gvDescribeAppendValue(GVDescribeContext* context, const GVExprNode* value, c
 // the current line (a TAB before every name).
 int gvDescribeAttributeNames(GVDescribeContext* context, const GVKeywordEntry* table, int count,
                              int first, const wchar_t* prefix);
-// Appends text to the current line, without a line feed (answers made of pieces).
-int gvDescribeAppendRaw(GVDescribeContext* context, const wchar_t* text);
 
 // --- text helpers (new texts in the context's working sub-pool) ----------------------
 

@@ -253,11 +253,6 @@ int gvDescribeAppend(GVDescribeContext* context, const wchar_t* text) {
   return appendText(context, text ? text : L"");
 }
 
-int gvDescribeAppendRaw(GVDescribeContext* context, const wchar_t* text) {
-  if (!context || !context->pool) return 0;
-  return appendText(context, text ? text : L"");
-}
-
 int gvDescribeAppendLong(GVDescribeContext* context, long value) {
   wchar_t digits[16];
   wsprintfW(digits, L"%ld", value);

@@ -111,13 +111,9 @@ wchar_t* gvModifyTakeWordOrString(GVModifyContext* context);
 // 1 or 0 from TRUE/YES or FALSE/NO as a word or quoted string; anything else sets
 // the flag (a word is consumed).
 int gvModifyTakeBoolean(GVModifyContext* context, int16_t* error);
-// 1 when the next token is the punctuation "=" / "," / `text` (consumed).
+// 1 when the next token is the punctuation "=" / `text` (consumed).
 int gvModifyTakeEquals(GVModifyContext* context);
-int gvModifyTakeComma(GVModifyContext* context);
 int gvModifyTakePunctuation(GVModifyContext* context, const wchar_t* text);
-// 0 and the value of an integer token (no sign, no brackets), 1 when none follows or
-// it does not fit 32 bits.
-int gvModifyTakeInteger(GVModifyContext* context, int32_t* value);
 // 1 and the value of a quoted "[+|-]digits" text (no digits: 0); 0 otherwise.
 int gvModifyTakeQuotedInteger(GVModifyContext* context, int32_t* value);
 // 1 and the value: an optional punctuation token ("-" negates, another is consumed

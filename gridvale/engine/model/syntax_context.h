@@ -153,8 +153,6 @@ int gvSyntaxSetErrorPosition(GVCompileContext* context);
 wchar_t* gvSyntaxPositionMessage(KCPOOL pool, KCSUBPOOL sub, KCLEX scanner);
 // Records message `id` (without placeholders) unless an error text is set; gives 1.
 int gvSyntaxSetErrorMessage(GVCompileContext* context, uint16_t id);
-// Records a text of the caller's unless an error text is set (cut to fit); gives 1.
-int gvSyntaxSetErrorText(GVCompileContext* context, const wchar_t* text);
 // 1 when the context holds an error text.
 inline int gvSyntaxHasError(const GVCompileContext* context) {
   return context && context->errorText[0] ? 1 : 0;

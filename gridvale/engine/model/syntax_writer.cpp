@@ -133,11 +133,6 @@ void gvWriteQuoted(GVWriteContext* context, const wchar_t* name, const wchar_t* 
   gvWriteText(context, L"\" ");
 }
 
-void gvWriteYesNo(GVWriteContext* context, const wchar_t* name, int value) {
-  gvWriteText(context, name);
-  gvWriteText(context, value ? L"=yes" : L"=no");
-}
-
 void gvWriteAttribute(GVWriteContext* context, const GVExprNode* value, const wchar_t* name) {
   if (!context || !value) return;
   const wchar_t* text = gvAttrValue(value)->text;
@@ -370,10 +365,6 @@ void writeSortEntry(GVWriteContext* context, const GVGroupSortEntry& entry) {
 }
 
 }  // namespace
-
-void gvWriteGroupClause(GVWriteContext* context, const GVGroupRecord* group, int number) {
-  gvWriteGroupClauseWith(context, group, number, nullptr, nullptr);
-}
 
 void gvWriteGroupClauseWith(GVWriteContext* context, const GVGroupRecord* group, int number,
                             GVObject* headerBackground, GVObject* trailerBackground) {

@@ -197,16 +197,9 @@ const GVColumnGobRecord* currentGob(const GVTableData* data) {
 
 GVDataBuffer* bufferOf(const GVTableData* data, int kind) { return data ? data->BufferByKind(kind) : nullptr; }
 
-GVRowHeader* headerOf(const GVTableData* data, int kind, int32_t row) {
-  GVDataBuffer* buffer = bufferOf(data, kind);
-  return buffer ? gvRowHeader(buffer->RowAt(row)) : nullptr;
-}
-
 }  // namespace
 
 // --- table level ------------------------------------------------------------------------
-
-void** gvTableAppendInitialRow(GVTableData* data, int kind) { return appendInitialRow(data, kind, true); }
 
 void** gvApplyInitialValues(GVInstance* instance, int kind) {
   if (!instance || !instance->rowData) return nullptr;
@@ -388,52 +381,4 @@ wchar_t* gvGetCurrentItemText(GVInstance* instance) {
   }
   if ((gob->editStyle & GV_EDIT_STYLE_MASK) == GV_EDIT_STYLE_DDDW) return gvCellRawText(instance, row, column);
   return gvGetItemText(instance, row, gob);
-}
-
-// --- row state accessors ----------------------------------------------------------------------
-
-int gvRowIsNew(const GVTableData* data, int kind, int32_t row) {
-  const GVRowHeader* header = headerOf(data, kind, row);
-  return header && (header->state & GV_ROW_NEW) ? 1 : 0;
-}
-
-void gvRowSetModified(GVTableData* data, int kind, int32_t row) {
-  if (GVRowHeader* header = headerOf(data, kind, row)) header->state |= GV_ROW_MODIFIED;
-}
-
-void gvRowSetKeyChanged(GVTableData* data, int kind, int32_t row) {
-  if (GVRowHeader* header = headerOf(data, kind, row)) header->state |= GV_ROW_KEY_CHANGED;
-}
-
-void gvRowSetNew(GVTableData* data, int kind, int32_t row) {
-  if (GVRowHeader* header = headerOf(data, kind, row)) header->state |= GV_ROW_NEW;
-}
-
-void gvRowCountChange(GVTableData* data, int kind, int32_t row) {
-  if (GVRowHeader* header = headerOf(data, kind, row)) ++header->changeCount;
-}
-
-int32_t gvRowId(const GVTableData* data, int kind, int32_t row) {
-  const GVRowHeader* header = headerOf(data, kind, row);
-  return header ? header->rowId : 0;
-}
-
-void gvRowSetId(GVTableData* data, int kind, int32_t row, int32_t id) {
-  if (GVRowHeader* header = headerOf(data, kind, row)) header->rowId = id;
-}
-
-void* gvRowOriginalValue(const GVTableData* data, int kind, int32_t row, int column) {
-  const GVRowHeader* header = headerOf(data, kind, row);
-  if (!header || !header->originals || column < 0 || column >= data->slotsPerRow) return nullptr;
-  void* original = header->originals[column];
-  return original == GV_ORIGINAL_UNCHANGED ? nullptr : original;
-}
-
-int32_t gvTableRowCount(const GVTableData* data, int kind) {
-  const GVDataBuffer* buffer = bufferOf(data, kind);
-  return buffer ? buffer->rowCount : 0;
-}
-
-void gvTableSetRowCount(GVTableData* data, int kind, int32_t count) {
-  if (GVDataBuffer* buffer = bufferOf(data, kind)) buffer->rowCount = count;
 }

@@ -207,14 +207,6 @@ void* gvRowFileReadValue(GVInstance* instance, int column, uint32_t offset) {
   return block;
 }
 
-GVDataBuffer* gvBufferOfRows(const GVTableData* data, void*** rows) {
-  if (!data || !rows) return nullptr;
-  if (data->primary && data->primary->rows == rows) return data->primary;
-  if (data->deleted && data->deleted->rows == rows) return data->deleted;
-  if (data->filter && data->filter->rows == rows) return data->filter;
-  return nullptr;
-}
-
 int gvSetRowStorage(GVInstance* instance, int kind) {
   GVInstance* owner = gvRowsOwner(instance);
   GVTableData* data = owner ? owner->rowData : nullptr;
