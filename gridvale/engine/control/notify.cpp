@@ -162,6 +162,17 @@ int32_t gvNotifySqlPreview(GVTableData* data) {
   return gvNotify(instance, GV_NOTIFY_SQL_PREVIEW);
 }
 
+int32_t gvNotifySqlPreviewSave(GVInstance* instance, int32_t statementKind, int32_t buffer,
+                               int32_t row) {
+  if (!instance || !gvNotifyWanted(instance, 1, GV_MASKB_SQL_PREVIEW)) return 0;
+  instance->eventArgs[0] = 3;
+  instance->eventArgs[1] = static_cast<uint32_t>(statementKind);
+  instance->eventArgs[2] = word(gvCurrentStatement(instance));
+  instance->eventArgs[3] = static_cast<uint32_t>(buffer);
+  instance->eventArgs[4] = static_cast<uint32_t>(row);
+  return gvNotify(instance, GV_NOTIFY_SQL_PREVIEW);
+}
+
 int32_t gvNotifyDbError(GVInstance* instance, GVTableData* data, const wchar_t* text) {
   if (!instance || !gvNotifyWanted(instance, 0, GV_MASKA_DB_ERROR)) return 0;
   instance->eventArgs[0] = static_cast<uint32_t>(data ? data->lastErrorCode : 0);

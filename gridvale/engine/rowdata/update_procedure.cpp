@@ -29,11 +29,6 @@ constexpr int kDateTimeBytes = 80;
 constexpr int kTimestampBytes = 64;
 constexpr int kDecimalTextBytes = 80;
 
-template <class T>
-uint32_t word(T* pointer) {
-  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
-}
-
 // Sets the instance's evaluation row for the time of an argument's evaluation.
 class EvalRow {
  public:
@@ -247,12 +242,7 @@ int GVSqlUpdater::ExecuteProcedure(const GVUpdateMethod* method, GVDataBuffer* b
   gvSetCurrentStatement(instance_, text_.c_str());
   int32_t answer = 0;
   if (gvNotifyWanted(instance_, 1, GV_MASKB_SQL_PREVIEW)) {
-    instance_->eventArgs[0] = 3;
-    instance_->eventArgs[1] = static_cast<uint32_t>(kind);
-    instance_->eventArgs[2] = word(gvCurrentStatement(instance_));
-    instance_->eventArgs[3] = static_cast<uint32_t>(currentDesignator);
-    instance_->eventArgs[4] = static_cast<uint32_t>(currentRow);
-    answer = gvNotify(instance_, GV_NOTIFY_SQL_PREVIEW);
+    answer = gvNotifySqlPreviewSave(instance_, kind, currentDesignator, currentRow);
     if (answer == 1) {
       stop_ = 1;
       gvClearCurrentStatement(instance_);

@@ -217,12 +217,7 @@ int GVSqlUpdater::Execute(wchar_t kindLetter) {
   gvSetCurrentStatement(instance_, text_.c_str());
   int32_t answer = 0;
   if (gvNotifyWanted(instance_, 1, GV_MASKB_SQL_PREVIEW)) {
-    instance_->eventArgs[0] = 3;
-    instance_->eventArgs[1] = static_cast<uint32_t>(kind);
-    instance_->eventArgs[2] = word(gvCurrentStatement(instance_));
-    instance_->eventArgs[3] = static_cast<uint32_t>(currentDesignator);
-    instance_->eventArgs[4] = static_cast<uint32_t>(currentRow);
-    answer = gvNotify(instance_, GV_NOTIFY_SQL_PREVIEW);
+    answer = gvNotifySqlPreviewSave(instance_, kind, currentDesignator, currentRow);
     if (answer == 1) {
       stop_ = 1;
       gvClearCurrentStatement(instance_);
