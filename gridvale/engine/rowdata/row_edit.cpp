@@ -168,21 +168,6 @@ void** appendInitialRow(GVTableData* data, int kind, bool consultEditStyle) {
   return row;
 }
 
-// Frees a row record with its views, originals and values (a row that is not kept).
-void freeRowRecord(GVInstance* instance, GVTableData* data, GVDataBuffer* buffer, void** row) {
-  // The buffer's own freeing over a one-row view of it.
-  GVDeleteBuffer single(instance, data);
-  single.storageKind = buffer->storageKind;
-  void** rows[2] = {row, nullptr};
-  single.rows = rows;
-  single.rowCount = 1;
-  single.capacity = 2;
-  single.FreeRows();
-  single.rows = nullptr;
-  single.rowCount = 0;
-  single.capacity = 0;
-}
-
 int32_t detailHeight(const GVInstance* instance) {
   const GVBandRecord* detail = instance->detailBand;
   return detail ? gvUnitsToPixelsY(instance, detail->height) : 0;
@@ -200,6 +185,20 @@ GVDataBuffer* bufferOf(const GVTableData* data, int kind) { return data ? data->
 }  // namespace
 
 // --- table level ------------------------------------------------------------------------
+
+void gvFreeRowRecord(GVInstance* instance, GVTableData* data, GVDataBuffer* buffer, void** row) {
+  // The buffer's own freeing over a one-row view of it.
+  GVDeleteBuffer single(instance, data);
+  single.storageKind = buffer->storageKind;
+  void** rows[2] = {row, nullptr};
+  single.rows = rows;
+  single.rowCount = 1;
+  single.capacity = 2;
+  single.FreeRows();
+  single.rows = nullptr;
+  single.rowCount = 0;
+  single.capacity = 0;
+}
 
 void** gvApplyInitialValues(GVInstance* instance, int kind) {
   if (!instance || !instance->rowData) return nullptr;
@@ -249,7 +248,7 @@ int gvTableDeleteRow(GVTableData* data, int32_t row, int kind) {
       record[c] = nullptr;
     }
   }
-  if (!kept) freeRowRecord(instance, data, buffer, record);
+  if (!kept) gvFreeRowRecord(instance, data, buffer, record);
   buffer->rows[index] = nullptr;
   if (buffer->rowCount == 1)
     buffer->rowCount = 0;

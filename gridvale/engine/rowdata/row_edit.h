@@ -1,7 +1,7 @@
 // Inserting and deleting rows: new rows get every column's initial value and the
 // new-row state; deleted rows of the primary or filter buffer move to the delete buffer
 // when the table can be updated and the row came from the database, and are freed
-// otherwise. Also the small row-state accessors and the current item's text.
+// otherwise. Also the freeing of a row that is not kept and the current item's text.
 //
 // Buffer kinds: 0 primary, 1 deleted, 2 filter. Rows are 1-based at the instance-level
 // operations and 0-based inside the buffers.
@@ -11,8 +11,13 @@
 
 struct GVInstance;
 struct GVTableData;
+class GVDataBuffer;
 
 // --- table level ----------------------------------------------------------------------
+
+// Frees a row record that no buffer keeps, with its views, originals and values, the
+// way `buffer` frees its own rows.
+void gvFreeRowRecord(GVInstance* instance, GVTableData* data, GVDataBuffer* buffer, void** row);
 
 // Appends one row with the initial values to the buffer of `kind` of the instance's own
 // table (data import, row copies): the row record, or null without that buffer. A kind
