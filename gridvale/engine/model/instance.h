@@ -15,6 +15,7 @@
 
 #include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_pool.h"
+#include "model/host_hooks.h"
 
 struct GVTableData;
 struct GVBandRecord;
@@ -28,24 +29,6 @@ class GVGridvale;
 class GVDataBuffer;
 class GVScreenRenderer;
 class GVRowSlabs;
-
-// The host's resource locator: (name, out buffer, capacity in characters, two
-// caller flags) -> nonzero when it wrote the name to open into the buffer.
-typedef int (*GVResourceLocatorHook)(const wchar_t* name, wchar_t* buffer, int capacity,
-                                     int flags1, int flags2);
-// The host's external-function hook (the same shape as the expression engine's
-// GVExternalFunctionHook): (name, argument count, argument types, argument values,
-// result, evaluate flag) -> nonzero when the host knows the function.
-typedef int (*GVHostFunctionHook)(const wchar_t* name, int argumentCount,
-                                  const uint16_t* argumentTypes, void** argumentValues,
-                                  void* result, int evaluate);
-
-// What a host hands to a compile: its hooks and its own data.
-struct GVHostHooks {
-  GVHostFunctionHook externalFunction;  // or null
-  GVResourceLocatorHook resourceLocator;  // or null
-  void* hostContext;                      // passed back untouched
-};
 
 // The head of a nested child report's nested-report entry: the rest of the entry
 // belongs to the nested-report code.

@@ -295,14 +295,19 @@ GVInstance* gvCompile(const wchar_t* source, wchar_t* errorBuffer, const GVHostH
 
 // --- expression context wrappers ----------------------------------------------------
 
-GVExprContext* gvExprContextInit(GVInstance* instance) {
-  if (!instance) return nullptr;
+GVExprContextSetup gvExprContextSetupOf(const GVInstance* instance) {
   GVExprContextSetup setup = {};
   setup.pool = instance->pool;
   setup.sub = instance->subPool;
   setup.groupCount = instance->groupCount;
   setup.namedObjects = instance->nameTable;
-  setup.externalHook = reinterpret_cast<GVExternalFunctionHook>(instance->externalFunction);
+  setup.externalHook = instance->externalFunction;
+  return setup;
+}
+
+GVExprContext* gvExprContextInit(GVInstance* instance) {
+  if (!instance) return nullptr;
+  GVExprContextSetup setup = gvExprContextSetupOf(instance);
   GVExprColumnSource* columns = nullptr;
   GVTableData* table = instance->rowData;
   const int count = table ? table->ColumnCount() : 0;

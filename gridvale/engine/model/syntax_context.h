@@ -286,5 +286,9 @@ GVInstance* gvCompile(const wchar_t* source, wchar_t* errorBuffer, const GVHostH
 // instance's table (replacing the instance's previous one, which is stored in the
 // instance), and a compile of one text with the instance's message policy.
 GVExprContext* gvExprContextInit(GVInstance* instance);
+// What every expression context over an instance takes from it: the pool, the group
+// count, the named objects and the host's function hook. The caller adds the columns
+// and the retrieval arguments.
+GVExprContextSetup gvExprContextSetupOf(const GVInstance* instance);
 GVExprNode* gvExprCompile(GVInstance* instance, const wchar_t* text, uint16_t expected,
                           int alwaysReport);

@@ -223,15 +223,10 @@ GVExprContext* temporaryContext(GVCompileContext* context) {
     for (int c = 1; c <= data->ColumnCount(); ++c)
       columns.push_back({data->columns[c].type, data->columns[c].IsComputed() ? nullptr : data->columns[c].name,
                          data->columns[c].size});
-  GVExprContextSetup setup = {};
-  setup.pool = instance->pool;
-  setup.sub = instance->subPool;
+  GVExprContextSetup setup = gvExprContextSetupOf(instance);
   setup.columnCount = static_cast<uint16_t>(columns.size());
   setup.columns = columns.empty() ? nullptr : columns.data();
-  setup.groupCount = instance->groupCount;
-  setup.namedObjects = instance->nameTable;
   setup.retrieveArgs = data ? data->retrieveArgs : nullptr;
-  setup.externalHook = reinterpret_cast<GVExternalFunctionHook>(instance->externalFunction);
   return gvExprContextInit(setup, nullptr);
 }
 
@@ -993,15 +988,10 @@ int gvCompileTable(GVCompileContext* context) {
   for (GVParsedColumn* parsed : s.columns)
     sources.push_back({parsed->entry.type, parsed->entry.IsComputed() ? nullptr : parsed->entry.name,
                        parsed->entry.size});
-  GVExprContextSetup setup = {};
-  setup.pool = instance->pool;
-  setup.sub = instance->subPool;
+  GVExprContextSetup setup = gvExprContextSetupOf(instance);
   setup.columnCount = static_cast<uint16_t>(n);
   setup.columns = sources.empty() ? nullptr : sources.data();
-  setup.groupCount = instance->groupCount;
-  setup.namedObjects = instance->nameTable;
   setup.retrieveArgs = s.arguments;
-  setup.externalHook = reinterpret_cast<GVExternalFunctionHook>(instance->externalFunction);
   GVExprContext* previous = context->exprContext;
   GVExprContext* exprContext = gvExprContextInit(setup, nullptr);
   if (!exprContext) {

@@ -556,15 +556,10 @@ GVExprContext* contextWithColumn(GVInstance* instance, const GVTableData* data, 
     const GVColumnEntry& column = n == slot ? entry : data->columns[n];
     columns[static_cast<size_t>(n - 1)] = {column.type, column.name, column.size};
   }
-  GVExprContextSetup setup = {};
-  setup.pool = instance->pool;
-  setup.sub = instance->subPool;
+  GVExprContextSetup setup = gvExprContextSetupOf(instance);
   setup.columnCount = static_cast<uint16_t>(count);
   setup.columns = columns.data();
-  setup.groupCount = instance->groupCount;
-  setup.namedObjects = instance->nameTable;
   setup.retrieveArgs = data->retrieveArgs;
-  setup.externalHook = reinterpret_cast<GVExternalFunctionHook>(instance->externalFunction);
   return gvExprContextInit(setup, nullptr);
 }
 
