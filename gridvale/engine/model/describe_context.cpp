@@ -57,12 +57,6 @@ bool hasKeptText(uint16_t code) {
          code == GV_EXPR_VALUE_RICHTEXTFILE;
 }
 
-// The kept text of a typed value or an expression list (both keep it right after the head).
-const wchar_t* keptText(const GVExprNode* value) {
-  if (value->code == GV_EXPR_LIST) return reinterpret_cast<const GVExprList*>(value)->text;
-  return reinterpret_cast<const GVExprValue*>(value)->text;
-}
-
 bool needsQuotes(const wchar_t* text) {
   if (text[0] == L'"') return true;
   for (const wchar_t* p = text; *p; ++p)
@@ -266,7 +260,7 @@ int gvDescribeAppendBoolean(GVDescribeContext* context, int flag) {
 int gvDescribeAppendValue(GVDescribeContext* context, const GVExprNode* value, const wchar_t* text) {
   if (!value) return gvDescribeAppend(context, text && text[0] ? text : L"?");
   if (!hasKeptText(value->code)) return gvDescribeAppend(context, L"?");
-  const wchar_t* kept = keptText(value);
+  const wchar_t* kept = gvAttrKeptText(value);
   if (!kept) return gvDescribeAppend(context, L"?");
   if (!needsQuotes(kept)) return gvDescribeAppend(context, kept);
   std::wstring quoted;

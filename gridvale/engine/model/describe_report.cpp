@@ -28,8 +28,6 @@ namespace {
 // What "objects.group" answers: a fixed text of the engine's own.
 constexpr wchar_t kObjectsGroupText[] = L"Gridvale report engine";
 
-bool equalsNoCase(const std::wstring& a, const wchar_t* b) { return _wcsicmp(a.c_str(), b) == 0; }
-
 // Switches the context to the crosstab display instance for one attribute, and back.
 class DisplayScope {
  public:
@@ -409,17 +407,17 @@ int describeNumberedHeader(GVGridvale* report, GVDescribeContext* context) {
 int describeSubObject(GVGridvale* report, GVDescribeContext* context, const std::wstring& head,
                       const wchar_t* rest, bool* known) {
   *known = true;
-  if (equalsNoCase(head, L"detail")) return gvDescribeBand(context, report->DetailBand(), rest);
-  if (equalsNoCase(head, L"header")) return gvDescribeBand(context, report->FirstHeaderBand(), rest);
-  if (equalsNoCase(head, L"footer")) return gvDescribeBand(context, report->FooterBand(), rest);
-  if (equalsNoCase(head, L"summary")) return gvDescribeBand(context, report->SummaryBand(), rest);
-  if (equalsNoCase(head, L"table")) return gvDescribeTable(context, report->Table(), rest);
+  if (gvPathHeadIs(head, L"detail")) return gvDescribeBand(context, report->DetailBand(), rest);
+  if (gvPathHeadIs(head, L"header")) return gvDescribeBand(context, report->FirstHeaderBand(), rest);
+  if (gvPathHeadIs(head, L"footer")) return gvDescribeBand(context, report->FooterBand(), rest);
+  if (gvPathHeadIs(head, L"summary")) return gvDescribeBand(context, report->SummaryBand(), rest);
+  if (gvPathHeadIs(head, L"table")) return gvDescribeTable(context, report->Table(), rest);
   if (gvSettingsKindOf(head.c_str()) >= 0) return gvDescribeSettings(context, head.c_str(), rest);
   static const wchar_t* const kAbsent[] = {L"tree", L"viewport3d"};
   // The tree and the viewport are made by their own work; a request that names one
   // the report does not have fails.
   for (const wchar_t* name : kAbsent)
-    if (equalsNoCase(head, name)) return 0;
+    if (gvPathHeadIs(head, name)) return 0;
   *known = false;
   return -1;
 }

@@ -29,8 +29,6 @@
 
 namespace {
 
-bool equalsNoCase(const std::wstring& a, const wchar_t* b) { return _wcsicmp(a.c_str(), b) == 0; }
-
 void setBit(uint32_t& word, uint32_t bit, bool on) {
   if (on) word |= bit;
   else word &= ~bit;
@@ -762,11 +760,11 @@ int modifyNumberedHeader(GVGridvale* report, GVModifyContext* context) {
 int modifySubObject(GVGridvale* report, GVModifyContext* context, const std::wstring& head, const wchar_t* rest,
                     bool* known) {
   *known = true;
-  if (equalsNoCase(head, L"detail")) return gvModifyBand(context, report->DetailBand(), rest);
-  if (equalsNoCase(head, L"header")) return gvModifyBand(context, report->FirstHeaderBand(), rest);
-  if (equalsNoCase(head, L"footer")) return gvModifyBand(context, report->FooterBand(), rest);
-  if (equalsNoCase(head, L"summary")) return gvModifyBand(context, report->SummaryBand(), rest);
-  if (equalsNoCase(head, L"table")) return gvModifyTable(context, report->Table(), rest);
+  if (gvPathHeadIs(head, L"detail")) return gvModifyBand(context, report->DetailBand(), rest);
+  if (gvPathHeadIs(head, L"header")) return gvModifyBand(context, report->FirstHeaderBand(), rest);
+  if (gvPathHeadIs(head, L"footer")) return gvModifyBand(context, report->FooterBand(), rest);
+  if (gvPathHeadIs(head, L"summary")) return gvModifyBand(context, report->SummaryBand(), rest);
+  if (gvPathHeadIs(head, L"table")) return gvModifyTable(context, report->Table(), rest);
   if (gvSettingsKindOf(head.c_str()) >= 0) {
     // The settings of a crosstab are carried into the source it shows.
     GVSettingsModify settings = {};
@@ -781,7 +779,7 @@ int modifySubObject(GVGridvale* report, GVModifyContext* context, const std::wst
   }
   // The tree and the viewport answer through their own objects; a request naming
   // one the report does not hold fails.
-  if (equalsNoCase(head, L"tree") || equalsNoCase(head, L"viewport3d")) return 0;
+  if (gvPathHeadIs(head, L"tree") || gvPathHeadIs(head, L"viewport3d")) return 0;
   *known = false;
   return -1;
 }

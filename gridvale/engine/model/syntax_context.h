@@ -41,6 +41,13 @@ inline GVAttrValue* gvAttrValue(GVExprNode* node) { return reinterpret_cast<GVAt
 inline const GVAttrValue* gvAttrValue(const GVExprNode* node) {
   return reinterpret_cast<const GVAttrValue*>(node);
 }
+// The text an attribute value keeps as written (typed values and expression lists
+// keep it right after the head); null for a null value.
+inline const wchar_t* gvAttrKeptText(const GVExprNode* node) {
+  if (!node) return nullptr;
+  if (node->code == GV_EXPR_LIST) return reinterpret_cast<const GVExprList*>(node)->text;
+  return gvAttrValue(node)->text;
+}
 
 // Value kinds an attribute reader asks for (the expected code of the parser).
 enum : uint16_t {

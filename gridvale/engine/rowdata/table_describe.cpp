@@ -19,10 +19,6 @@
 
 namespace {
 
-const wchar_t* keptText(const GVExprNode* value) {
-  return value ? reinterpret_cast<const GVExprValue*>(value)->text : nullptr;
-}
-
 std::wstring trimmed(const wchar_t* text) {
   std::wstring t = text ? text : L"";
   const size_t first = t.find_first_not_of(L" \t");
@@ -140,7 +136,7 @@ int TableAnswer::Sort() {
   std::wstring text;
   for (uint16_t i = 0; i < sort->count; ++i) {
     if (i) text += L',';
-    const std::wstring key = trimmed(keptText(sort->keys[i].value));
+    const std::wstring key = trimmed(gvAttrKeptText(sort->keys[i].value));
     text += key;
     if (!endsWithOrder(key)) text += sort->keys[i].order == 0 ? L" A" : L" D";
   }
@@ -183,7 +179,7 @@ int TableAnswer::Answer(int16_t token, int crosstabIndex) {
     }
     case GV_TBLKW_DATA_STORAGE: return Text(d_->storageKind == 1 ? L"disk" : L"memory");
     case GV_TBLKW_FILTER: {
-      const wchar_t* filter = d_->filter ? keptText(d_->filter->filterExpression) : nullptr;
+      const wchar_t* filter = d_->filter ? gvAttrKeptText(d_->filter->filterExpression) : nullptr;
       return filter ? Escaped(filter) : Text(L"?");
     }
     case GV_TBLKW_PROCEDURE:
