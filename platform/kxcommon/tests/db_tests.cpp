@@ -17,6 +17,7 @@
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxsupport/odbc.h"
+#include "kxsupport/utf8.h"
 
 namespace {
 
@@ -29,15 +30,7 @@ std::wstring Wide(const std::string& utf8) {
   return out;
 }
 
-std::string Narrow(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
-                                    0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
-                      nullptr, nullptr);
-  return out;
-}
+using kxsupport::Narrow;
 
 std::string Msg(const KcDbTransaction* t) {
   return t == nullptr ? "(no record)" : Narrow(t->message);

@@ -11,6 +11,7 @@
 #include "control/instance_api.h"
 #include "kxcommon/kc_lex.h"
 #include "kxcommon/kc_pool.h"
+#include "kxsupport/utf8.h"
 #include "model/instance.h"
 #include "model/section_readers.h"
 #include "model/syntax_context.h"
@@ -21,12 +22,7 @@
 
 namespace tabletest {
 
-// For messages: the text with every character cut to 8 bits.
-inline std::string Narrow(const std::wstring& text) {
-  std::string out;
-  for (wchar_t c : text) out += static_cast<char>(c);
-  return out;
-}
+using kxsupport::Narrow;
 
 class TableFixture : public ::testing::Test {
  protected:
