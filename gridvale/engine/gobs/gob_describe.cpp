@@ -31,9 +31,9 @@ const wchar_t* keywordOf(const wchar_t* attribute, const GVGobKeywordTable& tabl
 
 // Offers the attribute to one attribute object: true when that ended the describe,
 // with the gob's answer in `result`.
-bool offered(int answer, int* result) {
-  if (answer < 0) return false;
-  *result = answer > 0 ? 0 : 1;
+bool offered(GVAnswer answer, int* result) {
+  if (answer == GVAnswer::NotMine) return false;
+  *result = gvAnswerAsReport(answer);
   return true;
 }
 

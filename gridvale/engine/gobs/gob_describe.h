@@ -30,10 +30,10 @@ const wchar_t* gvDescribeBandWord(GVInstance* instance, const GVBandRecord* band
 // Attribute objects, over the blocks inside the records (null blocks answer "?").
 // `prefix` is a GVBackgroundPrefix: 0 a band's own list, 1 "background.", 2 "header.",
 // 3 "trailer."; `mode` is null for band backgrounds.
-int gvDescribeBackground(GVDescribeContext* context, GVExprNode** mode, GVExprNode** slots, int prefix,
-                         const wchar_t* attribute);
-int gvDescribeTooltip(GVDescribeContext* context, GVExprNode** block, const wchar_t* attribute);
-int gvDescribeEffects(GVDescribeContext* context, GVEffectsBlock* block, const wchar_t* attribute);
-int gvDescribeFont(GVDescribeContext* context, GVFontRecord* font, const wchar_t* attribute);
-int gvDescribePen(GVDescribeContext* context, GVPenBlock* block, const wchar_t* attribute);
-int gvDescribeBrush(GVDescribeContext* context, GVBrushBlock* block, const wchar_t* attribute);
+GVAnswer gvDescribeBackground(GVDescribeContext* context, GVExprNode** mode, GVExprNode** slots,
+                              int prefix, const wchar_t* attribute);
+GVAnswer gvDescribeTooltip(GVDescribeContext* context, GVExprNode** block, const wchar_t* attribute);
+GVAnswer gvDescribeEffects(GVDescribeContext* context, GVEffectsBlock* block, const wchar_t* attribute);
+GVAnswer gvDescribeFont(GVDescribeContext* context, GVFontRecord* font, const wchar_t* attribute);
+GVAnswer gvDescribePen(GVDescribeContext* context, GVPenBlock* block, const wchar_t* attribute);
+GVAnswer gvDescribeBrush(GVDescribeContext* context, GVBrushBlock* block, const wchar_t* attribute);

@@ -452,11 +452,11 @@ int gvDescribeColumn(GVDescribeContext* context, GVGobRecord* record, const wcha
   if (record && record->kind != GV_GOB_COLUMN) return 1;
   auto* r = reinterpret_cast<GVColumnGobRecord*>(record);
   if (r) {
-    int answer = gvDescribeBackground(context, &r->background.mode, r->background.slot, GV_BG_PREFIX_GOB, attribute);
-    if (answer < 0) answer = gvDescribeEffects(context, &r->effects, attribute);
-    if (answer < 0) answer = gvDescribeTooltip(context, r->head.tooltip, attribute);
-    if (answer < 0) answer = gvDescribeFont(context, r->font, attribute);
-    if (answer >= 0) return answer > 0 ? 0 : 1;
+    GVAnswer answer = gvDescribeBackground(context, &r->background.mode, r->background.slot, GV_BG_PREFIX_GOB, attribute);
+    if (answer == GVAnswer::NotMine) answer = gvDescribeEffects(context, &r->effects, attribute);
+    if (answer == GVAnswer::NotMine) answer = gvDescribeTooltip(context, r->head.tooltip, attribute);
+    if (answer == GVAnswer::NotMine) answer = gvDescribeFont(context, r->font, attribute);
+    if (answer != GVAnswer::NotMine) return gvAnswerAsReport(answer);
   }
   const int token = gvGobLookupKeyword(attribute, gvColumnKeywords);
   if (token < 0) return 1;

@@ -65,6 +65,21 @@ int gvDescribeGridvale(GVGridvale* report, GVDescribeContext* context, const wch
 // Each appends one answer, after a line feed when the answer buffer already exists.
 // A pool that cannot grow leaves the buffer as it was; they give 1, or 0 then.
 
+// What a describer of a part of the report (a band, a group, the table, a settings
+// object, an attribute object) did with a request: it answered; the attribute is its
+// own but cannot be described, so the request fails; or the attribute is not its own
+// and the caller asks the next part. The report object's and the gobs' answers
+// (0 answered, 1 otherwise) and the slots' 1/0/-1 are made from it where they are
+// returned.
+enum class GVAnswer { Answered, Failed, NotMine };
+inline int gvAnswerAsSlot(GVAnswer answer) {
+  return answer == GVAnswer::Answered ? 1 : answer == GVAnswer::Failed ? 0 : -1;
+}
+inline int gvAnswerAsReport(GVAnswer answer) { return answer == GVAnswer::Answered ? 0 : 1; }
+inline GVAnswer gvAnswerOfSlot(int slot) {
+  return slot > 0 ? GVAnswer::Answered : slot == 0 ? GVAnswer::Failed : GVAnswer::NotMine;
+}
+
 int gvDescribeAppend(GVDescribeContext* context, const wchar_t* text);  // null: empty
 int gvDescribeAppendLong(GVDescribeContext* context, long value);
 int gvDescribeAppendBoolean(GVDescribeContext* context, int flag);      // "yes" / "no"

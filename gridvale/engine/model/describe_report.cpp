@@ -367,7 +367,7 @@ int ReportAnswer::Answer(int16_t token) {
 int describeGroupPath(GVGridvale* report, GVDescribeContext* context, const wchar_t* path) {
   std::wstring attribute;
   GVGroup* group = gvGroupOfPath(report, path, false, &attribute);
-  return group && gvDescribeGroup(context, group, attribute.c_str()) > 0 ? 0 : 1;
+  return group && gvDescribeGroup(context, group, attribute.c_str()) == GVAnswer::Answered ? 0 : 1;
 }
 
 // header [ n ] . word: the numbered header band answers; -1 when no "[" follows.
@@ -396,17 +396,17 @@ int describeNumberedHeader(GVGridvale* report, GVDescribeContext* context) {
   if (!word) return 1;
   GVHeaderBand* band = report->FirstHeaderBand();
   for (int n = 1; band && n < index; ++n) band = band->next;
-  const int answer = index >= 1 && band ? gvDescribeBand(context, band, word->text) : 0;
+  const GVAnswer answer = index >= 1 && band ? gvDescribeBand(context, band, word->text) : GVAnswer::Failed;
   KcLexRelease(context->pool, word);
   // A numbered header band that does not know the word: no other object does.
-  return answer > 0 ? 0 : 1;
+  return gvAnswerAsReport(answer);
 }
 
-// The sub-object named by the head of a path, through its own describer: 1, 0 or
-// -1 as the sub-objects answer; 0 for a settings object the report does not have.
-int describeSubObject(GVGridvale* report, GVDescribeContext* context, const std::wstring& head,
-                      const wchar_t* rest, bool* known) {
-  *known = true;
+// The sub-object named by the head of a path, through its own describer, as it
+// answers; failed for a settings object, tree or viewport the report does not have;
+// not its own when the head names no sub-object.
+GVAnswer describeSubObject(GVGridvale* report, GVDescribeContext* context, const std::wstring& head,
+                           const wchar_t* rest) {
   if (gvPathHeadIs(head, L"detail")) return gvDescribeBand(context, report->DetailBand(), rest);
   if (gvPathHeadIs(head, L"header")) return gvDescribeBand(context, report->FirstHeaderBand(), rest);
   if (gvPathHeadIs(head, L"footer")) return gvDescribeBand(context, report->FooterBand(), rest);
@@ -417,9 +417,8 @@ int describeSubObject(GVGridvale* report, GVDescribeContext* context, const std:
   // The tree and the viewport are made by their own work; a request that names one
   // the report does not have fails.
   for (const wchar_t* name : kAbsent)
-    if (gvPathHeadIs(head, name)) return 0;
-  *known = false;
-  return -1;
+    if (gvPathHeadIs(head, name)) return GVAnswer::Failed;
+  return GVAnswer::NotMine;
 }
 
 }  // namespace
@@ -441,10 +440,8 @@ int gvDescribeGridvale(GVGridvale* report, GVDescribeContext* context, const wch
   std::wstring head;
   const wchar_t* rest = nullptr;
   if (dot && gvSplitSectionPath(attribute, dot, &head, &rest)) {
-    bool known = false;
-    const int answer = describeSubObject(addressed, context, head, rest, &known);
-    if (known && answer > 0) return 0;
-    if (known && answer == 0) return 1;
+    const GVAnswer answer = describeSubObject(addressed, context, head, rest);
+    if (answer != GVAnswer::NotMine) return gvAnswerAsReport(answer);
   }
   if (_wcsicmp(attribute, L"objects.group") == 0) {
     gvDescribeAppend(context, kObjectsGroupText);

@@ -280,15 +280,15 @@ int gvSettingsDescribe(GVSettingsKind kind, void* record, GVDescribeContext* con
   }
 }
 
-int gvDescribeSettings(GVDescribeContext* context, const wchar_t* head, const wchar_t* name) {
+GVAnswer gvDescribeSettings(GVDescribeContext* context, const wchar_t* head, const wchar_t* name) {
   const int kind = gvSettingsKindOf(head);
-  if (kind < 0 || !context) return -1;
+  if (kind < 0 || !context) return GVAnswer::NotMine;
   const auto settings = static_cast<GVSettingsKind>(kind);
   const GVSettingsTable& table = gvSettingsTables[kind];
-  if (!name || gvLookupKeyword(name, table.keywords, table.count) < 0) return -1;
+  if (!name || gvLookupKeyword(name, table.keywords, table.count) < 0) return GVAnswer::NotMine;
   // A report without the record has no such object: the request fails.
   void* record = gvSettingsRecord(context->instance, settings, 0);
-  return record ? gvSettingsDescribe(settings, record, context, name) : 0;
+  return record ? gvAnswerOfSlot(gvSettingsDescribe(settings, record, context, name)) : GVAnswer::Failed;
 }
 
 int gvDescribeSettingsAttributeNames(GVDescribeContext* context) {

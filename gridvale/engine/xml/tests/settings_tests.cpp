@@ -68,7 +68,7 @@ struct Asked {
     context.currentColumn = -1;
     context.sub = KcSubPoolOpen(context.pool);
     context.scanner = KcLexOpen(context.pool, context.sub, rest);
-    result = gvDescribeSettings(&context, head, name);
+    result = gvAnswerAsSlot(gvDescribeSettings(&context, head, name));
   }
   Asked(const Asked&) = delete;
   Asked& operator=(const Asked&) = delete;
