@@ -1,4 +1,4 @@
-#include "xml/ckx_string_internal.h"
+#include "xml/ckx_string.h"
 
 #include <utility>
 

@@ -20,11 +20,19 @@
 #include "model/describe.h"
 #include "model/object.h"
 #include "model/syntax_context.h"
-#include "xml/settings_records_internal.h"
 #include "xml/template_lists.h"
 
 struct GVInstance;
 struct GVDescribeContext;
+// The records of the web generation settings; their layout is the xml folder's own
+// (settings_records_internal.h). The client-script settings share the XSLT record.
+struct GVHTMLTableRecord;
+struct GVHTMLGenRecord;
+struct GVXHTMLGenRecord;
+struct GVCSSGenRecord;
+struct GVXMLGenRecord;
+struct GVXSLTGenRecord;
+typedef GVXSLTGenRecord GVJSGenRecord;
 struct GVWriteContext;
 struct GVExprContext;
 

@@ -23,7 +23,7 @@
 #include <objbase.h>
 #include <stdint.h>
 
-#include "xml/ckx_string_internal.h"
+#include "xml/ckx_string.h"
 
 struct GVExprNode;
 struct GVInstance;

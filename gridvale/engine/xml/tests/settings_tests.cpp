@@ -14,8 +14,9 @@
 #include "model/image_format.h"
 #include "model/modify.h"
 #include "model/syntax_writer.h"
-#include "xml/ckx_string_internal.h"
+#include "xml/ckx_string.h"
 #include "xml/settings.h"
+#include "xml/settings_records_internal.h"
 #include "xml/settings_image.h"
 #include "xml/template_lists.h"
 
