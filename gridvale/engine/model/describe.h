@@ -61,10 +61,6 @@ int gvDescribeRequestList(GVGridvale* report, GVDescribeContext* context);
 // The report object's Describe slot: the path after "gridvale."; 0 answered.
 int gvDescribeGridvale(GVGridvale* report, GVDescribeContext* context, const wchar_t* attribute);
 
-// --- answer builders -----------------------------------------------------------------
-// Each appends one answer, after a line feed when the answer buffer already exists.
-// A pool that cannot grow leaves the buffer as it was; they give 1, or 0 then.
-
 // What a describer of a part of the report (a band, a group, the table, a settings
 // object, an attribute object) did with a request: it answered; the attribute is its
 // own but cannot be described, so the request fails; or the attribute is not its own
@@ -76,9 +72,10 @@ inline int gvAnswerAsSlot(GVAnswer answer) {
   return answer == GVAnswer::Answered ? 1 : answer == GVAnswer::Failed ? 0 : -1;
 }
 inline int gvAnswerAsReport(GVAnswer answer) { return answer == GVAnswer::Answered ? 0 : 1; }
-inline GVAnswer gvAnswerOfSlot(int slot) {
-  return slot > 0 ? GVAnswer::Answered : slot == 0 ? GVAnswer::Failed : GVAnswer::NotMine;
-}
+
+// --- answer builders -----------------------------------------------------------------
+// Each appends one answer, after a line feed when the answer buffer already exists.
+// A pool that cannot grow leaves the buffer as it was; they give 1, or 0 then.
 
 int gvDescribeAppend(GVDescribeContext* context, const wchar_t* text);  // null: empty
 int gvDescribeAppendLong(GVDescribeContext* context, long value);

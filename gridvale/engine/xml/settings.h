@@ -195,9 +195,9 @@ int gvModifySettings(GVSettingsModify* modify, const wchar_t* head, const wchar_
 int gvDescribeSettingsAttributeNames(GVDescribeContext* context);
 
 // What htmltable.stylesheet answers: the style sheet the HTML generation makes
-// for the report, appended to the answer (1 answered). The HTML generation
-// installs it; until then the answer is empty.
-typedef int (*GVStyleSheetGenerator)(GVDescribeContext* context, GVInstance* instance);
+// for the report, appended to the answer. The HTML generation installs it; until
+// then the answer is empty.
+typedef GVAnswer (*GVStyleSheetGenerator)(GVDescribeContext* context, GVInstance* instance);
 void gvSetStyleSheetGenerator(GVStyleSheetGenerator generator);
 
 // ---------------------------------------------------------------------------
