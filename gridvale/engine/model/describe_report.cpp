@@ -364,42 +364,44 @@ int ReportAnswer::Answer(int16_t token) {
 }
 
 // header.N.attribute / trailer.N.attribute: group N answers.
-int describeGroupPath(GVGridvale* report, GVDescribeContext* context, const wchar_t* path) {
+GVAnswer describeGroupPath(GVGridvale* report, GVDescribeContext* context, const wchar_t* path) {
   std::wstring attribute;
   GVGroup* group = gvGroupOfPath(report, path, false, &attribute);
-  return group && gvDescribeGroup(context, group, attribute.c_str()) == GVAnswer::Answered ? 0 : 1;
+  return group && gvDescribeGroup(context, group, attribute.c_str()) == GVAnswer::Answered ? GVAnswer::Answered
+                                                                                          : GVAnswer::Failed;
 }
 
-// header [ n ] . word: the numbered header band answers; -1 when no "[" follows.
-int describeNumberedHeader(GVGridvale* report, GVDescribeContext* context) {
+// header [ n ] . word: the numbered header band answers; not this path when no "["
+// follows.
+GVAnswer describeNumberedHeader(GVGridvale* report, GVDescribeContext* context) {
   KCLEX scanner = context->scanner;
   KcLexToken* open = KcLexTakeValue(scanner, KC_LEX_PUNCT);
-  if (!open) return -1;
+  if (!open) return GVAnswer::NotMine;
   if (wcscmp(open->text, L"[") != 0) {
     KcLexPushBack(scanner, open, 1);
-    return -1;
+    return GVAnswer::NotMine;
   }
   KcLexRelease(context->pool, open);
   KcLexToken* number = KcLexTakeValue(scanner, KC_LEX_INTEGER);
   const int index = number ? _wtoi(number->text) : 0;
   if (number) KcLexRelease(context->pool, number);
-  if (!number) return 1;
+  if (!number) return GVAnswer::Failed;
   KcLexToken* close = KcLexTakeValue(scanner, KC_LEX_PUNCT);
   const bool closed = close && wcscmp(close->text, L"]") == 0;
   if (close) KcLexRelease(context->pool, close);
-  if (!closed) return 1;
+  if (!closed) return GVAnswer::Failed;
   KcLexToken* dot = KcLexTakeValue(scanner, KC_LEX_PUNCT);
   const bool dotted = dot && wcscmp(dot->text, L".") == 0;
   if (dot) KcLexRelease(context->pool, dot);
-  if (!dotted) return 1;
+  if (!dotted) return GVAnswer::Failed;
   KcLexToken* word = KcLexTakeValue(scanner, KC_LEX_WORD);
-  if (!word) return 1;
+  if (!word) return GVAnswer::Failed;
   GVHeaderBand* band = report->FirstHeaderBand();
   for (int n = 1; band && n < index; ++n) band = band->next;
   const GVAnswer answer = index >= 1 && band ? gvDescribeBand(context, band, word->text) : GVAnswer::Failed;
   KcLexRelease(context->pool, word);
   // A numbered header band that does not know the word: no other object does.
-  return gvAnswerAsReport(answer);
+  return answer == GVAnswer::Answered ? GVAnswer::Answered : GVAnswer::Failed;
 }
 
 // The sub-object named by the head of a path, through its own describer, as it
@@ -429,13 +431,13 @@ int gvDescribeGridvale(GVGridvale* report, GVDescribeContext* context, const wch
   if (!addressed) return 1;
 
   if (_wcsicmp(attribute, L"header") == 0) {
-    const int numbered = describeNumberedHeader(addressed, context);
-    if (numbered >= 0) return numbered;
+    const GVAnswer numbered = describeNumberedHeader(addressed, context);
+    if (numbered != GVAnswer::NotMine) return gvAnswerAsReport(numbered);
   }
   const wchar_t* dot = wcschr(attribute, L'.');
   if (dot && iswdigit(dot[1])) {
     if (_wcsnicmp(attribute, L"header.", 7) != 0 && _wcsnicmp(attribute, L"trailer.", 8) != 0) return 1;
-    return describeGroupPath(addressed, context, attribute);
+    return gvAnswerAsReport(describeGroupPath(addressed, context, attribute));
   }
   std::wstring head;
   const wchar_t* rest = nullptr;
