@@ -240,19 +240,11 @@ int GVSqlUpdater::ExecuteProcedure(const GVUpdateMethod* method, GVDataBuffer* b
   AppendChar(L' ');
   const int32_t kind = letter == L'D' ? GV_STMT_DELETE : letter == L'I' ? GV_STMT_INSERT : GV_STMT_UPDATE;
   gvSetCurrentStatement(instance_, text_.c_str());
-  int32_t answer = 0;
-  if (gvNotifyWanted(instance_, 1, GV_MASKB_SQL_PREVIEW)) {
-    answer = gvNotifySqlPreviewSave(instance_, kind, currentDesignator, currentRow);
-    if (answer == 1) {
-      stop_ = 1;
-      gvClearCurrentStatement(instance_);
-      gvUpdateSetError(t, KC_DB_ERROR, L"The update was stopped before this statement.");
-      return 1;
-    }
-    if (answer == 2) {
-      gvClearCurrentStatement(instance_);
-      return 2;
-    }
+  const int32_t answer = PreviewStatement(t, kind);
+  if (answer == 1) return 1;
+  if (answer == 2) {
+    gvClearCurrentStatement(instance_);
+    return 2;
   }
   if (answer == 0 && t->eventHook) {
     struct {
