@@ -18,18 +18,59 @@ function(kx_add_dll name)
   kx_warnings(${name})
 endfunction()
 
-# kx_add_test(NAME SOURCES... LIBS ... [SCREEN]): one test program, one CTest entry,
-# run under Wine with a readable XML report beside it. SCREEN tests get an X display
-# (Xvfb) instead of Wine's null display driver.
+# kx_add_test(NAME SOURCES... LIBS ... [SCREEN] [DATABASE]): one test program, one CTest
+# entry, run under Wine with its XML report in build/test-results/. SCREEN tests get an X
+# display (Xvfb) instead of Wine's null display driver. DATABASE tests run against the
+# throwaway PostgreSQL cluster (fixture kxcommon_pg, tools/pgtest.sh): they get the fixture,
+# take turns on the cluster through one resource lock, and are told where it is.
 function(kx_add_test name)
-  cmake_parse_arguments(arg "SCREEN" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(arg "SCREEN;DATABASE" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${arg_SOURCES} ${arg_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE KX_SOURCE_DIR="Z:${CMAKE_SOURCE_DIR}")
   kx_warnings(${name})
+  # The program writes its report itself, so the path is the Windows side's view of the
+  # build folder.
   add_test(NAME ${name}
-    COMMAND ${name} --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${name}.xml)
+    COMMAND ${name} --gtest_output=xml:Z:${CMAKE_BINARY_DIR}/test-results/${name}.xml)
   if(arg_SCREEN)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "KX_SCREEN=1" LABELS screen)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "KX_SCREEN=1")
+    set_property(TEST ${name} APPEND PROPERTY LABELS screen)
   endif()
+  if(arg_DATABASE)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+      "KX_PGTEST_DIR=Z:${CMAKE_BINARY_DIR}/pgtest")
+    set_property(TEST ${name} APPEND PROPERTY LABELS database)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED kxcommon_pg
+      RESOURCE_LOCK kx_pg_database)
+  endif()
+endfunction()
+
+# kx_add_test_folder(PREFIX GLOBS patterns... [RECURSE] [SOURCES extra...] [LIBS libs...]):
+# one test program per <area>_tests.cpp the patterns find, named PREFIX_<area>_tests,
+# linked with LIBS and the list in the variable PREFIX_<area>_tests_libs when it is set.
+# A test source asks for kx_add_test's options in its first lines, e.g.
+#   // kx_add_test: DATABASE
+# so that the mark goes with the file when it is renamed.
+function(kx_add_test_folder prefix)
+  cmake_parse_arguments(arg "RECURSE" "" "GLOBS;SOURCES;LIBS" ${ARGN})
+  if(arg_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${arg_GLOBS})
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${arg_GLOBS})
+  endif()
+  foreach(src ${sources})
+    get_filename_component(stem ${src} NAME_WE)
+    # A changed mark takes effect at the next build.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${src})
+    file(STRINGS ${src} marks LIMIT_INPUT 4096 REGEX "^// kx_add_test:")
+    set(options)
+    foreach(mark ${marks})
+      string(REGEX REPLACE "^// kx_add_test:[ ]*" "" mark "${mark}")
+      separate_arguments(mark)
+      list(APPEND options ${mark})
+    endforeach()
+    kx_add_test(${prefix}_${stem} SOURCES ${src} ${arg_SOURCES}
+      LIBS ${arg_LIBS} ${${prefix}_${stem}_libs} ${options})
+  endforeach()
 endfunction()

@@ -1,6 +1,6 @@
 // The change blob's frame, its big-endian primitives, and the row records of its three
 // sections.
-#include "control/change_blob.h"
+#include "control/change_blob_internal.h"
 
 #include <string.h>
 #include <wchar.h>

@@ -12,10 +12,10 @@ HWND createControl(bool extended, uint32_t exStyle, const wchar_t* windowText, u
   if (!gvIsKnownInstance(instance)) return nullptr;
   // A rich-text report is shown by the rich-text host, which is not part of this
   // control window.
-  if (instance->presentationStyle == 7) return nullptr;
+  if (instance->presentationStyle == GV_PRESENTATION_RICHTEXT) return nullptr;
   if (style & GV_STYLE_OWN_SCROLLBARS) style |= WS_HSCROLL;
   if (style & GV_STYLE_RIGHT_TO_LEFT) {
-    if (instance->presentationStyle == 8 || instance->presentationStyle == 9)
+    if (instance->presentationStyle == 8 || instance->presentationStyle == GV_PRESENTATION_TREE)
       exStyle = extended ? ((exStyle & ~kRtlExStyles) | WS_EX_LAYOUTRTL) : WS_EX_LAYOUTRTL;
     else
       exStyle = extended ? (exStyle | kRtlExStyles) : kRtlExStyles;

@@ -1,10 +1,10 @@
 // The window procedures of the engine's classes. Every message of a report
 // control runs under a recovery frame for its instance: an error deep in the
 // engine makes that message answer -1.
-#include "control/control_window.h"
+#include "control/control_window_internal.h"
 
 #include "control/instance_api.h"
-#include "control/instance_data.h"
+#include "control/instance_data_internal.h"
 #include "control/module_init.h"
 #include "control/recovery.h"
 #include "model/gridvale.h"

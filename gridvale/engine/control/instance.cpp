@@ -183,42 +183,6 @@ int gvDestroyInstance(GVInstance* instance) {
   return 1;
 }
 
-int gvIsPresentationStyle(const GVInstance* instance, int code) {
-  return instance && instance->presentationStyle == code ? 1 : 0;
-}
-
-int gvFilterBufferInUse(const GVTableData* rowData) {
-  return rowData && rowData->filter && rowData->filter->filterExpression ? 1 : 0;
-}
-
-int32_t gvFilteredRowCount(const GVTableData* rowData) {
-  return rowData && rowData->filter ? rowData->filter->rowCount : 0;
-}
-
-int32_t gvDeletedRowCount(const GVTableData* rowData) {
-  return rowData && rowData->deleted ? rowData->deleted->rowCount : 0;
-}
-
-void gvSetStateFlag(GVInstance* instance, uint32_t bits, int on) {
-  if (!instance) return;
-  if (on) instance->stateFlags |= bits;
-  else instance->stateFlags &= ~bits;
-}
-
-int gvTestStateFlag(const GVInstance* instance, uint32_t bits) {
-  return instance && (instance->stateFlags & bits) ? 1 : 0;
-}
-
-void gvSetModeFlag(GVInstance* instance, uint32_t bits, int on) {
-  if (!instance) return;
-  if (on) instance->modeFlags |= bits;
-  else instance->modeFlags &= ~bits;
-}
-
-int gvTestModeFlag(const GVInstance* instance, uint32_t bits) {
-  return instance && (instance->modeFlags & bits) ? 1 : 0;
-}
-
 int gvMessageBox(const GVInstance* instance, const wchar_t* text, const wchar_t* caption,
                  UINT style, int defaultAnswer) {
   if (instance) {

@@ -55,16 +55,6 @@ int gvDestroyInstance(GVInstance* instance);
 // and destruction call it just before the pool goes.
 void gvForgetInstance(GVInstance* instance);
 
-// Small accessors.
-int gvIsPresentationStyle(const GVInstance* instance, int code);
-int gvFilterBufferInUse(const GVTableData* rowData);
-int32_t gvFilteredRowCount(const GVTableData* rowData);
-int32_t gvDeletedRowCount(const GVTableData* rowData);
-void gvSetStateFlag(GVInstance* instance, uint32_t bits, int on);
-int gvTestStateFlag(const GVInstance* instance, uint32_t bits);
-void gvSetModeFlag(GVInstance* instance, uint32_t bits, int on);
-int gvTestModeFlag(const GVInstance* instance, uint32_t bits);
-
 // A message box for the instance that never blocks a host: nothing is shown (the
 // default answer comes back at once) while the run-time is quiet, for an instance
 // with NOUSERPROMPT, and for a window-less instance. The owner is the instance's

@@ -1,4 +1,4 @@
-#include "control/instance_data.h"
+#include "control/instance_data_internal.h"
 
 #include <string.h>
 
@@ -64,7 +64,7 @@ void finishDataSide(GVInstance* instance) {
   instance->renderer = instance->screenRenderer;
   instance->eventMask = 0xFFFFFFFFu;
   instance->eventMask2 = 0xFFFFFFFFu;
-  if (report && instance->presentationStyle == 2) report->LabelSetup();
+  if (report && instance->presentationStyle == GV_PRESENTATION_LABEL) report->LabelSetup();
   if ((instance->modeFlags & GV_MODE_HAS_NESTED) && !instance->nestedBlock) {
     instance->stateFlags |= GV_STATE_PRINT_PREVIEW;
     instance->nestedBlock = gvInstanceAlloc(instance, 96);
@@ -138,7 +138,7 @@ int gvSetUpWindowDataSide(GVInstance* instance, HWND window, uint32_t style) {
   SetScrollRange(window, SB_VERT, 0, 0, FALSE);
   gvAttachInstance(window, instance);
   if (style & (GV_STYLE_NESTED | GV_STYLE_FOCUS_RECT | GV_STYLE_NO_FOCUS_MARK))
-    instance->stateFlags &= ~0x100u;
+    instance->stateFlags &= ~GV_STATE_SELECTED_MOUSE;
   if (style & GV_STYLE_FOCUS_RECT) instance->rowFocusKind = 1;
   finishDataSide(instance);
   if (!instance->wheelState) instance->wheelState = static_cast<uint8_t*>(gvInstanceAlloc(instance, 14));

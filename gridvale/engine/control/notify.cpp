@@ -93,8 +93,6 @@ int32_t gvNotify(GVInstance* instance, int code) {
   return answer;
 }
 
-int32_t gvNotifyReport(GVGridvale* report, int code) { return report ? gvNotify(report->Instance(), code) : 0; }
-
 int gvSetEventMasks(GVInstance* instance, uint32_t maskA, uint32_t maskB) {
   if (!instance) return 0;
   instance->eventMask = maskA;
@@ -161,6 +159,17 @@ int32_t gvNotifySqlPreview(GVTableData* data) {
   instance->eventArgs[2] = word(gvCurrentStatement(instance));
   instance->eventArgs[3] = 0;
   instance->eventArgs[4] = 0;
+  return gvNotify(instance, GV_NOTIFY_SQL_PREVIEW);
+}
+
+int32_t gvNotifySqlPreviewSave(GVInstance* instance, int32_t statementKind, int32_t buffer,
+                               int32_t row) {
+  if (!instance || !gvNotifyWanted(instance, 1, GV_MASKB_SQL_PREVIEW)) return 0;
+  instance->eventArgs[0] = 3;
+  instance->eventArgs[1] = static_cast<uint32_t>(statementKind);
+  instance->eventArgs[2] = word(gvCurrentStatement(instance));
+  instance->eventArgs[3] = static_cast<uint32_t>(buffer);
+  instance->eventArgs[4] = static_cast<uint32_t>(row);
   return gvNotify(instance, GV_NOTIFY_SQL_PREVIEW);
 }
 

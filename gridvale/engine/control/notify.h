@@ -54,8 +54,6 @@ typedef LRESULT(CALLBACK* GVHostNotifyCallback)(HWND window, UINT message, WPARA
 // host destroyed the instance and no recovery frame was active; with an active frame a
 // destroyed instance unwinds to it instead of returning.
 int32_t gvNotify(GVInstance* instance, int code);
-// The report object's form.
-int32_t gvNotifyReport(GVGridvale* report, int code);
 
 // Stores both masks; 0.
 int gvSetEventMasks(GVInstance* instance, uint32_t maskA, uint32_t maskB);
@@ -89,6 +87,12 @@ int32_t gvNotifyRowFetched(GVInstance* instance, GVInstance* top, int32_t rows);
 // 2319 before a statement runs (not for a nested child; mask B 0x20000000): arguments
 // 1, 1, the current statement, 0, 0. 0 execute, anything else ends the retrieve.
 int32_t gvNotifySqlPreview(GVTableData* data);
+// 2319 before a save's statement runs (mask B 0x20000000): arguments 3, the statement
+// kind (GV_STMT_*), the current statement, the buffer and the 1-based row it is for.
+// The host's answer (1 stop the save, another nonzero skip the statement); 0 when not
+// sent.
+int32_t gvNotifySqlPreviewSave(GVInstance* instance, int32_t statementKind, int32_t buffer,
+                               int32_t row);
 // 1536 for a database error (mask A 0x20000000): argument 1 the table's last error
 // code, 2 the text, 3 the current statement. 0 when not sent.
 int32_t gvNotifyDbError(GVInstance* instance, GVTableData* data, const wchar_t* text);

@@ -85,7 +85,7 @@ int32_t gvReportFilter(GVGridvale* report) {
   GVInstance* instance = rowsOwner(report);
   if (!instance) return 0;
   const int32_t result = gvRecover(instance, int32_t{-1}, [&] { return gvFilter(instance, 1, 1); });
-  if (result != -1 && !(instance->stateFlags & GV_STATE_QUERY_MODE) && instance->presentationStyle != 7) {
+  if (result != -1 && !(instance->stateFlags & GV_STATE_QUERY_MODE) && instance->presentationStyle != GV_PRESENTATION_RICHTEXT) {
     GVTableData* data = instance->rowData;
     data->currentRow = data->primary && data->primary->rowCount > 0 ? 0 : -1;
     instance->topRow = 0;

@@ -96,9 +96,6 @@ int gvIsAggregateToken(uint16_t token);
 // class of a text, date, time or decimal form otherwise; GV_CLASS_NONE for
 // another token.
 GVExprTypeClass gvAggregateResultClass(uint16_t token);
-// The class the argument (for LARGE and SMALL the returned expression) is
-// evaluated in.
-GVExprTypeClass gvAggregateArgumentClass(uint16_t token);
 // 1 for the cumulative sums 59 and 303.
 int gvIsCumulativeToken(uint16_t token);
 // The reference code left in a tree for the token: 91 plain, 170 cumulative

@@ -4,7 +4,7 @@
 #include "expr/agg_internal.h"
 #include "expr/expr_internal.h"
 #include "expr/tree_helpers.h"
-#include "expr/tree_helpers_walk.h"
+#include "expr/tree_helpers_walk_internal.h"
 #include "model/instance.h"
 
 using namespace gvagg;

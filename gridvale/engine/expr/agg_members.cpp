@@ -378,11 +378,6 @@ GVExprTypeClass gvAggregateResultClass(uint16_t token) {
   return info ? info->result : GV_CLASS_NONE;
 }
 
-GVExprTypeClass gvAggregateArgumentClass(uint16_t token) {
-  const TokenInfo* info = infoOf(token);
-  return info ? info->argument : GV_CLASS_NONE;
-}
-
 int gvIsCumulativeToken(uint16_t token) { return token == 59 || token == 303 ? 1 : 0; }
 
 uint16_t gvAggregateRefCode(uint16_t token) {

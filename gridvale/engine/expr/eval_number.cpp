@@ -306,7 +306,7 @@ double rowHeight(const GVEvalContext* context) {
   if (layout && (layout->flags & 0x4000)) return layout->height;
   const GVBandRecord* detail = instance->detailBand;
   if (detail && !detail->autoSize) return detail->height;
-  if (instance->viewFlags & 0x8000u) return 0;
+  if (instance->viewFlags & GV_VIEW_MEASURING) return 0;
   // Measured heights are pixels; without the layout's unit conversion they are
   // given as they stand.
   return layout ? layout->height : (detail ? detail->height : 0);

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "expr/eval_strings.h"
+#include "expr/eval_strings_internal.h"
 #include "expr/eval_internal.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_file.h"

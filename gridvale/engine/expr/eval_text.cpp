@@ -11,7 +11,7 @@
 
 #include "expr/eval.h"
 #include "expr/eval_internal.h"
-#include "expr/eval_strings.h"
+#include "expr/eval_strings_internal.h"
 #include "kxcommon/kc_format.h"
 #include "kxcommon/kc_lex.h"
 #include "kxcommon/kc_text.h"

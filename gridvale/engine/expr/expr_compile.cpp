@@ -13,6 +13,7 @@
 #include "expr/expr_parser.h"
 #include "kxcommon/kc_base.h"
 #include "layout/messages.h"
+#include "rowdata/table_data.h"
 
 using namespace gvexpr;
 
@@ -444,12 +445,12 @@ GVExprNode* gvExprParseSortKey(GVExprContext* context, int column) {
   GVExprColumnEntry& entry = context->columns[column];
   uint16_t valueCode, columnCode;
   switch (entry.type) {
-    case 1: valueCode = 37, columnCode = 25; break;
-    case 2: case 11: case 12: case 13: valueCode = 35, columnCode = 24; break;
-    case 3: valueCode = 41, columnCode = 28; break;
-    case 4: valueCode = 41, columnCode = 26; break;
-    case 5: valueCode = 41, columnCode = 27; break;
-    case 10: valueCode = 299, columnCode = 285; break;
+    case GV_COL_CHAR: valueCode = 37, columnCode = 25; break;
+    case GV_COL_NUMBER: case GV_COL_REAL: case GV_COL_LONG: case GV_COL_ULONG: valueCode = 35, columnCode = 24; break;
+    case GV_COL_DATETIME: valueCode = 41, columnCode = 28; break;
+    case GV_COL_DATE: valueCode = 41, columnCode = 26; break;
+    case GV_COL_TIME: valueCode = 41, columnCode = 27; break;
+    case GV_COL_DECIMAL: valueCode = 299, columnCode = 285; break;
     default: return nullptr;
   }
   std::wstring text;

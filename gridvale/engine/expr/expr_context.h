@@ -6,15 +6,8 @@
 
 #include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_pool.h"
+#include "model/host_hooks.h"
 #include "rowdata/table_args.h"
-
-// The host's external-function hook: (lower-cased name, argument count, host type
-// codes of the arguments, argument values, result, evaluate flag) -> nonzero when
-// the host knows the function. While compiling the values are null, the result is
-// an int32_t that receives the result type code, and the flag is 0.
-typedef int (*GVExternalFunctionHook)(const wchar_t* name, int argumentCount,
-                                      const uint16_t* argumentTypes, void** argumentValues,
-                                      void* result, int evaluate);
 
 // One column as the parser sees it.
 struct GVExprColumnEntry {
@@ -57,7 +50,7 @@ struct GVExprContext {
   KCHASH namedValues;                  // alternative named values (GVExprNamedValue), or null
   GVRetrieveArgList* retrieveArgs;     // the table's retrieval arguments, or null
   GVExprHostVarList* hostVars;         // or null
-  GVExternalFunctionHook externalHook; // or null
+  GVHostFunctionHook externalHook;     // or null
   GVExprColumnEntry columns[1];        // indexed by column number; entry 0 is not used
 };
 
@@ -77,7 +70,7 @@ struct GVExprContextSetup {
   uint16_t groupCount;
   KCHASH namedObjects;
   GVRetrieveArgList* retrieveArgs;
-  GVExternalFunctionHook externalHook;
+  GVHostFunctionHook externalHook;
 };
 
 // Builds a context, replacing `previous` (its hash table is destroyed and its

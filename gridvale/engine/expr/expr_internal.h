@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "expr/expr_lexer.h"
+#include "expr/expr_lexer_internal.h"
 #include "expr/expr_node.h"
 
 namespace gvexpr {

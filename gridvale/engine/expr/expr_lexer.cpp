@@ -1,6 +1,6 @@
 // The words of the expression language: tables, token helpers, literals and the
 // recognition of operands.
-#include "expr/expr_lexer.h"
+#include "expr/expr_lexer_internal.h"
 
 #include <windows.h>
 
@@ -13,6 +13,7 @@
 #include "expr/expr_parser.h"
 #include "gobs/gob_record.h"
 #include "layout/messages.h"
+#include "rowdata/table_data.h"
 
 const GVExprKeyword gvExprKeywords[151] = {
     {L"ABS", 138}, {L"ACOS", 275}, {L"ASC", 92}, {L"ASCA", 298}, {L"ASIN", 274},
@@ -349,12 +350,12 @@ bool splitColumnWord(const wchar_t* text, std::wstring& name, bool& original) {
 
 uint16_t columnCode(uint8_t type) {
   switch (type) {
-    case 1: return GV_EXPR_COLUMN_STRING;
-    case 2: case 11: case 12: case 13: return GV_EXPR_COLUMN_NUMBER;
-    case 3: return GV_EXPR_COLUMN_DATETIME;
-    case 4: return GV_EXPR_COLUMN_DATE;
-    case 5: return GV_EXPR_COLUMN_TIME;
-    case 10: return GV_EXPR_COLUMN_DECIMAL;
+    case GV_COL_CHAR: return GV_EXPR_COLUMN_STRING;
+    case GV_COL_NUMBER: case GV_COL_REAL: case GV_COL_LONG: case GV_COL_ULONG: return GV_EXPR_COLUMN_NUMBER;
+    case GV_COL_DATETIME: return GV_EXPR_COLUMN_DATETIME;
+    case GV_COL_DATE: return GV_EXPR_COLUMN_DATE;
+    case GV_COL_TIME: return GV_EXPR_COLUMN_TIME;
+    case GV_COL_DECIMAL: return GV_EXPR_COLUMN_DECIMAL;
     default: return 0;
   }
 }

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "expr/expr_internal.h"
+#include "expr/tree_helpers_walk_internal.h"
 
 namespace {
 
@@ -199,59 +200,6 @@ size_t gvExprNodeSize(const GVExprNode* node) {
 
 namespace gvexpr {
 
-// Calls `visit` with the address of every child pointer of the node.
-template <typename Visit>
-void forEachChild(GVExprNode* node, Visit&& visit) {
-  switch (familyOf(node->code)) {
-    case Family::Operator: {
-      auto* op = reinterpret_cast<GVExprOperator*>(node);
-      int n = gvExprOperandCount(node->code);
-      for (int i = 0; i < n; ++i) visit(&op->operands[i]);
-      break;
-    }
-    case Family::ValueList: {
-      auto* list = reinterpret_cast<GVExprValueList*>(node);
-      for (unsigned i = 0; i < list->count; ++i) visit(&list->elements[i]);
-      break;
-    }
-    case Family::Case: {
-      auto* c = reinterpret_cast<GVExprCase*>(node);
-      visit(&c->tested);
-      visit(&c->otherwise);
-      for (unsigned i = 0; i < c->count; ++i) {
-        visit(&c->pairs[i].when);
-        visit(&c->pairs[i].then);
-      }
-      break;
-    }
-    case Family::Aggregate:
-      visit(&reinterpret_cast<GVExprAggregate*>(node)->argument);
-      break;
-    case Family::Ranked: {
-      auto* r = reinterpret_cast<GVExprRanked*>(node);
-      visit(&r->argument);
-      visit(&r->ranking);
-      visit(&r->count);
-      break;
-    }
-    case Family::External: {
-      auto* call = reinterpret_cast<GVExprExternalCall*>(node);
-      for (unsigned i = 0; i < call->count; ++i) visit(&call->arguments[i]);
-      break;
-    }
-    case Family::List: {
-      auto* list = reinterpret_cast<GVExprList*>(node);
-      for (unsigned i = 0; i < list->count; ++i) visit(&list->values[i]);
-      break;
-    }
-    case Family::Value:
-      visit(&reinterpret_cast<GVExprValue*>(node)->tree);
-      break;
-    default:
-      break;
-  }
-}
-
 GVExprDistinctList** distinctOf(GVExprNode* node) {
   switch (familyOf(node->code)) {
     case Family::Aggregate: return &reinterpret_cast<GVExprAggregate*>(node)->distinct;
@@ -293,9 +241,9 @@ int gvExprHasAggregate(const GVExprNode* tree) {
       code == 321 || code == 91 || code == 170 || code == 323 || code == 336)
     return 1;
   int found = 0;
-  gvexpr::forEachChild(const_cast<GVExprNode*>(tree), [&](GVExprNode** child) {
+  gvExprForEachChild(const_cast<GVExprNode*>(tree), [&](GVExprNode** child) {
     if (!found && gvExprHasAggregate(*child)) found = 1;
-  });
+  }, GVAggregateChildren::Operands);
   return found;
 }
 
@@ -313,7 +261,7 @@ void gvExprFreeSortKeyList(KCPOOL pool, GVExprSortKeyList* list) {
 
 void gvExprFreeTree(KCPOOL pool, GVExprNode* tree) {
   if (!tree || !pool) return;
-  gvexpr::forEachChild(tree, [&](GVExprNode** child) { gvExprFreeTree(pool, *child); });
+  gvExprForEachChild(tree, [&](GVExprNode** child) { gvExprFreeTree(pool, *child); }, GVAggregateChildren::Operands);
   if (GVExprDistinctList** distinct = gvexpr::distinctOf(tree)) gvExprFreeDistinctList(pool, *distinct);
   gvexpr::forEachText(tree, [&](wchar_t** text) { KcPoolFree(pool, *text); });
   if (tree->code == GV_EXPR_STRING)
@@ -354,14 +302,14 @@ GVExprNode* gvExprCopyTree(KCPOOL pool, KCSUBPOOL sub, const GVExprNode* tree) {
   bool ok = true;
   // Children, texts and lists are replaced one by one; on a failure the ones not
   // copied yet are cleared so that the partial copy can be freed safely.
-  gvexpr::forEachChild(copy, [&](GVExprNode** child) {
+  gvExprForEachChild(copy, [&](GVExprNode** child) {
     const GVExprNode* original = *child;
     *child = nullptr;
     if (original && ok) {
       *child = gvExprCopyTree(pool, sub, original);
       if (!*child) ok = false;
     }
-  });
+  }, GVAggregateChildren::Operands);
   if (GVExprDistinctList** distinct = gvexpr::distinctOf(copy)) {
     const GVExprDistinctList* original = *distinct;
     *distinct = nullptr;

@@ -5,7 +5,7 @@
 
 #include "expr/expr_internal.h"
 #include "expr/expr_parser.h"
-#include "expr/tree_helpers_walk.h"
+#include "expr/tree_helpers_walk_internal.h"
 #include "layout/messages.h"
 
 using namespace gvexpr;

@@ -11,8 +11,10 @@
 #include <stdint.h>
 
 #include "expr/expr_context.h"
-#include "expr/expr_lexer.h"
 #include "expr/expr_node.h"
+
+// The state of one parse; the parser's own units know it (expr_lexer_internal.h).
+struct GVExprParser;
 
 // Capacity of the error buffers of gvExprParse and gvExprParseList.
 #define GV_EXPR_ERROR_SIZE 256

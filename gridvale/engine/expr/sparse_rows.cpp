@@ -68,7 +68,7 @@ bool startsAfresh(GVInstance* instance, int32_t row) {
   GVDataBuffer* primary = table->primary;
   if (row >= primary->rowCount) return true;
   const GVGroupRowRecord* record = gvRowGroupRecord(instance, row);
-  if (record && record->starting && instance->presentationStyle != 4) return true;
+  if (record && record->starting && instance->presentationStyle != GV_PRESENTATION_CROSSTAB) return true;
   const GVRowLayout* here = gvRowOwnLayout(table, primary->RowAt(row));
   const GVRowLayout* before = gvRowOwnLayout(table, primary->RowAt(row - 1));
   if (!here || !before) return false;

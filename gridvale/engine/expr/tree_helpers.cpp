@@ -11,7 +11,7 @@
 
 #include "expr/eval.h"
 #include "expr/expr_internal.h"
-#include "expr/tree_helpers_walk.h"
+#include "expr/tree_helpers_walk_internal.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_format.h"

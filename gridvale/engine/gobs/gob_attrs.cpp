@@ -6,6 +6,7 @@
 
 #include "model/band_records.h"
 #include "model/instance.h"
+#include "model/section_readers.h"
 #include "gobs/gob_base.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "gobs/gob_attrs.h"
 #include "model/band_records.h"
 #include "model/instance.h"
+#include "rowdata/table_data.h"
 
 // --- record sizes and tab sequences ------------------------------------------------
 
@@ -50,8 +51,6 @@ int gvIsGridStyle(const GVInstance* instance) {
              : 0;
 }
 
-int gvIsNotGridStyle(const GVInstance* instance) { return gvIsGridStyle(instance) ? 0 : 1; }
-
 int gvIsBlankText(const wchar_t* text) {
   if (!text) return 1;
   for (; *text; ++text)
@@ -76,9 +75,9 @@ int gvFormatType(const GVExprNode* format) {
 
 GVExprNode* gvDefaultDisplayFormat(GVCompileContext* context, int columnType) {
   if (!context || !context->exprContext) return nullptr;
-  const wchar_t* text = columnType == 5   ? L"[time]"
-                        : columnType == 3 ? L"[shortdate] [time]"
-                                          : L"[general]";
+  const wchar_t* text = columnType == GV_COL_TIME       ? L"[time]"
+                        : columnType == GV_COL_DATETIME ? L"[shortdate] [time]"
+                                                        : L"[general]";
   GVExprContext* expr = context->exprContext;
   const wchar_t* saved = expr->text;
   expr->text = text;

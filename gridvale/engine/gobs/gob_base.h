@@ -12,17 +12,8 @@
 struct GVBandRecord;
 struct GVInstance;
 
-// Presentation style codes of the instance.
-enum : int16_t {
-  GV_PRESENTATION_GRID = 1,
-  GV_PRESENTATION_LABEL = 2,
-  GV_PRESENTATION_CROSSTAB = 4,
-  GV_PRESENTATION_RICHTEXT = 7,
-  GV_PRESENTATION_TREE = 9,
-};
 // 1 for the grid styles (grid, crosstab, tree grid).
 int gvIsGridStyle(const GVInstance* instance);
-int gvIsNotGridStyle(const GVInstance* instance);
 
 // "allabove" -> *allAbove 1, "directlyabove" -> *directlyAbove 1, "no", "false",
 // "off", "0" -> both 0; 0, or 1 for another word or none (nothing changed then).

@@ -11,6 +11,7 @@
 #include "gobs/gob_attrs.h"
 #include "gobs/gob_base.h"
 #include "model/instance.h"
+#include "model/section_readers.h"
 
 namespace {
 

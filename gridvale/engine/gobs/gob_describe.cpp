@@ -30,57 +30,57 @@ const wchar_t* keywordOf(const wchar_t* attribute, const GVGobKeywordTable& tabl
 }
 
 // Offers the attribute to one attribute object: true when that ended the describe,
-// with the gob's answer in `result`.
-bool offered(int answer, int* result) {
-  if (answer < 0) return false;
-  *result = answer > 0 ? 0 : 1;
+// with its answer in `result`.
+bool offered(GVAnswer answer, GVAnswer* result) {
+  if (answer == GVAnswer::NotMine) return false;
+  *result = answer;
   return true;
 }
 
-int answerValue(GVDescribeContext* context, const GVExprNode* value) {
+GVAnswer answerValue(GVDescribeContext* context, const GVExprNode* value) {
   gvDescribeAppendValue(context, value, nullptr);
-  return 0;
+  return GVAnswer::Answered;
 }
 
 // A value that is absent when it has its default of 1 (visible, enabled).
-int answerValueOrOne(GVDescribeContext* context, const GVExprNode* value) {
+GVAnswer answerValueOrOne(GVDescribeContext* context, const GVExprNode* value) {
   if (!value) gvDescribeAppend(context, L"1");
   else gvDescribeAppendValue(context, value, nullptr);
-  return 0;
+  return GVAnswer::Answered;
 }
 
-int answerFlag01(GVDescribeContext* context, const GVGobRecord* record, uint16_t bit) {
+GVAnswer answerFlag01(GVDescribeContext* context, const GVGobRecord* record, uint16_t bit) {
   gvDescribeAppend(context, record->flags & bit ? L"1" : L"0");
-  return 0;
+  return GVAnswer::Answered;
 }
 
-int answerYesNo(GVDescribeContext* context, int flag) {
+GVAnswer answerYesNo(GVDescribeContext* context, int flag) {
   gvDescribeAppendBoolean(context, flag);
-  return 0;
+  return GVAnswer::Answered;
 }
 
-int answerLong(GVDescribeContext* context, long value) {
+GVAnswer answerLong(GVDescribeContext* context, long value) {
   gvDescribeAppendLong(context, value);
-  return 0;
+  return GVAnswer::Answered;
 }
 
-int answerText(GVDescribeContext* context, const wchar_t* text) {
+GVAnswer answerText(GVDescribeContext* context, const wchar_t* text) {
   gvDescribeAppend(context, text && text[0] ? text : L"?");
-  return 0;
+  return GVAnswer::Answered;
 }
 
 // The attribute names of a kind: its own table on a new line, then the tables of
 // its attribute objects on the same line.
-int answerNames(GVDescribeContext* context, const GVGobKeywordTable& own,
+GVAnswer answerNames(GVDescribeContext* context, const GVGobKeywordTable& own,
                 std::initializer_list<const GVGobKeywordTable*> more) {
   gvDescribeAttributeNames(context, own.entries, own.count, 1, nullptr);
   for (const GVGobKeywordTable* table : more)
     gvDescribeAttributeNames(context, table->entries, table->count, 0, nullptr);
-  return 0;
+  return GVAnswer::Answered;
 }
 
-// The answers every kind gives the same way; -1 for another attribute.
-int commonAnswer(GVDescribeContext* context, const GVGobRecord* record, const wchar_t* keyword) {
+// The answers every kind gives the same way; not its own for another attribute.
+GVAnswer commonAnswer(GVDescribeContext* context, const GVGobRecord* record, const wchar_t* keyword) {
   if (is(keyword, L"NAME")) return answerText(context, record->name);
   if (is(keyword, L"BAND")) return gvDescribeGobBand(context, record);
   if (is(keyword, L"SLIDELEFT")) return gvDescribeSlideLeft(context, record);
@@ -91,32 +91,32 @@ int commonAnswer(GVDescribeContext* context, const GVGobRecord* record, const wc
   if (is(keyword, L"MOVEABLE")) return answerFlag01(context, record, GV_GOB_FLAG_MOVEABLE);
   if (is(keyword, L"RESIZEABLE")) return answerFlag01(context, record, GV_GOB_FLAG_RESIZEABLE);
   if (is(keyword, L"HIDESNAKED")) return answerFlag01(context, record, GV_GOB_FLAG_HIDESNAKED);
-  return -1;
+  return GVAnswer::NotMine;
 }
 
-// The answers of the HTML link block (column, text, computed field, bitmap); -1 for
-// another attribute.
-int linkAnswer(GVDescribeContext* context, const GVHtmlLink* link, const wchar_t* keyword) {
+// The answers of the HTML link block (column, text, computed field, bitmap); not its
+// own for another attribute.
+GVAnswer linkAnswer(GVDescribeContext* context, const GVHtmlLink* link, const wchar_t* keyword) {
   if (is(keyword, L"HTML.LINK")) return answerValue(context, link ? link->link : nullptr);
   if (is(keyword, L"HTML.LINKTARGET")) return answerValue(context, link ? link->target : nullptr);
   if (is(keyword, L"HTML.LINKARGS")) return answerText(context, link ? link->arguments : nullptr);
-  return -1;
+  return GVAnswer::NotMine;
 }
 
-// The box coordinates of the kinds that have them; -1 for another attribute.
+// The box coordinates of the kinds that have them; not its own for another attribute.
 template <class Record>
-int boxAnswer(GVDescribeContext* context, const Record* r, const wchar_t* keyword) {
+GVAnswer boxAnswer(GVDescribeContext* context, const Record* r, const wchar_t* keyword) {
   if (is(keyword, L"X")) return answerValue(context, r->x);
   if (is(keyword, L"Y")) return answerValue(context, r->y);
   if (is(keyword, L"HEIGHT")) return answerValue(context, r->height);
   if (is(keyword, L"WIDTH")) return answerValue(context, r->width);
-  return -1;
+  return GVAnswer::NotMine;
 }
 
 // The attribute objects of the kinds with a font (text, computed field, group box):
 // true when one of them ended the describe, with the answer in `result`.
 template <class Record>
-bool fontGobObjectOffered(GVDescribeContext* context, Record* r, const wchar_t* attribute, int* result) {
+bool fontGobObjectOffered(GVDescribeContext* context, Record* r, const wchar_t* attribute, GVAnswer* result) {
   return offered(gvDescribeBackground(context, &r->background.mode, r->background.slot, GV_BG_PREFIX_GOB, attribute),
                  result) ||
          offered(gvDescribeEffects(context, &r->effects, attribute), result) ||
@@ -124,18 +124,19 @@ bool fontGobObjectOffered(GVDescribeContext* context, Record* r, const wchar_t* 
          offered(gvDescribeFont(context, r->font, attribute), result);
 }
 
-// The accessibility answers; -1 for another attribute.
+// The accessibility answers; not its own for another attribute.
 template <class Record>
-int accessibleAnswer(GVDescribeContext* context, const Record* r, const wchar_t* keyword) {
+GVAnswer accessibleAnswer(GVDescribeContext* context, const Record* r, const wchar_t* keyword) {
   if (is(keyword, L"ACCESSIBLENAME")) return answerValue(context, r->accessibleName);
   if (is(keyword, L"ACCESSIBLEDESCRIPTION")) return answerValue(context, r->accessibleDescription);
   if (is(keyword, L"ACCESSIBLEROLE")) return answerLong(context, r->accessibleRole);
-  return -1;
+  return GVAnswer::NotMine;
 }
 
-// The answers the text and the computed field give alike; -1 for another attribute.
+// The answers the text and the computed field give alike; not its own for another
+// attribute.
 template <class Record>
-int textLikeAnswer(GVDescribeContext* context, const Record* r, const wchar_t* keyword) {
+GVAnswer textLikeAnswer(GVDescribeContext* context, const Record* r, const wchar_t* keyword) {
   const uint16_t flags = r->head.flags;
   if (is(keyword, L"COLOR")) return answerValue(context, r->color);
   if (is(keyword, L"ALIGNMENT")) return answerValue(context, r->alignment);
@@ -161,21 +162,21 @@ bool isGridPresentation(const GVDescribeContext* context) {
 
 // --- the kinds --------------------------------------------------------------------------
 
-int describeText(GVDescribeContext* context, GVGobRecord* record, const wchar_t* attribute) {
+GVAnswer describeText(GVDescribeContext* context, GVGobRecord* record, const wchar_t* attribute) {
   auto* r = reinterpret_cast<GVTextGobRecord*>(record);
-  int result = 0;
+  GVAnswer result = GVAnswer::NotMine;
   if (fontGobObjectOffered(context, r, attribute, &result)) return result;
   const wchar_t* k = keywordOf(attribute, gvTextKeywords);
-  if (!k) return 1;
-  if ((result = commonAnswer(context, record, k)) >= 0) return result;
-  if ((result = boxAnswer(context, r, k)) >= 0) return result;
-  if ((result = linkAnswer(context, r->htmlLink, k)) >= 0) return result;
+  if (!k) return GVAnswer::NotMine;
+  if ((result = commonAnswer(context, record, k)) != GVAnswer::NotMine) return result;
+  if ((result = boxAnswer(context, r, k)) != GVAnswer::NotMine) return result;
+  if ((result = linkAnswer(context, r->htmlLink, k)) != GVAnswer::NotMine) return result;
   if (is(k, L"ATTRIBUTES"))
     return answerNames(context, gvTextKeywords, {&gvGobBackgroundKeywords, &gvTooltipKeywords, &gvFontKeywords});
   if (is(k, L"TYPE")) return answerText(context, L"text");
   if (is(k, L"TEXT")) return answerValue(context, r->text);
-  if ((result = textLikeAnswer(context, r, k)) >= 0) return result;
-  return 1;
+  if ((result = textLikeAnswer(context, r, k)) != GVAnswer::NotMine) return result;
+  return GVAnswer::Failed;
 }
 
 // The column type word of a computed field's expression type.
@@ -191,20 +192,20 @@ const wchar_t* computeTypeWord(const GVExprNode* expression) {
   }
 }
 
-int describeCompute(GVDescribeContext* context, GVGobRecord* record, const wchar_t* attribute) {
+GVAnswer describeCompute(GVDescribeContext* context, GVGobRecord* record, const wchar_t* attribute) {
   auto* r = reinterpret_cast<GVComputeGobRecord*>(record);
-  int result = 0;
+  GVAnswer result = GVAnswer::NotMine;
   if (fontGobObjectOffered(context, r, attribute, &result)) return result;
   const wchar_t* k = keywordOf(attribute, gvComputeKeywords);
-  if (!k) return 1;
-  if ((result = commonAnswer(context, record, k)) >= 0) return result;
-  if ((result = boxAnswer(context, r, k)) >= 0) return result;
-  if ((result = linkAnswer(context, r->htmlLink, k)) >= 0) return result;
+  if (!k) return GVAnswer::NotMine;
+  if ((result = commonAnswer(context, record, k)) != GVAnswer::NotMine) return result;
+  if ((result = boxAnswer(context, r, k)) != GVAnswer::NotMine) return result;
+  if ((result = linkAnswer(context, r->htmlLink, k)) != GVAnswer::NotMine) return result;
   const bool richText = presentation(context) == GV_PRESENTATION_RICHTEXT;
   if (is(k, L"ATTRIBUTES"))
     return answerNames(context, gvComputeKeywords,
                        {&gvGobBackgroundKeywords, &gvTooltipKeywords, &gvEffectsKeywords, &gvFontKeywords});
-  if ((result = textLikeAnswer(context, r, k)) >= 0) return result;
+  if ((result = textLikeAnswer(context, r, k)) != GVAnswer::NotMine) return result;
   if (is(k, L"TYPE")) return answerText(context, L"compute");
   if (is(k, L"EXPRESSION")) return answerValue(context, r->expression);
   if (is(k, L"COLTYPE")) return answerText(context, computeTypeWord(r->expression));
@@ -212,24 +213,24 @@ int describeCompute(GVDescribeContext* context, GVGobRecord* record, const wchar
   if (is(k, L"WIDTH.AUTOSIZE")) {
     if (richText) return answerFlag01(context, record, GV_GOB_FLAG_WIDTH_AUTOSIZE);
     if (isGridPresentation(context)) return answerLong(context, r->reserved2);
-    return 1;
+    return GVAnswer::Failed;
   }
-  if (is(k, L"LINEREMOVE")) return richText ? answerYesNo(context, r->lineRemove) : 1;
-  if (is(k, L"MULTILINE")) return richText ? answerYesNo(context, r->multiLine) : 1;
-  return 1;  // CROSSTAB.REPEAT is written and modified, never described
+  if (is(k, L"LINEREMOVE")) return richText ? answerYesNo(context, r->lineRemove) : GVAnswer::Failed;
+  if (is(k, L"MULTILINE")) return richText ? answerYesNo(context, r->multiLine) : GVAnswer::Failed;
+  return GVAnswer::Failed;  // CROSSTAB.REPEAT is written and modified, never described
 }
 
-int describeBitmap(GVDescribeContext* context, GVGobRecord* record, const wchar_t* attribute) {
+GVAnswer describeBitmap(GVDescribeContext* context, GVGobRecord* record, const wchar_t* attribute) {
   auto* r = reinterpret_cast<GVBitmapGobRecord*>(record);
-  int result = 0;
+  GVAnswer result = GVAnswer::NotMine;
   if (offered(gvDescribeTooltip(context, record->tooltip, attribute), &result) ||
       offered(gvDescribeEffects(context, &r->effects, attribute), &result))
     return result;
   const wchar_t* k = keywordOf(attribute, gvBitmapKeywords);
-  if (!k) return 1;
-  if ((result = commonAnswer(context, record, k)) >= 0) return result;
-  if ((result = boxAnswer(context, r, k)) >= 0) return result;
-  if ((result = linkAnswer(context, r->htmlLink, k)) >= 0) return result;
+  if (!k) return GVAnswer::NotMine;
+  if ((result = commonAnswer(context, record, k)) != GVAnswer::NotMine) return result;
+  if ((result = boxAnswer(context, r, k)) != GVAnswer::NotMine) return result;
+  if ((result = linkAnswer(context, r->htmlLink, k)) != GVAnswer::NotMine) return result;
   if (is(k, L"ATTRIBUTES")) return answerNames(context, gvBitmapKeywords, {&gvTooltipKeywords});
   if (is(k, L"TYPE")) return answerText(context, L"bitmap");
   if (is(k, L"FILENAME")) return answerValue(context, r->fileName);
@@ -241,48 +242,48 @@ int describeBitmap(GVDescribeContext* context, GVGobRecord* record, const wchar_
   if (is(k, L"ENABLED")) return answerValueOrOne(context, r->enabled);
   if (is(k, L"ORIGINALSIZE")) {
     gvDescribeAppend(context, r->bitmapFlags & GV_BITMAP_ORIGINALSIZE ? L"1" : L"0");
-    return 0;
+    return GVAnswer::Answered;
   }
   if (is(k, L"FOCUSRECTANGLE")) return answerYesNo(context, record->flags & GV_GOB_FLAG_FOCUSRECT);
   if (is(k, L"HTML.APPENDEDHTML")) return answerValue(context, r->appendedHtml);
-  if ((result = accessibleAnswer(context, r, k)) >= 0) return result;
+  if ((result = accessibleAnswer(context, r, k)) != GVAnswer::NotMine) return result;
   if (is(k, L"TABSEQUENCE")) return answerLong(context, r->tabSequence);
-  return 1;  // STRETCH is written and modified, never described
+  return GVAnswer::Failed;  // STRETCH is written and modified, never described
 }
 
-int describeGroupBox(GVDescribeContext* context, GVGobRecord* record, const wchar_t* attribute) {
+GVAnswer describeGroupBox(GVDescribeContext* context, GVGobRecord* record, const wchar_t* attribute) {
   auto* r = reinterpret_cast<GVGroupBoxGobRecord*>(record);
-  int result = 0;
+  GVAnswer result = GVAnswer::NotMine;
   if (fontGobObjectOffered(context, r, attribute, &result)) return result;
   const wchar_t* k = keywordOf(attribute, gvGroupBoxKeywords);
-  if (!k) return 1;
-  if ((result = commonAnswer(context, record, k)) >= 0) return result;
-  if ((result = boxAnswer(context, r, k)) >= 0) return result;
+  if (!k) return GVAnswer::NotMine;
+  if ((result = commonAnswer(context, record, k)) != GVAnswer::NotMine) return result;
+  if ((result = boxAnswer(context, r, k)) != GVAnswer::NotMine) return result;
   if (is(k, L"ATTRIBUTES"))
     return answerNames(context, gvGroupBoxKeywords, {&gvGobBackgroundKeywords, &gvTooltipKeywords, &gvFontKeywords});
   if (is(k, L"TYPE")) return answerText(context, L"groupbox");
   if (is(k, L"TEXT")) return answerValue(context, r->text);
   if (is(k, L"COLOR")) return answerValue(context, r->color);
   if (is(k, L"BORDER")) return answerValue(context, r->border);
-  if ((result = accessibleAnswer(context, r, k)) >= 0) return result;
-  return 1;  // RIGHTTOLEFT is compiled and modified, never described
+  if ((result = accessibleAnswer(context, r, k)) != GVAnswer::NotMine) return result;
+  return GVAnswer::Failed;  // RIGHTTOLEFT is compiled and modified, never described
 }
 
 // Ellipse, rectangle and round rectangle share their record's first part.
 template <class Record>
-int describeClosedShape(GVDescribeContext* context, GVGobRecord* record, const wchar_t* attribute,
+GVAnswer describeClosedShape(GVDescribeContext* context, GVGobRecord* record, const wchar_t* attribute,
                         const GVGobKeywordTable& table, const wchar_t* type) {
   auto* r = reinterpret_cast<Record*>(record);
-  int result = 0;
+  GVAnswer result = GVAnswer::NotMine;
   if (offered(gvDescribeBackground(context, &r->background.mode, r->background.slot, GV_BG_PREFIX_GOB, attribute), &result) ||
       offered(gvDescribeTooltip(context, record->tooltip, attribute), &result) ||
       offered(gvDescribeBrush(context, &r->brush, attribute), &result) ||
       offered(gvDescribePen(context, &r->pen, attribute), &result))
     return result;
   const wchar_t* k = keywordOf(attribute, table);
-  if (!k) return 1;
-  if ((result = commonAnswer(context, record, k)) >= 0) return result;
-  if ((result = boxAnswer(context, r, k)) >= 0) return result;
+  if (!k) return GVAnswer::NotMine;
+  if ((result = commonAnswer(context, record, k)) != GVAnswer::NotMine) return result;
+  if ((result = boxAnswer(context, r, k)) != GVAnswer::NotMine) return result;
   if (is(k, L"ATTRIBUTES"))
     return answerNames(context, table, {&gvGobBackgroundKeywords, &gvTooltipKeywords, &gvBrushKeywords, &gvPenKeywords});
   if (is(k, L"TYPE")) return answerText(context, type);
@@ -290,19 +291,19 @@ int describeClosedShape(GVDescribeContext* context, GVGobRecord* record, const w
     if (is(k, L"ELLIPSEHEIGHT")) return answerValue(context, r->ellipseHeight);
     if (is(k, L"ELLIPSEWIDTH")) return answerValue(context, r->ellipseWidth);
   }
-  return 1;
+  return GVAnswer::Failed;
 }
 
-int describeLine(GVDescribeContext* context, GVGobRecord* record, const wchar_t* attribute) {
+GVAnswer describeLine(GVDescribeContext* context, GVGobRecord* record, const wchar_t* attribute) {
   auto* r = reinterpret_cast<GVLineGobRecord*>(record);
-  int result = 0;
+  GVAnswer result = GVAnswer::NotMine;
   if (offered(gvDescribeBackground(context, &r->background.mode, r->background.slot, GV_BG_PREFIX_GOB, attribute), &result) ||
       offered(gvDescribeTooltip(context, record->tooltip, attribute), &result) ||
       offered(gvDescribePen(context, &r->pen, attribute), &result))
     return result;
   const wchar_t* k = keywordOf(attribute, gvLineKeywords);
-  if (!k) return 1;
-  if ((result = commonAnswer(context, record, k)) >= 0) return result;
+  if (!k) return GVAnswer::NotMine;
+  if ((result = commonAnswer(context, record, k)) != GVAnswer::NotMine) return result;
   if (is(k, L"ATTRIBUTES"))
     return answerNames(context, gvLineKeywords, {&gvGobBackgroundKeywords, &gvTooltipKeywords, &gvPenKeywords});
   if (is(k, L"TYPE")) return answerText(context, L"line");
@@ -310,7 +311,7 @@ int describeLine(GVDescribeContext* context, GVGobRecord* record, const wchar_t*
   if (is(k, L"Y1")) return answerValue(context, r->y1);
   if (is(k, L"X2")) return answerValue(context, r->x2);
   if (is(k, L"Y2")) return answerValue(context, r->y2);
-  return 1;
+  return GVAnswer::Failed;
 }
 
 // The group at position `number` (from 1) whose header or trailer band is `band`.
@@ -354,44 +355,46 @@ const wchar_t* gvDescribeBandWord(GVInstance* instance, const GVBandRecord* band
   return buffer;
 }
 
-int gvDescribeGobBand(GVDescribeContext* context, const GVGobRecord* record) {
+GVAnswer gvDescribeGobBand(GVDescribeContext* context, const GVGobRecord* record) {
   wchar_t buffer[32];
   const wchar_t* word =
       record ? gvDescribeBandWord(context->instance, record->band, buffer, static_cast<int>(std::size(buffer))) : nullptr;
   gvDescribeAppend(context, word ? word : L"?");
-  return 0;
+  return GVAnswer::Answered;
 }
 
-int gvDescribeSlideLeft(GVDescribeContext* context, const GVGobRecord* record) {
+GVAnswer gvDescribeSlideLeft(GVDescribeContext* context, const GVGobRecord* record) {
   if (!record) gvDescribeAppend(context, L"?");
   else gvDescribeAppendBoolean(context, record->flags & GV_GOB_FLAG_SLIDELEFT);
-  return 0;
+  return GVAnswer::Answered;
 }
 
-int gvDescribeSlideUp(GVDescribeContext* context, const GVGobRecord* record) {
+GVAnswer gvDescribeSlideUp(GVDescribeContext* context, const GVGobRecord* record) {
   if (!record) gvDescribeAppend(context, L"?");
   else if (record->flags & GV_GOB_FLAG_SLIDEUP_ALL) gvDescribeAppend(context, L"allabove");
   else if (record->flags & GV_GOB_FLAG_SLIDEUP_DIRECTLY) gvDescribeAppend(context, L"directlyabove");
   else gvDescribeAppend(context, L"no");
-  return 0;
+  return GVAnswer::Answered;
 }
 
 int gvDescribeGobRecord(GVDescribeContext* context, GVGobRecord* record, const wchar_t* attribute) {
   if (!context || !record || !attribute) return 1;
   switch (record->kind) {
-    case GV_GOB_BITMAP: return describeBitmap(context, record, attribute);
+    case GV_GOB_BITMAP: return gvAnswerAsReport(describeBitmap(context, record, attribute));
     case GV_GOB_COLUMN: return gvDescribeColumn(context, record, attribute, -1);
-    case GV_GOB_COMPUTE: return describeCompute(context, record, attribute);
+    case GV_GOB_COMPUTE: return gvAnswerAsReport(describeCompute(context, record, attribute));
     case GV_GOB_ELLIPSE:
-      return describeClosedShape<GVEllipseGobRecord>(context, record, attribute, gvEllipseKeywords, L"ellipse");
-    case GV_GOB_LINE: return describeLine(context, record, attribute);
+      return gvAnswerAsReport(
+          describeClosedShape<GVEllipseGobRecord>(context, record, attribute, gvEllipseKeywords, L"ellipse"));
+    case GV_GOB_LINE: return gvAnswerAsReport(describeLine(context, record, attribute));
     case GV_GOB_RECTANGLE:
-      return describeClosedShape<GVRectGobRecord>(context, record, attribute, gvRectKeywords, L"rectangle");
+      return gvAnswerAsReport(
+          describeClosedShape<GVRectGobRecord>(context, record, attribute, gvRectKeywords, L"rectangle"));
     case GV_GOB_ROUNDRECTANGLE:
-      return describeClosedShape<GVRoundRectGobRecord>(context, record, attribute, gvRoundRectKeywords,
-                                                       L"roundrectangle");
-    case GV_GOB_TEXT: return describeText(context, record, attribute);
-    case GV_GOB_GROUPBOX: return describeGroupBox(context, record, attribute);
+      return gvAnswerAsReport(describeClosedShape<GVRoundRectGobRecord>(context, record, attribute,
+                                                                        gvRoundRectKeywords, L"roundrectangle"));
+    case GV_GOB_TEXT: return gvAnswerAsReport(describeText(context, record, attribute));
+    case GV_GOB_GROUPBOX: return gvAnswerAsReport(describeGroupBox(context, record, attribute));
     default: return 1;  // kinds whose describe comes with their own work
   }
 }

@@ -2,9 +2,9 @@
 // read the gob records themselves, so that a gob answers whether or not a gob
 // object stands on its record (rich-text input fields have none).
 //
-// Gob describers answer 0 when answered and 1 for an attribute the kind does not
-// answer; the attribute-object describers 1 answered, 0 theirs but failed, -1 not
-// theirs.
+// The describers of the parts of a gob (its common answers, its attribute objects)
+// give a GVAnswer; the gob's own describe answers 0 when answered and 1 otherwise,
+// as the gob objects' Describe slot does.
 #pragma once
 
 #include "gobs/gob_record.h"
@@ -20,9 +20,9 @@ int gvDescribeColumn(GVDescribeContext* context, GVGobRecord* record, const wcha
                      int column);
 
 // The common answers of the gob base.
-int gvDescribeGobBand(GVDescribeContext* context, const GVGobRecord* record);
-int gvDescribeSlideLeft(GVDescribeContext* context, const GVGobRecord* record);
-int gvDescribeSlideUp(GVDescribeContext* context, const GVGobRecord* record);
+GVAnswer gvDescribeGobBand(GVDescribeContext* context, const GVGobRecord* record);
+GVAnswer gvDescribeSlideLeft(GVDescribeContext* context, const GVGobRecord* record);
+GVAnswer gvDescribeSlideUp(GVDescribeContext* context, const GVGobRecord* record);
 // The band word of a band record ("detail", "header[2]", "trailer.1" ...), or null.
 const wchar_t* gvDescribeBandWord(GVInstance* instance, const GVBandRecord* band, wchar_t* buffer,
                                   int capacity);
@@ -30,10 +30,10 @@ const wchar_t* gvDescribeBandWord(GVInstance* instance, const GVBandRecord* band
 // Attribute objects, over the blocks inside the records (null blocks answer "?").
 // `prefix` is a GVBackgroundPrefix: 0 a band's own list, 1 "background.", 2 "header.",
 // 3 "trailer."; `mode` is null for band backgrounds.
-int gvDescribeBackground(GVDescribeContext* context, GVExprNode** mode, GVExprNode** slots, int prefix,
-                         const wchar_t* attribute);
-int gvDescribeTooltip(GVDescribeContext* context, GVExprNode** block, const wchar_t* attribute);
-int gvDescribeEffects(GVDescribeContext* context, GVEffectsBlock* block, const wchar_t* attribute);
-int gvDescribeFont(GVDescribeContext* context, GVFontRecord* font, const wchar_t* attribute);
-int gvDescribePen(GVDescribeContext* context, GVPenBlock* block, const wchar_t* attribute);
-int gvDescribeBrush(GVDescribeContext* context, GVBrushBlock* block, const wchar_t* attribute);
+GVAnswer gvDescribeBackground(GVDescribeContext* context, GVExprNode** mode, GVExprNode** slots,
+                              int prefix, const wchar_t* attribute);
+GVAnswer gvDescribeTooltip(GVDescribeContext* context, GVExprNode** block, const wchar_t* attribute);
+GVAnswer gvDescribeEffects(GVDescribeContext* context, GVEffectsBlock* block, const wchar_t* attribute);
+GVAnswer gvDescribeFont(GVDescribeContext* context, GVFontRecord* font, const wchar_t* attribute);
+GVAnswer gvDescribePen(GVDescribeContext* context, GVPenBlock* block, const wchar_t* attribute);
+GVAnswer gvDescribeBrush(GVDescribeContext* context, GVBrushBlock* block, const wchar_t* attribute);

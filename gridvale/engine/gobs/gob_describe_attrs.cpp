@@ -9,9 +9,9 @@
 namespace {
 
 // The slot answer every attribute object gives: the value, "?" without one.
-int answerSlot(GVDescribeContext* context, const GVExprNode* value) {
+GVAnswer answerSlot(GVDescribeContext* context, const GVExprNode* value) {
   gvDescribeAppendValue(context, value, nullptr);
-  return 1;
+  return GVAnswer::Answered;
 }
 
 const GVGobKeywordTable& backgroundTable(int prefix) {
@@ -25,10 +25,10 @@ const GVGobKeywordTable& backgroundTable(int prefix) {
 
 }  // namespace
 
-int gvDescribeBackground(GVDescribeContext* context, GVExprNode** mode, GVExprNode** slots, int prefix,
-                         const wchar_t* attribute) {
+GVAnswer gvDescribeBackground(GVDescribeContext* context, GVExprNode** mode, GVExprNode** slots,
+                              int prefix, const wchar_t* attribute) {
   const int token = gvGobLookupKeyword(attribute, backgroundTable(prefix));
-  if (token < 0) return -1;
+  if (token < 0) return GVAnswer::NotMine;
   if (token == 0) {
     // Band backgrounds have no mode slot: their MODE word names nothing to read.
     if (!mode) return answerSlot(context, nullptr);
@@ -38,9 +38,9 @@ int gvDescribeBackground(GVDescribeContext* context, GVExprNode** mode, GVExprNo
   return answerSlot(context, slots[token - 1]);
 }
 
-int gvDescribeTooltip(GVDescribeContext* context, GVExprNode** block, const wchar_t* attribute) {
+GVAnswer gvDescribeTooltip(GVDescribeContext* context, GVExprNode** block, const wchar_t* attribute) {
   const int token = gvGobLookupKeyword(attribute, gvTooltipKeywords);
-  if (token < 0 || token >= GV_TIP_SLOT_COUNT) return -1;
+  if (token < 0 || token >= GV_TIP_SLOT_COUNT) return GVAnswer::NotMine;
   const GVExprNode* value = block ? block[token] : nullptr;
   if (value) return answerSlot(context, value);
   // A tooltip value not given answers the value the tooltip is shown with.
@@ -54,32 +54,32 @@ int gvDescribeTooltip(GVDescribeContext* context, GVExprNode** block, const wcha
     case GV_TIP_ISBUBBLE: gvDescribeAppend(context, L"0"); break;
     default: gvDescribeAppend(context, L"?"); break;
   }
-  return 1;
+  return GVAnswer::Answered;
 }
 
-int gvDescribeEffects(GVDescribeContext* context, GVEffectsBlock* block, const wchar_t* attribute) {
+GVAnswer gvDescribeEffects(GVDescribeContext* context, GVEffectsBlock* block, const wchar_t* attribute) {
   const int token = gvGobLookupKeyword(attribute, gvEffectsKeywords);
-  if (token < 0) return -1;
+  if (token < 0) return GVAnswer::NotMine;
   if (!block) return answerSlot(context, nullptr);
   return answerSlot(context, token == 0 ? block->transparency : block->blur);
 }
 
-int gvDescribeFont(GVDescribeContext* context, GVFontRecord* font, const wchar_t* attribute) {
+GVAnswer gvDescribeFont(GVDescribeContext* context, GVFontRecord* font, const wchar_t* attribute) {
   const int token = gvGobLookupKeyword(attribute, gvFontKeywords);
-  if (token < 0 || token >= GV_FONT_SLOT_COUNT) return -1;
+  if (token < 0 || token >= GV_FONT_SLOT_COUNT) return GVAnswer::NotMine;
   return answerSlot(context, font ? font->slot[token] : nullptr);
 }
 
-int gvDescribePen(GVDescribeContext* context, GVPenBlock* block, const wchar_t* attribute) {
+GVAnswer gvDescribePen(GVDescribeContext* context, GVPenBlock* block, const wchar_t* attribute) {
   const int token = gvGobLookupKeyword(attribute, gvPenKeywords);
-  if (token < 0) return -1;
+  if (token < 0) return GVAnswer::NotMine;
   if (!block) return answerSlot(context, nullptr);
   return answerSlot(context, token == 0 ? block->style : token == 1 ? block->width : block->color);
 }
 
-int gvDescribeBrush(GVDescribeContext* context, GVBrushBlock* block, const wchar_t* attribute) {
+GVAnswer gvDescribeBrush(GVDescribeContext* context, GVBrushBlock* block, const wchar_t* attribute) {
   const int token = gvGobLookupKeyword(attribute, gvBrushKeywords);
-  if (token < 0) return -1;
+  if (token < 0) return GVAnswer::NotMine;
   if (!block) return answerSlot(context, nullptr);
   return answerSlot(context, token == 0 ? block->hatch : block->color);
 }

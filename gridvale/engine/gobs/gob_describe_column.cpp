@@ -120,7 +120,7 @@ class ColumnAnswer {
   ColumnAnswer(GVDescribeContext* context, GVColumnGobRecord* record, GVColumnEntry* entry, int column)
       : c_(context), r_(record), entry_(entry), column_(column) {}
 
-  int Answer(int token);
+  GVAnswer Answer(int token);
 
  private:
   void Text(const wchar_t* text) { gvDescribeAppend(c_, text); }
@@ -145,9 +145,9 @@ class ColumnAnswer {
   Settings* Block(uint32_t style) const {
     return HasStyle(style) ? static_cast<Settings*>(r_->editSettings) : nullptr;
   }
-  int GobAnswer(int token);
-  int TableAnswer(int token);
-  int EditAnswer(int token);
+  GVAnswer GobAnswer(int token);
+  GVAnswer TableAnswer(int token);
+  GVAnswer EditAnswer(int token);
 
   GVDescribeContext* c_;
   GVColumnGobRecord* r_;
@@ -155,72 +155,72 @@ class ColumnAnswer {
   int column_;
 };
 
-int ColumnAnswer::Answer(int token) {
-  int result = GobAnswer(token);
-  if (result < 0) result = TableAnswer(token);
-  if (result < 0) result = EditAnswer(token);
-  return result < 0 ? 1 : result;
+GVAnswer ColumnAnswer::Answer(int token) {
+  GVAnswer result = GobAnswer(token);
+  if (result == GVAnswer::NotMine) result = TableAnswer(token);
+  if (result == GVAnswer::NotMine) result = EditAnswer(token);
+  return result;
 }
 
-int ColumnAnswer::GobAnswer(int token) {
+GVAnswer ColumnAnswer::GobAnswer(int token) {
   GVGobRecord* head = r_ ? &r_->head : nullptr;
   const GVColumnInkSettings* ink = r_ ? static_cast<const GVColumnInkSettings*>(r_->inkSettings) : nullptr;
   switch (token) {
-    case GV_CK_ACCESSIBLEDESCRIPTION: Value(r_ ? r_->accessibleDescription : nullptr); return 0;
-    case GV_CK_ACCESSIBLENAME: Value(r_ ? r_->accessibleName : nullptr); return 0;
-    case GV_CK_COLOR: Value(r_ ? r_->color : nullptr); return 0;
-    case GV_CK_X: Value(r_ ? r_->x : nullptr); return 0;
-    case GV_CK_Y: Value(r_ ? r_->y : nullptr); return 0;
-    case GV_CK_HEIGHT: Value(r_ ? r_->height : nullptr); return 0;
-    case GV_CK_WIDTH: Value(r_ ? r_->width : nullptr); return 0;
-    case GV_CK_ALIGNMENT: Value(r_ ? r_->alignment : nullptr); return 0;
-    case GV_CK_FORMAT: Value(r_ ? r_->format : nullptr); return 0;
-    case GV_CK_POINTER: Value(head ? head->pointer : nullptr); return 0;
-    case GV_CK_TAG: Value(head ? head->tag : nullptr); return 0;
-    case GV_CK_BORDER: Value(r_ ? r_->border : nullptr); return 0;
-    case GV_CK_ACCESSIBLEROLE: Long(r_ ? r_->accessibleRole : 0); return 0;
+    case GV_CK_ACCESSIBLEDESCRIPTION: Value(r_ ? r_->accessibleDescription : nullptr); return GVAnswer::Answered;
+    case GV_CK_ACCESSIBLENAME: Value(r_ ? r_->accessibleName : nullptr); return GVAnswer::Answered;
+    case GV_CK_COLOR: Value(r_ ? r_->color : nullptr); return GVAnswer::Answered;
+    case GV_CK_X: Value(r_ ? r_->x : nullptr); return GVAnswer::Answered;
+    case GV_CK_Y: Value(r_ ? r_->y : nullptr); return GVAnswer::Answered;
+    case GV_CK_HEIGHT: Value(r_ ? r_->height : nullptr); return GVAnswer::Answered;
+    case GV_CK_WIDTH: Value(r_ ? r_->width : nullptr); return GVAnswer::Answered;
+    case GV_CK_ALIGNMENT: Value(r_ ? r_->alignment : nullptr); return GVAnswer::Answered;
+    case GV_CK_FORMAT: Value(r_ ? r_->format : nullptr); return GVAnswer::Answered;
+    case GV_CK_POINTER: Value(head ? head->pointer : nullptr); return GVAnswer::Answered;
+    case GV_CK_TAG: Value(head ? head->tag : nullptr); return GVAnswer::Answered;
+    case GV_CK_BORDER: Value(r_ ? r_->border : nullptr); return GVAnswer::Answered;
+    case GV_CK_ACCESSIBLEROLE: Long(r_ ? r_->accessibleRole : 0); return GVAnswer::Answered;
     case GV_CK_ATTRIBUTES:
       gvDescribeAttributeNames(c_, gvColumnKeywords.entries, gvColumnKeywords.count, 1, nullptr);
       for (const GVGobKeywordTable* table : {&gvGobBackgroundKeywords, &gvTooltipKeywords, &gvFontKeywords})
         gvDescribeAttributeNames(c_, table->entries, table->count, 0, nullptr);
-      return 0;
+      return GVAnswer::Answered;
     case GV_CK_BAND:
       if (head) return gvDescribeGobBand(c_, head);
       Text(L"?");
-      return 0;
+      return GVAnswer::Answered;
     case GV_CK_SLIDELEFT: return gvDescribeSlideLeft(c_, head);
     case GV_CK_SLIDEUP: return gvDescribeSlideUp(c_, head);
-    case GV_CK_ID: Long(column_); return 0;
+    case GV_CK_ID: Long(column_); return GVAnswer::Answered;
     case GV_CK_NAME:
       TextOrUnknown(head && head->name && head->name[0] ? head->name : entry_ ? entry_->name : nullptr);
-      return 0;
-    case GV_CK_TYPE: Text(L"column"); return 0;
+      return GVAnswer::Answered;
+    case GV_CK_TYPE: Text(L"column"); return GVAnswer::Answered;
     case GV_CK_TABSEQUENCE:
       if (!r_) Text(L"?");
       else Long(r_->tabSequence == GV_TAB_SEQUENCE_NONE ? 0 : r_->tabSequence);
-      return 0;
+      return GVAnswer::Answered;
     case GV_CK_HEIGHT_AUTOSIZE:
     case GV_CK_HEIGHT_HASMINHEIGHT:
     case GV_CK_BITMAPNAME: {
       if (!r_) {
         Text(L"?");
-        return 0;
+        return GVAnswer::Answered;
       }
       if (token == GV_CK_BITMAPNAME) Boolean(r_->columnFlags & GV_COLUMN_BITMAPNAME);
       else Boolean(head->flags & (token == GV_CK_HEIGHT_AUTOSIZE ? GV_GOB_FLAG_HEIGHT_AUTOSIZE : GV_GOB_FLAG_HASMINHEIGHT));
-      return 0;
+      return GVAnswer::Answered;
     }
     case GV_CK_USEINTERNALLEADING:
     case GV_CK_CRITERIA_REQUIRED:
     case GV_CK_CRITERIA_OVERRIDE_EDIT: {
       // A column without an object has no such settings: the request is answered
       // with nothing.
-      if (!r_) return 0;
+      if (!r_) return GVAnswer::Answered;
       const uint16_t bit = token == GV_CK_USEINTERNALLEADING ? GV_COLUMN_USEINTERNALLEADING
                            : token == GV_CK_CRITERIA_REQUIRED ? GV_COLUMN_CRITERIA_REQUIRED
                                                               : GV_COLUMN_CRITERIA_OVERRIDE_EDIT;
       Boolean(r_->columnFlags & bit);
-      return 0;
+      return GVAnswer::Answered;
     }
     case GV_CK_MOVEABLE:
     case GV_CK_RESIZEABLE:
@@ -228,77 +228,77 @@ int ColumnAnswer::GobAnswer(int token) {
     case GV_CK_HIDESNAKED: {
       if (!r_) {
         Text(L"?");
-        return 0;
+        return GVAnswer::Answered;
       }
       const uint16_t bit = token == GV_CK_MOVEABLE     ? GV_GOB_FLAG_MOVEABLE
                            : token == GV_CK_RESIZEABLE ? GV_GOB_FLAG_RESIZEABLE
                            : token == GV_CK_RIGHTTOLEFT ? GV_GOB_FLAG_RIGHTTOLEFT
                                                         : GV_GOB_FLAG_HIDESNAKED;
       Text(head->flags & bit ? L"1" : L"0");
-      return 0;
+      return GVAnswer::Answered;
     }
     case GV_CK_PROTECT:
       if (!r_) Text(L"?");
       else if (!r_->protect) Text(L"0");
       else Value(r_->protect);
-      return 0;
+      return GVAnswer::Answered;
     case GV_CK_VISIBLE:
       if (!r_) Text(L"0");
       else if (!head->visible) Text(L"1");
       else Value(head->visible);
-      return 0;
+      return GVAnswer::Answered;
     case GV_CK_WIDTH_AUTOSIZE:
       if (Presentation() == GV_PRESENTATION_RICHTEXT) {
         if (!r_) Text(L"?");
         else Text(head->flags & GV_GOB_FLAG_WIDTH_AUTOSIZE ? L"1" : L"0");
-        return 0;
+        return GVAnswer::Answered;
       }
-      if (!Grid()) return 1;
+      if (!Grid()) return GVAnswer::Failed;
       if (!r_) Text(L"?");
       else Long(static_cast<long>(r_->gridBits));
-      return 0;
+      return GVAnswer::Answered;
     case GV_CK_LINEREMOVE:
     case GV_CK_MULTILINE:
-      if (Presentation() != GV_PRESENTATION_RICHTEXT) return 1;
+      if (Presentation() != GV_PRESENTATION_RICHTEXT) return GVAnswer::Failed;
       if (!r_) Text(L"?");
       else Boolean(r_->columnFlags & (token == GV_CK_LINEREMOVE ? GV_COLUMN_LINEREMOVE : GV_COLUMN_MULTILINE));
-      return 0;
+      return GVAnswer::Answered;
     case GV_CK_ACCELERATOR: {
       const wchar_t accelerator[2] = {r_ ? static_cast<wchar_t>(r_->accelerator) : L'\0', L'\0'};
       TextOrUnknown(accelerator);
-      return 0;
+      return GVAnswer::Answered;
     }
-    case GV_CK_HTML_LINK: Value(r_ && r_->htmlLink ? r_->htmlLink->link : nullptr); return 0;
-    case GV_CK_HTML_LINKTARGET: Value(r_ && r_->htmlLink ? r_->htmlLink->target : nullptr); return 0;
-    case GV_CK_HTML_LINKARGS: TextOrUnknown(r_ && r_->htmlLink ? r_->htmlLink->arguments : nullptr); return 0;
-    case GV_CK_HTML_VALUEISHTML: Value(r_ ? r_->valueIsHtml : nullptr); return 0;
-    case GV_CK_HTML_APPENDEDHTML: Value(r_ ? r_->appendedHtml : nullptr); return 0;
+    case GV_CK_HTML_LINK: Value(r_ && r_->htmlLink ? r_->htmlLink->link : nullptr); return GVAnswer::Answered;
+    case GV_CK_HTML_LINKTARGET: Value(r_ && r_->htmlLink ? r_->htmlLink->target : nullptr); return GVAnswer::Answered;
+    case GV_CK_HTML_LINKARGS: TextOrUnknown(r_ && r_->htmlLink ? r_->htmlLink->arguments : nullptr); return GVAnswer::Answered;
+    case GV_CK_HTML_VALUEISHTML: Value(r_ ? r_->valueIsHtml : nullptr); return GVAnswer::Answered;
+    case GV_CK_HTML_APPENDEDHTML: Value(r_ ? r_->appendedHtml : nullptr); return GVAnswer::Answered;
     case GV_CK_INK_ANTIALIASED:
     case GV_CK_INK_FITTOCURVE:
     case GV_CK_INK_IGNOREPRESSURE: {
       if (!ink) {
         Text(L"?");
-        return 0;
+        return GVAnswer::Answered;
       }
       const int bit = token == GV_CK_INK_ANTIALIASED ? 0 : token == GV_CK_INK_FITTOCURVE ? 1 : 2;
       Boolean(ink->flags & (1u << bit));
-      return 0;
+      return GVAnswer::Answered;
     }
-    case GV_CK_INK_COLOR: if (ink) Long(ink->color); else Text(L"?"); return 0;
-    case GV_CK_INK_HEIGHT: if (ink) Long(ink->height); else Text(L"?"); return 0;
-    case GV_CK_INK_WIDTH: if (ink) Long(ink->width); else Text(L"?"); return 0;
-    case GV_CK_INK_PENTIP: if (ink) Long(ink->penTip); else Text(L"?"); return 0;
-    case GV_CK_INK_TRANSPARENCY: if (ink) Long(ink->transparency); else Text(L"?"); return 0;
-    case GV_CK_INK_RASTEROPERATION: if (ink) Long(ink->rasterOperation); else Text(L"?"); return 0;
+    case GV_CK_INK_COLOR: if (ink) Long(ink->color); else Text(L"?"); return GVAnswer::Answered;
+    case GV_CK_INK_HEIGHT: if (ink) Long(ink->height); else Text(L"?"); return GVAnswer::Answered;
+    case GV_CK_INK_WIDTH: if (ink) Long(ink->width); else Text(L"?"); return GVAnswer::Answered;
+    case GV_CK_INK_PENTIP: if (ink) Long(ink->penTip); else Text(L"?"); return GVAnswer::Answered;
+    case GV_CK_INK_TRANSPARENCY: if (ink) Long(ink->transparency); else Text(L"?"); return GVAnswer::Answered;
+    case GV_CK_INK_RASTEROPERATION: if (ink) Long(ink->rasterOperation); else Text(L"?"); return GVAnswer::Answered;
     case GV_CK_ROW_IN_DETAIL:
     case GV_CK_CROSSTAB_REPEAT:
-      return 1;  // written and compiled, never described
+      return GVAnswer::Failed;  // written and compiled, never described
     default:
-      return -1;
+      return GVAnswer::NotMine;
   }
 }
 
-int ColumnAnswer::TableAnswer(int token) {
+GVAnswer ColumnAnswer::TableAnswer(int token) {
   switch (token) {
     case GV_CK_COMPUTE: case GV_CK_DBNAME: case GV_CK_DBALIAS: case GV_CK_INITIAL: case GV_CK_IDENTITY:
     case GV_CK_KEY: case GV_CK_UPDATE: case GV_CK_CRITERIA_DIALOG: case GV_CK_BINARYHEX:
@@ -306,51 +306,51 @@ int ColumnAnswer::TableAnswer(int token) {
     case GV_CK_COLTYPE:
       break;
     default:
-      return -1;
+      return GVAnswer::NotMine;
   }
   if (!entry_) {
     Text(L"?");
-    return 0;
+    return GVAnswer::Answered;
   }
   const GVColumnEntry& e = *entry_;
   switch (token) {
     case GV_CK_COMPUTE:
       // A compiled compute is a value with its kept text; before the end of the
       // compile it is the text itself.
-      if (e.compute && e.type != 0) Value(static_cast<const GVExprNode*>(e.compute));
+      if (e.compute && e.type != GV_COL_PENDING) Value(static_cast<const GVExprNode*>(e.compute));
       else TextOrUnknown(static_cast<const wchar_t*>(e.compute));
-      return 0;
-    case GV_CK_DBNAME: TextOrUnknown(e.dbName); return 0;
-    case GV_CK_DBALIAS: TextOrUnknown(e.dbAlias); return 0;
-    case GV_CK_INITIAL: Text(e.initial ? e.initial : L"null"); return 0;
-    case GV_CK_IDENTITY: Boolean(e.flags & GV_COLF_IDENTITY); return 0;
-    case GV_CK_KEY: Boolean(e.flags & GV_COLF_KEY); return 0;
-    case GV_CK_UPDATE: Boolean(e.flags & GV_COLF_UPDATABLE); return 0;
-    case GV_CK_CRITERIA_DIALOG: Boolean(e.flags & GV_COLF_CRITERIA_DIALOG); return 0;
-    case GV_CK_BINARYHEX: Boolean(e.flags & GV_COLF_BINARYHEX); return 0;
-    case GV_CK_UPDATEWHERECLAUSE: Boolean(!(e.flags & GV_COLF_NOT_IN_WHERE)); return 0;
-    case GV_CK_VALIDATION: Value(e.validation); return 0;
-    case GV_CK_VALIDATIONMSG: Value(e.validationMessage); return 0;
+      return GVAnswer::Answered;
+    case GV_CK_DBNAME: TextOrUnknown(e.dbName); return GVAnswer::Answered;
+    case GV_CK_DBALIAS: TextOrUnknown(e.dbAlias); return GVAnswer::Answered;
+    case GV_CK_INITIAL: Text(e.initial ? e.initial : L"null"); return GVAnswer::Answered;
+    case GV_CK_IDENTITY: Boolean(e.flags & GV_COLF_IDENTITY); return GVAnswer::Answered;
+    case GV_CK_KEY: Boolean(e.flags & GV_COLF_KEY); return GVAnswer::Answered;
+    case GV_CK_UPDATE: Boolean(e.flags & GV_COLF_UPDATABLE); return GVAnswer::Answered;
+    case GV_CK_CRITERIA_DIALOG: Boolean(e.flags & GV_COLF_CRITERIA_DIALOG); return GVAnswer::Answered;
+    case GV_CK_BINARYHEX: Boolean(e.flags & GV_COLF_BINARYHEX); return GVAnswer::Answered;
+    case GV_CK_UPDATEWHERECLAUSE: Boolean(!(e.flags & GV_COLF_NOT_IN_WHERE)); return GVAnswer::Answered;
+    case GV_CK_VALIDATION: Value(e.validation); return GVAnswer::Answered;
+    case GV_CK_VALIDATIONMSG: Value(e.validationMessage); return GVAnswer::Answered;
     case GV_CK_VALUES: {
       wchar_t* values = gvDescribeColumnValuesText(c_, column_);
       TextOrUnknown(values);
       if (values) KcPoolFree(c_->pool, values);
-      return 0;
+      return GVAnswer::Answered;
     }
     default: {
       wchar_t buffer[32];
       Text(columnTypeWord(e, buffer));
-      return 0;
+      return GVAnswer::Answered;
     }
   }
 }
 
-int ColumnAnswer::EditAnswer(int token) {
+GVAnswer ColumnAnswer::EditAnswer(int token) {
   for (const StyleBit& entry : kStyleBits) {
     if (entry.token != token) continue;
     if (HasStyle(entry.style)) Boolean(Bit(entry.bit));
     else Text(L"?");
-    return 0;
+    return GVAnswer::Answered;
   }
   for (const CaseBits& entry : kCaseBits) {
     if (entry.token != token) continue;
@@ -358,7 +358,7 @@ int ColumnAnswer::EditAnswer(int token) {
     else if (Bit(entry.lowerBit + 1)) Text(L"upper");
     else if (Bit(entry.lowerBit)) Text(L"lower");
     else Text(L"any");
-    return 0;
+    return GVAnswer::Answered;
   }
   auto* edit = Block<GVEditSettings>(GV_EDIT_STYLE_EDIT);
   auto* dddw = Block<GVDddwSettings>(GV_EDIT_STYLE_DDDW);
@@ -368,80 +368,80 @@ int ColumnAnswer::EditAnswer(int token) {
   auto* richEdit = Block<GVRichEditSettings>(GV_EDIT_STYLE_RICHEDIT);
   const bool calendar = mask && Bit(25);
   switch (token) {
-    case GV_CK_EDIT_STYLE: Text(r_ ? styleWord(r_->editStyle) : L"?"); return 0;
-    case GV_CK_EDIT_FORMAT: if (edit) Value(edit->format); else Text(L"?"); return 0;
-    case GV_CK_EDIT_FOCUSRECTANGLE: if (edit) Boolean(edit->focusRectangle); else Text(L"?"); return 0;
-    case GV_CK_EDIT_IMEMODE: if (edit) Long(r_->imeMode); else Text(L"?"); return 0;
+    case GV_CK_EDIT_STYLE: Text(r_ ? styleWord(r_->editStyle) : L"?"); return GVAnswer::Answered;
+    case GV_CK_EDIT_FORMAT: if (edit) Value(edit->format); else Text(L"?"); return GVAnswer::Answered;
+    case GV_CK_EDIT_FOCUSRECTANGLE: if (edit) Boolean(edit->focusRectangle); else Text(L"?"); return GVAnswer::Answered;
+    case GV_CK_EDIT_IMEMODE: if (edit) Long(r_->imeMode); else Text(L"?"); return GVAnswer::Answered;
     case GV_CK_EDIT_LIMIT: case GV_CK_DDLB_LIMIT: case GV_CK_DDDW_LIMIT: case GV_CK_INKEDIT_LIMIT:
     case GV_CK_RICHEDIT_LIMIT:
       if (r_) Long(r_->limit); else Text(L"?");
-      return 0;
-    case GV_CK_EDIT_NAME: TextOrUnknown(r_ ? r_->editName : nullptr); return 0;
+      return GVAnswer::Answered;
+    case GV_CK_EDIT_NAME: TextOrUnknown(r_ ? r_->editName : nullptr); return GVAnswer::Answered;
     case GV_CK_EDIT_USEELLIPSIS: case GV_CK_EDITMASK_USEFORMAT: case GV_CK_EDITMASK_USEELLIPSIS:
       // Settings every style keeps in the word, whatever the style.
       if (r_) Boolean(Bit(token == GV_CK_EDIT_USEELLIPSIS ? 18 : token == GV_CK_EDITMASK_USEFORMAT ? 26 : 24));
-      return 0;
-    case GV_CK_DDLB_IMEMODE: if (HasStyle(GV_EDIT_STYLE_DDLB)) Long(r_->imeMode); else Text(L"?"); return 0;
-    case GV_CK_CHECKBOX_TEXT: TextOrUnknown(checkbox ? checkbox->text : nullptr); return 0;
-    case GV_CK_CHECKBOX_ON: TextOrUnknown(checkbox ? checkbox->on : nullptr); return 0;
-    case GV_CK_CHECKBOX_OFF: TextOrUnknown(checkbox ? checkbox->off : nullptr); return 0;
-    case GV_CK_CHECKBOX_OTHER: TextOrUnknown(checkbox ? checkbox->other : nullptr); return 0;
+      return GVAnswer::Answered;
+    case GV_CK_DDLB_IMEMODE: if (HasStyle(GV_EDIT_STYLE_DDLB)) Long(r_->imeMode); else Text(L"?"); return GVAnswer::Answered;
+    case GV_CK_CHECKBOX_TEXT: TextOrUnknown(checkbox ? checkbox->text : nullptr); return GVAnswer::Answered;
+    case GV_CK_CHECKBOX_ON: TextOrUnknown(checkbox ? checkbox->on : nullptr); return GVAnswer::Answered;
+    case GV_CK_CHECKBOX_OFF: TextOrUnknown(checkbox ? checkbox->off : nullptr); return GVAnswer::Answered;
+    case GV_CK_CHECKBOX_OTHER: TextOrUnknown(checkbox ? checkbox->other : nullptr); return GVAnswer::Answered;
     case GV_CK_RADIOBUTTONS_COLUMNS:
       if (HasStyle(GV_EDIT_STYLE_RADIOBUTTONS)) Long(r_->limit); else Text(L"?");
-      return 0;
-    case GV_CK_DDDW_NAME: TextOrUnknown(dddw ? dddw->name : nullptr); return 0;
-    case GV_CK_DDDW_DISPLAYCOLUMN: TextOrUnknown(dddw ? dddw->displayColumn : nullptr); return 0;
-    case GV_CK_DDDW_DATACOLUMN: TextOrUnknown(dddw ? dddw->dataColumn : nullptr); return 0;
-    case GV_CK_DDDW_LINES: if (dddw) Long(dddw->lines); else Text(L"?"); return 0;
-    case GV_CK_DDDW_PERCENTWIDTH: if (dddw) Long(dddw->percentWidth); else Text(L"?"); return 0;
-    case GV_CK_DDDW_IMEMODE: if (dddw) Long(r_->imeMode); else Text(L"?"); return 0;
-    case GV_CK_EDITMASK_MASK: if (mask) Value(mask->mask); else Text(L"?"); return 0;
-    case GV_CK_EDITMASK_IMEMODE: if (mask) Long(r_->imeMode); else Text(L"?"); return 0;
-    case GV_CK_EDITMASK_SPININCR: if (mask) Long(mask->spinIncrement); else Text(L"?"); return 0;
-    case GV_CK_EDITMASK_FOCUSRECTANGLE: if (mask) Boolean(mask->focusRectangle); else Text(L"?"); return 0;
-    case GV_CK_EDITMASK_DDCAL_ALIGNRIGHT: if (calendar) Boolean(mask->calendarFlags & 1); else Text(L"?"); return 0;
-    case GV_CK_EDITMASK_DDCAL_TEXTCOLOR: if (calendar) Long(mask->textColor); else Text(L"?"); return 0;
-    case GV_CK_EDITMASK_DDCAL_BACKCOLOR: if (calendar) Long(mask->backColor); else Text(L"?"); return 0;
-    case GV_CK_EDITMASK_DDCAL_TITLETEXTCOLOR: if (calendar) Long(mask->titleTextColor); else Text(L"?"); return 0;
-    case GV_CK_EDITMASK_DDCAL_TITLEBACKCOLOR: if (calendar) Long(mask->titleBackColor); else Text(L"?"); return 0;
+      return GVAnswer::Answered;
+    case GV_CK_DDDW_NAME: TextOrUnknown(dddw ? dddw->name : nullptr); return GVAnswer::Answered;
+    case GV_CK_DDDW_DISPLAYCOLUMN: TextOrUnknown(dddw ? dddw->displayColumn : nullptr); return GVAnswer::Answered;
+    case GV_CK_DDDW_DATACOLUMN: TextOrUnknown(dddw ? dddw->dataColumn : nullptr); return GVAnswer::Answered;
+    case GV_CK_DDDW_LINES: if (dddw) Long(dddw->lines); else Text(L"?"); return GVAnswer::Answered;
+    case GV_CK_DDDW_PERCENTWIDTH: if (dddw) Long(dddw->percentWidth); else Text(L"?"); return GVAnswer::Answered;
+    case GV_CK_DDDW_IMEMODE: if (dddw) Long(r_->imeMode); else Text(L"?"); return GVAnswer::Answered;
+    case GV_CK_EDITMASK_MASK: if (mask) Value(mask->mask); else Text(L"?"); return GVAnswer::Answered;
+    case GV_CK_EDITMASK_IMEMODE: if (mask) Long(r_->imeMode); else Text(L"?"); return GVAnswer::Answered;
+    case GV_CK_EDITMASK_SPININCR: if (mask) Long(mask->spinIncrement); else Text(L"?"); return GVAnswer::Answered;
+    case GV_CK_EDITMASK_FOCUSRECTANGLE: if (mask) Boolean(mask->focusRectangle); else Text(L"?"); return GVAnswer::Answered;
+    case GV_CK_EDITMASK_DDCAL_ALIGNRIGHT: if (calendar) Boolean(mask->calendarFlags & 1); else Text(L"?"); return GVAnswer::Answered;
+    case GV_CK_EDITMASK_DDCAL_TEXTCOLOR: if (calendar) Long(mask->textColor); else Text(L"?"); return GVAnswer::Answered;
+    case GV_CK_EDITMASK_DDCAL_BACKCOLOR: if (calendar) Long(mask->backColor); else Text(L"?"); return GVAnswer::Answered;
+    case GV_CK_EDITMASK_DDCAL_TITLETEXTCOLOR: if (calendar) Long(mask->titleTextColor); else Text(L"?"); return GVAnswer::Answered;
+    case GV_CK_EDITMASK_DDCAL_TITLEBACKCOLOR: if (calendar) Long(mask->titleBackColor); else Text(L"?"); return GVAnswer::Answered;
     case GV_CK_EDITMASK_DDCAL_TRAILINGTEXTCOLOR:
       if (calendar) Long(mask->trailingTextColor); else Text(L"?");
-      return 0;
+      return GVAnswer::Answered;
     case GV_CK_EDITMASK_SPINRANGE:
       if (mask && mask->spinRange) Escaped(mask->spinRange); else Text(L"?");
-      return 0;
+      return GVAnswer::Answered;
     case GV_CK_INKEDIT_EDITBAR: case GV_CK_INKEDIT_INSERTASTEXT: case GV_CK_INKEDIT_USEMOUSEFORINPUT:
     case GV_CK_INKEDIT_FOCUSRECTANGLE: {
       if (!inkEdit) {
         Text(L"?");
-        return 0;
+        return GVAnswer::Answered;
       }
       const uint16_t bit = token == GV_CK_INKEDIT_EDITBAR        ? GV_INKEDIT_EDITBAR
                            : token == GV_CK_INKEDIT_INSERTASTEXT ? GV_INKEDIT_INSERTASTEXT
                            : token == GV_CK_INKEDIT_USEMOUSEFORINPUT ? GV_INKEDIT_USEMOUSEFORINPUT
                                                                      : GV_INKEDIT_FOCUSRECTANGLE;
       Boolean(inkEdit->flags & bit);
-      return 0;
+      return GVAnswer::Answered;
     }
     case GV_CK_INKEDIT_FACTOID:
       if (inkEdit && inkEdit->factoid) Escaped(inkEdit->factoid); else Text(L"DEFAULT");
-      return 0;
-    case GV_CK_INKEDIT_INKMODE: if (inkEdit) Long(inkEdit->inkMode); else Text(L"?"); return 0;
-    case GV_CK_INKEDIT_RECOGNITIONTIMER: if (inkEdit) Long(inkEdit->recognitionTimer); else Text(L"?"); return 0;
-    case GV_CK_INKEDIT_ZOOMFACTOR: if (inkEdit) Long(inkEdit->zoomFactor); else Text(L"?"); return 0;
-    case GV_CK_INKEDIT_IMEMODE: if (inkEdit) Long(r_->imeMode); else Text(L"?"); return 0;
+      return GVAnswer::Answered;
+    case GV_CK_INKEDIT_INKMODE: if (inkEdit) Long(inkEdit->inkMode); else Text(L"?"); return GVAnswer::Answered;
+    case GV_CK_INKEDIT_RECOGNITIONTIMER: if (inkEdit) Long(inkEdit->recognitionTimer); else Text(L"?"); return GVAnswer::Answered;
+    case GV_CK_INKEDIT_ZOOMFACTOR: if (inkEdit) Long(inkEdit->zoomFactor); else Text(L"?"); return GVAnswer::Answered;
+    case GV_CK_INKEDIT_IMEMODE: if (inkEdit) Long(r_->imeMode); else Text(L"?"); return GVAnswer::Answered;
     case GV_CK_INKEDIT_STATUS:
       // The live ink edit control answers its recognition status; without one
       // (window-less, or not the current cell) the status is 0.
       Long(0);
-      return 0;
-    case GV_CK_RICHEDIT_FOCUSRECTANGLE: if (richEdit) Boolean(richEdit->focusRectangle); else Text(L"?"); return 0;
+      return GVAnswer::Answered;
+    case GV_CK_RICHEDIT_FOCUSRECTANGLE: if (richEdit) Boolean(richEdit->focusRectangle); else Text(L"?"); return GVAnswer::Answered;
     case GV_CK_RICHEDIT_REQUIRED:
       if (HasStyle(GV_EDIT_STYLE_RICHEDIT)) Boolean(Bit(19) || Bit(24)); else Text(L"?");
-      return 0;
+      return GVAnswer::Answered;
     default:
       // INKEDIT.CODETABLE, INKEDIT.FORMAT, INKEDIT.PASSWORD, INKEDIT.VALIDATECODE
-      return 1;
+      return GVAnswer::Failed;
   }
 }
 
@@ -452,16 +452,16 @@ int gvDescribeColumn(GVDescribeContext* context, GVGobRecord* record, const wcha
   if (record && record->kind != GV_GOB_COLUMN) return 1;
   auto* r = reinterpret_cast<GVColumnGobRecord*>(record);
   if (r) {
-    int answer = gvDescribeBackground(context, &r->background.mode, r->background.slot, GV_BG_PREFIX_GOB, attribute);
-    if (answer < 0) answer = gvDescribeEffects(context, &r->effects, attribute);
-    if (answer < 0) answer = gvDescribeTooltip(context, r->head.tooltip, attribute);
-    if (answer < 0) answer = gvDescribeFont(context, r->font, attribute);
-    if (answer >= 0) return answer > 0 ? 0 : 1;
+    GVAnswer answer = gvDescribeBackground(context, &r->background.mode, r->background.slot, GV_BG_PREFIX_GOB, attribute);
+    if (answer == GVAnswer::NotMine) answer = gvDescribeEffects(context, &r->effects, attribute);
+    if (answer == GVAnswer::NotMine) answer = gvDescribeTooltip(context, r->head.tooltip, attribute);
+    if (answer == GVAnswer::NotMine) answer = gvDescribeFont(context, r->font, attribute);
+    if (answer != GVAnswer::NotMine) return gvAnswerAsReport(answer);
   }
   const int token = gvGobLookupKeyword(attribute, gvColumnKeywords);
   if (token < 0) return 1;
   if (column == -1) column = r ? r->columnNumber : 0;
   GVTableData* data = context->instance ? context->instance->rowData : nullptr;
   GVColumnEntry* entry = data && column >= 1 && column <= data->ColumnCount() ? &data->columns[column] : nullptr;
-  return ColumnAnswer(context, r, entry, column).Answer(token);
+  return gvAnswerAsReport(ColumnAnswer(context, r, entry, column).Answer(token));
 }

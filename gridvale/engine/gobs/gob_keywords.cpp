@@ -551,9 +551,3 @@ int gvGobLookupKeyword(const wchar_t* name, const GVGobKeywordTable& table) {
   const GVKeywordEntry* entry = gvGobFindKeyword(name, table);
   return entry ? entry->token : -1;
 }
-
-const wchar_t* gvGobKeywordName(int token, const GVGobKeywordTable& table) {
-  for (int i = 0; i < table.count; ++i)
-    if (table.entries[i].token == token) return table.entries[i].name;
-  return nullptr;
-}

@@ -19,8 +19,6 @@ struct GVGobKeywordTable {
 int gvGobLookupKeyword(const wchar_t* name, const GVGobKeywordTable& table);
 // The entry of `name` (binary search, any case), or null.
 const GVKeywordEntry* gvGobFindKeyword(const wchar_t* name, const GVGobKeywordTable& table);
-// The name of the first entry carrying the token, or null.
-const wchar_t* gvGobKeywordName(int token, const GVGobKeywordTable& table);
 
 // Attribute-object tables.
 extern const GVGobKeywordTable gvBackgroundKeywords;        // no prefix (bands), 12

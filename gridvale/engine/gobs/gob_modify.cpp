@@ -21,7 +21,7 @@
 #include "model/geometry.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
-#include "model/syntax_internal.h"
+#include "model/syntax_context.h"
 #include "model/tab_order.h"
 
 namespace {
@@ -106,7 +106,7 @@ int modifyEnabled(GVModifyContext* context, GVGobRecord* record, GVExprNode** sl
   const int kind = KcLexNextKind(scanner);
   if (kind == KC_LEX_WORD || kind == KC_LEX_STRING) {
     KcLexToken* token = KcLexTakeValue(scanner, kind);
-    const int16_t flag = token ? gvLookupKeyword(token->text, gvBooleanKeywords, 4) : -1;
+    const int16_t flag = token ? gvBooleanWord(token->text) : -1;
     if (flag < 0) {
       if (token && !KcLexPushBack(scanner, token, 1)) KcLexRelease(context->pool, token);
     } else {

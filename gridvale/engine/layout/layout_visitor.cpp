@@ -80,7 +80,7 @@ int32_t GVLayout::MeasureBand(GVBand* band, int32_t row, HDC dc, int32_t availab
   if (state->bandBottomMargin < 0) {
     // The room the design leaves below its lowest visible gob stays below the gobs
     // when they grow.
-    instance_->viewFlags |= GV_LAYOUT_VIEW_MEASURING;
+    instance_->viewFlags |= GV_VIEW_MEASURING;
     instance_->evalRow = row;
     bool any = false;
     int32_t lowest = 0;
@@ -94,7 +94,7 @@ int32_t GVLayout::MeasureBand(GVBand* band, int32_t row, HDC dc, int32_t availab
     }
     const int32_t margin = any ? result - lowest : 0;
     state->bandBottomMargin = margin > 0 ? margin : 0;
-    instance_->viewFlags &= ~GV_LAYOUT_VIEW_MEASURING;
+    instance_->viewFlags &= ~GV_VIEW_MEASURING;
   }
 
   result = MaxGobBottom(band, 0, available, overflow);
@@ -119,14 +119,14 @@ int32_t GVLayout::MaxGobBottom(GVBand* band, int /*nested*/, int32_t available, 
   for (GVGob* gob : gobs) {
     instance_->evalRow = row_;
     if (!gob->Record() || !gvGobIsVisible(instance_, gob->Record())) continue;
-    instance_->viewFlags |= GV_LAYOUT_VIEW_MEASURING;
+    instance_->viewFlags |= GV_VIEW_MEASURING;
     const int32_t bottom = gob->Accept(this) + margin;
     if (overflow) {
       const bool nestedReport = hasKind(gob, GV_GOB_REPORT);
       if (available < 0 || (available < bottom + margin && (!nestedReport || bottom <= available))) *overflow = 1;
     }
     if (bottom > result) result = bottom;
-    instance_->viewFlags &= ~GV_LAYOUT_VIEW_MEASURING;
+    instance_->viewFlags &= ~GV_VIEW_MEASURING;
   }
   return result;
 }

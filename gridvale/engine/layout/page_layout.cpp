@@ -79,7 +79,7 @@ int GVLayoutPass::Init() {
   if (preview_) BeginPreview();
   detail_ = detail ? gvUnitsToPixelsY(instance_, detail->height) : 0;
   SetPageGeometry();
-  if (instance_->presentationStyle == 2 && pageHeight_ > 0 && pageHeight_ < detail_) detail_ = pageHeight_;
+  if (instance_->presentationStyle == GV_PRESENTATION_LABEL && pageHeight_ > 0 && pageHeight_ < detail_) detail_ = pageHeight_;
   columnTop_ = total_;
   page_ = AddPage(0, 0, total_);
   scale_ = 1.0f;
@@ -119,7 +119,7 @@ void GVLayoutPass::SetPageGeometry() {
     if (group->newPage) newPage = true;
     if (!group->headerSuppress) allSuppressed = false;
   }
-  const bool hideGray = (instance_->viewFlags & GV_LAYOUT_VIEW_HIDEGRAYLINE) != 0;
+  const bool hideGray = (instance_->viewFlags & GV_VIEW_HIDEGRAYLINE) != 0;
   const bool screenOnly = !newPage && !printing_ && !preview_;
   paginate_ = pageHeight_ >= 1 &&
               !(screenOnly && (!hasGroups_ || (hideGray && allSuppressed) || (hideGray && report_->Tree())));

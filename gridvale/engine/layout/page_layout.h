@@ -32,8 +32,6 @@ enum : uint32_t {
   GV_LAYOUT_MODE_NATIVE_DOCUMENT = 0x40000,   // modeFlags: a native document is produced
   GV_LAYOUT_MODE_ROW_HEIGHTS = 0x800000,      // modeFlags: rows carry their own heights
   GV_LAYOUT_MODE_NESTED_LAID_OUT = 0x2000,    // modeFlags: a report with nested reports was laid out
-  GV_LAYOUT_VIEW_MEASURING = 0x8000,          // viewFlags: a gob is visited for measurement
-  GV_LAYOUT_VIEW_HIDEGRAYLINE = 0x200000,     // viewFlags: "hidegrayline"
 };
 
 // Flags of a row's layout record (GVRowLayout::flags) the pass owns.

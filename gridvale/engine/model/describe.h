@@ -61,6 +61,18 @@ int gvDescribeRequestList(GVGridvale* report, GVDescribeContext* context);
 // The report object's Describe slot: the path after "gridvale."; 0 answered.
 int gvDescribeGridvale(GVGridvale* report, GVDescribeContext* context, const wchar_t* attribute);
 
+// What a describer of a part of the report (a band, a group, the table, a settings
+// object, an attribute object) did with a request: it answered; the attribute is its
+// own but cannot be described, so the request fails; or the attribute is not its own
+// and the caller asks the next part. The report object's and the gobs' answers
+// (0 answered, 1 otherwise) and the slots' 1/0/-1 are made from it where they are
+// returned.
+enum class GVAnswer { Answered, Failed, NotMine };
+inline int gvAnswerAsSlot(GVAnswer answer) {
+  return answer == GVAnswer::Answered ? 1 : answer == GVAnswer::Failed ? 0 : -1;
+}
+inline int gvAnswerAsReport(GVAnswer answer) { return answer == GVAnswer::Answered ? 0 : 1; }
+
 // --- answer builders -----------------------------------------------------------------
 // Each appends one answer, after a line feed when the answer buffer already exists.
 // A pool that cannot grow leaves the buffer as it was; they give 1, or 0 then.
@@ -78,8 +90,6 @@ int gvDescribeAppendValue(GVDescribeContext* context, const GVExprNode* value, c
 // the current line (a TAB before every name).
 int gvDescribeAttributeNames(GVDescribeContext* context, const GVKeywordEntry* table, int count,
                              int first, const wchar_t* prefix);
-// Appends text to the current line, without a line feed (answers made of pieces).
-int gvDescribeAppendRaw(GVDescribeContext* context, const wchar_t* text);
 
 // --- text helpers (new texts in the context's working sub-pool) ----------------------
 

@@ -7,7 +7,7 @@
 #include "model/describe_internal.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
-#include "model/rich_text_settings.h"
+#include "model/rich_text_settings_internal.h"
 #include "model/syntax_internal.h"
 
 namespace {
@@ -66,49 +66,51 @@ void appendEscaped(GVDescribeContext* context, const wchar_t* text) {
 
 }  // namespace
 
-int gvDescribeBand(GVDescribeContext* context, GVBand* band, const wchar_t* attribute) {
-  if (!context || !band || !band->Record() || !attribute) return -1;
+GVAnswer gvDescribeBand(GVDescribeContext* context, GVBand* band, const wchar_t* attribute) {
+  if (!context || !band || !band->Record() || !attribute) return GVAnswer::NotMine;
   GVBandRecord* record = answeringBand(context, band->Record());
-  const int background = gvDescribeBackground(context, nullptr, backgroundSlots(record), GV_BG_PREFIX_NONE, attribute);
-  if (background >= 0) return background;
+  const GVAnswer background =
+      gvDescribeBackground(context, nullptr, backgroundSlots(record), GV_BG_PREFIX_NONE, attribute);
+  if (background != GVAnswer::NotMine) return background;
   const int16_t token = gvLookupKeyword(attribute, gvBandKeywords, GV_BAND_KEYWORD_COUNT);
   switch (token) {
-    case GV_BANDKW_HEIGHT: gvDescribeAppendLong(context, record->height); return 1;
-    case GV_BANDKW_HEIGHT_AUTOSIZE: gvDescribeAppendBoolean(context, record->autoSize); return 1;
-    case GV_BANDKW_POINTER: gvDescribeAppendValue(context, static_cast<GVExprNode*>(record->pointer), nullptr); return 1;
+    case GV_BANDKW_HEIGHT: gvDescribeAppendLong(context, record->height); return GVAnswer::Answered;
+    case GV_BANDKW_HEIGHT_AUTOSIZE: gvDescribeAppendBoolean(context, record->autoSize); return GVAnswer::Answered;
+    case GV_BANDKW_POINTER: gvDescribeAppendValue(context, static_cast<GVExprNode*>(record->pointer), nullptr); return GVAnswer::Answered;
     case GV_BANDKW_TEXT:
       // Only the header, detail and footer parts of a rich-text report have a text.
-      if (band->KindCode() == GV_BAND_SUMMARY) return -1;
+      if (band->KindCode() == GV_BAND_SUMMARY) return GVAnswer::NotMine;
       appendEscaped(context, richTextPart(context->crosstabDisplay ? context->crosstabDisplay : context->instance, record));
-      return 1;
+      return GVAnswer::Answered;
     default:
-      return -1;
+      return GVAnswer::NotMine;
   }
 }
 
-int gvDescribeGroup(GVDescribeContext* context, GVGroup* group, const wchar_t* attribute) {
-  if (!context || !group || !group->Record() || !attribute) return -1;
+GVAnswer gvDescribeGroup(GVDescribeContext* context, GVGroup* group, const wchar_t* attribute) {
+  if (!context || !group || !group->Record() || !attribute) return GVAnswer::NotMine;
   GVGroupRecord* record = answeringGroup(context, group->Record());
-  int answer = gvDescribeBackground(context, nullptr, backgroundSlots(&record->header), GV_BG_PREFIX_HEADER, attribute);
-  if (answer < 0)
+  GVAnswer answer =
+      gvDescribeBackground(context, nullptr, backgroundSlots(&record->header), GV_BG_PREFIX_HEADER, attribute);
+  if (answer == GVAnswer::NotMine)
     answer = gvDescribeBackground(context, nullptr, backgroundSlots(&record->trailer), GV_BG_PREFIX_TRAILER, attribute);
-  if (answer >= 0) return answer;
+  if (answer != GVAnswer::NotMine) return answer;
   switch (gvLookupKeyword(attribute, gvGroupKeywords, GV_GROUP_KEYWORD_COUNT)) {
-    case GV_GRPKW_HEADER_HEIGHT: gvDescribeAppendLong(context, record->header.height); return 1;
-    case GV_GRPKW_TRAILER_HEIGHT: gvDescribeAppendLong(context, record->trailer.height); return 1;
-    case GV_GRPKW_HEADER_HEIGHT_AUTOSIZE: gvDescribeAppendBoolean(context, record->header.autoSize); return 1;
-    case GV_GRPKW_TRAILER_HEIGHT_AUTOSIZE: gvDescribeAppendBoolean(context, record->trailer.autoSize); return 1;
-    case GV_GRPKW_HEADER_SUPPRESS: gvDescribeAppendBoolean(context, record->headerSuppress); return 1;
+    case GV_GRPKW_HEADER_HEIGHT: gvDescribeAppendLong(context, record->header.height); return GVAnswer::Answered;
+    case GV_GRPKW_TRAILER_HEIGHT: gvDescribeAppendLong(context, record->trailer.height); return GVAnswer::Answered;
+    case GV_GRPKW_HEADER_HEIGHT_AUTOSIZE: gvDescribeAppendBoolean(context, record->header.autoSize); return GVAnswer::Answered;
+    case GV_GRPKW_TRAILER_HEIGHT_AUTOSIZE: gvDescribeAppendBoolean(context, record->trailer.autoSize); return GVAnswer::Answered;
+    case GV_GRPKW_HEADER_SUPPRESS: gvDescribeAppendBoolean(context, record->headerSuppress); return GVAnswer::Answered;
     case GV_GRPKW_HEADER_POINTER:
       gvDescribeAppendValue(context, static_cast<GVExprNode*>(record->header.pointer), nullptr);
-      return 1;
+      return GVAnswer::Answered;
     case GV_GRPKW_TRAILER_POINTER:
       gvDescribeAppendValue(context, static_cast<GVExprNode*>(record->trailer.pointer), nullptr);
-      return 1;
+      return GVAnswer::Answered;
     case GV_GRPKW_BY: case GV_GRPKW_LEVEL: case GV_GRPKW_NEWPAGE: case GV_GRPKW_RESETPAGECOUNT:
     case GV_GRPKW_SORT:
-      return 0;  // the group's but not described
+      return GVAnswer::Failed;  // the group's but not described
     default:
-      return -1;
+      return GVAnswer::NotMine;
   }
 }

@@ -16,7 +16,7 @@
 #include "kxcommon/kc_hash.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
-#include "model/object_names.h"
+#include "model/object_names_internal.h"
 #include "model/syntax_writer.h"
 #include "rowdata/table_data.h"
 
@@ -55,12 +55,6 @@ bool hasKeptText(uint16_t code) {
   return (code >= GV_EXPR_VALUE_BOOLEAN && code <= GV_EXPR_VALUE_STRING_CURSOR) || code == GV_EXPR_LIST ||
          code == GV_EXPR_VALUE_DECIMAL || code == GV_EXPR_VALUE_PAINT || code == GV_EXPR_VALUE_RICHTEXT ||
          code == GV_EXPR_VALUE_RICHTEXTFILE;
-}
-
-// The kept text of a typed value or an expression list (both keep it right after the head).
-const wchar_t* keptText(const GVExprNode* value) {
-  if (value->code == GV_EXPR_LIST) return reinterpret_cast<const GVExprList*>(value)->text;
-  return reinterpret_cast<const GVExprValue*>(value)->text;
 }
 
 bool needsQuotes(const wchar_t* text) {
@@ -214,7 +208,7 @@ wchar_t* Get_Describe(GVInstance* instance, const wchar_t* request) {
   if (describeDepth >= GV_DESCRIBE_MAX_DEPTH) return KcPoolStrDup(instance->pool, L"!", instance->subPool);
   ++describeDepth;
   // A crosstab report describes its source instance, built from its definition.
-  const bool redirect = instance->presentationStyle == 4 && instance->crosstabSource &&
+  const bool redirect = instance->presentationStyle == GV_PRESENTATION_CROSSTAB && instance->crosstabSource &&
                         instance->crosstabSource->report;
   GVDescribeContext context;
   const int failed = runRequests(instance, context, request, redirect ? instance : nullptr);
@@ -253,11 +247,6 @@ int gvDescribeAppend(GVDescribeContext* context, const wchar_t* text) {
   return appendText(context, text ? text : L"");
 }
 
-int gvDescribeAppendRaw(GVDescribeContext* context, const wchar_t* text) {
-  if (!context || !context->pool) return 0;
-  return appendText(context, text ? text : L"");
-}
-
 int gvDescribeAppendLong(GVDescribeContext* context, long value) {
   wchar_t digits[16];
   wsprintfW(digits, L"%ld", value);
@@ -271,7 +260,7 @@ int gvDescribeAppendBoolean(GVDescribeContext* context, int flag) {
 int gvDescribeAppendValue(GVDescribeContext* context, const GVExprNode* value, const wchar_t* text) {
   if (!value) return gvDescribeAppend(context, text && text[0] ? text : L"?");
   if (!hasKeptText(value->code)) return gvDescribeAppend(context, L"?");
-  const wchar_t* kept = keptText(value);
+  const wchar_t* kept = gvAttrKeptText(value);
   if (!kept) return gvDescribeAppend(context, L"?");
   if (!needsQuotes(kept)) return gvDescribeAppend(context, kept);
   std::wstring quoted;

@@ -8,10 +8,10 @@ class GVBand;
 class GVGroup;
 class GVGridvale;
 
-// Bands and groups: 1 answered, 0 theirs but failed, -1 not theirs. A band answers
-// its own attributes and its background; a group "header.*" and "trailer.*".
-int gvDescribeBand(GVDescribeContext* context, GVBand* band, const wchar_t* attribute);
-int gvDescribeGroup(GVDescribeContext* context, GVGroup* group, const wchar_t* attribute);
+// Bands and groups. A band answers its own attributes and its background; a group
+// "header.*" and "trailer.*".
+GVAnswer gvDescribeBand(GVDescribeContext* context, GVBand* band, const wchar_t* attribute);
+GVAnswer gvDescribeGroup(GVDescribeContext* context, GVGroup* group, const wchar_t* attribute);
 
 // The answers built from the whole report; 0 when answered.
 int gvDescribeAttributeList(GVDescribeContext* context);

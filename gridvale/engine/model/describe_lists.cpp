@@ -17,7 +17,7 @@
 #include "model/bands.h"
 #include "model/describe_internal.h"
 #include "model/gridvale.h"
-#include "model/gridvale_keywords.h"
+#include "model/gridvale_keywords_internal.h"
 #include "model/instance.h"
 #include "model/syntax_internal.h"
 #include "rowdata/item_values.h"

@@ -11,12 +11,12 @@
 
 #include "kxcommon/kc_pool.h"
 #include "model/bands.h"
-#include "model/describe_paths.h"
+#include "model/describe_paths_internal.h"
 #include "model/describe_internal.h"
 #include "model/gridvale.h"
-#include "model/gridvale_keywords.h"
+#include "model/gridvale_keywords_internal.h"
 #include "model/instance.h"
-#include "model/rich_text_settings.h"
+#include "model/rich_text_settings_internal.h"
 #include "model/syntax_writer.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
@@ -27,8 +27,6 @@ namespace {
 
 // What "objects.group" answers: a fixed text of the engine's own.
 constexpr wchar_t kObjectsGroupText[] = L"Gridvale report engine";
-
-bool equalsNoCase(const std::wstring& a, const wchar_t* b) { return _wcsicmp(a.c_str(), b) == 0; }
 
 // Switches the context to the crosstab display instance for one attribute, and back.
 class DisplayScope {
@@ -62,7 +60,7 @@ bool answeredByDisplay(int16_t token, int style) {
     case GV_RPT_SELECTED: case GV_RPT_SELECTED_DATA: case GV_RPT_STORAGE: case GV_RPT_STORAGEFULL:
       return true;
     case GV_RPT_FIRSTROWONPAGE: case GV_RPT_LASTROWONPAGE:
-      return style != 7;
+      return style != GV_PRESENTATION_RICHTEXT;
     default:
       return false;
   }
@@ -123,7 +121,7 @@ int ReportAnswer::Printer() {
 }
 
 int ReportAnswer::RowOnPage(bool last) {
-  if (I()->presentationStyle == 7) {
+  if (I()->presentationStyle == GV_PRESENTATION_RICHTEXT) {
     const LRESULT row = I()->window ? SendMessageW(I()->window, 3096, last ? 1 : 0, 0) : 0;
     return Long(static_cast<long>(row));
   }
@@ -140,7 +138,7 @@ int ReportAnswer::RowOnPage(bool last) {
 // The rich-text settings answer through the rich-text control, and only for the
 // rich-text style.
 int ReportAnswer::RichText(int16_t token) {
-  if (I()->presentationStyle != 7) return 1;
+  if (I()->presentationStyle != GV_PRESENTATION_RICHTEXT) return 1;
   struct Code {
     int16_t token;
     WPARAM code;
@@ -260,28 +258,28 @@ int ReportAnswer::Answer(int16_t token) {
     case GV_RPT_ZOOM: return Long(100);
 
     // --- yes / no ---
-    case GV_RPT_PRINT_BUTTONS: return Boolean(in->viewFlags & (1u << 31));
+    case GV_RPT_PRINT_BUTTONS: return Boolean(in->viewFlags & GV_VIEW_PRINT_BUTTONS);
     case GV_RPT_PRINT_CANUSEDEFAULTPRINTER: return Boolean(in->flags1 & GV_F1_PRINT_CANUSEDEFAULTPRINTER);
     case GV_RPT_PRINT_CLIPTEXT: return Boolean(in->flags1 & GV_F1_PRINT_CLIPTEXT);
     case GV_RPT_PRINT_COLLATE: return Boolean(in->modeFlags & GV_MODE_PRINT_COLLATE);
     case GV_RPT_PRINT_OVERRIDEPRINTJOB: return Boolean(in->flags1 & GV_F1_PRINT_OVERRIDEPRINTJOB);
     case GV_RPT_PRINT_PREVIEW: return Boolean(in->stateFlags & GV_STATE_PRINT_PREVIEW);
-    case GV_RPT_PRINT_PREVIEW_BACKGROUND: return Boolean(in->viewFlags & (1u << 3));
-    case GV_RPT_PRINT_PREVIEW_BUTTONS: return Boolean(in->viewFlags & (1u << 30));
-    case GV_RPT_PRINT_PREVIEW_OUTLINE: return Boolean(in->viewFlags & (1u << 11));
-    case GV_RPT_PRINT_BACKGROUND: return Boolean(in->viewFlags & (1u << 4));
+    case GV_RPT_PRINT_PREVIEW_BACKGROUND: return Boolean(in->viewFlags & GV_VIEW_PRINT_PREVIEW_BACKGROUND);
+    case GV_RPT_PRINT_PREVIEW_BUTTONS: return Boolean(in->viewFlags & GV_VIEW_PRINT_PREVIEW_BUTTONS);
+    case GV_RPT_PRINT_PREVIEW_OUTLINE: return Boolean(in->viewFlags & GV_VIEW_PRINT_PREVIEW_OUTLINE);
+    case GV_RPT_PRINT_BACKGROUND: return Boolean(in->viewFlags & GV_VIEW_PRINT_BACKGROUND);
     case GV_RPT_PRINT_PROMPT: return Boolean(in->modeFlags & GV_MODE_PRINT_PROMPT);
     case GV_RPT_SELECTED_MOUSE: return Boolean(in->stateFlags & GV_STATE_SELECTED_MOUSE);
     case GV_RPT_LABEL_TOPDOWN: return Boolean(label.topDown != 0);
     case GV_RPT_LABEL_SHEET: return Boolean(label.sheet != 0);
     case GV_RPT_GRID_COLUMNMOVE: return Boolean(in->modeFlags & GV_MODE_GRID_COLUMNMOVE);
-    case GV_RPT_HTMLGV: return Boolean(in->viewFlags & (1u << 26));
+    case GV_RPT_HTMLGV: return Boolean(in->viewFlags & GV_VIEW_HTMLGV);
     case GV_RPT_QUERYMODE: return Boolean(in->stateFlags & GV_STATE_QUERY_MODE);
     case GV_RPT_RETRIEVE_ASNEEDED: return Boolean(in->rowData && (in->rowData->flags & GV_TABLE_RETRIEVE_ASNEEDED));
     case GV_RPT_NESTED: return Boolean((in->style & GV_STYLE_NESTED) || (in->modeFlags & GV_MODE_NESTED_CHILD));
     case GV_RPT_NOUSERPROMPT: return Boolean(in->modeFlags & GV_MODE_NOUSERPROMPT);
-    case GV_RPT_HIDEGRAYLINE: return Boolean(in->viewFlags & (1u << 21));
-    case GV_RPT_SHOWBACKCOLORONXP: return Boolean(in->viewFlags & (1u << 6));
+    case GV_RPT_HIDEGRAYLINE: return Boolean(in->viewFlags & GV_VIEW_HIDEGRAYLINE);
+    case GV_RPT_SHOWBACKCOLORONXP: return Boolean(in->viewFlags & GV_VIEW_SHOWBACKCOLORONXP);
     // Settings only a modify sets, which the instance does not keep yet: their
     // unset value.
     case GV_RPT_PRINT_PREVIEW_RULERS: case GV_RPT_READONLY: case GV_RPT_REPLACETABWITHSPACE:
@@ -366,62 +364,63 @@ int ReportAnswer::Answer(int16_t token) {
 }
 
 // header.N.attribute / trailer.N.attribute: group N answers.
-int describeGroupPath(GVGridvale* report, GVDescribeContext* context, const wchar_t* path) {
+GVAnswer describeGroupPath(GVGridvale* report, GVDescribeContext* context, const wchar_t* path) {
   std::wstring attribute;
   GVGroup* group = gvGroupOfPath(report, path, false, &attribute);
-  return group && gvDescribeGroup(context, group, attribute.c_str()) > 0 ? 0 : 1;
+  return group && gvDescribeGroup(context, group, attribute.c_str()) == GVAnswer::Answered ? GVAnswer::Answered
+                                                                                          : GVAnswer::Failed;
 }
 
-// header [ n ] . word: the numbered header band answers; -1 when no "[" follows.
-int describeNumberedHeader(GVGridvale* report, GVDescribeContext* context) {
+// header [ n ] . word: the numbered header band answers; not this path when no "["
+// follows.
+GVAnswer describeNumberedHeader(GVGridvale* report, GVDescribeContext* context) {
   KCLEX scanner = context->scanner;
   KcLexToken* open = KcLexTakeValue(scanner, KC_LEX_PUNCT);
-  if (!open) return -1;
+  if (!open) return GVAnswer::NotMine;
   if (wcscmp(open->text, L"[") != 0) {
     KcLexPushBack(scanner, open, 1);
-    return -1;
+    return GVAnswer::NotMine;
   }
   KcLexRelease(context->pool, open);
   KcLexToken* number = KcLexTakeValue(scanner, KC_LEX_INTEGER);
   const int index = number ? _wtoi(number->text) : 0;
   if (number) KcLexRelease(context->pool, number);
-  if (!number) return 1;
+  if (!number) return GVAnswer::Failed;
   KcLexToken* close = KcLexTakeValue(scanner, KC_LEX_PUNCT);
   const bool closed = close && wcscmp(close->text, L"]") == 0;
   if (close) KcLexRelease(context->pool, close);
-  if (!closed) return 1;
+  if (!closed) return GVAnswer::Failed;
   KcLexToken* dot = KcLexTakeValue(scanner, KC_LEX_PUNCT);
   const bool dotted = dot && wcscmp(dot->text, L".") == 0;
   if (dot) KcLexRelease(context->pool, dot);
-  if (!dotted) return 1;
+  if (!dotted) return GVAnswer::Failed;
   KcLexToken* word = KcLexTakeValue(scanner, KC_LEX_WORD);
-  if (!word) return 1;
+  if (!word) return GVAnswer::Failed;
   GVHeaderBand* band = report->FirstHeaderBand();
   for (int n = 1; band && n < index; ++n) band = band->next;
-  const int answer = index >= 1 && band ? gvDescribeBand(context, band, word->text) : 0;
+  const GVAnswer answer = index >= 1 && band ? gvDescribeBand(context, band, word->text) : GVAnswer::Failed;
   KcLexRelease(context->pool, word);
   // A numbered header band that does not know the word: no other object does.
-  return answer > 0 ? 0 : 1;
+  return answer == GVAnswer::Answered ? GVAnswer::Answered : GVAnswer::Failed;
 }
 
-// The sub-object named by the head of a path, through its own describer: 1, 0 or
-// -1 as the sub-objects answer; 0 for a settings object the report does not have.
-int describeSubObject(GVGridvale* report, GVDescribeContext* context, const std::wstring& head,
-                      const wchar_t* rest, bool* known) {
-  *known = true;
-  if (equalsNoCase(head, L"detail")) return gvDescribeBand(context, report->DetailBand(), rest);
-  if (equalsNoCase(head, L"header")) return gvDescribeBand(context, report->FirstHeaderBand(), rest);
-  if (equalsNoCase(head, L"footer")) return gvDescribeBand(context, report->FooterBand(), rest);
-  if (equalsNoCase(head, L"summary")) return gvDescribeBand(context, report->SummaryBand(), rest);
-  if (equalsNoCase(head, L"table")) return gvDescribeTable(context, report->Table(), rest);
+// The sub-object named by the head of a path, through its own describer, as it
+// answers; failed for a settings object, tree or viewport the report does not have;
+// not its own when the head names no sub-object.
+GVAnswer describeSubObject(GVGridvale* report, GVDescribeContext* context, const std::wstring& head,
+                           const wchar_t* rest) {
+  if (gvPathHeadIs(head, L"detail")) return gvDescribeBand(context, report->DetailBand(), rest);
+  if (gvPathHeadIs(head, L"header")) return gvDescribeBand(context, report->FirstHeaderBand(), rest);
+  if (gvPathHeadIs(head, L"footer")) return gvDescribeBand(context, report->FooterBand(), rest);
+  if (gvPathHeadIs(head, L"summary")) return gvDescribeBand(context, report->SummaryBand(), rest);
+  if (gvPathHeadIs(head, L"table")) return gvDescribeTable(context, report->Table(), rest);
   if (gvSettingsKindOf(head.c_str()) >= 0) return gvDescribeSettings(context, head.c_str(), rest);
   static const wchar_t* const kAbsent[] = {L"tree", L"viewport3d"};
   // The tree and the viewport are made by their own work; a request that names one
   // the report does not have fails.
   for (const wchar_t* name : kAbsent)
-    if (equalsNoCase(head, name)) return 0;
-  *known = false;
-  return -1;
+    if (gvPathHeadIs(head, name)) return GVAnswer::Failed;
+  return GVAnswer::NotMine;
 }
 
 }  // namespace
@@ -432,21 +431,19 @@ int gvDescribeGridvale(GVGridvale* report, GVDescribeContext* context, const wch
   if (!addressed) return 1;
 
   if (_wcsicmp(attribute, L"header") == 0) {
-    const int numbered = describeNumberedHeader(addressed, context);
-    if (numbered >= 0) return numbered;
+    const GVAnswer numbered = describeNumberedHeader(addressed, context);
+    if (numbered != GVAnswer::NotMine) return gvAnswerAsReport(numbered);
   }
   const wchar_t* dot = wcschr(attribute, L'.');
   if (dot && iswdigit(dot[1])) {
     if (_wcsnicmp(attribute, L"header.", 7) != 0 && _wcsnicmp(attribute, L"trailer.", 8) != 0) return 1;
-    return describeGroupPath(addressed, context, attribute);
+    return gvAnswerAsReport(describeGroupPath(addressed, context, attribute));
   }
   std::wstring head;
   const wchar_t* rest = nullptr;
   if (dot && gvSplitSectionPath(attribute, dot, &head, &rest)) {
-    bool known = false;
-    const int answer = describeSubObject(addressed, context, head, rest, &known);
-    if (known && answer > 0) return 0;
-    if (known && answer == 0) return 1;
+    const GVAnswer answer = describeSubObject(addressed, context, head, rest);
+    if (answer != GVAnswer::NotMine) return gvAnswerAsReport(answer);
   }
   if (_wcsicmp(attribute, L"objects.group") == 0) {
     gvDescribeAppend(context, kObjectsGroupText);

@@ -15,7 +15,7 @@
 #include "control/instance_api.h"
 #include "gobs/gob_objects.h"
 #include "layout/screen_renderer.h"
-#include "model/report_styles.h"
+#include "model/report_styles_internal.h"
 #include "rowdata/table_data.h"
 #include "xml/settings.h"
 
@@ -139,10 +139,6 @@ int GVGridvale::WriteSyntax(GVWriteContext* context) {
 void GVGridvale::CrosstabReloaded(GVTableData*) {}
 int GVGridvale::CrosstabColumnInGroup(int, int) { return 0; }
 int GVGridvale::CrosstabColumnInGroup3(int, int, int, const wchar_t*) { return 0; }
-void GVGridvale::CrosstabHook9() {}
-void GVGridvale::CrosstabHook10() {}
-int GVGridvale::CrosstabHook11() { return 0; }
-void GVGridvale::CrosstabHook12() {}
 GVTableData* GVGridvale::CrosstabSourceTable() { return nullptr; }
 void GVGridvale::ModifyCrosstabGob(GVModifyContext*, GVGob*) {}
 void GVGridvale::CrosstabReloadState(int) {}
@@ -557,9 +553,9 @@ int gvCreateGridvaleObject(GVInstance* instance, GVGridvale** report) {
   if (!instance) return 0;
   GVGridvale* made = nullptr;
   switch (instance->presentationStyle) {
-    case 2: made = new (std::nothrow) GVLabelGV(instance); break;
-    case 4: made = new (std::nothrow) GVCrosstabGV(instance); break;
-    case 7: made = new (std::nothrow) GVRichTextGV(instance); break;
+    case GV_PRESENTATION_LABEL: made = new (std::nothrow) GVLabelGV(instance); break;
+    case GV_PRESENTATION_CROSSTAB: made = new (std::nothrow) GVCrosstabGV(instance); break;
+    case GV_PRESENTATION_RICHTEXT: made = new (std::nothrow) GVRichTextGV(instance); break;
     default: made = new (std::nothrow) GVGridvale(instance); break;
   }
   if (report) *report = made;

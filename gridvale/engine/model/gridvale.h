@@ -46,14 +46,11 @@ class GVGridvale : public GVVisualObject {
   // Readies the object tree for use once a data side exists; 1 when done.
   virtual int Bind();  // 5
 
-  // Crosstab hooks (6-15): nothing in the base report object.
+  // Crosstab hooks (6-15; 9-12 have no work in this engine and are not declared):
+  // nothing in the base report object.
   virtual void CrosstabReloaded(GVTableData* oldTable);                              // 6
   virtual int CrosstabColumnInGroup(int column, int group);                          // 7
   virtual int CrosstabColumnInGroup3(int column, int group, int level, const wchar_t* text);  // 8
-  virtual void CrosstabHook9();                                                      // 9
-  virtual void CrosstabHook10();                                                     // 10
-  virtual int CrosstabHook11();                                                      // 11
-  virtual void CrosstabHook12();                                                     // 12
   virtual GVTableData* CrosstabSourceTable();                                        // 13
   virtual void ModifyCrosstabGob(GVModifyContext* context, GVGob* gob);              // 14
   virtual void CrosstabReloadState(int code);                                        // 15

@@ -11,14 +11,14 @@ template <class Hook>
 Hook findHook(const GVInstance* instance, Hook GVInstance::*field) {
   if (!instance) return nullptr;
   if (Hook hook = instance->*field) return hook;
-  if (instance->presentationStyle == 4 && instance->crosstabSource)
+  if (instance->presentationStyle == GV_PRESENTATION_CROSSTAB && instance->crosstabSource)
     if (Hook hook = instance->crosstabSource->*field) return hook;
   if (!(instance->modeFlags & GV_MODE_NESTED_CHILD)) return nullptr;
   const auto* entry = static_cast<const GVNestedEntry*>(instance->nestedBlock);
   const GVInstance* parent = entry ? entry->parent : nullptr;
   if (!parent) return nullptr;
   if (Hook hook = parent->*field) return hook;
-  if (parent->presentationStyle == 4 && parent->crosstabSource)
+  if (parent->presentationStyle == GV_PRESENTATION_CROSSTAB && parent->crosstabSource)
     return parent->crosstabSource->*field;
   return nullptr;
 }

@@ -15,6 +15,7 @@
 
 #include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_pool.h"
+#include "model/host_hooks.h"
 
 struct GVTableData;
 struct GVBandRecord;
@@ -28,24 +29,6 @@ class GVGridvale;
 class GVDataBuffer;
 class GVScreenRenderer;
 class GVRowSlabs;
-
-// The host's resource locator: (name, out buffer, capacity in characters, two
-// caller flags) -> nonzero when it wrote the name to open into the buffer.
-typedef int (*GVResourceLocatorHook)(const wchar_t* name, wchar_t* buffer, int capacity,
-                                     int flags1, int flags2);
-// The host's external-function hook (the same shape as the expression engine's
-// GVExternalFunctionHook): (name, argument count, argument types, argument values,
-// result, evaluate flag) -> nonzero when the host knows the function.
-typedef int (*GVHostFunctionHook)(const wchar_t* name, int argumentCount,
-                                  const uint16_t* argumentTypes, void** argumentValues,
-                                  void* result, int evaluate);
-
-// What a host hands to a compile: its hooks and its own data.
-struct GVHostHooks {
-  GVHostFunctionHook externalFunction;  // or null
-  GVResourceLocatorHook resourceLocator;  // or null
-  void* hostContext;                      // passed back untouched
-};
 
 // The head of a nested child report's nested-report entry: the rest of the entry
 // belongs to the nested-report code.
@@ -143,7 +126,7 @@ struct GVInstance {
   GVGobRecord** sparseList;       // the objects the sparse text names
   uint16_t sparseCount;
   uint16_t sparseCapacity;
-  int16_t presentationStyle;  // 1 grid, 2 label, 4 crosstab, 7 rich text, 9 tree
+  int16_t presentationStyle;  // GV_PRESENTATION_*, 0-9 as written
   int32_t gridColor;          // -1 when not given
   GVPrintSettings print;
   uint32_t flags1;  // flag word 1 (GV_F1_*)
@@ -250,6 +233,16 @@ struct GVInstance {
 
 #pragma pack(pop)
 
+// Presentation style codes (GVInstance::presentationStyle); the other codes up to 9
+// are kept as written.
+enum : int16_t {
+  GV_PRESENTATION_GRID = 1,
+  GV_PRESENTATION_LABEL = 2,
+  GV_PRESENTATION_CROSSTAB = 4,
+  GV_PRESENTATION_RICHTEXT = 7,
+  GV_PRESENTATION_TREE = 9,
+};
+
 // Window style bits of a control (GVInstance::style).
 enum : uint32_t {
   GV_STYLE_OWN_SCROLLBARS = 0x1,
@@ -302,10 +295,20 @@ enum : uint32_t {
 
 // Flag word 4 (viewFlags).
 enum : uint32_t {
+  GV_VIEW_PRINT_PREVIEW_BACKGROUND = 1u << 3,
+  GV_VIEW_PRINT_BACKGROUND = 1u << 4,
+  GV_VIEW_SHOWBACKCOLORONXP = 1u << 6,
+  GV_VIEW_GOBS_REMOVED = 1u << 7,  // gobs of the report were removed
   GV_VIEW_DESCRIBE_EVALUATING = 1u << 8,
+  GV_VIEW_PRINT_PREVIEW_OUTLINE = 1u << 11,
+  GV_VIEW_MEASURING = 1u << 15,  // a gob is visited for measurement
   GV_VIEW_XSLFO = 1u << 20,
+  GV_VIEW_HIDEGRAYLINE = 1u << 21,
   GV_VIEW_WEB_PAGES = 1u << 24,
   GV_VIEW_PLAIN_TEXT = 1u << 25,
+  GV_VIEW_HTMLGV = 1u << 26,
+  GV_VIEW_PRINT_PREVIEW_BUTTONS = 1u << 30,
+  GV_VIEW_PRINT_BUTTONS = 1u << 31,
 };
 
 // 1 when the record's tag reads "pgv" and a NUL.

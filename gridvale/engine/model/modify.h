@@ -31,6 +31,7 @@ struct GVGobRecord;
 struct GVExprNode;
 struct GVExprContext;
 class GVGridvale;
+class GVGob;
 
 // What the requests ask of the end of the modify, each 0 or 1.
 struct GVModifyFlags {
@@ -110,13 +111,9 @@ wchar_t* gvModifyTakeWordOrString(GVModifyContext* context);
 // 1 or 0 from TRUE/YES or FALSE/NO as a word or quoted string; anything else sets
 // the flag (a word is consumed).
 int gvModifyTakeBoolean(GVModifyContext* context, int16_t* error);
-// 1 when the next token is the punctuation "=" / "," / `text` (consumed).
+// 1 when the next token is the punctuation "=" / `text` (consumed).
 int gvModifyTakeEquals(GVModifyContext* context);
-int gvModifyTakeComma(GVModifyContext* context);
 int gvModifyTakePunctuation(GVModifyContext* context, const wchar_t* text);
-// 0 and the value of an integer token (no sign, no brackets), 1 when none follows or
-// it does not fit 32 bits.
-int gvModifyTakeInteger(GVModifyContext* context, int32_t* value);
 // 1 and the value of a quoted "[+|-]digits" text (no digits: 0); 0 otherwise.
 int gvModifyTakeQuotedInteger(GVModifyContext* context, int32_t* value);
 // 1 and the value: an optional punctuation token ("-" negates, another is consumed
@@ -147,6 +144,9 @@ GVNamedExprList* gvModifyNamedExpressions(GVModifyContext* context, int16_t* err
                                           const wchar_t* text, GVNamedExprList* list);
 // Frees a named-expression list with its names and values.
 void gvModifyFreeNamedExpressions(GVModifyContext* context, GVNamedExprList* list);
+// Removes the gob from the name tables, its band's lists and the report: its
+// expressions and record are freed and the object deleted.
+void gvModifyDestroyGob(GVGridvale* report, GVModifyContext* context, GVGob* gob);
 // Parses the value's kept text again (as its own kind with `typed`, else any kind; an
 // integer keeps its unit axis) and replaces the value; the slot becomes null when the
 // text no longer parses. 1 when a value is there afterwards.

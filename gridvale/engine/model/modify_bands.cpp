@@ -8,7 +8,7 @@
 #include "model/gridvale.h"
 #include "model/instance.h"
 #include "model/modify_internal.h"
-#include "model/rich_text_settings.h"
+#include "model/rich_text_settings_internal.h"
 #include "model/syntax_internal.h"
 
 namespace {
@@ -53,7 +53,7 @@ int richTextPart(const GVInstance* instance, const GVBandRecord* band) {
 int modifyRichText(GVModifyContext* context, GVBandRecord* band) {
   GVInstance* instance = context->instance;
   const int part = richTextPart(instance, band);
-  if (instance->presentationStyle != 7 || part < 0) return 0;
+  if (instance->presentationStyle != GV_PRESENTATION_RICHTEXT || part < 0) return 0;
   wchar_t* text = gvModifyTakeString(context);
   if (!text) return 0;
   GVRichTextSettings* settings = instance->richTextSettings;

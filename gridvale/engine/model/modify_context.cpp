@@ -90,7 +90,7 @@ int modifyPath(GVGridvale* report, GVModifyContext* context, const wchar_t* word
   GVInstance* instance = context->instance;
   if (GVGobRecord* record = report ? report->FindObjectByName(head.c_str()) : nullptr) {
     *named = true;
-    if (instance->presentationStyle == 2) context->flags.labelHooks = 1;
+    if (instance->presentationStyle == GV_PRESENTATION_LABEL) context->flags.labelHooks = 1;
     if (!gvModifyTakeEquals(context)) return 1;
     return gvModifyGobRecord(context, record, rest.c_str());
   }
@@ -261,7 +261,7 @@ wchar_t* gvModify(GVGridvale* report, const wchar_t* text) {
   }
   // A crosstab changes the source built from its definition; the crosstab itself
   // is rebuilt from it (or written alongside) afterwards.
-  if (instance->presentationStyle == 4 && instance->crosstabSource && instance->crosstabSource->report &&
+  if (instance->presentationStyle == GV_PRESENTATION_CROSSTAB && instance->crosstabSource && instance->crosstabSource->report &&
       !(instance->modeFlags & (1u << 15))) {
     context.instance = instance->crosstabSource;
     context.crosstabDisplay = instance;

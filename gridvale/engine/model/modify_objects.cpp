@@ -21,6 +21,7 @@
 #include "model/gridvale.h"
 #include "model/instance.h"
 #include "model/modify_internal.h"
+#include "model/section_readers.h"
 #include "model/tab_order.h"
 #include "rowdata/table_data.h"
 #include "rowdata/table_modify.h"

@@ -137,18 +137,6 @@ int gvModifyTakePunctuation(GVModifyContext* context, const wchar_t* text) {
 }
 
 int gvModifyTakeEquals(GVModifyContext* context) { return gvModifyTakePunctuation(context, L"="); }
-int gvModifyTakeComma(GVModifyContext* context) { return gvModifyTakePunctuation(context, L","); }
-
-int gvModifyTakeInteger(GVModifyContext* context, int32_t* value) {
-  KcLexToken* token = take(context, KC_LEX_INTEGER);
-  if (!token) return 1;
-  int32_t result = 0;
-  const bool fits = digitsValue(token->text, false, false, &result);
-  drop(context, token);
-  if (!fits) return 1;
-  if (value) *value = result;
-  return 0;
-}
 
 int gvModifyTakeQuotedInteger(GVModifyContext* context, int32_t* value) {
   KcLexToken* token = take(context, KC_LEX_STRING);

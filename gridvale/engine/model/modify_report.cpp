@@ -17,19 +17,17 @@
 #include "gobs/gob_record.h"
 #include "layout/page_layout.h"
 #include "model/bands.h"
-#include "model/describe_paths.h"
+#include "model/describe_paths_internal.h"
 #include "model/gridvale.h"
-#include "model/gridvale_keywords.h"
+#include "model/gridvale_keywords_internal.h"
 #include "model/instance.h"
 #include "model/modify_internal.h"
-#include "model/rich_text_settings.h"
+#include "model/rich_text_settings_internal.h"
 #include "rowdata/table_data.h"
 #include "rowdata/table_modify.h"
 #include "xml/settings.h"
 
 namespace {
-
-bool equalsNoCase(const std::wstring& a, const wchar_t* b) { return _wcsicmp(a.c_str(), b) == 0; }
 
 void setBit(uint32_t& word, uint32_t bit, bool on) {
   if (on) word |= bit;
@@ -320,14 +318,14 @@ int ReportModifier::PrintPreview() {
   bool on = false;
   if (!Boolean(&on)) return 1;
   GVInstance* target = Display();
-  if (target->presentationStyle == 7) {
+  if (target->presentationStyle == GV_PRESENTATION_RICHTEXT) {
     if (target->window) SendMessageW(target->window, 3013, on ? 1 : 0, 0);
     return 0;
   }
   const bool nested = (target->style & GV_STYLE_NESTED) || (target->modeFlags & GV_MODE_NESTED_CHILD);
   // A nested report and a label report are shown as their pages: they cannot leave
   // the preview.
-  if (!on && (nested || target->presentationStyle == 2)) return 1;
+  if (!on && (nested || target->presentationStyle == GV_PRESENTATION_LABEL)) return 1;
   setBit(target->stateFlags, GV_STATE_PRINT_PREVIEW, on);
   if (on) target->stateFlags |= 1u << 28;
   if (target != I()) {
@@ -376,7 +374,7 @@ int ReportModifier::RichText(int16_t token) {
   // The rich-text options exist for the rich-text style only; nothing is read for
   // another style, so the value is read as the next request.
   GVInstance* instance = I();
-  if (instance->presentationStyle != 7) return 1;
+  if (instance->presentationStyle != GV_PRESENTATION_RICHTEXT) return 1;
   struct Option {
     int16_t token;
     WPARAM code;
@@ -427,7 +425,7 @@ int ReportModifier::RichText(int16_t token) {
 int ReportModifier::QueryCondition() const {
   const GVInstance* instance = I();
   const int style = instance->presentationStyle;
-  if (style == 3 || style == 4 || style == 7) return 1;
+  if (style == 3 || style == GV_PRESENTATION_CROSSTAB || style == GV_PRESENTATION_RICHTEXT) return 1;
   if ((instance->style & GV_STYLE_NESTED) || gvHasNestedParent(instance)) return 1;
   if (instance->rowsPerDetail > 1) return 1;
   if (!instance->rowData || instance->rowData->sourceKind != GV_SOURCE_SELECT) return 1;
@@ -447,7 +445,7 @@ int ReportModifier::QueryMode() {
   bool on = false;
   if (!Boolean(&on)) return 1;
   const int style = I()->presentationStyle;
-  if (style == 2 || QueryCondition()) return 1;
+  if (style == GV_PRESENTATION_LABEL || QueryCondition()) return 1;
   const bool current = (I()->stateFlags & GV_STATE_QUERY_MODE) != 0;
   // Entering or leaving query mode is the query-mode manager's; without it only the
   // mode in force is accepted.
@@ -462,7 +460,7 @@ int ReportModifier::QuerySort() {
   else if (_wcsicmp(word, L"yes") == 0) value = 1;
   else if (_wcsicmp(word, L"name") == 0) value = 2;
   KcPoolFree(c_->pool, word);
-  if (value < 0 || I()->presentationStyle == 2 || QueryCondition()) return 1;
+  if (value < 0 || I()->presentationStyle == GV_PRESENTATION_LABEL || QueryCondition()) return 1;
   // Query sort runs through the query-mode manager; without it the sort stays off.
   return value == 0 ? 0 : 1;
 }
@@ -515,7 +513,7 @@ int ReportModifier::Processing() {
   int32_t value = 0;
   if (!Ranged(&value, 0, 9)) return 1;
   // A crosstab is built from its definition; it cannot become another style.
-  if (I()->presentationStyle == 4) return 1;
+  if (I()->presentationStyle == GV_PRESENTATION_CROSSTAB) return 1;
   I()->presentationStyle = static_cast<int16_t>(value);
   gvModifyInvalidateWindow(I(), TRUE);
   return 0;
@@ -571,21 +569,21 @@ int ReportModifier::Apply(int16_t token) {
       return PrintLong(token);
     case GV_RPT_PRINT_COLLATE: return FlagBit(&GVInstance::modeFlags, GV_MODE_PRINT_COLLATE, true);
     case GV_RPT_PRINT_PROMPT: return FlagBit(&GVInstance::modeFlags, GV_MODE_PRINT_PROMPT, true);
-    case GV_RPT_PRINT_BUTTONS: return FlagBit(&GVInstance::viewFlags, 1u << 31, false);
+    case GV_RPT_PRINT_BUTTONS: return FlagBit(&GVInstance::viewFlags, GV_VIEW_PRINT_BUTTONS, false);
     case GV_RPT_PRINT_CLIPTEXT: return FlagBit(&GVInstance::flags1, GV_F1_PRINT_CLIPTEXT, false);
     case GV_RPT_PRINT_OVERRIDEPRINTJOB: return FlagBit(&GVInstance::flags1, GV_F1_PRINT_OVERRIDEPRINTJOB, false);
     case GV_RPT_PRINT_CANUSEDEFAULTPRINTER: return CanUseDefaultPrinter();
     case GV_RPT_PRINT_PREVIEW: return PrintPreview();
     case GV_RPT_PRINT_BACKGROUND:
     case GV_RPT_PRINT_PREVIEW_BACKGROUND: {
-      const int result = FlagBit(&GVInstance::viewFlags, token == GV_RPT_PRINT_BACKGROUND ? 1u << 4 : 1u << 3, true);
+      const int result = FlagBit(&GVInstance::viewFlags, token == GV_RPT_PRINT_BACKGROUND ? GV_VIEW_PRINT_BACKGROUND : GV_VIEW_PRINT_PREVIEW_BACKGROUND, true);
       if (result == 0) c_->flags.relayoutMark = 1;
       return result;
     }
     case GV_RPT_PRINT_PREVIEW_BUTTONS:
     case GV_RPT_PRINT_PREVIEW_OUTLINE: {
       const int result =
-          FlagBit(&GVInstance::viewFlags, token == GV_RPT_PRINT_PREVIEW_BUTTONS ? 1u << 30 : 1u << 11, false);
+          FlagBit(&GVInstance::viewFlags, token == GV_RPT_PRINT_PREVIEW_BUTTONS ? GV_VIEW_PRINT_PREVIEW_BUTTONS : GV_VIEW_PRINT_PREVIEW_OUTLINE, false);
       if (result == 0) c_->flags.relayoutMark = 1;
       return result;
     }
@@ -634,10 +632,10 @@ int ReportModifier::Apply(int16_t token) {
       return 0;
     }
     case GV_RPT_SELECTED_MOUSE: return FlagBit(&GVInstance::stateFlags, GV_STATE_SELECTED_MOUSE, true);
-    case GV_RPT_HTMLGV: return FlagBit(&GVInstance::viewFlags, 1u << 26, true);
+    case GV_RPT_HTMLGV: return FlagBit(&GVInstance::viewFlags, GV_VIEW_HTMLGV, true);
     case GV_RPT_NOUSERPROMPT: return FlagBit(&GVInstance::modeFlags, GV_MODE_NOUSERPROMPT, true);
-    case GV_RPT_HIDEGRAYLINE: return FlagBit(&GVInstance::viewFlags, 1u << 21, false);
-    case GV_RPT_SHOWBACKCOLORONXP: return FlagBit(&GVInstance::viewFlags, 1u << 6, false);
+    case GV_RPT_HIDEGRAYLINE: return FlagBit(&GVInstance::viewFlags, GV_VIEW_HIDEGRAYLINE, false);
+    case GV_RPT_SHOWBACKCOLORONXP: return FlagBit(&GVInstance::viewFlags, GV_VIEW_SHOWBACKCOLORONXP, false);
     case GV_RPT_ZOOM: return Zoom();
     case GV_RPT_PROCESSING: return Processing();
     case GV_RPT_HORIZONTALSCROLLPOSITION: case GV_RPT_HORIZONTALSCROLLPOSITION2:
@@ -665,7 +663,7 @@ int ReportModifier::Apply(int16_t token) {
 
     // --- yes/no settings kept by the control ---
     case GV_RPT_READONLY:
-      if (in->presentationStyle == 4) return 1;
+      if (in->presentationStyle == GV_PRESENTATION_CROSSTAB) return 1;
       return DropBoolean();
     case GV_RPT_REPLACETABWITHSPACE: case GV_RPT_SHOWDEFINITION: case GV_RPT_SCROLLBYPAGE:
     case GV_RPT_PUSHCUTCONTROLTONEXTPAGE:
@@ -762,11 +760,11 @@ int modifyNumberedHeader(GVGridvale* report, GVModifyContext* context) {
 int modifySubObject(GVGridvale* report, GVModifyContext* context, const std::wstring& head, const wchar_t* rest,
                     bool* known) {
   *known = true;
-  if (equalsNoCase(head, L"detail")) return gvModifyBand(context, report->DetailBand(), rest);
-  if (equalsNoCase(head, L"header")) return gvModifyBand(context, report->FirstHeaderBand(), rest);
-  if (equalsNoCase(head, L"footer")) return gvModifyBand(context, report->FooterBand(), rest);
-  if (equalsNoCase(head, L"summary")) return gvModifyBand(context, report->SummaryBand(), rest);
-  if (equalsNoCase(head, L"table")) return gvModifyTable(context, report->Table(), rest);
+  if (gvPathHeadIs(head, L"detail")) return gvModifyBand(context, report->DetailBand(), rest);
+  if (gvPathHeadIs(head, L"header")) return gvModifyBand(context, report->FirstHeaderBand(), rest);
+  if (gvPathHeadIs(head, L"footer")) return gvModifyBand(context, report->FooterBand(), rest);
+  if (gvPathHeadIs(head, L"summary")) return gvModifyBand(context, report->SummaryBand(), rest);
+  if (gvPathHeadIs(head, L"table")) return gvModifyTable(context, report->Table(), rest);
   if (gvSettingsKindOf(head.c_str()) >= 0) {
     // The settings of a crosstab are carried into the source it shows.
     GVSettingsModify settings = {};
@@ -781,7 +779,7 @@ int modifySubObject(GVGridvale* report, GVModifyContext* context, const std::wst
   }
   // The tree and the viewport answer through their own objects; a request naming
   // one the report does not hold fails.
-  if (equalsNoCase(head, L"tree") || equalsNoCase(head, L"viewport3d")) return 0;
+  if (gvPathHeadIs(head, L"tree") || gvPathHeadIs(head, L"viewport3d")) return 0;
   *known = false;
   return -1;
 }

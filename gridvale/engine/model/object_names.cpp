@@ -1,6 +1,6 @@
 // Names of report objects and of the columns and computed fields of generated
 // reports.
-#include "model/object_names.h"
+#include "model/object_names_internal.h"
 
 #include <stdio.h>
 #include <string.h>

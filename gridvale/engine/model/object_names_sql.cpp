@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "model/object_names.h"
+#include "model/object_names_internal.h"
 
 namespace {
 

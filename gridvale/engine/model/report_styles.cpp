@@ -1,4 +1,4 @@
-#include "model/report_styles.h"
+#include "model/report_styles_internal.h"
 
 int GVRichTextGV::Bind() {
   const int bound = GVGridvale::Bind();

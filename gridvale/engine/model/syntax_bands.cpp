@@ -10,7 +10,8 @@
 #include "model/band_records.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
-#include "model/rich_text_settings.h"
+#include "model/rich_text_settings_internal.h"
+#include "model/section_readers.h"
 #include "model/syntax_context.h"
 #include "model/syntax_internal.h"
 #include "rowdata/table_data.h"
@@ -22,7 +23,7 @@ constexpr size_t kBackgroundBytes = sizeof(GVBandRecord::background);
 
 enum class BandKind { kDetail, kFooter, kSummary, kHeader };
 
-bool richText(const GVCompileContext* context) { return context->instance->presentationStyle == 7; }
+bool richText(const GVCompileContext* context) { return context->instance->presentationStyle == GV_PRESENTATION_RICHTEXT; }
 
 // Replaces a kept pointer text of a band record (a scanner token record).
 void keepPointer(GVCompileContext* context, void*& slot, KcLexToken* token) {

@@ -13,6 +13,7 @@
 #include "layout/messages.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
+#include "model/section_readers.h"
 #include "model/syntax_context.h"
 #include "model/syntax_internal.h"
 #include "rowdata/table_data.h"
@@ -29,7 +30,7 @@ int readSummary(GVCompileContext* context, int16_t, int) { return gvSyntaxParseS
 int readHeader(GVCompileContext* context, int16_t, int index) { return gvSyntaxParseHeader(context, index); }
 int readGroup(GVCompileContext* context, int16_t, int) { return gvSyntaxParseGroup(context); }
 int readSparse(GVCompileContext* context, int16_t, int) { return gvSyntaxParseSparse(context); }
-int readTable(GVCompileContext* context, int16_t, int) { return gvSyntaxParseTable(context); }
+int readTable(GVCompileContext* context, int16_t, int) { return gvCompileTable(context); }
 int readData(GVCompileContext* context, int16_t, int) { return gvSyntaxReadData(context); }
 
 // The generator, export and import settings sections.
@@ -70,52 +71,53 @@ constexpr wchar_t kHeaderMark[] = L"$KXExport";
 
 }  // namespace
 
-// One reader per section keyword. Sections whose readers are not built yet (the
-// tree and the 3-D viewport) stay null: the compile then fails with the syntax
-// message.
+// One reader per section keyword, with the folder that owns the objects it makes
+// (model/section_readers.h declares the readers by owner). Sections whose readers are
+// not built yet (the tree and the 3-D viewport) stay null: the compile then fails with
+// the syntax message.
 const GVSectionReader gvSectionReaders[GV_SECTION_COUNT] = {
-    /* BITMAP */ readGob,
-    /* BUTTON */ readGob,
-    /* COLUMN */ readGob,
-    /* COMBINE */ readCombine,
-    /* COMPUTE */ readGob,
-    /* CROSSTAB */ readGob,
-    /* CSSGEN */ readSettings,
-    /* CUSTOM */ readNever,
-    /* DATA */ readData,
-    /* DETAIL */ readDetail,
-    /* ELLIPSE */ readGob,
-    /* EXPORT.PDF */ readSettings,
-    /* EXPORT.XHTML */ readSettings,
-    /* EXPORT.XML */ readSettings,
-    /* FOOTER */ readFooter,
-    /* GRAPH */ readGob,
-    /* GRIDVALE */ readGridvale,
-    /* GROUP */ readGroup,
-    /* GROUPBOX */ readGob,
-    /* HEADER */ readHeader,
-    /* HTMLGEN */ readSettings,
-    /* HTMLTABLE */ readSettings,
-    /* IMPORT.XML */ readSettings,
-    /* INKPIC */ readGob,
-    /* JSGEN */ readSettings,
-    /* LINE */ readGob,
-    /* OLE */ readGob,
-    /* OVAL */ readGob,
-    /* RECTANGLE */ readGob,
-    /* REPORT */ readGob,
-    /* ROUNDRECTANGLE */ readGob,
-    /* SPARSE */ readSparse,
-    /* SUMMARY */ readSummary,
-    /* TABLE */ readTable,
-    /* TABLEBLOB */ readGob,
-    /* TABLECOLUMN */ readNever,
-    /* TEXT */ readGob,
-    /* TREE */ nullptr,
-    /* VIEWPORT3D */ nullptr,
-    /* XHTMLGEN */ readSettings,
-    /* XMLGEN */ readSettings,
-    /* XSLTGEN */ readSettings,
+    /* BITMAP */ readGob,               // gobs
+    /* BUTTON */ readGob,               // gobs
+    /* COLUMN */ readGob,               // gobs
+    /* COMBINE */ readCombine,          // model
+    /* COMPUTE */ readGob,              // gobs
+    /* CROSSTAB */ readGob,             // gobs
+    /* CSSGEN */ readSettings,          // xml
+    /* CUSTOM */ readNever,             // model
+    /* DATA */ readData,                // rowdata
+    /* DETAIL */ readDetail,            // model
+    /* ELLIPSE */ readGob,              // gobs
+    /* EXPORT.PDF */ readSettings,      // xml
+    /* EXPORT.XHTML */ readSettings,    // xml
+    /* EXPORT.XML */ readSettings,      // xml
+    /* FOOTER */ readFooter,            // model
+    /* GRAPH */ readGob,                // gobs
+    /* GRIDVALE */ readGridvale,        // model
+    /* GROUP */ readGroup,              // model
+    /* GROUPBOX */ readGob,             // gobs
+    /* HEADER */ readHeader,            // model
+    /* HTMLGEN */ readSettings,         // xml
+    /* HTMLTABLE */ readSettings,       // xml
+    /* IMPORT.XML */ readSettings,      // xml
+    /* INKPIC */ readGob,               // gobs
+    /* JSGEN */ readSettings,           // xml
+    /* LINE */ readGob,                 // gobs
+    /* OLE */ readGob,                  // gobs
+    /* OVAL */ readGob,                 // gobs
+    /* RECTANGLE */ readGob,            // gobs
+    /* REPORT */ readGob,               // gobs
+    /* ROUNDRECTANGLE */ readGob,       // gobs
+    /* SPARSE */ readSparse,            // model
+    /* SUMMARY */ readSummary,          // model
+    /* TABLE */ readTable,              // rowdata
+    /* TABLEBLOB */ readGob,            // gobs
+    /* TABLECOLUMN */ readNever,        // model
+    /* TEXT */ readGob,                 // gobs
+    /* TREE */ nullptr,                 // not built yet
+    /* VIEWPORT3D */ nullptr,           // not built yet
+    /* XHTMLGEN */ readSettings,        // xml
+    /* XMLGEN */ readSettings,          // xml
+    /* XSLTGEN */ readSettings,         // xml
 };
 
 // --- the section loop -------------------------------------------------------------
@@ -294,14 +296,19 @@ GVInstance* gvCompile(const wchar_t* source, wchar_t* errorBuffer, const GVHostH
 
 // --- expression context wrappers ----------------------------------------------------
 
-GVExprContext* gvExprContextInit(GVInstance* instance) {
-  if (!instance) return nullptr;
+GVExprContextSetup gvExprContextSetupOf(const GVInstance* instance) {
   GVExprContextSetup setup = {};
   setup.pool = instance->pool;
   setup.sub = instance->subPool;
   setup.groupCount = instance->groupCount;
   setup.namedObjects = instance->nameTable;
-  setup.externalHook = reinterpret_cast<GVExternalFunctionHook>(instance->externalFunction);
+  setup.externalHook = instance->externalFunction;
+  return setup;
+}
+
+GVExprContext* gvExprContextInit(GVInstance* instance) {
+  if (!instance) return nullptr;
+  GVExprContextSetup setup = gvExprContextSetupOf(instance);
   GVExprColumnSource* columns = nullptr;
   GVTableData* table = instance->rowData;
   const int count = table ? table->ColumnCount() : 0;

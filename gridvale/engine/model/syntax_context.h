@@ -1,6 +1,6 @@
-// Reading report source: the compile context, keyword tables, the token readers
-// every section reader uses, and the section table through which the compiler
-// hands each section to the reader of the object it makes.
+// Reading report source: the compile context, keyword tables and the token readers
+// every section reader uses. The section table through which the compiler hands
+// each section to the reader of the object it makes is in model/section_readers.h.
 //
 // Conventions of every reader here:
 // - a reader takes at most the tokens it needs; a token of the wrong punctuation
@@ -40,6 +40,13 @@ typedef GVExprValue GVAttrValue;
 inline GVAttrValue* gvAttrValue(GVExprNode* node) { return reinterpret_cast<GVAttrValue*>(node); }
 inline const GVAttrValue* gvAttrValue(const GVExprNode* node) {
   return reinterpret_cast<const GVAttrValue*>(node);
+}
+// The text an attribute value keeps as written (typed values and expression lists
+// keep it right after the head); null for a null value.
+inline const wchar_t* gvAttrKeptText(const GVExprNode* node) {
+  if (!node) return nullptr;
+  if (node->code == GV_EXPR_LIST) return reinterpret_cast<const GVExprList*>(node)->text;
+  return gvAttrValue(node)->text;
 }
 
 // Value kinds an attribute reader asks for (the expected code of the parser).
@@ -96,6 +103,8 @@ int16_t gvLookupKeyword(const wchar_t* name, const GVKeywordEntry* table, int16_
 const wchar_t* gvLookupKeywordName(int16_t token, const GVKeywordEntry* table, int16_t count);
 // The case-insensitive order of keyword tables (<0, 0, >0); tests check tables with it.
 int gvKeywordCompare(const wchar_t* a, const wchar_t* b);
+// 1 for YES or TRUE, 0 for NO or FALSE (any case), -1 for any other word or null.
+int16_t gvBooleanWord(const wchar_t* word);
 
 // ---------------------------------------------------------------------------
 // The compile context
@@ -151,8 +160,6 @@ int gvSyntaxSetErrorPosition(GVCompileContext* context);
 wchar_t* gvSyntaxPositionMessage(KCPOOL pool, KCSUBPOOL sub, KCLEX scanner);
 // Records message `id` (without placeholders) unless an error text is set; gives 1.
 int gvSyntaxSetErrorMessage(GVCompileContext* context, uint16_t id);
-// Records a text of the caller's unless an error text is set (cut to fit); gives 1.
-int gvSyntaxSetErrorText(GVCompileContext* context, const wchar_t* text);
 // 1 when the context holds an error text.
 inline int gvSyntaxHasError(const GVCompileContext* context) {
   return context && context->errorText[0] ? 1 : 0;
@@ -267,93 +274,6 @@ GVBandRecord* gvSyntaxTakeBand(GVCompileContext* context, int16_t* error);
 // "(" items ")": column numbers or quoted expressions; null on error.
 GVExprNode** gvSyntaxTakeGroupBy(GVCompileContext* context, uint16_t* count);
 
-// ---------------------------------------------------------------------------
-// Sections
-
-// Section tokens: the position of each keyword in the section table.
-enum GVSectionToken : int16_t {
-  GV_SECTION_BITMAP = 0,
-  GV_SECTION_BUTTON,
-  GV_SECTION_COLUMN,
-  GV_SECTION_COMBINE,
-  GV_SECTION_COMPUTE,
-  GV_SECTION_CROSSTAB,
-  GV_SECTION_CSSGEN,
-  GV_SECTION_CUSTOM,
-  GV_SECTION_DATA,
-  GV_SECTION_DETAIL,
-  GV_SECTION_ELLIPSE,
-  GV_SECTION_EXPORT_PDF,
-  GV_SECTION_EXPORT_XHTML,
-  GV_SECTION_EXPORT_XML,
-  GV_SECTION_FOOTER,
-  GV_SECTION_GRAPH,
-  GV_SECTION_GRIDVALE,
-  GV_SECTION_GROUP,
-  GV_SECTION_GROUPBOX,
-  GV_SECTION_HEADER,
-  GV_SECTION_HTMLGEN,
-  GV_SECTION_HTMLTABLE,
-  GV_SECTION_IMPORT_XML,
-  GV_SECTION_INKPIC,
-  GV_SECTION_JSGEN,
-  GV_SECTION_LINE,
-  GV_SECTION_OLE,
-  GV_SECTION_OVAL,  // a second name of ELLIPSE
-  GV_SECTION_RECTANGLE,
-  GV_SECTION_REPORT,
-  GV_SECTION_ROUNDRECTANGLE,
-  GV_SECTION_SPARSE,
-  GV_SECTION_SUMMARY,
-  GV_SECTION_TABLE,
-  GV_SECTION_TABLEBLOB,
-  GV_SECTION_TABLECOLUMN,
-  GV_SECTION_TEXT,
-  GV_SECTION_TREE,
-  GV_SECTION_VIEWPORT3D,
-  GV_SECTION_XHTMLGEN,
-  GV_SECTION_XMLGEN,
-  GV_SECTION_XSLTGEN,
-  GV_SECTION_COUNT  // 42
-};
-
-// A section reader: called after "(" was taken, reads the content up to (not
-// including) the closing ")"; 0 on success, 1 on failure. `index` is the
-// bracketed index of HEADER (1 when none was written).
-typedef int (*GVSectionReader)(GVCompileContext* context, int16_t section, int index);
-
-// The 42 section keywords, sorted, and one reader per token (null: no reader
-// built yet, which fails the compile with message 93).
-extern const GVKeywordEntry gvSectionKeywords[GV_SECTION_COUNT];
-extern const GVSectionReader gvSectionReaders[GV_SECTION_COUNT];
-
-// Section readers defined by the areas that own the objects they make. The
-// section table above refers to each once it is built:
-// - the table and its inline rows (rowdata):
-int gvSyntaxParseTable(GVCompileContext* context);
-int gvSyntaxReadData(GVCompileContext* context);
-// - the graphic objects (gobs): one reader for every gob kind (GVGobKind); the
-//   new record is stored in `*record` when it is not null.
-int gvSyntaxParseGobSection(GVCompileContext* context, uint16_t kind, GVGobRecord** record);
-// - the background attributes of bands (gobs): 1 read and stored, 0 error, -1 the
-//   next word is no background attribute (pushed back). `settings` is the 88-byte
-//   background block of a band record.
-int gvSyntaxTakeBackgroundAttribute(GVCompileContext* context, void* settings);
-// - the same for the HEADER.- and TRAILER.-prefixed names of a group section
-//   (kind 2 header band, 3 trailer band); `owner` is null during a compile.
-int gvSyntaxTakeGroupBandBackground(GVCompileContext* context, void* owner, void* settings,
-                                    int kind);
-
-// The report, band and group sections (this area).
-int gvSyntaxParseSections(GVCompileContext* context);
-int gvSyntaxParseGridvaleSection(GVCompileContext* context);
-int gvSyntaxParseDetail(GVCompileContext* context);
-int gvSyntaxParseFooter(GVCompileContext* context);
-int gvSyntaxParseSummary(GVCompileContext* context);
-int gvSyntaxParseHeader(GVCompileContext* context, int index);
-int gvSyntaxParseGroup(GVCompileContext* context);
-int gvSyntaxParseSparse(GVCompileContext* context);
-
 // The report object's keyword table (173 names; also used by describe and modify).
 extern const GVKeywordEntry gvGridvaleKeywords[];
 extern const int16_t gvGridvaleKeywordCount;
@@ -373,5 +293,9 @@ GVInstance* gvCompile(const wchar_t* source, wchar_t* errorBuffer, const GVHostH
 // instance's table (replacing the instance's previous one, which is stored in the
 // instance), and a compile of one text with the instance's message policy.
 GVExprContext* gvExprContextInit(GVInstance* instance);
+// What every expression context over an instance takes from it: the pool, the group
+// count, the named objects and the host's function hook. The caller adds the columns
+// and the retrieval arguments.
+GVExprContextSetup gvExprContextSetupOf(const GVInstance* instance);
 GVExprNode* gvExprCompile(GVInstance* instance, const wchar_t* text, uint16_t expected,
                           int alwaysReport);

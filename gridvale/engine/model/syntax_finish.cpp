@@ -71,7 +71,7 @@ int gvSyntaxCompileDeferred(GVCompileContext* context) {
   for (int n = 1; n <= columns; ++n) {
     GVColumnEntry& column = table->columns[n];
     // Type 0 marks a column whose compute still holds its text.
-    if (!column.compute || column.type != 0) continue;
+    if (!column.compute || column.type != GV_COL_PENDING) continue;
     auto* text = static_cast<wchar_t*>(column.compute);
     GVExprNode* value = gvSyntaxParseText(context, text, GV_ATTR_ANY, 0);
     if (value) {
@@ -225,7 +225,7 @@ void gvSyntaxConvertExprColumns(GVCompileContext* context) {
       // Type 0 marks a column whose compute is still its text (the deferred
       // compile ran out of memory): it stays as it is.
       const GVColumnEntry& entry = table->columns[n];
-      if (!entry.IsComputed() || entry.type == 0 || !entry.boundControl) continue;
+      if (!entry.IsComputed() || entry.type == GV_COL_PENDING || !entry.boundControl) continue;
       auto* expression = static_cast<GVExprNode*>(entry.compute);
       if (gob != entry.boundControl) {
         expression = gvSyntaxParseOrPlaceholder(context, gvAttrValue(expression)->text, GV_ATTR_ANY, 0);
@@ -418,7 +418,7 @@ int gvSyntaxFinish(GVCompileContext* context) {
   }
 
   const int style = instance->presentationStyle;
-  if (style == 1 || style == 4 || style == 9) measureScreen(instance);
+  if (style == GV_PRESENTATION_GRID || style == GV_PRESENTATION_CROSSTAB || style == GV_PRESENTATION_TREE) measureScreen(instance);
   // Keyboard handling needs to know whether gobs carry their own tab sequence.
   if (instance->report) instance->report->HasExplicitTabOrder();
   return 0;

@@ -9,9 +9,10 @@
 
 #include <initializer_list>
 
-#include "model/gridvale_keywords.h"
+#include "model/gridvale_keywords_internal.h"
 #include "model/instance.h"
-#include "model/rich_text_settings.h"
+#include "model/rich_text_settings_internal.h"
+#include "model/section_readers.h"
 #include "model/syntax_context.h"
 #include "model/syntax_internal.h"
 
@@ -62,22 +63,22 @@ struct FlagBit {
 };
 
 constexpr FlagBit kFlagBits[] = {
-    {GV_RPT_GRID_COLUMNMOVE, 3, 1u << 17, true},
-    {GV_RPT_HIDEGRAYLINE, 4, 1u << 21, false},
-    {GV_RPT_SHOWBACKCOLORONXP, 4, 1u << 6, false},
-    {GV_RPT_HTMLGV, 4, 1u << 26, false},
-    {GV_RPT_NOUSERPROMPT, 3, 1u << 7, false},
-    {GV_RPT_PRINT_COLLATE, 3, 1u << 19, true},
-    {GV_RPT_PRINT_PREVIEW_OUTLINE, 4, 1u << 11, true},
-    {GV_RPT_PRINT_BUTTONS, 4, 1u << 31, false},
-    {GV_RPT_PRINT_PREVIEW_BUTTONS, 4, 1u << 30, false},
-    {GV_RPT_PRINT_CANUSEDEFAULTPRINTER, 1, 1u << 27, false},
-    {GV_RPT_PRINT_CLIPTEXT, 1, 1u << 30, false},
-    {GV_RPT_PRINT_OVERRIDEPRINTJOB, 1, 1u << 29, false},
-    {GV_RPT_PRINT_PREVIEW, 2, 1u << 12, false},
-    {GV_RPT_PRINT_PROMPT, 3, 1u << 28, false},
-    {GV_RPT_PRINT_BACKGROUND, 4, 1u << 4, false},
-    {GV_RPT_PRINT_PREVIEW_BACKGROUND, 4, 1u << 3, false},
+    {GV_RPT_GRID_COLUMNMOVE, 3, GV_MODE_GRID_COLUMNMOVE, true},
+    {GV_RPT_HIDEGRAYLINE, 4, GV_VIEW_HIDEGRAYLINE, false},
+    {GV_RPT_SHOWBACKCOLORONXP, 4, GV_VIEW_SHOWBACKCOLORONXP, false},
+    {GV_RPT_HTMLGV, 4, GV_VIEW_HTMLGV, false},
+    {GV_RPT_NOUSERPROMPT, 3, GV_MODE_NOUSERPROMPT, false},
+    {GV_RPT_PRINT_COLLATE, 3, GV_MODE_PRINT_COLLATE, true},
+    {GV_RPT_PRINT_PREVIEW_OUTLINE, 4, GV_VIEW_PRINT_PREVIEW_OUTLINE, true},
+    {GV_RPT_PRINT_BUTTONS, 4, GV_VIEW_PRINT_BUTTONS, false},
+    {GV_RPT_PRINT_PREVIEW_BUTTONS, 4, GV_VIEW_PRINT_PREVIEW_BUTTONS, false},
+    {GV_RPT_PRINT_CANUSEDEFAULTPRINTER, 1, GV_F1_PRINT_CANUSEDEFAULTPRINTER, false},
+    {GV_RPT_PRINT_CLIPTEXT, 1, GV_F1_PRINT_CLIPTEXT, false},
+    {GV_RPT_PRINT_OVERRIDEPRINTJOB, 1, GV_F1_PRINT_OVERRIDEPRINTJOB, false},
+    {GV_RPT_PRINT_PREVIEW, 2, GV_STATE_PRINT_PREVIEW, false},
+    {GV_RPT_PRINT_PROMPT, 3, GV_MODE_PRINT_PROMPT, false},
+    {GV_RPT_PRINT_BACKGROUND, 4, GV_VIEW_PRINT_BACKGROUND, false},
+    {GV_RPT_PRINT_PREVIEW_BACKGROUND, 4, GV_VIEW_PRINT_PREVIEW_BACKGROUND, false},
 };
 constexpr int kFlagCount = sizeof(kFlagBits) / sizeof(kFlagBits[0]);
 
@@ -456,7 +457,7 @@ void store(GVCompileContext* context, Collected& values) {
     setBit(*flagWord(instance, kFlagBits[i].word), kFlagBits[i].bit, values.flags[i]);
   const int style = instance->presentationStyle;
   const bool selectedMouse = values.selectedMouse >= 0 ? values.selectedMouse != 0
-                                                       : (style == 1 || style == 4 || style == 9);
+                                                       : (style == GV_PRESENTATION_GRID || style == GV_PRESENTATION_CROSSTAB || style == GV_PRESENTATION_TREE);
   setBit(instance->stateFlags, GV_STATE_SELECTED_MOUSE, selectedMouse);
 
   if (values.crosstab == 1) context->crosstabFlags |= GV_COMPILE_CROSSTAB_DYNAMIC;
@@ -464,7 +465,7 @@ void store(GVCompileContext* context, Collected& values) {
   storeText(context, values, kOleClass, context->oleClientClass);
   storeText(context, values, kOleName, context->oleClientName);
 
-  if (style == 7) {
+  if (style == GV_PRESENTATION_RICHTEXT) {
     if (GVRichTextSettings* settings = gvSyntaxRichTextSettings(context)) {
       settings->flags = values.richTextFlags;
       settings->backColor = v(GV_RPT_RICHTEXT_BACKCOLOR);

@@ -2,7 +2,8 @@
 #include <wchar.h>
 #include <windows.h>
 
-#include "model/gridvale_keywords.h"
+#include "model/gridvale_keywords_internal.h"
+#include "model/section_readers.h"
 #include "model/syntax_context.h"
 #include "model/syntax_internal.h"
 
@@ -267,6 +268,10 @@ const int16_t gvGridvaleKeywordCount = GV_RPT_COUNT;
 
 const GVKeywordEntry gvBooleanKeywords[4] = {
     {L"FALSE", 0, 1}, {L"NO", 0, 1}, {L"TRUE", 1, 1}, {L"YES", 1, 1}};
+
+int16_t gvBooleanWord(const wchar_t* word) {
+  return word ? gvLookupKeyword(word, gvBooleanKeywords, 4) : -1;
+}
 
 const GVKeywordEntry gvBandKeywords[GV_BAND_KEYWORD_COUNT] = {
     {L"HEIGHT", GV_BANDKW_HEIGHT, 1},

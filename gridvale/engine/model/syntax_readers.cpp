@@ -109,11 +109,6 @@ bool sameConstant(const GVAttrValue* a, const GVAttrValue* b) {
 
 // --- errors --------------------------------------------------------------------
 
-int gvSyntaxSetErrorText(GVCompileContext* context, const wchar_t* text) {
-  copyError(context, text);
-  return 1;
-}
-
 int gvSyntaxSetErrorMessage(GVCompileContext* context, uint16_t id) {
   if (!context || context->errorText[0]) return 1;
   wchar_t* text = gvLoadMessage(context->pool, context->sub, id, 0);

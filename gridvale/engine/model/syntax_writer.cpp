@@ -14,7 +14,7 @@
 #include "model/bands.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
-#include "model/rich_text_settings.h"
+#include "model/rich_text_settings_internal.h"
 #include "model/syntax_context.h"
 #include "rowdata/table_data.h"
 #include "xml/settings.h"
@@ -133,11 +133,6 @@ void gvWriteQuoted(GVWriteContext* context, const wchar_t* name, const wchar_t* 
   gvWriteText(context, L"\" ");
 }
 
-void gvWriteYesNo(GVWriteContext* context, const wchar_t* name, int value) {
-  gvWriteText(context, name);
-  gvWriteText(context, value ? L"=yes" : L"=no");
-}
-
 void gvWriteAttribute(GVWriteContext* context, const GVExprNode* value, const wchar_t* name) {
   if (!context || !value) return;
   const wchar_t* text = gvAttrValue(value)->text;
@@ -168,11 +163,11 @@ void writeReadBackExtras(GVWriteContext* context, const GVInstance* instance, co
   if (instance->gridColor != -1) gvWriteFormat(context, L" grid.color=%ld", static_cast<long>(instance->gridColor));
 
   const int style = instance->presentationStyle;
-  if (style != 1 && style != 4 && style != 9) {
+  if (style != GV_PRESENTATION_GRID && style != GV_PRESENTATION_CROSSTAB && style != GV_PRESENTATION_TREE) {
     if (instance->gridLines != 0) gvWriteFormat(context, L" grid.lines=%d", instance->gridLines);
     writeOption(context, !(instance->modeFlags & GV_MODE_GRID_COLUMNMOVE), L" grid.columnmove=no");
   }
-  if (style == 2) {
+  if (style == GV_PRESENTATION_LABEL) {
     if (instance->rowsPerDetail != 1)
       gvWriteFormat(context, L" rows_per_detail=%ld", static_cast<long>(instance->rowsPerDetail));
   } else {
@@ -212,7 +207,7 @@ void writeReadBackExtras(GVWriteContext* context, const GVInstance* instance, co
   writeOption(context, !(printer->modeFlags & GV_MODE_PRINT_COLLATE), L" print.collate=no");
   writeOption(context, printer->stateFlags & GV_STATE_PRINT_PREVIEW, L" print.preview=yes");
 
-  if (style == 7 && instance->richTextSettings)
+  if (style == GV_PRESENTATION_RICHTEXT && instance->richTextSettings)
     gvWriteQuoted(context, L" richtext.initialfile", instance->richTextSettings->initialFile);
   if (const GVTableData* table = instance->rowData) {
     gvWriteQuoted(context, L" ole.client.class", table->oleClientClass);
@@ -266,14 +261,14 @@ void gvWriteGridvaleClause(GVWriteContext* context) {
   gvWriteFormat(context, L" print.paper.size=%d print.paper.source=%d", print.paperSize, print.paperSource);
   writeOption(context, printer->flags1 & GV_F1_PRINT_CANUSEDEFAULTPRINTER, L" print.canusedefaultprinter=yes");
   writeOption(context, printer->modeFlags & GV_MODE_PRINT_PROMPT, L" print.prompt=yes");
-  writeOption(context, printer->viewFlags & (1u << 31), L" print.buttons=yes");
-  writeOption(context, printer->viewFlags & (1u << 30), L" print.preview.buttons=yes");
-  writeOption(context, !(printer->viewFlags & (1u << 11)), L" print.preview.outline=no");
-  writeOption(context, printer->viewFlags & (1u << 4), L" print.background=yes");
-  writeOption(context, printer->viewFlags & (1u << 3), L" print.preview.background=yes");
+  writeOption(context, printer->viewFlags & GV_VIEW_PRINT_BUTTONS, L" print.buttons=yes");
+  writeOption(context, printer->viewFlags & GV_VIEW_PRINT_PREVIEW_BUTTONS, L" print.preview.buttons=yes");
+  writeOption(context, !(printer->viewFlags & GV_VIEW_PRINT_PREVIEW_OUTLINE), L" print.preview.outline=no");
+  writeOption(context, printer->viewFlags & GV_VIEW_PRINT_BACKGROUND, L" print.background=yes");
+  writeOption(context, printer->viewFlags & GV_VIEW_PRINT_PREVIEW_BACKGROUND, L" print.preview.background=yes");
   writeOption(context, printer->flags1 & GV_F1_PRINT_CLIPTEXT, L" print.cliptext=yes");
   writeOption(context, printer->flags1 & GV_F1_PRINT_OVERRIDEPRINTJOB, L" print.overrideprintjob=yes");
-  writeOption(context, printer->viewFlags & (1u << 26), L" htmlgv=yes");
+  writeOption(context, printer->viewFlags & GV_VIEW_HTMLGV, L" htmlgv=yes");
   if (print.columns > 1) {
     gvWriteFormat(context, L" print.columns=%d", print.columns);
     // A width of 0 means "not given" and is not a value the reader accepts.
@@ -281,16 +276,16 @@ void gvWriteGridvaleClause(GVWriteContext* context) {
   }
 
   const int style = instance->presentationStyle;
-  if (style == 1 || style == 4 || style == 9) {
+  if (style == GV_PRESENTATION_GRID || style == GV_PRESENTATION_CROSSTAB || style == GV_PRESENTATION_TREE) {
     gvWriteFormat(context, L" grid.lines=%d", instance->gridLines);
     writeOption(context, !(instance->modeFlags & GV_MODE_GRID_COLUMNMOVE), L" grid.columnmove=no");
   }
   gvWriteFormat(context, L" selected.mouse=%s", yesNo(instance->stateFlags & GV_STATE_SELECTED_MOUSE));
-  gvWriteFormat(context, L" hidegrayline=%s", yesNo(instance->viewFlags & (1u << 21)));
-  gvWriteFormat(context, L" showbackcoloronxp=%s", yesNo(instance->viewFlags & (1u << 6)));
+  gvWriteFormat(context, L" hidegrayline=%s", yesNo(instance->viewFlags & GV_VIEW_HIDEGRAYLINE));
+  gvWriteFormat(context, L" showbackcoloronxp=%s", yesNo(instance->viewFlags & GV_VIEW_SHOWBACKCOLORONXP));
   if (instance->rowResize != 0) gvWriteFormat(context, L" row.resize=%d", instance->rowResize);
   // The dynamic crosstab option is the crosstab object's; it writes it with its clause.
-  if (style == 2) {
+  if (style == GV_PRESENTATION_LABEL) {
     const GVLabelSettings& label = instance->label;
     gvWriteText(context, L" label.name=\"");
     gvWriteEscaped(context, label.name);
@@ -307,7 +302,7 @@ void gvWriteGridvaleClause(GVWriteContext* context) {
   } else if (instance->rowsPerDetail != 1) {
     gvWriteFormat(context, L" rows_per_detail=%ld", static_cast<long>(instance->rowsPerDetail));
   }
-  if (style == 7 && instance->richTextSettings) {
+  if (style == GV_PRESENTATION_RICHTEXT && instance->richTextSettings) {
     const GVRichTextSettings& settings = *instance->richTextSettings;
     gvWriteFormat(context, L" richtext.inputfieldbackcolor=%ld richtext.backcolor=%ld ",
                   static_cast<long>(settings.inputFieldBackColor), static_cast<long>(settings.backColor));
@@ -370,10 +365,6 @@ void writeSortEntry(GVWriteContext* context, const GVGroupSortEntry& entry) {
 }
 
 }  // namespace
-
-void gvWriteGroupClause(GVWriteContext* context, const GVGroupRecord* group, int number) {
-  gvWriteGroupClauseWith(context, group, number, nullptr, nullptr);
-}
 
 void gvWriteGroupClauseWith(GVWriteContext* context, const GVGroupRecord* group, int number,
                             GVObject* headerBackground, GVObject* trailerBackground) {
@@ -465,7 +456,7 @@ void gvWriteGridvaleSyntax(GVWriteContext* context, GVGridvale* report) {
   if (context->buffer) gvWriteChar(context, L'\n');
   gvWriteFormat(context, L"release %d;%s", 17, L"\r\n");
   gvWriteGridvaleClause(context);
-  if (instance->presentationStyle == 7) {
+  if (instance->presentationStyle == GV_PRESENTATION_RICHTEXT) {
     const GVRichTextSettings* settings = instance->richTextSettings;
     writeRichTextPart(context, L" detail(text=", settings ? settings->detailText : nullptr);
     writeRichTextPart(context, L" header(text=", settings ? settings->headerText : nullptr);

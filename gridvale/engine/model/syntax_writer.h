@@ -55,8 +55,6 @@ void gvWriteEscaped(GVWriteContext* context, const wchar_t* text);
 // `name`="escaped text" and a blank; `name` carries any blank it needs before it.
 // Nothing for a null text.
 void gvWriteQuoted(GVWriteContext* context, const wchar_t* name, const wchar_t* text);
-// `name`=yes or `name`=no.
-void gvWriteYesNo(GVWriteContext* context, const wchar_t* name, int value);
 
 // A new pool text (in `pool`, `sub`) with "~" before each double quote, backslash
 // and tilde; a null text gives an empty one. The caller frees it.
@@ -78,12 +76,11 @@ class GVGridvale;
 void gvWriteGridvaleSyntax(GVWriteContext* context, GVGridvale* report);
 // - the report clause "gridvale( ... )" and CR LF;
 void gvWriteGridvaleClause(GVWriteContext* context);
-// - one group section, numbered from 1 in list order;
+// - one group section, numbered from 1 in list order, with the group's two background
+//   objects (either may be null);
 struct GVGroupRecord;
 struct GVBandRecord;
-void gvWriteGroupClause(GVWriteContext* context, const GVGroupRecord* group, int number);
 class GVObject;
-// - the same with the group's two background objects (either may be null);
 void gvWriteGroupClauseWith(GVWriteContext* context, const GVGroupRecord* group, int number,
                             GVObject* headerBackground, GVObject* trailerBackground);
 // - one band clause, `kindName` "header", "detail", "footer" or "summary";

@@ -31,9 +31,6 @@
 
 namespace {
 
-// viewFlags: gobs of the report were removed.
-constexpr uint32_t kGobsRemoved = 0x80;
-
 // The kinds that keep a tab sequence of their own, columns aside.
 bool carriesSequence(uint16_t kind) {
   switch (kind) {
@@ -263,7 +260,7 @@ void GVGridvale::DestroyGob(GVModifyContext* context, GVGob* gob) {
 void GVGridvale::DestroyGobOfRecord(GVModifyContext* context, GVGobRecord* record) {
   if (!instance_) return;
   if (GVGob* gob = FindGob(record)) DestroyGob(context, gob);
-  instance_->viewFlags |= kGobsRemoved;
+  instance_->viewFlags |= GV_VIEW_GOBS_REMOVED;
 }
 
 // --- helpers --------------------------------------------------------------------------------------------

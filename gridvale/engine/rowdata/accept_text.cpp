@@ -25,7 +25,7 @@
 #include "kxcommon/kc_pool.h"
 #include "layout/messages.h"
 #include "model/instance.h"
-#include "rowdata/code_tables.h"
+#include "rowdata/code_tables_internal.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/item_access.h"
 #include "rowdata/item_values.h"
@@ -556,7 +556,7 @@ int gvAcceptItemText(GVInstance* instance, int32_t row, int column, const wchar_
 }
 
 int gvAcceptCriteriaText(GVInstance* instance, const wchar_t* text, int column, int32_t row, int32_t) {
-  if (!instance || (instance->stateFlags & 0x1u)) return 1;
+  if (!instance || (instance->stateFlags & GV_STATE_NO_NOTIFY_WINDOW)) return 1;
   GVTableData* data = instance->rowData;
   if (!data || column < 1 || column > data->ColumnCount() || !data->primary || row < 0 ||
       row >= data->primary->rowCount)

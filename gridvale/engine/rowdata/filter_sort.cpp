@@ -156,7 +156,7 @@ int32_t gvFilter(GVInstance* instance, int acceptPending, int redraw) {
   }
   if (resort && primary->rowCount > 0) {
     gvSort(instance, redraw);
-  } else if (redraw && instance->presentationStyle != 7 && instance->report) {
+  } else if (redraw && instance->presentationStyle != GV_PRESENTATION_RICHTEXT && instance->report) {
     gvRunLayout(instance->report, nullptr, 0);
   }
   gvComputeVisibleRows(instance, 0);

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "expr/agg.h"
-#include "expr/agg_internal.h"
 #include "expr/agg_state.h"
 #include "expr/comparators.h"
 #include "expr/expr_parser.h"
@@ -18,8 +17,6 @@
 #include "layout/screen_renderer.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
-
-using namespace gvagg;
 
 namespace {
 
@@ -266,7 +263,7 @@ int gvCompareGroupRows(void* context, const void* rowA, const void* rowB) {
     if (decision == 0) decision = a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0;
   }
   if (!decided) decision = a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0;
-  return sign(decision);
+  return (decision > 0) - (decision < 0);
 }
 
 // --- breaks ---------------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 #include <wchar.h>
 
 #include "model/instance.h"
-#include "rowdata/item_types.h"
+#include "rowdata/item_types_internal.h"
 #include "rowdata/item_values.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

@@ -12,7 +12,7 @@
 #include "layout/messages.h"
 #include "model/instance.h"
 #include "rowdata/retrieve_db.h"
-#include "rowdata/retrieve_strategy.h"
+#include "rowdata/retrieve_strategy_internal.h"
 #include "rowdata/table_args.h"
 #include "rowdata/table_data.h"
 
@@ -110,37 +110,6 @@ void gvFreeRetrieveArgs(GVInstance* instance, GVRetrieveValues* arguments) {
     KcPoolFree(instance->pool, entry.value);
   }
   KcPoolFree(instance->pool, arguments);
-}
-
-GVRetrieveValues* gvCopyRetrieveArgs(GVInstance* instance, const GVRetrieveValues* arguments) {
-  if (!instance || !arguments) return nullptr;
-  GVRetrieveValues* copy = gvNewRetrieveArgs(instance, arguments->count);
-  if (!copy) return nullptr;
-  bool failed = false;
-  for (uint16_t i = 0; i < arguments->count && !failed; ++i) {
-    const GVRetrieveValue& from = arguments->entries[i];
-    GVRetrieveValue& to = copy->entries[i];
-    to.kind = from.kind;
-    to.elementCount = from.elementCount;
-    if (from.elementCount < 0) {
-      to.value = copyValue(instance, from.kind, from.value, &failed);
-      continue;
-    }
-    if (!from.value || from.elementCount == 0) continue;
-    auto** elements = static_cast<void**>(gvInstanceAlloc(instance, sizeof(void*) * static_cast<size_t>(from.elementCount)));
-    if (!elements) {
-      failed = true;
-      break;
-    }
-    to.value = elements;
-    auto* const* source = static_cast<void* const*>(from.value);
-    for (int16_t e = 0; e < from.elementCount && !failed; ++e) elements[e] = copyValue(instance, from.kind, source[e], &failed);
-  }
-  if (failed) {
-    gvFreeRetrieveArgs(instance, copy);
-    return nullptr;
-  }
-  return copy;
 }
 
 int GVRetrieveBase::CheckArguments(GVInstance* instance, const GVRetrieveValues* arguments) {

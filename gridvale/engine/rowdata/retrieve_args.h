@@ -18,8 +18,6 @@ struct GVInstance;
 GVRetrieveValues* gvNewRetrieveArgs(GVInstance* instance, int count);
 // Frees an argument block and the values it holds into the instance's pool.
 void gvFreeRetrieveArgs(GVInstance* instance, GVRetrieveValues* arguments);
-// A deep copy of a block in the instance's pool, or null.
-GVRetrieveValues* gvCopyRetrieveArgs(GVInstance* instance, const GVRetrieveValues* arguments);
 
 // The value block of one text converted to an argument type (1 text, 2 number, 3
 // datetime, 4 date, 5 time, 10 decimal): 1 with the block in *out, 0 when the text is

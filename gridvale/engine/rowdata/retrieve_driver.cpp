@@ -6,7 +6,7 @@
 #include "model/instance.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/retrieve_db.h"
-#include "rowdata/retrieve_strategy.h"
+#include "rowdata/retrieve_strategy_internal.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/row_file.h"
 #include "rowdata/table_data.h"

@@ -15,7 +15,7 @@
 #include "kxcommon/kc_pool.h"
 #include "model/instance.h"
 #include "rowdata/computed_columns.h"
-#include "rowdata/retrieve_strategy.h"
+#include "rowdata/retrieve_strategy_internal.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 #include "rowdata/update_internal.h"
@@ -243,7 +243,7 @@ int GVRetrieveDbiSql::StoreFetchedRow(GVInstance* instance, int32_t row, KCLIST 
 KCLIST GVRetrieveDbiSql::DescribeResult(int first, int end, int describe) {
   KcDbTransaction* t = statement_.cursorTransaction ? statement_.cursorTransaction : statement_.transaction;
   if (!t) return nullptr;
-  if (instance_->presentationStyle != 4 && describe) {
+  if (instance_->presentationStyle != GV_PRESENTATION_CROSSTAB && describe) {
     t->requestCode = KC_DB_REQ_OWN_DESCRIBE;
     t->answer.value = 0;
     KcDbRequest(t);

@@ -18,7 +18,7 @@
 #include "model/instance.h"
 #include "rowdata/filter_sort.h"
 #include "rowdata/group_breaks.h"
-#include "rowdata/retrieve_strategy.h"
+#include "rowdata/retrieve_strategy_internal.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"

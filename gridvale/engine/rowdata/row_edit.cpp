@@ -19,7 +19,7 @@
 #include "model/band_records.h"
 #include "model/instance.h"
 #include "rowdata/accept_text.h"
-#include "rowdata/code_tables.h"
+#include "rowdata/code_tables_internal.h"
 #include "rowdata/computed_columns.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/item_values.h"
@@ -168,21 +168,6 @@ void** appendInitialRow(GVTableData* data, int kind, bool consultEditStyle) {
   return row;
 }
 
-// Frees a row record with its views, originals and values (a row that is not kept).
-void freeRowRecord(GVInstance* instance, GVTableData* data, GVDataBuffer* buffer, void** row) {
-  // The buffer's own freeing over a one-row view of it.
-  GVDeleteBuffer single(instance, data);
-  single.storageKind = buffer->storageKind;
-  void** rows[2] = {row, nullptr};
-  single.rows = rows;
-  single.rowCount = 1;
-  single.capacity = 2;
-  single.FreeRows();
-  single.rows = nullptr;
-  single.rowCount = 0;
-  single.capacity = 0;
-}
-
 int32_t detailHeight(const GVInstance* instance) {
   const GVBandRecord* detail = instance->detailBand;
   return detail ? gvUnitsToPixelsY(instance, detail->height) : 0;
@@ -197,16 +182,23 @@ const GVColumnGobRecord* currentGob(const GVTableData* data) {
 
 GVDataBuffer* bufferOf(const GVTableData* data, int kind) { return data ? data->BufferByKind(kind) : nullptr; }
 
-GVRowHeader* headerOf(const GVTableData* data, int kind, int32_t row) {
-  GVDataBuffer* buffer = bufferOf(data, kind);
-  return buffer ? gvRowHeader(buffer->RowAt(row)) : nullptr;
-}
-
 }  // namespace
 
 // --- table level ------------------------------------------------------------------------
 
-void** gvTableAppendInitialRow(GVTableData* data, int kind) { return appendInitialRow(data, kind, true); }
+void gvFreeRowRecord(GVInstance* instance, GVTableData* data, GVDataBuffer* buffer, void** row) {
+  // The buffer's own freeing over a one-row view of it.
+  GVDeleteBuffer single(instance, data);
+  single.storageKind = buffer->storageKind;
+  void** rows[2] = {row, nullptr};
+  single.rows = rows;
+  single.rowCount = 1;
+  single.capacity = 2;
+  single.FreeRows();
+  single.rows = nullptr;
+  single.rowCount = 0;
+  single.capacity = 0;
+}
 
 void** gvApplyInitialValues(GVInstance* instance, int kind) {
   if (!instance || !instance->rowData) return nullptr;
@@ -256,7 +248,7 @@ int gvTableDeleteRow(GVTableData* data, int32_t row, int kind) {
       record[c] = nullptr;
     }
   }
-  if (!kept) freeRowRecord(instance, data, buffer, record);
+  if (!kept) gvFreeRowRecord(instance, data, buffer, record);
   buffer->rows[index] = nullptr;
   if (buffer->rowCount == 1)
     buffer->rowCount = 0;
@@ -273,7 +265,7 @@ int32_t gvInsertRow(GVInstance* instance, int32_t before, int kind, int) {
   GVTableData* data = owner ? owner->rowData : nullptr;
   if (!data || !bufferOf(data, kind)) return -1;
   const bool primary = kind == 0;
-  const bool richText = owner->presentationStyle == 7;
+  const bool richText = owner->presentationStyle == GV_PRESENTATION_RICHTEXT;
   const int32_t current = data->currentRow;
   const int32_t height = detailHeight(owner);
   if (primary) {
@@ -388,52 +380,4 @@ wchar_t* gvGetCurrentItemText(GVInstance* instance) {
   }
   if ((gob->editStyle & GV_EDIT_STYLE_MASK) == GV_EDIT_STYLE_DDDW) return gvCellRawText(instance, row, column);
   return gvGetItemText(instance, row, gob);
-}
-
-// --- row state accessors ----------------------------------------------------------------------
-
-int gvRowIsNew(const GVTableData* data, int kind, int32_t row) {
-  const GVRowHeader* header = headerOf(data, kind, row);
-  return header && (header->state & GV_ROW_NEW) ? 1 : 0;
-}
-
-void gvRowSetModified(GVTableData* data, int kind, int32_t row) {
-  if (GVRowHeader* header = headerOf(data, kind, row)) header->state |= GV_ROW_MODIFIED;
-}
-
-void gvRowSetKeyChanged(GVTableData* data, int kind, int32_t row) {
-  if (GVRowHeader* header = headerOf(data, kind, row)) header->state |= GV_ROW_KEY_CHANGED;
-}
-
-void gvRowSetNew(GVTableData* data, int kind, int32_t row) {
-  if (GVRowHeader* header = headerOf(data, kind, row)) header->state |= GV_ROW_NEW;
-}
-
-void gvRowCountChange(GVTableData* data, int kind, int32_t row) {
-  if (GVRowHeader* header = headerOf(data, kind, row)) ++header->changeCount;
-}
-
-int32_t gvRowId(const GVTableData* data, int kind, int32_t row) {
-  const GVRowHeader* header = headerOf(data, kind, row);
-  return header ? header->rowId : 0;
-}
-
-void gvRowSetId(GVTableData* data, int kind, int32_t row, int32_t id) {
-  if (GVRowHeader* header = headerOf(data, kind, row)) header->rowId = id;
-}
-
-void* gvRowOriginalValue(const GVTableData* data, int kind, int32_t row, int column) {
-  const GVRowHeader* header = headerOf(data, kind, row);
-  if (!header || !header->originals || column < 0 || column >= data->slotsPerRow) return nullptr;
-  void* original = header->originals[column];
-  return original == GV_ORIGINAL_UNCHANGED ? nullptr : original;
-}
-
-int32_t gvTableRowCount(const GVTableData* data, int kind) {
-  const GVDataBuffer* buffer = bufferOf(data, kind);
-  return buffer ? buffer->rowCount : 0;
-}
-
-void gvTableSetRowCount(GVTableData* data, int kind, int32_t count) {
-  if (GVDataBuffer* buffer = bufferOf(data, kind)) buffer->rowCount = count;
 }

@@ -1,7 +1,7 @@
 // Inserting and deleting rows: new rows get every column's initial value and the
 // new-row state; deleted rows of the primary or filter buffer move to the delete buffer
 // when the table can be updated and the row came from the database, and are freed
-// otherwise. Also the small row-state accessors and the current item's text.
+// otherwise. Also the freeing of a row that is not kept and the current item's text.
 //
 // Buffer kinds: 0 primary, 1 deleted, 2 filter. Rows are 1-based at the instance-level
 // operations and 0-based inside the buffers.
@@ -11,15 +11,17 @@
 
 struct GVInstance;
 struct GVTableData;
+class GVDataBuffer;
 
 // --- table level ----------------------------------------------------------------------
 
-// Appends one row with the initial values to the buffer of `kind`: the row record, or
-// null without that buffer. An empty or "empty" initial text is null for a column whose
-// control treats an empty text as null.
-void** gvTableAppendInitialRow(GVTableData* data, int kind);
-// The same for the instance's own table (data import, row copies): a kind other than 0,
-// 1, 2 is the primary buffer; the edit style is not consulted.
+// Frees a row record that no buffer keeps, with its views, originals and values, the
+// way `buffer` frees its own rows.
+void gvFreeRowRecord(GVInstance* instance, GVTableData* data, GVDataBuffer* buffer, void** row);
+
+// Appends one row with the initial values to the buffer of `kind` of the instance's own
+// table (data import, row copies): the row record, or null without that buffer. A kind
+// other than 0, 1, 2 is the primary buffer; the edit style is not consulted.
 void** gvApplyInitialValues(GVInstance* instance, int kind);
 // Appends a row and moves it before the 1-based `before` (0: it stays last); the rows
 // behind it move one place down (their y offsets by `heightPixels` in the primary
@@ -47,18 +49,3 @@ int gvIsDeletingRow(const GVInstance* instance);
 // The current item's display text (a new pool text), or null without rows, current row
 // or current column; a null value shows the display text of the code table's "null!".
 wchar_t* gvGetCurrentItemText(GVInstance* instance);
-
-// --- row state accessors (0-based rows of a buffer) -------------------------------------------
-
-int gvRowIsNew(const GVTableData* data, int kind, int32_t row);
-void gvRowSetModified(GVTableData* data, int kind, int32_t row);
-void gvRowSetKeyChanged(GVTableData* data, int kind, int32_t row);
-void gvRowSetNew(GVTableData* data, int kind, int32_t row);
-void gvRowCountChange(GVTableData* data, int kind, int32_t row);
-int32_t gvRowId(const GVTableData* data, int kind, int32_t row);
-void gvRowSetId(GVTableData* data, int kind, int32_t row, int32_t id);
-// The kept original value of a column (null without one, or when it was null).
-void* gvRowOriginalValue(const GVTableData* data, int kind, int32_t row, int column);
-// The row count of a buffer kind (0 for another kind) and its setter (no change then).
-int32_t gvTableRowCount(const GVTableData* data, int kind);
-void gvTableSetRowCount(GVTableData* data, int kind, int32_t count);

@@ -8,7 +8,7 @@
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
 #include "model/instance.h"
-#include "rowdata/item_types.h"
+#include "rowdata/item_types_internal.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 
@@ -205,14 +205,6 @@ void* gvRowFileReadValue(GVInstance* instance, int column, uint32_t offset) {
     return nullptr;
   }
   return block;
-}
-
-GVDataBuffer* gvBufferOfRows(const GVTableData* data, void*** rows) {
-  if (!data || !rows) return nullptr;
-  if (data->primary && data->primary->rows == rows) return data->primary;
-  if (data->deleted && data->deleted->rows == rows) return data->deleted;
-  if (data->filter && data->filter->rows == rows) return data->filter;
-  return nullptr;
 }
 
 int gvSetRowStorage(GVInstance* instance, int kind) {

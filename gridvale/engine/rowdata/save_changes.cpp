@@ -16,10 +16,11 @@
 #include "model/instance.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/row_buffers.h"
+#include "rowdata/row_edit.h"
 #include "rowdata/share_rows.h"
 #include "rowdata/table_data.h"
 #include "rowdata/update_internal.h"
-#include "rowdata/update_sql.h"
+#include "rowdata/update_sql_internal.h"
 #include "rowdata/value_format.h"
 
 namespace {
@@ -65,17 +66,7 @@ void freeDeletedRows(GVInstance* instance, GVTableData* data, bool onlyWritten) 
   for (int32_t r = deleted->rowCount - 1; r >= 0; --r) {
     GVRowHeader* header = headerAt(deleted, r);
     if (!header || !(header->state & GV_ROW_WRITTEN)) continue;
-    void** row = deleted->rows[r];
-    // One row freed the way FreeRows frees them: through a one-row buffer view.
-    GVDeleteBuffer single(instance, data);
-    single.storageKind = deleted->storageKind;
-    void** rows[2] = {row, nullptr};
-    single.rows = rows;
-    single.rowCount = 1;
-    single.capacity = 2;
-    single.FreeRows();
-    single.rows = nullptr;
-    single.rowCount = 0;
+    gvFreeRowRecord(instance, data, deleted, deleted->rows[r]);
     deleted->RemoveRowAt(r);
   }
 }

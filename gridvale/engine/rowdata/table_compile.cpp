@@ -223,15 +223,10 @@ GVExprContext* temporaryContext(GVCompileContext* context) {
     for (int c = 1; c <= data->ColumnCount(); ++c)
       columns.push_back({data->columns[c].type, data->columns[c].IsComputed() ? nullptr : data->columns[c].name,
                          data->columns[c].size});
-  GVExprContextSetup setup = {};
-  setup.pool = instance->pool;
-  setup.sub = instance->subPool;
+  GVExprContextSetup setup = gvExprContextSetupOf(instance);
   setup.columnCount = static_cast<uint16_t>(columns.size());
   setup.columns = columns.empty() ? nullptr : columns.data();
-  setup.groupCount = instance->groupCount;
-  setup.namedObjects = instance->nameTable;
   setup.retrieveArgs = data ? data->retrieveArgs : nullptr;
-  setup.externalHook = reinterpret_cast<GVExternalFunctionHook>(instance->externalFunction);
   return gvExprContextInit(setup, nullptr);
 }
 
@@ -351,7 +346,7 @@ GVParsedColumn* gvSyntaxTakeColumn(GVCompileContext* context, int workColumn) {
   setFlag(e.flags, GV_COLF_NOT_IN_WHERE, !whereClause);
   if (e.compute) {
     // The type of a computed column comes from its expression, compiled at the end.
-    e.type = 0;
+    e.type = GV_COL_PENDING;
     e.size = 0;
     e.decimals = 0;
   }
@@ -952,24 +947,43 @@ void dropParse(GVCompileContext* context, SectionParse& s) {
   }
 }
 
+// The cleanup of a table compile on every way out: the parse state always goes, and
+// a new record with its buffers until it is installed in the instance.
+class CompileCleanup {
+ public:
+  CompileCleanup(GVCompileContext* context, SectionParse& s) : context_(context), s_(s) {}
+  CompileCleanup(const CompileCleanup&) = delete;
+  CompileCleanup& operator=(const CompileCleanup&) = delete;
+  ~CompileCleanup() {
+    if (record_) {
+      deleteBuffers(record_);
+      KcPoolFree(context_->instance->pool, record_);
+    }
+    dropParse(context_, s_);
+  }
+  void Hold(GVTableData* record) { record_ = record; }
+  void Installed() { record_ = nullptr; }
+
+ private:
+  GVCompileContext* context_;
+  SectionParse& s_;
+  GVTableData* record_ = nullptr;
+};
+
 }  // namespace
 
 int gvCompileTable(GVCompileContext* context) {
   if (!context || !context->instance || !context->scanner) return 1;
   GVInstance* instance = context->instance;
   SectionParse s;
-  if (!readAttributes(context, s) || s.columns.size() > GV_TABLE_MAX_COLUMNS) {
-    dropParse(context, s);
-    return 1;
-  }
+  CompileCleanup cleanup(context, s);
+  if (!readAttributes(context, s) || s.columns.size() > GV_TABLE_MAX_COLUMNS) return 1;
   const int n = static_cast<int>(s.columns.size());
 
   // The record with its buffers.
   auto* data = static_cast<GVTableData*>(gvInstanceAlloc(instance, gvTableDataBytes(n)));
-  if (!data) {
-    dropParse(context, s);
-    return 1;
-  }
+  if (!data) return 1;
+  cleanup.Hold(data);
   data->viewsPerRow = 1;
   data->currentColumnGob = -1;
   data->firstShownRow = -1;
@@ -981,35 +995,20 @@ int gvCompileTable(GVCompileContext* context) {
   data->primary = new (std::nothrow) GVDataBuffer(instance, data);
   data->deleted = new (std::nothrow) GVDeleteBuffer(instance, data);
   data->filter = new (std::nothrow) GVFilterBuffer(instance, data);
-  if (!data->primary || !data->deleted || !data->filter) {
-    deleteBuffers(data);
-    KcPoolFree(instance->pool, data);
-    dropParse(context, s);
-    return 1;
-  }
+  if (!data->primary || !data->deleted || !data->filter) return 1;
 
   // The expression context of the new columns.
   std::vector<GVExprColumnSource> sources;
   for (GVParsedColumn* parsed : s.columns)
     sources.push_back({parsed->entry.type, parsed->entry.IsComputed() ? nullptr : parsed->entry.name,
                        parsed->entry.size});
-  GVExprContextSetup setup = {};
-  setup.pool = instance->pool;
-  setup.sub = instance->subPool;
+  GVExprContextSetup setup = gvExprContextSetupOf(instance);
   setup.columnCount = static_cast<uint16_t>(n);
   setup.columns = sources.empty() ? nullptr : sources.data();
-  setup.groupCount = instance->groupCount;
-  setup.namedObjects = instance->nameTable;
   setup.retrieveArgs = s.arguments;
-  setup.externalHook = reinterpret_cast<GVExternalFunctionHook>(instance->externalFunction);
   GVExprContext* previous = context->exprContext;
   GVExprContext* exprContext = gvExprContextInit(setup, nullptr);
-  if (!exprContext) {
-    deleteBuffers(data);
-    KcPoolFree(instance->pool, data);
-    dropParse(context, s);
-    return 1;
-  }
+  if (!exprContext) return 1;
   context->exprContext = exprContext;
 
   // The column entries; entry 0 is the row header.
@@ -1025,6 +1024,7 @@ int gvCompileTable(GVCompileContext* context) {
   // Install the record; an old one (a second table section) gives up its buffers.
   if (instance->rowData && instance->rowData != data) deleteBuffers(instance->rowData);
   instance->rowData = data;
+  cleanup.Installed();
   data->instance = instance;
   if (instance->report && instance->report->Table()) {
     data->table = instance->report->Table();
@@ -1147,8 +1147,5 @@ int gvCompileTable(GVCompileContext* context) {
     context->exprContext = previous;
     gvExprContextFree(exprContext);
   }
-  dropParse(context, s);
   return bound ? 0 : 1;
 }
-
-int gvSyntaxParseTable(GVCompileContext* context) { return gvCompileTable(context); }

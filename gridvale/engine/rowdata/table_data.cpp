@@ -88,7 +88,7 @@ int gvIndexColumnGobs(GVInstance* instance) {
   data->columnGobCount = 0;
   data->tabColumnGobCount = 0;
   if (!data->columnGobIndex) return 1;
-  const bool noTabOrder = instance->presentationStyle == 2 ||
+  const bool noTabOrder = instance->presentationStyle == GV_PRESENTATION_LABEL ||
                           (instance->style & GV_STYLE_NESTED) ||
                           (instance->modeFlags & (GV_MODE_NESTED_CHILD | GV_MODE_HAS_NESTED));
   forEachBand(instance, [&](GVBandRecord* band) {
@@ -202,7 +202,7 @@ void gvFreeTableData(GVInstance* instance, GVTableData* data) {
     for (wchar_t* text : {column.name, column.dbName, column.dbAlias, column.initial, column.valuesText})
       KcPoolFree(pool, text);
     // Until the end of the compile a computed column (type 0) keeps its text.
-    if (column.compute && column.type == 0 && c > 0)
+    if (column.compute && column.type == GV_COL_PENDING && c > 0)
       KcPoolFree(pool, column.compute);
     else
       freeValue(pool, static_cast<GVExprNode*>(column.compute));

@@ -23,6 +23,7 @@ class GVTable;
 
 // Column type codes.
 enum : uint8_t {
+  GV_COL_PENDING = 0,  // a computed column that keeps its text until the end of a compile
   GV_COL_CHAR = 1,
   GV_COL_NUMBER = 2,
   GV_COL_DATETIME = 3,

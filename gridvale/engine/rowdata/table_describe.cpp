@@ -19,10 +19,6 @@
 
 namespace {
 
-const wchar_t* keptText(const GVExprNode* value) {
-  return value ? reinterpret_cast<const GVExprValue*>(value)->text : nullptr;
-}
-
 std::wstring trimmed(const wchar_t* text) {
   std::wstring t = text ? text : L"";
   const size_t first = t.find_first_not_of(L" \t");
@@ -39,18 +35,18 @@ bool endsWithOrder(const std::wstring& t) {
 class TableAnswer {
  public:
   TableAnswer(GVDescribeContext* context, GVTableData* data) : c_(context), d_(data) {}
-  int Answer(int16_t token, int crosstabIndex);
+  GVAnswer Answer(int16_t token, int crosstabIndex);
 
  private:
-  int Text(const wchar_t* text) {
+  GVAnswer Text(const wchar_t* text) {
     gvDescribeAppend(c_, text);
-    return 1;
+    return GVAnswer::Answered;
   }
-  int Escaped(const wchar_t* text) {
+  GVAnswer Escaped(const wchar_t* text) {
     wchar_t* escaped = gvDescribeEscape(c_, text);
     gvDescribeAppend(c_, escaped);
     if (escaped) KcPoolFree(c_->pool, escaped);
-    return 1;
+    return GVAnswer::Answered;
   }
   // The statement text with the bind variables' names back in it.
   std::wstring SelectText() {
@@ -75,17 +71,17 @@ class TableAnswer {
         return methods->updateMethod;
     }
   }
-  int Arguments();
-  int Columns();
-  int Sort();
-  int MethodArguments(const GVUpdateMethod* method);
-  int WebService();
+  GVAnswer Arguments();
+  GVAnswer Columns();
+  GVAnswer Sort();
+  GVAnswer MethodArguments(const GVUpdateMethod* method);
+  GVAnswer WebService();
 
   GVDescribeContext* c_;
   GVTableData* d_;
 };
 
-int TableAnswer::Arguments() {
+GVAnswer TableAnswer::Arguments() {
   const GVRetrieveArgList* args = d_->retrieveArgs;
   if (!args || args->count == 0) return Text(L"?");
   std::wstring text;
@@ -108,7 +104,7 @@ int TableAnswer::Arguments() {
   return Text(text.c_str());
 }
 
-int TableAnswer::Columns() {
+GVAnswer TableAnswer::Columns() {
   GVInstance* instance = c_->instance;
   GVExprContext* expr = instance->exprContext;
   std::wstring text;
@@ -134,20 +130,20 @@ int TableAnswer::Columns() {
   return Text(text.c_str());
 }
 
-int TableAnswer::Sort() {
+GVAnswer TableAnswer::Sort() {
   const GVSortCriteria* sort = d_->sortCriteria;
   if (!sort || sort->count == 0) return Text(L"?");
   std::wstring text;
   for (uint16_t i = 0; i < sort->count; ++i) {
     if (i) text += L',';
-    const std::wstring key = trimmed(keptText(sort->keys[i].value));
+    const std::wstring key = trimmed(gvAttrKeptText(sort->keys[i].value));
     text += key;
     if (!endsWithOrder(key)) text += sort->keys[i].order == 0 ? L" A" : L" D";
   }
   return Text(text.c_str());
 }
 
-int TableAnswer::MethodArguments(const GVUpdateMethod* method) {
+GVAnswer TableAnswer::MethodArguments(const GVUpdateMethod* method) {
   if (!method || !method->arguments || method->arguments->count == 0) return Text(L"!");
   GVWriteContext write;
   gvWriteContextInit(&write, c_->instance);
@@ -156,10 +152,10 @@ int TableAnswer::MethodArguments(const GVUpdateMethod* method) {
   wchar_t* text = gvTableMethodArgumentsText(&write, method->arguments);
   Text(text ? text : L"!");
   if (text) KcPoolFree(c_->pool, text);
-  return 1;
+  return GVAnswer::Answered;
 }
 
-int TableAnswer::WebService() {
+GVAnswer TableAnswer::WebService() {
   const GVWebServiceDesc* ws = d_->webService;
   if (!ws) return Text(L"!");
   if (!ws->assembly) return Text(L"");
@@ -171,7 +167,7 @@ int TableAnswer::WebService() {
   return Text(text.c_str());
 }
 
-int TableAnswer::Answer(int16_t token, int crosstabIndex) {
+GVAnswer TableAnswer::Answer(int16_t token, int crosstabIndex) {
   switch (token) {
     case GV_TBLKW_ARGUMENTS: return Arguments();
     case GV_TBLKW_COLUMNS: return Columns();
@@ -183,7 +179,7 @@ int TableAnswer::Answer(int16_t token, int crosstabIndex) {
     }
     case GV_TBLKW_DATA_STORAGE: return Text(d_->storageKind == 1 ? L"disk" : L"memory");
     case GV_TBLKW_FILTER: {
-      const wchar_t* filter = d_->filter ? keptText(d_->filter->filterExpression) : nullptr;
+      const wchar_t* filter = d_->filter ? gvAttrKeptText(d_->filter->filterExpression) : nullptr;
       return filter ? Escaped(filter) : Text(L"?");
     }
     case GV_TBLKW_PROCEDURE:
@@ -234,39 +230,39 @@ int TableAnswer::Answer(int16_t token, int crosstabIndex) {
       return Text(L"?");
     case GV_TBLKW_UPDATEWHERE: {
       gvDescribeAppendLong(c_, d_->updateWhere);
-      return 1;
+      return GVAnswer::Answered;
     }
     case GV_TBLKW_UPDATEKEYINPLACE: {
       gvDescribeAppendBoolean(c_, (d_->flags & GV_TABLE_UPDATE_KEY_IN_PLACE) != 0);
-      return 1;
+      return GVAnswer::Answered;
     }
     case GV_TBLKW_WEBSERVICE: return WebService();
     default:
       // COLUMN, DATA, RETRIEVE, UNBOUND, RETRIEVE.ASNEEDED, SORT.SEQUENCE,
       // WORKCOLUMN and the methods' web services are section words only.
-      return 0;
+      return GVAnswer::Failed;
   }
 }
 
 }  // namespace
 
-int gvDescribeTable(GVDescribeContext* context, GVTable* table, const wchar_t* attribute) {
-  if (!context || !attribute) return -1;
+GVAnswer gvDescribeTable(GVDescribeContext* context, GVTable* table, const wchar_t* attribute) {
+  if (!context || !attribute) return GVAnswer::NotMine;
   const int16_t token =
       gvLookupKeyword(attribute, gvTableKeywords, static_cast<int16_t>(std::size(gvTableKeywords)));
-  if (token < 0) return -1;
+  if (token < 0) return GVAnswer::NotMine;
   int index = 0;
   if (token == GV_TBLKW_CROSSTABDATA && KcLexTakeToken(context->scanner, KC_LEX_OPEN)) {
     KcLexToken* number = KcLexTakeValue(context->scanner, KC_LEX_INTEGER);
     index = number ? _wtoi(number->text) : -1;
     if (number) KcLexRelease(context->pool, number);
-    if (!number || !KcLexTakeToken(context->scanner, KC_LEX_CLOSE)) return 0;
+    if (!number || !KcLexTakeToken(context->scanner, KC_LEX_CLOSE)) return GVAnswer::Failed;
   }
   GVTableData* data = table ? table->Data() : nullptr;
   if (!data && context->instance) data = context->instance->rowData;
   if (!data) {
     gvDescribeAppend(context, L"?");
-    return 1;
+    return GVAnswer::Answered;
   }
   return TableAnswer(context, data).Answer(token, index);
 }

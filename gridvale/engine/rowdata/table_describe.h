@@ -5,6 +5,6 @@
 
 class GVTable;
 
-// 1 answered, 0 a table attribute that is not answered, -1 not a table attribute.
-// CROSSTABDATA may be followed by "(" n ")" in the request text.
-int gvDescribeTable(GVDescribeContext* context, GVTable* table, const wchar_t* attribute);
+// Answered, failed for a table attribute that is not answered, not its own for any
+// other word. CROSSTABDATA may be followed by "(" n ")" in the request text.
+GVAnswer gvDescribeTable(GVDescribeContext* context, GVTable* table, const wchar_t* attribute);

@@ -526,7 +526,7 @@ void writeColumn(W* w, const B& b, uint32_t at, const GVColumnEntry& c) {
   w->Put32(b, at + 16, w->AddString(c.dbName));
   w->Put32(b, at + 20, w->AddString(c.dbAlias));
   // A compute that was never compiled (type 0) still holds its text.
-  w->Put32(b, at + 24, c.type == 0 ? w->AddString(static_cast<const wchar_t*>(c.compute))
+  w->Put32(b, at + 24, c.type == GV_COL_PENDING ? w->AddString(static_cast<const wchar_t*>(c.compute))
                                    : gvObjectImageWriteExpr(w, static_cast<const GVExprNode*>(c.compute)));
   w->Put32(b, at + 28, w->AddString(c.initial));
   w->Put32(b, at + 32, w->AddString(c.valuesText));
@@ -546,7 +546,7 @@ void readColumn(R* r, const V& v, uint32_t at, GVColumnEntry& c) {
   c.name = r->ReadText(v.Ref(at + 12));
   c.dbName = r->ReadText(v.Ref(at + 16));
   c.dbAlias = r->ReadText(v.Ref(at + 20));
-  if (c.type == 0) c.compute = r->ReadText(v.Ref(at + 24));
+  if (c.type == GV_COL_PENDING) c.compute = r->ReadText(v.Ref(at + 24));
   else c.compute = gvObjectImageReadExpr(r, v.Ref(at + 24));
   c.initial = r->ReadText(v.Ref(at + 28));
   c.valuesText = r->ReadText(v.Ref(at + 32));

@@ -20,7 +20,6 @@
 #include "model/band_records.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
-#include "model/modify_internal.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/row_file.h"
@@ -103,7 +102,7 @@ GVExprNode* parseExpression(GVModifyContext* context, const wchar_t* text, uint1
 int compileComputedColumns(GVModifyContext* context, GVTableData* data, int from, int to) {
   for (int c = from; c <= to; ++c) {
     GVColumnEntry& column = data->columns[c];
-    if (!column.compute || column.type != 0) continue;
+    if (!column.compute || column.type != GV_COL_PENDING) continue;
     auto* text = static_cast<wchar_t*>(column.compute);
     GVExprNode* value = parseExpression(context, text, GV_ATTR_ANY);
     if (!value) return 1;
@@ -557,15 +556,10 @@ GVExprContext* contextWithColumn(GVInstance* instance, const GVTableData* data, 
     const GVColumnEntry& column = n == slot ? entry : data->columns[n];
     columns[static_cast<size_t>(n - 1)] = {column.type, column.name, column.size};
   }
-  GVExprContextSetup setup = {};
-  setup.pool = instance->pool;
-  setup.sub = instance->subPool;
+  GVExprContextSetup setup = gvExprContextSetupOf(instance);
   setup.columnCount = static_cast<uint16_t>(count);
   setup.columns = columns.data();
-  setup.groupCount = instance->groupCount;
-  setup.namedObjects = instance->nameTable;
   setup.retrieveArgs = data->retrieveArgs;
-  setup.externalHook = reinterpret_cast<GVExternalFunctionHook>(instance->externalFunction);
   return gvExprContextInit(setup, nullptr);
 }
 

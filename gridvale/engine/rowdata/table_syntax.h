@@ -10,6 +10,7 @@
 
 #include <stdint.h>
 
+#include "model/section_readers.h"
 #include "model/syntax_context.h"
 #include "rowdata/table_data.h"
 
@@ -74,10 +75,6 @@ struct GVParsedColumn {
   wchar_t* validationText;
   wchar_t* validationMessageText;
 };
-
-// Compiles the table section (the scanner after "table("; the ")" is left for the
-// caller). 0 on success with the new record installed in the instance, 1 on error.
-int gvCompileTable(GVCompileContext* context);
 
 // "(" column attributes ")": a new entry in the compile pool, or null.
 GVParsedColumn* gvSyntaxTakeColumn(GVCompileContext* context, int workColumn);

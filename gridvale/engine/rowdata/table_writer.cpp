@@ -328,7 +328,7 @@ void sortText(SectionText& out, const GVSortCriteria* sort) {
 }
 
 bool crosstabWanted(const GVInstance* instance, const GVTableData* data) {
-  if (!instance || instance->presentationStyle != 4 || !data->crosstabData || !instance->foregroundBand) return false;
+  if (!instance || instance->presentationStyle != GV_PRESENTATION_CROSSTAB || !data->crosstabData || !instance->foregroundBand) return false;
   for (const GVGobRecord* gob = instance->foregroundBand->firstGob; gob; gob = gob->next)
     if (gob->kind == GV_GOB_CROSSTAB) return true;  // the rebuilt flag belongs to the crosstab gob
   return false;
@@ -412,7 +412,7 @@ void sectionText(SectionText& out, GVInstance* instance, GVTableData* data) {
 const wchar_t* gvTableComputeText(const GVColumnEntry* column) {
   if (!column || !column->compute) return nullptr;
   // Type 0: the compute was not compiled yet and still holds its text.
-  if (column->type == 0) return static_cast<const wchar_t*>(column->compute);
+  if (column->type == GV_COL_PENDING) return static_cast<const wchar_t*>(column->compute);
   return valueText(static_cast<const GVExprNode*>(column->compute));
 }
 

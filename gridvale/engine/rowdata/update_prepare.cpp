@@ -13,7 +13,7 @@
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 #include "rowdata/update_internal.h"
-#include "rowdata/update_sql.h"
+#include "rowdata/update_sql_internal.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 #include "rowdata/update_internal.h"
-#include "rowdata/update_sql.h"
+#include "rowdata/update_sql_internal.h"
 
 namespace {
 
@@ -28,11 +28,6 @@ constexpr uint16_t kMsgKeyNotUnique = 89;
 constexpr int kDateTimeBytes = 80;
 constexpr int kTimestampBytes = 64;
 constexpr int kDecimalTextBytes = 80;
-
-template <class T>
-uint32_t word(T* pointer) {
-  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
-}
 
 // Sets the instance's evaluation row for the time of an argument's evaluation.
 class EvalRow {
@@ -245,24 +240,11 @@ int GVSqlUpdater::ExecuteProcedure(const GVUpdateMethod* method, GVDataBuffer* b
   AppendChar(L' ');
   const int32_t kind = letter == L'D' ? GV_STMT_DELETE : letter == L'I' ? GV_STMT_INSERT : GV_STMT_UPDATE;
   gvSetCurrentStatement(instance_, text_.c_str());
-  int32_t answer = 0;
-  if (gvNotifyWanted(instance_, 1, GV_MASKB_SQL_PREVIEW)) {
-    instance_->eventArgs[0] = 3;
-    instance_->eventArgs[1] = static_cast<uint32_t>(kind);
-    instance_->eventArgs[2] = word(gvCurrentStatement(instance_));
-    instance_->eventArgs[3] = static_cast<uint32_t>(currentDesignator);
-    instance_->eventArgs[4] = static_cast<uint32_t>(currentRow);
-    answer = gvNotify(instance_, GV_NOTIFY_SQL_PREVIEW);
-    if (answer == 1) {
-      stop_ = 1;
-      gvClearCurrentStatement(instance_);
-      gvUpdateSetError(t, KC_DB_ERROR, L"The update was stopped before this statement.");
-      return 1;
-    }
-    if (answer == 2) {
-      gvClearCurrentStatement(instance_);
-      return 2;
-    }
+  const int32_t answer = PreviewStatement(t, kind);
+  if (answer == 1) return 1;
+  if (answer == 2) {
+    gvClearCurrentStatement(instance_);
+    return 2;
   }
   if (answer == 0 && t->eventHook) {
     struct {

@@ -17,7 +17,7 @@
 #include "rowdata/share_rows.h"
 #include "rowdata/table_data.h"
 #include "rowdata/update_internal.h"
-#include "rowdata/update_sql.h"
+#include "rowdata/update_sql_internal.h"
 #include "rowdata/value_format.h"
 
 namespace {
@@ -208,6 +208,17 @@ int GVSqlUpdater::Update(GVDataBuffer* buffer, int32_t row, int* reusable) {
 
 // --- execution ----------------------------------------------------------------------
 
+int32_t GVSqlUpdater::PreviewStatement(KcDbTransaction* t, int32_t kind) {
+  if (!gvNotifyWanted(instance_, 1, GV_MASKB_SQL_PREVIEW)) return 0;
+  const int32_t answer = gvNotifySqlPreviewSave(instance_, kind, currentDesignator, currentRow);
+  if (answer == 1) {
+    stop_ = 1;
+    gvClearCurrentStatement(instance_);
+    gvUpdateSetError(t, KC_DB_ERROR, L"The update was stopped before this statement.");
+  }
+  return answer;
+}
+
 int GVSqlUpdater::Execute(wchar_t kindLetter) {
   KcDbTransaction* t = Transaction();
   const int32_t kind = kindLetter == L'D'   ? GV_STMT_DELETE
@@ -215,25 +226,12 @@ int GVSqlUpdater::Execute(wchar_t kindLetter) {
                        : kindLetter == L'S' ? GV_STMT_SELECT
                                             : GV_STMT_UPDATE;
   gvSetCurrentStatement(instance_, text_.c_str());
-  int32_t answer = 0;
-  if (gvNotifyWanted(instance_, 1, GV_MASKB_SQL_PREVIEW)) {
-    instance_->eventArgs[0] = 3;
-    instance_->eventArgs[1] = static_cast<uint32_t>(kind);
-    instance_->eventArgs[2] = word(gvCurrentStatement(instance_));
-    instance_->eventArgs[3] = static_cast<uint32_t>(currentDesignator);
-    instance_->eventArgs[4] = static_cast<uint32_t>(currentRow);
-    answer = gvNotify(instance_, GV_NOTIFY_SQL_PREVIEW);
-    if (answer == 1) {
-      stop_ = 1;
-      gvClearCurrentStatement(instance_);
-      gvUpdateSetError(t, KC_DB_ERROR, L"The update was stopped before this statement.");
-      return GV_EXEC_FAILED;
-    }
-    if (answer != 0) {
-      gvClearCurrentStatement(instance_);
-      bindCounter_ = 1;
-      return GV_EXEC_SKIPPED;
-    }
+  const int32_t answer = PreviewStatement(t, kind);
+  if (answer == 1) return GV_EXEC_FAILED;
+  if (answer != 0) {
+    gvClearCurrentStatement(instance_);
+    bindCounter_ = 1;
+    return GV_EXEC_SKIPPED;
   }
   if (answer == 0 && t->eventHook) {
     StatementHookRecord record{kind, gvCurrentStatement(instance_)};

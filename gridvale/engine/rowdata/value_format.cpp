@@ -13,7 +13,7 @@
 #include "kxcommon/kc_format.h"
 #include "kxcommon/kc_pattern.h"
 #include "model/instance.h"
-#include "rowdata/item_types.h"
+#include "rowdata/item_types_internal.h"
 #include "rowdata/item_values.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

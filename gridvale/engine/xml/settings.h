@@ -17,13 +17,22 @@
 
 #include "kxcommon/kc_lex.h"
 #include "kxcommon/kc_pool.h"
+#include "model/describe.h"
 #include "model/object.h"
 #include "model/syntax_context.h"
-#include "xml/settings_records.h"
 #include "xml/template_lists.h"
 
 struct GVInstance;
 struct GVDescribeContext;
+// The records of the web generation settings; their layout is the xml folder's own
+// (settings_records_internal.h). The client-script settings share the XSLT record.
+struct GVHTMLTableRecord;
+struct GVHTMLGenRecord;
+struct GVXHTMLGenRecord;
+struct GVCSSGenRecord;
+struct GVXMLGenRecord;
+struct GVXSLTGenRecord;
+typedef GVXSLTGenRecord GVJSGenRecord;
 struct GVWriteContext;
 struct GVExprContext;
 
@@ -173,11 +182,12 @@ struct GVSettingsModify {
 // ---------------------------------------------------------------------------
 // Describe and modify by object head ("htmltable", "export.xml", ...)
 
-// Describe of `name` of the settings object `head` of the context's instance: -1
-// when `head` is no settings object or `name` not its keyword, 0 when the instance
-// has no record for the object (the report has no such object), else the object's
-// answer. The scanner stands after the name (template items read "[n].item").
-int gvDescribeSettings(GVDescribeContext* context, const wchar_t* head, const wchar_t* name);
+// Describe of `name` of the settings object `head` of the context's instance: not
+// its own when `head` is no settings object or `name` not its keyword, failed when
+// the instance has no record for the object (the report has no such object), else
+// the object's answer. The scanner stands after the name (template items read
+// "[n].item").
+GVAnswer gvDescribeSettings(GVDescribeContext* context, const wchar_t* head, const wchar_t* name);
 // Modify of the same; the "=" and the value are read from the modify's scanner.
 int gvModifySettings(GVSettingsModify* modify, const wchar_t* head, const wchar_t* name);
 // The listed attribute names of the settings objects the instance has, each with
@@ -185,9 +195,9 @@ int gvModifySettings(GVSettingsModify* modify, const wchar_t* head, const wchar_
 int gvDescribeSettingsAttributeNames(GVDescribeContext* context);
 
 // What htmltable.stylesheet answers: the style sheet the HTML generation makes
-// for the report, appended to the answer (1 answered). The HTML generation
-// installs it; until then the answer is empty.
-typedef int (*GVStyleSheetGenerator)(GVDescribeContext* context, GVInstance* instance);
+// for the report, appended to the answer. The HTML generation installs it; until
+// then the answer is empty.
+typedef GVAnswer (*GVStyleSheetGenerator)(GVDescribeContext* context, GVInstance* instance);
 void gvSetStyleSheetGenerator(GVStyleSheetGenerator generator);
 
 // ---------------------------------------------------------------------------

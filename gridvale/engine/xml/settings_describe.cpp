@@ -7,6 +7,7 @@
 #include "model/describe.h"
 #include "model/instance.h"
 #include "xml/settings.h"
+#include "xml/settings_records_internal.h"
 #include "xml/settings_internal.h"
 
 namespace {
@@ -20,23 +21,23 @@ const wchar_t* textOf(IKcString* object) {
 }
 
 // The enumerated answer of a value, "?" outside the names given.
-int answerName(GVDescribeContext* context, int32_t value, std::initializer_list<const wchar_t*> names) {
+GVAnswer answerName(GVDescribeContext* context, int32_t value, std::initializer_list<const wchar_t*> names) {
   int32_t index = 0;
   for (const wchar_t* name : names) {
     if (index++ == value) {
       gvDescribeAppend(context, name);
-      return 1;
+      return GVAnswer::Answered;
     }
   }
   gvDescribeAppend(context, L"?");
-  return 1;
+  return GVAnswer::Answered;
 }
 
 // A number inside 0..high, else "!".
-int answerRange(GVDescribeContext* context, int32_t value, int32_t high) {
+GVAnswer answerRange(GVDescribeContext* context, int32_t value, int32_t high) {
   if (value >= 0 && value <= high) gvDescribeAppendLong(context, value);
   else gvDescribeAppend(context, L"!");
-  return 1;
+  return GVAnswer::Answered;
 }
 
 // --- template items --------------------------------------------------------------
@@ -91,17 +92,17 @@ Template* nthTemplate(Template* first, int number) {
   return at;
 }
 
-int describeXmlTemplateItem(GVDescribeContext* context, IGV_ExportDataXMLTemplate* first) {
+GVAnswer describeXmlTemplateItem(GVDescribeContext* context, IGV_ExportDataXMLTemplate* first) {
   int number = 0;
   int16_t item = -1;
   const int path = readItemPath(context, gvXmlTemplateItemKeywords, GV_XMLITEM_KEYWORD_COUNT, &number, &item);
   if (path < 0) {
     // Without an index the request names no item: an empty answer.
     gvDescribeAppend(context, L"");
-    return 1;
+    return GVAnswer::Answered;
   }
   IGV_ExportDataXMLTemplate* at = path ? nthTemplate(first, number) : nullptr;
-  if (!at) return 0;
+  if (!at) return GVAnswer::Failed;
   IKcString* text = nullptr;
   switch (item) {
     case GV_XMLITEM_COMMENT: text = at->GetComment(); break;
@@ -112,13 +113,13 @@ int describeXmlTemplateItem(GVDescribeContext* context, IGV_ExportDataXMLTemplat
     case GV_XMLITEM_PUBLICID: text = at->GetPublicId(); break;
     case GV_XMLITEM_SYSTEMID: text = at->GetSystemId(); break;
     case GV_XMLITEM_XML: text = at->GetXml(); break;
-    default: return 0;
+    default: return GVAnswer::Failed;
   }
   gvDescribeAppend(context, textOf(text));
-  return 1;
+  return GVAnswer::Answered;
 }
 
-int describeXhtmlTemplateItem(GVDescribeContext* context, IGV_ExportDataXHTMLTemplate* first) {
+GVAnswer describeXhtmlTemplateItem(GVDescribeContext* context, IGV_ExportDataXHTMLTemplate* first) {
   int number = 0;
   int16_t item = -1;
   const int path =
@@ -126,31 +127,31 @@ int describeXhtmlTemplateItem(GVDescribeContext* context, IGV_ExportDataXHTMLTem
   if (path < 0) {
     // Without an index the request names no item: an empty answer.
     gvDescribeAppend(context, L"");
-    return 1;
+    return GVAnswer::Answered;
   }
   IGV_ExportDataXHTMLTemplate* at = path ? nthTemplate(first, number) : nullptr;
-  if (!at) return 0;
+  if (!at) return GVAnswer::Failed;
   IKcString* text = item == GV_XHTMLITEM_COMMENT ? at->GetComment()
                     : item == GV_XHTMLITEM_NAME  ? at->GetName()
                                                  : at->GetXhtml();
   gvDescribeAppend(context, textOf(text));
-  return 1;
+  return GVAnswer::Answered;
 }
 
 // --- the objects -------------------------------------------------------------------
 
-int describeWeb(GVSettingsKind kind, void* record, GVDescribeContext* context, int16_t token) {
+GVAnswer describeWeb(GVSettingsKind kind, void* record, GVDescribeContext* context, int16_t token) {
   if (const GVSettingsAttr* attr = gvFindSettingsAttr(kind, token)) {
     gvDescribeAppendValue(context, *gvSettingsAttrSlot(record, attr), nullptr);
-    return 1;
+    return GVAnswer::Answered;
   }
   if (kind == GV_SETTINGS_HTMLTABLE) {
     // The style sheet the HTML generation makes for the report, not the stored text.
     if (styleSheetGenerator) return styleSheetGenerator(context, context->instance);
     gvDescribeAppend(context, L"");
-    return 1;
+    return GVAnswer::Answered;
   }
-  if (kind != GV_SETTINGS_HTMLGEN) return 0;
+  if (kind != GV_SETTINGS_HTMLGEN) return GVAnswer::Failed;
   auto* html = static_cast<GVHTMLGenRecord*>(record);
   switch (token) {
     case GV_HTMLGEN_PAGINGMETHOD:
@@ -158,17 +159,17 @@ int describeWeb(GVSettingsKind kind, void* record, GVDescribeContext* context, i
     case GV_HTMLGEN_SELFLINK:
       if (html->selfLink) gvDescribeAppendValue(context, html->selfLink->first, nullptr);
       else gvDescribeAppend(context, L"?");
-      return 1;
+      return GVAnswer::Answered;
     case GV_HTMLGEN_SELFLINKARGS:
       gvDescribeAppend(context, html->selfLink ? (html->selfLink->text ? html->selfLink->text : L"") : L"?");
-      return 1;
+      return GVAnswer::Answered;
     default: break;
   }
   const GVHtmlGenSwitch* entry = gvFindHtmlGenSwitch(token);
-  if (!entry || !entry->answered) return 0;
+  if (!entry || !entry->answered) return GVAnswer::Failed;
   if (!html->state) {
     gvDescribeAppend(context, L"?");
-    return 1;
+    return GVAnswer::Answered;
   }
   const char* field = reinterpret_cast<const char*>(html->state) + entry->offset;
   if (entry->text) {
@@ -177,61 +178,61 @@ int describeWeb(GVSettingsKind kind, void* record, GVDescribeContext* context, i
   } else {
     gvDescribeAppendBoolean(context, *reinterpret_cast<const uint32_t*>(field) != 0);
   }
-  return 1;
+  return GVAnswer::Answered;
 }
 
-int describeExportXml(CGV_ExportDataXMLTemplateList* list, GVDescribeContext* context, int16_t token) {
+GVAnswer describeExportXml(CGV_ExportDataXMLTemplateList* list, GVDescribeContext* context, int16_t token) {
   switch (token) {
-    case GV_EXPORTXML_EXPANDEMPTYTAGS: gvDescribeAppendValue(context, list->ExpandEmptyTagsAttribute(), nullptr); return 1;
-    case GV_EXPORTXML_HEADGROUPS: gvDescribeAppendValue(context, list->HeadGroupsAttribute(), nullptr); return 1;
+    case GV_EXPORTXML_EXPANDEMPTYTAGS: gvDescribeAppendValue(context, list->ExpandEmptyTagsAttribute(), nullptr); return GVAnswer::Answered;
+    case GV_EXPORTXML_HEADGROUPS: gvDescribeAppendValue(context, list->HeadGroupsAttribute(), nullptr); return GVAnswer::Answered;
     case GV_EXPORTXML_INCLUDEWHITESPACE:
       gvDescribeAppendValue(context, list->IncludeWhitespaceAttribute(), nullptr);
-      return 1;
-    case GV_EXPORTXML_USETEMPLATE: gvDescribeAppendValue(context, list->UseTemplateAttribute(), nullptr); return 1;
+      return GVAnswer::Answered;
+    case GV_EXPORTXML_USETEMPLATE: gvDescribeAppendValue(context, list->UseTemplateAttribute(), nullptr); return GVAnswer::Answered;
     case GV_EXPORTXML_METADATATYPE:
       return answerName(context, list->GetMetaDataType(), {L"XMLNone!", L"XMLSchema!", L"XMLDTD!"});
     case GV_EXPORTXML_SAVEMETADATA:
       return answerName(context, list->GetSaveMetaData(), {L"MetaDataInternal!", L"MetaDataExternal!"});
-    case GV_EXPORTXML_TEMPLATECOUNT: gvDescribeAppendLong(context, gvTemplateCount(list->First())); return 1;
+    case GV_EXPORTXML_TEMPLATECOUNT: gvDescribeAppendLong(context, gvTemplateCount(list->First())); return GVAnswer::Answered;
     case GV_EXPORTXML_TEMPLATE:
       if (!list->First()) {
         gvDescribeAppend(context, L"?");
-        return 0;
+        return GVAnswer::Failed;
       }
       return describeXmlTemplateItem(context, list->First());
-    default: return 0;
+    default: return GVAnswer::Failed;
   }
 }
 
-int describeImportXml(CGV_ImportDataXMLTemplateList* list, GVDescribeContext* context, int16_t token) {
+GVAnswer describeImportXml(CGV_ImportDataXMLTemplateList* list, GVDescribeContext* context, int16_t token) {
   switch (token) {
-    case GV_IMPORTXML_TRACE: gvDescribeAppendBoolean(context, list->trace != 0); return 1;
-    case GV_IMPORTXML_TRACEFILE: gvDescribeAppend(context, list->traceFile ? list->traceFile : L""); return 1;
-    case GV_IMPORTXML_USETEMPLATE: gvDescribeAppendValue(context, list->UseTemplateAttribute(), nullptr); return 1;
-    default: return 0;
+    case GV_IMPORTXML_TRACE: gvDescribeAppendBoolean(context, list->trace != 0); return GVAnswer::Answered;
+    case GV_IMPORTXML_TRACEFILE: gvDescribeAppend(context, list->traceFile ? list->traceFile : L""); return GVAnswer::Answered;
+    case GV_IMPORTXML_USETEMPLATE: gvDescribeAppendValue(context, list->UseTemplateAttribute(), nullptr); return GVAnswer::Answered;
+    default: return GVAnswer::Failed;
   }
 }
 
-int describeExportXhtml(CGV_ExportDataXHTMLTemplateList* list, GVDescribeContext* context, int16_t token) {
+GVAnswer describeExportXhtml(CGV_ExportDataXHTMLTemplateList* list, GVDescribeContext* context, int16_t token) {
   switch (token) {
-    case GV_EXPORTXHTML_USETEMPLATE: gvDescribeAppendValue(context, list->UseTemplateAttribute(), nullptr); return 1;
-    case GV_EXPORTXHTML_TEMPLATECOUNT: gvDescribeAppendLong(context, gvTemplateCount(list->First())); return 1;
+    case GV_EXPORTXHTML_USETEMPLATE: gvDescribeAppendValue(context, list->UseTemplateAttribute(), nullptr); return GVAnswer::Answered;
+    case GV_EXPORTXHTML_TEMPLATECOUNT: gvDescribeAppendLong(context, gvTemplateCount(list->First())); return GVAnswer::Answered;
     case GV_EXPORTXHTML_TEMPLATE:
       if (!list->First()) {
         gvDescribeAppend(context, L"?");
-        return 0;
+        return GVAnswer::Failed;
       }
       return describeXhtmlTemplateItem(context, list->First());
-    default: return 0;
+    default: return GVAnswer::Failed;
   }
 }
 
-int describeExportPdf(CGV_ExportDataPDF* list, GVDescribeContext* context, int16_t token) {
+GVAnswer describeExportPdf(CGV_ExportDataPDF* list, GVDescribeContext* context, int16_t token) {
   switch (token) {
     case GV_EXPORTPDF_CUSTOMPOSTSCRIPT:
       gvDescribeAppendValue(context, list->CustomPostScriptAttribute(), nullptr);
-      return 1;
-    case GV_EXPORTPDF_XSLFOPPRINT: gvDescribeAppendValue(context, list->XslfopPrintAttribute(), nullptr); return 1;
+      return GVAnswer::Answered;
+    case GV_EXPORTPDF_XSLFOPPRINT: gvDescribeAppendValue(context, list->XslfopPrintAttribute(), nullptr); return GVAnswer::Answered;
     case GV_EXPORTPDF_METHOD: return answerName(context, list->GetMethod(), {L"Distill!", L"XSLFOP!", L"NativePDF!"});
     case GV_EXPORTPDF_CUSTOMSIZE: return answerRange(context, list->GetCustomSize(), 6);
     case GV_EXPORTPDF_CUSTOMORIENTATION: return answerRange(context, list->GetCustomOrientation(), 2);
@@ -240,33 +241,33 @@ int describeExportPdf(CGV_ExportDataPDF* list, GVDescribeContext* context, int16
     case GV_EXPORTPDF_USEPRINTSPEC: {
       const int32_t value = list->GetUsePrintSpec();
       gvDescribeAppend(context, value == 1 ? L"yes" : value == 0 ? L"no" : L"!");
-      return 1;
+      return GVAnswer::Answered;
     }
     case GV_EXPORTPDF_MASTERPASSWORD:
     case GV_EXPORTPDF_USERPASSWORD:
       // A password is never given away, set or not.
       gvDescribeAppend(context, nullptr);
-      return 1;
+      return GVAnswer::Answered;
     case GV_EXPORTPDF_RESTRICTIONS: {
       const wchar_t* text = textOf(list->GetRestrictions());
       if (!text) gvDescribeAppend(context, nullptr);
       else gvDescribeAppend(context, gvPdfPermissionTable()->Evaluate(text) >= 0 ? text : L"!");
-      return 1;
+      return GVAnswer::Answered;
     }
-    default: return 0;
+    default: return GVAnswer::Failed;
   }
 }
 
 }  // namespace
 
-int gvSettingsDescribe(GVSettingsKind kind, void* record, GVDescribeContext* context, const wchar_t* name) {
-  if (kind < 0 || kind >= GV_SETTINGS_COUNT || !context || !name) return -1;
+GVAnswer gvSettingsDescribe(GVSettingsKind kind, void* record, GVDescribeContext* context, const wchar_t* name) {
+  if (kind < 0 || kind >= GV_SETTINGS_COUNT || !context || !name) return GVAnswer::NotMine;
   const GVSettingsTable& table = gvSettingsTables[kind];
   const int16_t token = gvLookupKeyword(name, table.keywords, table.count);
-  if (token < 0) return -1;
+  if (token < 0) return GVAnswer::NotMine;
   if (!record) {
     gvDescribeAppend(context, L"?");
-    return 1;
+    return GVAnswer::Answered;
   }
   switch (kind) {
     case GV_SETTINGS_EXPORT_XML:
@@ -280,15 +281,15 @@ int gvSettingsDescribe(GVSettingsKind kind, void* record, GVDescribeContext* con
   }
 }
 
-int gvDescribeSettings(GVDescribeContext* context, const wchar_t* head, const wchar_t* name) {
+GVAnswer gvDescribeSettings(GVDescribeContext* context, const wchar_t* head, const wchar_t* name) {
   const int kind = gvSettingsKindOf(head);
-  if (kind < 0 || !context) return -1;
+  if (kind < 0 || !context) return GVAnswer::NotMine;
   const auto settings = static_cast<GVSettingsKind>(kind);
   const GVSettingsTable& table = gvSettingsTables[kind];
-  if (!name || gvLookupKeyword(name, table.keywords, table.count) < 0) return -1;
+  if (!name || gvLookupKeyword(name, table.keywords, table.count) < 0) return GVAnswer::NotMine;
   // A report without the record has no such object: the request fails.
   void* record = gvSettingsRecord(context->instance, settings, 0);
-  return record ? gvSettingsDescribe(settings, record, context, name) : 0;
+  return record ? gvSettingsDescribe(settings, record, context, name) : GVAnswer::Failed;
 }
 
 int gvDescribeSettingsAttributeNames(GVDescribeContext* context) {

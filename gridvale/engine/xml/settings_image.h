@@ -42,7 +42,7 @@
 #include <stdint.h>
 
 #include "model/image_format.h"
-#include "xml/settings_records.h"
+#include "xml/settings.h"
 #include "xml/template_lists.h"
 
 // Writers: the record's reference, 0 for a null record; each record written once.

@@ -250,7 +250,7 @@ void* gvSettingsRecord(GVInstance* instance, GVSettingsKind kind, int create) {
 // --- the settings objects ------------------------------------------------------------------
 
 int GVSettingsObject::Describe(GVDescribeContext* context, const wchar_t* attribute) {
-  return gvSettingsDescribe(kind_, record_, context, attribute);
+  return gvAnswerAsSlot(gvSettingsDescribe(kind_, record_, context, attribute));
 }
 
 int GVSettingsObject::Modify(GVModifyContext* context, const wchar_t* attribute) {

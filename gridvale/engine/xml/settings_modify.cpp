@@ -290,7 +290,7 @@ bool takeChoice(GVSettingsModify* modify, int32_t high, std::initializer_list<co
 }
 
 bool crosstabWithSource(const GVSettingsModify* modify) {
-  return modify->crosstabSource && modify->instance && modify->instance->presentationStyle == 4;
+  return modify->crosstabSource && modify->instance && modify->instance->presentationStyle == GV_PRESENTATION_CROSSTAB;
 }
 
 // The same attribute value in the crosstab's source report: a copy of its own.

@@ -1,3 +1,4 @@
+// kx_add_test: DATABASE
 // The database interface through kxcommon's exports, against SQLite (a database file
 // through the SQLite3 ODBC driver) and PostgreSQL (a throwaway cluster the test fixture
 // starts on loopback; those cases skip when it could not be started).
@@ -16,6 +17,7 @@
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxsupport/odbc.h"
+#include "kxsupport/utf8.h"
 
 namespace {
 
@@ -28,15 +30,7 @@ std::wstring Wide(const std::string& utf8) {
   return out;
 }
 
-std::string Narrow(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
-                                    0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
-                      nullptr, nullptr);
-  return out;
-}
+using kxsupport::Narrow;
 
 std::string Msg(const KcDbTransaction* t) {
   return t == nullptr ? "(no record)" : Narrow(t->message);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "control/change_blob.h"
+#include "control/change_blob_internal.h"
 #include "control/instance_api.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"

@@ -18,6 +18,7 @@
 #include "expr/eval.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_decimal.h"
+#include "kxsupport/utf8.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
 #include "model/syntax_context.h"
@@ -27,11 +28,7 @@
 
 namespace aggtest {
 
-inline std::string Narrow(const std::wstring& text) {
-  std::string out;
-  for (wchar_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
-  return out;
-}
+using kxsupport::Narrow;
 
 // "x:number,y:char(10)" as table column definitions.
 inline std::wstring Columns(const std::wstring& definitions) {

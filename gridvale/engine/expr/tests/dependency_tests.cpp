@@ -310,7 +310,7 @@ TEST(SparseColumns, FirstShownRowAndGroupStarts) {
   EXPECT_NE(dept->flags & GV_GOB_FLAG_SPARSE_HIDDEN, 0);
   gvComputeSparseRow(instance, 2);  // a new group starts
   EXPECT_EQ(dept->flags & GV_GOB_FLAG_SPARSE_HIDDEN, 0);
-  instance->presentationStyle = 4;
+  instance->presentationStyle = GV_PRESENTATION_CROSSTAB;
   gvComputeSparseRow(instance, 2);
   EXPECT_NE(dept->flags & GV_GOB_FLAG_SPARSE_HIDDEN, 0);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "expr/expr_lexer_internal.h"
 #include "expr/expr_parser.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_hash.h"

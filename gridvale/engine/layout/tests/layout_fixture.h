@@ -12,6 +12,7 @@
 #include "expr/deps.h"
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
+#include "kxsupport/utf8.h"
 #include "layout/page_layout.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
@@ -22,11 +23,7 @@
 
 namespace layouttest {
 
-inline std::string Narrow(const std::wstring& text) {
-  std::string out;
-  for (wchar_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
-  return out;
-}
+using kxsupport::Narrow;
 
 // The parts of a report source.
 struct Parts {

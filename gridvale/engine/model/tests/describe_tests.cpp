@@ -10,6 +10,7 @@
 
 #include "control/instance_api.h"
 #include "kxcommon/kc_pool.h"
+#include "kxsupport/utf8.h"
 #include "model/describe.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
@@ -77,11 +78,7 @@ class Describe : public ::testing::Test {
 
 GVInstance* Describe::instance_ = nullptr;
 
-std::string Narrow(const std::wstring& text) {
-  std::string out;
-  for (wchar_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
-  return out;
-}
+using kxsupport::Narrow;
 
 struct Case {
   const wchar_t* request;

@@ -411,7 +411,7 @@ TEST(Removal, DestroyGobTakesItOutOfEverything) {
   EXPECT_EQ(report.Gob(L"t_name"), nullptr);
   EXPECT_EQ(gv->CountGobsOfKind(GV_GOB_TEXT), 1);
   EXPECT_EQ(report.instance->tabObjectCount, stops - 1);
-  EXPECT_TRUE(report.instance->viewFlags & 0x80);
+  EXPECT_TRUE(report.instance->viewFlags & GV_VIEW_GOBS_REMOVED);
   int records = 0;
   for (GVGobRecord* r = header->firstGob; r; r = r->next) ++records;
   EXPECT_EQ(records, 2);
@@ -472,7 +472,7 @@ TEST(Removal, ColumnsThatCannotBeRemoved) {
   EXPECT_EQ(gvDestroyColumnFrom(report.instance, nullptr, nullptr), 0);
   EXPECT_EQ(report.instance->rowData->removedCount, 0);
   // A crosstab report keeps its columns.
-  report.instance->presentationStyle = 4;
+  report.instance->presentationStyle = GV_PRESENTATION_CROSSTAB;
   EXPECT_EQ(gvDestroyColumnNamed(report.instance, L"G"), 0);
   EXPECT_EQ(report.instance->rowData->removedCount, 0);
   report.instance->presentationStyle = 0;
@@ -519,9 +519,9 @@ TEST(Helpers, GridWidthModes) {
   EXPECT_EQ(gvGobGridBits(text), 0);
   EXPECT_EQ(gvGobGridBits(nullptr), 0);
   EXPECT_EQ(gvIsGridOrTreeGridStyle(report.instance), 0);
-  report.instance->presentationStyle = 1;
+  report.instance->presentationStyle = GV_PRESENTATION_GRID;
   EXPECT_EQ(gvIsGridOrTreeGridStyle(report.instance), 1);
-  report.instance->presentationStyle = 9;
+  report.instance->presentationStyle = GV_PRESENTATION_TREE;
   EXPECT_EQ(gvIsGridOrTreeGridStyle(report.instance), 1);
   EXPECT_EQ(gvIsGridOrTreeGridStyle(nullptr), 0);
 }

@@ -12,6 +12,7 @@
 #include "control/instance_api.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_pool.h"
+#include "kxsupport/utf8.h"
 #include "model/describe.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
@@ -53,11 +54,7 @@ const wchar_t kReport[] =
     L"bitmap(band=trailer.1 filename=\"logo.bmp\" x=\"1\" y=\"2\" height=\"30\" width=\"40\" name=p_logo)\n"
     L"groupbox(band=detail text=\"Box\" x=\"1\" y=\"2\" height=\"3\" width=\"4\" name=gb_box font.face=\"Arial\")\n";
 
-std::string Narrow(const std::wstring& text) {
-  std::string out;
-  for (wchar_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
-  return out;
-}
+using kxsupport::Narrow;
 
 // A freshly compiled report with its data side, as a host has it.
 class Report {

@@ -9,7 +9,7 @@
 #include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
-#include "model/object_names.h"
+#include "model/object_names_internal.h"
 #include "model/tests/report_sources.h"
 
 using reportsources::Compiled;

@@ -10,7 +10,7 @@
 #include "control/instance_api.h"
 #include "gobs/gob_objects.h"
 #include "model/gridvale.h"
-#include "model/report_styles.h"
+#include "model/report_styles_internal.h"
 #include "rowdata/table_data.h"
 
 namespace {
@@ -331,7 +331,7 @@ TEST_F(ReportModel, HooksComeFromTheReportItsSourceOrItsParent) {
   instance->nestedBlock = nullptr;
 
   // A crosstab uses its source report's.
-  instance->presentationStyle = 4;
+  instance->presentationStyle = GV_PRESENTATION_CROSSTAB;
   instance->crosstabSource = parent;
   EXPECT_EQ(report->HasResourceLocator(), 1);
   EXPECT_EQ(report->GetExternalFunctionHook(), &externalHook);

@@ -11,6 +11,7 @@
 
 #include "control/instance_api.h"
 #include "kxcommon/kc_pool.h"
+#include "kxsupport/utf8.h"
 #include "model/instance.h"
 #include "model/syntax_context.h"
 #include "model/syntax_writer.h"
@@ -86,11 +87,6 @@ inline std::wstring Written(GVInstance* instance) {
   return result;
 }
 
-// For failure messages: the text with every character cut to 8 bits.
-inline std::string Narrow(const std::wstring& text) {
-  std::string out;
-  for (wchar_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
-  return out;
-}
+using kxsupport::Narrow;
 
 }  // namespace reportsources

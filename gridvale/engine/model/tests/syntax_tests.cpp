@@ -11,9 +11,10 @@
 #include "kxcommon/kc_pool.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
-#include "model/gridvale_keywords.h"
+#include "model/gridvale_keywords_internal.h"
 #include "rowdata/table_data.h"
 #include "model/instance.h"
+#include "model/section_readers.h"
 #include "model/syntax_context.h"
 #include "model/syntax_writer.h"
 

@@ -7,15 +7,16 @@
 
 #include "control/instance_api.h"
 #include "kxcommon/kc_pool.h"
+#include "kxsupport/utf8.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
 #include "model/syntax_context.h"
-#include "rowdata/code_tables.h"
+#include "rowdata/code_tables_internal.h"
 #include "rowdata/table_data.h"
 
 namespace {
 
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+using kxsupport::Narrow;
 
 class CodeTables : public ::testing::Test {
  protected:

@@ -1,3 +1,4 @@
+// kx_add_test: DATABASE
 // gvtool's saves against another user's change, on SQLite and PostgreSQL: the WHERE
 // clause of an UPDATE compares the key and the text columns it should, whatever their
 // declared type, so a row changed after the retrieve fails the save and the other change

@@ -9,6 +9,7 @@
 
 #include "control/instance_api.h"
 #include "expr/comparators.h"
+#include "kxsupport/utf8.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
 #include "model/syntax_context.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+using kxsupport::Narrow;
 
 // Rows: (s, n, d) = ("b", 2, 2024-01-02), ("a", null, null), ("C", 1, 2023-12-31),
 // ("b", 3, 2024-01-01), (null, 5, 2024-01-03).

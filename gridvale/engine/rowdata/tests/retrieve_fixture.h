@@ -18,6 +18,7 @@
 #include "control/notify.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_pool.h"
+#include "kxsupport/utf8.h"
 #include "model/describe.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
@@ -40,13 +41,7 @@ inline std::wstring Wide(const std::string& utf8) {
   return out;
 }
 
-inline std::string Narrow(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-  return out;
-}
+using kxsupport::Narrow;
 
 inline std::wstring TempFile(const wchar_t* stem) {
   static int counter = 0;

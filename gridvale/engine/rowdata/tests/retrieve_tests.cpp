@@ -1,3 +1,4 @@
+// kx_add_test: DATABASE
 // Retrieval from real databases through the report's own connection: column types,
 // nulls and non-ASCII text, arguments of every type (lists and nulls too) bound or
 // written as literals, the failure messages, the host's notifications and their
@@ -11,7 +12,7 @@
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
 #include "control/row_ops.h"
-#include "rowdata/retrieve_strategy.h"
+#include "rowdata/retrieve_strategy_internal.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// kx_add_test: DATABASE
 // gvtool's row operations as a host's black box: --db, --arg, --preview, -r, --filter and
 // --sort against a SQLite database made for the test.
 #include "rowdata/tests/retrieve_fixture.h"

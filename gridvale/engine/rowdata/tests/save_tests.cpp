@@ -1,3 +1,4 @@
+// kx_add_test: DATABASE
 // The save-changes run against SQLite and PostgreSQL: a row changed by another user
 // fails the save, which is undone and keeps every row's state, and a retry after the
 // conflict is resolved writes each row once; the same inside a host's transaction; the

@@ -11,7 +11,9 @@
 #include "control/instance_api.h"
 #include "kxcommon/kc_lex.h"
 #include "kxcommon/kc_pool.h"
+#include "kxsupport/utf8.h"
 #include "model/instance.h"
+#include "model/section_readers.h"
 #include "model/syntax_context.h"
 #include "model/syntax_writer.h"
 #include "rowdata/row_buffers.h"
@@ -20,12 +22,7 @@
 
 namespace tabletest {
 
-// For messages: the text with every character cut to 8 bits.
-inline std::string Narrow(const std::wstring& text) {
-  std::string out;
-  for (wchar_t c : text) out += static_cast<char>(c);
-  return out;
-}
+using kxsupport::Narrow;
 
 class TableFixture : public ::testing::Test {
  protected:
@@ -63,7 +60,7 @@ class TableFixture : public ::testing::Test {
   // success with the closing ")" next, as the token loop requires it.
   int Compile(const std::wstring& content) {
     Open(content + L")");
-    const int result = gvSyntaxParseTable(&ctx);
+    const int result = gvCompileTable(&ctx);
     if (result != 0) return result;
     return KcLexNextKind(ctx.scanner) == KC_LEX_CLOSE ? 0 : 2;
   }
@@ -89,7 +86,7 @@ class TableFixture : public ::testing::Test {
     const std::wstring head = L"table(";
     EXPECT_EQ(written.compare(0, head.size(), head), 0) << "section starts with table(";
     Open(written.substr(head.size()));
-    EXPECT_EQ(gvSyntaxParseTable(&ctx), 0) << "written section compiles again:\n" << std::string(written.begin(), written.end());
+    EXPECT_EQ(gvCompileTable(&ctx), 0) << "written section compiles again:\n" << std::string(written.begin(), written.end());
     EXPECT_TRUE(gvSyntaxTakeToken(&ctx, KC_LEX_CLOSE));
     return Write();
   }

@@ -52,7 +52,7 @@ TEST_F(TableCompile, EveryColumnTypeGivesItsCodeSizeAndDecimals) {
     EXPECT_EQ(Column(1).type, c.type);
     EXPECT_EQ(Column(1).size, c.size);
     EXPECT_EQ(Column(1).decimals, c.decimals);
-    EXPECT_EQ(Table()->blobCount, c.type == 7 ? 1 : 0);
+    EXPECT_EQ(Table()->blobCount, c.type == GV_COL_BLOB ? 1 : 0);
   }
 }
 

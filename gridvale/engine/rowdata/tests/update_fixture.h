@@ -14,7 +14,7 @@
 #include "kxcommon/kc_decimal.h"
 #include "rowdata/row_edit.h"
 #include "rowdata/save_changes.h"
-#include "rowdata/update_sql.h"
+#include "rowdata/update_sql_internal.h"
 
 namespace updatetest {
 

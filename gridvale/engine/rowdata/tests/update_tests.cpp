@@ -1,3 +1,4 @@
+// kx_add_test: DATABASE
 // The statements a save sends, as the host sees them announced, against SQLite and
 // PostgreSQL: UPDATE in every WHERE-clause mode with nulls and quotes, DELETE, INSERT
 // with and without nulls, key changes, one save mixing all of them, with values bound
@@ -8,7 +9,7 @@
 #include "layout/layout_visitor.h"
 #include "rowdata/filter_sort.h"
 #include "rowdata/group_breaks.h"
-#include "rowdata/reselect.h"
+#include "rowdata/reselect_internal.h"
 
 namespace {
 

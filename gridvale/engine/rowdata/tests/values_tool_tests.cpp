@@ -1,3 +1,4 @@
+// kx_add_test: DATABASE
 // gvtool's retrieves and saves of values the drivers could change on the way, on SQLite
 // and PostgreSQL: texts outside the BMP written as literals (and odbcprobe's statements),
 // a 100,000-character text, aggregate and expression columns, and date-time arguments at

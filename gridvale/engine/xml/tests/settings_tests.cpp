@@ -16,6 +16,7 @@
 #include "model/syntax_writer.h"
 #include "xml/ckx_string.h"
 #include "xml/settings.h"
+#include "xml/settings_records_internal.h"
 #include "xml/settings_image.h"
 #include "xml/template_lists.h"
 
@@ -68,7 +69,7 @@ struct Asked {
     context.currentColumn = -1;
     context.sub = KcSubPoolOpen(context.pool);
     context.scanner = KcLexOpen(context.pool, context.sub, rest);
-    result = gvDescribeSettings(&context, head, name);
+    result = gvAnswerAsSlot(gvDescribeSettings(&context, head, name));
   }
   Asked(const Asked&) = delete;
   Asked& operator=(const Asked&) = delete;
@@ -541,7 +542,7 @@ TEST(SettingsModify, CrosstabCarriesMarkedChangesIntoItsSource) {
   Report source(ReadFixture(L"settings.srd"));
   ASSERT_NE(crosstab.instance, nullptr);
   ASSERT_NE(source.instance, nullptr);
-  crosstab.instance->presentationStyle = 4;
+  crosstab.instance->presentationStyle = GV_PRESENTATION_CROSSTAB;
   {
     Changed c(crosstab.instance, L"htmlgen", L"browser", L"=\"Opera\"", source.instance);
     EXPECT_EQ(c.result, 1);

@@ -31,4 +31,7 @@ inline std::optional<std::wstring> FromUtf8(std::string_view text) {
   return out;
 }
 
+// For test messages, names and comparisons with plain texts: the text as UTF-8.
+inline std::string Narrow(std::wstring_view text) { return ToUtf8(text); }
+
 }  // namespace kxsupport

@@ -1,4 +1,5 @@
-// The one walk over a node's children that the tree walkers share.
+// The one walk over a node's children that the tree walkers, the copy and the free
+// share.
 #pragma once
 
 #include "expr/expr_internal.h"
@@ -7,6 +8,7 @@
 // What a walk visits below an aggregate or ranked-aggregate node.
 enum class GVAggregateChildren {
   None,                 // aggregates are taken whole
+  Operands,             // the operands only (the DISTINCT list is walked apart)
   OperandsAndDistinct,  // the operands, then the DISTINCT expressions
 };
 
@@ -16,7 +18,8 @@ template <typename Visit>
 void gvExprForEachChild(GVExprNode* node, Visit&& visit,
                         GVAggregateChildren below = GVAggregateChildren::OperandsAndDistinct) {
   using gvexpr::Family;
-  const bool intoAggregates = below == GVAggregateChildren::OperandsAndDistinct;
+  const bool intoAggregates = below != GVAggregateChildren::None;
+  const bool intoDistinct = below == GVAggregateChildren::OperandsAndDistinct;
   switch (gvexpr::familyOf(node->code)) {
     case Family::Operator: {
       auto* op = reinterpret_cast<GVExprOperator*>(node);
@@ -43,7 +46,7 @@ void gvExprForEachChild(GVExprNode* node, Visit&& visit,
       if (!intoAggregates) break;
       auto* a = reinterpret_cast<GVExprAggregate*>(node);
       visit(&a->argument);
-      if (a->distinct)
+      if (intoDistinct && a->distinct)
         for (unsigned i = 0; i < a->distinct->count; ++i) visit(&a->distinct->entries[i].expression);
       break;
     }
@@ -53,7 +56,7 @@ void gvExprForEachChild(GVExprNode* node, Visit&& visit,
       visit(&r->argument);
       visit(&r->ranking);
       visit(&r->count);
-      if (r->distinct)
+      if (intoDistinct && r->distinct)
         for (unsigned i = 0; i < r->distinct->count; ++i) visit(&r->distinct->entries[i].expression);
       break;
     }

@@ -139,6 +139,10 @@ class GVSqlUpdater {
 
   // --- execution ---
   int Execute(wchar_t kindLetter);
+  // Announces the current statement of `kind` to the host (SQL preview) and gives its
+  // answer, 0 when it does not listen. On the stop answer (1) the save is stopped with
+  // its error set in `t` and the current statement cleared.
+  int32_t PreviewStatement(KcDbTransaction* t, int32_t kind);
   int CheckRowCount();
   int Reselect(GVDataBuffer* buffer, int32_t row);
   int FetchIdentity(GVDataBuffer* buffer, int32_t row);

@@ -9,6 +9,7 @@
 
 #include "expr/expr_node.h"
 #include "model/syntax_context.h"
+#include "xml/settings.h"
 
 struct GVInstance;
 
@@ -115,7 +116,6 @@ struct GVXSLTGenRecord {
   GVExprNode* resourceBase;  // 37
   GVExprNode* publishPath;   // 37
 };
-typedef GVXSLTGenRecord GVJSGenRecord;
 
 // The instance's record of each kind; with `create` a missing one is made zeroed
 // (the HTML generation record with its state block). Null when missing or memory
