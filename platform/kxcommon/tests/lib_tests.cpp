@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kxlibmgr.h"
+#include "kxsupport/temp.h"
 
 namespace {
 
@@ -26,13 +27,7 @@ struct Expected {
 };
 using Model = std::map<std::wstring, Expected>;
 
-std::wstring TempPath(const wchar_t* name) {
-  wchar_t dir[MAX_PATH + 1];
-  GetTempPathW(MAX_PATH + 1, dir);
-  std::wstring path = std::wstring(dir) + L"kxlib_" + std::to_wstring(GetCurrentProcessId()) + L"_" + name;
-  DeleteFileW(path.c_str());
-  return path;
-}
+std::wstring TempPath(const wchar_t* name) { return kxsupport::FreshTempPath(L"kxlib_", name); }
 
 Bytes FileBytes(const std::wstring& path) {
   std::ifstream f(std::filesystem::path(path), std::ios::binary);

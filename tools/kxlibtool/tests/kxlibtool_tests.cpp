@@ -10,6 +10,7 @@
 
 #include "kxcommon/kc_lib.h"
 #include "kxsupport/process.h"
+#include "kxsupport/temp.h"
 
 namespace {
 
@@ -18,13 +19,7 @@ using Names = std::set<std::string>;
 const wchar_t* const kNames[] = {L"w_main.win", L"w_main.srw", L"xw_main.srw", L"bx",  L"dx",
                                  L"a.fun",      L"d_cust.srd", L"x-y",         L"ab", L"caab"};
 
-std::wstring TempLibrary(const wchar_t* name) {
-  wchar_t dir[MAX_PATH + 1];
-  GetTempPathW(MAX_PATH + 1, dir);
-  std::wstring path = std::wstring(dir) + L"kxlibtool_" + std::to_wstring(GetCurrentProcessId()) + L"_" + name;
-  DeleteFileW(path.c_str());
-  return path;
-}
+std::wstring TempLibrary(const wchar_t* name) { return kxsupport::FreshTempPath(L"kxlibtool_", name); }
 
 void MakeLibrary(const std::wstring& path, int form) {
   ASSERT_EQ(KcLibCreateEx(nullptr, path.c_str(), nullptr, form), 0);
