@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "kxlibmgr.h"
+#include "kxsupport/utf8.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -205,11 +206,8 @@ private:
     std::vector<std::wstring> files_;
 };
 
-inline std::string Narrow(const wchar_t* s) {
-    std::string out;
-    for (; s && *s; ++s) out += char(*s);
-    return out;
-}
+// The manager hands out null for an absent text: narrow that to the empty text.
+inline std::string Narrow(const wchar_t* s) { return s ? kxsupport::Narrow(s) : std::string(); }
 
 // A fresh manager for each test.
 class ManagerTest : public ::testing::Test {
