@@ -171,7 +171,8 @@ bool Describe(KcDbTransaction* t, State& s) {
     const std::wstring declared = DeclaredType(s.stmt.get(), static_cast<SQLUSMALLINT>(i));
     DeclaredDecimal(declared, &sqlType, &size, &scale);
     CharacterText(s.connection->dialect, declared, &sqlType);
-    if (untypedExpressions && IsTextSql(sqlType) && TableName(s.stmt.get(), i) == L"")
+    const std::optional<std::wstring> table = TableName(s.stmt.get(), i);
+    if (untypedExpressions && IsTextSql(sqlType) && table == L"")
       sqlType = SQL_INTEGER;  // fetched as text, taken by a column of any type
     KcDbColumn* c = NewColumn(t);
     if (c == nullptr || !KcListAppend(t->columns, c)) {
@@ -194,8 +195,7 @@ bool Describe(KcDbTransaction* t, State& s) {
     if (OdbcSucceeded(SQLColAttributeW(s.stmt.get(), static_cast<SQLUSMALLINT>(i),
                                        SQL_DESC_AUTO_UNIQUE_VALUE, nullptr, 0, nullptr, &flag)))
       c->identity = flag == SQL_TRUE ? 1 : 0;
-    if (const auto table = TableName(s.stmt.get(), i); table && !table->empty())
-      c->tableName = PoolText(t, *table);
+    if (table && !table->empty()) c->tableName = PoolText(t, *table);
   }
   return true;
 }
