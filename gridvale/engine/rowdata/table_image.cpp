@@ -11,6 +11,7 @@
 #include "expr/agg.h"
 #include "expr/expr_image.h"
 #include "model/image_format.h"
+#include "rowdata/item_types_internal.h"
 #include "rowdata/row_buffers.h"
 
 namespace {
@@ -368,20 +369,10 @@ GVAggregateResults* readResults(R* r, uint32_t ref) {
 
 bool storesValue(const GVColumnEntry& column) { return !column.IsComputed() && column.type != GV_COL_BLOB; }
 
-uint32_t valueBytes(uint8_t type) {
-  switch (type) {
-    case GV_COL_NUMBER: return 8;
-    case GV_COL_DATETIME: case GV_COL_DATE: case GV_COL_TIME: return 12;
-    case GV_COL_DECIMAL: return 16;
-    case GV_COL_REAL: case GV_COL_LONG: case GV_COL_ULONG: return 4;
-    default: return 0;
-  }
-}
-
 uint32_t writeValue(W* w, uint8_t type, const void* value) {
   if (!value) return 0;
-  if (type == GV_COL_CHAR || type == GV_COL_TIMESTAMP) return w->AddString(static_cast<const wchar_t*>(value));
-  const uint32_t bytes = valueBytes(type);
+  if (gvIsStringType(type)) return w->AddString(static_cast<const wchar_t*>(value));
+  const uint32_t bytes = gvValueBlockBytes(type);
   if (!bytes) return 0;
   B b = w->AddBlock(value, GVImageKind::Value, bytes);
   if (b.existing) return b.ref;
@@ -397,8 +388,8 @@ uint32_t writeValue(W* w, uint8_t type, const void* value) {
 
 void* readValue(R* r, uint8_t type, uint32_t ref) {
   if (!ref) return nullptr;
-  if (type == GV_COL_CHAR || type == GV_COL_TIMESTAMP) return r->ReadText(ref);
-  const uint32_t bytes = valueBytes(type);
+  if (gvIsStringType(type)) return r->ReadText(ref);
+  const uint32_t bytes = gvValueBlockBytes(type);
   if (!bytes) {
     r->Fail(L"A stored row of the object image holds a value its column does not take.");
     return nullptr;
@@ -472,9 +463,9 @@ uint32_t writeBufferRows(W* w, const GVTableData* data) {
     void* value = buffer->GetItem(row, column);
     if (!value || buffer->storageKind == 0) return value;
     const uint8_t type = data->columns[c].type;
-    const bool text = type == GV_COL_CHAR || type == GV_COL_TIMESTAMP;
-    const void* kept = w->Keep(value, text ? (wcslen(static_cast<const wchar_t*>(value)) + 1) * sizeof(wchar_t)
-                                           : valueBytes(type));
+    const size_t bytes = gvIsStringType(type) ? (wcslen(static_cast<const wchar_t*>(value)) + 1) * sizeof(wchar_t)
+                                              : gvValueBlockBytes(type);
+    const void* kept = w->Keep(value, bytes);
     buffer->ReleaseItem(row, column, value);
     return kept;
   };
