@@ -16,9 +16,9 @@ BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
   return TRUE;
 }
 
-// Kept for hosts that call it; does nothing. Exported undecorated as ordinal 1.
+// Kept for hosts that call it; does nothing. Exported undecorated as ordinal 1 (see
+// gvnetengine.def).
 extern "C" void WINAPI WEP(int) {}
-__asm__(".section .drectve\n.ascii \" -export:WEP=WEP@4\"\n.text");
 
 // Objects of the engine come from the shared run-time's global allocation, so an
 // object made here may be freed by another module of the system.
