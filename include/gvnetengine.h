@@ -62,7 +62,595 @@ typedef struct GVInstance GVInstance;
 
 /* ==== records that cross the edge ========================================= */
 
+/* Save-as request (semantic slots 101, 102 and 194; sent with message 1305 to a
+ * rich-text control): the file name cut to 255 characters and terminated, the save-as
+ * type, the flag word, and two words the engine fills in for slot 102 (the page width
+ * and height of the PDF type). */
+#pragma pack(push, 4)
+typedef struct GVSaveAsRequest {
+  wchar_t fileName[256];
+  int32_t type;
+  int32_t flags;
+  int32_t pageWidth;
+  int32_t pageHeight;
+} GVSaveAsRequest;
+#pragma pack(pop)
+GV_STATIC_ASSERT(offsetof(GVSaveAsRequest, fileName) == 0, "GVSaveAsRequest.fileName");
+GV_STATIC_ASSERT(offsetof(GVSaveAsRequest, type) == 512, "GVSaveAsRequest.type");
+GV_STATIC_ASSERT(offsetof(GVSaveAsRequest, flags) == 516, "GVSaveAsRequest.flags");
+GV_STATIC_ASSERT(offsetof(GVSaveAsRequest, pageWidth) == 520, "GVSaveAsRequest.pageWidth");
+GV_STATIC_ASSERT(offsetof(GVSaveAsRequest, pageHeight) == 524, "GVSaveAsRequest.pageHeight");
+GV_STATIC_ASSERT(sizeof(GVSaveAsRequest) == 528, "GVSaveAsRequest size");
+
 /* ==== semantic function table (CreateSemanticFunctions, ordinal 101) ======= */
+
+/* The table a host's language run time drives reports with. Every slot takes the object
+ * first; `instance` is an instance handle, `window` a control window (its instance is read
+ * from window word 0). A slot returns 1 when it carried out the call and 0 when its handle
+ * named no live instance; it then stores GV_ERR_NO_INSTANCE (-13) in its result argument
+ * (the last one, `out`), unless its comment says otherwise. "no code": nothing is stored
+ * for a null handle. For a rich-text instance (style 7) the slots that have a message send
+ * it to the control window, so the operation runs under the window's recovery frame.
+ *
+ * Item strings (slots 55-59): the engine stores a pointer to the text, kept in the
+ * instance's pool until the instance goes, and its length in characters. */
+typedef struct GVItemString {
+  wchar_t* text;
+  int32_t length;
+} GVItemString;
+GV_STATIC_ASSERT(offsetof(GVItemString, text) == 0, "GVItemString.text");
+GV_STATIC_ASSERT(offsetof(GVItemString, length) == 4, "GVItemString.length");
+GV_STATIC_ASSERT(sizeof(GVItemString) == 8, "GVItemString size");
+
+/* Slots 15 and 16 write at most this many characters, the terminator included. */
+#define GV_POINTER_TEXT_CHARS 512
+/* Slot 138 writes at most this many characters, the terminator included; slot 139 the
+ * second. */
+#define GV_OBJECT_DESCRIPTION_CHARS 1024
+#define GV_COLUMN_DESCRIPTION_CHARS 256
+
+typedef struct IKX_GV_SemanticFunctions IKX_GV_SemanticFunctions;
+typedef struct IKX_GV_SemanticFunctionsVtbl {
+  /* Frees the object (through slot 197); 1, also for a null object. */
+  int32_t(GV_STDCALL* Release)(IKX_GV_SemanticFunctions* self); /* 0 */
+  int32_t(GV_STDCALL* AcceptText)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                  int32_t* out); /* 1 */
+  int32_t(GV_STDCALL* ClearValues)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t column, int32_t* out); /* 2 */
+  /* Compiles source into a new instance (null when it does not compile); returns 1. */
+  int32_t(GV_STDCALL* Create)(IKX_GV_SemanticFunctions* self, const wchar_t* source,
+                              const wchar_t* options, GVInstance** out); /* 3 */
+  /* `status` is the result argument. */
+  int32_t(GV_STDCALL* CreateFromResultSet)(IKX_GV_SemanticFunctions* self, HWND window,
+                                           GVInstance* instance, void* resultSet,
+                                           GVInstance** newInstance, int32_t* status); /* 4 */
+  /* 0 and nothing stored when the window has no instance. */
+  int32_t(GV_STDCALL* CrosstabDialog)(IKX_GV_SemanticFunctions* self, HWND window,
+                                      int32_t* out); /* 5 */
+  int32_t(GV_STDCALL* DescribeByWindow)(IKX_GV_SemanticFunctions* self, HWND window,
+                                        const wchar_t* request, wchar_t** answer); /* 6 */
+  /* The answer text (instance's pool) or null; no code. */
+  int32_t(GV_STDCALL* Describe)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                const wchar_t* request, wchar_t** answer); /* 7 */
+  /* Gives the host text to the report and every nested report below it; no code. */
+  int32_t(GV_STDCALL* SetTextOnReportTree)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                           const wchar_t* text); /* 8 */
+  int32_t(GV_STDCALL* Find)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                            const wchar_t* expression, int32_t start, int32_t end, int32_t buffer,
+                            int32_t* row); /* 9 */
+  int32_t(GV_STDCALL* FindPrimary)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   const wchar_t* expression, int32_t start, int32_t end,
+                                   int32_t* row); /* 10 */
+  int32_t(GV_STDCALL* FindGroupChange)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t start, int32_t level, int32_t* row); /* 11 */
+  int32_t(GV_STDCALL* FindRequired)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                    int32_t buffer, int32_t* row, int32_t* column,
+                                    wchar_t* columnName, int32_t modifiedOnly,
+                                    int32_t* out); /* 12 */
+  /* Empty: return 1, also for a null handle. */
+  int32_t(GV_STDCALL* Empty13)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t a,
+                               int32_t b, int32_t c); /* 13 */
+  int32_t(GV_STDCALL* Empty14)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t a,
+                               int32_t b); /* 14 */
+  /* 0 for a null window; the buffer holds GV_POINTER_TEXT_CHARS characters. */
+  int32_t(GV_STDCALL* GetBandAtPointer)(IKX_GV_SemanticFunctions* self, HWND window,
+                                        wchar_t* text); /* 15 */
+  int32_t(GV_STDCALL* GetObjectAtPointer)(IKX_GV_SemanticFunctions* self, HWND window,
+                                          wchar_t* text); /* 16 */
+  /* No code. */
+  int32_t(GV_STDCALL* GetChild)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                const wchar_t* name, GVInstance** child,
+                                HWND* childWindow); /* 17 */
+  int32_t(GV_STDCALL* GetItemStatus)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     int32_t row, int32_t column, int32_t buffer,
+                                     int32_t* out); /* 18 */
+  int32_t(GV_STDCALL* GetNextModifiedByWindow)(IKX_GV_SemanticFunctions* self, HWND window,
+                                               int32_t start, int32_t buffer,
+                                               int32_t* row); /* 19 */
+  int32_t(GV_STDCALL* GetNextModified)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t start, int32_t buffer, int32_t* row); /* 20 */
+  /* No code. */
+  int32_t(GV_STDCALL* GetSQLPreview)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     wchar_t** text); /* 21 */
+  /* No code. */
+  int32_t(GV_STDCALL* GetUpdateStatus)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t* row, int32_t* buffer); /* 22 */
+  /* A null handle stores -13 in `size`, not in `out`. */
+  int32_t(GV_STDCALL* GetChanges)(IKX_GV_SemanticFunctions* self, GVInstance* instance, void** blob,
+                                  int32_t ignored, int32_t* size, int32_t* out); /* 23 */
+  int32_t(GV_STDCALL* GroupCalc)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                 int32_t* out); /* 24 */
+  /* A null handle stores -13 in `size`, not in `out`. */
+  int32_t(GV_STDCALL* SaveToMemoryImage)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                         void** block, int32_t* size, int32_t* out); /* 25 */
+  int32_t(GV_STDCALL* GetRowIdFromRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t row, int32_t buffer, int32_t* id); /* 26 */
+  int32_t(GV_STDCALL* GetRowFromRowId)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t id, int32_t buffer, int32_t* row); /* 27 */
+  int32_t(GV_STDCALL* ModifyByWindow)(IKX_GV_SemanticFunctions* self, HWND window,
+                                      const wchar_t* text, wchar_t** error); /* 28 */
+  /* Null on success, else the error text (instance's pool); no code. */
+  int32_t(GV_STDCALL* Modify)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                              const wchar_t* text, wchar_t** error); /* 29 */
+  int32_t(GV_STDCALL* OleActivate)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t row, int32_t column, int32_t verb,
+                                   int32_t* out); /* 30 */
+  int32_t(GV_STDCALL* ResetUpdate)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t* out); /* 31 */
+  int32_t(GV_STDCALL* SetItemStatus)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     int32_t row, int32_t column, int32_t buffer, int32_t status,
+                                     int32_t* out); /* 32 */
+  int32_t(GV_STDCALL* SetPosition)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   const wchar_t* object, const wchar_t* band, int32_t toFront,
+                                   int32_t* out); /* 33 */
+  int32_t(GV_STDCALL* SetSQLPreview)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     const wchar_t* sql, int32_t* out); /* 34 */
+  /* A null `other` counts as a null handle. */
+  int32_t(GV_STDCALL* ShareData)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                 GVInstance* other, int32_t* out); /* 35 */
+  int32_t(GV_STDCALL* ShareDataOff)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                    int32_t* out); /* 36 */
+  int32_t(GV_STDCALL* DBCancel)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                int32_t* out); /* 37 */
+  int32_t(GV_STDCALL* GetDbError)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                  wchar_t* message, int32_t length, int32_t* code); /* 38 */
+  int32_t(GV_STDCALL* DeletedCount)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                    int32_t* count); /* 39 */
+  int32_t(GV_STDCALL* DeleteRowEx)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t row, int32_t second, int32_t* out); /* 40 */
+  int32_t(GV_STDCALL* DeleteRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
+                                 int32_t* out); /* 41 */
+  /* No result argument. */
+  int32_t(GV_STDCALL* Filter)(IKX_GV_SemanticFunctions* self, GVInstance* instance); /* 42 */
+  int32_t(GV_STDCALL* FilteredCount)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     int32_t* count); /* 43 */
+  int32_t(GV_STDCALL* GetColumnStyleCode)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                          int32_t column, int32_t* out); /* 44 */
+  int32_t(GV_STDCALL* GetSettingWordA)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t* out); /* 45 */
+  int32_t(GV_STDCALL* GetSettingWordB)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t* out); /* 46 */
+  int32_t(GV_STDCALL* GetColumnByWindow)(IKX_GV_SemanticFunctions* self, HWND window,
+                                         int32_t* out); /* 47 */
+  int32_t(GV_STDCALL* GetColumn)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                 int32_t* column); /* 48 */
+  /* No code. */
+  int32_t(GV_STDCALL* GetColumnName)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     wchar_t** name); /* 49 */
+  /* `*buffer` is the caller's buffer of `length` characters; no code. */
+  int32_t(GV_STDCALL* GetColumnTextAttribute)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                              int32_t column, wchar_t** buffer,
+                                              int32_t length); /* 50 */
+  int32_t(GV_STDCALL* GetItemDateByWindow)(IKX_GV_SemanticFunctions* self, HWND window, int32_t row,
+                                           int32_t column, void* value, int32_t buffer,
+                                           int32_t original, int32_t* out); /* 51 */
+  /* `value` receives a 12-byte date-time. */
+  int32_t(GV_STDCALL* GetItemDate)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t row, int32_t column, void* value, int32_t buffer,
+                                   int32_t original, int32_t* out); /* 52 */
+  /* `value` receives a 16-byte decimal. */
+  int32_t(GV_STDCALL* GetItemDecimal)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      int32_t row, int32_t column, void* value, int32_t buffer,
+                                      int32_t original, int32_t* out); /* 53 */
+  /* `value` receives a double. */
+  int32_t(GV_STDCALL* GetItemNumber)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     int32_t row, int32_t column, void* value, int32_t buffer,
+                                     int32_t original, int32_t* out); /* 54 */
+  int32_t(GV_STDCALL* GetItemString)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     int32_t row, int32_t column, GVItemString* text,
+                                     int32_t buffer, int32_t original, int32_t* out); /* 55 */
+  int32_t(GV_STDCALL* GetItemStringByWindow)(IKX_GV_SemanticFunctions* self, HWND window,
+                                             int32_t row, int32_t column, GVItemString* text,
+                                             int32_t buffer, int32_t original,
+                                             int32_t* out); /* 56 */
+  int32_t(GV_STDCALL* GetItemStringDefault)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                            int32_t row, int32_t column, GVItemString* text,
+                                            int32_t buffer, int32_t original, int32_t second,
+                                            int32_t* out); /* 57 */
+  /* `extra` follows the result argument. */
+  int32_t(GV_STDCALL* GetItemStringEx2)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                        int32_t row, int32_t column, GVItemString* text,
+                                        int32_t buffer, int32_t original, int32_t second,
+                                        int32_t* out, int32_t extra); /* 58 */
+  int32_t(GV_STDCALL* GetItemFormattedString)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                              int32_t row, int32_t column, GVItemString* text,
+                                              int32_t buffer, int32_t original, int32_t second,
+                                              int32_t* out); /* 59 */
+  int32_t(GV_STDCALL* GetRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                              int32_t* row); /* 60 */
+  int32_t(GV_STDCALL* GetSelectedRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      int32_t start, int32_t* row); /* 61 */
+  int32_t(GV_STDCALL* GetSQLSelect)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                    wchar_t** text, int32_t* out); /* 62 */
+  int32_t(GV_STDCALL* GetText)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                               wchar_t* buffer, int32_t length, int32_t* out); /* 63 */
+  /* The eight connection texts into the caller's buffer. */
+  int32_t(GV_STDCALL* GetTransText1)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     wchar_t* buffer, int32_t length,
+                                     int32_t* out); /* 64 interface name */
+  int32_t(GV_STDCALL* GetTransText2)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     wchar_t* buffer, int32_t length,
+                                     int32_t* out); /* 65 login name */
+  /* The password has no getter: an empty text and -5. */
+  int32_t(GV_STDCALL* GetTransText3)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     wchar_t* buffer, int32_t length,
+                                     int32_t* out); /* 66 login password */
+  int32_t(GV_STDCALL* GetTransText4)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     wchar_t* buffer, int32_t length,
+                                     int32_t* out); /* 67 server name */
+  int32_t(GV_STDCALL* GetTransText5)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     wchar_t* buffer, int32_t length,
+                                     int32_t* out); /* 68 first connect text */
+  int32_t(GV_STDCALL* GetTransText6)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     wchar_t* buffer, int32_t length,
+                                     int32_t* out); /* 69 second connect text */
+  int32_t(GV_STDCALL* GetTransText7)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     wchar_t* buffer, int32_t length,
+                                     int32_t* out); /* 70 third connect text */
+  int32_t(GV_STDCALL* GetTransText8)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     wchar_t* buffer, int32_t length,
+                                     int32_t* out); /* 71 connect parameters */
+  int32_t(GV_STDCALL* GetValidate)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t column, wchar_t* buffer, int32_t length,
+                                   int32_t* out); /* 72 */
+  int32_t(GV_STDCALL* GetValue)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                int32_t column, int32_t index, wchar_t* buffer, int32_t length,
+                                int32_t* out); /* 73 */
+  int32_t(GV_STDCALL* GetColumnHasValues)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                          int32_t column, int32_t* flag, int32_t* out); /* 74 */
+  int32_t(GV_STDCALL* ImportFile)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                  int32_t request, const wchar_t* file, int32_t* out); /* 75 */
+  int32_t(GV_STDCALL* InsertRowEx)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t row, int32_t second, int32_t* out); /* 76 */
+  int32_t(GV_STDCALL* InsertRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
+                                 int32_t* out); /* 77 */
+  int32_t(GV_STDCALL* IsSelected)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
+                                  int32_t* out); /* 78 */
+  /* No code. */
+  int32_t(GV_STDCALL* GetExportMessage)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                        wchar_t** text); /* 79 */
+  int32_t(GV_STDCALL* SetDetailHeight)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t start, int32_t end, int32_t height,
+                                       int32_t* out); /* 80 */
+  int32_t(GV_STDCALL* ApplyWebContext)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t action, const wchar_t* context,
+                                       int32_t* out); /* 81 */
+  int32_t(GV_STDCALL* Print)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                             int32_t cancelDialog, int32_t* out); /* 82 */
+  /* No handle: the printer-support functions' result, and 1. */
+  int32_t(GV_STDCALL* PrinterHookA)(IKX_GV_SemanticFunctions* self, int32_t argument); /* 83 */
+  int32_t(GV_STDCALL* PrinterHookB)(IKX_GV_SemanticFunctions* self, int32_t argument); /* 84 */
+  int32_t(GV_STDCALL* PrintEx)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                               int32_t alternative, int32_t* out); /* 85 */
+  int32_t(GV_STDCALL* CancelPrint)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t* out); /* 86 */
+  /* No result argument: 1 when printed, -1 otherwise (also for a null handle). */
+  int32_t(GV_STDCALL* PrintThroughControl)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                           void* options); /* 87 */
+  int32_t(GV_STDCALL* RowsCopyMove)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                    int32_t start, int32_t end, int32_t sourceBuffer,
+                                    GVInstance* target, int32_t targetRow, int32_t targetBuffer,
+                                    int32_t copyOrMove, int32_t* out); /* 88 */
+  int32_t(GV_STDCALL* RowsDiscardByWindow)(IKX_GV_SemanticFunctions* self, HWND window,
+                                           int32_t start, int32_t end, int32_t buffer,
+                                           int32_t* out); /* 89 */
+  int32_t(GV_STDCALL* RowsDiscard)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t start, int32_t end, int32_t buffer,
+                                   int32_t* out); /* 90 */
+  int32_t(GV_STDCALL* ModifiedCount)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     int32_t* out); /* 91 */
+  int32_t(GV_STDCALL* ResetByWindow)(IKX_GV_SemanticFunctions* self, HWND window,
+                                     int32_t* out); /* 92 */
+  int32_t(GV_STDCALL* Reset)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                             int32_t* out); /* 93 */
+  int32_t(GV_STDCALL* ReselectRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t row, int32_t* out); /* 94 */
+  int32_t(GV_STDCALL* ResetTransObject)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                        int32_t* out); /* 95 */
+  /* `arguments`: an argument array made by external slots 106 and 107, or null. */
+  int32_t(GV_STDCALL* Retrieve)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t count,
+                                void* arguments, int32_t* out); /* 96 */
+  int32_t(GV_STDCALL* ImportDataTable)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t first, void* request, int32_t* out); /* 97 */
+  int32_t(GV_STDCALL* ExportDataTable)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t first, void* request, int32_t* out); /* 98 */
+  int32_t(GV_STDCALL* InkResetCells)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     const wchar_t* name, int32_t start, int32_t* out); /* 99 */
+  int32_t(GV_STDCALL* RowCount)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                int32_t* count); /* 100 */
+  int32_t(GV_STDCALL* SaveAs)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t type,
+                              const wchar_t* file, int32_t flags, int32_t* out); /* 101 */
+  /* Returns the status itself, not 1. */
+  int32_t(GV_STDCALL* GetPDFPageSize)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      int32_t type, int32_t ignored, int32_t* width,
+                                      int32_t* height, int32_t* status); /* 102 */
+  int32_t(GV_STDCALL* GenerateTextMode2)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                         int32_t a, int32_t b, int32_t c, int32_t d, int32_t e,
+                                         int32_t* out); /* 103 */
+  int32_t(GV_STDCALL* GenerateText)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t a,
+                                    int32_t b, int32_t c, int32_t d, int32_t e, int32_t f,
+                                    int32_t* out); /* 104 */
+  int32_t(GV_STDCALL* InkPlaceCell)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                    const wchar_t* name, int32_t row, void* placement, int32_t a,
+                                    int32_t b, int32_t* out); /* 105 */
+  int32_t(GV_STDCALL* InkGetCellData)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      const wchar_t* name, int32_t row, void** block,
+                                      int32_t* out); /* 106 */
+  int32_t(GV_STDCALL* InkSetCellData)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      const wchar_t* name, int32_t row, void* record, int32_t a,
+                                      int32_t b, int32_t* out); /* 107 */
+  int32_t(GV_STDCALL* ScrollCommand)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     int32_t command, int32_t argument, int32_t* out); /* 108 */
+  int32_t(GV_STDCALL* SelectRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
+                                 int32_t select, int32_t* out); /* 109 */
+  int32_t(GV_STDCALL* SetColumnStyleCode)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                          int32_t column, int32_t code, int32_t* out); /* 110 */
+  int32_t(GV_STDCALL* SetColumnByWindow)(IKX_GV_SemanticFunctions* self, HWND window,
+                                         int32_t column, int32_t* out); /* 111 */
+  int32_t(GV_STDCALL* SetColumn)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                 int32_t column, int32_t* out); /* 112 */
+  int32_t(GV_STDCALL* SetFilter)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                 const wchar_t* filter, int32_t* out); /* 113 */
+  int32_t(GV_STDCALL* SetColumnTextAttribute)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                              int32_t column, const wchar_t* text,
+                                              int32_t* out); /* 114 */
+  int32_t(GV_STDCALL* SetChanges)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                  const void* blob, int32_t length, int32_t ignored,
+                                  int32_t* out); /* 115 */
+  /* `status` is the result argument; 0 when an out argument is missing. */
+  int32_t(GV_STDCALL* CreateFromMemory)(IKX_GV_SemanticFunctions* self, GVInstance* oldInstance,
+                                        const void* block, int32_t length, void** storage,
+                                        GVInstance** newInstance, int32_t* status); /* 116 */
+  int32_t(GV_STDCALL* CreateFromMemoryWithWindow)(
+      IKX_GV_SemanticFunctions* self, GVInstance* oldInstance, HWND window, const void* block,
+      int32_t length, int32_t windowless, void* context, int32_t ignored1, int32_t ignored2,
+      void** storage, GVInstance** newInstance, HWND* newWindow, int32_t* status); /* 117 */
+  int32_t(GV_STDCALL* SetItemPrimary)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      int32_t type, int32_t row, int32_t column, const void* value,
+                                      int32_t* out); /* 118 */
+  /* `type`: 1 string, 2 double, 3-5 date-time, 10 decimal, 11 real, 12 long, 13 ulong. */
+  int32_t(GV_STDCALL* SetItem)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t type,
+                               int32_t row, int32_t column, int32_t buffer, const void* value,
+                               int32_t* out); /* 119 */
+  int32_t(GV_STDCALL* SetItemText)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t row, int32_t column, int32_t buffer, const wchar_t* text,
+                                   int32_t* out); /* 120 */
+  int32_t(GV_STDCALL* SetRowByWindow)(IKX_GV_SemanticFunctions* self, HWND window, int32_t row,
+                                      int32_t* out); /* 121 */
+  int32_t(GV_STDCALL* SetRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
+                              int32_t* out); /* 122 */
+  int32_t(GV_STDCALL* SetSQLSelect)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                    const wchar_t* select, int32_t* out); /* 123 */
+  int32_t(GV_STDCALL* SetSort)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                               const wchar_t* sort, int32_t* out); /* 124 */
+  int32_t(GV_STDCALL* SetTabOrder)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t column, int32_t value, int32_t* out); /* 125 */
+  int32_t(GV_STDCALL* SetText)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                               const wchar_t* text, int32_t* out); /* 126 */
+  /* T1 first connect text, T2 interface, T3 third connect text, T4 login, T5 password,
+   * T6 server, T7 second connect text, T8 connect parameters; a null text is left as it is. */
+  int32_t(GV_STDCALL* SetTransTextsEx)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       const wchar_t* t1, const wchar_t* t2, const wchar_t* t3,
+                                       const wchar_t* t4, const wchar_t* t5, const wchar_t* t6,
+                                       const wchar_t* t7, const wchar_t* t8, void* connection,
+                                       int32_t* out); /* 127 */
+  int32_t(GV_STDCALL* SetTransTexts)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     const wchar_t* t1, const wchar_t* t2, const wchar_t* t3,
+                                     const wchar_t* t4, const wchar_t* t5, const wchar_t* t6,
+                                     const wchar_t* t7, const wchar_t* t8, int32_t* out); /* 128 */
+  int32_t(GV_STDCALL* SetTransObject)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      void* transaction, int32_t* out); /* 129 */
+  int32_t(GV_STDCALL* SetValidate)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t column, const wchar_t* rule, int32_t* out); /* 130 */
+  int32_t(GV_STDCALL* SetValue)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                int32_t column, const wchar_t* value, int32_t index,
+                                int32_t* out); /* 131 */
+  int32_t(GV_STDCALL* Sort)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                            int32_t* out); /* 132 */
+  int32_t(GV_STDCALL* Update)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t accept,
+                              int32_t reset, int32_t* out); /* 133 */
+  int32_t(GV_STDCALL* SetRowFocusBitmap)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                         const wchar_t* bitmap, int32_t indicator,
+                                         int32_t* out); /* 134 */
+  int32_t(GV_STDCALL* SetRowFocusIndicator)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                            int32_t kind, int32_t indicator,
+                                            int32_t* out); /* 135 */
+  /* `value` receives the row data's value slot. */
+  int32_t(GV_STDCALL* GetItemRaw)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
+                                  int32_t column, int32_t buffer, int32_t flag, void** value,
+                                  int32_t* out); /* 136 */
+  int32_t(GV_STDCALL* SetItemNull)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t row, int32_t column, int32_t* out); /* 137 */
+  /* The buffer holds GV_OBJECT_DESCRIPTION_CHARS characters. */
+  int32_t(GV_STDCALL* DescribeObjectByName)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                            const wchar_t* name, wchar_t* buffer,
+                                            int32_t* out); /* 138 */
+  /* The buffer holds GV_COLUMN_DESCRIPTION_CHARS characters; `out` is left as it was on
+   * success. */
+  int32_t(GV_STDCALL* DescribeColumnByNumber)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                              int32_t column, wchar_t* buffer,
+                                              int32_t* out); /* 139 */
+  int32_t(GV_STDCALL* GetTabOrder)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   const wchar_t* name, int32_t* value, int32_t* out); /* 140 */
+  int32_t(GV_STDCALL* SetItemDecimal)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      int32_t row, int32_t column, const wchar_t* text,
+                                      int32_t buffer, int32_t* out); /* 141 */
+  int32_t(GV_STDCALL* PrintExDirect)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     int32_t flag, int32_t* out); /* 142 */
+  int32_t(GV_STDCALL* ExpandTreeNode)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      int32_t row, int32_t level, int32_t* out); /* 143 */
+  int32_t(GV_STDCALL* CollapseTreeNode)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                        int32_t row, int32_t level, int32_t* out); /* 144 */
+  int32_t(GV_STDCALL* ExpandAll)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                 int32_t* out); /* 145 */
+  int32_t(GV_STDCALL* CollapseAll)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t* out); /* 146 */
+  int32_t(GV_STDCALL* ExpandAllChildren)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                         int32_t row, int32_t level, int32_t* out); /* 147 */
+  int32_t(GV_STDCALL* CollapseAllChildren)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                           int32_t row, int32_t level, int32_t* out); /* 148 */
+  int32_t(GV_STDCALL* ExpandLevel)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t level, int32_t* out); /* 149 */
+  int32_t(GV_STDCALL* CollapseLevel)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     int32_t level, int32_t* out); /* 150 */
+  int32_t(GV_STDCALL* IsExpanded)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
+                                  int32_t level, int32_t* expanded, int32_t* out); /* 151 */
+  int32_t(GV_STDCALL* SelectTreeNode)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      int32_t row, int32_t level, int32_t fireEvents,
+                                      int32_t* out); /* 152 */
+  int32_t(GV_STDCALL* SetRetrieveStrategyRecord)(IKX_GV_SemanticFunctions* self,
+                                                 GVInstance* instance, void* record,
+                                                 int32_t* out); /* 153 */
+  /* Null for a null handle. */
+  int32_t(GV_STDCALL* GetWindowOfInstance)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                           HWND* window); /* 154 */
+  /* 155-182: the data services the rich-text control calls back. */
+  int32_t(GV_STDCALL* RtfColumnHasField)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                         int32_t column, int32_t* out); /* 155 */
+  /* No handle. */
+  int32_t(GV_STDCALL* RtfObjectHasTab)(IKX_GV_SemanticFunctions* self, void* object,
+                                       int32_t* out); /* 156 */
+  int32_t(GV_STDCALL* RtfFillFieldRecord)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                          void* request, void* record); /* 157 */
+  /* No handle. */
+  int32_t(GV_STDCALL* RtfFindObjectName)(IKX_GV_SemanticFunctions* self, void* list, int32_t column,
+                                         wchar_t** name); /* 158 */
+  /* No handle. */
+  int32_t(GV_STDCALL* RtfColumnIsTabbed)(IKX_GV_SemanticFunctions* self, void* list, int32_t column,
+                                         int32_t* flag); /* 159 */
+  int32_t(GV_STDCALL* RtfFillFieldValue)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                         void* request, void* record); /* 160 */
+  int32_t(GV_STDCALL* RtfDeleteRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                    int32_t row, int32_t* out); /* 161 */
+  int32_t(GV_STDCALL* RtfFormatItem)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     void* object, void* value, int32_t flag,
+                                     wchar_t** text); /* 162 */
+  int32_t(GV_STDCALL* RtfItemText)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   const wchar_t* text, void* value, int32_t type, void* result,
+                                   void* record); /* 163 */
+  int32_t(GV_STDCALL* RtfColumnInputField)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                           int32_t column, int32_t* out); /* 164 */
+  int32_t(GV_STDCALL* RtfInsertRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                    int32_t row, int32_t* out); /* 165 */
+  /* No handle; return 0 and store nothing. */
+  int32_t(GV_STDCALL* RtfReadWordA)(IKX_GV_SemanticFunctions* self, const int32_t* word,
+                                    int32_t* out); /* 166 */
+  int32_t(GV_STDCALL* RtfReadWordB)(IKX_GV_SemanticFunctions* self, const int32_t* word,
+                                    int32_t* out); /* 167 */
+  int32_t(GV_STDCALL* RtfNotify)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t code,
+                                 int32_t* out); /* 168 */
+  int32_t(GV_STDCALL* RtfGetPageInfo)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      void* record); /* 169 */
+  int32_t(GV_STDCALL* RtfClearPendingFlag)(IKX_GV_SemanticFunctions* self,
+                                           GVInstance* instance);                        /* 170 */
+  int32_t(GV_STDCALL* RtfRefresh)(IKX_GV_SemanticFunctions* self, GVInstance* instance); /* 171 */
+  int32_t(GV_STDCALL* RtfSetPageInfo)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      const void* record); /* 172 */
+  int32_t(GV_STDCALL* RtfSetMargins)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     const RECT* margins); /* 173 */
+  int32_t(GV_STDCALL* RtfSetModifiedFlag)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                          int32_t flag); /* 174 */
+  int32_t(GV_STDCALL* RtfQueryModeFlag)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                        int32_t* out); /* 175 */
+  int32_t(GV_STDCALL* RtfLeaveQueryMode)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                         int32_t* out); /* 176 */
+  int32_t(GV_STDCALL* RtfSetHostWord)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      int32_t index, int32_t value, int32_t* out); /* 177 */
+  int32_t(GV_STDCALL* RtfSetColumnText)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                        int32_t index, void* list, int32_t column,
+                                        int32_t* out); /* 178 */
+  int32_t(GV_STDCALL* RtfSetUnitsMode)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t value); /* 179 */
+  int32_t(GV_STDCALL* RtfEnterRecovery)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                        void* frame, int32_t* out); /* 180 */
+  int32_t(GV_STDCALL* RtfLeaveRecovery)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                        const void* frame); /* 181 */
+  int32_t(GV_STDCALL* RtfGetItemForField)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                          int32_t a, int32_t b, int32_t c, int32_t d, int32_t e,
+                                          int32_t f, int32_t* out); /* 182 */
+  /* 0 (and 0 stored) when the instance has no window. */
+  int32_t(GV_STDCALL* CallControlProc)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t message, int32_t wparam, int32_t lparam,
+                                       int32_t* result); /* 183 */
+  /* 184-193: the rich-text editor's properties; `status` is the result argument. */
+  int32_t(GV_STDCALL* RichTextGetFlag)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t index, int32_t* value, int32_t* status); /* 184 */
+  int32_t(GV_STDCALL* RichTextSetFlags)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                        int32_t v3145, int32_t v3147, int32_t v3150, int32_t v3149,
+                                        int32_t v3146, int32_t v3148, int32_t* status); /* 185 */
+  int32_t(GV_STDCALL* RichTextGetValue3151)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                            int32_t* value, int32_t* status); /* 186 */
+  int32_t(GV_STDCALL* RichTextSetValue3151)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                            int32_t value, int32_t* status); /* 187 */
+  int32_t(GV_STDCALL* RichTextGetValue3152)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                            int32_t* value, int32_t* status); /* 188 */
+  int32_t(GV_STDCALL* RichTextSetValue3152)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                            int32_t value, int32_t* status); /* 189 */
+  int32_t(GV_STDCALL* RichTextGetAlignment)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                            int32_t* value, int32_t* status); /* 190 */
+  int32_t(GV_STDCALL* RichTextSetAlignment)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                            int32_t value, int32_t* status); /* 191 */
+  int32_t(GV_STDCALL* RichTextGetText3154)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                           wchar_t** text, int32_t* status); /* 192 */
+  int32_t(GV_STDCALL* RichTextSetText3154)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                           const wchar_t* text, int32_t* status); /* 193 */
+  /* `fileName` holds 260 characters. */
+  int32_t(GV_STDCALL* SaveAsDialog)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                    int32_t* type, wchar_t* fileName, int32_t* flags,
+                                    int32_t* out); /* 194 */
+  /* A null descriptor counts as a null handle. */
+  int32_t(GV_STDCALL* ImportFileNegated)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                         int32_t request, int32_t* descriptor,
+                                         int32_t* out); /* 195 */
+  /* Codes 16528 and 1350 end the report's bond to `transaction`; other codes return 1
+   * and touch nothing, also for a null handle. */
+  int32_t(GV_STDCALL* TransactionNotify)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                         int32_t code1, int32_t code2, int32_t ignored,
+                                         void* transaction, int32_t* out); /* 196 */
+  /* Frees the object when bit 0 of `flags` is set; gives the object back. */
+  void*(GV_THISCALL* DeletingDestructor)(IKX_GV_SemanticFunctions* self, uint32_t flags); /* 197 */
+} IKX_GV_SemanticFunctionsVtbl;
+struct IKX_GV_SemanticFunctions {
+  const IKX_GV_SemanticFunctionsVtbl* lpVtbl;
+};
+GV_STATIC_ASSERT(sizeof(IKX_GV_SemanticFunctionsVtbl) == 198 * sizeof(void*), "198 slots");
+
+#define GV_ORDINAL_CreateSemanticFunctions 101
+/* A new object on each call, null when memory ran out; the caller frees it with slot 0. */
+typedef IKX_GV_SemanticFunctions*(GV_STDCALL* GV_PFN_CreateSemanticFunctions)(void);
+
+/* Slots whose operation comes with a later issue: they keep their argument count and
+ * null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result argument and return 1
+ * (166 and 167 return 0 and store nothing); the print slots store -1 (87, without a
+ * result argument, returns -1); the report-file slots store -1 (with -13 in the size
+ * argument of 25 for a null handle). */
+#define GV_SEMANTIC_STUB_SLOTS                                                                    \
+  5, 30, 75, 79, 81, 97, 98, 99, 101, 103, 104, 105, 106, 107, 143, 144, 145, 146, 147, 148, 149, \
+      150, 151, 152, 155, 156, 157, 158, 159, 160, 161, 162, 163, 164, 165, 166, 167, 168, 169,   \
+      170, 171, 172, 173, 174, 175, 176, 177, 178, 179, 180, 181, 182, 183, 184, 185, 186, 187,   \
+      188, 189, 190, 191, 192, 193, 194, 195
+#define GV_SEMANTIC_PRINT_STUB_SLOTS 82, 85, 86, 87, 142
+#define GV_SEMANTIC_REPORT_FILE_STUB_SLOTS 25, 116, 117
 
 /* ==== external function table (CreateExternalFunctions, ordinal 100) ======= */
 
