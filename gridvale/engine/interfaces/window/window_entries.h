@@ -27,10 +27,8 @@ struct GVDataReference {
 };
 
 // Designator bits that only other parts of the engine set.
-enum : uint16_t {
-  GV_DESIGNATOR_OBJECT = 0x2000,  // the reference names an object
-  GV_DESIGNATOR_ROWS = 0x1000,    // the reference names rows of its own
-};
+constexpr uint16_t GV_DESIGNATOR_OBJECT = 0x2000;  // the reference names an object
+constexpr uint16_t GV_DESIGNATOR_ROWS = 0x1000;    // the reference names rows of its own
 
 extern "C" {
 

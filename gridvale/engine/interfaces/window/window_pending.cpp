@@ -1,7 +1,6 @@
 // Entry points whose work is not written yet: each gives its failure value.
 #include "interfaces/window/window_entries.h"
 
-wchar_t* GV_STDCALL gvGetObjectName(GVInstance*, void*, int32_t) { return nullptr; }
 int32_t GV_STDCALL gvWndGetObjectAtPoint(HWND, int32_t, int32_t, wchar_t**, int32_t*) { return -5; }
 int32_t GV_STDCALL gvWndRowColumnAtPoint(HWND, int32_t, int32_t, int32_t*, int16_t*) { return -5; }
 int32_t GV_STDCALL gvWndObjectAtPoint(HWND, int32_t, int32_t) { return -5; }
@@ -9,11 +8,6 @@ int32_t GV_STDCALL gvWndPointToObject(HWND, const wchar_t*, int32_t*, int32_t) {
 int32_t GV_STDCALL gvWndGetBandAtPointer(HWND, wchar_t*) { return -5; }
 int32_t GV_STDCALL gvWndGetObjectAtPointer(HWND, wchar_t*) { return -5; }
 int32_t GV_STDCALL gvWndAutoSizeColumn(HWND, int32_t, int32_t, int32_t, const wchar_t*) { return -5; }
-LRESULT GV_STDCALL gvWndSendMessage(HWND, UINT, WPARAM, LPARAM) { return -5; }
-int32_t GV_STDCALL gvSetLibraryList(GVInstance*, const wchar_t* const*, int32_t) { return -5; }
-int32_t GV_STDCALL gvWndCheckExpression(HWND, const wchar_t*) { return -5; }
-int32_t GV_STDCALL gvParseDataDesignator(void*, void*, const wchar_t*) { return -5; }
-int32_t GV_STDCALL gvWndSetOwnerValue(HWND, int32_t, GVInstance*) { return -5; }
 int32_t GV_STDCALL gvWndGetItemString(HWND, int32_t, int32_t, int32_t, int32_t, wchar_t**, int32_t*) { return -5; }
 int32_t GV_STDCALL gvWndGetItemStringAlt(HWND, int32_t, int32_t, int32_t, int32_t, wchar_t**, int32_t*) { return -5; }
 int32_t GV_STDCALL gvWndGetItemStringEx(HWND, int32_t, int32_t, wchar_t**, int32_t, int32_t, int32_t, int32_t*, void*, int32_t) { return -5; }
@@ -113,23 +107,7 @@ int32_t GV_STDCALL gvWndExpressionDialog(HWND, HWND, int32_t, void*, int32_t) { 
 int32_t GV_STDCALL gvWndExpressionDialogAlt(HWND, HWND, int32_t, void*, int32_t) { return -5; }
 int32_t GV_STDCALL gvWndSetStyle(HWND, uint32_t) { return -5; }
 void GV_STDCALL gvWndSetDisplayMode(HWND, int32_t) {  }
-GVInstance* GV_STDCALL gvWndGetInstance(HWND) { return nullptr; }
-void* GV_STDCALL gvGetInstanceAddress(HWND, GVInstance*) { return nullptr; }
-int32_t GV_STDCALL gvWndSetSwitch(HWND, int32_t) { return -5; }
-int32_t GV_STDCALL gvWndSetHostWord(HWND, int32_t) { return -5; }
-int32_t GV_STDCALL gvSetInstanceWord(GVInstance*, int32_t) { return -5; }
-int32_t GV_STDCALL gvWndSetNotifyWords(int32_t, HWND, int32_t, uint32_t, GVInstance*) { return -5; }
-int32_t GV_STDCALL gvWndGetAuxWord(HWND) { return -5; }
-int32_t GV_STDCALL gvWndGetReportCounterA(HWND) { return -5; }
-int32_t GV_STDCALL gvWndGetReportCounterB(HWND) { return -5; }
 wchar_t* GV_STDCALL gvWndGetHostText(HWND) { return nullptr; }
-int32_t GV_STDCALL gvGetInstanceBit7(GVInstance*) { return -5; }
 int32_t GV_STDCALL gvWndSetBufferText(HWND, const wchar_t*) { return -5; }
-int32_t GV_STDCALL gvWndFreeBlock(HWND, void*) { return -5; }
-int32_t GV_STDCALL gvWndStub(HWND, int32_t) { return -5; }
 void GV_STDCALL gvReleaseRuntime(GVInstance*) {  }
-int32_t GV_STDCALL gvReportStyleCode(void*) { return -5; }
-HWND GV_STDCALL gvReportControlWindow(void*) { return nullptr; }
 int32_t GV_STDCALL gvWndGetLayoutWidthPixels(HWND) { return -5; }
-int32_t GV_STDCALL gvExtendBufferToRow(void*, GVInstance*, void*, int32_t) { return -5; }
-int32_t GV_STDCALL gvCompareColumnObjects(const void*, const void*) { return -5; }
