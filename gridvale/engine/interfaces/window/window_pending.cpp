@@ -1,12 +1,6 @@
 // Entry points whose work is not written yet: each gives its failure value.
 #include "interfaces/window/window_entries.h"
 
-int32_t GV_STDCALL gvWndGetObjectAtPoint(HWND, int32_t, int32_t, wchar_t**, int32_t*) { return -5; }
-int32_t GV_STDCALL gvWndRowColumnAtPoint(HWND, int32_t, int32_t, int32_t*, int16_t*) { return -5; }
-int32_t GV_STDCALL gvWndObjectAtPoint(HWND, int32_t, int32_t) { return -5; }
-int32_t GV_STDCALL gvWndPointToObject(HWND, const wchar_t*, int32_t*, int32_t) { return -5; }
-int32_t GV_STDCALL gvWndGetBandAtPointer(HWND, wchar_t*) { return -5; }
-int32_t GV_STDCALL gvWndGetObjectAtPointer(HWND, wchar_t*) { return -5; }
 int32_t GV_STDCALL gvWndAutoSizeColumn(HWND, int32_t, int32_t, int32_t, const wchar_t*) { return -5; }
 int32_t GV_STDCALL gvWndGetItemString(HWND, int32_t, int32_t, int32_t, int32_t, wchar_t**, int32_t*) { return -5; }
 int32_t GV_STDCALL gvWndGetItemStringAlt(HWND, int32_t, int32_t, int32_t, int32_t, wchar_t**, int32_t*) { return -5; }
