@@ -178,8 +178,9 @@ int32_t GV_STDCALL gvExtGetGraphOption(GVExternal*, GVInstance* instance, const 
 
 int32_t GV_STDCALL gvExtExpressionDialog(GVExternal*, GVInstance* instance, HWND, int32_t,
                                          int32_t, wchar_t**, int32_t* outStatus) {
+  if (!gvExtLive(instance)) return 0;
   Put(outStatus, GV_ERR_CANCELLED);
-  return Live(instance);
+  return 1;
 }
 
 int32_t GV_STDCALL gvExtSetReportWordB(GVExternal*, GVInstance* instance, int32_t) {
@@ -236,8 +237,9 @@ int32_t GV_STDCALL gvExtQueryCriteriaText(GVExternal*, GVInstance* instance, wch
 }
 
 int32_t GV_STDCALL gvExtCountCursorColumns(GVExternal*, GVInstance* instance, int16_t* outCount) {
+  if (!gvExtLive(instance)) return 0;
   Put<int16_t>(outCount, 0);
-  return Live(instance);
+  return 1;
 }
 
 int32_t GV_STDCALL gvExtListCursorColumnWindows(GVExternal*, GVInstance* instance, HWND*) {
