@@ -188,8 +188,13 @@ GV_STATIC_ASSERT(offsetof(GV_SqlArgumentList, entries) == 4, "list entries");
  * for a null handle. For a rich-text instance (style 7) the slots that have a message send
  * it to the control window, so the operation runs under the window's recovery frame.
  *
- * Item strings (slots 55-59): the engine stores a pointer to the text, kept in the
- * instance's pool until the instance goes, and its length in characters. */
+ * Texts the engine makes for a slot (describe answers, modify errors, item strings, the
+ * SELECT) are new blocks of the instance's pool: the host gives them back through
+ * external slot 19 (PoolFree), else they go with the instance. Texts of slots 21 and 49
+ * are the report's own and are not freed.
+ *
+ * Item strings (slots 55-59): the text (null for a null value) and its length in
+ * characters. */
 typedef struct GVItemString {
   wchar_t* text;
   int32_t length;
@@ -239,6 +244,7 @@ typedef struct IKX_GV_SemanticFunctionsVtbl {
                                    int32_t* row); /* 10 */
   int32_t(GV_STDCALL* FindGroupChange)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
                                        int32_t start, int32_t level, int32_t* row); /* 11 */
+  /* `columnName`: a buffer of 256 characters, or null. */
   int32_t(GV_STDCALL* FindRequired)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
                                     int32_t buffer, int32_t* row, int32_t* column,
                                     wchar_t* columnName, int32_t modifiedOnly,
@@ -736,12 +742,13 @@ GV_STATIC_ASSERT(sizeof(IKX_GV_SemanticFunctionsVtbl) == 198 * sizeof(void*), "1
 typedef IKX_GV_SemanticFunctions*(GV_STDCALL* GV_PFN_CreateSemanticFunctions)(void);
 
 /* Slots whose operation comes with a later issue: they keep their argument count and
- * null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result argument and return 1
- * (166 and 167 return 0 and store nothing); the print slots store -1 (87, without a
+ * null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result argument (null where it
+ * is a text) and return 1 (166 and 167 return 0 and store nothing; 183 stores 0 and
+ * returns 0 for an instance without a window); the print slots store -1 (87, without a
  * result argument, returns -1); the report-file slots store -1 (with -13 in the size
  * argument of 25 for a null handle). */
 #define GV_SEMANTIC_STUB_SLOTS                                                                    \
-  5, 30, 75, 79, 81, 97, 98, 99, 101, 103, 104, 105, 106, 107, 143, 144, 145, 146, 147, 148, 149, \
+  5, 30, 75, 81, 97, 98, 99, 101, 103, 104, 105, 106, 107, 143, 144, 145, 146, 147, 148, 149,     \
       150, 151, 152, 155, 156, 157, 158, 159, 160, 161, 162, 163, 164, 165, 166, 167, 168, 169,   \
       170, 171, 172, 173, 174, 175, 176, 177, 178, 179, 180, 181, 182, 183, 184, 185, 186, 187,   \
       188, 189, 190, 191, 192, 193, 194, 195
