@@ -1570,9 +1570,11 @@ typedef GVInstance*(GV_STDCALL* GV_PFN_gvLoadLibrary)(const wchar_t* const* libr
                                                       const wchar_t* entry, void* context);
 #define GV_ORDINAL_gvLoadMemory 401
 typedef GVInstance*(GV_STDCALL* GV_PFN_gvLoadMemory)(const GV_MemoryImage* image);
-/* gvSaveLibrary(instance, library path, entry name): 1 saved; 0 or a negative code
- * (-5 for a null or dead instance or a null path or name, the library writer's code
- * otherwise). The library is created when it does not exist. */
+/* gvSaveLibrary(instance, library path, entry name): 1 saved; -5 for a null or dead
+ * instance or an empty path or name; 0 when the library cannot be opened (it must
+ * exist) or the image cannot be made; a library writer's negative code when an entry
+ * cannot be written. After a save the source-control module kxsrcctl.dll beside the
+ * engine, when there is one, is handed the entry (ExportObjectFile). */
 #define GV_ORDINAL_gvSaveLibrary 402
 typedef int32_t(GV_STDCALL* GV_PFN_gvSaveLibrary)(GVInstance* instance, const wchar_t* library,
                                                   const wchar_t* entry);
