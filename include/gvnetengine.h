@@ -834,7 +834,7 @@ typedef struct IKX_GV_ExternalFunctionsVtbl {
                                int32_t ignored2); /* 28 */
   int32_t(GV_STDCALL* SubstituteSqlArguments)(IKX_GV_ExternalFunctions* self, void* pool,
                                               const wchar_t* sql, void* transaction,
-                                              const void* arguments, int32_t* outStatus,
+                                              const GV_SqlArgumentList* arguments, int32_t* outStatus,
                                               wchar_t** outText); /* 29 */
   int32_t(GV_STDCALL* PoolFreeIfAny)(IKX_GV_ExternalFunctions* self, void* pool,
                                      void* block); /* 30 */
