@@ -1653,13 +1653,15 @@ class GvEngineModule {
   /* An export by ordinal or by name, null (and Error() set) when it is missing. */
   template <typename Function>
   Function ByOrdinal(unsigned ordinal) {
-    return reinterpret_cast<Function>(Find(reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(ordinal)),
-                                           L"ordinal " + std::to_wstring(ordinal)));
+    /* Through void (*)(void), which converts to any function type without a warning. */
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)(void)>(
+        Find(reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(ordinal)),
+             L"ordinal " + std::to_wstring(ordinal))));
   }
   template <typename Function>
   Function ByName(const char* name) {
     std::wstring wide(name, name + strlen(name));
-    return reinterpret_cast<Function>(Find(name, wide));
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)(void)>(Find(name, wide)));
   }
 
  private:
