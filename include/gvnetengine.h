@@ -841,7 +841,7 @@ typedef struct IKX_GV_ExternalFunctionsVtbl {
                                int32_t ignored2); /* 28 */
   int32_t(GV_STDCALL* SubstituteSqlArguments)(IKX_GV_ExternalFunctions* self, void* pool,
                                               const wchar_t* sql, void* transaction,
-                                              const void* arguments, int32_t* outStatus,
+                                              const GV_SqlArgumentList* arguments, int32_t* outStatus,
                                               wchar_t** outText); /* 29 */
   int32_t(GV_STDCALL* PoolFreeIfAny)(IKX_GV_ExternalFunctions* self, void* pool,
                                      void* block); /* 30 */
@@ -1665,13 +1665,15 @@ class GvEngineModule {
   /* An export by ordinal or by name, null (and Error() set) when it is missing. */
   template <typename Function>
   Function ByOrdinal(unsigned ordinal) {
-    return reinterpret_cast<Function>(Find(reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(ordinal)),
-                                           L"ordinal " + std::to_wstring(ordinal)));
+    /* Through void (*)(void), which converts to any function type without a warning. */
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)(void)>(
+        Find(reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(ordinal)),
+             L"ordinal " + std::to_wstring(ordinal))));
   }
   template <typename Function>
   Function ByName(const char* name) {
     std::wstring wide(name, name + strlen(name));
-    return reinterpret_cast<Function>(Find(name, wide));
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)(void)>(Find(name, wide)));
   }
 
  private:
