@@ -62,13 +62,1088 @@ typedef struct GVInstance GVInstance;
 
 /* ==== records that cross the edge ========================================= */
 
+/* Save-as request (semantic slots 101, 102 and 194; sent with message 1305 to a
+ * rich-text control): the file name cut to 255 characters and terminated, the save-as
+ * type, the flag word, and two words the engine fills in for slot 102 (the page width
+ * and height of the PDF type). */
+#pragma pack(push, 4)
+typedef struct GVSaveAsRequest {
+  wchar_t fileName[256];
+  int32_t type;
+  int32_t flags;
+  int32_t pageWidth;
+  int32_t pageHeight;
+} GVSaveAsRequest;
+#pragma pack(pop)
+GV_STATIC_ASSERT(offsetof(GVSaveAsRequest, fileName) == 0, "GVSaveAsRequest.fileName");
+GV_STATIC_ASSERT(offsetof(GVSaveAsRequest, type) == 512, "GVSaveAsRequest.type");
+GV_STATIC_ASSERT(offsetof(GVSaveAsRequest, flags) == 516, "GVSaveAsRequest.flags");
+GV_STATIC_ASSERT(offsetof(GVSaveAsRequest, pageWidth) == 520, "GVSaveAsRequest.pageWidth");
+GV_STATIC_ASSERT(offsetof(GVSaveAsRequest, pageHeight) == 524, "GVSaveAsRequest.pageHeight");
+GV_STATIC_ASSERT(sizeof(GVSaveAsRequest) == 528, "GVSaveAsRequest size");
+
+/* Connect and disconnect parameters of the transaction table (slots 1 and 2): the host's
+ * image of one transaction. The slots read the texts (a null text counts as empty) and
+ * fill the codes and the two texts. */
+#pragma pack(push, 1)
+typedef struct GVTransactionParams {
+  const wchar_t* interfaceName; /* 0 */
+  const wchar_t* connectText1;  /* 4: the database */
+  const wchar_t* loginName;     /* 8 */
+  const wchar_t* loginPassword; /* 12 */
+  const wchar_t* serverName;    /* 16 */
+  const wchar_t* connectText2;  /* 20: the user id */
+  const wchar_t* connectText3;  /* 24: the database password */
+  const wchar_t* connectText4;  /* 28 */
+  const wchar_t* connectParams; /* 32 */
+  uint8_t unused;               /* 36 */
+  int32_t status;               /* 37: the record's error code after a failed connect */
+  int32_t secondCode;           /* 41: the database's own error number then */
+  int32_t thirdCode;            /* 45: always 0 */
+  wchar_t message[1024];        /* 49 */
+  wchar_t answer[1024];         /* 2097 */
+} GVTransactionParams;
+#pragma pack(pop)
+GV_STATIC_ASSERT(offsetof(GVTransactionParams, interfaceName) == 0, "interface name at 0");
+GV_STATIC_ASSERT(offsetof(GVTransactionParams, connectText1) == 4, "first connect text at 4");
+GV_STATIC_ASSERT(offsetof(GVTransactionParams, loginName) == 8, "login name at 8");
+GV_STATIC_ASSERT(offsetof(GVTransactionParams, loginPassword) == 12, "login password at 12");
+GV_STATIC_ASSERT(offsetof(GVTransactionParams, serverName) == 16, "server name at 16");
+GV_STATIC_ASSERT(offsetof(GVTransactionParams, connectText2) == 20, "second connect text at 20");
+GV_STATIC_ASSERT(offsetof(GVTransactionParams, connectText3) == 24, "third connect text at 24");
+GV_STATIC_ASSERT(offsetof(GVTransactionParams, connectText4) == 28, "fourth connect text at 28");
+GV_STATIC_ASSERT(offsetof(GVTransactionParams, connectParams) == 32, "connect parameters at 32");
+GV_STATIC_ASSERT(offsetof(GVTransactionParams, unused) == 36, "unused byte at 36");
+GV_STATIC_ASSERT(offsetof(GVTransactionParams, status) == 37, "status at 37");
+GV_STATIC_ASSERT(offsetof(GVTransactionParams, secondCode) == 41, "second code at 41");
+GV_STATIC_ASSERT(offsetof(GVTransactionParams, thirdCode) == 45, "third code at 45");
+GV_STATIC_ASSERT(offsetof(GVTransactionParams, message) == 49, "message at 49");
+GV_STATIC_ASSERT(offsetof(GVTransactionParams, answer) == 2097, "answer at 2097");
+GV_STATIC_ASSERT(sizeof(GVTransactionParams) == 4145, "4145 bytes");
+
+/* Window creation record that external slot 66 prepares for a host-created control
+ * (six 32-bit words, the caller's). */
+#pragma pack(push, 1)
+typedef struct GVCreateRecord {
+  const wchar_t* className; /* 0: set to the engine's class */
+  uint32_t style;           /* 4 */
+  uint32_t exStyle;         /* 8 */
+  void* createParam;        /* 12: the instance when it was 0 */
+  int32_t reserved5;        /* 16: cleared */
+  int32_t reserved6;        /* 20: cleared */
+} GVCreateRecord;
+#pragma pack(pop)
+GV_STATIC_ASSERT(offsetof(GVCreateRecord, className) == 0, "class name at 0");
+GV_STATIC_ASSERT(offsetof(GVCreateRecord, style) == 4, "style at 4");
+GV_STATIC_ASSERT(offsetof(GVCreateRecord, exStyle) == 8, "extended style at 8");
+GV_STATIC_ASSERT(offsetof(GVCreateRecord, createParam) == 12, "creation parameter at 12");
+GV_STATIC_ASSERT(offsetof(GVCreateRecord, reserved5) == 16, "word 5 at 16");
+GV_STATIC_ASSERT(offsetof(GVCreateRecord, reserved6) == 20, "word 6 at 20");
+GV_STATIC_ASSERT(sizeof(GVCreateRecord) == 24, "24 bytes");
+
 /* ==== semantic function table (CreateSemanticFunctions, ordinal 101) ======= */
+
+/* The table a host's language run time drives reports with. Every slot takes the object
+ * first; `instance` is an instance handle, `window` a control window (its instance is read
+ * from window word 0). A slot returns 1 when it carried out the call and 0 when its handle
+ * named no live instance; it then stores GV_ERR_NO_INSTANCE (-13) in its result argument
+ * (the last one, `out`), unless its comment says otherwise. "no code": nothing is stored
+ * for a null handle. For a rich-text instance (style 7) the slots that have a message send
+ * it to the control window, so the operation runs under the window's recovery frame.
+ *
+ * Item strings (slots 55-59): the engine stores a pointer to the text, kept in the
+ * instance's pool until the instance goes, and its length in characters. */
+typedef struct GVItemString {
+  wchar_t* text;
+  int32_t length;
+} GVItemString;
+GV_STATIC_ASSERT(offsetof(GVItemString, text) == 0, "GVItemString.text");
+GV_STATIC_ASSERT(offsetof(GVItemString, length) == 4, "GVItemString.length");
+GV_STATIC_ASSERT(sizeof(GVItemString) == 8, "GVItemString size");
+
+/* Slots 15 and 16 write at most this many characters, the terminator included. */
+#define GV_POINTER_TEXT_CHARS 512
+/* Slot 138 writes at most this many characters, the terminator included; slot 139 the
+ * second. */
+#define GV_OBJECT_DESCRIPTION_CHARS 1024
+#define GV_COLUMN_DESCRIPTION_CHARS 256
+
+typedef struct IKX_GV_SemanticFunctions IKX_GV_SemanticFunctions;
+typedef struct IKX_GV_SemanticFunctionsVtbl {
+  /* Frees the object (through slot 197); 1, also for a null object. */
+  int32_t(GV_STDCALL* Release)(IKX_GV_SemanticFunctions* self); /* 0 */
+  int32_t(GV_STDCALL* AcceptText)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                  int32_t* out); /* 1 */
+  int32_t(GV_STDCALL* ClearValues)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t column, int32_t* out); /* 2 */
+  /* Compiles source into a new instance (null when it does not compile); returns 1. */
+  int32_t(GV_STDCALL* Create)(IKX_GV_SemanticFunctions* self, const wchar_t* source,
+                              const wchar_t* options, GVInstance** out); /* 3 */
+  /* `status` is the result argument. */
+  int32_t(GV_STDCALL* CreateFromResultSet)(IKX_GV_SemanticFunctions* self, HWND window,
+                                           GVInstance* instance, void* resultSet,
+                                           GVInstance** newInstance, int32_t* status); /* 4 */
+  /* 0 and nothing stored when the window has no instance. */
+  int32_t(GV_STDCALL* CrosstabDialog)(IKX_GV_SemanticFunctions* self, HWND window,
+                                      int32_t* out); /* 5 */
+  int32_t(GV_STDCALL* DescribeByWindow)(IKX_GV_SemanticFunctions* self, HWND window,
+                                        const wchar_t* request, wchar_t** answer); /* 6 */
+  /* The answer text (instance's pool) or null; no code. */
+  int32_t(GV_STDCALL* Describe)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                const wchar_t* request, wchar_t** answer); /* 7 */
+  /* Gives the host text to the report and every nested report below it; no code. */
+  int32_t(GV_STDCALL* SetTextOnReportTree)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                           const wchar_t* text); /* 8 */
+  int32_t(GV_STDCALL* Find)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                            const wchar_t* expression, int32_t start, int32_t end, int32_t buffer,
+                            int32_t* row); /* 9 */
+  int32_t(GV_STDCALL* FindPrimary)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   const wchar_t* expression, int32_t start, int32_t end,
+                                   int32_t* row); /* 10 */
+  int32_t(GV_STDCALL* FindGroupChange)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t start, int32_t level, int32_t* row); /* 11 */
+  int32_t(GV_STDCALL* FindRequired)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                    int32_t buffer, int32_t* row, int32_t* column,
+                                    wchar_t* columnName, int32_t modifiedOnly,
+                                    int32_t* out); /* 12 */
+  /* Empty: return 1, also for a null handle. */
+  int32_t(GV_STDCALL* Empty13)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t a,
+                               int32_t b, int32_t c); /* 13 */
+  int32_t(GV_STDCALL* Empty14)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t a,
+                               int32_t b); /* 14 */
+  /* 0 for a null window; the buffer holds GV_POINTER_TEXT_CHARS characters. */
+  int32_t(GV_STDCALL* GetBandAtPointer)(IKX_GV_SemanticFunctions* self, HWND window,
+                                        wchar_t* text); /* 15 */
+  int32_t(GV_STDCALL* GetObjectAtPointer)(IKX_GV_SemanticFunctions* self, HWND window,
+                                          wchar_t* text); /* 16 */
+  /* No code. */
+  int32_t(GV_STDCALL* GetChild)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                const wchar_t* name, GVInstance** child,
+                                HWND* childWindow); /* 17 */
+  int32_t(GV_STDCALL* GetItemStatus)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     int32_t row, int32_t column, int32_t buffer,
+                                     int32_t* out); /* 18 */
+  int32_t(GV_STDCALL* GetNextModifiedByWindow)(IKX_GV_SemanticFunctions* self, HWND window,
+                                               int32_t start, int32_t buffer,
+                                               int32_t* row); /* 19 */
+  int32_t(GV_STDCALL* GetNextModified)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t start, int32_t buffer, int32_t* row); /* 20 */
+  /* No code. */
+  int32_t(GV_STDCALL* GetSQLPreview)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     wchar_t** text); /* 21 */
+  /* No code. */
+  int32_t(GV_STDCALL* GetUpdateStatus)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t* row, int32_t* buffer); /* 22 */
+  /* A null handle stores -13 in `size`, not in `out`. */
+  int32_t(GV_STDCALL* GetChanges)(IKX_GV_SemanticFunctions* self, GVInstance* instance, void** blob,
+                                  int32_t ignored, int32_t* size, int32_t* out); /* 23 */
+  int32_t(GV_STDCALL* GroupCalc)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                 int32_t* out); /* 24 */
+  /* A null handle stores -13 in `size`, not in `out`. */
+  int32_t(GV_STDCALL* SaveToMemoryImage)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                         void** block, int32_t* size, int32_t* out); /* 25 */
+  int32_t(GV_STDCALL* GetRowIdFromRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t row, int32_t buffer, int32_t* id); /* 26 */
+  int32_t(GV_STDCALL* GetRowFromRowId)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t id, int32_t buffer, int32_t* row); /* 27 */
+  int32_t(GV_STDCALL* ModifyByWindow)(IKX_GV_SemanticFunctions* self, HWND window,
+                                      const wchar_t* text, wchar_t** error); /* 28 */
+  /* Null on success, else the error text (instance's pool); no code. */
+  int32_t(GV_STDCALL* Modify)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                              const wchar_t* text, wchar_t** error); /* 29 */
+  int32_t(GV_STDCALL* OleActivate)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t row, int32_t column, int32_t verb,
+                                   int32_t* out); /* 30 */
+  int32_t(GV_STDCALL* ResetUpdate)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t* out); /* 31 */
+  int32_t(GV_STDCALL* SetItemStatus)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     int32_t row, int32_t column, int32_t buffer, int32_t status,
+                                     int32_t* out); /* 32 */
+  int32_t(GV_STDCALL* SetPosition)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   const wchar_t* object, const wchar_t* band, int32_t toFront,
+                                   int32_t* out); /* 33 */
+  int32_t(GV_STDCALL* SetSQLPreview)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     const wchar_t* sql, int32_t* out); /* 34 */
+  /* A null `other` counts as a null handle. */
+  int32_t(GV_STDCALL* ShareData)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                 GVInstance* other, int32_t* out); /* 35 */
+  int32_t(GV_STDCALL* ShareDataOff)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                    int32_t* out); /* 36 */
+  int32_t(GV_STDCALL* DBCancel)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                int32_t* out); /* 37 */
+  int32_t(GV_STDCALL* GetDbError)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                  wchar_t* message, int32_t length, int32_t* code); /* 38 */
+  int32_t(GV_STDCALL* DeletedCount)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                    int32_t* count); /* 39 */
+  int32_t(GV_STDCALL* DeleteRowEx)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t row, int32_t second, int32_t* out); /* 40 */
+  int32_t(GV_STDCALL* DeleteRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
+                                 int32_t* out); /* 41 */
+  /* No result argument. */
+  int32_t(GV_STDCALL* Filter)(IKX_GV_SemanticFunctions* self, GVInstance* instance); /* 42 */
+  int32_t(GV_STDCALL* FilteredCount)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     int32_t* count); /* 43 */
+  int32_t(GV_STDCALL* GetColumnStyleCode)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                          int32_t column, int32_t* out); /* 44 */
+  int32_t(GV_STDCALL* GetSettingWordA)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t* out); /* 45 */
+  int32_t(GV_STDCALL* GetSettingWordB)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t* out); /* 46 */
+  int32_t(GV_STDCALL* GetColumnByWindow)(IKX_GV_SemanticFunctions* self, HWND window,
+                                         int32_t* out); /* 47 */
+  int32_t(GV_STDCALL* GetColumn)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                 int32_t* column); /* 48 */
+  /* No code. */
+  int32_t(GV_STDCALL* GetColumnName)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     wchar_t** name); /* 49 */
+  /* `*buffer` is the caller's buffer of `length` characters; no code. */
+  int32_t(GV_STDCALL* GetColumnTextAttribute)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                              int32_t column, wchar_t** buffer,
+                                              int32_t length); /* 50 */
+  int32_t(GV_STDCALL* GetItemDateByWindow)(IKX_GV_SemanticFunctions* self, HWND window, int32_t row,
+                                           int32_t column, void* value, int32_t buffer,
+                                           int32_t original, int32_t* out); /* 51 */
+  /* `value` receives a 12-byte date-time. */
+  int32_t(GV_STDCALL* GetItemDate)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t row, int32_t column, void* value, int32_t buffer,
+                                   int32_t original, int32_t* out); /* 52 */
+  /* `value` receives a 16-byte decimal. */
+  int32_t(GV_STDCALL* GetItemDecimal)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      int32_t row, int32_t column, void* value, int32_t buffer,
+                                      int32_t original, int32_t* out); /* 53 */
+  /* `value` receives a double. */
+  int32_t(GV_STDCALL* GetItemNumber)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     int32_t row, int32_t column, void* value, int32_t buffer,
+                                     int32_t original, int32_t* out); /* 54 */
+  int32_t(GV_STDCALL* GetItemString)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     int32_t row, int32_t column, GVItemString* text,
+                                     int32_t buffer, int32_t original, int32_t* out); /* 55 */
+  int32_t(GV_STDCALL* GetItemStringByWindow)(IKX_GV_SemanticFunctions* self, HWND window,
+                                             int32_t row, int32_t column, GVItemString* text,
+                                             int32_t buffer, int32_t original,
+                                             int32_t* out); /* 56 */
+  int32_t(GV_STDCALL* GetItemStringDefault)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                            int32_t row, int32_t column, GVItemString* text,
+                                            int32_t buffer, int32_t original, int32_t second,
+                                            int32_t* out); /* 57 */
+  /* `extra` follows the result argument. */
+  int32_t(GV_STDCALL* GetItemStringEx2)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                        int32_t row, int32_t column, GVItemString* text,
+                                        int32_t buffer, int32_t original, int32_t second,
+                                        int32_t* out, int32_t extra); /* 58 */
+  int32_t(GV_STDCALL* GetItemFormattedString)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                              int32_t row, int32_t column, GVItemString* text,
+                                              int32_t buffer, int32_t original, int32_t second,
+                                              int32_t* out); /* 59 */
+  int32_t(GV_STDCALL* GetRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                              int32_t* row); /* 60 */
+  int32_t(GV_STDCALL* GetSelectedRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      int32_t start, int32_t* row); /* 61 */
+  int32_t(GV_STDCALL* GetSQLSelect)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                    wchar_t** text, int32_t* out); /* 62 */
+  int32_t(GV_STDCALL* GetText)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                               wchar_t* buffer, int32_t length, int32_t* out); /* 63 */
+  /* The eight connection texts into the caller's buffer. */
+  int32_t(GV_STDCALL* GetTransText1)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     wchar_t* buffer, int32_t length,
+                                     int32_t* out); /* 64 interface name */
+  int32_t(GV_STDCALL* GetTransText2)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     wchar_t* buffer, int32_t length,
+                                     int32_t* out); /* 65 login name */
+  /* The password has no getter: an empty text and -5. */
+  int32_t(GV_STDCALL* GetTransText3)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     wchar_t* buffer, int32_t length,
+                                     int32_t* out); /* 66 login password */
+  int32_t(GV_STDCALL* GetTransText4)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     wchar_t* buffer, int32_t length,
+                                     int32_t* out); /* 67 server name */
+  int32_t(GV_STDCALL* GetTransText5)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     wchar_t* buffer, int32_t length,
+                                     int32_t* out); /* 68 first connect text */
+  int32_t(GV_STDCALL* GetTransText6)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     wchar_t* buffer, int32_t length,
+                                     int32_t* out); /* 69 second connect text */
+  int32_t(GV_STDCALL* GetTransText7)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     wchar_t* buffer, int32_t length,
+                                     int32_t* out); /* 70 third connect text */
+  int32_t(GV_STDCALL* GetTransText8)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     wchar_t* buffer, int32_t length,
+                                     int32_t* out); /* 71 connect parameters */
+  int32_t(GV_STDCALL* GetValidate)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t column, wchar_t* buffer, int32_t length,
+                                   int32_t* out); /* 72 */
+  int32_t(GV_STDCALL* GetValue)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                int32_t column, int32_t index, wchar_t* buffer, int32_t length,
+                                int32_t* out); /* 73 */
+  int32_t(GV_STDCALL* GetColumnHasValues)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                          int32_t column, int32_t* flag, int32_t* out); /* 74 */
+  int32_t(GV_STDCALL* ImportFile)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                  int32_t request, const wchar_t* file, int32_t* out); /* 75 */
+  int32_t(GV_STDCALL* InsertRowEx)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t row, int32_t second, int32_t* out); /* 76 */
+  int32_t(GV_STDCALL* InsertRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
+                                 int32_t* out); /* 77 */
+  int32_t(GV_STDCALL* IsSelected)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
+                                  int32_t* out); /* 78 */
+  /* No code. */
+  int32_t(GV_STDCALL* GetExportMessage)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                        wchar_t** text); /* 79 */
+  int32_t(GV_STDCALL* SetDetailHeight)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t start, int32_t end, int32_t height,
+                                       int32_t* out); /* 80 */
+  int32_t(GV_STDCALL* ApplyWebContext)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t action, const wchar_t* context,
+                                       int32_t* out); /* 81 */
+  int32_t(GV_STDCALL* Print)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                             int32_t cancelDialog, int32_t* out); /* 82 */
+  /* No handle: the printer-support functions' result, and 1. */
+  int32_t(GV_STDCALL* PrinterHookA)(IKX_GV_SemanticFunctions* self, int32_t argument); /* 83 */
+  int32_t(GV_STDCALL* PrinterHookB)(IKX_GV_SemanticFunctions* self, int32_t argument); /* 84 */
+  int32_t(GV_STDCALL* PrintEx)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                               int32_t alternative, int32_t* out); /* 85 */
+  int32_t(GV_STDCALL* CancelPrint)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t* out); /* 86 */
+  /* No result argument: 1 when printed, -1 otherwise (also for a null handle). */
+  int32_t(GV_STDCALL* PrintThroughControl)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                           void* options); /* 87 */
+  int32_t(GV_STDCALL* RowsCopyMove)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                    int32_t start, int32_t end, int32_t sourceBuffer,
+                                    GVInstance* target, int32_t targetRow, int32_t targetBuffer,
+                                    int32_t copyOrMove, int32_t* out); /* 88 */
+  int32_t(GV_STDCALL* RowsDiscardByWindow)(IKX_GV_SemanticFunctions* self, HWND window,
+                                           int32_t start, int32_t end, int32_t buffer,
+                                           int32_t* out); /* 89 */
+  int32_t(GV_STDCALL* RowsDiscard)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t start, int32_t end, int32_t buffer,
+                                   int32_t* out); /* 90 */
+  int32_t(GV_STDCALL* ModifiedCount)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     int32_t* out); /* 91 */
+  int32_t(GV_STDCALL* ResetByWindow)(IKX_GV_SemanticFunctions* self, HWND window,
+                                     int32_t* out); /* 92 */
+  int32_t(GV_STDCALL* Reset)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                             int32_t* out); /* 93 */
+  int32_t(GV_STDCALL* ReselectRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t row, int32_t* out); /* 94 */
+  int32_t(GV_STDCALL* ResetTransObject)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                        int32_t* out); /* 95 */
+  /* `arguments`: an argument array made by external slots 106 and 107, or null. */
+  int32_t(GV_STDCALL* Retrieve)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t count,
+                                void* arguments, int32_t* out); /* 96 */
+  int32_t(GV_STDCALL* ImportDataTable)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t first, void* request, int32_t* out); /* 97 */
+  int32_t(GV_STDCALL* ExportDataTable)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t first, void* request, int32_t* out); /* 98 */
+  int32_t(GV_STDCALL* InkResetCells)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     const wchar_t* name, int32_t start, int32_t* out); /* 99 */
+  int32_t(GV_STDCALL* RowCount)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                int32_t* count); /* 100 */
+  int32_t(GV_STDCALL* SaveAs)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t type,
+                              const wchar_t* file, int32_t flags, int32_t* out); /* 101 */
+  /* Returns the status itself, not 1. */
+  int32_t(GV_STDCALL* GetPDFPageSize)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      int32_t type, int32_t ignored, int32_t* width,
+                                      int32_t* height, int32_t* status); /* 102 */
+  int32_t(GV_STDCALL* GenerateTextMode2)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                         int32_t a, int32_t b, int32_t c, int32_t d, int32_t e,
+                                         int32_t* out); /* 103 */
+  int32_t(GV_STDCALL* GenerateText)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t a,
+                                    int32_t b, int32_t c, int32_t d, int32_t e, int32_t f,
+                                    int32_t* out); /* 104 */
+  int32_t(GV_STDCALL* InkPlaceCell)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                    const wchar_t* name, int32_t row, void* placement, int32_t a,
+                                    int32_t b, int32_t* out); /* 105 */
+  int32_t(GV_STDCALL* InkGetCellData)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      const wchar_t* name, int32_t row, void** block,
+                                      int32_t* out); /* 106 */
+  int32_t(GV_STDCALL* InkSetCellData)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      const wchar_t* name, int32_t row, void* record, int32_t a,
+                                      int32_t b, int32_t* out); /* 107 */
+  int32_t(GV_STDCALL* ScrollCommand)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     int32_t command, int32_t argument, int32_t* out); /* 108 */
+  int32_t(GV_STDCALL* SelectRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
+                                 int32_t select, int32_t* out); /* 109 */
+  int32_t(GV_STDCALL* SetColumnStyleCode)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                          int32_t column, int32_t code, int32_t* out); /* 110 */
+  int32_t(GV_STDCALL* SetColumnByWindow)(IKX_GV_SemanticFunctions* self, HWND window,
+                                         int32_t column, int32_t* out); /* 111 */
+  int32_t(GV_STDCALL* SetColumn)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                 int32_t column, int32_t* out); /* 112 */
+  int32_t(GV_STDCALL* SetFilter)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                 const wchar_t* filter, int32_t* out); /* 113 */
+  int32_t(GV_STDCALL* SetColumnTextAttribute)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                              int32_t column, const wchar_t* text,
+                                              int32_t* out); /* 114 */
+  int32_t(GV_STDCALL* SetChanges)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                  const void* blob, int32_t length, int32_t ignored,
+                                  int32_t* out); /* 115 */
+  /* `status` is the result argument; 0 when an out argument is missing. */
+  int32_t(GV_STDCALL* CreateFromMemory)(IKX_GV_SemanticFunctions* self, GVInstance* oldInstance,
+                                        const void* block, int32_t length, void** storage,
+                                        GVInstance** newInstance, int32_t* status); /* 116 */
+  int32_t(GV_STDCALL* CreateFromMemoryWithWindow)(
+      IKX_GV_SemanticFunctions* self, GVInstance* oldInstance, HWND window, const void* block,
+      int32_t length, int32_t windowless, void* context, int32_t ignored1, int32_t ignored2,
+      void** storage, GVInstance** newInstance, HWND* newWindow, int32_t* status); /* 117 */
+  int32_t(GV_STDCALL* SetItemPrimary)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      int32_t type, int32_t row, int32_t column, const void* value,
+                                      int32_t* out); /* 118 */
+  /* `type`: 1 string, 2 double, 3-5 date-time, 10 decimal, 11 real, 12 long, 13 ulong. */
+  int32_t(GV_STDCALL* SetItem)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t type,
+                               int32_t row, int32_t column, int32_t buffer, const void* value,
+                               int32_t* out); /* 119 */
+  int32_t(GV_STDCALL* SetItemText)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t row, int32_t column, int32_t buffer, const wchar_t* text,
+                                   int32_t* out); /* 120 */
+  int32_t(GV_STDCALL* SetRowByWindow)(IKX_GV_SemanticFunctions* self, HWND window, int32_t row,
+                                      int32_t* out); /* 121 */
+  int32_t(GV_STDCALL* SetRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
+                              int32_t* out); /* 122 */
+  int32_t(GV_STDCALL* SetSQLSelect)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                    const wchar_t* select, int32_t* out); /* 123 */
+  int32_t(GV_STDCALL* SetSort)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                               const wchar_t* sort, int32_t* out); /* 124 */
+  int32_t(GV_STDCALL* SetTabOrder)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t column, int32_t value, int32_t* out); /* 125 */
+  int32_t(GV_STDCALL* SetText)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                               const wchar_t* text, int32_t* out); /* 126 */
+  /* T1 first connect text, T2 interface, T3 third connect text, T4 login, T5 password,
+   * T6 server, T7 second connect text, T8 connect parameters; a null text is left as it is. */
+  int32_t(GV_STDCALL* SetTransTextsEx)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       const wchar_t* t1, const wchar_t* t2, const wchar_t* t3,
+                                       const wchar_t* t4, const wchar_t* t5, const wchar_t* t6,
+                                       const wchar_t* t7, const wchar_t* t8, void* connection,
+                                       int32_t* out); /* 127 */
+  int32_t(GV_STDCALL* SetTransTexts)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     const wchar_t* t1, const wchar_t* t2, const wchar_t* t3,
+                                     const wchar_t* t4, const wchar_t* t5, const wchar_t* t6,
+                                     const wchar_t* t7, const wchar_t* t8, int32_t* out); /* 128 */
+  int32_t(GV_STDCALL* SetTransObject)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      void* transaction, int32_t* out); /* 129 */
+  int32_t(GV_STDCALL* SetValidate)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t column, const wchar_t* rule, int32_t* out); /* 130 */
+  int32_t(GV_STDCALL* SetValue)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                int32_t column, const wchar_t* value, int32_t index,
+                                int32_t* out); /* 131 */
+  int32_t(GV_STDCALL* Sort)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                            int32_t* out); /* 132 */
+  int32_t(GV_STDCALL* Update)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t accept,
+                              int32_t reset, int32_t* out); /* 133 */
+  int32_t(GV_STDCALL* SetRowFocusBitmap)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                         const wchar_t* bitmap, int32_t indicator,
+                                         int32_t* out); /* 134 */
+  int32_t(GV_STDCALL* SetRowFocusIndicator)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                            int32_t kind, int32_t indicator,
+                                            int32_t* out); /* 135 */
+  /* `value` receives the row data's value slot. */
+  int32_t(GV_STDCALL* GetItemRaw)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
+                                  int32_t column, int32_t buffer, int32_t flag, void** value,
+                                  int32_t* out); /* 136 */
+  int32_t(GV_STDCALL* SetItemNull)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t row, int32_t column, int32_t* out); /* 137 */
+  /* The buffer holds GV_OBJECT_DESCRIPTION_CHARS characters. */
+  int32_t(GV_STDCALL* DescribeObjectByName)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                            const wchar_t* name, wchar_t* buffer,
+                                            int32_t* out); /* 138 */
+  /* The buffer holds GV_COLUMN_DESCRIPTION_CHARS characters; `out` is left as it was on
+   * success. */
+  int32_t(GV_STDCALL* DescribeColumnByNumber)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                              int32_t column, wchar_t* buffer,
+                                              int32_t* out); /* 139 */
+  int32_t(GV_STDCALL* GetTabOrder)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   const wchar_t* name, int32_t* value, int32_t* out); /* 140 */
+  int32_t(GV_STDCALL* SetItemDecimal)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      int32_t row, int32_t column, const wchar_t* text,
+                                      int32_t buffer, int32_t* out); /* 141 */
+  int32_t(GV_STDCALL* PrintExDirect)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     int32_t flag, int32_t* out); /* 142 */
+  int32_t(GV_STDCALL* ExpandTreeNode)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      int32_t row, int32_t level, int32_t* out); /* 143 */
+  int32_t(GV_STDCALL* CollapseTreeNode)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                        int32_t row, int32_t level, int32_t* out); /* 144 */
+  int32_t(GV_STDCALL* ExpandAll)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                 int32_t* out); /* 145 */
+  int32_t(GV_STDCALL* CollapseAll)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t* out); /* 146 */
+  int32_t(GV_STDCALL* ExpandAllChildren)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                         int32_t row, int32_t level, int32_t* out); /* 147 */
+  int32_t(GV_STDCALL* CollapseAllChildren)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                           int32_t row, int32_t level, int32_t* out); /* 148 */
+  int32_t(GV_STDCALL* ExpandLevel)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t level, int32_t* out); /* 149 */
+  int32_t(GV_STDCALL* CollapseLevel)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     int32_t level, int32_t* out); /* 150 */
+  int32_t(GV_STDCALL* IsExpanded)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
+                                  int32_t level, int32_t* expanded, int32_t* out); /* 151 */
+  int32_t(GV_STDCALL* SelectTreeNode)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      int32_t row, int32_t level, int32_t fireEvents,
+                                      int32_t* out); /* 152 */
+  int32_t(GV_STDCALL* SetRetrieveStrategyRecord)(IKX_GV_SemanticFunctions* self,
+                                                 GVInstance* instance, void* record,
+                                                 int32_t* out); /* 153 */
+  /* Null for a null handle. */
+  int32_t(GV_STDCALL* GetWindowOfInstance)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                           HWND* window); /* 154 */
+  /* 155-182: the data services the rich-text control calls back. */
+  int32_t(GV_STDCALL* RtfColumnHasField)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                         int32_t column, int32_t* out); /* 155 */
+  /* No handle. */
+  int32_t(GV_STDCALL* RtfObjectHasTab)(IKX_GV_SemanticFunctions* self, void* object,
+                                       int32_t* out); /* 156 */
+  int32_t(GV_STDCALL* RtfFillFieldRecord)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                          void* request, void* record); /* 157 */
+  /* No handle. */
+  int32_t(GV_STDCALL* RtfFindObjectName)(IKX_GV_SemanticFunctions* self, void* list, int32_t column,
+                                         wchar_t** name); /* 158 */
+  /* No handle. */
+  int32_t(GV_STDCALL* RtfColumnIsTabbed)(IKX_GV_SemanticFunctions* self, void* list, int32_t column,
+                                         int32_t* flag); /* 159 */
+  int32_t(GV_STDCALL* RtfFillFieldValue)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                         void* request, void* record); /* 160 */
+  int32_t(GV_STDCALL* RtfDeleteRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                    int32_t row, int32_t* out); /* 161 */
+  int32_t(GV_STDCALL* RtfFormatItem)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     void* object, void* value, int32_t flag,
+                                     wchar_t** text); /* 162 */
+  int32_t(GV_STDCALL* RtfItemText)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   const wchar_t* text, void* value, int32_t type, void* result,
+                                   void* record); /* 163 */
+  int32_t(GV_STDCALL* RtfColumnInputField)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                           int32_t column, int32_t* out); /* 164 */
+  int32_t(GV_STDCALL* RtfInsertRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                    int32_t row, int32_t* out); /* 165 */
+  /* No handle; return 0 and store nothing. */
+  int32_t(GV_STDCALL* RtfReadWordA)(IKX_GV_SemanticFunctions* self, const int32_t* word,
+                                    int32_t* out); /* 166 */
+  int32_t(GV_STDCALL* RtfReadWordB)(IKX_GV_SemanticFunctions* self, const int32_t* word,
+                                    int32_t* out); /* 167 */
+  int32_t(GV_STDCALL* RtfNotify)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t code,
+                                 int32_t* out); /* 168 */
+  int32_t(GV_STDCALL* RtfGetPageInfo)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      void* record); /* 169 */
+  int32_t(GV_STDCALL* RtfClearPendingFlag)(IKX_GV_SemanticFunctions* self,
+                                           GVInstance* instance);                        /* 170 */
+  int32_t(GV_STDCALL* RtfRefresh)(IKX_GV_SemanticFunctions* self, GVInstance* instance); /* 171 */
+  int32_t(GV_STDCALL* RtfSetPageInfo)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      const void* record); /* 172 */
+  int32_t(GV_STDCALL* RtfSetMargins)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     const RECT* margins); /* 173 */
+  int32_t(GV_STDCALL* RtfSetModifiedFlag)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                          int32_t flag); /* 174 */
+  int32_t(GV_STDCALL* RtfQueryModeFlag)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                        int32_t* out); /* 175 */
+  int32_t(GV_STDCALL* RtfLeaveQueryMode)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                         int32_t* out); /* 176 */
+  int32_t(GV_STDCALL* RtfSetHostWord)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      int32_t index, int32_t value, int32_t* out); /* 177 */
+  int32_t(GV_STDCALL* RtfSetColumnText)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                        int32_t index, void* list, int32_t column,
+                                        int32_t* out); /* 178 */
+  int32_t(GV_STDCALL* RtfSetUnitsMode)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t value); /* 179 */
+  int32_t(GV_STDCALL* RtfEnterRecovery)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                        void* frame, int32_t* out); /* 180 */
+  int32_t(GV_STDCALL* RtfLeaveRecovery)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                        const void* frame); /* 181 */
+  int32_t(GV_STDCALL* RtfGetItemForField)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                          int32_t a, int32_t b, int32_t c, int32_t d, int32_t e,
+                                          int32_t f, int32_t* out); /* 182 */
+  /* 0 (and 0 stored) when the instance has no window. */
+  int32_t(GV_STDCALL* CallControlProc)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t message, int32_t wparam, int32_t lparam,
+                                       int32_t* result); /* 183 */
+  /* 184-193: the rich-text editor's properties; `status` is the result argument. */
+  int32_t(GV_STDCALL* RichTextGetFlag)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t index, int32_t* value, int32_t* status); /* 184 */
+  int32_t(GV_STDCALL* RichTextSetFlags)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                        int32_t v3145, int32_t v3147, int32_t v3150, int32_t v3149,
+                                        int32_t v3146, int32_t v3148, int32_t* status); /* 185 */
+  int32_t(GV_STDCALL* RichTextGetValue3151)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                            int32_t* value, int32_t* status); /* 186 */
+  int32_t(GV_STDCALL* RichTextSetValue3151)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                            int32_t value, int32_t* status); /* 187 */
+  int32_t(GV_STDCALL* RichTextGetValue3152)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                            int32_t* value, int32_t* status); /* 188 */
+  int32_t(GV_STDCALL* RichTextSetValue3152)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                            int32_t value, int32_t* status); /* 189 */
+  int32_t(GV_STDCALL* RichTextGetAlignment)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                            int32_t* value, int32_t* status); /* 190 */
+  int32_t(GV_STDCALL* RichTextSetAlignment)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                            int32_t value, int32_t* status); /* 191 */
+  int32_t(GV_STDCALL* RichTextGetText3154)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                           wchar_t** text, int32_t* status); /* 192 */
+  int32_t(GV_STDCALL* RichTextSetText3154)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                           const wchar_t* text, int32_t* status); /* 193 */
+  /* `fileName` holds 260 characters. */
+  int32_t(GV_STDCALL* SaveAsDialog)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                    int32_t* type, wchar_t* fileName, int32_t* flags,
+                                    int32_t* out); /* 194 */
+  /* A null descriptor counts as a null handle. */
+  int32_t(GV_STDCALL* ImportFileNegated)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                         int32_t request, int32_t* descriptor,
+                                         int32_t* out); /* 195 */
+  /* Codes 16528 and 1350 end the report's bond to `transaction`; other codes return 1
+   * and touch nothing, also for a null handle. */
+  int32_t(GV_STDCALL* TransactionNotify)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                         int32_t code1, int32_t code2, int32_t ignored,
+                                         void* transaction, int32_t* out); /* 196 */
+  /* Frees the object when bit 0 of `flags` is set; gives the object back. */
+  void*(GV_THISCALL* DeletingDestructor)(IKX_GV_SemanticFunctions* self, uint32_t flags); /* 197 */
+} IKX_GV_SemanticFunctionsVtbl;
+struct IKX_GV_SemanticFunctions {
+  const IKX_GV_SemanticFunctionsVtbl* lpVtbl;
+};
+GV_STATIC_ASSERT(sizeof(IKX_GV_SemanticFunctionsVtbl) == 198 * sizeof(void*), "198 slots");
+
+#define GV_ORDINAL_CreateSemanticFunctions 101
+/* A new object on each call, null when memory ran out; the caller frees it with slot 0. */
+typedef IKX_GV_SemanticFunctions*(GV_STDCALL* GV_PFN_CreateSemanticFunctions)(void);
+
+/* Slots whose operation comes with a later issue: they keep their argument count and
+ * null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result argument and return 1
+ * (166 and 167 return 0 and store nothing); the print slots store -1 (87, without a
+ * result argument, returns -1); the report-file slots store -1 (with -13 in the size
+ * argument of 25 for a null handle). */
+#define GV_SEMANTIC_STUB_SLOTS                                                                    \
+  5, 30, 75, 79, 81, 97, 98, 99, 101, 103, 104, 105, 106, 107, 143, 144, 145, 146, 147, 148, 149, \
+      150, 151, 152, 155, 156, 157, 158, 159, 160, 161, 162, 163, 164, 165, 166, 167, 168, 169,   \
+      170, 171, 172, 173, 174, 175, 176, 177, 178, 179, 180, 181, 182, 183, 184, 185, 186, 187,   \
+      188, 189, 190, 191, 192, 193, 194, 195
+#define GV_SEMANTIC_PRINT_STUB_SLOTS 82, 85, 86, 87, 142
+#define GV_SEMANTIC_REPORT_FILE_STUB_SLOTS 25, 116, 117
 
 /* ==== external function table (CreateExternalFunctions, ordinal 100) ======= */
 
+/* The host's general entry points: creating and freeing instances and control windows,
+ * pool blocks, library entry lists, lengths of the texts the semantic table copies, and
+ * instance settings. The instance is resolved to its report where a slot needs one; a null
+ * handle (or one that is no live instance) makes the slot return 0 and, where its result
+ * argument is a code or a length, store GV_ERR_NOT_REPORT (-5) there. */
+typedef struct IKX_GV_ExternalFunctions IKX_GV_ExternalFunctions;
+typedef struct IKX_GV_ExternalFunctionsVtbl {
+  int32_t(GV_STDCALL* Release)(IKX_GV_ExternalFunctions* self);                           /* 0 */
+  void*(GV_THISCALL* DeletingDestructor)(IKX_GV_ExternalFunctions* self, uint32_t flags); /* 1 */
+  int32_t(GV_STDCALL* CreateControlEx)(IKX_GV_ExternalFunctions* self, uint32_t exStyle,
+                                       const wchar_t* className, const wchar_t* title,
+                                       uint32_t style, int32_t x, int32_t y, int32_t width,
+                                       int32_t height, HWND parent, int32_t id, int32_t ignored,
+                                       GVInstance* instance, HWND* outWindow); /* 2 */
+  int32_t(GV_STDCALL* CreateControl)(IKX_GV_ExternalFunctions* self, const wchar_t* className,
+                                     const wchar_t* title, uint32_t style, int32_t x, int32_t y,
+                                     int32_t width, int32_t height, HWND parent, int32_t menuOrId,
+                                     int32_t ignored, GVInstance* instance,
+                                     HWND* outWindow); /* 3 */
+  int32_t(GV_STDCALL* IsValidInstance)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                       int32_t ignored1, int32_t ignored2,
+                                       int32_t ignored3); /* 4 */
+  int32_t(GV_STDCALL* LoadAnsiReportData)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                          void* storage); /* 5 */
+  int32_t(GV_STDCALL* SetInstanceHostWord)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                           int32_t value); /* 6 */
+  int32_t(GV_STDCALL* CreateFromLibrary)(IKX_GV_ExternalFunctions* self,
+                                         const wchar_t* const* libraries, int32_t count,
+                                         const wchar_t* entry, void* context,
+                                         GVInstance** outInstance); /* 7 */
+  int32_t(GV_STDCALL* CreateFromReportFile)(IKX_GV_ExternalFunctions* self, const wchar_t* path,
+                                            void* context, GVInstance** outInstance); /* 8 */
+  int32_t(GV_STDCALL* Create)(IKX_GV_ExternalFunctions* self, const wchar_t* source,
+                              const wchar_t* options, wchar_t* errorText, int32_t flag,
+                              GVInstance** outInstance); /* 9 */
+  int32_t(GV_STDCALL* IsLiveInstance)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                      HWND window, int32_t* outFlag); /* 10 */
+  int32_t(GV_STDCALL* SetOwnerValue)(IKX_GV_ExternalFunctions* self, HWND window,
+                                     GVInstance* instance, int32_t value); /* 11 */
+  int32_t(GV_STDCALL* ReleaseRuntime)(IKX_GV_ExternalFunctions* self,
+                                      GVInstance* instance); /* 12 */
+  int32_t(GV_STDCALL* SetNotifyWords)(IKX_GV_ExternalFunctions* self, HWND window,
+                                      GVInstance* instance, int32_t word,
+                                      int32_t eventMask); /* 13 */
+  int32_t(GV_STDCALL* SetLibraryList)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                      const wchar_t* const* paths, int32_t count); /* 14 */
+  int32_t(GV_STDCALL* DestroyInstance)(IKX_GV_ExternalFunctions* self,
+                                       GVInstance* instance); /* 15 */
+  int32_t(GV_STDCALL* SaveIntoLibrary)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                       const wchar_t* library, const wchar_t* entry); /* 16 */
+  int32_t(GV_STDCALL* PoolAlloc)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t size,
+                                 void** outBlock); /* 17 */
+  int32_t(GV_STDCALL* PoolAllocByWindow)(IKX_GV_ExternalFunctions* self, HWND window, int32_t size,
+                                         void** outBlock); /* 18 */
+  int32_t(GV_STDCALL* PoolFree)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                void* block); /* 19 */
+  int32_t(GV_STDCALL* PoolFreeByWindow)(IKX_GV_ExternalFunctions* self, HWND window,
+                                        void* block);                                       /* 20 */
+  int32_t(GV_STDCALL* PoolFreeIn)(IKX_GV_ExternalFunctions* self, void* pool, void* block); /* 21 */
+  int32_t(GV_STDCALL* SyntaxFromDescription)(IKX_GV_ExternalFunctions* self, void* pool,
+                                             void* report, const wchar_t* description,
+                                             const wchar_t* options,
+                                             const wchar_t* secondDescription, const wchar_t* text,
+                                             void** outError, wchar_t** outText,
+                                             void* context); /* 22 */
+  int32_t(GV_STDCALL* SyntaxFromSQLInTransaction)(IKX_GV_ExternalFunctions* self, void* transaction,
+                                                  const wchar_t* sql, int32_t presentation,
+                                                  const wchar_t* options, void** outError,
+                                                  wchar_t** outText); /* 23 */
+  int32_t(GV_STDCALL* SyntaxFromSQL)(IKX_GV_ExternalFunctions* self, void* pool, void* report,
+                                     void* transaction, const wchar_t* sql, int32_t presentation,
+                                     const wchar_t* options, void** outError,
+                                     wchar_t** outText); /* 24 */
+  int32_t(GV_STDCALL* SetControlStyleWord)(IKX_GV_ExternalFunctions* self, HWND window,
+                                           int32_t word); /* 25 */
+  int32_t(GV_STDCALL* ListReportReferences)(IKX_GV_ExternalFunctions* self, void* pool,
+                                            void* subPool, const wchar_t* library,
+                                            const wchar_t* entry, void** outList); /* 26 */
+  int32_t(GV_STDCALL* Empty27)(IKX_GV_ExternalFunctions* self, int32_t ignored1, int32_t ignored2,
+                               int32_t ignored3, int32_t ignored4, int32_t ignored5); /* 27 */
+  int32_t(GV_STDCALL* Empty28)(IKX_GV_ExternalFunctions* self, int32_t ignored1,
+                               int32_t ignored2); /* 28 */
+  int32_t(GV_STDCALL* SubstituteSqlArguments)(IKX_GV_ExternalFunctions* self, void* pool,
+                                              const wchar_t* sql, void* transaction,
+                                              const void* arguments, int32_t* outStatus,
+                                              wchar_t** outText); /* 29 */
+  int32_t(GV_STDCALL* PoolFreeIfAny)(IKX_GV_ExternalFunctions* self, void* pool,
+                                     void* block); /* 30 */
+  int32_t(GV_STDCALL* GetOleManager)(IKX_GV_ExternalFunctions* self, HWND window,
+                                     void** out); /* 31 */
+  int32_t(GV_STDCALL* OleActiveObjectCommand)(IKX_GV_ExternalFunctions* self, HWND window,
+                                              int32_t argument); /* 32 */
+  int32_t(GV_STDCALL* OleUIDeactivate)(IKX_GV_ExternalFunctions* self, HWND window, int32_t noRetry,
+                                       void* data, int32_t* out);                       /* 33 */
+  int32_t(GV_STDCALL* OleFitActiveObject)(IKX_GV_ExternalFunctions* self, HWND window); /* 34 */
+  int32_t(GV_STDCALL* GetHostWordArray)(IKX_GV_ExternalFunctions* self, HWND window,
+                                        GVInstance* instance, void** outAddress); /* 35 */
+  int32_t(GV_STDCALL* LookupName)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                  const wchar_t* name, int32_t* outNumber); /* 36 */
+  int32_t(GV_STDCALL* GetDbErrorLength)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                        int32_t* outLength); /* 37 */
+  int32_t(GV_STDCALL* GetColumnTextAttributeLength)(IKX_GV_ExternalFunctions* self,
+                                                    GVInstance* instance, int32_t column,
+                                                    int32_t* outLength); /* 38 */
+  int32_t(GV_STDCALL* GetColumnTypeCode)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                         int32_t column, int32_t* outCode); /* 39 */
+  int32_t(GV_STDCALL* GetItemLength)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                     int32_t row, int32_t column, int32_t buffer, int32_t oldValue,
+                                     int32_t* outLength); /* 40 */
+  int32_t(GV_STDCALL* GetItemLengthByWindow)(IKX_GV_ExternalFunctions* self, HWND window,
+                                             int32_t row, int32_t column, int32_t buffer,
+                                             int32_t oldValue, int32_t* outLength); /* 41 */
+  int32_t(GV_STDCALL* GetItemStringLength)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                           int32_t row, int32_t column, int32_t optionA,
+                                           int32_t optionB, int32_t* outLength); /* 42 */
+  int32_t(GV_STDCALL* GetItemStringLengthByWindow)(IKX_GV_ExternalFunctions* self, HWND window,
+                                                   int32_t row, int32_t column, int32_t optionA,
+                                                   int32_t optionB, int32_t* outLength); /* 43 */
+  int32_t(GV_STDCALL* GetItemStringLengthEx)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                             int32_t row, int32_t column, int32_t optionA,
+                                             int32_t optionB, int32_t* outLength); /* 44 */
+  int32_t(GV_STDCALL* GetItemFormattedLength)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                              int32_t row, int32_t column, int32_t optionA,
+                                              int32_t optionB, int32_t* outLength); /* 45 */
+  int32_t(GV_STDCALL* GetTextLength)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                     int32_t* outLength); /* 46 */
+  int32_t(GV_STDCALL* GetTransTextLength1)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                           int32_t* outLength); /* 47 */
+  int32_t(GV_STDCALL* GetTransTextLength2)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                           int32_t* outLength); /* 48 */
+  int32_t(GV_STDCALL* GetTransTextLength3)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                           int32_t* outLength); /* 49 */
+  int32_t(GV_STDCALL* GetTransTextLength4)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                           int32_t* outLength); /* 50 */
+  int32_t(GV_STDCALL* GetTransTextLength5)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                           int32_t* outLength); /* 51 */
+  int32_t(GV_STDCALL* GetTransTextLength6)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                           int32_t* outLength); /* 52 */
+  int32_t(GV_STDCALL* GetTransTextLength7)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                           int32_t* outLength); /* 53 */
+  int32_t(GV_STDCALL* GetTransTextLength8)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                           int32_t* outLength); /* 54 */
+  int32_t(GV_STDCALL* GetValidateLength)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                         int32_t column, int32_t* outLength); /* 55 */
+  int32_t(GV_STDCALL* GetValueLength)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                      int32_t column, int32_t index, int32_t* outLength); /* 56 */
+  int32_t(GV_STDCALL* InitData)(IKX_GV_ExternalFunctions* self, GVInstance* instance);    /* 57 */
+  LRESULT(GV_STDCALL* RouteMessage)
+  (HWND window, GVInstance* instance, uint32_t message, WPARAM wparam,
+   LPARAM lparam); /* 58: the window in the object's place */
+  LRESULT(GV_STDCALL* RouteMessage2)
+  (HWND window, GVInstance* instance, uint32_t message, WPARAM wparam,
+   LPARAM lparam); /* 59: the window in the object's place */
+  int32_t(GV_STDCALL* SetWindowlessSwitch)(IKX_GV_ExternalFunctions* self, int32_t value,
+                                           int32_t* outOld); /* 60 */
+  int32_t(GV_STDCALL* GetLibraryEntryListLength)(IKX_GV_ExternalFunctions* self,
+                                                 const wchar_t* library,
+                                                 int32_t* outLength); /* 61 */
+  int32_t(GV_STDCALL* GetLibraryEntryList)(IKX_GV_ExternalFunctions* self, const wchar_t* library,
+                                           wchar_t* buffer, int32_t bufferLength); /* 62 */
+  int32_t(GV_STDCALL* GetLibraryEntryDetailsLength)(IKX_GV_ExternalFunctions* self,
+                                                    const wchar_t* library,
+                                                    int32_t* outLength); /* 63 */
+  int32_t(GV_STDCALL* GetLibraryEntryDetails)(IKX_GV_ExternalFunctions* self,
+                                              const wchar_t* library, wchar_t* buffer,
+                                              int32_t bufferLength); /* 64 */
+  int32_t(GV_STDCALL* GetEditWindow)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                     HWND* outWindow); /* 65 */
+  int32_t(GV_STDCALL* PrepareCreateRecord)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                           GVCreateRecord* record); /* 66 */
+  int32_t(GV_STDCALL* GetRichTextSettings)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                           void* settings); /* 67 */
+  int32_t(GV_STDCALL* AttachRichTextWindow)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                            HWND window); /* 68 */
+  int32_t(GV_STDCALL* LoadDataFromStorage)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                           void* storage, int32_t ignored); /* 69 */
+  int32_t(GV_STDCALL* GetPresentationCode)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                           int32_t* outCode); /* 70 */
+  int32_t(GV_STDCALL* ScrollCommand1325)(IKX_GV_ExternalFunctions* self,
+                                         GVInstance* instance); /* 71 */
+  int32_t(GV_STDCALL* SetReportWordA)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                      int32_t value); /* 72 */
+  int32_t(GV_STDCALL* SetDateNames)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                    const wchar_t* const* months1, const wchar_t* const* months2,
+                                    const wchar_t* const* days1,
+                                    const wchar_t* const* days2); /* 73 */
+  int32_t(GV_STDCALL* SetSecondTextOnReportTree)(IKX_GV_ExternalFunctions* self,
+                                                 GVInstance* instance,
+                                                 const wchar_t* text); /* 74 */
+  int32_t(GV_STDCALL* GetChildKind)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                    int32_t* outKind); /* 75 */
+  int32_t(GV_STDCALL* SetRightToLeft)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                      int32_t flag); /* 76 */
+  int32_t(GV_STDCALL* GetInstanceFlags)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                        int32_t* outFlags, int32_t ignored); /* 77 */
+  int32_t(GV_STDCALL* SetInstanceFlags)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                        int32_t flags, int32_t ignored); /* 78 */
+  int32_t(GV_STDCALL* GetGraphOption)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                      const wchar_t* name, int32_t* outFlag,
+                                      int32_t* outStatus); /* 79 */
+  int32_t(GV_STDCALL* HasRetrieveStatement)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                            int32_t* outFlag); /* 80 */
+  int32_t(GV_STDCALL* CheckDecimalText)(IKX_GV_ExternalFunctions* self, const wchar_t* text,
+                                        void* decimal, int32_t* outFlag); /* 81 */
+  int32_t(GV_STDCALL* DecimalToText)(IKX_GV_ExternalFunctions* self, const void* decimal,
+                                     wchar_t* buffer, int32_t* outFlag); /* 82 */
+  int32_t(GV_STDCALL* GetDataSourceKind)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                         int32_t* outKind); /* 83 */
+  int32_t(GV_STDCALL* PaintToDevice)(IKX_GV_ExternalFunctions* self, GVInstance* instance, HDC dc,
+                                     const RECT* rect); /* 84 */
+  int32_t(GV_STDCALL* SetWebStateWordA)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                        int32_t value); /* 85 */
+  int32_t(GV_STDCALL* GetColumnCount)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                      int16_t* outCount, int32_t* outStatus); /* 86 */
+  int32_t(GV_STDCALL* GetColumnNamePointer)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                            int32_t column, const wchar_t** outName,
+                                            int32_t ignored); /* 87 */
+  int32_t(GV_STDCALL* ExpressionDialog)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                        HWND owner, int32_t value, int32_t secondValue,
+                                        wchar_t** expression, int32_t* outStatus); /* 88 */
+  int32_t(GV_STDCALL* SaveDataToMemory)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                        void** outBlob, int32_t* outSize,
+                                        int32_t* outStatus); /* 89 */
+  int32_t(GV_STDCALL* LoadDataFromMemory)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                          const void* blob, int32_t length,
+                                          int32_t* outStatus); /* 90 */
+  int32_t(GV_STDCALL* WriteClientScriptLibrary)(IKX_GV_ExternalFunctions* self, const wchar_t* path,
+                                                int32_t optionsA, int32_t optionsB,
+                                                int32_t* outStatus); /* 91 */
+  int32_t(GV_STDCALL* SetModeBit40000000)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                          int32_t flag);                                    /* 92 */
+  int32_t(GV_STDCALL* RuntimeReset)(IKX_GV_ExternalFunctions* self);                        /* 93 */
+  int32_t(GV_STDCALL* RefreshGraphs)(IKX_GV_ExternalFunctions* self, GVInstance* instance); /* 94 */
+  int32_t(GV_STDCALL* SetReportWordB)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                      int32_t value); /* 95 */
+  int32_t(GV_STDCALL* GetSharePrimary)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                       GVInstance** outInstance); /* 96 */
+  int32_t(GV_STDCALL* IsNotSharing)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                    int32_t* outFlag); /* 97 */
+  int32_t(GV_STDCALL* SetReportWordC)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                      int32_t value); /* 98 */
+  int32_t(GV_STDCALL* SetExternalFunctionContext)(IKX_GV_ExternalFunctions* self,
+                                                  GVInstance* instance, int32_t value); /* 99 */
+  int32_t(GV_STDCALL* SetExternalFunctionHook)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                               void* hook); /* 100 */
+  int32_t(GV_STDCALL* SetExternalFunctionHookChecked)(IKX_GV_ExternalFunctions* self,
+                                                      GVInstance* instance, void* hook); /* 101 */
+  int32_t(GV_STDCALL* GetFunctionPrototypeListLength)(IKX_GV_ExternalFunctions* self, int32_t range,
+                                                      int32_t* outLength); /* 102 */
+  int32_t(GV_STDCALL* GetFunctionPrototypeList)(IKX_GV_ExternalFunctions* self, int32_t range,
+                                                wchar_t* buffer, int32_t bufferLength); /* 103 */
+  int32_t(GV_STDCALL* CheckExpression)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                       const wchar_t* text, int32_t expectedType, int32_t* outValid,
+                                       wchar_t* errorBuffer, int32_t errorLength); /* 104 */
+  int32_t(GV_STDCALL* VerifyFilter)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                    const wchar_t* text, int32_t* outValid, wchar_t* errorBuffer,
+                                    int32_t errorLength); /* 105 */
+  int32_t(GV_STDCALL* BuildRetrieveArgs)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                         const wchar_t* const* texts, int32_t count,
+                                         void** outArguments); /* 106 */
+  int32_t(GV_STDCALL* FreeRetrieveArgs)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                        void* arguments); /* 107 */
+  int32_t(GV_STDCALL* GetNestedReportChild)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                            const wchar_t* name, int32_t row, GVInstance** outChild,
+                                            HWND* outWindow); /* 108 */
+  int32_t(GV_STDCALL* GetChild)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                const wchar_t* name, GVInstance** outChild,
+                                HWND* outWindow); /* 109 */
+  int32_t(GV_STDCALL* ReleaseNestedChild)(IKX_GV_ExternalFunctions* self, int32_t ignored,
+                                          GVInstance* child, int32_t value); /* 110 */
+  int32_t(GV_STDCALL* GetCrosstabDefinition)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                             wchar_t*** outList1, int32_t* outCount1,
+                                             wchar_t*** outList2, int32_t* outCount2,
+                                             wchar_t*** outList3, int32_t* outCount3,
+                                             wchar_t*** outList4, int32_t* outCount4,
+                                             int32_t* outStatus); /* 111 */
+  int32_t(GV_STDCALL* SetRetrieveHook)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                       void* hook); /* 112 */
+  int32_t(GV_STDCALL* QueryModeAllowed)(IKX_GV_ExternalFunctions* self, const wchar_t* text,
+                                        int32_t* outFlag); /* 113 */
+  int32_t(GV_STDCALL* GenerateGridSyntax)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                          const wchar_t* text, void* settings,
+                                          wchar_t** outText); /* 114 */
+  int32_t(GV_STDCALL* PrepareCriteriaReport)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                             GVInstance* other); /* 115 */
+  int32_t(GV_STDCALL* CopyDataText)(IKX_GV_ExternalFunctions* self, void* target,
+                                    GVInstance* source); /* 116 */
+  int32_t(GV_STDCALL* GetModeBit2)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                   int32_t* outFlag); /* 117 */
+  int32_t(GV_STDCALL* AcceptCriteriaText)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                          int32_t row, int32_t column, const wchar_t* text,
+                                          int32_t* out); /* 118 */
+  int32_t(GV_STDCALL* QueryCriteriaText)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                         wchar_t** outText, int32_t row, int32_t column,
+                                         int32_t* out); /* 119 */
+  int32_t(GV_STDCALL* CountCursorColumns)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                          int16_t* outCount); /* 120 */
+  int32_t(GV_STDCALL* ListCursorColumnWindows)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                               HWND* outWindows);                      /* 121 */
+  int32_t(GV_STDCALL* HasGraph)(IKX_GV_ExternalFunctions* self, GVInstance* instance); /* 122 */
+  int32_t(GV_STDCALL* ListCursorColumnIds)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                           int32_t* outColumns); /* 123 */
+  int32_t(GV_STDCALL* GetWebStateWordB)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                        int32_t* outValue); /* 124 */
+  int32_t(GV_STDCALL* SetWebStateWordB)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                        int32_t value); /* 125 */
+  int32_t(GV_STDCALL* GraphObjectAtPoint)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                          const wchar_t* graph, int32_t x, int32_t y,
+                                          int32_t* outData, int32_t* outPart,
+                                          int32_t* outSeries); /* 126 */
+  int32_t(GV_STDCALL* GetBandHeight)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                     const wchar_t* band, int32_t row,
+                                     int32_t* outHeight); /* 127 */
+  int32_t(GV_STDCALL* GetRowExtraHeight)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                         int32_t row, int32_t* outHeight); /* 128 */
+  int32_t(GV_STDCALL* IsEmptyLayout)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                     int32_t* outFlag); /* 129 */
+  int32_t(GV_STDCALL* RemoveWebStateKey)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                         int32_t key); /* 130 */
+  int32_t(GV_STDCALL* InsertWebStateKey)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                         int32_t key); /* 131 */
+  int32_t(GV_STDCALL* SetWebStateText)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                       const wchar_t* text); /* 132 */
+  int32_t(GV_STDCALL* IsWebStateRowMarked)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                           int32_t row, int32_t level, int32_t* outFlag); /* 133 */
+  int32_t(GV_STDCALL* GetGroupLevelCount)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                          int32_t* outCount); /* 134 */
+  int32_t(GV_STDCALL* GenerateHTML)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                    const wchar_t* options, wchar_t** outText); /* 135 */
+  int32_t(GV_STDCALL* SetModeBit8000000)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                         int32_t flag); /* 136 */
+  int32_t(GV_STDCALL* GetModeBit8000000)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                         int32_t* outFlag); /* 137 */
+  int32_t(GV_STDCALL* Empty138)(IKX_GV_ExternalFunctions* self, int32_t ignored1, int32_t ignored2,
+                                int32_t ignored3, int32_t ignored4); /* 138 */
+  int32_t(GV_STDCALL* Empty139)(IKX_GV_ExternalFunctions* self, int32_t ignored1,
+                                int32_t ignored2);                                /* 139 */
+  int32_t(GV_STDCALL* Empty140)(IKX_GV_ExternalFunctions* self);                  /* 140 */
+  int32_t(GV_STDCALL* Empty141)(IKX_GV_ExternalFunctions* self);                  /* 141 */
+  int32_t(GV_STDCALL* Empty142)(IKX_GV_ExternalFunctions* self, int32_t ignored); /* 142 */
+  int32_t(GV_STDCALL* Empty143)(IKX_GV_ExternalFunctions* self, int32_t ignored1, int32_t ignored2,
+                                int32_t ignored3);                                      /* 143 */
+  int32_t(GV_STDCALL* RuntimeNotify)(IKX_GV_ExternalFunctions* self, int32_t argument); /* 144 */
+  int32_t(GV_STDCALL* AppendEmptyRows)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                       int32_t bufferKind, int32_t count); /* 145 */
+  int32_t(GV_STDCALL* GetDataSourceKindMapped)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                               int32_t* outKind); /* 146 */
+  int32_t(GV_STDCALL* ClearReportWordD)(IKX_GV_ExternalFunctions* self,
+                                        GVInstance* instance); /* 147 */
+  int32_t(GV_STDCALL* GetReportWordD)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                      int32_t* outFlag); /* 148 */
+  int32_t(GV_STDCALL* SetControlWordA)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                       int32_t value); /* 149 */
+  int32_t(GV_STDCALL* SetReportWordE)(IKX_GV_ExternalFunctions* self,
+                                      GVInstance* instance); /* 150 */
+  int32_t(GV_STDCALL* SetControlWordB)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                       int32_t value); /* 151 */
+} IKX_GV_ExternalFunctionsVtbl;
+struct IKX_GV_ExternalFunctions {
+  const IKX_GV_ExternalFunctionsVtbl* lpVtbl;
+};
+GV_STATIC_ASSERT(sizeof(IKX_GV_ExternalFunctionsVtbl) == 152 * sizeof(void*), "152 slots");
+#define GV_ORDINAL_CreateExternalFunctions 100
+typedef IKX_GV_ExternalFunctions*(GV_STDCALL* GV_PFN_CreateExternalFunctions)(void);
+
+/* Slots whose operation comes with a later issue: they keep their argument count and their
+ * null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result argument (a null pointer
+ * where it is a text, window or block) and return 1. */
+#define GV_EXTERNAL_STUB_SLOTS                                                                  \
+  2, 3, 22, 23, 24, 25, 31, 32, 33, 34, 58, 59, 65, 67, 68, 71, 84, 85, 91, 111, 114, 124, 125, \
+      130, 131, 132, 133, 134, 135
+/* Report-file and storage-blob slots: until report files come they store -1 in their status
+ * (slots 5 and 69 return it; slot 8 stores a null instance) and return 1. */
+#define GV_EXTERNAL_FILE_STUB_SLOTS 5, 8, 69, 89, 90
+/* Slots that check their handle although they work on the instance record alone: a null
+ * handle returns 0 and leaves the result argument as it was (slot 96 stores null). */
+#define GV_EXTERNAL_CHECKED_SLOTS 96, 97, 136, 137, 147, 148, 149, 150, 151
+
 /* ==== transaction function table (GV_CreateTransactionFunctions, 102) ====== */
 
+/* Connecting and disconnecting a transaction for the host, and the few operations on a live
+ * transaction record it needs. The record (kxcommon's transaction record, handled here as
+ * void*) lives in a pool of its own from slot 1 to slot 2. Slots return 1 when done, 0 for a
+ * missing record or argument. */
+typedef struct IGV_TransactionFunctions IGV_TransactionFunctions;
+typedef struct IGV_TransactionFunctionsVtbl {
+  int32_t(GV_STDCALL* Release)(IGV_TransactionFunctions* self); /* 0 */
+  /* Fills params' codes and texts; a failed connect stores a null record and returns 1. */
+  int32_t(GV_STDCALL* Connect)(IGV_TransactionFunctions* self, GVTransactionParams* params,
+                               void** outTransaction); /* 1 */
+  int32_t(GV_STDCALL* Disconnect)(IGV_TransactionFunctions* self, void* transaction,
+                                  GVTransactionParams* params); /* 2: params may be null */
+  int32_t(GV_STDCALL* Commit)(IGV_TransactionFunctions* self, void* transaction);           /* 3 */
+  int32_t(GV_STDCALL* Rollback)(IGV_TransactionFunctions* self, void* transaction);         /* 4 */
+  int32_t(GV_STDCALL* BeginTransaction)(IGV_TransactionFunctions* self, void* transaction); /* 5 */
+  int32_t(GV_STDCALL* RequestWithArgument)(IGV_TransactionFunctions* self, void* transaction,
+                                           int32_t argument); /* 6 */
+  int32_t(GV_STDCALL* RequestValue)(IGV_TransactionFunctions* self, void* transaction,
+                                    int32_t argument, int32_t* outValue); /* 7 */
+  int32_t(GV_STDCALL* FreeBlock)(IGV_TransactionFunctions* self, void* transaction,
+                                 void* block); /* 8 */
+  int32_t(GV_STDCALL* GetErrorCode)(IGV_TransactionFunctions* self, void* transaction,
+                                    int32_t* outCode); /* 9 */
+  int32_t(GV_STDCALL* GetSecondCode)(IGV_TransactionFunctions* self, void* transaction,
+                                     int32_t* outCode); /* 10 */
+  int32_t(GV_STDCALL* GetRecordIfValid)(IGV_TransactionFunctions* self, void* transaction,
+                                        void** outTransaction); /* 11 */
+  int32_t(GV_STDCALL* GetValueIfValid)(IGV_TransactionFunctions* self, void* transaction,
+                                       int32_t* outValue); /* 12 */
+  int32_t(GV_STDCALL* GetAnswerText)(IGV_TransactionFunctions* self, void* transaction,
+                                     const wchar_t** outText); /* 13 */
+} IGV_TransactionFunctionsVtbl;
+struct IGV_TransactionFunctions {
+  const IGV_TransactionFunctionsVtbl* lpVtbl;
+};
+GV_STATIC_ASSERT(sizeof(IGV_TransactionFunctionsVtbl) == 14 * sizeof(void*), "14 slots");
+#define GV_ORDINAL_GV_CreateTransactionFunctions 102
+/* Stores the new object and returns 1; stores null and returns 0 when it cannot be made. */
+typedef int32_t(GV_STDCALL* GV_PFN_GV_CreateTransactionFunctions)(
+    IGV_TransactionFunctions** outObject);
+
 /* ==== graph function tables (ordinals 103 and 104) ========================= */
+
+/* The report-graph table (103) and the stand-alone graph table (104) come with the graph
+ * issue; until then both factories store null and return 0. */
+typedef struct IGV_GraphFunctions IGV_GraphFunctions;
+typedef struct IKX_GV_GraphFunctions IKX_GV_GraphFunctions;
+#define GV_ORDINAL_GV_CreateGraphFunctions 103
+typedef int32_t(GV_STDCALL* GV_PFN_GV_CreateGraphFunctions)(IGV_GraphFunctions** outObject);
+#define GV_ORDINAL_CreateGraphFunctions 104
+typedef int32_t(GV_STDCALL* GV_PFN_CreateGraphFunctions)(IKX_GV_GraphFunctions** outObject);
 
 /* ==== IGridvaleFunctions ==================================================== */
 
