@@ -1592,11 +1592,13 @@ class GvEngineModule {
     folder = slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash + 1);
     return folder + name;
   }
-  FARPROC Find(LPCSTR what, const std::wstring& label) {
+  /* As void (*)(): the one function type that casts to any other without a warning. */
+  typedef void (*AnyFunction)(void);
+  AnyFunction Find(LPCSTR what, const std::wstring& label) {
     if (!module_) return nullptr;
     FARPROC found = GetProcAddress(module_, what);
     if (!found) error_ = L"the engine has no export " + label;
-    return found;
+    return reinterpret_cast<AnyFunction>(found);
   }
 
   HMODULE module_ = nullptr;
