@@ -88,27 +88,57 @@ constexpr int kExitNoEngine = 3;
 
 // --- the engine -------------------------------------------------------------------------
 
+// The kxcommon functions the tool calls, from the kxcommon.dll the engine loaded.
+struct Kxcommon {
+#define KX_KC_FUNCTIONS(X)                                                                       \
+  X(KcDateTimeParse) X(KcDbConnect) X(KcDbExecImmediate) X(KcDbRowCount) X(KcDbTransFree)         \
+  X(KcDbTransInit) X(KcDecFromText) X(KcNumberTextToPlainDouble) X(KcPoolCreate) X(KcPoolDestroy) \
+  X(KcSetQuiet)
+#define KX_KC_MEMBER(name) decltype(&::name) name = nullptr;
+  KX_KC_FUNCTIONS(KX_KC_MEMBER)
+#undef KX_KC_MEMBER
+  // False with the name of the first function that is missing.
+  bool Load(std::wstring* missing) {
+    HMODULE module = GetModuleHandleW(L"kxcommon.dll");
+#define KX_KC_FIND(name)                                                                            \
+  name = reinterpret_cast<decltype(name)>(                                                          \
+      reinterpret_cast<void (*)(void)>(module ? GetProcAddress(module, #name) : nullptr));          \
+  if (!name) {                                                                                      \
+    *missing = L"kxcommon has no export " L## #name;                                                \
+    return false;                                                                                   \
+  }
+    KX_KC_FUNCTIONS(KX_KC_FIND)
+#undef KX_KC_FIND
+    return true;
+  }
+};
+
 // The DLL, its three tables and the entry points the tool calls by name.
 class Engine {
  public:
   // False with the reason in Error() when the DLL, an export or a table is missing.
   bool Load() {
     if (!module_.Loaded()) return Fail(module_.Error());
-    auto external = module_.ByOrdinal<GV_PFN_CreateExternalFunctions>(GV_ORDINAL_CreateExternalFunctions);
-    auto semantic = module_.ByOrdinal<GV_PFN_CreateSemanticFunctions>(GV_ORDINAL_CreateSemanticFunctions);
-    auto transaction =
-        module_.ByOrdinal<GV_PFN_GV_CreateTransactionFunctions>(GV_ORDINAL_GV_CreateTransactionFunctions);
-    setHostCallback = module_.ByName<GV_PFN_gvSetHostCallback>("gvSetHostCallback");
-    saveImage = module_.ByName<GV_PFN_gvSaveObjectImage>("gvSaveObjectImage");
-    freeImage = module_.ByName<GV_PFN_gvFreeObjectImage>("gvFreeObjectImage");
-    loadImage = module_.ByName<GV_PFN_gvLoadObjectImage>("gvLoadObjectImage");
-    itemErrorText = module_.ByName<GV_PFN_gvGetItemErrorText>("gvGetItemErrorText");
-    if (!external || !semantic || !transaction || !setHostCallback || !saveImage || !freeImage || !loadImage ||
-        !itemErrorText)
-      return Fail(module_.Error());
+    // Each lookup in turn, so that the reason names the first export missing.
+    GV_PFN_CreateExternalFunctions external = nullptr;
+    GV_PFN_CreateSemanticFunctions semantic = nullptr;
+    GV_PFN_GV_CreateTransactionFunctions transaction = nullptr;
+    const bool found =
+        (external = module_.ByOrdinal<GV_PFN_CreateExternalFunctions>(GV_ORDINAL_CreateExternalFunctions)) &&
+        (semantic = module_.ByOrdinal<GV_PFN_CreateSemanticFunctions>(GV_ORDINAL_CreateSemanticFunctions)) &&
+        (transaction = module_.ByOrdinal<GV_PFN_GV_CreateTransactionFunctions>(
+             GV_ORDINAL_GV_CreateTransactionFunctions)) &&
+        (setHostCallback = module_.ByName<GV_PFN_gvSetHostCallback>("gvSetHostCallback")) &&
+        (saveImage = module_.ByName<GV_PFN_gvSaveObjectImage>("gvSaveObjectImage")) &&
+        (freeImage = module_.ByName<GV_PFN_gvFreeObjectImage>("gvFreeObjectImage")) &&
+        (loadImage = module_.ByName<GV_PFN_gvLoadObjectImage>("gvLoadObjectImage")) &&
+        (itemErrorText = module_.ByName<GV_PFN_gvGetItemErrorText>("gvGetItemErrorText"));
+    if (!found) return Fail(module_.Error());
     ext = external();
     sem = semantic();
     if (!ext || !sem || !transaction(&trans) || !trans) return Fail(L"a function table could not be made");
+    std::wstring missing;
+    if (!kc.Load(&missing)) return Fail(missing);
     return true;
   }
   ~Engine() {
@@ -126,6 +156,7 @@ class Engine {
   GV_PFN_gvFreeObjectImage freeImage = nullptr;
   GV_PFN_gvLoadObjectImage loadImage = nullptr;
   GV_PFN_gvGetItemErrorText itemErrorText = nullptr;
+  Kxcommon kc;
 
  private:
   bool Fail(const std::wstring& reason) {
@@ -141,6 +172,8 @@ Engine* g_engine = nullptr;
 // A slot of a table, called on the table's object: SEM(Describe, instance, ...).
 #define SEM(slot, ...) g_engine->sem->lpVtbl->slot(g_engine->sem, __VA_ARGS__)
 #define EXT(slot, ...) g_engine->ext->lpVtbl->slot(g_engine->ext, __VA_ARGS__)
+// A kxcommon function: KC(KcPoolCreate)(0).
+#define KC(function) g_engine->kc.function
 
 // --- operations -------------------------------------------------------------------------
 
@@ -519,18 +552,18 @@ int32_t Session::SetItem(int32_t row, int32_t column, const std::wstring& text) 
       break;
     case 2: case 11: case 12: case 13: {
       std::wstring plain = text;
-      if (plain.empty() || !KcNumberTextToPlainDouble(plain.data(), &number)) return kBadType;
+      if (plain.empty() || !KC(KcNumberTextToPlainDouble)(plain.data(), &number)) return kBadType;
       valueType = 2;
       value = &number;
       break;
     }
     case 10:
-      if (KcDecFromText(&decimal, text.c_str()) != KC_DEC_OK) return kBadType;
+      if (KC(KcDecFromText)(&decimal, text.c_str()) != KC_DEC_OK) return kBadType;
       value = &decimal;
       break;
     case 3: case 4: case 5: {
       const int kind = type == 3 ? KC_DT_KIND_DATETIME : type == 4 ? KC_DT_KIND_DATE : KC_DT_KIND_TIME;
-      if (KcDateTimeParse(&moment, text.c_str(), kind) != KC_DT_OK) return kBadType;
+      if (KC(KcDateTimeParse)(&moment, text.c_str(), kind) != KC_DT_OK) return kBadType;
       value = &moment;
       break;
     }
@@ -588,17 +621,17 @@ void Session::Status(const Operation& op) {
 // at once: the affected row count, or -1 and the database's message.
 std::wstring Session::Exec(const std::wstring& text) {
   const std::wstring params = ConnectParameters(connect_) + L",AutoCommit=1";
-  KCPOOL pool = KcPoolCreate(0);
+  KCPOOL pool = KC(KcPoolCreate)(0);
   KcDbTransaction* t = nullptr;
   std::wstring result;
-  KcDbTransInit(pool, interface_.c_str(), L"", L"", L"", params.c_str(), 0, &t);
-  if (t && t->errorCode == 0) KcDbConnect(t, L"", L"", L"", 0);
-  if (t && t->errorCode == 0 && KcDbExecImmediate(t, text.c_str()) && t->errorCode == 0)
-    result = Number(KcDbRowCount(t));
+  KC(KcDbTransInit)(pool, interface_.c_str(), L"", L"", L"", params.c_str(), 0, &t);
+  if (t && t->errorCode == 0) KC(KcDbConnect)(t, L"", L"", L"", 0);
+  if (t && t->errorCode == 0 && KC(KcDbExecImmediate)(t, text.c_str()) && t->errorCode == 0)
+    result = Number(KC(KcDbRowCount)(t));
   else
     result = L"-1 " + std::wstring(t ? t->message : L"no connection");
-  if (t) KcDbTransFree(t);
-  KcPoolDestroy(pool);
+  if (t) KC(KcDbTransFree)(t);
+  KC(KcPoolDestroy)(pool);
   return result;
 }
 
@@ -637,14 +670,14 @@ std::wstring Session::LibraryText(const std::wstring& library, bool details) {
 }
 
 std::wstring Session::Substitute(const std::wstring& sql) {
-  KCPOOL pool = KcPoolCreate(0);
+  KCPOOL pool = KC(KcPoolCreate)(0);
   int32_t status = 0;
   wchar_t* text = nullptr;
   EXT(SubstituteSqlArguments, pool, sql.c_str(), nullptr, sqlArgs_.empty() ? nullptr : sqlArgs_.data(), &status,
       &text);
   std::wstring line = Number(status) + L"\t" + (text ? text : L"!");
   if (text) EXT(PoolFreeIfAny, pool, text);
-  KcPoolDestroy(pool);
+  KC(KcPoolDestroy)(pool);
   return line;
 }
 
@@ -888,13 +921,13 @@ int wmain(int argc, wchar_t** argv) {
   std::vector<Operation> operations;
   if (const char* problem = ParseOperations(argc, argv, first + 1, operations)) return Usage(problem);
 
-  KcSetQuiet(1);  // a tool never waits on a message box
   Engine engine;
   if (!engine.Load()) {
     std::fprintf(stderr, "gvtool: cannot load the engine: %s\n", kxsupport::ToUtf8(engine.Error()).c_str());
     return kExitNoEngine;
   }
   g_engine = &engine;
+  KC(KcSetQuiet)(1);  // a tool never waits on a message box
   GVInstance* instance = OpenReport(fromImage, fromLibrary, file, entry);
   if (!instance) return kExitNotCompiled;
   {
