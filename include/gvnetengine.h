@@ -141,6 +141,43 @@ GV_STATIC_ASSERT(offsetof(GVCreateRecord, reserved5) == 16, "word 5 at 16");
 GV_STATIC_ASSERT(offsetof(GVCreateRecord, reserved6) == 20, "word 6 at 20");
 GV_STATIC_ASSERT(sizeof(GVCreateRecord) == 24, "24 bytes");
 
+/* Retrieval argument list of SQL substitution (external slot 29): a 16-bit word the
+ * engine does not read, the argument count, then `count` entries of 460 bytes. Only the
+ * name and the type code are read; the value text is the caller's. */
+#define GV_SQLARG_NUMBER 1
+#define GV_SQLARG_NUMBER_ARRAY 2
+#define GV_SQLARG_STRING 3
+#define GV_SQLARG_STRING_ARRAY 4
+#define GV_SQLARG_DATETIME 5
+#define GV_SQLARG_DATETIME_ARRAY 6
+#define GV_SQLARG_DATE 7
+#define GV_SQLARG_DATE_ARRAY 8
+#define GV_SQLARG_TIME 9
+#define GV_SQLARG_TIME_ARRAY 10
+#define GV_SQLARG_DECIMAL 11
+#define GV_SQLARG_DECIMAL_ARRAY 12
+typedef struct GV_SqlArgument {
+  wchar_t name[128];   /* zero-terminated, at most 127 significant characters */
+  uint8_t type;        /* GV_SQLARG_* */
+  uint8_t reserved[3];
+  wchar_t value[100];  /* not read by the substitution */
+} GV_SqlArgument;
+typedef struct GV_SqlArgumentList {
+  uint16_t reserved;
+  uint16_t count;
+  GV_SqlArgument entries[1]; /* `count` entries follow, the first here */
+} GV_SqlArgumentList;
+GV_STATIC_ASSERT(offsetof(GV_SqlArgument, name) == 0, "argument name");
+GV_STATIC_ASSERT(offsetof(GV_SqlArgument, type) == 256, "argument type");
+GV_STATIC_ASSERT(offsetof(GV_SqlArgument, reserved) == 257, "argument alignment");
+GV_STATIC_ASSERT(offsetof(GV_SqlArgument, value) == 260, "argument value");
+GV_STATIC_ASSERT(sizeof(GV_SqlArgument) == 460, "argument entry");
+GV_STATIC_ASSERT(offsetof(GV_SqlArgumentList, reserved) == 0, "list word");
+GV_STATIC_ASSERT(offsetof(GV_SqlArgumentList, count) == 2, "list count");
+GV_STATIC_ASSERT(offsetof(GV_SqlArgumentList, entries) == 4, "list entries");
+/* Bytes of a list of n arguments. */
+#define GV_SQLARG_LIST_SIZE(n) (4 + 460 * (size_t)(n))
+
 /* ==== semantic function table (CreateSemanticFunctions, ordinal 101) ======= */
 
 /* The table a host's language run time drives reports with. Every slot takes the object
@@ -1490,6 +1527,97 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvCompareColumnObjects)(const void*, const vo
 typedef IGridvaleFunctions*(GV_STDCALL* GV_PFN_gvGetGridvaleFunctions)(void);
 
 /* ==== loaders and savers (by name, from ordinal 400) ======================= */
+
+/* Loaders create a window-less instance (destroyed with external slot 15, or attached to
+ * a control); they give null on any failure and leave nothing allocated.
+ *
+ * Library entries: a report is stored in a library as two entries, NAME.gvo and its
+ * companion NAME.bin. The .bin entry holds the whole binary object image; the .gvo entry
+ * holds the image's first 12 bytes (tag and version, byte-order mark, block count), so
+ * that a listing of "\.gvo$" names the reports and a loader refuses an old image before
+ * it reads the body. An entry name without a period gets ".gvo" appended; the companion
+ * is the name with its extension replaced by ".bin". The libraries are searched in list
+ * order; with a run-time context only a one-library list is accepted.
+ *
+ * QFR report files and storages come with the report-file support: until then the QFR
+ * loaders give null, gvLoadDataFromStorage and the QFR savers give -1 (-5 for a null
+ * storage or path), gvGetQFRDataVersion gives -1, and gvLoadOleObjectsFromFile and
+ * gvAttachQFRFile do nothing. */
+
+/* The image record of gvLoadMemory: the image's first two 32-bit header words as they
+ * lie in memory (the tag letters and the first version digit; the other three version
+ * digits and the writer's byte-order mark), the block count, and the blocks, each a
+ * 32-bit length and that many bytes, one after the other. The version must read 1700 or
+ * more; count and lengths are in the writer's byte order. */
+typedef struct GV_MemoryImage {
+  uint32_t header1;
+  uint32_t header2;
+  uint32_t count;
+  const void* chunks;
+} GV_MemoryImage;
+GV_STATIC_ASSERT(offsetof(GV_MemoryImage, header1) == 0, "image header 1");
+GV_STATIC_ASSERT(offsetof(GV_MemoryImage, header2) == 4, "image header 2");
+GV_STATIC_ASSERT(offsetof(GV_MemoryImage, count) == 8, "image count");
+GV_STATIC_ASSERT(offsetof(GV_MemoryImage, chunks) == 12, "image chunks");
+GV_STATIC_ASSERT(sizeof(GV_MemoryImage) == 16, "image record");
+
+/* gvLoadLibrary(library paths, count, entry name, run-time context or null) */
+#define GV_ORDINAL_gvLoadLibrary 400
+typedef GVInstance*(GV_STDCALL* GV_PFN_gvLoadLibrary)(const wchar_t* const* libraries, int32_t count,
+                                                      const wchar_t* entry, void* context);
+#define GV_ORDINAL_gvLoadMemory 401
+typedef GVInstance*(GV_STDCALL* GV_PFN_gvLoadMemory)(const GV_MemoryImage* image);
+/* gvSaveLibrary(instance, library path, entry name): 1 saved; 0 or a negative code
+ * (-5 for a null or dead instance or a null path or name, the library writer's code
+ * otherwise). The library is created when it does not exist. */
+#define GV_ORDINAL_gvSaveLibrary 402
+typedef int32_t(GV_STDCALL* GV_PFN_gvSaveLibrary)(GVInstance* instance, const wchar_t* library,
+                                                  const wchar_t* entry);
+/* gvListReportReferences(pool, sub-pool, library path, entry name): a new kxcommon list
+ * (KCLIST) in the pool of pool copies of the child report entries (NAME.gvo) and bitmap
+ * files the entry refers to; empty when the entry cannot be loaded, null for a null
+ * pool. The caller owns the list and its strings. */
+#define GV_ORDINAL_gvListReportReferences 403
+typedef void*(GV_STDCALL* GV_PFN_gvListReportReferences)(void* pool, void* subPool, const wchar_t* library,
+                                                         const wchar_t* entry);
+#define GV_ORDINAL_gvCreateFromQFRFile 404
+typedef GVInstance*(GV_STDCALL* GV_PFN_gvCreateFromQFRFile)(const wchar_t* path, void* context);
+#define GV_ORDINAL_gvLoadFromQFRStorage 405
+typedef GVInstance*(GV_STDCALL* GV_PFN_gvLoadFromQFRStorage)(void* storage, void* context, int32_t length,
+                                                             void* outerStorage);
+#define GV_ORDINAL_gvLoadFromStorageObject 406
+typedef GVInstance*(GV_STDCALL* GV_PFN_gvLoadFromStorageObject)(void* storage, void* context);
+#define GV_ORDINAL_gvLoadDataFromStorage 407
+typedef int32_t(GV_STDCALL* GV_PFN_gvLoadDataFromStorage)(void* storage, GVInstance* instance, int32_t flag);
+#define GV_ORDINAL_gvLoadChildFromQFR 408
+typedef GVInstance*(GV_STDCALL* GV_PFN_gvLoadChildFromQFR)(GVInstance* instance, const wchar_t* child);
+#define GV_ORDINAL_gvLoadOleObjectsFromFile 409
+typedef void(GV_STDCALL* GV_PFN_gvLoadOleObjectsFromFile)(const wchar_t* path, GVInstance* instance);
+#define GV_ORDINAL_gvGetQFRDataVersion 410
+typedef int32_t(GV_STDCALL* GV_PFN_gvGetQFRDataVersion)(const wchar_t* path);
+#define GV_ORDINAL_gvAttachQFRFile 411
+typedef void(GV_STDCALL* GV_PFN_gvAttachQFRFile)(GVInstance* instance, const wchar_t* path);
+/* The QFR savers' status is 16-bit, in the low half of the result. */
+#define GV_ORDINAL_gvSaveQFRFile 412
+typedef int32_t(GV_STDCALL* GV_PFN_gvSaveQFRFile)(const wchar_t* path, int32_t value, GVInstance* instance,
+                                                  int32_t value2, int32_t value3);
+#define GV_ORDINAL_gvSaveQFRStorage 413
+typedef int32_t(GV_STDCALL* GV_PFN_gvSaveQFRStorage)(void* storage, int32_t value, GVInstance* instance,
+                                                     int32_t value2, int32_t value3);
+#define GV_ORDINAL_gvSaveQFRObjects 414
+typedef int32_t(GV_STDCALL* GV_PFN_gvSaveQFRObjects)(const wchar_t* path, HWND window);
+#define GV_ORDINAL_gvSaveQFROleObjects 415
+typedef int32_t(GV_STDCALL* GV_PFN_gvSaveQFROleObjects)(const wchar_t* path, HWND window);
+#define GV_ORDINAL_gvSaveQFRData 416
+typedef int32_t(GV_STDCALL* GV_PFN_gvSaveQFRData)(const wchar_t* path, HWND window);
+#define GV_ORDINAL_gvSaveQFRDataToStorage 417
+typedef int32_t(GV_STDCALL* GV_PFN_gvSaveQFRDataToStorage)(void* storage, HWND window);
+#define GV_ORDINAL_gvCopyQFRData 418
+typedef int32_t(GV_STDCALL* GV_PFN_gvCopyQFRData)(const wchar_t* source, const wchar_t* target, int32_t value,
+                                                  int32_t value2);
+#define GV_ORDINAL_gvCopyQFRDataBetweenStorages 419
+typedef int32_t(GV_STDCALL* GV_PFN_gvCopyQFRDataBetweenStorages)(void* source, void* target, int32_t value,
+                                                                 int32_t value2);
 
 /* ==== host entry points (by name, from ordinal 460) ======================== */
 

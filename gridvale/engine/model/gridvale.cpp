@@ -539,12 +539,16 @@ int GVGridvale::Bind() {
 // --- free functions ----------------------------------------------------------------------
 
 int gvGetGridvaleObject(GVInstance* instance, GVGridvale** report) {
+  // A handle is taken only while it names a live instance: a freed or foreign pointer
+  // counts as none.
+  if (!gvIsKnownInstance(instance)) instance = nullptr;
   if (report) *report = instance ? instance->report : nullptr;
   return instance ? 1 : 0;
 }
 
 int gvGetGridvaleFromWindow(HWND window, GVGridvale** report) {
   GVInstance* instance = gvInstanceFromWindow(window);
+  if (!gvIsKnownInstance(instance)) instance = nullptr;
   if (report) *report = instance ? instance->report : nullptr;
   return instance ? 1 : 0;
 }

@@ -242,10 +242,10 @@ class GVGridvale : public GVVisualObject {
 };
 
 // The report object of an instance (which may still be null): 1, or 0 with null for
-// a null instance.
+// a null instance or a pointer that is no live instance (gvIsKnownInstance).
 int gvGetGridvaleObject(GVInstance* instance, GVGridvale** report);
 // The report object of a control window: 1, or 0 with null when the handle is no
-// window or holds no instance.
+// window or holds no live instance.
 int gvGetGridvaleFromWindow(HWND window, GVGridvale** report);
 // Makes the report object of the instance's presentation style: 1 (the object may
 // be null when memory ran out), 0 for a null instance (output left alone). The

@@ -165,6 +165,11 @@ struct GVInstance {
   GVHostFunctionHook externalFunction;
   GVInstance* crosstabSource;  // a crosstab report's source instance
   void* nestedBlock;           // a nested child's GVNestedEntry; a parent's 96-byte block
+  void* runtimeContext;        // the host's run-time session a loader was given, or null
+  wchar_t** libraryList;       // lower-cased pool copies of the library paths, null-terminated;
+                               // kept only when one names a container (.exe, .dll, .kxd)
+  uint16_t libraryCount;
+  wchar_t* entryName;          // the library entry the instance was loaded from
 
   // --- the view and control state ---
   int16_t rowFocusKind;  // 1 focus rectangle, 2 hand bitmap

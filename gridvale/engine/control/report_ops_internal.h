@@ -1,0 +1,22 @@
+// Helpers the report operations share.
+#pragma once
+
+#include <stdint.h>
+
+#include "model/gridvale.h"
+#include "model/instance.h"
+
+struct GVTableData;
+
+// The report's instance, or null.
+inline GVInstance* gvOpInstance(GVGridvale* report) { return report ? report->Instance() : nullptr; }
+// The instance that holds the rows the report shows (itself unless it shares another's
+// rows) when it has row data, else null.
+GVInstance* gvOpRowsOwner(GVGridvale* report);
+// The row data of the rows owner, or null.
+GVTableData* gvOpRowData(GVGridvale* report);
+// Copies a text (null: empty) into a caller's buffer of `length` characters, cut to fit
+// and terminated; nothing for a null buffer or a length below 1.
+void gvOpCopyText(const wchar_t* text, wchar_t* buffer, int32_t length);
+// Its length in characters (0 for null).
+int32_t gvOpTextLength(const wchar_t* text);
