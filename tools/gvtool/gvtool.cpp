@@ -64,6 +64,7 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -353,28 +354,25 @@ std::wstring TakeText(GVInstance* instance, wchar_t* text) {
 
 // --- the session: one instance and what the operations keep between one another ------------
 
-// The retrieval argument list of --substitute: a 16-bit word, a 16-bit count, then
-// entries of a 128-character name, a type code byte, 3 spare bytes and a 100-character
-// value text that substitution does not read.
-constexpr size_t kSqlArgEntry = 460;
-constexpr size_t kSqlArgName = 128;
+// The retrieval argument list of --substitute from "name:code,...": empty for an empty
+// list, false for a malformed one.
 bool BuildSqlArgs(const std::wstring& list, std::vector<uint8_t>* bytes) {
   bytes->clear();
   if (list.empty()) return true;
   const std::vector<std::wstring> entries = Split(list, L',');
   if (entries.size() > 0x7FFF) return false;
-  bytes->assign(4 + kSqlArgEntry * entries.size(), 0);
-  const uint16_t count = static_cast<uint16_t>(entries.size());
-  memcpy(bytes->data() + 2, &count, 2);
+  bytes->assign(GV_SQLARG_LIST_SIZE(entries.size()), 0);
+  auto* arguments = reinterpret_cast<GV_SqlArgumentList*>(bytes->data());
+  arguments->count = static_cast<uint16_t>(entries.size());
   for (size_t i = 0; i < entries.size(); ++i) {
     const size_t colon = entries[i].rfind(L':');
     long code = 0;
-    if (colon == std::wstring::npos || colon == 0 || colon >= kSqlArgName ||
+    GV_SqlArgument& entry = arguments->entries[i];
+    if (colon == std::wstring::npos || colon == 0 || colon >= std::size(entry.name) ||
         !WholeNumber(entries[i].substr(colon + 1), &code) || code < 0 || code > 255)
       return false;
-    uint8_t* entry = bytes->data() + 4 + kSqlArgEntry * i;
-    memcpy(entry, entries[i].data(), colon * sizeof(wchar_t));
-    entry[kSqlArgName * sizeof(wchar_t)] = static_cast<uint8_t>(code);
+    entries[i].copy(entry.name, colon);
+    entry.type = static_cast<uint8_t>(code);
   }
   return true;
 }
