@@ -1277,14 +1277,15 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvParseDataDesignator)(void*, void*, const wc
 /* 0; -5: stores the answer to the notification being handled */
 #define GV_ORDINAL_gvWndSetOwnerValue 212
 typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetOwnerValue)(HWND, int32_t, GVInstance*);
-/* options taken as 16 bits; text: a new pool string */
+/* options taken as 16 bits; *length: the capacity on entry, the length on return */
 #define GV_ORDINAL_gvWndGetItemString 213
-typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetItemString)(HWND, int32_t, int32_t, int32_t, int32_t, wchar_t**, int32_t*);
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetItemString)(HWND, int32_t, int32_t, int32_t, int32_t, wchar_t*, int32_t*);
 /* options taken as 32 bits */
 #define GV_ORDINAL_gvWndGetItemStringAlt 214
-typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetItemStringAlt)(HWND, int32_t, int32_t, int32_t, int32_t, wchar_t**, int32_t*);
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetItemStringAlt)(HWND, int32_t, int32_t, int32_t, int32_t, wchar_t*, int32_t*);
+/* text: a new block of the pool (null: the instance's); the further word is not used */
 #define GV_ORDINAL_gvWndGetItemStringEx 215
-typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetItemStringEx)(HWND, int32_t, int32_t, wchar_t**, int32_t, int32_t, int32_t, int32_t*, void*, int32_t);
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetItemStringEx)(HWND, int32_t, int32_t, wchar_t**, int32_t, int32_t, int32_t, int32_t*, void*, void*);
 /* value: a double */
 #define GV_ORDINAL_gvWndGetItemValue 216
 typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetItemValue)(HWND, int32_t, int32_t, void*, int32_t, int32_t);
@@ -1334,8 +1335,9 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvWndNextModifiedRow)(HWND, int32_t, int32_t)
 typedef int32_t(GV_STDCALL* GV_PFN_gvWndFindRow)(HWND, const wchar_t*, int32_t, int32_t);
 #define GV_ORDINAL_gvWndFindGroupChange 237
 typedef int32_t(GV_STDCALL* GV_PFN_gvWndFindGroupChange)(HWND, int32_t, int32_t);
+/* columnName: 256 characters, or null */
 #define GV_ORDINAL_gvWndFindRequired 238
-typedef int32_t(GV_STDCALL* GV_PFN_gvWndFindRequired)(HWND, int32_t, int32_t*, int32_t*, wchar_t**, int32_t);
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndFindRequired)(HWND, int32_t, int32_t*, int32_t*, wchar_t*, int32_t);
 #define GV_ORDINAL_gvWndGetCurrentPosition 239
 typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetCurrentPosition)(HWND, int32_t*, int32_t*);
 /* the number, or with the flag the name (a pointer) */
@@ -1431,8 +1433,9 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvWndEndDbRequest)(HWND);
 typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetTransaction)(HWND, void*);
 #define GV_ORDINAL_gvWndResetTransaction 285
 typedef int32_t(GV_STDCALL* GV_PFN_gvWndResetTransaction)(HWND);
+/* the retrieve with an argument block of count arguments */
 #define GV_ORDINAL_gvWndRetrieve 286
-typedef int32_t(GV_STDCALL* GV_PFN_gvWndRetrieve)(HWND, int32_t, void*);
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndRetrieve)(HWND, const void*, int32_t);
 #define GV_ORDINAL_gvWndResetUpdate 287
 typedef int32_t(GV_STDCALL* GV_PFN_gvWndResetUpdate)(HWND);
 #define GV_ORDINAL_gvWndGroupCalc 288
@@ -1567,9 +1570,11 @@ typedef GVInstance*(GV_STDCALL* GV_PFN_gvLoadLibrary)(const wchar_t* const* libr
                                                       const wchar_t* entry, void* context);
 #define GV_ORDINAL_gvLoadMemory 401
 typedef GVInstance*(GV_STDCALL* GV_PFN_gvLoadMemory)(const GV_MemoryImage* image);
-/* gvSaveLibrary(instance, library path, entry name): 1 saved; 0 or a negative code
- * (-5 for a null or dead instance or a null path or name, the library writer's code
- * otherwise). The library is created when it does not exist. */
+/* gvSaveLibrary(instance, library path, entry name): 1 saved; -5 for a null or dead
+ * instance or an empty path or name; 0 when the library cannot be opened (it must
+ * exist) or the image cannot be made; a library writer's negative code when an entry
+ * cannot be written. After a save the source-control module kxsrcctl.dll beside the
+ * engine, when there is one, is handed the entry (ExportObjectFile). */
 #define GV_ORDINAL_gvSaveLibrary 402
 typedef int32_t(GV_STDCALL* GV_PFN_gvSaveLibrary)(GVInstance* instance, const wchar_t* library,
                                                   const wchar_t* entry);

@@ -2,14 +2,25 @@
 // interface over the row-data layer's item functions, on the rows the report shows.
 #include "control/report_ops.h"
 
+#include <string.h>
+#include <wchar.h>
+
+#include <string>
 #include <vector>
 
 #include "control/recovery.h"
 #include "control/report_ops_internal.h"
+#include "expr/tree_helpers.h"
+#include "gobs/attr_eval.h"
+#include "gobs/gob_objects.h"
+#include "gobs/gob_record.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/item_access.h"
+#include "rowdata/item_values.h"
 #include "rowdata/retrieve_args.h"
+#include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
+#include "rowdata/value_format.h"
 
 int32_t gvGetItemString(GVGridvale* report, int32_t row, int32_t column, int32_t buffer, int32_t options,
                         wchar_t* text, int32_t* length) {
@@ -130,4 +141,207 @@ int32_t gvReportAcceptText(GVGridvale* report) {
   GVInstance* instance = gvOpInstance(report);
   if (!instance) return -5;
   return gvRecover(instance, int32_t{-1}, [&] { return gvAcceptText(instance, nullptr, 0) ? int32_t{1} : int32_t{-1}; });
+}
+
+// --- names and computed fields ------------------------------------------------------------
+
+namespace {
+
+struct ComputeSearch {
+  int32_t id;
+  const GVComputeGobRecord* found;
+};
+
+int matchesCompute(GVGridvale*, GVGob* gob, void* argument) {
+  auto* search = static_cast<ComputeSearch*>(argument);
+  const auto* record = reinterpret_cast<const GVComputeGobRecord*>(gob->Record());
+  if (!record || record->head.kind != GV_GOB_COMPUTE || record->id != search->id) return 0;
+  search->found = record;
+  return 1;
+}
+
+const GVComputeGobRecord* computedField(GVGridvale* report, int32_t id) {
+  ComputeSearch search{id, nullptr};
+  if (id > 1000) report->FindGobIf(&search, &matchesCompute, GV_GOB_COMPUTE);
+  return search.found;
+}
+
+// Query mode off for the time of one read.
+class OutOfQueryMode {
+ public:
+  explicit OutOfQueryMode(GVInstance* instance)
+      : instance_(instance), was_((instance->stateFlags & GV_STATE_QUERY_MODE) != 0) {
+    instance_->stateFlags &= ~GV_STATE_QUERY_MODE;
+  }
+  ~OutOfQueryMode() {
+    if (was_) instance_->stateFlags |= GV_STATE_QUERY_MODE;
+  }
+  OutOfQueryMode(const OutOfQueryMode&) = delete;
+  OutOfQueryMode& operator=(const OutOfQueryMode&) = delete;
+
+ private:
+  GVInstance* instance_;
+  bool was_;
+};
+
+// The evaluation row set for the time of one read.
+class AtEvaluationRow {
+ public:
+  AtEvaluationRow(GVInstance* instance, int32_t row) : instance_(instance), saved_(instance->evalRow) {
+    instance_->evalRow = row;
+  }
+  ~AtEvaluationRow() { instance_->evalRow = saved_; }
+  AtEvaluationRow(const AtEvaluationRow&) = delete;
+  AtEvaluationRow& operator=(const AtEvaluationRow&) = delete;
+
+ private:
+  GVInstance* instance_;
+  int32_t saved_;
+};
+
+// Hands a pool text out as the caller asked: a copy in `pool` (the instance's when
+// null) and its length.
+int32_t giveText(GVInstance* instance, wchar_t* made, wchar_t** text, int32_t* length, KCPOOL pool, KCSUBPOOL sub) {
+  if (!made) return -5;
+  if (length) *length = gvOpTextLength(made);
+  if (!pool || pool == instance->pool) {
+    *text = made;
+    return 0;
+  }
+  const size_t bytes = (wcslen(made) + 1) * sizeof(wchar_t);
+  auto* copy = static_cast<wchar_t*>(KcPoolAlloc(pool, bytes, sub));
+  if (copy) memcpy(copy, made, bytes);
+  KcPoolFree(instance->pool, made);
+  *text = copy;
+  return copy ? 0 : -5;
+}
+
+}  // namespace
+
+int32_t gvLookupName(GVGridvale* report, const wchar_t* name) {
+  GVInstance* instance = gvOpInstance(report);
+  if (!instance) return -5;
+  if (!name) return 0;
+  std::wstring key(name, wcsnlen(name, 391));
+  key = key.substr(0, key.find(L'\t'));
+  CharLowerBuffW(key.data(), static_cast<DWORD>(key.size()));
+  if (const GVTableData* data = instance->rowData)
+    for (int c = 1; c <= data->ColumnCount(); ++c)
+      if (data->columns[c].name && _wcsicmp(data->columns[c].name, key.c_str()) == 0) return c;
+  const GVGobRecord* record = report->FindObjectByName(key.c_str());
+  if (record && record->kind == GV_GOB_COMPUTE) return reinterpret_cast<const GVComputeGobRecord*>(record)->id;
+  if (record && record->kind == GV_GOB_COLUMN) return reinterpret_cast<const GVColumnGobRecord*>(record)->columnNumber;
+  return 0;
+}
+
+int32_t gvReportComputeTextEx(GVGridvale* report, int32_t row, int32_t id, int32_t buffer, wchar_t** text,
+                              int32_t* length, KCPOOL pool, KCSUBPOOL subPool) {
+  if (text) *text = nullptr;
+  if (length) *length = 0;
+  GVInstance* instance = gvOpInstance(report);
+  if (!instance || !text) return -5;
+  const GVComputeGobRecord* field = computedField(report, id);
+  if (!field) return -2;
+  const int32_t rows = instance->rowData ? instance->rowData->RowCount(buffer) : 0;
+  if (buffer != 0) return -5;  // computed fields are evaluated over the shown rows only
+  if (row < 1 || row > rows) return -1;
+  return gvRecover(instance, int32_t{-5}, [&] {
+    OutOfQueryMode plain(instance);
+    AtEvaluationRow at(instance, row - 1);
+    return giveText(instance, gvFormatComputeText(instance, field, nullptr), text, length, pool, subPool);
+  });
+}
+
+int32_t gvReportItemTextEx(GVGridvale* report, int32_t row, int32_t column, int32_t buffer, int32_t original,
+                           wchar_t** text, int32_t* length, KCPOOL pool, KCSUBPOOL subPool) {
+  GVInstance* instance = gvOpInstance(report);
+  if (!instance) {
+    if (text) *text = nullptr;
+    if (length) *length = 0;
+    return -5;
+  }
+  if (column > 1000) return gvReportComputeTextEx(report, row, column, buffer, text, length, pool, subPool);
+  OutOfQueryMode plain(instance);
+  return gvGetItemStringEx(report, row, column, buffer, original, text, length, pool, subPool);
+}
+
+int32_t gvReportItemFormattedText(GVGridvale* report, int32_t row, int32_t column, int32_t buffer, int32_t original,
+                                  wchar_t** text, int32_t* length, KCPOOL pool, KCSUBPOOL subPool) {
+  if (text) *text = nullptr;
+  if (length) *length = 0;
+  GVInstance* owner = gvOpRowsOwner(report);
+  GVInstance* instance = gvOpInstance(report);
+  if (!instance || !text) return -5;
+  if (column > 1000) return gvReportComputeTextEx(report, row, column, buffer, text, length, pool, subPool);
+  if (!owner) return -5;
+  const GVTableData* data = owner->rowData;
+  if (column < 1 || column > data->ColumnCount()) return -2;
+  const GVDataBuffer* rows = data->BufferByKind(buffer);
+  if (!rows) return -5;
+  if (row < 1 || row > rows->rowCount) return -1;
+  return gvRecover(instance, int32_t{-5}, [&] {
+    OutOfQueryMode plain(instance);
+    AtEvaluationRow at(instance, row - 1);
+    const GVColumnEntry& entry = data->columns[column];
+    const GVGobRecord* bound = entry.boundControl;
+    auto* gob = bound && bound->kind == GV_GOB_COLUMN ? reinterpret_cast<GVColumnGobRecord*>(const_cast<GVGobRecord*>(bound)) : nullptr;
+    GVFetchedItem value(rows, row - 1, column, original);
+    if (!value) return int32_t{GV_ITEM_NULL};
+    const wchar_t* format = gob && gob->format ? gvEvalAttrFormat(instance, gob->format) : nullptr;
+    return giveText(instance, gvFormatValueWith(instance, value.get(), entry.type, format, 0, 0), text, length, pool,
+                    subPool);
+  });
+}
+
+int32_t gvReportGetItemRaw(GVGridvale* report, int32_t row, int32_t column, int32_t buffer, int32_t original,
+                           void** value) {
+  if (value) *value = nullptr;
+  GVInstance* owner = gvOpRowsOwner(report);
+  GVInstance* instance = gvOpInstance(report);
+  if (!owner || !value) return -5;
+  const GVTableData* data = owner->rowData;
+  const GVDataBuffer* rows = data->BufferByKind(buffer);
+  if (column > 1000) {
+    // A computed field's value as text.
+    wchar_t* made = nullptr;
+    const int32_t result = gvReportComputeTextEx(report, row, column, buffer, &made, nullptr, nullptr, nullptr);
+    *value = made;
+    return result;
+  }
+  if (column < 1 || column > data->ColumnCount()) return -2;
+  if (!rows) return -5;
+  if (row < 1 || row > rows->rowCount) return -1;
+  OutOfQueryMode plain(instance);
+  GVFetchedItem item(rows, row - 1, column, original);
+  if (item) *value = gvItemCopyValue(instance, item.get(), data->columns[column].type);
+  return 0;
+}
+
+int32_t gvReportSetItemFromText(GVGridvale* report, int32_t row, int32_t column, int32_t buffer, const wchar_t* text) {
+  GVInstance* instance = gvOpInstance(report);
+  const int type = gvGetColumnType(report, column);
+  if (!instance) return -5;
+  if (type < 0) return type;
+  if (!text) return gvSetItem(report, row, column, type, buffer, nullptr);
+  switch (type) {
+    case GV_COL_CHAR:
+    case GV_COL_TIMESTAMP:
+      return gvSetItem(report, row, column, GV_COL_CHAR, buffer, text);
+    case GV_COL_DATETIME:
+    case GV_COL_DATE:
+    case GV_COL_TIME:
+      return -5;
+    default:
+      break;
+  }
+  // Numbers are read in plain form, '.' the decimal point whatever the locale.
+  void* value = nullptr;
+  if (!gvRetrieveValueFromText(instance, type == GV_COL_DECIMAL ? 10 : 2, text, &value)) return GV_ITEM_BAD_TYPE;
+  const int32_t result = gvSetItem(report, row, column, type == GV_COL_DECIMAL ? 10 : 2, buffer, value);
+  KcPoolFree(instance->pool, value);
+  return result;
+}
+
+int32_t gvReportSetItemNullOfType(GVGridvale* report, int32_t row, int32_t column, int32_t valueType, int32_t buffer) {
+  return gvSetItem(report, row, column, valueType, buffer, nullptr);
 }

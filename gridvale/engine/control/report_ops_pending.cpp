@@ -2,20 +2,6 @@
 // are built.
 #include "control/report_ops.h"
 
-int32_t gvReportFindRow(GVGridvale*, const wchar_t*, int32_t, int32_t, int32_t) { return -5; }
-int32_t gvReportFindGroupChange(GVGridvale*, int32_t, int32_t) { return -5; }
-int32_t gvReportFindRequired(GVGridvale*, int32_t, int32_t*, int32_t*, wchar_t*, int32_t) { return -5; }
-int32_t gvReportNextModifiedRow(GVGridvale*, int32_t, int32_t) { return -5; }
-int32_t gvReportRowId(GVGridvale*, int32_t, int32_t) { return -5; }
-int32_t gvReportRowFromId(GVGridvale*, int32_t, int32_t) { return -5; }
-int32_t gvReportRowsDiscard(GVGridvale*, int32_t, int32_t, int32_t) { return -5; }
-int32_t gvReportRowsTransfer(GVGridvale*, int32_t, int32_t, int32_t, GVGridvale*, int32_t, int32_t, int32_t) { return -5; }
-int32_t gvReportSetDetailHeight(GVGridvale*, int32_t, int32_t, int32_t) { return -5; }
-int32_t gvReportSelectRow(GVGridvale*, int32_t, int32_t, int32_t) { return -5; }
-int32_t gvReportIsRowSelected(GVGridvale*, int32_t) { return -5; }
-int32_t gvReportNextSelectedRow(GVGridvale*, int32_t) { return -5; }
-int32_t gvReportUpdateStatusRow(GVGridvale*) { return -5; }
-int32_t gvReportUpdateStatusBuffer(GVGridvale*) { return -5; }
 
 int32_t gvReportCurrentRow(GVGridvale*) { return -5; }
 int32_t gvReportCurrentColumn(GVGridvale*) { return -5; }
@@ -30,31 +16,6 @@ int32_t gvReportEditTextLength(GVGridvale*) { return -5; }
 int32_t gvReportSetEditText(GVGridvale*, const wchar_t*) { return -5; }
 HWND gvReportEditControlWindow(GVGridvale*) { return nullptr; }
 
-int32_t gvLookupName(GVGridvale*, const wchar_t*) { return -5; }
-int32_t gvReportItemTextEx(GVGridvale*, int32_t, int32_t, int32_t, int32_t, wchar_t** text, int32_t* length, KCPOOL,
-                           KCSUBPOOL) {
-  if (text) *text = nullptr;
-  if (length) *length = 0;
-  return -5;
-}
-int32_t gvReportItemFormattedText(GVGridvale*, int32_t, int32_t, int32_t, int32_t, wchar_t** text, int32_t* length,
-                                  KCPOOL, KCSUBPOOL) {
-  if (text) *text = nullptr;
-  if (length) *length = 0;
-  return -5;
-}
-int32_t gvReportComputeTextEx(GVGridvale*, int32_t, int32_t, int32_t, wchar_t** text, int32_t* length, KCPOOL,
-                              KCSUBPOOL) {
-  if (text) *text = nullptr;
-  if (length) *length = 0;
-  return -5;
-}
-int32_t gvReportGetItemRaw(GVGridvale*, int32_t, int32_t, int32_t, int32_t, void** value) {
-  if (value) *value = nullptr;
-  return -5;
-}
-int32_t gvReportSetItemFromText(GVGridvale*, int32_t, int32_t, int32_t, const wchar_t*) { return -5; }
-int32_t gvReportSetItemNullOfType(GVGridvale*, int32_t, int32_t, int32_t, int32_t) { return -5; }
 
 int32_t gvReportGetValidationRule(GVGridvale*, int32_t, wchar_t* buffer, int32_t length) {
   if (buffer && length > 0) buffer[0] = L'\0';

@@ -234,6 +234,12 @@ struct GVInstance {
   int32_t lastTabIndex;
   uint32_t reportOwnedElsewhere;  // the report object is not deleted with the run-time side
   GVRowSlabs* rowSlabs;           // where the row records are carved from (rowdata/row_slabs.h)
+
+  // --- words a host keeps in the instance through the window-handle entry points ---
+  uint16_t hostSwitch;     // 0 or 1
+  int32_t hostWord;
+  int32_t hostWord2;       // the instance form's word
+  int32_t hostNotifyWord;  // kept beside the event mask
 };
 
 #pragma pack(pop)

@@ -590,3 +590,5 @@ int gvItemSetRowStatus(GVTableData* data, GVInstance*, int kind, int32_t row, in
 }
 
 void gvSetItemNotifyHook(GVItemNotifyHook hook) { g_notify = hook; }
+
+void* gvItemCopyValue(GVInstance* instance, const void* value, int type) { return copyValue(instance, value, type); }

@@ -149,6 +149,10 @@ int gvItemSetStatus(GVTableData* data, GVInstance* instance, int kind, int32_t r
 // Row status 0-3 (GV_ROWSTATUS_*); other values -5.
 int gvItemSetRowStatus(GVTableData* data, GVInstance* instance, int kind, int32_t row, int status);
 
+// A new block of the instance's pool holding a copy of a value of the column type
+// (strings terminated); null for null, an unknown type or an exhausted pool.
+void* gvItemCopyValue(GVInstance* instance, const void* value, int type);
+
 // --- notification -----------------------------------------------------------------------
 
 // How gvItemSetTyped tells the host of a set item (code 258): installed by the control

@@ -9,10 +9,9 @@
 
 #include "control/instance_api.h"
 #include "control/recovery.h"
-#include "control/row_ops.h"
+#include "control/report_ops.h"
 #include "gvnetengine.h"
 #include "interfaces/window/window_entries.h"
-#include "interfaces/window/window_items_internal.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
@@ -57,38 +56,6 @@ HRESULT guarded(GVInstance* instance, F&& work) {
   return gvRecover<HRESULT>(instance, E_FAIL, std::forward<F>(work));
 }
 
-// The report operations these slots forward to; until they exist the slots give
-// the operations' failure value.
-int32_t insertRowOf(GVGridvale*, int32_t, int32_t) {
-#if 0  // with the report operations
-  return report->InsertRow(beforeRow, second, 0);
-#endif
-  return GV_ERR_NOT_REPORT;
-}
-int32_t deleteRowOf(GVGridvale*, int32_t, int32_t) {
-#if 0  // with the report operations
-  return report->DeleteRow(row, second);
-#endif
-  return GV_ERR_NOT_REPORT;
-}
-int32_t columnTypeCodeOf(GVGridvale*, int32_t) {
-#if 0  // with the report operations
-  return report->ColumnTypeCode(column);
-#endif
-  return GV_ERR_NOT_REPORT;
-}
-int32_t lookupNameOf(GVGridvale*, const wchar_t*) {
-#if 0  // with the report operations
-  return gvLookupName(report, name);
-#endif
-  return 0;
-}
-// Rows in the delete buffer of the instance that holds the report's rows.
-int32_t deletedCountOf(GVGridvale* report) {
-  GVInstance* instance = report->Instance();
-  return instance && instance->rowData ? instance->rowData->RowCount(1) : 0;
-}
-
 HRESULT GV_STDCALL QueryInterface(IGridvaleFunctions* self, const IID* iid, void** object) {
   if (!object) return E_POINTER;
   *object = nullptr;
@@ -108,7 +75,7 @@ HRESULT GV_STDCALL IsItemNull(IGridvaleFunctions*, GVInstance* instance, int32_t
   if (!report) return E_FAIL;
   return guarded(instance, [&] {
     int32_t flag = 0;
-    if (gvWndItemIsNull(instance, row, column, buffer, static_cast<int16_t>(original), &flag) != 0)
+    if (gvIsItemNull(report, row, column, buffer, static_cast<int16_t>(original), &flag) != 0)
       return E_FAIL;
     if (isNull) *isNull = flag ? -1 : 0;
     return S_OK;
@@ -126,7 +93,7 @@ HRESULT GV_STDCALL InsertRow(IGridvaleFunctions*, GVInstance* instance, int32_t 
       if (sent && newRow) *newRow = static_cast<int32_t>(answer);
       return S_OK;
     }
-    const int32_t row = insertRowOf(report, beforeRow, second);
+    const int32_t row = gvReportInsertRow(report, beforeRow, second);
     if (newRow) *newRow = row;
     return S_OK;
   });
@@ -140,7 +107,7 @@ HRESULT GV_STDCALL DeleteRow(IGridvaleFunctions*, GVInstance* instance, int32_t 
     bool sent = false;
     if (routedToRichText(report, kMessageDeleteRow, 0, row, &answer, &sent))
       return !sent || answer >= 0 ? S_OK : E_FAIL;
-    return deleteRowOf(report, row, second) >= 0 ? S_OK : E_FAIL;
+    return gvReportDeleteRow(report, row, second) >= 0 ? S_OK : E_FAIL;
   });
 }
 
@@ -152,9 +119,10 @@ HRESULT GV_STDCALL ColumnCount(IGridvaleFunctions*, GVInstance* instance, int32_
 
 HRESULT GV_STDCALL SetItemStatus(IGridvaleFunctions*, GVInstance* instance, int32_t row,
                                  int32_t column, int32_t buffer, int32_t status) {
-  if (!reportOf(instance)) return E_FAIL;
+  GVGridvale* report = reportOf(instance);
+  if (!report) return E_FAIL;
   return guarded(instance, [&] {
-    return gvWndSetItemStatusOf(instance, row, column, buffer, status) == 0 ? S_OK : E_FAIL;
+    return static_cast<int16_t>(gvSetItemStatus(report, row, column, buffer, status)) == 0 ? S_OK : E_FAIL;
   });
 }
 
@@ -174,17 +142,19 @@ HRESULT GV_STDCALL Empty7(IGridvaleFunctions*, int32_t, int32_t, int32_t, int32_
 
 HRESULT GV_STDCALL SetItemDouble(IGridvaleFunctions*, GVInstance* instance, int32_t row,
                                  int32_t column, int32_t buffer, double value) {
-  if (!reportOf(instance)) return E_FAIL;
+  GVGridvale* report = reportOf(instance);
+  if (!report) return E_FAIL;
   return guarded(instance, [&] {
-    return gvWndSetItemOf(instance, row, column, buffer, 2, &value) == 0 ? S_OK : E_FAIL;
+    return static_cast<int16_t>(gvSetItem(report, row, column, 2, buffer, &value)) == 0 ? S_OK : E_FAIL;
   });
 }
 
 HRESULT GV_STDCALL SetItemString(IGridvaleFunctions*, GVInstance* instance, int32_t row,
                                  int32_t column, int32_t buffer, const wchar_t* text) {
-  if (!reportOf(instance)) return E_FAIL;
+  GVGridvale* report = reportOf(instance);
+  if (!report) return E_FAIL;
   return guarded(instance, [&] {
-    return gvWndSetItemOf(instance, row, column, buffer, 1, text) == 0 ? S_OK : E_FAIL;
+    return static_cast<int16_t>(gvSetItem(report, row, column, 1, buffer, text)) == 0 ? S_OK : E_FAIL;
   });
 }
 
@@ -216,16 +186,17 @@ HRESULT GV_STDCALL FilteredCount(IGridvaleFunctions*, GVInstance* instance, int3
   return countSlot(instance, count, kMessageFilteredCount, gvReportFilteredCount);
 }
 HRESULT GV_STDCALL DeletedCount(IGridvaleFunctions*, GVInstance* instance, int32_t* count) {
-  return countSlot(instance, count, kMessageDeletedCount, deletedCountOf);
+  return countSlot(instance, count, kMessageDeletedCount, gvReportDeletedCount);
 }
 
 HRESULT GV_STDCALL GetItemString(IGridvaleFunctions*, GVInstance* instance, int32_t row,
                                  int32_t column, int32_t buffer, int32_t original, BSTR* text) {
-  if (!reportOf(instance)) return E_FAIL;
+  GVGridvale* report = reportOf(instance);
+  if (!report) return E_FAIL;
   return guarded(instance, [&] {
     wchar_t* value = nullptr;
-    const int32_t result =
-        gvWndItemText(instance, row, column, buffer, static_cast<int16_t>(original), &value, nullptr);
+    const int32_t result = static_cast<int16_t>(gvGetItemStringEx(
+        report, row, column, buffer, static_cast<int16_t>(original), &value, nullptr, instance->pool, nullptr));
     HRESULT outcome = E_FAIL;
     if (result == 0 && value) {
       BSTR copy = SysAllocString(value);
@@ -242,9 +213,10 @@ HRESULT GV_STDCALL GetItemString(IGridvaleFunctions*, GVInstance* instance, int3
 
 HRESULT GV_STDCALL GetItemStatus(IGridvaleFunctions*, GVInstance* instance, int32_t row,
                                  int32_t column, int32_t buffer, int16_t* status) {
-  if (!reportOf(instance)) return E_FAIL;
+  GVGridvale* report = reportOf(instance);
+  if (!report) return E_FAIL;
   return guarded(instance, [&] {
-    const int32_t result = gvWndItemStatus(instance, row, column, buffer);
+    const int32_t result = gvGetItemStatus(report, row, column, buffer);
     if (status) *status = static_cast<int16_t>(result);
     return S_OK;
   });
@@ -255,7 +227,7 @@ HRESULT GV_STDCALL GetColumnTypeCode(IGridvaleFunctions*, GVInstance* instance, 
   GVGridvale* report = reportOf(instance);
   if (!report) return E_FAIL;
   return guarded(instance, [&] {
-    const int32_t result = columnTypeCodeOf(report, column);
+    const int32_t result = gvReportColumnTypeCode(report, column);
     if (code) *code = static_cast<int16_t>(result);
     return S_OK;
   });
@@ -269,7 +241,7 @@ HRESULT GV_STDCALL GetColumnNumber(IGridvaleFunctions*, GVInstance* instance, co
     return S_OK;
   }
   return guarded(instance, [&] {
-    const int32_t result = lookupNameOf(report, name);
+    const int32_t result = gvLookupName(report, name);
     if (number) *number = result;
     return S_OK;
   });

@@ -27,10 +27,8 @@ struct GVDataReference {
 };
 
 // Designator bits that only other parts of the engine set.
-enum : uint16_t {
-  GV_DESIGNATOR_OBJECT = 0x2000,  // the reference names an object
-  GV_DESIGNATOR_ROWS = 0x1000,    // the reference names rows of its own
-};
+constexpr uint16_t GV_DESIGNATOR_OBJECT = 0x2000;  // the reference names an object
+constexpr uint16_t GV_DESIGNATOR_ROWS = 0x1000;    // the reference names rows of its own
 
 extern "C" {
 
@@ -47,9 +45,9 @@ int32_t GV_STDCALL gvSetLibraryList(GVInstance* instance, const wchar_t* const* 
 int32_t GV_STDCALL gvWndCheckExpression(HWND window, const wchar_t* text);
 int32_t GV_STDCALL gvParseDataDesignator(void* ignored, void* reference, const wchar_t* word);
 int32_t GV_STDCALL gvWndSetOwnerValue(HWND window, int32_t value, GVInstance* instance);
-int32_t GV_STDCALL gvWndGetItemString(HWND window, int32_t row, int32_t column, int32_t buffer, int32_t options, wchar_t** text, int32_t* length);
-int32_t GV_STDCALL gvWndGetItemStringAlt(HWND window, int32_t row, int32_t column, int32_t buffer, int32_t options, wchar_t** text, int32_t* length);
-int32_t GV_STDCALL gvWndGetItemStringEx(HWND window, int32_t row, int32_t column, wchar_t** text, int32_t further, int32_t buffer, int32_t original, int32_t* length, void* pool, int32_t more);
+int32_t GV_STDCALL gvWndGetItemString(HWND window, int32_t row, int32_t column, int32_t buffer, int32_t options, wchar_t* text, int32_t* length);
+int32_t GV_STDCALL gvWndGetItemStringAlt(HWND window, int32_t row, int32_t column, int32_t buffer, int32_t options, wchar_t* text, int32_t* length);
+int32_t GV_STDCALL gvWndGetItemStringEx(HWND window, int32_t row, int32_t column, wchar_t** text, int32_t further, int32_t buffer, int32_t original, int32_t* length, void* pool, void* subPool);
 int32_t GV_STDCALL gvWndGetItemValue(HWND window, int32_t row, int32_t column, void* value, int32_t buffer, int32_t original);
 int32_t GV_STDCALL gvWndGetItemDate(HWND window, int32_t row, int32_t column, void* value, int32_t buffer, int32_t original);
 int32_t GV_STDCALL gvWndGetItemDecimal(HWND window, int32_t row, int32_t column, void* value, int32_t buffer, int32_t original);
@@ -72,7 +70,7 @@ int32_t GV_STDCALL gvWndRowFromId(HWND window, int32_t id, int32_t buffer);
 int32_t GV_STDCALL gvWndNextModifiedRow(HWND window, int32_t start, int32_t buffer);
 int32_t GV_STDCALL gvWndFindRow(HWND window, const wchar_t* expression, int32_t start, int32_t end);
 int32_t GV_STDCALL gvWndFindGroupChange(HWND window, int32_t start, int32_t level);
-int32_t GV_STDCALL gvWndFindRequired(HWND window, int32_t buffer, int32_t* row, int32_t* column, wchar_t** columnName, int32_t updatableOnly);
+int32_t GV_STDCALL gvWndFindRequired(HWND window, int32_t buffer, int32_t* row, int32_t* column, wchar_t* columnName, int32_t updatableOnly);
 int32_t GV_STDCALL gvWndGetCurrentPosition(HWND window, int32_t* row, int32_t* column);
 int32_t GV_STDCALL gvWndCurrentColumn(HWND window, int32_t nameFlag);
 int32_t GV_STDCALL gvWndSetCurrentCell(HWND window, int32_t row, int32_t column);
@@ -120,7 +118,7 @@ int32_t GV_STDCALL gvWndGetTableTextLength(HWND window);
 int32_t GV_STDCALL gvWndEndDbRequest(HWND window);
 int32_t GV_STDCALL gvWndSetTransaction(HWND window, void* transaction);
 int32_t GV_STDCALL gvWndResetTransaction(HWND window);
-int32_t GV_STDCALL gvWndRetrieve(HWND window, int32_t mode, void* arguments);
+int32_t GV_STDCALL gvWndRetrieve(HWND window, const void* arguments, int32_t count);
 int32_t GV_STDCALL gvWndResetUpdate(HWND window);
 int32_t GV_STDCALL gvWndGroupCalc(HWND window);
 int32_t GV_STDCALL gvWndGetChanges(HWND window, void** block, int32_t ignored, int32_t* size);
