@@ -1633,6 +1633,55 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvCopyQFRDataBetweenStorages)(void* source, v
 
 /* ==== host entry points (by name, from ordinal 460) ======================== */
 
+/* What no table slot gives a host: its notification callback, the answer it leaves
+ * while it handles a notification, the binary object image of an instance, and the
+ * message of the last refused item text. Each returns 0 (null for the pointers) for a
+ * handle that is no live instance. */
+
+/* The host's notification callback: (control window or null, WM_COMMAND, wParam with
+ * the notification code in its high word, control window, the instance's host object,
+ * the callback data given with it). The arguments of a notification are in the
+ * instance, not in the message; the host answers with gvSetNotifyAnswer, the callback's
+ * own result is not used. */
+typedef LRESULT(GV_STDCALL* GV_HostNotifyCallback)(HWND window, UINT message, WPARAM wParam,
+                                                   LPARAM lParam, void* hostObject,
+                                                   uint32_t callbackData);
+
+/* Registers the callback and its data (a null callback removes it): 1, 0 for a bad
+ * handle. */
+#define GV_ORDINAL_gvSetHostCallback 460
+typedef int32_t(GV_STDCALL* GV_PFN_gvSetHostCallback)(GVInstance* instance,
+                                                      GV_HostNotifyCallback callback,
+                                                      uint32_t callbackData);
+/* The answer to the notification being handled: 1, 0 for a bad handle. */
+#define GV_ORDINAL_gvSetNotifyAnswer 461
+typedef int32_t(GV_STDCALL* GV_PFN_gvSetNotifyAnswer)(GVInstance* instance, int32_t answer);
+
+/* The instance's binary object image: a block of *length bytes that the host owns
+ * until it gives it to gvFreeObjectImage (it outlives the instance). Null (*length 0)
+ * for a bad handle, a null length pointer or exhausted memory. */
+#define GV_ORDINAL_gvSaveObjectImage 462
+typedef void*(GV_STDCALL* GV_PFN_gvSaveObjectImage)(GVInstance* instance, int32_t* length);
+/* Frees a block made by gvSaveObjectImage: 1; 0 (and nothing freed) for any other
+ * pointer, a block freed before included. */
+#define GV_ORDINAL_gvFreeObjectImage 463
+typedef int32_t(GV_STDCALL* GV_PFN_gvFreeObjectImage)(void* image);
+/* A new instance from an image, as the compile slot (external 9) gives one: its data
+ * side comes with external slot 57. Null with the reason in `refusal` (cut to
+ * `capacity` characters with the terminator; may be null) when the image is refused. */
+#define GV_ORDINAL_gvLoadObjectImage 464
+typedef GVInstance*(GV_STDCALL* GV_PFN_gvLoadObjectImage)(const void* bytes, int32_t length,
+                                                          wchar_t* refusal, int32_t capacity);
+
+/* The message of the instance's last refused item text (what the validation box showed
+ * or would have shown), cut to `capacity` characters with the terminator: its whole
+ * length, 0 when there is none (the buffer emptied), -5 for a bad handle. Every
+ * accepted text clears it. */
+#define GV_ORDINAL_gvGetItemErrorText 465
+typedef int32_t(GV_STDCALL* GV_PFN_gvGetItemErrorText)(GVInstance* instance, wchar_t* buffer,
+                                                       int32_t capacity);
+
+
 #ifdef __cplusplus
 }
 #endif
@@ -1685,11 +1734,13 @@ class GvEngineModule {
     folder = slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash + 1);
     return folder + name;
   }
-  FARPROC Find(LPCSTR what, const std::wstring& label) {
+  /* As void (*)(): the one function type that casts to any other without a warning. */
+  typedef void (*AnyFunction)(void);
+  AnyFunction Find(LPCSTR what, const std::wstring& label) {
     if (!module_) return nullptr;
     FARPROC found = GetProcAddress(module_, what);
     if (!found) error_ = L"the engine has no export " + label;
-    return found;
+    return reinterpret_cast<AnyFunction>(found);
   }
 
   HMODULE module_ = nullptr;
