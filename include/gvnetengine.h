@@ -62,21 +62,1625 @@ typedef struct GVInstance GVInstance;
 
 /* ==== records that cross the edge ========================================= */
 
+/* Save-as request (semantic slots 101, 102 and 194; sent with message 1305 to a
+ * rich-text control): the file name cut to 255 characters and terminated, the save-as
+ * type, the flag word, and two words the engine fills in for slot 102 (the page width
+ * and height of the PDF type). */
+#pragma pack(push, 4)
+typedef struct GVSaveAsRequest {
+  wchar_t fileName[256];
+  int32_t type;
+  int32_t flags;
+  int32_t pageWidth;
+  int32_t pageHeight;
+} GVSaveAsRequest;
+#pragma pack(pop)
+GV_STATIC_ASSERT(offsetof(GVSaveAsRequest, fileName) == 0, "GVSaveAsRequest.fileName");
+GV_STATIC_ASSERT(offsetof(GVSaveAsRequest, type) == 512, "GVSaveAsRequest.type");
+GV_STATIC_ASSERT(offsetof(GVSaveAsRequest, flags) == 516, "GVSaveAsRequest.flags");
+GV_STATIC_ASSERT(offsetof(GVSaveAsRequest, pageWidth) == 520, "GVSaveAsRequest.pageWidth");
+GV_STATIC_ASSERT(offsetof(GVSaveAsRequest, pageHeight) == 524, "GVSaveAsRequest.pageHeight");
+GV_STATIC_ASSERT(sizeof(GVSaveAsRequest) == 528, "GVSaveAsRequest size");
+
+/* Connect and disconnect parameters of the transaction table (slots 1 and 2): the host's
+ * image of one transaction. The slots read the texts (a null text counts as empty) and
+ * fill the codes and the two texts. */
+#pragma pack(push, 1)
+typedef struct GVTransactionParams {
+  const wchar_t* interfaceName; /* 0 */
+  const wchar_t* connectText1;  /* 4: the database */
+  const wchar_t* loginName;     /* 8 */
+  const wchar_t* loginPassword; /* 12 */
+  const wchar_t* serverName;    /* 16 */
+  const wchar_t* connectText2;  /* 20: the user id */
+  const wchar_t* connectText3;  /* 24: the database password */
+  const wchar_t* connectText4;  /* 28 */
+  const wchar_t* connectParams; /* 32 */
+  uint8_t unused;               /* 36 */
+  int32_t status;               /* 37: the record's error code after a failed connect */
+  int32_t secondCode;           /* 41: the database's own error number then */
+  int32_t thirdCode;            /* 45: always 0 */
+  wchar_t message[1024];        /* 49 */
+  wchar_t answer[1024];         /* 2097 */
+} GVTransactionParams;
+#pragma pack(pop)
+GV_STATIC_ASSERT(offsetof(GVTransactionParams, interfaceName) == 0, "interface name at 0");
+GV_STATIC_ASSERT(offsetof(GVTransactionParams, connectText1) == 4, "first connect text at 4");
+GV_STATIC_ASSERT(offsetof(GVTransactionParams, loginName) == 8, "login name at 8");
+GV_STATIC_ASSERT(offsetof(GVTransactionParams, loginPassword) == 12, "login password at 12");
+GV_STATIC_ASSERT(offsetof(GVTransactionParams, serverName) == 16, "server name at 16");
+GV_STATIC_ASSERT(offsetof(GVTransactionParams, connectText2) == 20, "second connect text at 20");
+GV_STATIC_ASSERT(offsetof(GVTransactionParams, connectText3) == 24, "third connect text at 24");
+GV_STATIC_ASSERT(offsetof(GVTransactionParams, connectText4) == 28, "fourth connect text at 28");
+GV_STATIC_ASSERT(offsetof(GVTransactionParams, connectParams) == 32, "connect parameters at 32");
+GV_STATIC_ASSERT(offsetof(GVTransactionParams, unused) == 36, "unused byte at 36");
+GV_STATIC_ASSERT(offsetof(GVTransactionParams, status) == 37, "status at 37");
+GV_STATIC_ASSERT(offsetof(GVTransactionParams, secondCode) == 41, "second code at 41");
+GV_STATIC_ASSERT(offsetof(GVTransactionParams, thirdCode) == 45, "third code at 45");
+GV_STATIC_ASSERT(offsetof(GVTransactionParams, message) == 49, "message at 49");
+GV_STATIC_ASSERT(offsetof(GVTransactionParams, answer) == 2097, "answer at 2097");
+GV_STATIC_ASSERT(sizeof(GVTransactionParams) == 4145, "4145 bytes");
+
+/* Window creation record that external slot 66 prepares for a host-created control
+ * (six 32-bit words, the caller's). */
+#pragma pack(push, 1)
+typedef struct GVCreateRecord {
+  const wchar_t* className; /* 0: set to the engine's class */
+  uint32_t style;           /* 4 */
+  uint32_t exStyle;         /* 8 */
+  void* createParam;        /* 12: the instance when it was 0 */
+  int32_t reserved5;        /* 16: cleared */
+  int32_t reserved6;        /* 20: cleared */
+} GVCreateRecord;
+#pragma pack(pop)
+GV_STATIC_ASSERT(offsetof(GVCreateRecord, className) == 0, "class name at 0");
+GV_STATIC_ASSERT(offsetof(GVCreateRecord, style) == 4, "style at 4");
+GV_STATIC_ASSERT(offsetof(GVCreateRecord, exStyle) == 8, "extended style at 8");
+GV_STATIC_ASSERT(offsetof(GVCreateRecord, createParam) == 12, "creation parameter at 12");
+GV_STATIC_ASSERT(offsetof(GVCreateRecord, reserved5) == 16, "word 5 at 16");
+GV_STATIC_ASSERT(offsetof(GVCreateRecord, reserved6) == 20, "word 6 at 20");
+GV_STATIC_ASSERT(sizeof(GVCreateRecord) == 24, "24 bytes");
+
+/* Retrieval argument list of SQL substitution (external slot 29): a 16-bit word the
+ * engine does not read, the argument count, then `count` entries of 460 bytes. Only the
+ * name and the type code are read; the value text is the caller's. */
+#define GV_SQLARG_NUMBER 1
+#define GV_SQLARG_NUMBER_ARRAY 2
+#define GV_SQLARG_STRING 3
+#define GV_SQLARG_STRING_ARRAY 4
+#define GV_SQLARG_DATETIME 5
+#define GV_SQLARG_DATETIME_ARRAY 6
+#define GV_SQLARG_DATE 7
+#define GV_SQLARG_DATE_ARRAY 8
+#define GV_SQLARG_TIME 9
+#define GV_SQLARG_TIME_ARRAY 10
+#define GV_SQLARG_DECIMAL 11
+#define GV_SQLARG_DECIMAL_ARRAY 12
+typedef struct GV_SqlArgument {
+  wchar_t name[128];   /* zero-terminated, at most 127 significant characters */
+  uint8_t type;        /* GV_SQLARG_* */
+  uint8_t reserved[3];
+  wchar_t value[100];  /* not read by the substitution */
+} GV_SqlArgument;
+typedef struct GV_SqlArgumentList {
+  uint16_t reserved;
+  uint16_t count;
+  GV_SqlArgument entries[1]; /* `count` entries follow, the first here */
+} GV_SqlArgumentList;
+GV_STATIC_ASSERT(offsetof(GV_SqlArgument, name) == 0, "argument name");
+GV_STATIC_ASSERT(offsetof(GV_SqlArgument, type) == 256, "argument type");
+GV_STATIC_ASSERT(offsetof(GV_SqlArgument, reserved) == 257, "argument alignment");
+GV_STATIC_ASSERT(offsetof(GV_SqlArgument, value) == 260, "argument value");
+GV_STATIC_ASSERT(sizeof(GV_SqlArgument) == 460, "argument entry");
+GV_STATIC_ASSERT(offsetof(GV_SqlArgumentList, reserved) == 0, "list word");
+GV_STATIC_ASSERT(offsetof(GV_SqlArgumentList, count) == 2, "list count");
+GV_STATIC_ASSERT(offsetof(GV_SqlArgumentList, entries) == 4, "list entries");
+/* Bytes of a list of n arguments. */
+#define GV_SQLARG_LIST_SIZE(n) (4 + 460 * (size_t)(n))
+
 /* ==== semantic function table (CreateSemanticFunctions, ordinal 101) ======= */
+
+/* The table a host's language run time drives reports with. Every slot takes the object
+ * first; `instance` is an instance handle, `window` a control window (its instance is read
+ * from window word 0). A slot returns 1 when it carried out the call and 0 when its handle
+ * named no live instance; it then stores GV_ERR_NO_INSTANCE (-13) in its result argument
+ * (the last one, `out`), unless its comment says otherwise. "no code": nothing is stored
+ * for a null handle. For a rich-text instance (style 7) the slots that have a message send
+ * it to the control window, so the operation runs under the window's recovery frame.
+ *
+ * Texts the engine makes for a slot (describe answers, modify errors, item strings, the
+ * SELECT) are new blocks of the instance's pool: the host gives them back through
+ * external slot 19 (PoolFree), else they go with the instance. Texts of slots 21 and 49
+ * are the report's own and are not freed.
+ *
+ * Item strings (slots 55-59): the text (null for a null value) and its length in
+ * characters. */
+typedef struct GVItemString {
+  wchar_t* text;
+  int32_t length;
+} GVItemString;
+GV_STATIC_ASSERT(offsetof(GVItemString, text) == 0, "GVItemString.text");
+GV_STATIC_ASSERT(offsetof(GVItemString, length) == 4, "GVItemString.length");
+GV_STATIC_ASSERT(sizeof(GVItemString) == 8, "GVItemString size");
+
+/* Slots 15 and 16 write at most this many characters, the terminator included. */
+#define GV_POINTER_TEXT_CHARS 512
+/* Slot 138 writes at most this many characters, the terminator included; slot 139 the
+ * second. */
+#define GV_OBJECT_DESCRIPTION_CHARS 1024
+#define GV_COLUMN_DESCRIPTION_CHARS 256
+
+typedef struct IKX_GV_SemanticFunctions IKX_GV_SemanticFunctions;
+typedef struct IKX_GV_SemanticFunctionsVtbl {
+  /* Frees the object (through slot 197); 1, also for a null object. */
+  int32_t(GV_STDCALL* Release)(IKX_GV_SemanticFunctions* self); /* 0 */
+  int32_t(GV_STDCALL* AcceptText)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                  int32_t* out); /* 1 */
+  int32_t(GV_STDCALL* ClearValues)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t column, int32_t* out); /* 2 */
+  /* Compiles source into a new instance (null when it does not compile); returns 1. */
+  int32_t(GV_STDCALL* Create)(IKX_GV_SemanticFunctions* self, const wchar_t* source,
+                              const wchar_t* options, GVInstance** out); /* 3 */
+  /* `status` is the result argument. */
+  int32_t(GV_STDCALL* CreateFromResultSet)(IKX_GV_SemanticFunctions* self, HWND window,
+                                           GVInstance* instance, void* resultSet,
+                                           GVInstance** newInstance, int32_t* status); /* 4 */
+  /* 0 and nothing stored when the window has no instance. */
+  int32_t(GV_STDCALL* CrosstabDialog)(IKX_GV_SemanticFunctions* self, HWND window,
+                                      int32_t* out); /* 5 */
+  int32_t(GV_STDCALL* DescribeByWindow)(IKX_GV_SemanticFunctions* self, HWND window,
+                                        const wchar_t* request, wchar_t** answer); /* 6 */
+  /* The answer text (instance's pool) or null; no code. */
+  int32_t(GV_STDCALL* Describe)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                const wchar_t* request, wchar_t** answer); /* 7 */
+  /* Gives the host text to the report and every nested report below it; no code. */
+  int32_t(GV_STDCALL* SetTextOnReportTree)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                           const wchar_t* text); /* 8 */
+  int32_t(GV_STDCALL* Find)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                            const wchar_t* expression, int32_t start, int32_t end, int32_t buffer,
+                            int32_t* row); /* 9 */
+  int32_t(GV_STDCALL* FindPrimary)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   const wchar_t* expression, int32_t start, int32_t end,
+                                   int32_t* row); /* 10 */
+  int32_t(GV_STDCALL* FindGroupChange)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t start, int32_t level, int32_t* row); /* 11 */
+  /* `columnName`: a buffer of 256 characters, or null. */
+  int32_t(GV_STDCALL* FindRequired)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                    int32_t buffer, int32_t* row, int32_t* column,
+                                    wchar_t* columnName, int32_t modifiedOnly,
+                                    int32_t* out); /* 12 */
+  /* Empty: return 1, also for a null handle. */
+  int32_t(GV_STDCALL* Empty13)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t a,
+                               int32_t b, int32_t c); /* 13 */
+  int32_t(GV_STDCALL* Empty14)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t a,
+                               int32_t b); /* 14 */
+  /* 0 for a null window; the buffer holds GV_POINTER_TEXT_CHARS characters. */
+  int32_t(GV_STDCALL* GetBandAtPointer)(IKX_GV_SemanticFunctions* self, HWND window,
+                                        wchar_t* text); /* 15 */
+  int32_t(GV_STDCALL* GetObjectAtPointer)(IKX_GV_SemanticFunctions* self, HWND window,
+                                          wchar_t* text); /* 16 */
+  /* No code. */
+  int32_t(GV_STDCALL* GetChild)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                const wchar_t* name, GVInstance** child,
+                                HWND* childWindow); /* 17 */
+  int32_t(GV_STDCALL* GetItemStatus)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     int32_t row, int32_t column, int32_t buffer,
+                                     int32_t* out); /* 18 */
+  int32_t(GV_STDCALL* GetNextModifiedByWindow)(IKX_GV_SemanticFunctions* self, HWND window,
+                                               int32_t start, int32_t buffer,
+                                               int32_t* row); /* 19 */
+  int32_t(GV_STDCALL* GetNextModified)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t start, int32_t buffer, int32_t* row); /* 20 */
+  /* No code. */
+  int32_t(GV_STDCALL* GetSQLPreview)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     wchar_t** text); /* 21 */
+  /* No code. */
+  int32_t(GV_STDCALL* GetUpdateStatus)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t* row, int32_t* buffer); /* 22 */
+  /* A null handle stores -13 in `size`, not in `out`. */
+  int32_t(GV_STDCALL* GetChanges)(IKX_GV_SemanticFunctions* self, GVInstance* instance, void** blob,
+                                  int32_t ignored, int32_t* size, int32_t* out); /* 23 */
+  int32_t(GV_STDCALL* GroupCalc)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                 int32_t* out); /* 24 */
+  /* A null handle stores -13 in `size`, not in `out`. */
+  int32_t(GV_STDCALL* SaveToMemoryImage)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                         void** block, int32_t* size, int32_t* out); /* 25 */
+  int32_t(GV_STDCALL* GetRowIdFromRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t row, int32_t buffer, int32_t* id); /* 26 */
+  int32_t(GV_STDCALL* GetRowFromRowId)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t id, int32_t buffer, int32_t* row); /* 27 */
+  int32_t(GV_STDCALL* ModifyByWindow)(IKX_GV_SemanticFunctions* self, HWND window,
+                                      const wchar_t* text, wchar_t** error); /* 28 */
+  /* Null on success, else the error text (instance's pool); no code. */
+  int32_t(GV_STDCALL* Modify)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                              const wchar_t* text, wchar_t** error); /* 29 */
+  int32_t(GV_STDCALL* OleActivate)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t row, int32_t column, int32_t verb,
+                                   int32_t* out); /* 30 */
+  int32_t(GV_STDCALL* ResetUpdate)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t* out); /* 31 */
+  int32_t(GV_STDCALL* SetItemStatus)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     int32_t row, int32_t column, int32_t buffer, int32_t status,
+                                     int32_t* out); /* 32 */
+  int32_t(GV_STDCALL* SetPosition)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   const wchar_t* object, const wchar_t* band, int32_t toFront,
+                                   int32_t* out); /* 33 */
+  int32_t(GV_STDCALL* SetSQLPreview)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     const wchar_t* sql, int32_t* out); /* 34 */
+  /* A null `other` counts as a null handle. */
+  int32_t(GV_STDCALL* ShareData)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                 GVInstance* other, int32_t* out); /* 35 */
+  int32_t(GV_STDCALL* ShareDataOff)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                    int32_t* out); /* 36 */
+  int32_t(GV_STDCALL* DBCancel)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                int32_t* out); /* 37 */
+  int32_t(GV_STDCALL* GetDbError)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                  wchar_t* message, int32_t length, int32_t* code); /* 38 */
+  int32_t(GV_STDCALL* DeletedCount)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                    int32_t* count); /* 39 */
+  int32_t(GV_STDCALL* DeleteRowEx)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t row, int32_t second, int32_t* out); /* 40 */
+  int32_t(GV_STDCALL* DeleteRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
+                                 int32_t* out); /* 41 */
+  /* No result argument. */
+  int32_t(GV_STDCALL* Filter)(IKX_GV_SemanticFunctions* self, GVInstance* instance); /* 42 */
+  int32_t(GV_STDCALL* FilteredCount)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     int32_t* count); /* 43 */
+  int32_t(GV_STDCALL* GetColumnStyleCode)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                          int32_t column, int32_t* out); /* 44 */
+  int32_t(GV_STDCALL* GetSettingWordA)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t* out); /* 45 */
+  int32_t(GV_STDCALL* GetSettingWordB)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t* out); /* 46 */
+  int32_t(GV_STDCALL* GetColumnByWindow)(IKX_GV_SemanticFunctions* self, HWND window,
+                                         int32_t* out); /* 47 */
+  int32_t(GV_STDCALL* GetColumn)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                 int32_t* column); /* 48 */
+  /* No code. */
+  int32_t(GV_STDCALL* GetColumnName)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     wchar_t** name); /* 49 */
+  /* `*buffer` is the caller's buffer of `length` characters; no code. */
+  int32_t(GV_STDCALL* GetColumnTextAttribute)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                              int32_t column, wchar_t** buffer,
+                                              int32_t length); /* 50 */
+  int32_t(GV_STDCALL* GetItemDateByWindow)(IKX_GV_SemanticFunctions* self, HWND window, int32_t row,
+                                           int32_t column, void* value, int32_t buffer,
+                                           int32_t original, int32_t* out); /* 51 */
+  /* `value` receives a 12-byte date-time. */
+  int32_t(GV_STDCALL* GetItemDate)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t row, int32_t column, void* value, int32_t buffer,
+                                   int32_t original, int32_t* out); /* 52 */
+  /* `value` receives a 16-byte decimal. */
+  int32_t(GV_STDCALL* GetItemDecimal)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      int32_t row, int32_t column, void* value, int32_t buffer,
+                                      int32_t original, int32_t* out); /* 53 */
+  /* `value` receives a double. */
+  int32_t(GV_STDCALL* GetItemNumber)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     int32_t row, int32_t column, void* value, int32_t buffer,
+                                     int32_t original, int32_t* out); /* 54 */
+  int32_t(GV_STDCALL* GetItemString)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     int32_t row, int32_t column, GVItemString* text,
+                                     int32_t buffer, int32_t original, int32_t* out); /* 55 */
+  int32_t(GV_STDCALL* GetItemStringByWindow)(IKX_GV_SemanticFunctions* self, HWND window,
+                                             int32_t row, int32_t column, GVItemString* text,
+                                             int32_t buffer, int32_t original,
+                                             int32_t* out); /* 56 */
+  int32_t(GV_STDCALL* GetItemStringDefault)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                            int32_t row, int32_t column, GVItemString* text,
+                                            int32_t buffer, int32_t original, int32_t second,
+                                            int32_t* out); /* 57 */
+  /* `extra` follows the result argument. */
+  int32_t(GV_STDCALL* GetItemStringEx2)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                        int32_t row, int32_t column, GVItemString* text,
+                                        int32_t buffer, int32_t original, int32_t second,
+                                        int32_t* out, int32_t extra); /* 58 */
+  int32_t(GV_STDCALL* GetItemFormattedString)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                              int32_t row, int32_t column, GVItemString* text,
+                                              int32_t buffer, int32_t original, int32_t second,
+                                              int32_t* out); /* 59 */
+  int32_t(GV_STDCALL* GetRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                              int32_t* row); /* 60 */
+  int32_t(GV_STDCALL* GetSelectedRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      int32_t start, int32_t* row); /* 61 */
+  int32_t(GV_STDCALL* GetSQLSelect)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                    wchar_t** text, int32_t* out); /* 62 */
+  int32_t(GV_STDCALL* GetText)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                               wchar_t* buffer, int32_t length, int32_t* out); /* 63 */
+  /* The eight connection texts into the caller's buffer. */
+  int32_t(GV_STDCALL* GetTransText1)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     wchar_t* buffer, int32_t length,
+                                     int32_t* out); /* 64 interface name */
+  int32_t(GV_STDCALL* GetTransText2)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     wchar_t* buffer, int32_t length,
+                                     int32_t* out); /* 65 login name */
+  /* The password has no getter: an empty text and -5. */
+  int32_t(GV_STDCALL* GetTransText3)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     wchar_t* buffer, int32_t length,
+                                     int32_t* out); /* 66 login password */
+  int32_t(GV_STDCALL* GetTransText4)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     wchar_t* buffer, int32_t length,
+                                     int32_t* out); /* 67 server name */
+  int32_t(GV_STDCALL* GetTransText5)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     wchar_t* buffer, int32_t length,
+                                     int32_t* out); /* 68 first connect text */
+  int32_t(GV_STDCALL* GetTransText6)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     wchar_t* buffer, int32_t length,
+                                     int32_t* out); /* 69 second connect text */
+  int32_t(GV_STDCALL* GetTransText7)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     wchar_t* buffer, int32_t length,
+                                     int32_t* out); /* 70 third connect text */
+  int32_t(GV_STDCALL* GetTransText8)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     wchar_t* buffer, int32_t length,
+                                     int32_t* out); /* 71 connect parameters */
+  int32_t(GV_STDCALL* GetValidate)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t column, wchar_t* buffer, int32_t length,
+                                   int32_t* out); /* 72 */
+  int32_t(GV_STDCALL* GetValue)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                int32_t column, int32_t index, wchar_t* buffer, int32_t length,
+                                int32_t* out); /* 73 */
+  int32_t(GV_STDCALL* GetColumnHasValues)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                          int32_t column, int32_t* flag, int32_t* out); /* 74 */
+  int32_t(GV_STDCALL* ImportFile)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                  int32_t request, const wchar_t* file, int32_t* out); /* 75 */
+  int32_t(GV_STDCALL* InsertRowEx)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t row, int32_t second, int32_t* out); /* 76 */
+  int32_t(GV_STDCALL* InsertRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
+                                 int32_t* out); /* 77 */
+  int32_t(GV_STDCALL* IsSelected)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
+                                  int32_t* out); /* 78 */
+  /* No code. */
+  int32_t(GV_STDCALL* GetExportMessage)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                        wchar_t** text); /* 79 */
+  int32_t(GV_STDCALL* SetDetailHeight)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t start, int32_t end, int32_t height,
+                                       int32_t* out); /* 80 */
+  int32_t(GV_STDCALL* ApplyWebContext)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t action, const wchar_t* context,
+                                       int32_t* out); /* 81 */
+  int32_t(GV_STDCALL* Print)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                             int32_t cancelDialog, int32_t* out); /* 82 */
+  /* No handle: the printer-support functions' result, and 1. */
+  int32_t(GV_STDCALL* PrinterHookA)(IKX_GV_SemanticFunctions* self, int32_t argument); /* 83 */
+  int32_t(GV_STDCALL* PrinterHookB)(IKX_GV_SemanticFunctions* self, int32_t argument); /* 84 */
+  int32_t(GV_STDCALL* PrintEx)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                               int32_t alternative, int32_t* out); /* 85 */
+  int32_t(GV_STDCALL* CancelPrint)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t* out); /* 86 */
+  /* No result argument: 1 when printed, -1 otherwise (also for a null handle). */
+  int32_t(GV_STDCALL* PrintThroughControl)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                           void* options); /* 87 */
+  int32_t(GV_STDCALL* RowsCopyMove)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                    int32_t start, int32_t end, int32_t sourceBuffer,
+                                    GVInstance* target, int32_t targetRow, int32_t targetBuffer,
+                                    int32_t copyOrMove, int32_t* out); /* 88 */
+  int32_t(GV_STDCALL* RowsDiscardByWindow)(IKX_GV_SemanticFunctions* self, HWND window,
+                                           int32_t start, int32_t end, int32_t buffer,
+                                           int32_t* out); /* 89 */
+  int32_t(GV_STDCALL* RowsDiscard)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t start, int32_t end, int32_t buffer,
+                                   int32_t* out); /* 90 */
+  int32_t(GV_STDCALL* ModifiedCount)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     int32_t* out); /* 91 */
+  int32_t(GV_STDCALL* ResetByWindow)(IKX_GV_SemanticFunctions* self, HWND window,
+                                     int32_t* out); /* 92 */
+  int32_t(GV_STDCALL* Reset)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                             int32_t* out); /* 93 */
+  int32_t(GV_STDCALL* ReselectRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t row, int32_t* out); /* 94 */
+  int32_t(GV_STDCALL* ResetTransObject)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                        int32_t* out); /* 95 */
+  /* `arguments`: an argument array made by external slots 106 and 107, or null. */
+  int32_t(GV_STDCALL* Retrieve)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t count,
+                                void* arguments, int32_t* out); /* 96 */
+  int32_t(GV_STDCALL* ImportDataTable)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t first, void* request, int32_t* out); /* 97 */
+  int32_t(GV_STDCALL* ExportDataTable)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t first, void* request, int32_t* out); /* 98 */
+  int32_t(GV_STDCALL* InkResetCells)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     const wchar_t* name, int32_t start, int32_t* out); /* 99 */
+  int32_t(GV_STDCALL* RowCount)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                int32_t* count); /* 100 */
+  int32_t(GV_STDCALL* SaveAs)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t type,
+                              const wchar_t* file, int32_t flags, int32_t* out); /* 101 */
+  /* Returns the status itself, not 1. */
+  int32_t(GV_STDCALL* GetPDFPageSize)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      int32_t type, int32_t ignored, int32_t* width,
+                                      int32_t* height, int32_t* status); /* 102 */
+  int32_t(GV_STDCALL* GenerateTextMode2)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                         int32_t a, int32_t b, int32_t c, int32_t d, int32_t e,
+                                         int32_t* out); /* 103 */
+  int32_t(GV_STDCALL* GenerateText)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t a,
+                                    int32_t b, int32_t c, int32_t d, int32_t e, int32_t f,
+                                    int32_t* out); /* 104 */
+  int32_t(GV_STDCALL* InkPlaceCell)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                    const wchar_t* name, int32_t row, void* placement, int32_t a,
+                                    int32_t b, int32_t* out); /* 105 */
+  int32_t(GV_STDCALL* InkGetCellData)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      const wchar_t* name, int32_t row, void** block,
+                                      int32_t* out); /* 106 */
+  int32_t(GV_STDCALL* InkSetCellData)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      const wchar_t* name, int32_t row, void* record, int32_t a,
+                                      int32_t b, int32_t* out); /* 107 */
+  int32_t(GV_STDCALL* ScrollCommand)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     int32_t command, int32_t argument, int32_t* out); /* 108 */
+  int32_t(GV_STDCALL* SelectRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
+                                 int32_t select, int32_t* out); /* 109 */
+  int32_t(GV_STDCALL* SetColumnStyleCode)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                          int32_t column, int32_t code, int32_t* out); /* 110 */
+  int32_t(GV_STDCALL* SetColumnByWindow)(IKX_GV_SemanticFunctions* self, HWND window,
+                                         int32_t column, int32_t* out); /* 111 */
+  int32_t(GV_STDCALL* SetColumn)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                 int32_t column, int32_t* out); /* 112 */
+  int32_t(GV_STDCALL* SetFilter)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                 const wchar_t* filter, int32_t* out); /* 113 */
+  int32_t(GV_STDCALL* SetColumnTextAttribute)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                              int32_t column, const wchar_t* text,
+                                              int32_t* out); /* 114 */
+  int32_t(GV_STDCALL* SetChanges)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                  const void* blob, int32_t length, int32_t ignored,
+                                  int32_t* out); /* 115 */
+  /* `status` is the result argument; 0 when an out argument is missing. */
+  int32_t(GV_STDCALL* CreateFromMemory)(IKX_GV_SemanticFunctions* self, GVInstance* oldInstance,
+                                        const void* block, int32_t length, void** storage,
+                                        GVInstance** newInstance, int32_t* status); /* 116 */
+  int32_t(GV_STDCALL* CreateFromMemoryWithWindow)(
+      IKX_GV_SemanticFunctions* self, GVInstance* oldInstance, HWND window, const void* block,
+      int32_t length, int32_t windowless, void* context, int32_t ignored1, int32_t ignored2,
+      void** storage, GVInstance** newInstance, HWND* newWindow, int32_t* status); /* 117 */
+  int32_t(GV_STDCALL* SetItemPrimary)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      int32_t type, int32_t row, int32_t column, const void* value,
+                                      int32_t* out); /* 118 */
+  /* `type`: 1 string, 2 double, 3-5 date-time, 10 decimal, 11 real, 12 long, 13 ulong. */
+  int32_t(GV_STDCALL* SetItem)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t type,
+                               int32_t row, int32_t column, int32_t buffer, const void* value,
+                               int32_t* out); /* 119 */
+  int32_t(GV_STDCALL* SetItemText)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t row, int32_t column, int32_t buffer, const wchar_t* text,
+                                   int32_t* out); /* 120 */
+  int32_t(GV_STDCALL* SetRowByWindow)(IKX_GV_SemanticFunctions* self, HWND window, int32_t row,
+                                      int32_t* out); /* 121 */
+  int32_t(GV_STDCALL* SetRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
+                              int32_t* out); /* 122 */
+  int32_t(GV_STDCALL* SetSQLSelect)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                    const wchar_t* select, int32_t* out); /* 123 */
+  int32_t(GV_STDCALL* SetSort)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                               const wchar_t* sort, int32_t* out); /* 124 */
+  int32_t(GV_STDCALL* SetTabOrder)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t column, int32_t value, int32_t* out); /* 125 */
+  int32_t(GV_STDCALL* SetText)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                               const wchar_t* text, int32_t* out); /* 126 */
+  /* T1 first connect text, T2 interface, T3 third connect text, T4 login, T5 password,
+   * T6 server, T7 second connect text, T8 connect parameters; a null text is left as it is. */
+  int32_t(GV_STDCALL* SetTransTextsEx)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       const wchar_t* t1, const wchar_t* t2, const wchar_t* t3,
+                                       const wchar_t* t4, const wchar_t* t5, const wchar_t* t6,
+                                       const wchar_t* t7, const wchar_t* t8, void* connection,
+                                       int32_t* out); /* 127 */
+  int32_t(GV_STDCALL* SetTransTexts)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     const wchar_t* t1, const wchar_t* t2, const wchar_t* t3,
+                                     const wchar_t* t4, const wchar_t* t5, const wchar_t* t6,
+                                     const wchar_t* t7, const wchar_t* t8, int32_t* out); /* 128 */
+  int32_t(GV_STDCALL* SetTransObject)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      void* transaction, int32_t* out); /* 129 */
+  int32_t(GV_STDCALL* SetValidate)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t column, const wchar_t* rule, int32_t* out); /* 130 */
+  int32_t(GV_STDCALL* SetValue)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                int32_t column, const wchar_t* value, int32_t index,
+                                int32_t* out); /* 131 */
+  int32_t(GV_STDCALL* Sort)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                            int32_t* out); /* 132 */
+  int32_t(GV_STDCALL* Update)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t accept,
+                              int32_t reset, int32_t* out); /* 133 */
+  int32_t(GV_STDCALL* SetRowFocusBitmap)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                         const wchar_t* bitmap, int32_t indicator,
+                                         int32_t* out); /* 134 */
+  int32_t(GV_STDCALL* SetRowFocusIndicator)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                            int32_t kind, int32_t indicator,
+                                            int32_t* out); /* 135 */
+  /* `value` receives the row data's value slot. */
+  int32_t(GV_STDCALL* GetItemRaw)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
+                                  int32_t column, int32_t buffer, int32_t flag, void** value,
+                                  int32_t* out); /* 136 */
+  int32_t(GV_STDCALL* SetItemNull)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t row, int32_t column, int32_t* out); /* 137 */
+  /* The buffer holds GV_OBJECT_DESCRIPTION_CHARS characters. */
+  int32_t(GV_STDCALL* DescribeObjectByName)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                            const wchar_t* name, wchar_t* buffer,
+                                            int32_t* out); /* 138 */
+  /* The buffer holds GV_COLUMN_DESCRIPTION_CHARS characters; `out` is left as it was on
+   * success. */
+  int32_t(GV_STDCALL* DescribeColumnByNumber)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                              int32_t column, wchar_t* buffer,
+                                              int32_t* out); /* 139 */
+  int32_t(GV_STDCALL* GetTabOrder)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   const wchar_t* name, int32_t* value, int32_t* out); /* 140 */
+  int32_t(GV_STDCALL* SetItemDecimal)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      int32_t row, int32_t column, const wchar_t* text,
+                                      int32_t buffer, int32_t* out); /* 141 */
+  int32_t(GV_STDCALL* PrintExDirect)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     int32_t flag, int32_t* out); /* 142 */
+  int32_t(GV_STDCALL* ExpandTreeNode)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      int32_t row, int32_t level, int32_t* out); /* 143 */
+  int32_t(GV_STDCALL* CollapseTreeNode)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                        int32_t row, int32_t level, int32_t* out); /* 144 */
+  int32_t(GV_STDCALL* ExpandAll)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                 int32_t* out); /* 145 */
+  int32_t(GV_STDCALL* CollapseAll)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t* out); /* 146 */
+  int32_t(GV_STDCALL* ExpandAllChildren)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                         int32_t row, int32_t level, int32_t* out); /* 147 */
+  int32_t(GV_STDCALL* CollapseAllChildren)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                           int32_t row, int32_t level, int32_t* out); /* 148 */
+  int32_t(GV_STDCALL* ExpandLevel)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t level, int32_t* out); /* 149 */
+  int32_t(GV_STDCALL* CollapseLevel)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     int32_t level, int32_t* out); /* 150 */
+  int32_t(GV_STDCALL* IsExpanded)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
+                                  int32_t level, int32_t* expanded, int32_t* out); /* 151 */
+  int32_t(GV_STDCALL* SelectTreeNode)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      int32_t row, int32_t level, int32_t fireEvents,
+                                      int32_t* out); /* 152 */
+  int32_t(GV_STDCALL* SetRetrieveStrategyRecord)(IKX_GV_SemanticFunctions* self,
+                                                 GVInstance* instance, void* record,
+                                                 int32_t* out); /* 153 */
+  /* Null for a null handle. */
+  int32_t(GV_STDCALL* GetWindowOfInstance)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                           HWND* window); /* 154 */
+  /* 155-182: the data services the rich-text control calls back. */
+  int32_t(GV_STDCALL* RtfColumnHasField)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                         int32_t column, int32_t* out); /* 155 */
+  /* No handle. */
+  int32_t(GV_STDCALL* RtfObjectHasTab)(IKX_GV_SemanticFunctions* self, void* object,
+                                       int32_t* out); /* 156 */
+  int32_t(GV_STDCALL* RtfFillFieldRecord)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                          void* request, void* record); /* 157 */
+  /* No handle. */
+  int32_t(GV_STDCALL* RtfFindObjectName)(IKX_GV_SemanticFunctions* self, void* list, int32_t column,
+                                         wchar_t** name); /* 158 */
+  /* No handle. */
+  int32_t(GV_STDCALL* RtfColumnIsTabbed)(IKX_GV_SemanticFunctions* self, void* list, int32_t column,
+                                         int32_t* flag); /* 159 */
+  int32_t(GV_STDCALL* RtfFillFieldValue)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                         void* request, void* record); /* 160 */
+  int32_t(GV_STDCALL* RtfDeleteRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                    int32_t row, int32_t* out); /* 161 */
+  int32_t(GV_STDCALL* RtfFormatItem)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     void* object, void* value, int32_t flag,
+                                     wchar_t** text); /* 162 */
+  int32_t(GV_STDCALL* RtfItemText)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   const wchar_t* text, void* value, int32_t type, void* result,
+                                   void* record); /* 163 */
+  int32_t(GV_STDCALL* RtfColumnInputField)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                           int32_t column, int32_t* out); /* 164 */
+  int32_t(GV_STDCALL* RtfInsertRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                    int32_t row, int32_t* out); /* 165 */
+  /* No handle; return 0 and store nothing. */
+  int32_t(GV_STDCALL* RtfReadWordA)(IKX_GV_SemanticFunctions* self, const int32_t* word,
+                                    int32_t* out); /* 166 */
+  int32_t(GV_STDCALL* RtfReadWordB)(IKX_GV_SemanticFunctions* self, const int32_t* word,
+                                    int32_t* out); /* 167 */
+  int32_t(GV_STDCALL* RtfNotify)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t code,
+                                 int32_t* out); /* 168 */
+  int32_t(GV_STDCALL* RtfGetPageInfo)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      void* record); /* 169 */
+  int32_t(GV_STDCALL* RtfClearPendingFlag)(IKX_GV_SemanticFunctions* self,
+                                           GVInstance* instance);                        /* 170 */
+  int32_t(GV_STDCALL* RtfRefresh)(IKX_GV_SemanticFunctions* self, GVInstance* instance); /* 171 */
+  int32_t(GV_STDCALL* RtfSetPageInfo)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      const void* record); /* 172 */
+  int32_t(GV_STDCALL* RtfSetMargins)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     const RECT* margins); /* 173 */
+  int32_t(GV_STDCALL* RtfSetModifiedFlag)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                          int32_t flag); /* 174 */
+  int32_t(GV_STDCALL* RtfQueryModeFlag)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                        int32_t* out); /* 175 */
+  int32_t(GV_STDCALL* RtfLeaveQueryMode)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                         int32_t* out); /* 176 */
+  int32_t(GV_STDCALL* RtfSetHostWord)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      int32_t index, int32_t value, int32_t* out); /* 177 */
+  int32_t(GV_STDCALL* RtfSetColumnText)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                        int32_t index, void* list, int32_t column,
+                                        int32_t* out); /* 178 */
+  int32_t(GV_STDCALL* RtfSetUnitsMode)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t value); /* 179 */
+  int32_t(GV_STDCALL* RtfEnterRecovery)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                        void* frame, int32_t* out); /* 180 */
+  int32_t(GV_STDCALL* RtfLeaveRecovery)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                        const void* frame); /* 181 */
+  int32_t(GV_STDCALL* RtfGetItemForField)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                          int32_t a, int32_t b, int32_t c, int32_t d, int32_t e,
+                                          int32_t f, int32_t* out); /* 182 */
+  /* 0 (and 0 stored) when the instance has no window. */
+  int32_t(GV_STDCALL* CallControlProc)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t message, int32_t wparam, int32_t lparam,
+                                       int32_t* result); /* 183 */
+  /* 184-193: the rich-text editor's properties; `status` is the result argument. */
+  int32_t(GV_STDCALL* RichTextGetFlag)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t index, int32_t* value, int32_t* status); /* 184 */
+  int32_t(GV_STDCALL* RichTextSetFlags)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                        int32_t v3145, int32_t v3147, int32_t v3150, int32_t v3149,
+                                        int32_t v3146, int32_t v3148, int32_t* status); /* 185 */
+  int32_t(GV_STDCALL* RichTextGetValue3151)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                            int32_t* value, int32_t* status); /* 186 */
+  int32_t(GV_STDCALL* RichTextSetValue3151)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                            int32_t value, int32_t* status); /* 187 */
+  int32_t(GV_STDCALL* RichTextGetValue3152)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                            int32_t* value, int32_t* status); /* 188 */
+  int32_t(GV_STDCALL* RichTextSetValue3152)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                            int32_t value, int32_t* status); /* 189 */
+  int32_t(GV_STDCALL* RichTextGetAlignment)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                            int32_t* value, int32_t* status); /* 190 */
+  int32_t(GV_STDCALL* RichTextSetAlignment)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                            int32_t value, int32_t* status); /* 191 */
+  int32_t(GV_STDCALL* RichTextGetText3154)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                           wchar_t** text, int32_t* status); /* 192 */
+  int32_t(GV_STDCALL* RichTextSetText3154)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                           const wchar_t* text, int32_t* status); /* 193 */
+  /* `fileName` holds 260 characters. */
+  int32_t(GV_STDCALL* SaveAsDialog)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                    int32_t* type, wchar_t* fileName, int32_t* flags,
+                                    int32_t* out); /* 194 */
+  /* A null descriptor counts as a null handle. */
+  int32_t(GV_STDCALL* ImportFileNegated)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                         int32_t request, int32_t* descriptor,
+                                         int32_t* out); /* 195 */
+  /* Codes 16528 and 1350 end the report's bond to `transaction`; other codes return 1
+   * and touch nothing, also for a null handle. */
+  int32_t(GV_STDCALL* TransactionNotify)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                         int32_t code1, int32_t code2, int32_t ignored,
+                                         void* transaction, int32_t* out); /* 196 */
+  /* Frees the object when bit 0 of `flags` is set; gives the object back. */
+  void*(GV_THISCALL* DeletingDestructor)(IKX_GV_SemanticFunctions* self, uint32_t flags); /* 197 */
+} IKX_GV_SemanticFunctionsVtbl;
+struct IKX_GV_SemanticFunctions {
+  const IKX_GV_SemanticFunctionsVtbl* lpVtbl;
+};
+GV_STATIC_ASSERT(sizeof(IKX_GV_SemanticFunctionsVtbl) == 198 * sizeof(void*), "198 slots");
+
+#define GV_ORDINAL_CreateSemanticFunctions 101
+/* A new object on each call, null when memory ran out; the caller frees it with slot 0. */
+typedef IKX_GV_SemanticFunctions*(GV_STDCALL* GV_PFN_CreateSemanticFunctions)(void);
+
+/* Slots whose operation comes with a later issue: they keep their argument count and
+ * null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result argument (null where it
+ * is a text) and return 1 (166 and 167 return 0 and store nothing; 183 stores 0 and
+ * returns 0 for an instance without a window); the print slots store -1 (87, without a
+ * result argument, returns -1); the report-file slots store -1 (with -13 in the size
+ * argument of 25 for a null handle). */
+#define GV_SEMANTIC_STUB_SLOTS                                                                    \
+  5, 30, 75, 81, 97, 98, 99, 101, 103, 104, 105, 106, 107, 143, 144, 145, 146, 147, 148, 149,     \
+      150, 151, 152, 155, 156, 157, 158, 159, 160, 161, 162, 163, 164, 165, 166, 167, 168, 169,   \
+      170, 171, 172, 173, 174, 175, 176, 177, 178, 179, 180, 181, 182, 183, 184, 185, 186, 187,   \
+      188, 189, 190, 191, 192, 193, 194, 195
+#define GV_SEMANTIC_PRINT_STUB_SLOTS 82, 85, 86, 87, 142
+#define GV_SEMANTIC_REPORT_FILE_STUB_SLOTS 25, 116, 117
 
 /* ==== external function table (CreateExternalFunctions, ordinal 100) ======= */
 
+/* The host's general entry points: creating and freeing instances and control windows,
+ * pool blocks, library entry lists, lengths of the texts the semantic table copies, and
+ * instance settings. The instance is resolved to its report where a slot needs one; a null
+ * handle (or one that is no live instance) makes the slot return 0 and, where its result
+ * argument is a code or a length, store GV_ERR_NOT_REPORT (-5) there. */
+typedef struct IKX_GV_ExternalFunctions IKX_GV_ExternalFunctions;
+typedef struct IKX_GV_ExternalFunctionsVtbl {
+  int32_t(GV_STDCALL* Release)(IKX_GV_ExternalFunctions* self);                           /* 0 */
+  void*(GV_THISCALL* DeletingDestructor)(IKX_GV_ExternalFunctions* self, uint32_t flags); /* 1 */
+  int32_t(GV_STDCALL* CreateControlEx)(IKX_GV_ExternalFunctions* self, uint32_t exStyle,
+                                       const wchar_t* className, const wchar_t* title,
+                                       uint32_t style, int32_t x, int32_t y, int32_t width,
+                                       int32_t height, HWND parent, int32_t id, int32_t ignored,
+                                       GVInstance* instance, HWND* outWindow); /* 2 */
+  int32_t(GV_STDCALL* CreateControl)(IKX_GV_ExternalFunctions* self, const wchar_t* className,
+                                     const wchar_t* title, uint32_t style, int32_t x, int32_t y,
+                                     int32_t width, int32_t height, HWND parent, int32_t menuOrId,
+                                     int32_t ignored, GVInstance* instance,
+                                     HWND* outWindow); /* 3 */
+  int32_t(GV_STDCALL* IsValidInstance)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                       int32_t ignored1, int32_t ignored2,
+                                       int32_t ignored3); /* 4 */
+  int32_t(GV_STDCALL* LoadAnsiReportData)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                          void* storage); /* 5 */
+  int32_t(GV_STDCALL* SetInstanceHostWord)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                           int32_t value); /* 6 */
+  int32_t(GV_STDCALL* CreateFromLibrary)(IKX_GV_ExternalFunctions* self,
+                                         const wchar_t* const* libraries, int32_t count,
+                                         const wchar_t* entry, void* context,
+                                         GVInstance** outInstance); /* 7 */
+  int32_t(GV_STDCALL* CreateFromReportFile)(IKX_GV_ExternalFunctions* self, const wchar_t* path,
+                                            void* context, GVInstance** outInstance); /* 8 */
+  int32_t(GV_STDCALL* Create)(IKX_GV_ExternalFunctions* self, const wchar_t* source,
+                              const wchar_t* options, wchar_t* errorText, int32_t flag,
+                              GVInstance** outInstance); /* 9 */
+  int32_t(GV_STDCALL* IsLiveInstance)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                      HWND window, int32_t* outFlag); /* 10 */
+  int32_t(GV_STDCALL* SetOwnerValue)(IKX_GV_ExternalFunctions* self, HWND window,
+                                     GVInstance* instance, int32_t value); /* 11 */
+  int32_t(GV_STDCALL* ReleaseRuntime)(IKX_GV_ExternalFunctions* self,
+                                      GVInstance* instance); /* 12 */
+  int32_t(GV_STDCALL* SetNotifyWords)(IKX_GV_ExternalFunctions* self, HWND window,
+                                      GVInstance* instance, int32_t word,
+                                      int32_t eventMask); /* 13 */
+  int32_t(GV_STDCALL* SetLibraryList)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                      const wchar_t* const* paths, int32_t count); /* 14 */
+  int32_t(GV_STDCALL* DestroyInstance)(IKX_GV_ExternalFunctions* self,
+                                       GVInstance* instance); /* 15 */
+  int32_t(GV_STDCALL* SaveIntoLibrary)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                       const wchar_t* library, const wchar_t* entry); /* 16 */
+  int32_t(GV_STDCALL* PoolAlloc)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t size,
+                                 void** outBlock); /* 17 */
+  int32_t(GV_STDCALL* PoolAllocByWindow)(IKX_GV_ExternalFunctions* self, HWND window, int32_t size,
+                                         void** outBlock); /* 18 */
+  int32_t(GV_STDCALL* PoolFree)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                void* block); /* 19 */
+  int32_t(GV_STDCALL* PoolFreeByWindow)(IKX_GV_ExternalFunctions* self, HWND window,
+                                        void* block);                                       /* 20 */
+  int32_t(GV_STDCALL* PoolFreeIn)(IKX_GV_ExternalFunctions* self, void* pool, void* block); /* 21 */
+  int32_t(GV_STDCALL* SyntaxFromDescription)(IKX_GV_ExternalFunctions* self, void* pool,
+                                             void* report, const wchar_t* description,
+                                             const wchar_t* options,
+                                             const wchar_t* secondDescription, const wchar_t* text,
+                                             void** outError, wchar_t** outText,
+                                             void* context); /* 22 */
+  int32_t(GV_STDCALL* SyntaxFromSQLInTransaction)(IKX_GV_ExternalFunctions* self, void* transaction,
+                                                  const wchar_t* sql, int32_t presentation,
+                                                  const wchar_t* options, void** outError,
+                                                  wchar_t** outText); /* 23 */
+  int32_t(GV_STDCALL* SyntaxFromSQL)(IKX_GV_ExternalFunctions* self, void* pool, void* report,
+                                     void* transaction, const wchar_t* sql, int32_t presentation,
+                                     const wchar_t* options, void** outError,
+                                     wchar_t** outText); /* 24 */
+  int32_t(GV_STDCALL* SetControlStyleWord)(IKX_GV_ExternalFunctions* self, HWND window,
+                                           int32_t word); /* 25 */
+  int32_t(GV_STDCALL* ListReportReferences)(IKX_GV_ExternalFunctions* self, void* pool,
+                                            void* subPool, const wchar_t* library,
+                                            const wchar_t* entry, void** outList); /* 26 */
+  int32_t(GV_STDCALL* Empty27)(IKX_GV_ExternalFunctions* self, int32_t ignored1, int32_t ignored2,
+                               int32_t ignored3, int32_t ignored4, int32_t ignored5); /* 27 */
+  int32_t(GV_STDCALL* Empty28)(IKX_GV_ExternalFunctions* self, int32_t ignored1,
+                               int32_t ignored2); /* 28 */
+  int32_t(GV_STDCALL* SubstituteSqlArguments)(IKX_GV_ExternalFunctions* self, void* pool,
+                                              const wchar_t* sql, void* transaction,
+                                              const GV_SqlArgumentList* arguments, int32_t* outStatus,
+                                              wchar_t** outText); /* 29 */
+  int32_t(GV_STDCALL* PoolFreeIfAny)(IKX_GV_ExternalFunctions* self, void* pool,
+                                     void* block); /* 30 */
+  int32_t(GV_STDCALL* GetOleManager)(IKX_GV_ExternalFunctions* self, HWND window,
+                                     void** out); /* 31 */
+  int32_t(GV_STDCALL* OleActiveObjectCommand)(IKX_GV_ExternalFunctions* self, HWND window,
+                                              int32_t argument); /* 32 */
+  int32_t(GV_STDCALL* OleUIDeactivate)(IKX_GV_ExternalFunctions* self, HWND window, int32_t noRetry,
+                                       void* data, int32_t* out);                       /* 33 */
+  int32_t(GV_STDCALL* OleFitActiveObject)(IKX_GV_ExternalFunctions* self, HWND window); /* 34 */
+  int32_t(GV_STDCALL* GetHostWordArray)(IKX_GV_ExternalFunctions* self, HWND window,
+                                        GVInstance* instance, void** outAddress); /* 35 */
+  int32_t(GV_STDCALL* LookupName)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                  const wchar_t* name, int32_t* outNumber); /* 36 */
+  int32_t(GV_STDCALL* GetDbErrorLength)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                        int32_t* outLength); /* 37 */
+  int32_t(GV_STDCALL* GetColumnTextAttributeLength)(IKX_GV_ExternalFunctions* self,
+                                                    GVInstance* instance, int32_t column,
+                                                    int32_t* outLength); /* 38 */
+  int32_t(GV_STDCALL* GetColumnTypeCode)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                         int32_t column, int32_t* outCode); /* 39 */
+  int32_t(GV_STDCALL* GetItemLength)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                     int32_t row, int32_t column, int32_t buffer, int32_t oldValue,
+                                     int32_t* outLength); /* 40 */
+  int32_t(GV_STDCALL* GetItemLengthByWindow)(IKX_GV_ExternalFunctions* self, HWND window,
+                                             int32_t row, int32_t column, int32_t buffer,
+                                             int32_t oldValue, int32_t* outLength); /* 41 */
+  int32_t(GV_STDCALL* GetItemStringLength)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                           int32_t row, int32_t column, int32_t optionA,
+                                           int32_t optionB, int32_t* outLength); /* 42 */
+  int32_t(GV_STDCALL* GetItemStringLengthByWindow)(IKX_GV_ExternalFunctions* self, HWND window,
+                                                   int32_t row, int32_t column, int32_t optionA,
+                                                   int32_t optionB, int32_t* outLength); /* 43 */
+  int32_t(GV_STDCALL* GetItemStringLengthEx)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                             int32_t row, int32_t column, int32_t optionA,
+                                             int32_t optionB, int32_t* outLength); /* 44 */
+  int32_t(GV_STDCALL* GetItemFormattedLength)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                              int32_t row, int32_t column, int32_t optionA,
+                                              int32_t optionB, int32_t* outLength); /* 45 */
+  int32_t(GV_STDCALL* GetTextLength)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                     int32_t* outLength); /* 46 */
+  int32_t(GV_STDCALL* GetTransTextLength1)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                           int32_t* outLength); /* 47 */
+  int32_t(GV_STDCALL* GetTransTextLength2)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                           int32_t* outLength); /* 48 */
+  int32_t(GV_STDCALL* GetTransTextLength3)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                           int32_t* outLength); /* 49 */
+  int32_t(GV_STDCALL* GetTransTextLength4)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                           int32_t* outLength); /* 50 */
+  int32_t(GV_STDCALL* GetTransTextLength5)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                           int32_t* outLength); /* 51 */
+  int32_t(GV_STDCALL* GetTransTextLength6)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                           int32_t* outLength); /* 52 */
+  int32_t(GV_STDCALL* GetTransTextLength7)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                           int32_t* outLength); /* 53 */
+  int32_t(GV_STDCALL* GetTransTextLength8)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                           int32_t* outLength); /* 54 */
+  int32_t(GV_STDCALL* GetValidateLength)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                         int32_t column, int32_t* outLength); /* 55 */
+  int32_t(GV_STDCALL* GetValueLength)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                      int32_t column, int32_t index, int32_t* outLength); /* 56 */
+  int32_t(GV_STDCALL* InitData)(IKX_GV_ExternalFunctions* self, GVInstance* instance);    /* 57 */
+  LRESULT(GV_STDCALL* RouteMessage)
+  (HWND window, GVInstance* instance, uint32_t message, WPARAM wparam,
+   LPARAM lparam); /* 58: the window in the object's place */
+  LRESULT(GV_STDCALL* RouteMessage2)
+  (HWND window, GVInstance* instance, uint32_t message, WPARAM wparam,
+   LPARAM lparam); /* 59: the window in the object's place */
+  int32_t(GV_STDCALL* SetWindowlessSwitch)(IKX_GV_ExternalFunctions* self, int32_t value,
+                                           int32_t* outOld); /* 60 */
+  int32_t(GV_STDCALL* GetLibraryEntryListLength)(IKX_GV_ExternalFunctions* self,
+                                                 const wchar_t* library,
+                                                 int32_t* outLength); /* 61 */
+  int32_t(GV_STDCALL* GetLibraryEntryList)(IKX_GV_ExternalFunctions* self, const wchar_t* library,
+                                           wchar_t* buffer, int32_t bufferLength); /* 62 */
+  int32_t(GV_STDCALL* GetLibraryEntryDetailsLength)(IKX_GV_ExternalFunctions* self,
+                                                    const wchar_t* library,
+                                                    int32_t* outLength); /* 63 */
+  int32_t(GV_STDCALL* GetLibraryEntryDetails)(IKX_GV_ExternalFunctions* self,
+                                              const wchar_t* library, wchar_t* buffer,
+                                              int32_t bufferLength); /* 64 */
+  int32_t(GV_STDCALL* GetEditWindow)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                     HWND* outWindow); /* 65 */
+  int32_t(GV_STDCALL* PrepareCreateRecord)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                           GVCreateRecord* record); /* 66 */
+  int32_t(GV_STDCALL* GetRichTextSettings)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                           void* settings); /* 67 */
+  int32_t(GV_STDCALL* AttachRichTextWindow)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                            HWND window); /* 68 */
+  int32_t(GV_STDCALL* LoadDataFromStorage)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                           void* storage, int32_t ignored); /* 69 */
+  int32_t(GV_STDCALL* GetPresentationCode)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                           int32_t* outCode); /* 70 */
+  int32_t(GV_STDCALL* ScrollCommand1325)(IKX_GV_ExternalFunctions* self,
+                                         GVInstance* instance); /* 71 */
+  int32_t(GV_STDCALL* SetReportWordA)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                      int32_t value); /* 72 */
+  int32_t(GV_STDCALL* SetDateNames)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                    const wchar_t* const* months1, const wchar_t* const* months2,
+                                    const wchar_t* const* days1,
+                                    const wchar_t* const* days2); /* 73 */
+  int32_t(GV_STDCALL* SetSecondTextOnReportTree)(IKX_GV_ExternalFunctions* self,
+                                                 GVInstance* instance,
+                                                 const wchar_t* text); /* 74 */
+  int32_t(GV_STDCALL* GetChildKind)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                    int32_t* outKind); /* 75 */
+  int32_t(GV_STDCALL* SetRightToLeft)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                      int32_t flag); /* 76 */
+  int32_t(GV_STDCALL* GetInstanceFlags)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                        int32_t* outFlags, int32_t ignored); /* 77 */
+  int32_t(GV_STDCALL* SetInstanceFlags)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                        int32_t flags, int32_t ignored); /* 78 */
+  int32_t(GV_STDCALL* GetGraphOption)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                      const wchar_t* name, int32_t* outFlag,
+                                      int32_t* outStatus); /* 79 */
+  int32_t(GV_STDCALL* HasRetrieveStatement)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                            int32_t* outFlag); /* 80 */
+  int32_t(GV_STDCALL* CheckDecimalText)(IKX_GV_ExternalFunctions* self, const wchar_t* text,
+                                        void* decimal, int32_t* outFlag); /* 81 */
+  int32_t(GV_STDCALL* DecimalToText)(IKX_GV_ExternalFunctions* self, const void* decimal,
+                                     wchar_t* buffer, int32_t* outFlag); /* 82 */
+  int32_t(GV_STDCALL* GetDataSourceKind)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                         int32_t* outKind); /* 83 */
+  int32_t(GV_STDCALL* PaintToDevice)(IKX_GV_ExternalFunctions* self, GVInstance* instance, HDC dc,
+                                     const RECT* rect); /* 84 */
+  int32_t(GV_STDCALL* SetWebStateWordA)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                        int32_t value); /* 85 */
+  int32_t(GV_STDCALL* GetColumnCount)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                      int16_t* outCount, int32_t* outStatus); /* 86 */
+  int32_t(GV_STDCALL* GetColumnNamePointer)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                            int32_t column, const wchar_t** outName,
+                                            int32_t ignored); /* 87 */
+  int32_t(GV_STDCALL* ExpressionDialog)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                        HWND owner, int32_t value, int32_t secondValue,
+                                        wchar_t** expression, int32_t* outStatus); /* 88 */
+  int32_t(GV_STDCALL* SaveDataToMemory)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                        void** outBlob, int32_t* outSize,
+                                        int32_t* outStatus); /* 89 */
+  int32_t(GV_STDCALL* LoadDataFromMemory)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                          const void* blob, int32_t length,
+                                          int32_t* outStatus); /* 90 */
+  int32_t(GV_STDCALL* WriteClientScriptLibrary)(IKX_GV_ExternalFunctions* self, const wchar_t* path,
+                                                int32_t optionsA, int32_t optionsB,
+                                                int32_t* outStatus); /* 91 */
+  int32_t(GV_STDCALL* SetModeBit40000000)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                          int32_t flag);                                    /* 92 */
+  int32_t(GV_STDCALL* RuntimeReset)(IKX_GV_ExternalFunctions* self);                        /* 93 */
+  int32_t(GV_STDCALL* RefreshGraphs)(IKX_GV_ExternalFunctions* self, GVInstance* instance); /* 94 */
+  int32_t(GV_STDCALL* SetReportWordB)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                      int32_t value); /* 95 */
+  int32_t(GV_STDCALL* GetSharePrimary)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                       GVInstance** outInstance); /* 96 */
+  int32_t(GV_STDCALL* IsNotSharing)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                    int32_t* outFlag); /* 97 */
+  int32_t(GV_STDCALL* SetReportWordC)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                      int32_t value); /* 98 */
+  int32_t(GV_STDCALL* SetExternalFunctionContext)(IKX_GV_ExternalFunctions* self,
+                                                  GVInstance* instance, int32_t value); /* 99 */
+  int32_t(GV_STDCALL* SetExternalFunctionHook)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                               void* hook); /* 100 */
+  int32_t(GV_STDCALL* SetExternalFunctionHookChecked)(IKX_GV_ExternalFunctions* self,
+                                                      GVInstance* instance, void* hook); /* 101 */
+  int32_t(GV_STDCALL* GetFunctionPrototypeListLength)(IKX_GV_ExternalFunctions* self, int32_t range,
+                                                      int32_t* outLength); /* 102 */
+  int32_t(GV_STDCALL* GetFunctionPrototypeList)(IKX_GV_ExternalFunctions* self, int32_t range,
+                                                wchar_t* buffer, int32_t bufferLength); /* 103 */
+  int32_t(GV_STDCALL* CheckExpression)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                       const wchar_t* text, int32_t expectedType, int32_t* outValid,
+                                       wchar_t* errorBuffer, int32_t errorLength); /* 104 */
+  int32_t(GV_STDCALL* VerifyFilter)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                    const wchar_t* text, int32_t* outValid, wchar_t* errorBuffer,
+                                    int32_t errorLength); /* 105 */
+  int32_t(GV_STDCALL* BuildRetrieveArgs)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                         const wchar_t* const* texts, int32_t count,
+                                         void** outArguments); /* 106 */
+  int32_t(GV_STDCALL* FreeRetrieveArgs)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                        void* arguments); /* 107 */
+  int32_t(GV_STDCALL* GetNestedReportChild)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                            const wchar_t* name, int32_t row, GVInstance** outChild,
+                                            HWND* outWindow); /* 108 */
+  int32_t(GV_STDCALL* GetChild)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                const wchar_t* name, GVInstance** outChild,
+                                HWND* outWindow); /* 109 */
+  int32_t(GV_STDCALL* ReleaseNestedChild)(IKX_GV_ExternalFunctions* self, int32_t ignored,
+                                          GVInstance* child, int32_t value); /* 110 */
+  int32_t(GV_STDCALL* GetCrosstabDefinition)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                             wchar_t*** outList1, int32_t* outCount1,
+                                             wchar_t*** outList2, int32_t* outCount2,
+                                             wchar_t*** outList3, int32_t* outCount3,
+                                             wchar_t*** outList4, int32_t* outCount4,
+                                             int32_t* outStatus); /* 111 */
+  int32_t(GV_STDCALL* SetRetrieveHook)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                       void* hook); /* 112 */
+  int32_t(GV_STDCALL* QueryModeAllowed)(IKX_GV_ExternalFunctions* self, const wchar_t* text,
+                                        int32_t* outFlag); /* 113 */
+  int32_t(GV_STDCALL* GenerateGridSyntax)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                          const wchar_t* text, void* settings,
+                                          wchar_t** outText); /* 114 */
+  int32_t(GV_STDCALL* PrepareCriteriaReport)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                             GVInstance* other); /* 115 */
+  int32_t(GV_STDCALL* CopyDataText)(IKX_GV_ExternalFunctions* self, void* target,
+                                    GVInstance* source); /* 116 */
+  int32_t(GV_STDCALL* GetModeBit2)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                   int32_t* outFlag); /* 117 */
+  int32_t(GV_STDCALL* AcceptCriteriaText)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                          int32_t row, int32_t column, const wchar_t* text,
+                                          int32_t* out); /* 118 */
+  int32_t(GV_STDCALL* QueryCriteriaText)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                         wchar_t** outText, int32_t row, int32_t column,
+                                         int32_t* out); /* 119 */
+  int32_t(GV_STDCALL* CountCursorColumns)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                          int16_t* outCount); /* 120 */
+  int32_t(GV_STDCALL* ListCursorColumnWindows)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                               HWND* outWindows);                      /* 121 */
+  int32_t(GV_STDCALL* HasGraph)(IKX_GV_ExternalFunctions* self, GVInstance* instance); /* 122 */
+  int32_t(GV_STDCALL* ListCursorColumnIds)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                           int32_t* outColumns); /* 123 */
+  int32_t(GV_STDCALL* GetWebStateWordB)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                        int32_t* outValue); /* 124 */
+  int32_t(GV_STDCALL* SetWebStateWordB)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                        int32_t value); /* 125 */
+  int32_t(GV_STDCALL* GraphObjectAtPoint)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                          const wchar_t* graph, int32_t x, int32_t y,
+                                          int32_t* outData, int32_t* outPart,
+                                          int32_t* outSeries); /* 126 */
+  int32_t(GV_STDCALL* GetBandHeight)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                     const wchar_t* band, int32_t row,
+                                     int32_t* outHeight); /* 127 */
+  int32_t(GV_STDCALL* GetRowExtraHeight)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                         int32_t row, int32_t* outHeight); /* 128 */
+  int32_t(GV_STDCALL* IsEmptyLayout)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                     int32_t* outFlag); /* 129 */
+  int32_t(GV_STDCALL* RemoveWebStateKey)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                         int32_t key); /* 130 */
+  int32_t(GV_STDCALL* InsertWebStateKey)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                         int32_t key); /* 131 */
+  int32_t(GV_STDCALL* SetWebStateText)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                       const wchar_t* text); /* 132 */
+  int32_t(GV_STDCALL* IsWebStateRowMarked)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                           int32_t row, int32_t level, int32_t* outFlag); /* 133 */
+  int32_t(GV_STDCALL* GetGroupLevelCount)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                          int32_t* outCount); /* 134 */
+  int32_t(GV_STDCALL* GenerateHTML)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                    const wchar_t* options, wchar_t** outText); /* 135 */
+  int32_t(GV_STDCALL* SetModeBit8000000)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                         int32_t flag); /* 136 */
+  int32_t(GV_STDCALL* GetModeBit8000000)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                         int32_t* outFlag); /* 137 */
+  int32_t(GV_STDCALL* Empty138)(IKX_GV_ExternalFunctions* self, int32_t ignored1, int32_t ignored2,
+                                int32_t ignored3, int32_t ignored4); /* 138 */
+  int32_t(GV_STDCALL* Empty139)(IKX_GV_ExternalFunctions* self, int32_t ignored1,
+                                int32_t ignored2);                                /* 139 */
+  int32_t(GV_STDCALL* Empty140)(IKX_GV_ExternalFunctions* self);                  /* 140 */
+  int32_t(GV_STDCALL* Empty141)(IKX_GV_ExternalFunctions* self);                  /* 141 */
+  int32_t(GV_STDCALL* Empty142)(IKX_GV_ExternalFunctions* self, int32_t ignored); /* 142 */
+  int32_t(GV_STDCALL* Empty143)(IKX_GV_ExternalFunctions* self, int32_t ignored1, int32_t ignored2,
+                                int32_t ignored3);                                      /* 143 */
+  int32_t(GV_STDCALL* RuntimeNotify)(IKX_GV_ExternalFunctions* self, int32_t argument); /* 144 */
+  int32_t(GV_STDCALL* AppendEmptyRows)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                       int32_t bufferKind, int32_t count); /* 145 */
+  int32_t(GV_STDCALL* GetDataSourceKindMapped)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                               int32_t* outKind); /* 146 */
+  int32_t(GV_STDCALL* ClearReportWordD)(IKX_GV_ExternalFunctions* self,
+                                        GVInstance* instance); /* 147 */
+  int32_t(GV_STDCALL* GetReportWordD)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                      int32_t* outFlag); /* 148 */
+  int32_t(GV_STDCALL* SetControlWordA)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                       int32_t value); /* 149 */
+  int32_t(GV_STDCALL* SetReportWordE)(IKX_GV_ExternalFunctions* self,
+                                      GVInstance* instance); /* 150 */
+  int32_t(GV_STDCALL* SetControlWordB)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                       int32_t value); /* 151 */
+} IKX_GV_ExternalFunctionsVtbl;
+struct IKX_GV_ExternalFunctions {
+  const IKX_GV_ExternalFunctionsVtbl* lpVtbl;
+};
+GV_STATIC_ASSERT(sizeof(IKX_GV_ExternalFunctionsVtbl) == 152 * sizeof(void*), "152 slots");
+#define GV_ORDINAL_CreateExternalFunctions 100
+typedef IKX_GV_ExternalFunctions*(GV_STDCALL* GV_PFN_CreateExternalFunctions)(void);
+
+/* Slots whose operation comes with a later issue: they keep their argument count and their
+ * null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result argument (a null pointer
+ * where it is a text, window or block) and return 1. */
+#define GV_EXTERNAL_STUB_SLOTS                                                                  \
+  2, 3, 22, 23, 24, 25, 31, 32, 33, 34, 58, 59, 65, 67, 68, 71, 84, 85, 91, 111, 114, 124, 125, \
+      130, 131, 132, 133, 134, 135
+/* Report-file and storage-blob slots: until report files come they store -1 in their status
+ * (slots 5 and 69 return it; slot 8 stores a null instance) and return 1. */
+#define GV_EXTERNAL_FILE_STUB_SLOTS 5, 8, 69, 89, 90
+/* Slots that check their handle although they work on the instance record alone: a null
+ * handle returns 0 and leaves the result argument as it was (slot 96 stores null). */
+#define GV_EXTERNAL_CHECKED_SLOTS 96, 97, 136, 137, 147, 148, 149, 150, 151
+
 /* ==== transaction function table (GV_CreateTransactionFunctions, 102) ====== */
+
+/* Connecting and disconnecting a transaction for the host, and the few operations on a live
+ * transaction record it needs. The record (kxcommon's transaction record, handled here as
+ * void*) lives in a pool of its own from slot 1 to slot 2. Slots return 1 when done, 0 for a
+ * missing record or argument. */
+typedef struct IGV_TransactionFunctions IGV_TransactionFunctions;
+typedef struct IGV_TransactionFunctionsVtbl {
+  int32_t(GV_STDCALL* Release)(IGV_TransactionFunctions* self); /* 0 */
+  /* Fills params' codes and texts; a failed connect stores a null record and returns 1. */
+  int32_t(GV_STDCALL* Connect)(IGV_TransactionFunctions* self, GVTransactionParams* params,
+                               void** outTransaction); /* 1 */
+  int32_t(GV_STDCALL* Disconnect)(IGV_TransactionFunctions* self, void* transaction,
+                                  GVTransactionParams* params); /* 2: params may be null */
+  int32_t(GV_STDCALL* Commit)(IGV_TransactionFunctions* self, void* transaction);           /* 3 */
+  int32_t(GV_STDCALL* Rollback)(IGV_TransactionFunctions* self, void* transaction);         /* 4 */
+  int32_t(GV_STDCALL* BeginTransaction)(IGV_TransactionFunctions* self, void* transaction); /* 5 */
+  int32_t(GV_STDCALL* RequestWithArgument)(IGV_TransactionFunctions* self, void* transaction,
+                                           int32_t argument); /* 6 */
+  int32_t(GV_STDCALL* RequestValue)(IGV_TransactionFunctions* self, void* transaction,
+                                    int32_t argument, int32_t* outValue); /* 7 */
+  int32_t(GV_STDCALL* FreeBlock)(IGV_TransactionFunctions* self, void* transaction,
+                                 void* block); /* 8 */
+  int32_t(GV_STDCALL* GetErrorCode)(IGV_TransactionFunctions* self, void* transaction,
+                                    int32_t* outCode); /* 9 */
+  int32_t(GV_STDCALL* GetSecondCode)(IGV_TransactionFunctions* self, void* transaction,
+                                     int32_t* outCode); /* 10 */
+  int32_t(GV_STDCALL* GetRecordIfValid)(IGV_TransactionFunctions* self, void* transaction,
+                                        void** outTransaction); /* 11 */
+  int32_t(GV_STDCALL* GetValueIfValid)(IGV_TransactionFunctions* self, void* transaction,
+                                       int32_t* outValue); /* 12 */
+  int32_t(GV_STDCALL* GetAnswerText)(IGV_TransactionFunctions* self, void* transaction,
+                                     const wchar_t** outText); /* 13 */
+} IGV_TransactionFunctionsVtbl;
+struct IGV_TransactionFunctions {
+  const IGV_TransactionFunctionsVtbl* lpVtbl;
+};
+GV_STATIC_ASSERT(sizeof(IGV_TransactionFunctionsVtbl) == 14 * sizeof(void*), "14 slots");
+#define GV_ORDINAL_GV_CreateTransactionFunctions 102
+/* Stores the new object and returns 1; stores null and returns 0 when it cannot be made. */
+typedef int32_t(GV_STDCALL* GV_PFN_GV_CreateTransactionFunctions)(
+    IGV_TransactionFunctions** outObject);
 
 /* ==== graph function tables (ordinals 103 and 104) ========================= */
 
+/* The report-graph table (103) and the stand-alone graph table (104) come with the graph
+ * issue; until then both factories store null and return 0. */
+typedef struct IGV_GraphFunctions IGV_GraphFunctions;
+typedef struct IKX_GV_GraphFunctions IKX_GV_GraphFunctions;
+#define GV_ORDINAL_GV_CreateGraphFunctions 103
+typedef int32_t(GV_STDCALL* GV_PFN_GV_CreateGraphFunctions)(IGV_GraphFunctions** outObject);
+#define GV_ORDINAL_CreateGraphFunctions 104
+typedef int32_t(GV_STDCALL* GV_PFN_CreateGraphFunctions)(IKX_GV_GraphFunctions** outObject);
+
 /* ==== IGridvaleFunctions ==================================================== */
+
+/* The static Gridvale functions object: row and item access on an instance for a
+ * component outside the engine (gvGetGridvaleFunctions gives it). No reference count:
+ * AddRef and Release answer 1 and the object is never freed. Results are COM codes:
+ * S_OK, E_FAIL for a null instance or a failed operation, E_NOINTERFACE. The EmptyN
+ * slots take their stated number of values and do nothing (S_OK). */
+typedef struct IGridvaleFunctions IGridvaleFunctions;
+typedef struct IGridvaleFunctionsVtbl {
+  HRESULT(GV_STDCALL* QueryInterface)(IGridvaleFunctions* self, const IID* iid, void** object); /* 0 */
+  ULONG(GV_STDCALL* AddRef)(IGridvaleFunctions* self); /* 1 */
+  ULONG(GV_STDCALL* Release)(IGridvaleFunctions* self); /* 2 */
+  HRESULT(GV_STDCALL* IsItemNull)(IGridvaleFunctions* self, GVInstance* instance, int32_t row, int32_t column, int32_t buffer, int32_t original, int32_t* isNull); /* 3: -1 null, 0 not */
+  HRESULT(GV_STDCALL* Empty4)(IGridvaleFunctions* self, int32_t, int32_t, int32_t, int32_t); /* 4 */
+  HRESULT(GV_STDCALL* InsertRow)(IGridvaleFunctions* self, GVInstance* instance, int32_t beforeRow, int32_t second, int32_t* newRow); /* 5 */
+  HRESULT(GV_STDCALL* DeleteRow)(IGridvaleFunctions* self, GVInstance* instance, int32_t row, int32_t second); /* 6 */
+  HRESULT(GV_STDCALL* ColumnCount)(IGridvaleFunctions* self, GVInstance* instance, int32_t* count); /* 7 */
+  HRESULT(GV_STDCALL* SetItemStatus)(IGridvaleFunctions* self, GVInstance* instance, int32_t row, int32_t column, int32_t buffer, int32_t status); /* 8 */
+  HRESULT(GV_STDCALL* Empty9)(IGridvaleFunctions* self, int32_t); /* 9 */
+  HRESULT(GV_STDCALL* Empty10)(IGridvaleFunctions* self, int32_t); /* 10 */
+  HRESULT(GV_STDCALL* Empty11)(IGridvaleFunctions* self, int32_t, int32_t); /* 11 */
+  HRESULT(GV_STDCALL* Empty12)(IGridvaleFunctions* self, int32_t, int32_t); /* 12 */
+  HRESULT(GV_STDCALL* Empty13)(IGridvaleFunctions* self, int32_t, int32_t, int32_t, int32_t); /* 13 */
+  HRESULT(GV_STDCALL* Empty14)(IGridvaleFunctions* self, int32_t); /* 14 */
+  HRESULT(GV_STDCALL* SetItemDouble)(IGridvaleFunctions* self, GVInstance* instance, int32_t row, int32_t column, int32_t buffer, double value); /* 15: the value by value */
+  HRESULT(GV_STDCALL* Empty16)(IGridvaleFunctions* self, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t); /* 16 */
+  HRESULT(GV_STDCALL* Empty17)(IGridvaleFunctions* self, int32_t, int32_t, int32_t, int32_t, int32_t); /* 17 */
+  HRESULT(GV_STDCALL* SetItemString)(IGridvaleFunctions* self, GVInstance* instance, int32_t row, int32_t column, int32_t buffer, const wchar_t* text); /* 18 */
+  HRESULT(GV_STDCALL* RowCount)(IGridvaleFunctions* self, GVInstance* instance, int32_t* count); /* 19 */
+  HRESULT(GV_STDCALL* FilteredCount)(IGridvaleFunctions* self, GVInstance* instance, int32_t* count); /* 20 */
+  HRESULT(GV_STDCALL* DeletedCount)(IGridvaleFunctions* self, GVInstance* instance, int32_t* count); /* 21 */
+  HRESULT(GV_STDCALL* GetItemString)(IGridvaleFunctions* self, GVInstance* instance, int32_t row, int32_t column, int32_t buffer, int32_t original, BSTR* text); /* 22: freed with SysFreeString */
+  HRESULT(GV_STDCALL* Empty23)(IGridvaleFunctions* self, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t); /* 23 */
+  HRESULT(GV_STDCALL* Empty24)(IGridvaleFunctions* self, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t); /* 24 */
+  HRESULT(GV_STDCALL* Empty25)(IGridvaleFunctions* self, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t); /* 25 */
+  HRESULT(GV_STDCALL* GetItemStatus)(IGridvaleFunctions* self, GVInstance* instance, int32_t row, int32_t column, int32_t buffer, int16_t* status); /* 26 */
+  HRESULT(GV_STDCALL* GetColumnTypeCode)(IGridvaleFunctions* self, GVInstance* instance, int32_t column, int16_t* code); /* 27 */
+  HRESULT(GV_STDCALL* GetColumnNumber)(IGridvaleFunctions* self, GVInstance* instance, const wchar_t* name, int32_t* number); /* 28 */
+  HRESULT(GV_STDCALL* Empty29)(IGridvaleFunctions* self, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t); /* 29 */
+} IGridvaleFunctionsVtbl;
+struct IGridvaleFunctions { const IGridvaleFunctionsVtbl* lpVtbl; };
+GV_STATIC_ASSERT(sizeof(IGridvaleFunctionsVtbl) == 30 * sizeof(void*), "30 slots");
+/* The interface id {A0BDF675-0B33-491E-B987-ED428F74D209}. */
+static const IID IID_IGridvaleFunctions = {
+    0xA0BDF675, 0x0B33, 0x491E, {0xB9, 0x87, 0xED, 0x42, 0x8F, 0x74, 0xD2, 0x09}};
+/* The reserved slots, which do nothing. */
+#define GV_GRIDVALE_FUNCTIONS_EMPTY_SLOTS 4, 9, 10, 11, 12, 13, 14, 16, 17, 23, 24, 25, 29
 
 /* ==== window-handle entry points (by name, from ordinal 200) =============== */
 
+/* Entry points keyed by a control window (or, where named, an instance or the report
+ * object), exported by name at these ordinals. A window that is no report control gives
+ * -5 unless the comment says otherwise; results of the engine's operations pass through.
+ * The memory-image, storage, HTML, text, OLE, crosstab and expression-dialog entry
+ * points are stubs until their issues: they give -5 (gvWndGenerateTextMode2 -1,
+ * gvWndCrosstabDialog 0) and change nothing. */
+/* new pool string: the object's name (at most 390 characters), "#index", or "gridvale" */
+#define GV_ORDINAL_gvGetObjectName 200
+typedef wchar_t*(GV_STDCALL* GV_PFN_gvGetObjectName)(GVInstance*, void*, int32_t);
+/* 0; -5 bad window or null out pointer; the name is a new pool string */
+#define GV_ORDINAL_gvWndGetObjectAtPoint 201
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetObjectAtPoint)(HWND, int32_t, int32_t, wchar_t**, int32_t*);
+/* 1 when a row lies at the point, else 0 */
+#define GV_ORDINAL_gvWndRowColumnAtPoint 202
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndRowColumnAtPoint)(HWND, int32_t, int32_t, int32_t*, int16_t*);
+/* 1 when no object lies at the point, 0 when one does (0 for a bad window) */
+#define GV_ORDINAL_gvWndObjectAtPoint 203
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndObjectAtPoint)(HWND, int32_t, int32_t);
+/* 0; -5; -6 no object of that name; point: two words, made relative to the object */
+#define GV_ORDINAL_gvWndPointToObject 204
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndPointToObject)(HWND, const wchar_t*, int32_t*, int32_t);
+/* 1; -5; the text needs room for 40 characters */
+#define GV_ORDINAL_gvWndGetBandAtPointer 205
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetBandAtPointer)(HWND, wchar_t*);
+/* 1; -5; the text needs room for 430 characters */
+#define GV_ORDINAL_gvWndGetObjectAtPointer 206
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetObjectAtPointer)(HWND, wchar_t*);
+/* 0; -2; -5 */
+#define GV_ORDINAL_gvWndAutoSizeColumn 207
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndAutoSizeColumn)(HWND, int32_t, int32_t, int32_t, const wchar_t*);
+/* the control's answer; 0 when the window is no report control */
+#define GV_ORDINAL_gvWndSendMessage 208
+typedef LRESULT(GV_STDCALL* GV_PFN_gvWndSendMessage)(HWND, UINT, WPARAM, LPARAM);
+/* 0; -5 */
+#define GV_ORDINAL_gvSetLibraryList 209
+typedef int32_t(GV_STDCALL* GV_PFN_gvSetLibraryList)(GVInstance*, const wchar_t* const*, int32_t);
+/* 0; -7 does not compile; -5 */
+#define GV_ORDINAL_gvWndCheckExpression 210
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndCheckExpression)(HWND, const wchar_t*);
+/* 1 accepted; 0 unknown or clashing (reference: GVDataReference) */
+#define GV_ORDINAL_gvParseDataDesignator 211
+typedef int32_t(GV_STDCALL* GV_PFN_gvParseDataDesignator)(void*, void*, const wchar_t*);
+/* 0; -5: stores the answer to the notification being handled */
+#define GV_ORDINAL_gvWndSetOwnerValue 212
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetOwnerValue)(HWND, int32_t, GVInstance*);
+/* options taken as 16 bits; *length: the capacity on entry, the length on return */
+#define GV_ORDINAL_gvWndGetItemString 213
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetItemString)(HWND, int32_t, int32_t, int32_t, int32_t, wchar_t*, int32_t*);
+/* options taken as 32 bits */
+#define GV_ORDINAL_gvWndGetItemStringAlt 214
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetItemStringAlt)(HWND, int32_t, int32_t, int32_t, int32_t, wchar_t*, int32_t*);
+/* text: a new block of the pool (null: the instance's); the further word is not used */
+#define GV_ORDINAL_gvWndGetItemStringEx 215
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetItemStringEx)(HWND, int32_t, int32_t, wchar_t**, int32_t, int32_t, int32_t, int32_t*, void*, void*);
+/* value: a double */
+#define GV_ORDINAL_gvWndGetItemValue 216
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetItemValue)(HWND, int32_t, int32_t, void*, int32_t, int32_t);
+/* value: a 12-byte date-time */
+#define GV_ORDINAL_gvWndGetItemDate 217
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetItemDate)(HWND, int32_t, int32_t, void*, int32_t, int32_t);
+/* value: a 16-byte decimal */
+#define GV_ORDINAL_gvWndGetItemDecimal 218
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetItemDecimal)(HWND, int32_t, int32_t, void*, int32_t, int32_t);
+#define GV_ORDINAL_gvWndGetItemLength 219
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetItemLength)(HWND, int32_t, int32_t, int32_t, int32_t);
+#define GV_ORDINAL_gvWndGetItemLengthAlt 220
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetItemLengthAlt)(HWND, int32_t, int32_t, int32_t, int32_t);
+#define GV_ORDINAL_gvWndGetItemStatus 221
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetItemStatus)(HWND, int32_t, int32_t, int32_t);
+#define GV_ORDINAL_gvWndGetColumnType 222
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetColumnType)(HWND, int32_t);
+#define GV_ORDINAL_gvWndGetColumnValueKind 223
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetColumnValueKind)(HWND, int32_t);
+#define GV_ORDINAL_gvWndSetItemString 224
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetItemString)(HWND, int32_t, int32_t, const wchar_t*);
+#define GV_ORDINAL_gvWndSetItemDouble 225
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetItemDouble)(HWND, int32_t, int32_t, const double*);
+/* value: a 12-byte date-time */
+#define GV_ORDINAL_gvWndSetItemDate 226
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetItemDate)(HWND, int32_t, int32_t, const void*);
+/* value: a 16-byte decimal */
+#define GV_ORDINAL_gvWndSetItemDecimal 227
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetItemDecimal)(HWND, int32_t, int32_t, const void*);
+#define GV_ORDINAL_gvWndSetItemReal 228
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetItemReal)(HWND, int32_t, int32_t, float);
+#define GV_ORDINAL_gvWndSetItemLong 229
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetItemLong)(HWND, int32_t, int32_t, int32_t);
+#define GV_ORDINAL_gvWndSetItemULong 230
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetItemULong)(HWND, int32_t, int32_t, uint32_t);
+#define GV_ORDINAL_gvWndSetItemNull 231
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetItemNull)(HWND, int32_t, int32_t);
+#define GV_ORDINAL_gvWndSetItemStatus 232
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetItemStatus)(HWND, int32_t, int32_t, int32_t, int32_t);
+#define GV_ORDINAL_gvWndRowId 233
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndRowId)(HWND, int32_t, int32_t);
+#define GV_ORDINAL_gvWndRowFromId 234
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndRowFromId)(HWND, int32_t, int32_t);
+#define GV_ORDINAL_gvWndNextModifiedRow 235
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndNextModifiedRow)(HWND, int32_t, int32_t);
+#define GV_ORDINAL_gvWndFindRow 236
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndFindRow)(HWND, const wchar_t*, int32_t, int32_t);
+#define GV_ORDINAL_gvWndFindGroupChange 237
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndFindGroupChange)(HWND, int32_t, int32_t);
+/* columnName: 256 characters, or null */
+#define GV_ORDINAL_gvWndFindRequired 238
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndFindRequired)(HWND, int32_t, int32_t*, int32_t*, wchar_t*, int32_t);
+#define GV_ORDINAL_gvWndGetCurrentPosition 239
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetCurrentPosition)(HWND, int32_t*, int32_t*);
+/* the number, or with the flag the name (a pointer) */
+#define GV_ORDINAL_gvWndCurrentColumn 240
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndCurrentColumn)(HWND, int32_t);
+#define GV_ORDINAL_gvWndSetCurrentCell 241
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetCurrentCell)(HWND, int32_t, int32_t);
+#define GV_ORDINAL_gvWndGetEditText 242
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetEditText)(HWND, wchar_t*, int32_t);
+#define GV_ORDINAL_gvWndGetEditTextLength 243
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetEditTextLength)(HWND);
+#define GV_ORDINAL_gvWndSetEditText 244
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetEditText)(HWND, const wchar_t*);
+#define GV_ORDINAL_gvWndGetValidationRule 245
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetValidationRule)(HWND, int32_t, wchar_t*, int32_t);
+#define GV_ORDINAL_gvWndGetValidationRuleLength 246
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetValidationRuleLength)(HWND, int32_t);
+#define GV_ORDINAL_gvWndSetValidationRule 247
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetValidationRule)(HWND, int32_t, const wchar_t*);
+#define GV_ORDINAL_gvWndGetValueListItem 248
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetValueListItem)(HWND, int32_t, wchar_t*, int32_t, int32_t);
+#define GV_ORDINAL_gvWndGetValueListItemLength 249
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetValueListItemLength)(HWND, int32_t, int32_t);
+#define GV_ORDINAL_gvWndSetValueListItem 250
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetValueListItem)(HWND, int32_t, const wchar_t*, int32_t);
+#define GV_ORDINAL_gvWndClearColumnValues 251
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndClearColumnValues)(HWND, int32_t);
+#define GV_ORDINAL_gvWndSetColumnExpression 252
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetColumnExpression)(HWND, int32_t, const wchar_t*);
+#define GV_ORDINAL_gvWndGetColumnObjectText 253
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetColumnObjectText)(HWND, int32_t, wchar_t*, int32_t);
+#define GV_ORDINAL_gvWndGetColumnObjectTextLength 254
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetColumnObjectTextLength)(HWND, int32_t);
+#define GV_ORDINAL_gvWndLookupName 255
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndLookupName)(HWND, const wchar_t*);
+#define GV_ORDINAL_gvWndMoveObjectToBand 256
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndMoveObjectToBand)(HWND, const wchar_t*, const wchar_t*, int32_t);
+#define GV_ORDINAL_gvWndGetTransactionText1 257
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetTransactionText1)(HWND, wchar_t*, int32_t);
+#define GV_ORDINAL_gvWndGetTransactionTextLength1 258
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetTransactionTextLength1)(HWND);
+#define GV_ORDINAL_gvWndSetTransactionText1 259
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetTransactionText1)(HWND, const wchar_t*);
+#define GV_ORDINAL_gvWndGetTransactionText2 260
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetTransactionText2)(HWND, wchar_t*, int32_t);
+#define GV_ORDINAL_gvWndGetTransactionTextLength2 261
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetTransactionTextLength2)(HWND);
+#define GV_ORDINAL_gvWndSetTransactionText2 262
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetTransactionText2)(HWND, const wchar_t*);
+#define GV_ORDINAL_gvWndGetTransactionText3 263
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetTransactionText3)(HWND, wchar_t*, int32_t);
+#define GV_ORDINAL_gvWndGetTransactionTextLength3 264
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetTransactionTextLength3)(HWND);
+#define GV_ORDINAL_gvWndSetTransactionText3 265
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetTransactionText3)(HWND, const wchar_t*);
+#define GV_ORDINAL_gvWndGetTransactionText4 266
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetTransactionText4)(HWND, wchar_t*, int32_t);
+#define GV_ORDINAL_gvWndGetTransactionTextLength4 267
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetTransactionTextLength4)(HWND);
+#define GV_ORDINAL_gvWndSetTransactionText4 268
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetTransactionText4)(HWND, const wchar_t*);
+#define GV_ORDINAL_gvWndGetTransactionText5 269
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetTransactionText5)(HWND, wchar_t*, int32_t);
+#define GV_ORDINAL_gvWndGetTransactionTextLength5 270
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetTransactionTextLength5)(HWND);
+#define GV_ORDINAL_gvWndSetTransactionText5 271
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetTransactionText5)(HWND, const wchar_t*);
+#define GV_ORDINAL_gvWndGetTransactionText6 272
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetTransactionText6)(HWND, wchar_t*, int32_t);
+#define GV_ORDINAL_gvWndGetTransactionTextLength6 273
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetTransactionTextLength6)(HWND);
+#define GV_ORDINAL_gvWndSetTransactionText6 274
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetTransactionText6)(HWND, const wchar_t*);
+#define GV_ORDINAL_gvWndGetTransactionText7 275
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetTransactionText7)(HWND, wchar_t*, int32_t);
+#define GV_ORDINAL_gvWndGetTransactionTextLength7 276
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetTransactionTextLength7)(HWND);
+#define GV_ORDINAL_gvWndSetTransactionText7 277
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetTransactionText7)(HWND, const wchar_t*);
+#define GV_ORDINAL_gvWndGetTransactionText8 278
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetTransactionText8)(HWND, wchar_t*, int32_t);
+#define GV_ORDINAL_gvWndGetTransactionTextLength8 279
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetTransactionTextLength8)(HWND);
+#define GV_ORDINAL_gvWndSetTransactionText8 280
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetTransactionText8)(HWND, const wchar_t*);
+#define GV_ORDINAL_gvWndGetTableText 281
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetTableText)(HWND, wchar_t*, int32_t);
+#define GV_ORDINAL_gvWndGetTableTextLength 282
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetTableTextLength)(HWND);
+#define GV_ORDINAL_gvWndEndDbRequest 283
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndEndDbRequest)(HWND);
+#define GV_ORDINAL_gvWndSetTransaction 284
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetTransaction)(HWND, void*);
+#define GV_ORDINAL_gvWndResetTransaction 285
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndResetTransaction)(HWND);
+/* the retrieve with an argument block of count arguments */
+#define GV_ORDINAL_gvWndRetrieve 286
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndRetrieve)(HWND, const void*, int32_t);
+#define GV_ORDINAL_gvWndResetUpdate 287
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndResetUpdate)(HWND);
+#define GV_ORDINAL_gvWndGroupCalc 288
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGroupCalc)(HWND);
+#define GV_ORDINAL_gvWndGetChanges 289
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetChanges)(HWND, void**, int32_t, int32_t*);
+#define GV_ORDINAL_gvWndSetChanges 290
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetChanges)(HWND, const void*, int32_t);
+#define GV_ORDINAL_gvWndShareData 291
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndShareData)(HWND, HWND);
+#define GV_ORDINAL_gvWndShareDataOff 292
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndShareDataOff)(HWND);
+#define GV_ORDINAL_gvWndRowsDiscard 293
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndRowsDiscard)(HWND, int32_t, int32_t, int32_t);
+#define GV_ORDINAL_gvWndRowsTransfer 294
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndRowsTransfer)(HWND, int32_t, int32_t, int32_t, HWND, int32_t, int32_t, int32_t);
+#define GV_ORDINAL_gvWndSetDetailHeight 295
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetDetailHeight)(HWND, int32_t, int32_t, int32_t);
+#define GV_ORDINAL_gvWndOleActivateCell 296
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndOleActivateCell)(HWND, int32_t, int32_t, int32_t);
+#define GV_ORDINAL_gvWndSaveToStorage 297
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSaveToStorage)(HWND, void*, int32_t);
+#define GV_ORDINAL_gvWndSaveToMemoryImage 298
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSaveToMemoryImage)(HWND, void**, int32_t*);
+#define GV_ORDINAL_gvWndCreateFromMemoryImage 299
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndCreateFromMemoryImage)(HWND, const void*, void*, int32_t, void**, GVInstance**);
+#define GV_ORDINAL_gvWndLoadAnsiData 300
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndLoadAnsiData)(void*, HWND);
+#define GV_ORDINAL_gvLoadAnsiData 301
+typedef int32_t(GV_STDCALL* GV_PFN_gvLoadAnsiData)(void*, GVInstance*);
+#define GV_ORDINAL_gvWndGenerateXHTML 302
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGenerateXHTML)(HWND, void*);
+#define GV_ORDINAL_gvWndGenerateHTMLParts 303
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGenerateHTMLParts)(HWND, void*, void*, void*, void*, void*, void*, void*);
+#define GV_ORDINAL_gvWndGenerateTextMode2 304
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGenerateTextMode2)(HWND, void*, void*, void*, void*);
+#define GV_ORDINAL_gvWndApplyWebContext 305
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndApplyWebContext)(HWND, void*);
+#define GV_ORDINAL_gvWndGetExternalFunctionHook 306
+typedef void*(GV_STDCALL* GV_PFN_gvWndGetExternalFunctionHook)(HWND);
+#define GV_ORDINAL_gvWndCrosstabDialog 307
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndCrosstabDialog)(HWND);
+#define GV_ORDINAL_gvWndExpressionDialog 308
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndExpressionDialog)(HWND, HWND, int32_t, void*, int32_t);
+#define GV_ORDINAL_gvWndExpressionDialogAlt 309
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndExpressionDialogAlt)(HWND, HWND, int32_t, void*, int32_t);
+#define GV_ORDINAL_gvWndSetStyle 310
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetStyle)(HWND, uint32_t);
+#define GV_ORDINAL_gvWndSetDisplayMode 311
+typedef void(GV_STDCALL* GV_PFN_gvWndSetDisplayMode)(HWND, int32_t);
+#define GV_ORDINAL_gvWndGetInstance 312
+typedef GVInstance*(GV_STDCALL* GV_PFN_gvWndGetInstance)(HWND);
+#define GV_ORDINAL_gvGetInstanceAddress 313
+typedef void*(GV_STDCALL* GV_PFN_gvGetInstanceAddress)(HWND, GVInstance*);
+#define GV_ORDINAL_gvWndSetSwitch 314
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetSwitch)(HWND, int32_t);
+#define GV_ORDINAL_gvWndSetHostWord 315
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetHostWord)(HWND, int32_t);
+#define GV_ORDINAL_gvSetInstanceWord 316
+typedef int32_t(GV_STDCALL* GV_PFN_gvSetInstanceWord)(GVInstance*, int32_t);
+#define GV_ORDINAL_gvWndSetNotifyWords 317
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetNotifyWords)(int32_t, HWND, int32_t, uint32_t, GVInstance*);
+#define GV_ORDINAL_gvWndGetAuxWord 318
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetAuxWord)(HWND);
+#define GV_ORDINAL_gvWndGetReportCounterA 319
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetReportCounterA)(HWND);
+#define GV_ORDINAL_gvWndGetReportCounterB 320
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetReportCounterB)(HWND);
+#define GV_ORDINAL_gvWndGetHostText 321
+typedef wchar_t*(GV_STDCALL* GV_PFN_gvWndGetHostText)(HWND);
+#define GV_ORDINAL_gvGetInstanceBit7 322
+typedef int32_t(GV_STDCALL* GV_PFN_gvGetInstanceBit7)(GVInstance*);
+#define GV_ORDINAL_gvWndSetBufferText 323
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetBufferText)(HWND, const wchar_t*);
+#define GV_ORDINAL_gvWndFreeBlock 324
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndFreeBlock)(HWND, void*);
+#define GV_ORDINAL_gvWndStub 325
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndStub)(HWND, int32_t);
+#define GV_ORDINAL_gvReleaseRuntime 326
+typedef void(GV_STDCALL* GV_PFN_gvReleaseRuntime)(GVInstance*);
+#define GV_ORDINAL_gvReportStyleCode 327
+typedef int32_t(GV_STDCALL* GV_PFN_gvReportStyleCode)(void*);
+#define GV_ORDINAL_gvReportControlWindow 328
+typedef HWND(GV_STDCALL* GV_PFN_gvReportControlWindow)(void*);
+#define GV_ORDINAL_gvWndGetLayoutWidthPixels 329
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetLayoutWidthPixels)(HWND);
+#define GV_ORDINAL_gvExtendBufferToRow 330
+typedef int32_t(GV_STDCALL* GV_PFN_gvExtendBufferToRow)(void*, GVInstance*, void*, int32_t);
+#define GV_ORDINAL_gvCompareColumnObjects 331
+typedef int32_t(GV_STDCALL* GV_PFN_gvCompareColumnObjects)(const void*, const void*);
+#define GV_ORDINAL_gvGetGridvaleFunctions 332
+typedef IGridvaleFunctions*(GV_STDCALL* GV_PFN_gvGetGridvaleFunctions)(void);
+
 /* ==== loaders and savers (by name, from ordinal 400) ======================= */
 
+/* Loaders create a window-less instance (destroyed with external slot 15, or attached to
+ * a control); they give null on any failure and leave nothing allocated.
+ *
+ * Library entries: a report is stored in a library as two entries, NAME.gvo and its
+ * companion NAME.bin. The .bin entry holds the whole binary object image; the .gvo entry
+ * holds the image's first 12 bytes (tag and version, byte-order mark, block count), so
+ * that a listing of "\.gvo$" names the reports and a loader refuses an old image before
+ * it reads the body. An entry name without a period gets ".gvo" appended; the companion
+ * is the name with its extension replaced by ".bin". The libraries are searched in list
+ * order; with a run-time context only a one-library list is accepted.
+ *
+ * QFR report files and storages come with the report-file support: until then the QFR
+ * loaders give null, gvLoadDataFromStorage and the QFR savers give -1 (-5 for a null
+ * storage or path), gvGetQFRDataVersion gives -1, and gvLoadOleObjectsFromFile and
+ * gvAttachQFRFile do nothing. */
+
+/* The image record of gvLoadMemory: the image's first two 32-bit header words as they
+ * lie in memory (the tag letters and the first version digit; the other three version
+ * digits and the writer's byte-order mark), the block count, and the blocks, each a
+ * 32-bit length and that many bytes, one after the other. The version must read 1700 or
+ * more; count and lengths are in the writer's byte order. */
+typedef struct GV_MemoryImage {
+  uint32_t header1;
+  uint32_t header2;
+  uint32_t count;
+  const void* chunks;
+} GV_MemoryImage;
+GV_STATIC_ASSERT(offsetof(GV_MemoryImage, header1) == 0, "image header 1");
+GV_STATIC_ASSERT(offsetof(GV_MemoryImage, header2) == 4, "image header 2");
+GV_STATIC_ASSERT(offsetof(GV_MemoryImage, count) == 8, "image count");
+GV_STATIC_ASSERT(offsetof(GV_MemoryImage, chunks) == 12, "image chunks");
+GV_STATIC_ASSERT(sizeof(GV_MemoryImage) == 16, "image record");
+
+/* gvLoadLibrary(library paths, count, entry name, run-time context or null) */
+#define GV_ORDINAL_gvLoadLibrary 400
+typedef GVInstance*(GV_STDCALL* GV_PFN_gvLoadLibrary)(const wchar_t* const* libraries, int32_t count,
+                                                      const wchar_t* entry, void* context);
+#define GV_ORDINAL_gvLoadMemory 401
+typedef GVInstance*(GV_STDCALL* GV_PFN_gvLoadMemory)(const GV_MemoryImage* image);
+/* gvSaveLibrary(instance, library path, entry name): 1 saved; -5 for a null or dead
+ * instance or an empty path or name; 0 when the library cannot be opened (it must
+ * exist) or the image cannot be made; a library writer's negative code when an entry
+ * cannot be written. After a save the source-control module kxsrcctl.dll beside the
+ * engine, when there is one, is handed the entry (ExportObjectFile). */
+#define GV_ORDINAL_gvSaveLibrary 402
+typedef int32_t(GV_STDCALL* GV_PFN_gvSaveLibrary)(GVInstance* instance, const wchar_t* library,
+                                                  const wchar_t* entry);
+/* gvListReportReferences(pool, sub-pool, library path, entry name): a new kxcommon list
+ * (KCLIST) in the pool of pool copies of the child report entries (NAME.gvo) and bitmap
+ * files the entry refers to; empty when the entry cannot be loaded, null for a null
+ * pool. The caller owns the list and its strings. */
+#define GV_ORDINAL_gvListReportReferences 403
+typedef void*(GV_STDCALL* GV_PFN_gvListReportReferences)(void* pool, void* subPool, const wchar_t* library,
+                                                         const wchar_t* entry);
+#define GV_ORDINAL_gvCreateFromQFRFile 404
+typedef GVInstance*(GV_STDCALL* GV_PFN_gvCreateFromQFRFile)(const wchar_t* path, void* context);
+#define GV_ORDINAL_gvLoadFromQFRStorage 405
+typedef GVInstance*(GV_STDCALL* GV_PFN_gvLoadFromQFRStorage)(void* storage, void* context, int32_t length,
+                                                             void* outerStorage);
+#define GV_ORDINAL_gvLoadFromStorageObject 406
+typedef GVInstance*(GV_STDCALL* GV_PFN_gvLoadFromStorageObject)(void* storage, void* context);
+#define GV_ORDINAL_gvLoadDataFromStorage 407
+typedef int32_t(GV_STDCALL* GV_PFN_gvLoadDataFromStorage)(void* storage, GVInstance* instance, int32_t flag);
+#define GV_ORDINAL_gvLoadChildFromQFR 408
+typedef GVInstance*(GV_STDCALL* GV_PFN_gvLoadChildFromQFR)(GVInstance* instance, const wchar_t* child);
+#define GV_ORDINAL_gvLoadOleObjectsFromFile 409
+typedef void(GV_STDCALL* GV_PFN_gvLoadOleObjectsFromFile)(const wchar_t* path, GVInstance* instance);
+#define GV_ORDINAL_gvGetQFRDataVersion 410
+typedef int32_t(GV_STDCALL* GV_PFN_gvGetQFRDataVersion)(const wchar_t* path);
+#define GV_ORDINAL_gvAttachQFRFile 411
+typedef void(GV_STDCALL* GV_PFN_gvAttachQFRFile)(GVInstance* instance, const wchar_t* path);
+/* The QFR savers' status is 16-bit, in the low half of the result. */
+#define GV_ORDINAL_gvSaveQFRFile 412
+typedef int32_t(GV_STDCALL* GV_PFN_gvSaveQFRFile)(const wchar_t* path, int32_t value, GVInstance* instance,
+                                                  int32_t value2, int32_t value3);
+#define GV_ORDINAL_gvSaveQFRStorage 413
+typedef int32_t(GV_STDCALL* GV_PFN_gvSaveQFRStorage)(void* storage, int32_t value, GVInstance* instance,
+                                                     int32_t value2, int32_t value3);
+#define GV_ORDINAL_gvSaveQFRObjects 414
+typedef int32_t(GV_STDCALL* GV_PFN_gvSaveQFRObjects)(const wchar_t* path, HWND window);
+#define GV_ORDINAL_gvSaveQFROleObjects 415
+typedef int32_t(GV_STDCALL* GV_PFN_gvSaveQFROleObjects)(const wchar_t* path, HWND window);
+#define GV_ORDINAL_gvSaveQFRData 416
+typedef int32_t(GV_STDCALL* GV_PFN_gvSaveQFRData)(const wchar_t* path, HWND window);
+#define GV_ORDINAL_gvSaveQFRDataToStorage 417
+typedef int32_t(GV_STDCALL* GV_PFN_gvSaveQFRDataToStorage)(void* storage, HWND window);
+#define GV_ORDINAL_gvCopyQFRData 418
+typedef int32_t(GV_STDCALL* GV_PFN_gvCopyQFRData)(const wchar_t* source, const wchar_t* target, int32_t value,
+                                                  int32_t value2);
+#define GV_ORDINAL_gvCopyQFRDataBetweenStorages 419
+typedef int32_t(GV_STDCALL* GV_PFN_gvCopyQFRDataBetweenStorages)(void* source, void* target, int32_t value,
+                                                                 int32_t value2);
+
 /* ==== host entry points (by name, from ordinal 460) ======================== */
+
+/* What no table slot gives a host: its notification callback, the answer it leaves
+ * while it handles a notification, the binary object image of an instance, and the
+ * message of the last refused item text. Each returns 0 (null for the pointers) for a
+ * handle that is no live instance. */
+
+/* The host's notification callback: (control window or null, WM_COMMAND, wParam with
+ * the notification code in its high word, control window, the instance's host object,
+ * the callback data given with it). The arguments of a notification are in the
+ * instance, not in the message; the host answers with gvSetNotifyAnswer, the callback's
+ * own result is not used. */
+typedef LRESULT(GV_STDCALL* GV_HostNotifyCallback)(HWND window, UINT message, WPARAM wParam,
+                                                   LPARAM lParam, void* hostObject,
+                                                   uint32_t callbackData);
+
+/* Registers the callback and its data (a null callback removes it): 1, 0 for a bad
+ * handle. */
+#define GV_ORDINAL_gvSetHostCallback 460
+typedef int32_t(GV_STDCALL* GV_PFN_gvSetHostCallback)(GVInstance* instance,
+                                                      GV_HostNotifyCallback callback,
+                                                      uint32_t callbackData);
+/* The answer to the notification being handled: 1, 0 for a bad handle. */
+#define GV_ORDINAL_gvSetNotifyAnswer 461
+typedef int32_t(GV_STDCALL* GV_PFN_gvSetNotifyAnswer)(GVInstance* instance, int32_t answer);
+
+/* The instance's binary object image: a block of *length bytes that the host owns
+ * until it gives it to gvFreeObjectImage (it outlives the instance). Null (*length 0)
+ * for a bad handle, a null length pointer or exhausted memory. */
+#define GV_ORDINAL_gvSaveObjectImage 462
+typedef void*(GV_STDCALL* GV_PFN_gvSaveObjectImage)(GVInstance* instance, int32_t* length);
+/* Frees a block made by gvSaveObjectImage: 1; 0 (and nothing freed) for any other
+ * pointer, a block freed before included. */
+#define GV_ORDINAL_gvFreeObjectImage 463
+typedef int32_t(GV_STDCALL* GV_PFN_gvFreeObjectImage)(void* image);
+/* A new instance from an image, as the compile slot (external 9) gives one: its data
+ * side comes with external slot 57. Null with the reason in `refusal` (cut to
+ * `capacity` characters with the terminator; may be null) when the image is refused. */
+#define GV_ORDINAL_gvLoadObjectImage 464
+typedef GVInstance*(GV_STDCALL* GV_PFN_gvLoadObjectImage)(const void* bytes, int32_t length,
+                                                          wchar_t* refusal, int32_t capacity);
+
+/* The message of the instance's last refused item text (what the validation box showed
+ * or would have shown), cut to `capacity` characters with the terminator: its whole
+ * length, 0 when there is none (the buffer emptied), -5 for a bad handle. Every
+ * accepted text clears it. */
+#define GV_ORDINAL_gvGetItemErrorText 465
+typedef int32_t(GV_STDCALL* GV_PFN_gvGetItemErrorText)(GVInstance* instance, wchar_t* buffer,
+                                                       int32_t capacity);
+
 
 #ifdef __cplusplus
 }
@@ -110,13 +1714,15 @@ class GvEngineModule {
   /* An export by ordinal or by name, null (and Error() set) when it is missing. */
   template <typename Function>
   Function ByOrdinal(unsigned ordinal) {
-    return reinterpret_cast<Function>(Find(reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(ordinal)),
-                                           L"ordinal " + std::to_wstring(ordinal)));
+    /* Through void (*)(void), which converts to any function type without a warning. */
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)(void)>(
+        Find(reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(ordinal)),
+             L"ordinal " + std::to_wstring(ordinal))));
   }
   template <typename Function>
   Function ByName(const char* name) {
     std::wstring wide(name, name + strlen(name));
-    return reinterpret_cast<Function>(Find(name, wide));
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)(void)>(Find(name, wide)));
   }
 
  private:
@@ -128,11 +1734,13 @@ class GvEngineModule {
     folder = slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash + 1);
     return folder + name;
   }
-  FARPROC Find(LPCSTR what, const std::wstring& label) {
+  /* As void (*)(): the one function type that casts to any other without a warning. */
+  typedef void (*AnyFunction)(void);
+  AnyFunction Find(LPCSTR what, const std::wstring& label) {
     if (!module_) return nullptr;
     FARPROC found = GetProcAddress(module_, what);
     if (!found) error_ = L"the engine has no export " + label;
-    return found;
+    return reinterpret_cast<AnyFunction>(found);
   }
 
   HMODULE module_ = nullptr;

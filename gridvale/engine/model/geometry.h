@@ -108,6 +108,9 @@ int32_t gvGobDesignX(GVInstance* instance, const GVGobRecord* record);
 int32_t gvGobDesignWidth(GVInstance* instance, const GVGobRecord* record);
 // {x, y, x + width, height}: the fourth value is the height, not the bottom.
 void gvGobRectValues(GVInstance* instance, GVGobRecord* record, int32_t values[4]);
+// A font for the gob's font record evaluated at the evaluation row, sized for `dc`
+// (the caller deletes it); null for kinds without a font.
+HFONT gvCreateGobFont(GVInstance* instance, HDC dc, const GVGobRecord* record);
 // The evaluated border kind (0 to 6 in use); 0 for kinds without a border.
 int gvGobBorderKind(GVInstance* instance, GVGobRecord* record);
 // The border kind's constant, without evaluation; 0 for kinds without a border.

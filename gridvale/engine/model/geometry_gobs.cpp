@@ -44,6 +44,28 @@ GVFontRecord* fontOf(const GVGobRecord* record) {
   }
 }
 
+// A font made from the font record's values evaluated for the current row.
+HFONT makeFont(GVInstance* instance, HDC dc, GVFontRecord* font) {
+  LOGFONTW face = {};
+  const int32_t height = gvEvalAttrLong(instance, font->slot[GV_FONT_HEIGHT]);
+  // A negative height is a size in points, a positive one a length in report units.
+  if (height < 0) face.lfHeight = -MulDiv(-height, GetDeviceCaps(dc, LOGPIXELSY), 72);
+  else if (height > 0) face.lfHeight = gvUnitsToPixelsY(instance, height);
+  face.lfWidth = gvEvalAttrLong(instance, font->slot[GV_FONT_WIDTH]);
+  face.lfWeight = gvEvalAttrLong(instance, font->slot[GV_FONT_WEIGHT]);
+  face.lfItalic = gvEvalAttrLong(instance, font->slot[GV_FONT_ITALIC]) ? 1 : 0;
+  face.lfUnderline = gvEvalAttrLong(instance, font->slot[GV_FONT_UNDERLINE]) ? 1 : 0;
+  face.lfStrikeOut = gvEvalAttrLong(instance, font->slot[GV_FONT_STRIKETHROUGH]) ? 1 : 0;
+  face.lfCharSet = static_cast<BYTE>(gvEvalAttrLong(instance, font->slot[GV_FONT_CHARSET]));
+  const int32_t family = gvEvalAttrLong(instance, font->slot[GV_FONT_FAMILY]);
+  const int32_t pitch = gvEvalAttrLong(instance, font->slot[GV_FONT_PITCH]);
+  face.lfPitchAndFamily = static_cast<BYTE>(((family >= 1 && family <= 5) ? family << 4 : 0) |
+                                            ((pitch >= 0 && pitch <= 2) ? pitch : 0));
+  if (const wchar_t* name = gvEvalAttrString(instance, font->slot[GV_FONT_FACE]))
+    wcsncpy(face.lfFaceName, name, LF_FACESIZE - 1);
+  return CreateFontIndirectW(&face);
+}
+
 // The instance's evaluation row set to `row` for the life of the object.
 class EvalRowScope {
  public:
@@ -71,7 +93,7 @@ class MeasuringDC {
       owned_ = dc_ != nullptr;
     }
     if (!dc_) return;
-    if (font) font_ = makeFont(instance, font);
+    if (font) font_ = makeFont(instance, dc_, font);
     if (font_) previous_ = SelectObject(dc_, font_);
   }
   ~MeasuringDC() {
@@ -100,26 +122,6 @@ class MeasuringDC {
   }
 
  private:
-  HFONT makeFont(GVInstance* instance, GVFontRecord* font) const {
-    LOGFONTW face = {};
-    const int32_t height = gvEvalAttrLong(instance, font->slot[GV_FONT_HEIGHT]);
-    // A negative height is a size in points, a positive one a length in report units.
-    if (height < 0) face.lfHeight = -MulDiv(-height, GetDeviceCaps(dc_, LOGPIXELSY), 72);
-    else if (height > 0) face.lfHeight = gvUnitsToPixelsY(instance, height);
-    face.lfWidth = gvEvalAttrLong(instance, font->slot[GV_FONT_WIDTH]);
-    face.lfWeight = gvEvalAttrLong(instance, font->slot[GV_FONT_WEIGHT]);
-    face.lfItalic = gvEvalAttrLong(instance, font->slot[GV_FONT_ITALIC]) ? 1 : 0;
-    face.lfUnderline = gvEvalAttrLong(instance, font->slot[GV_FONT_UNDERLINE]) ? 1 : 0;
-    face.lfStrikeOut = gvEvalAttrLong(instance, font->slot[GV_FONT_STRIKETHROUGH]) ? 1 : 0;
-    face.lfCharSet = static_cast<BYTE>(gvEvalAttrLong(instance, font->slot[GV_FONT_CHARSET]));
-    const int32_t family = gvEvalAttrLong(instance, font->slot[GV_FONT_FAMILY]);
-    const int32_t pitch = gvEvalAttrLong(instance, font->slot[GV_FONT_PITCH]);
-    face.lfPitchAndFamily = static_cast<BYTE>(((family >= 1 && family <= 5) ? family << 4 : 0) |
-                                              ((pitch >= 0 && pitch <= 2) ? pitch : 0));
-    if (const wchar_t* name = gvEvalAttrString(instance, font->slot[GV_FONT_FACE]))
-      wcsncpy(face.lfFaceName, name, LF_FACESIZE - 1);
-    return CreateFontIndirectW(&face);
-  }
 
   HDC dc_ = nullptr;
   bool owned_ = false;
@@ -176,6 +178,11 @@ wchar_t* shownText(GVInstance* instance, GVGobRecord* record, int32_t row) {
 }
 
 }  // namespace
+
+HFONT gvCreateGobFont(GVInstance* instance, HDC dc, const GVGobRecord* record) {
+  GVFontRecord* font = instance && dc && record ? fontOf(record) : nullptr;
+  return font ? makeFont(instance, dc, font) : nullptr;
+}
 
 GVGobState* gvGobState(const GVGobRecord* record) {
   if constexpr (sizeof(void*) > sizeof(record->transient)) return nullptr;

@@ -165,6 +165,11 @@ struct GVInstance {
   GVHostFunctionHook externalFunction;
   GVInstance* crosstabSource;  // a crosstab report's source instance
   void* nestedBlock;           // a nested child's GVNestedEntry; a parent's 96-byte block
+  void* runtimeContext;        // the host's run-time session a loader was given, or null
+  wchar_t** libraryList;       // lower-cased pool copies of the library paths, null-terminated;
+                               // kept only when one names a container (.exe, .dll, .kxd)
+  uint16_t libraryCount;
+  wchar_t* entryName;          // the library entry the instance was loaded from
 
   // --- the view and control state ---
   int16_t rowFocusKind;  // 1 focus rectangle, 2 hand bitmap
@@ -230,6 +235,12 @@ struct GVInstance {
   uint32_t reportOwnedElsewhere;  // the report object is not deleted with the run-time side
   GVRowSlabs* rowSlabs;           // where the row records are carved from (rowdata/row_slabs.h)
   wchar_t* pendingEditText;       // a window-less instance's editor text (pool), or null
+
+  // --- words a host keeps in the instance through the window-handle entry points ---
+  uint16_t hostSwitch;     // 0 or 1
+  int32_t hostWord;
+  int32_t hostWord2;       // the instance form's word
+  int32_t hostNotifyWord;  // kept beside the event mask
 };
 
 #pragma pack(pop)

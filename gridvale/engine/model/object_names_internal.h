@@ -13,20 +13,7 @@
 
 #include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_pool.h"
-
-struct GVInstance;
-struct GVGobRecord;
-
-// The longest object or column name.
-#define GV_MAX_OBJECT_NAME 390
-
-// "obj_%lu" from the counter (the tick count when `counter` is null), raised until
-// neither a column nor an object of the instance has the name; the next counter
-// value is stored back. With an object the name becomes its name (an old name is
-// taken out of the name tables first) and the object is registered under it.
-// Builds the name tables when the instance has none. Null for a null instance or
-// when the pool is exhausted.
-wchar_t* gvMakeUniqueObjectName(GVInstance* instance, GVGobRecord* object, uint32_t* counter);
+#include "model/object_names.h"
 
 // The first "%s_%d" (or "%s_%d_t" with `textFlag`), counting from 1, that `names`
 // (a name table; null: empty) does not hold. The base is cut to 390 characters and

@@ -378,6 +378,13 @@ KCAPI size_t KcPoolBlockSize(KCPOOL, const void* block) {
   return OwnerOf(block, info) ? UsableSize(HeaderOf(block), info) : 0;
 }
 
+KCAPI int KcPoolOwns(KCPOOL pool, const void* block) {
+  if (!pool || !block) return 0;
+  uint32_t info;
+  KcSubPool* s = OwnerOf(block, info);
+  return s && s->pool == pool ? 1 : 0;
+}
+
 KCAPI KCSUBPOOL KcSubPoolOpen(KCPOOL pool) {
   if (!pool) return nullptr;
   KcSubPool* s = pool->recycled;

@@ -186,6 +186,34 @@ TEST(Pool, BadCallsAreHarmless) {
   KcPoolDestroy(nullptr);
 }
 
+// A pool answers for its own live blocks only, so a caller can refuse to free a block
+// that a host handed it from elsewhere.
+TEST(Pool, OwnsOnlyItsLiveBlocks) {
+  KCPOOL pool = KcPoolCreate(0);
+  KCPOOL other = KcPoolCreate(0);
+  KCSUBPOOL sub = KcSubPoolOpen(pool);
+  void* small = KcPoolAlloc(pool, 16, nullptr);
+  void* big = KcPoolAlloc(pool, 50000, nullptr);
+  void* inSub = KcPoolAlloc(pool, 24, sub);
+  void* foreign = KcPoolAlloc(other, 16, nullptr);
+  void* heap = KcNew(64);
+  EXPECT_EQ(KcPoolOwns(pool, small), 1);
+  EXPECT_EQ(KcPoolOwns(pool, big), 1);
+  EXPECT_EQ(KcPoolOwns(pool, inSub), 1);
+  EXPECT_EQ(KcPoolOwns(pool, foreign), 0);
+  EXPECT_EQ(KcPoolOwns(other, foreign), 1);
+  EXPECT_EQ(KcPoolOwns(pool, heap), 0);
+  EXPECT_EQ(KcPoolOwns(pool, nullptr), 0);
+  EXPECT_EQ(KcPoolOwns(nullptr, small), 0);
+  KcPoolFree(pool, small);
+  EXPECT_EQ(KcPoolOwns(pool, small), 0);
+  KcSubPoolClose(pool, sub);
+  EXPECT_EQ(KcPoolOwns(pool, inSub), 0);
+  KcDelete(heap);
+  KcPoolDestroy(other);
+  KcPoolDestroy(pool);
+}
+
 // The global heap is zeroed, shared between threads and guards its size sums.
 TEST(Pool, GlobalHeap) {
   auto* z = static_cast<unsigned char*>(KcNew(300));

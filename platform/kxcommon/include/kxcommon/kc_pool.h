@@ -48,6 +48,10 @@ KCAPI void* KcPoolRealloc(KCPOOL pool, void* block, size_t bytes, KCSUBPOOL sub)
 KCAPI wchar_t* KcPoolStrDup(KCPOOL pool, const wchar_t* text, KCSUBPOOL sub);
 // The usable size of a block (at least the size asked); 0 for null.
 KCAPI size_t KcPoolBlockSize(KCPOOL pool, const void* block);
+// 1 when the block is a live block of the pool (of the pool itself or one of its open
+// sub-pools); 0 for null, for a freed block and for a block of another pool or the heap.
+// Callers that free blocks a host hands them ask it first.
+KCAPI int KcPoolOwns(KCPOOL pool, const void* block);
 
 // A sub-pool of the pool; null when memory is exhausted.
 KCAPI KCSUBPOOL KcSubPoolOpen(KCPOOL pool);

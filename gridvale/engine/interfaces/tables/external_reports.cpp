@@ -1,0 +1,184 @@
+// External slots that read a report's table and objects: text lengths of the connection
+// settings and the last database error, columns, the data source, graphs, expression
+// checks and retrieval arguments.
+#include <windows.h>
+
+#include <algorithm>
+#include <cwchar>
+
+#include "control/report_ops.h"
+#include "expr/expr_context.h"
+#include "expr/expr_node.h"
+#include "expr/expr_parser.h"
+#include "expr/tree_helpers.h"
+#include "interfaces/tables/external_slots_internal.h"
+#include "model/gridvale.h"
+#include "model/instance.h"
+#include "model/syntax_context.h"
+#include "rowdata/table_data.h"
+
+namespace {
+
+constexpr int kGraphKind = 9;
+constexpr int32_t kNoGraph = -14;
+
+int32_t Stored(int32_t* out, int32_t value) {
+  if (out) *out = value;
+  return 1;
+}
+
+int32_t NoInstance(int32_t* out) {
+  if (out) *out = kGvExtNoInstance;
+  return 0;
+}
+
+// The length of connection text `which`: the report operation's answer, -5 included.
+int32_t ConnectionLength(GVInstance* instance, int32_t which, int32_t* outLength) {
+  GVGridvale* report = gvExtReport(instance);
+  if (!report) return NoInstance(outLength);
+  return Stored(outLength, gvReportConnectTextLength(report, which));
+}
+
+// Parser tokens of the expected-type codes of slot 104.
+uint16_t ExpectedToken(int32_t code) {
+  static constexpr uint16_t kTokens[] = {34, 36, 35, 299, 37, 38, 43, 6, 5, 182, 42};
+  return code >= 0 && code <= 10 ? kTokens[code] : static_cast<uint16_t>(GV_EXPR_NO_KEYWORD);
+}
+
+void CopyCut(wchar_t* buffer, int32_t length, const wchar_t* text) {
+  if (!buffer || length <= 0) return;
+  const size_t n = std::min(wcslen(text), static_cast<size_t>(length - 1));
+  wmemcpy(buffer, text, n);
+  buffer[n] = 0;
+}
+
+}  // namespace
+
+int32_t GV_STDCALL gvExtGetDbErrorLength(GVExternal*, GVInstance* instance, int32_t* outLength) {
+  GVGridvale* report = gvExtReport(instance);
+  if (!report) return NoInstance(outLength);
+  return Stored(outLength, gvReportLastDbErrorLength(report));
+}
+
+int32_t GV_STDCALL gvExtGetTransTextLength1(GVExternal*, GVInstance* instance, int32_t* out) {
+  return ConnectionLength(instance, GV_CONNECT_INTERFACE, out);
+}
+int32_t GV_STDCALL gvExtGetTransTextLength2(GVExternal*, GVInstance* instance, int32_t* out) {
+  return ConnectionLength(instance, GV_CONNECT_LOGIN, out);
+}
+// The password has no getter, so neither has its length: the operation answers -5.
+int32_t GV_STDCALL gvExtGetTransTextLength3(GVExternal*, GVInstance* instance, int32_t* out) {
+  return ConnectionLength(instance, GV_CONNECT_PASSWORD, out);
+}
+int32_t GV_STDCALL gvExtGetTransTextLength4(GVExternal*, GVInstance* instance, int32_t* out) {
+  return ConnectionLength(instance, GV_CONNECT_SERVER, out);
+}
+int32_t GV_STDCALL gvExtGetTransTextLength5(GVExternal*, GVInstance* instance, int32_t* out) {
+  return ConnectionLength(instance, GV_CONNECT_TEXT1, out);
+}
+int32_t GV_STDCALL gvExtGetTransTextLength6(GVExternal*, GVInstance* instance, int32_t* out) {
+  return ConnectionLength(instance, GV_CONNECT_TEXT2, out);
+}
+int32_t GV_STDCALL gvExtGetTransTextLength7(GVExternal*, GVInstance* instance, int32_t* out) {
+  return ConnectionLength(instance, GV_CONNECT_TEXT3, out);
+}
+int32_t GV_STDCALL gvExtGetTransTextLength8(GVExternal*, GVInstance* instance, int32_t* out) {
+  return ConnectionLength(instance, GV_CONNECT_PARAMETERS, out);
+}
+
+int32_t GV_STDCALL gvExtHasRetrieveStatement(GVExternal*, GVInstance* instance,
+                                             int32_t* outFlag) {
+  if (!gvExtLive(instance)) return 0;
+  const GVTableData* data = instance->rowData;
+  const bool has = data && (data->sourceKind == GV_SOURCE_SELECT ||
+                            data->sourceKind == GV_SOURCE_PROCEDURE);
+  return Stored(outFlag, has ? 1 : 0);
+}
+
+int32_t GV_STDCALL gvExtGetDataSourceKind(GVExternal*, GVInstance* instance, int32_t* outKind) {
+  if (!gvExtLive(instance)) {
+    if (outKind) *outKind = GV_ERR_NO_INSTANCE;
+    return 0;
+  }
+  return Stored(outKind, instance->rowData ? instance->rowData->sourceKind : 0);
+}
+
+int32_t GV_STDCALL gvExtGetColumnCount(GVExternal*, GVInstance* instance, int16_t* outCount,
+                                       int32_t* outStatus) {
+  if (!gvExtLive(instance)) {
+    if (outStatus) *outStatus = GV_ERR_NO_INSTANCE;
+    return 0;
+  }
+  if (outCount)
+    *outCount = static_cast<int16_t>(instance->rowData ? instance->rowData->ColumnCount() : 0);
+  return Stored(outStatus, 0);
+}
+
+int32_t GV_STDCALL gvExtGetColumnNamePointer(GVExternal*, GVInstance* instance, int32_t column,
+                                             const wchar_t** outName, int32_t) {
+  if (!gvExtLive(instance)) return 0;
+  const GVTableData* data = instance->rowData;
+  if (data && outName && column >= 1 && column <= data->ColumnCount())
+    *outName = data->columns[column].name;
+  return 1;
+}
+
+int32_t GV_STDCALL gvExtRefreshGraphs(GVExternal*, GVInstance* instance) {
+  // Graphs come with the graph engine: a report has none to refresh yet.
+  return gvExtReport(instance) ? 1 : 0;
+}
+
+int32_t GV_STDCALL gvExtHasGraph(GVExternal*, GVInstance* instance) {
+  GVGridvale* report = gvExtReport(instance);
+  return report && report->CountGobsOfKind(kGraphKind) > 0 ? 1 : 0;
+}
+
+int32_t GV_STDCALL gvExtGraphObjectAtPoint(GVExternal*, GVInstance* instance, const wchar_t*,
+                                           int32_t, int32_t, int32_t*, int32_t*,
+                                           int32_t* outSeries) {
+  if (!gvExtReport(instance)) return 0;
+  // No chart is drawn before the graph engine, so no point hits one.
+  return Stored(outSeries, kNoGraph);
+}
+
+int32_t GV_STDCALL gvExtCheckExpression(GVExternal*, GVInstance* instance, const wchar_t* text,
+                                        int32_t expectedType, int32_t* outValid,
+                                        wchar_t* errorBuffer, int32_t errorLength) {
+  if (!gvExtLive(instance) || !text || !outValid) return 0;
+  return gvExtRun(instance, 1, [&] {
+    *outValid = 0;
+    GVExprContext* context = instance->exprContext ? instance->exprContext : gvExprContextInit(instance);
+    if (!context) return 1;
+    // The raw codes 36 and 38 ask for a value with a default, as hosts have passed them.
+    const int withDefault = expectedType == 36 || expectedType == 38;
+    wchar_t message[GV_EXPR_ERROR_SIZE] = {};
+    // The parser reads the text through its context.
+    const wchar_t* previous = context->text;
+    context->text = text;
+    GVExprNode* tree = gvExprParse(context, ExpectedToken(expectedType), withDefault, message);
+    context->text = previous;
+    if (tree) {
+      gvExprFree(instance, tree);
+      *outValid = 1;
+    } else {
+      CopyCut(errorBuffer, errorLength, message);
+    }
+    return 1;
+  });
+}
+
+int32_t GV_STDCALL gvExtBuildRetrieveArgs(GVExternal*, GVInstance* instance,
+                                          const wchar_t* const* texts, int32_t count,
+                                          void** outArguments) {
+  GVGridvale* report = gvExtReport(instance);
+  if (!report || !texts || !outArguments || count <= 0) return 0;
+  *outArguments = gvReportBuildRetrieveArgs(report, texts, count);
+  return 1;
+}
+
+int32_t GV_STDCALL gvExtFreeRetrieveArgs(GVExternal*, GVInstance* instance, void* arguments) {
+  GVGridvale* report = gvExtReport(instance);
+  if (!report) return 0;
+  if (arguments) gvReportFreeRetrieveArgs(report, static_cast<GVRetrieveValues*>(arguments));
+  return 1;
+}

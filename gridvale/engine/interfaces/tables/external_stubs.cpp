@@ -1,0 +1,223 @@
+// External slots whose operations come with later issues: control windows, OLE, rich
+// text, syntax generation, painting, import, export and web generation, and report files
+// and storage blobs. Each keeps its argument count and its null-handle rule; a result
+// argument gets GV_ERR_NOT_BUILT (-1 for the report-file slots), a null text, window or
+// block, and a slot whose return is the operation's outcome reports that nothing was done.
+#include <windows.h>
+
+#include "interfaces/tables/external_slots_internal.h"
+
+namespace {
+
+constexpr int32_t kFileNotBuilt = -1;
+
+template <class T>
+void Put(T* out, T value) {
+  if (out) *out = value;
+}
+
+// 1 for a live instance, 0 (with the null code stored) otherwise.
+int32_t Stored(GVInstance* instance, int32_t* out, int32_t value) {
+  if (!gvExtLive(instance)) {
+    Put(out, kGvExtNoInstance);
+    return 0;
+  }
+  Put(out, value);
+  return 1;
+}
+
+}  // namespace
+
+// ---- control windows ----
+
+int32_t GV_STDCALL gvExtCreateControlEx(GVExternal*, uint32_t, const wchar_t*, const wchar_t*,
+                                        uint32_t, int32_t, int32_t, int32_t, int32_t, HWND,
+                                        int32_t, int32_t, GVInstance*, HWND* outWindow) {
+  Put<HWND>(outWindow, nullptr);
+  return 1;
+}
+
+int32_t GV_STDCALL gvExtCreateControl(GVExternal*, const wchar_t*, const wchar_t*, uint32_t,
+                                      int32_t, int32_t, int32_t, int32_t, HWND, int32_t, int32_t,
+                                      GVInstance*, HWND* outWindow) {
+  Put<HWND>(outWindow, nullptr);
+  return 1;
+}
+
+int32_t GV_STDCALL gvExtSetControlStyleWord(GVExternal*, HWND, int32_t) { return 0; }
+
+LRESULT GV_STDCALL gvExtRouteMessage(HWND, GVInstance*, uint32_t, WPARAM, LPARAM) { return 0; }
+
+LRESULT GV_STDCALL gvExtRouteMessage2(HWND, GVInstance*, uint32_t, WPARAM, LPARAM) { return 0; }
+
+int32_t GV_STDCALL gvExtGetEditWindow(GVExternal*, GVInstance* instance, HWND* outWindow) {
+  if (!gvExtLive(instance)) return 0;
+  Put<HWND>(outWindow, nullptr);
+  return 1;
+}
+
+int32_t GV_STDCALL gvExtScrollCommand1325(GVExternal*, GVInstance* instance) {
+  return gvExtLive(instance) ? 1 : 0;
+}
+
+int32_t GV_STDCALL gvExtPaintToDevice(GVExternal*, GVInstance* instance, HDC, const RECT*) {
+  return gvExtLive(instance) ? 1 : 0;
+}
+
+// ---- OLE ----
+
+int32_t GV_STDCALL gvExtGetOleManager(GVExternal*, HWND window, void** out) {
+  if (!gvExtLiveFromWindow(window)) return 0;
+  Put<void*>(out, nullptr);
+  return 1;
+}
+
+int32_t GV_STDCALL gvExtOleActiveObjectCommand(GVExternal*, HWND, int32_t) { return 1; }
+
+int32_t GV_STDCALL gvExtOleUIDeactivate(GVExternal*, HWND, int32_t, void*, int32_t* out) {
+  Put(out, GV_ERR_NOT_BUILT);
+  return 1;
+}
+
+int32_t GV_STDCALL gvExtOleFitActiveObject(GVExternal*, HWND) { return 1; }
+
+// ---- rich text ----
+
+int32_t GV_STDCALL gvExtGetRichTextSettings(GVExternal*, GVInstance*, void*) { return 0; }
+
+int32_t GV_STDCALL gvExtAttachRichTextWindow(GVExternal*, GVInstance*, HWND) { return 0; }
+
+int32_t GV_STDCALL gvExtGetCrosstabDefinition(GVExternal*, GVInstance* instance,
+                                              wchar_t*** outList1, int32_t* outCount1,
+                                              wchar_t*** outList2, int32_t* outCount2,
+                                              wchar_t*** outList3, int32_t* outCount3,
+                                              wchar_t*** outList4, int32_t* outCount4,
+                                              int32_t* outStatus) {
+  for (wchar_t*** list : {outList1, outList2, outList3, outList4}) Put<wchar_t**>(list, nullptr);
+  for (int32_t* count : {outCount1, outCount2, outCount3, outCount4}) Put(count, 0);
+  return Stored(instance, outStatus, GV_ERR_NOT_BUILT);
+}
+
+// ---- syntax generation ----
+
+int32_t GV_STDCALL gvExtSyntaxFromDescription(GVExternal*, void*, void*, const wchar_t*,
+                                              const wchar_t*, const wchar_t*, const wchar_t*,
+                                              void** outError, wchar_t** outText, void*) {
+  Put<void*>(outError, nullptr);
+  Put<wchar_t*>(outText, nullptr);
+  return 0;
+}
+
+int32_t GV_STDCALL gvExtSyntaxFromSQLInTransaction(GVExternal*, void*, const wchar_t*, int32_t,
+                                                   const wchar_t*, void** outError,
+                                                   wchar_t** outText) {
+  Put<void*>(outError, nullptr);
+  Put<wchar_t*>(outText, nullptr);
+  return 0;
+}
+
+int32_t GV_STDCALL gvExtSyntaxFromSQL(GVExternal*, void*, void*, void*, const wchar_t*, int32_t,
+                                      const wchar_t*, void** outError, wchar_t** outText) {
+  Put<void*>(outError, nullptr);
+  Put<wchar_t*>(outText, nullptr);
+  return 0;
+}
+
+// ---- import, export and web generation ----
+
+int32_t GV_STDCALL gvExtSetWebStateWordA(GVExternal*, GVInstance* instance, int32_t) {
+  return gvExtLive(instance) ? 1 : 0;
+}
+
+int32_t GV_STDCALL gvExtWriteClientScriptLibrary(GVExternal*, const wchar_t* path, int32_t,
+                                                 int32_t, int32_t* outStatus) {
+  if (!path) {
+    Put(outStatus, -1);
+    return 0;
+  }
+  Put(outStatus, GV_ERR_NOT_BUILT);
+  return 1;
+}
+
+int32_t GV_STDCALL gvExtGenerateGridSyntax(GVExternal*, GVInstance* instance, const wchar_t*,
+                                           void*, wchar_t** outText) {
+  Put<wchar_t*>(outText, nullptr);
+  return gvExtLive(instance) ? 1 : 0;
+}
+
+int32_t GV_STDCALL gvExtGetWebStateWordB(GVExternal*, GVInstance* instance, int32_t* outValue) {
+  return Stored(instance, outValue, GV_ERR_NOT_BUILT);
+}
+
+int32_t GV_STDCALL gvExtSetWebStateWordB(GVExternal*, GVInstance* instance, int32_t) {
+  return gvExtLive(instance) ? 1 : 0;
+}
+
+int32_t GV_STDCALL gvExtRemoveWebStateKey(GVExternal*, GVInstance* instance, int32_t) {
+  return gvExtLive(instance) ? 1 : 0;
+}
+
+int32_t GV_STDCALL gvExtInsertWebStateKey(GVExternal*, GVInstance* instance, int32_t) {
+  return gvExtLive(instance) ? 1 : 0;
+}
+
+int32_t GV_STDCALL gvExtSetWebStateText(GVExternal*, GVInstance* instance, const wchar_t*) {
+  return gvExtLive(instance) ? 1 : 0;
+}
+
+int32_t GV_STDCALL gvExtIsWebStateRowMarked(GVExternal*, GVInstance* instance, int32_t, int32_t,
+                                            int32_t* outFlag) {
+  return Stored(instance, outFlag, GV_ERR_NOT_BUILT);
+}
+
+int32_t GV_STDCALL gvExtGetGroupLevelCount(GVExternal*, GVInstance* instance, int32_t* outCount) {
+  return Stored(instance, outCount, GV_ERR_NOT_BUILT);
+}
+
+int32_t GV_STDCALL gvExtGenerateHTML(GVExternal*, GVInstance* instance, const wchar_t*,
+                                     wchar_t** outText) {
+  Put<wchar_t*>(outText, nullptr);
+  return gvExtLive(instance) ? 1 : 0;
+}
+
+// ---- report files and storage blobs ----
+
+int32_t GV_STDCALL gvExtLoadAnsiReportData(GVExternal*, GVInstance* instance, void*) {
+  return gvExtLive(instance) ? kFileNotBuilt : 0;
+}
+
+int32_t GV_STDCALL gvExtCreateFromReportFile(GVExternal*, const wchar_t*, void*,
+                                             GVInstance** outInstance) {
+  Put<GVInstance*>(outInstance, nullptr);
+  return 1;
+}
+
+int32_t GV_STDCALL gvExtLoadDataFromStorage(GVExternal*, GVInstance* instance, void*, int32_t) {
+  return gvExtLive(instance) ? kFileNotBuilt : 0;
+}
+
+int32_t GV_STDCALL gvExtSaveDataToMemory(GVExternal*, GVInstance* instance, void** outBlob,
+                                         int32_t* outSize, int32_t* outStatus) {
+  Put<void*>(outBlob, nullptr);
+  if (!outBlob || !outSize) {
+    Put(outStatus, kGvExtNoInstance);
+    return 0;
+  }
+  if (!gvExtLive(instance)) {
+    *outSize = GV_ERR_NO_INSTANCE;
+    Put(outStatus, kGvExtNoInstance);
+    return 0;
+  }
+  *outSize = 0;
+  Put(outStatus, kFileNotBuilt);
+  return 1;
+}
+
+int32_t GV_STDCALL gvExtLoadDataFromMemory(GVExternal*, GVInstance* instance, const void* blob,
+                                           int32_t length, int32_t* outStatus) {
+  if (!blob || length == 0) {
+    Put(outStatus, kFileNotBuilt);
+    return 0;
+  }
+  return Stored(instance, outStatus, kFileNotBuilt);
+}

@@ -1,0 +1,368 @@
+// Slots whose operation comes with a later issue (printing, OLE and ink, rich text,
+// trees, crosstabs, import, export and the web, report files). Each takes its exact
+// arguments and keeps its handle rule; a live handle gets GV_ERR_NOT_BUILT (-5) in its
+// result argument, the print slots -1, the report-file slots -1.
+#include "interfaces/tables/semantic_table_internal.h"
+#include "model/gridvale.h"
+#include "model/instance.h"
+#include "rowdata/item_access.h"
+#include "rowdata/table_data.h"
+
+using gvsem::Self;
+using gvsem::Store;
+using gvsem::Stub;
+
+namespace {
+
+constexpr int32_t kPrintFailed = -1;
+constexpr int32_t kNoReportFile = -1;
+
+// A pointer result of a later operation: null, and the status rule.
+template <class T>
+int32_t StubPointer(GVInstance* instance, T** out) {
+  gvsem::StorePointer(out, static_cast<T*>(nullptr));
+  return gvsem::ReportOf(instance) ? 1 : 0;
+}
+
+// A later operation without a result argument.
+int32_t StubNoResult(GVInstance* instance) { return gvsem::ReportOf(instance) ? 1 : 0; }
+
+// A rich-text data service that stores null for a null handle.
+int32_t StubNullResult(GVInstance* instance, int32_t* out) {
+  if (!gvsem::ReportOf(instance)) {
+    Store(out, 0);
+    return 0;
+  }
+  Store(out, GV_ERR_NOT_BUILT);
+  return 1;
+}
+
+// The ink-picture cell slots: a row past the primary rows gives -5 and 0; otherwise
+// the object is looked for, and since no report holds an ink picture yet, -5 and 1.
+int32_t InkCell(GVInstance* instance, int32_t row, int32_t* out) {
+  GVGridvale* report = gvsem::ReportOf(instance);
+  if (!report) {
+    Store(out, GV_ERR_NO_INSTANCE);
+    return 0;
+  }
+  Store(out, GV_ERR_NOT_BUILT);
+  const int32_t rows = instance->rowData ? gvItemRowCount(instance->rowData, 0) : 0;
+  return row > (rows > 0 ? rows : 0) ? 0 : 1;
+}
+
+}  // namespace
+
+// --- crosstab, OLE and ink ---------------------------------------------------------------
+
+int32_t GV_STDCALL SemCrosstabDialog(Self*, HWND window, int32_t* out) {
+  GVInstance* instance = gvsem::InstanceOfWindow(window);
+  if (!gvsem::ReportOf(instance)) return 0;
+  Store(out, GV_ERR_NOT_BUILT);
+  return 1;
+}
+
+int32_t GV_STDCALL SemOleActivate(Self*, GVInstance* instance, int32_t, int32_t, int32_t,
+                                  int32_t* out) {
+  return Stub(instance, out);
+}
+
+int32_t GV_STDCALL SemInkResetCells(Self*, GVInstance* instance, const wchar_t*, int32_t start,
+                                    int32_t* out) {
+  return InkCell(instance, start, out);
+}
+
+int32_t GV_STDCALL SemInkPlaceCell(Self*, GVInstance* instance, const wchar_t*, int32_t row, void*,
+                                   int32_t, int32_t, int32_t* out) {
+  return InkCell(instance, row, out);
+}
+
+int32_t GV_STDCALL SemInkGetCellData(Self*, GVInstance* instance, const wchar_t*, int32_t row,
+                                     void**, int32_t* out) {
+  return InkCell(instance, row, out);
+}
+
+int32_t GV_STDCALL SemInkSetCellData(Self*, GVInstance* instance, const wchar_t*, int32_t row,
+                                     void*, int32_t, int32_t, int32_t* out) {
+  return InkCell(instance, row, out);
+}
+
+// --- printing -----------------------------------------------------------------------------
+
+int32_t GV_STDCALL SemPrint(Self*, GVInstance* instance, int32_t, int32_t* out) {
+  return Stub(instance, out, kPrintFailed);
+}
+
+int32_t GV_STDCALL SemPrintEx(Self*, GVInstance* instance, int32_t, int32_t* out) {
+  return Stub(instance, out, kPrintFailed);
+}
+
+int32_t GV_STDCALL SemCancelPrint(Self*, GVInstance* instance, int32_t* out) {
+  return Stub(instance, out, kPrintFailed);
+}
+
+// No result argument: 1 when printed, else -1, also for a null handle.
+int32_t GV_STDCALL SemPrintThroughControl(Self*, GVInstance*, void*) { return kPrintFailed; }
+
+int32_t GV_STDCALL SemPrintExDirect(Self*, GVInstance* instance, int32_t, int32_t* out) {
+  return Stub(instance, out, kPrintFailed);
+}
+
+// The printer-support functions of the run-time come with printing.
+int32_t GV_STDCALL SemPrinterHookA(Self*, int32_t) { return kPrintFailed; }
+int32_t GV_STDCALL SemPrinterHookB(Self*, int32_t) { return 1; }
+
+// --- import, export and the web -----------------------------------------------------------
+
+int32_t GV_STDCALL SemImportFile(Self*, GVInstance* instance, int32_t, const wchar_t*,
+                                 int32_t* out) {
+  return Stub(instance, out);
+}
+
+int32_t GV_STDCALL SemImportFileNegated(Self*, GVInstance* instance, int32_t, int32_t* descriptor,
+                                        int32_t* out) {
+  return Stub(descriptor ? instance : nullptr, out);
+}
+
+int32_t GV_STDCALL SemApplyWebContext(Self*, GVInstance* instance, int32_t, const wchar_t*,
+                                      int32_t* out) {
+  return Stub(instance, out);
+}
+
+int32_t GV_STDCALL SemImportDataTable(Self*, GVInstance* instance, int32_t, void*, int32_t* out) {
+  return Stub(instance, out);
+}
+
+int32_t GV_STDCALL SemExportDataTable(Self*, GVInstance* instance, int32_t, void*, int32_t* out) {
+  return Stub(instance, out);
+}
+
+int32_t GV_STDCALL SemSaveAs(Self*, GVInstance* instance, int32_t, const wchar_t*, int32_t,
+                             int32_t* out) {
+  return Stub(instance, out);
+}
+
+// The caller's type, name and flags stay as they are unless a save-as succeeded.
+int32_t GV_STDCALL SemSaveAsDialog(Self*, GVInstance* instance, int32_t*, wchar_t*, int32_t*,
+                                   int32_t* out) {
+  return Stub(instance, out);
+}
+
+int32_t GV_STDCALL SemGenerateTextMode2(Self*, GVInstance* instance, int32_t, int32_t, int32_t,
+                                        int32_t, int32_t, int32_t* out) {
+  return Stub(instance, out);
+}
+
+int32_t GV_STDCALL SemGenerateText(Self*, GVInstance* instance, int32_t, int32_t, int32_t, int32_t,
+                                   int32_t, int32_t, int32_t* out) {
+  return Stub(instance, out);
+}
+
+// --- report files in memory ---------------------------------------------------------------
+
+// For a null handle the size argument, not the result, takes -13.
+int32_t GV_STDCALL SemSaveToMemoryImage(Self*, GVInstance* instance, void**, int32_t* size,
+                                        int32_t* out) {
+  if (!gvsem::ReportOf(instance)) {
+    Store(size, GV_ERR_NO_INSTANCE);
+    return 0;
+  }
+  Store(out, kNoReportFile);
+  return 1;
+}
+
+// The old instance is optional. Every out argument is cleared first; one missing, or a
+// null block, gives 0.
+int32_t GV_STDCALL SemCreateFromMemory(Self*, GVInstance*, const void* block, int32_t,
+                                       void** storage, GVInstance** newInstance, int32_t* status) {
+  gvsem::StorePointer(storage, static_cast<void*>(nullptr));
+  gvsem::StorePointer(newInstance, static_cast<GVInstance*>(nullptr));
+  Store(status, kNoReportFile);
+  if (!storage || !newInstance || !status || !block) return 0;
+  return 1;
+}
+
+int32_t GV_STDCALL SemCreateFromMemoryWithWindow(Self*, GVInstance*, HWND, const void* block,
+                                                 int32_t, int32_t, void*, int32_t, int32_t,
+                                                 void** storage, GVInstance** newInstance,
+                                                 HWND* newWindow, int32_t* status) {
+  gvsem::StorePointer(storage, static_cast<void*>(nullptr));
+  gvsem::StorePointer(newInstance, static_cast<GVInstance*>(nullptr));
+  if (newWindow) *newWindow = nullptr;
+  Store(status, kNoReportFile);
+  if (!storage || !newInstance || !status || !block) return 0;
+  return 1;
+}
+
+// --- trees ----------------------------------------------------------------------------------
+
+int32_t GV_STDCALL SemExpandTreeNode(Self*, GVInstance* instance, int32_t, int32_t, int32_t* out) {
+  return Stub(instance, out);
+}
+int32_t GV_STDCALL SemCollapseTreeNode(Self*, GVInstance* instance, int32_t, int32_t,
+                                       int32_t* out) {
+  return Stub(instance, out);
+}
+int32_t GV_STDCALL SemExpandAll(Self*, GVInstance* instance, int32_t* out) {
+  return Stub(instance, out);
+}
+int32_t GV_STDCALL SemCollapseAll(Self*, GVInstance* instance, int32_t* out) {
+  return Stub(instance, out);
+}
+int32_t GV_STDCALL SemExpandAllChildren(Self*, GVInstance* instance, int32_t, int32_t,
+                                        int32_t* out) {
+  return Stub(instance, out);
+}
+int32_t GV_STDCALL SemCollapseAllChildren(Self*, GVInstance* instance, int32_t, int32_t,
+                                          int32_t* out) {
+  return Stub(instance, out);
+}
+int32_t GV_STDCALL SemExpandLevel(Self*, GVInstance* instance, int32_t, int32_t* out) {
+  return Stub(instance, out);
+}
+int32_t GV_STDCALL SemCollapseLevel(Self*, GVInstance* instance, int32_t, int32_t* out) {
+  return Stub(instance, out);
+}
+int32_t GV_STDCALL SemIsExpanded(Self*, GVInstance* instance, int32_t, int32_t, int32_t*,
+                                 int32_t* out) {
+  return Stub(instance, out);
+}
+int32_t GV_STDCALL SemSelectTreeNode(Self*, GVInstance* instance, int32_t, int32_t, int32_t,
+                                     int32_t* out) {
+  return Stub(instance, out);
+}
+
+// --- the rich-text control's data services --------------------------------------------------
+
+int32_t GV_STDCALL SemRtfColumnHasField(Self*, GVInstance* instance, int32_t, int32_t* out) {
+  return StubNullResult(instance, out);
+}
+int32_t GV_STDCALL SemRtfObjectHasTab(Self*, void*, int32_t* out) {
+  Store(out, GV_ERR_NOT_BUILT);
+  return 1;
+}
+int32_t GV_STDCALL SemRtfFillFieldRecord(Self*, GVInstance* instance, void*, void*) {
+  return StubNoResult(instance);
+}
+int32_t GV_STDCALL SemRtfFindObjectName(Self*, void*, int32_t, wchar_t** name) {
+  gvsem::StorePointer(name, static_cast<wchar_t*>(nullptr));
+  return 1;
+}
+int32_t GV_STDCALL SemRtfColumnIsTabbed(Self*, void*, int32_t, int32_t* flag) {
+  Store(flag, GV_ERR_NOT_BUILT);
+  return 1;
+}
+int32_t GV_STDCALL SemRtfFillFieldValue(Self*, GVInstance* instance, void*, void*) {
+  return StubNoResult(instance);
+}
+int32_t GV_STDCALL SemRtfDeleteRow(Self*, GVInstance* instance, int32_t, int32_t* out) {
+  return StubNullResult(instance, out);
+}
+int32_t GV_STDCALL SemRtfFormatItem(Self*, GVInstance* instance, void*, void*, int32_t,
+                                    wchar_t** text) {
+  return StubPointer(instance, text);
+}
+int32_t GV_STDCALL SemRtfItemText(Self*, GVInstance* instance, const wchar_t*, void*, int32_t,
+                                  void*, void*) {
+  return StubNoResult(instance);
+}
+int32_t GV_STDCALL SemRtfColumnInputField(Self*, GVInstance* instance, int32_t, int32_t* out) {
+  return Stub(instance, out);
+}
+int32_t GV_STDCALL SemRtfInsertRow(Self*, GVInstance* instance, int32_t, int32_t* out) {
+  return StubNullResult(instance, out);
+}
+// The word is read through a pointer nothing vouches for: it is not read at all.
+int32_t GV_STDCALL SemRtfReadWordA(Self*, const int32_t*, int32_t*) { return 0; }
+int32_t GV_STDCALL SemRtfReadWordB(Self*, const int32_t*, int32_t*) { return 0; }
+int32_t GV_STDCALL SemRtfNotify(Self*, GVInstance* instance, int32_t, int32_t* out) {
+  return StubNullResult(instance, out);
+}
+int32_t GV_STDCALL SemRtfGetPageInfo(Self*, GVInstance* instance, void*) {
+  return StubNoResult(instance);
+}
+int32_t GV_STDCALL SemRtfClearPendingFlag(Self*, GVInstance* instance) {
+  return StubNoResult(instance);
+}
+int32_t GV_STDCALL SemRtfRefresh(Self*, GVInstance* instance) { return StubNoResult(instance); }
+int32_t GV_STDCALL SemRtfSetPageInfo(Self*, GVInstance* instance, const void*) {
+  return StubNoResult(instance);
+}
+int32_t GV_STDCALL SemRtfSetMargins(Self*, GVInstance* instance, const RECT*) {
+  return StubNoResult(instance);
+}
+int32_t GV_STDCALL SemRtfSetModifiedFlag(Self*, GVInstance* instance, int32_t) {
+  return StubNoResult(instance);
+}
+int32_t GV_STDCALL SemRtfQueryModeFlag(Self*, GVInstance* instance, int32_t* out) {
+  return StubNullResult(instance, out);
+}
+int32_t GV_STDCALL SemRtfLeaveQueryMode(Self*, GVInstance* instance, int32_t* out) {
+  return StubNullResult(instance, out);
+}
+int32_t GV_STDCALL SemRtfSetHostWord(Self*, GVInstance* instance, int32_t, int32_t, int32_t* out) {
+  return StubNullResult(instance, out);
+}
+int32_t GV_STDCALL SemRtfSetColumnText(Self*, GVInstance* instance, int32_t, void*, int32_t,
+                                       int32_t* out) {
+  return StubNullResult(instance, out);
+}
+int32_t GV_STDCALL SemRtfSetUnitsMode(Self*, GVInstance* instance, int32_t) {
+  return StubNoResult(instance);
+}
+int32_t GV_STDCALL SemRtfEnterRecovery(Self*, GVInstance* instance, void*, int32_t* out) {
+  return StubNullResult(instance, out);
+}
+int32_t GV_STDCALL SemRtfLeaveRecovery(Self*, GVInstance* instance, const void*) {
+  return StubNoResult(instance);
+}
+int32_t GV_STDCALL SemRtfGetItemForField(Self*, GVInstance* instance, int32_t, int32_t, int32_t,
+                                         int32_t, int32_t, int32_t, int32_t* out) {
+  return StubNullResult(instance, out);
+}
+
+// Without a control window: 0 stored and 0.
+int32_t GV_STDCALL SemCallControlProc(Self*, GVInstance* instance, int32_t, int32_t, int32_t,
+                                      int32_t* result) {
+  if (!gvsem::ReportOf(instance) || !gvsem::WindowOf(instance)) {
+    Store(result, 0);
+    return 0;
+  }
+  Store(result, GV_ERR_NOT_BUILT);
+  return 1;
+}
+
+// --- the rich-text editor's properties ------------------------------------------------------
+
+int32_t GV_STDCALL SemRichTextGetFlag(Self*, GVInstance* instance, int32_t, int32_t*,
+                                      int32_t* status) {
+  return Stub(instance, status);
+}
+int32_t GV_STDCALL SemRichTextSetFlags(Self*, GVInstance* instance, int32_t, int32_t, int32_t,
+                                       int32_t, int32_t, int32_t, int32_t* status) {
+  return Stub(instance, status);
+}
+int32_t GV_STDCALL SemRichTextGetValue3151(Self*, GVInstance* instance, int32_t*, int32_t* status) {
+  return Stub(instance, status);
+}
+int32_t GV_STDCALL SemRichTextSetValue3151(Self*, GVInstance* instance, int32_t, int32_t* status) {
+  return Stub(instance, status);
+}
+int32_t GV_STDCALL SemRichTextGetValue3152(Self*, GVInstance* instance, int32_t*, int32_t* status) {
+  return Stub(instance, status);
+}
+int32_t GV_STDCALL SemRichTextSetValue3152(Self*, GVInstance* instance, int32_t, int32_t* status) {
+  return Stub(instance, status);
+}
+int32_t GV_STDCALL SemRichTextGetAlignment(Self*, GVInstance* instance, int32_t*, int32_t* status) {
+  return Stub(instance, status);
+}
+int32_t GV_STDCALL SemRichTextSetAlignment(Self*, GVInstance* instance, int32_t, int32_t* status) {
+  return Stub(instance, status);
+}
+int32_t GV_STDCALL SemRichTextGetText3154(Self*, GVInstance* instance, wchar_t**, int32_t* status) {
+  return Stub(instance, status);
+}
+int32_t GV_STDCALL SemRichTextSetText3154(Self*, GVInstance* instance, const wchar_t*,
+                                          int32_t* status) {
+  return Stub(instance, status);
+}

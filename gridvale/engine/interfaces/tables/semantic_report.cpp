@@ -1,0 +1,316 @@
+// Semantic slots over the report as a whole: creating one, describe and modify, the
+// host text, the pointer texts, nested children, the connection texts and the
+// transaction, the SELECT and its preview, and the database notification.
+#include <algorithm>
+
+#include "control/report_ops.h"
+#include "interfaces/tables/semantic_table_internal.h"
+#include "interfaces/window/window_entries.h"
+#include "model/gridvale.h"
+#include "model/instance.h"
+#include "model/syntax_context.h"
+#include "rowdata/table_data.h"
+
+using gvsem::Call;
+using gvsem::CallNoCode;
+using gvsem::CallRouted;
+using gvsem::Self;
+using gvsem::Store;
+using gvsem::StorePointer;
+
+namespace {
+
+enum : UINT {
+  kMsgSettingWordA = 1335,
+  kMsgSettingWordB = 1336,
+  kMsgGetSelect = 1339,
+  kMsgSetSelect = 1341,
+};
+
+// The notification a transaction sends when it disconnects.
+constexpr int32_t kNotifyTransaction = 16528;
+constexpr int32_t kNotifyDisconnect = 1350;
+
+// The password has no getter.
+constexpr int32_t kPasswordSlotText = GV_CONNECT_PASSWORD;
+
+// Room the pointer texts are made in: a name of at most 390 characters and three numbers.
+constexpr size_t kPointerTextRoom = 1024;
+
+LPARAM Pointer(const void* pointer) { return reinterpret_cast<LPARAM>(pointer); }
+
+// A pointer text made by the window layer, cut to GV_POINTER_TEXT_CHARS for the caller.
+template <class Entry>
+int32_t PointerText(HWND window, wchar_t* text, Entry entry) {
+  if (!window) return 0;
+  wchar_t made[kPointerTextRoom] = {};
+  if (entry(window, made) == 1 && text) {
+    const size_t n = std::min(wcsnlen(made, kPointerTextRoom), size_t{GV_POINTER_TEXT_CHARS - 1});
+    std::copy(made, made + n, text);
+    text[n] = L'\0';
+  }
+  return 1;
+}
+
+int32_t ConnectText(GVInstance* instance, int32_t which, wchar_t* buffer, int32_t length,
+                    int32_t* out) {
+  return Call(instance, out, [&](GVGridvale* report) -> int32_t {
+    if (which == kPasswordSlotText) {
+      if (buffer && length > 0) buffer[0] = L'\0';
+      return GV_ERR_NOT_BUILT;
+    }
+    return gvReportConnectText(report, which, buffer, length);
+  });
+}
+
+}  // namespace
+
+// --- making, describing, modifying ------------------------------------------------------------
+
+// No handle: the new instance, or null when the source does not compile; 1.
+int32_t GV_STDCALL SemCreate(Self*, const wchar_t* source, const wchar_t*, GVInstance** out) {
+  GVInstance* made = nullptr;
+  if (source) {
+    try {
+      made = gvCompile(source, nullptr, nullptr, nullptr);
+    } catch (...) {
+      made = nullptr;
+    }
+  }
+  StorePointer(out, made);
+  return 1;
+}
+
+// Reports from a host's result set come with the data-exchange issue: -5, no instance.
+int32_t GV_STDCALL SemCreateFromResultSet(Self*, HWND, GVInstance*, void*, GVInstance** newInstance,
+                                          int32_t* status) {
+  StorePointer(newInstance, static_cast<GVInstance*>(nullptr));
+  Store(status, GV_ERR_NOT_BUILT);
+  return 1;
+}
+
+int32_t GV_STDCALL SemDescribe(Self*, GVInstance* instance, const wchar_t* request,
+                               wchar_t** answer) {
+  return CallNoCode(instance, [&](GVGridvale* report) {
+    StorePointer(answer, gvReportDescribe(report, request));
+  });
+}
+
+int32_t GV_STDCALL SemDescribeByWindow(Self* self, HWND window, const wchar_t* request,
+                                       wchar_t** answer) {
+  return self->lpVtbl->Describe(self, gvsem::InstanceOfWindow(window), request, answer);
+}
+
+int32_t GV_STDCALL SemModify(Self*, GVInstance* instance, const wchar_t* text, wchar_t** error) {
+  return CallNoCode(instance,
+                    [&](GVGridvale* report) { StorePointer(error, gvReportModify(report, text)); });
+}
+
+int32_t GV_STDCALL SemModifyByWindow(Self* self, HWND window, const wchar_t* text,
+                                     wchar_t** error) {
+  return self->lpVtbl->Modify(self, gvsem::InstanceOfWindow(window), text, error);
+}
+
+// Nested reports are refused by the compile, so the text reaches the report itself.
+int32_t GV_STDCALL SemSetTextOnReportTree(Self*, GVInstance* instance, const wchar_t* text) {
+  return CallNoCode(instance, [&](GVGridvale* report) { gvReportSetHostText(report, text); });
+}
+
+int32_t GV_STDCALL SemGetChild(Self*, GVInstance* instance, const wchar_t* name, GVInstance** child,
+                               HWND* childWindow) {
+  return CallNoCode(instance, [&](GVGridvale* report) {
+    GVInstance* found = gvReportGetChild(report, name);
+    StorePointer(child, found);
+    if (childWindow) *childWindow = found ? found->window : nullptr;
+  });
+}
+
+// --- what lies under the mouse pointer ----------------------------------------------------------
+
+int32_t GV_STDCALL SemGetBandAtPointer(Self*, HWND window, wchar_t* text) {
+  return PointerText(window, text, gvWndGetBandAtPointer);
+}
+
+int32_t GV_STDCALL SemGetObjectAtPointer(Self*, HWND window, wchar_t* text) {
+  return PointerText(window, text, gvWndGetObjectAtPointer);
+}
+
+// Null for a null handle (mended: the handle is checked).
+int32_t GV_STDCALL SemGetWindowOfInstance(Self*, GVInstance* instance, HWND* window) {
+  const bool live = gvsem::ReportOf(instance) != nullptr;
+  if (window) *window = live ? gvsem::WindowOf(instance) : nullptr;
+  return live ? 1 : 0;
+}
+
+// --- settings words and the export message -------------------------------------------------------
+
+int32_t GV_STDCALL SemGetSettingWordA(Self*, GVInstance* instance, int32_t* out) {
+  return CallRouted(instance, out, {kMsgSettingWordA, 0, 0},
+                    [](GVGridvale* report) { return gvReportSettingWordA(report); });
+}
+
+int32_t GV_STDCALL SemGetSettingWordB(Self*, GVInstance* instance, int32_t* out) {
+  return CallRouted(instance, out, {kMsgSettingWordB, 0, 0},
+                    [](GVGridvale* report) { return gvReportSettingWordB(report); });
+}
+
+// No code; an empty text while no export has run.
+int32_t GV_STDCALL SemGetExportMessage(Self*, GVInstance* instance, wchar_t** text) {
+  return CallNoCode(
+      instance, [&](GVGridvale* report) { StorePointer(text, gvReportExportMessageText(report)); });
+}
+
+// --- the connection and the transaction
+// ------------------------------------------------------------
+
+int32_t GV_STDCALL SemGetTransText1(Self*, GVInstance* instance, wchar_t* buffer, int32_t length,
+                                    int32_t* out) {
+  return ConnectText(instance, GV_CONNECT_INTERFACE, buffer, length, out);
+}
+int32_t GV_STDCALL SemGetTransText2(Self*, GVInstance* instance, wchar_t* buffer, int32_t length,
+                                    int32_t* out) {
+  return ConnectText(instance, GV_CONNECT_LOGIN, buffer, length, out);
+}
+int32_t GV_STDCALL SemGetTransText3(Self*, GVInstance* instance, wchar_t* buffer, int32_t length,
+                                    int32_t* out) {
+  return ConnectText(instance, GV_CONNECT_PASSWORD, buffer, length, out);
+}
+int32_t GV_STDCALL SemGetTransText4(Self*, GVInstance* instance, wchar_t* buffer, int32_t length,
+                                    int32_t* out) {
+  return ConnectText(instance, GV_CONNECT_SERVER, buffer, length, out);
+}
+int32_t GV_STDCALL SemGetTransText5(Self*, GVInstance* instance, wchar_t* buffer, int32_t length,
+                                    int32_t* out) {
+  return ConnectText(instance, GV_CONNECT_TEXT1, buffer, length, out);
+}
+int32_t GV_STDCALL SemGetTransText6(Self*, GVInstance* instance, wchar_t* buffer, int32_t length,
+                                    int32_t* out) {
+  return ConnectText(instance, GV_CONNECT_TEXT2, buffer, length, out);
+}
+int32_t GV_STDCALL SemGetTransText7(Self*, GVInstance* instance, wchar_t* buffer, int32_t length,
+                                    int32_t* out) {
+  return ConnectText(instance, GV_CONNECT_TEXT3, buffer, length, out);
+}
+int32_t GV_STDCALL SemGetTransText8(Self*, GVInstance* instance, wchar_t* buffer, int32_t length,
+                                    int32_t* out) {
+  return ConnectText(instance, GV_CONNECT_PARAMETERS, buffer, length, out);
+}
+
+int32_t GV_STDCALL SemSetTransTextsEx(Self*, GVInstance* instance, const wchar_t* t1,
+                                      const wchar_t* t2, const wchar_t* t3, const wchar_t* t4,
+                                      const wchar_t* t5, const wchar_t* t6, const wchar_t* t7,
+                                      const wchar_t* t8, void* connection, int32_t* out) {
+  const wchar_t* const texts[8] = {t1, t2, t3, t4, t5, t6, t7, t8};
+  return Call(instance, out, [&](GVGridvale* report) {
+    return gvReportSetConnectTexts(report, texts, connection);
+  });
+}
+
+int32_t GV_STDCALL SemSetTransTexts(Self* self, GVInstance* instance, const wchar_t* t1,
+                                    const wchar_t* t2, const wchar_t* t3, const wchar_t* t4,
+                                    const wchar_t* t5, const wchar_t* t6, const wchar_t* t7,
+                                    const wchar_t* t8, int32_t* out) {
+  return self->lpVtbl->SetTransTextsEx(self, instance, t1, t2, t3, t4, t5, t6, t7, t8, nullptr,
+                                       out);
+}
+
+int32_t GV_STDCALL SemSetTransObject(Self*, GVInstance* instance, void* transaction, int32_t* out) {
+  return Call(instance, out,
+              [&](GVGridvale* report) { return gvReportSetTransaction(report, transaction); });
+}
+
+int32_t GV_STDCALL SemResetTransObject(Self*, GVInstance* instance, int32_t* out) {
+  return Call(instance, out, [](GVGridvale* report) { return gvReportResetTransaction(report); });
+}
+
+int32_t GV_STDCALL SemDBCancel(Self*, GVInstance* instance, int32_t* out) {
+  return Call(instance, out,
+              [](GVGridvale* report) { return gvReportCancelDatabaseRequest(report); });
+}
+
+int32_t GV_STDCALL SemGetDbError(Self*, GVInstance* instance, wchar_t* message, int32_t length,
+                                 int32_t* code) {
+  return Call(instance, code,
+              [&](GVGridvale* report) { return gvReportLastDbError(report, message, length); });
+}
+
+// Only a transaction's disconnect is heard: it unbinds the report that holds exactly
+// that transaction. Other notifications return 1 and touch nothing.
+int32_t GV_STDCALL SemTransactionNotify(Self*, GVInstance* instance, int32_t code1, int32_t code2,
+                                        int32_t, void* transaction, int32_t* out) {
+  if (code1 != kNotifyTransaction || code2 != kNotifyDisconnect) return 1;
+  return Call(instance, out, [&](GVGridvale* report) {
+    if (instance->rowData && transaction && instance->rowData->hostTransaction == transaction)
+      gvReportResetTransaction(report);
+    return GV_OK;
+  });
+}
+
+// --- the SELECT and the statement about to run
+// -----------------------------------------------------
+
+int32_t GV_STDCALL SemGetSQLSelect(Self*, GVInstance* instance, wchar_t** text, int32_t* out) {
+  return CallRouted(instance, out, {kMsgGetSelect, 0, Pointer(text)},
+                    [&](GVGridvale* report) { return gvReportGetSQLSelect(report, text); });
+}
+
+int32_t GV_STDCALL SemSetSQLSelect(Self*, GVInstance* instance, const wchar_t* select,
+                                   int32_t* out) {
+  return CallRouted(instance, out, {kMsgSetSelect, 0, Pointer(select)},
+                    [&](GVGridvale* report) { return gvReportSetSQLSelect(report, select); });
+}
+
+// The engine's own text; no code.
+int32_t GV_STDCALL SemGetSQLPreview(Self*, GVInstance* instance, wchar_t** text) {
+  return CallNoCode(instance, [&](GVGridvale* report) {
+    StorePointer(text, const_cast<wchar_t*>(gvReportSQLPreviewText(report)));
+  });
+}
+
+int32_t GV_STDCALL SemSetSQLPreview(Self*, GVInstance* instance, const wchar_t* sql, int32_t* out) {
+  return Call(instance, out,
+              [&](GVGridvale* report) { return gvReportSetSQLPreviewText(report, sql); });
+}
+
+// --- operations whose engine side is not there yet
+// -------------------------------------------------
+
+// The page size is the PDF exporter's: the sizes stay 0 and the status, -5, is returned.
+int32_t GV_STDCALL SemGetPDFPageSize(Self*, GVInstance* instance, int32_t, int32_t, int32_t* width,
+                                     int32_t* height, int32_t* status) {
+  Store(width, 0);
+  Store(height, 0);
+  const int32_t result = gvsem::ReportOf(instance) ? GV_ERR_NOT_BUILT : GV_ERR_NO_INSTANCE;
+  Store(status, result);
+  return result;
+}
+
+// Scrolling belongs to the painting side: the scroll commands give -5, others nothing.
+int32_t GV_STDCALL SemScrollCommand(Self*, GVInstance* instance, int32_t command, int32_t argument,
+                                    int32_t* out) {
+  const bool known = (command >= 1315 && command <= 1319) || command == 1324 || command == 1326;
+  if (!gvsem::ReportOf(instance)) {
+    Store(out, GV_ERR_NO_INSTANCE);
+    return 0;
+  }
+  if (!known) return 1;
+  if (!gvsem::IsRichText(instance))
+    Store(out, GV_ERR_NOT_BUILT);
+  else if (HWND window = gvsem::WindowOf(instance))
+    Store(out, static_cast<int32_t>(SendMessageW(window, static_cast<UINT>(command), 0, argument)));
+  return 1;
+}
+
+int32_t GV_STDCALL SemSetRowFocusBitmap(Self*, GVInstance* instance, const wchar_t*, int32_t,
+                                        int32_t* out) {
+  return gvsem::Stub(instance, out);
+}
+
+int32_t GV_STDCALL SemSetRowFocusIndicator(Self*, GVInstance* instance, int32_t, int32_t,
+                                           int32_t* out) {
+  return gvsem::Stub(instance, out);
+}
+
+int32_t GV_STDCALL SemSetRetrieveStrategyRecord(Self*, GVInstance* instance, void*, int32_t* out) {
+  return gvsem::Stub(instance, out);
+}

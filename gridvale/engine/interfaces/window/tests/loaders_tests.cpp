@@ -1,0 +1,346 @@
+// Loading report instances from library entries and memory images and saving them
+// into libraries, through the engine's exported loaders; fuzzed memory images.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "control/instance_api.h"
+#include "interfaces/window/loaders.h"
+#include "kxcommon/kc_lib.h"
+#include "kxcommon/kc_list.h"
+#include "kxcommon/kc_pool.h"
+#include "kxsupport/temp.h"
+#include "kxsupport/utf8.h"
+#include "model/image_format.h"
+#include "model/instance.h"
+#include "model/syntax_context.h"
+#include "model/syntax_writer.h"
+#include "rowdata/table_data.h"
+
+namespace {
+
+const wchar_t kReport[] =
+    L"release 17;\r\n"
+    L"gridvale(processing=0)\r\n"
+    L"header(height=20)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+    L"table(column=(type=char(10) dbname=\"s\" name=s) column=(type=number dbname=\"n\" name=n) "
+    L"retrieve=\"select s, n from t\")\r\n"
+    L"data(\"abc\" 1.5, \"def\" 2)\r\n"
+    L"bitmap(band=header filename=\"logo.bmp\tsmall\" x=\"1\" y=\"2\" height=\"10\" width=\"10\" name=p_logo)\r\n"
+    L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"10\" width=\"40\" name=s dddw.name=d_list "
+    L"dddw.displaycolumn=name dddw.datacolumn=id)\r\n"
+    L"column(band=detail id=2 x=\"50\" y=\"1\" height=\"10\" width=\"40\" name=n)\r\n";
+
+GVInstance* Compile(const wchar_t* source = kReport) {
+  wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+  GVInstance* instance = gvCompile(source, error, nullptr, nullptr);
+  EXPECT_NE(instance, nullptr) << kxsupport::Narrow(error);
+  return instance;
+}
+
+std::wstring Syntax(GVInstance* instance) {
+  wchar_t* text = gvWriteReportSyntax(instance, nullptr);
+  std::wstring copy = text ? text : L"";
+  if (text) KcPoolFree(instance->pool, text);
+  return copy;
+}
+
+std::vector<uint8_t> Image(GVInstance* instance, int otherByteOrder = 0) {
+  uint32_t length = 0;
+  void* bytes = gvObjectImageSave(instance, &length, otherByteOrder);
+  std::vector<uint8_t> image(static_cast<uint8_t*>(bytes), static_cast<uint8_t*>(bytes) + length);
+  KcPoolFree(instance->pool, bytes);
+  return image;
+}
+
+class LoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = kxsupport::FreshTempPath(L"gvld", L"dir");
+    CreateDirectoryW(folder_.c_str(), nullptr);
+    first_ = folder_ + L"\\first.kxl";
+    second_ = folder_ + L"\\second.kxl";
+    ASSERT_EQ(KcLibCreate(nullptr, first_.c_str(), L"first"), 0);
+    ASSERT_EQ(KcLibCreate(nullptr, second_.c_str(), L"second"), 0);
+    live_ = Compile();
+    ASSERT_NE(live_, nullptr);
+  }
+  void TearDown() override {
+    if (live_) gvDestroyInstance(live_);
+    DeleteFileW(first_.c_str());
+    DeleteFileW(second_.c_str());
+    RemoveDirectoryW(folder_.c_str());
+  }
+
+  // Writes one entry with kxcommon's library writer.
+  static void Put(const std::wstring& library, const wchar_t* name, const void* data, size_t length) {
+    KCLIB lib = KcLibOpen(nullptr, library.c_str(), KC_LIB_READWRITE, 0);
+    ASSERT_NE(lib, nullptr);
+    ASSERT_EQ(KcLibEntryOpen(lib, name, KC_LIB_READWRITE, nullptr), 0);
+    ASSERT_EQ(KcLibEntryWrite(lib, data, static_cast<uint32_t>(length)), static_cast<int>(length));
+    ASSERT_EQ(KcLibEntryClose(lib), 0);
+    ASSERT_EQ(KcLibClose(lib), 0);
+  }
+  // A report stored as the two entries NAME.gvo (header) and BASE.bin (image).
+  static void PutReport(const std::wstring& library, const wchar_t* gvo, const wchar_t* bin,
+                        const std::vector<uint8_t>& image) {
+    Put(library, gvo, image.data(), 12);
+    Put(library, bin, image.data(), image.size());
+  }
+  GVInstance* Load(std::vector<const wchar_t*> libraries, const wchar_t* entry, void* context = nullptr) {
+    return gvLoadLibrary(libraries.data(), static_cast<int32_t>(libraries.size()), entry, context);
+  }
+  void ExpectLoadsAsLive(GVInstance* loaded) {
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(gvIsKnownInstance(loaded));
+    EXPECT_EQ(kxsupport::Narrow(Syntax(loaded)), kxsupport::Narrow(Syntax(live_)));
+    gvDestroyInstance(loaded);
+  }
+
+  std::wstring folder_, first_, second_;
+  GVInstance* live_ = nullptr;
+};
+
+TEST_F(LoaderTest, EntryWithoutPeriodGetsGvoAndItsBinCompanion) {
+  PutReport(first_, L"rep.gvo", L"rep.bin", Image(live_));
+  GVInstance* loaded = Load({first_.c_str()}, L"rep");
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_STREQ(loaded->entryName, L"rep");
+  EXPECT_EQ(loaded->libraryList, nullptr);  // a plain library is no container
+  EXPECT_EQ(loaded->runtimeContext, nullptr);
+  ExpectLoadsAsLive(loaded);
+  ExpectLoadsAsLive(Load({first_.c_str()}, L"REP.gvo"));
+  EXPECT_EQ(Load({first_.c_str()}, L"other"), nullptr);
+}
+
+TEST_F(LoaderTest, EntryWithAnExtensionIsLookedForAsGiven) {
+  PutReport(first_, L"rep.xyz", L"rep.bin", Image(live_));
+  ExpectLoadsAsLive(Load({first_.c_str()}, L"rep.xyz"));
+  EXPECT_EQ(Load({first_.c_str()}, L"rep"), nullptr);
+  // Without its companion the entry does not load.
+  Put(first_, L"lone.gvo", Image(live_).data(), 12);
+  EXPECT_EQ(Load({first_.c_str()}, L"lone"), nullptr);
+}
+
+TEST_F(LoaderTest, LibrariesAreSearchedInOrderAndOneOnlyWithAContext) {
+  PutReport(second_, L"rep.gvo", L"rep.bin", Image(live_));
+  int session = 0;
+  const std::wstring missing = folder_ + L"\\missing.kxl";
+  ExpectLoadsAsLive(Load({missing.c_str(), first_.c_str(), second_.c_str()}, L"rep"));
+  EXPECT_EQ(Load({first_.c_str(), second_.c_str()}, L"rep", &session), nullptr);
+  // Two libraries with a context: nothing is opened, so not even a file that no
+  // handle could open matters.
+  HANDLE locked = CreateFileW(second_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Load({second_.c_str(), second_.c_str()}, L"rep", &session), nullptr);
+  CloseHandle(locked);
+  GVInstance* loaded = Load({second_.c_str()}, L"rep", &session);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->runtimeContext, &session);
+  gvDestroyInstance(loaded);
+  EXPECT_EQ(Load({}, L"rep"), nullptr);
+  EXPECT_EQ(gvLoadLibrary(nullptr, 1, L"rep", nullptr), nullptr);
+  const wchar_t* one[] = {second_.c_str()};
+  EXPECT_EQ(gvLoadLibrary(one, 1, nullptr, nullptr), nullptr);
+  EXPECT_EQ(gvLoadLibrary(one, 0, L"rep", nullptr), nullptr);
+}
+
+TEST_F(LoaderTest, VersionsBefore1700AreRefused) {
+  std::vector<uint8_t> image = Image(live_);
+  memcpy(image.data() + 3, "1699", 4);
+  image[7] = 0;
+  PutReport(first_, L"old.gvo", L"old.bin", image);
+  EXPECT_EQ(Load({first_.c_str()}, L"old"), nullptr);
+  // Headers of the pair that disagree are refused as well.
+  std::vector<uint8_t> good = Image(live_);
+  Put(first_, L"odd.gvo", good.data(), 12);
+  good[8] ^= 1;
+  Put(first_, L"odd.bin", good.data(), good.size());
+  EXPECT_EQ(Load({first_.c_str()}, L"odd"), nullptr);
+}
+
+TEST_F(LoaderTest, LibraryListKeptForContainersOnly) {
+  const wchar_t* plain[] = {L"C:\\A\\One.KXL", L"c:\\two.kxl"};
+  EXPECT_EQ(gvApplyLibraryList(live_, plain, 2), 0);
+  EXPECT_EQ(live_->libraryList, nullptr);
+  EXPECT_EQ(live_->libraryCount, 2);
+  const wchar_t* container[] = {L"C:\\A\\One.KXL", L"C:\\App.EXE"};
+  EXPECT_EQ(gvApplyLibraryList(live_, container, 2), 0);
+  ASSERT_NE(live_->libraryList, nullptr);
+  EXPECT_STREQ(live_->libraryList[0], L"c:\\a\\one.kxl");
+  EXPECT_STREQ(live_->libraryList[1], L"c:\\app.exe");
+  EXPECT_EQ(live_->libraryList[2], nullptr);
+  EXPECT_EQ(gvApplyLibraryList(nullptr, container, 2), GV_ERR_NOT_REPORT);
+
+  // A loaded instance gets the list its libraries make.
+  const std::wstring dll = folder_ + L"\\Reports.DLL";
+  ASSERT_EQ(KcLibCreate(nullptr, dll.c_str(), nullptr), 0);
+  PutReport(dll, L"rep.gvo", L"rep.bin", Image(live_));
+  GVInstance* loaded = Load({dll.c_str()}, L"rep");
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_NE(loaded->libraryList, nullptr);
+  EXPECT_NE(wcsstr(loaded->libraryList[0], L"reports.dll"), nullptr);
+  gvDestroyInstance(loaded);
+  DeleteFileW(dll.c_str());
+}
+
+TEST_F(LoaderTest, SaveWritesTheTwoEntriesAndLoadsBack) {
+  // No kxsrcctl.dll sits beside the engine: the save is still a success.
+  EXPECT_EQ(gvSaveLibrary(live_, first_.c_str(), L"saved"), 1);
+  KCLIB lib = KcLibOpen(nullptr, first_.c_str(), KC_LIB_READ, 0);
+  ASSERT_NE(lib, nullptr);
+  EXPECT_EQ(KcLibEntryFind(lib, L"saved.gvo"), 0);
+  EXPECT_EQ(KcLibEntryFind(lib, L"saved.bin"), 0);
+  KcLibEntryInfoRecord info{};
+  ASSERT_EQ(KcLibEntryInfo(lib, L"saved.gvo", &info), 0);
+  EXPECT_EQ(info.size, 12u);
+  KcLibClose(lib);
+  ExpectLoadsAsLive(Load({first_.c_str()}, L"saved"));
+
+  EXPECT_EQ(gvSaveLibrary(nullptr, first_.c_str(), L"x"), GV_ERR_NOT_REPORT);
+  int local = 0;
+  EXPECT_EQ(gvSaveLibrary(reinterpret_cast<GVInstance*>(&local), first_.c_str(), L"x"), GV_ERR_NOT_REPORT);
+  EXPECT_EQ(gvSaveLibrary(live_, nullptr, L"x"), GV_ERR_NOT_REPORT);
+  EXPECT_EQ(gvSaveLibrary(live_, first_.c_str(), L""), GV_ERR_NOT_REPORT);
+  EXPECT_EQ(gvSaveLibrary(live_, (folder_ + L"\\none.kxl").c_str(), L"x"), 0);
+}
+
+// A save through the syntax (the composite style's path) writes the recompiled report
+// with the live stored rows lent to it, and leaves the live instance as it was.
+TEST_F(LoaderTest, SaveThroughTheSyntaxLeavesTheLiveInstance) {
+  live_->stateFlags |= 1u << 25;
+  const std::wstring before = Syntax(live_);
+  const std::vector<uint8_t> imageBefore = Image(live_);
+  void*** rows = live_->rowData->savedRows;
+  const int32_t rowCount = live_->rowData->savedRowCount;
+  ASSERT_EQ(rowCount, 2);
+  EXPECT_EQ(gvSaveLibrary(live_, first_.c_str(), L"composite"), 1);
+  EXPECT_EQ(live_->rowData->savedRows, rows);
+  EXPECT_EQ(live_->rowData->savedRowCount, rowCount);
+  EXPECT_EQ(Syntax(live_), before);
+  EXPECT_EQ(Image(live_), imageBefore);
+  GVInstance* loaded = Load({first_.c_str()}, L"composite");
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->rowData->savedRowCount, 2);
+  EXPECT_EQ(kxsupport::Narrow(Syntax(loaded)), kxsupport::Narrow(before));
+  gvDestroyInstance(loaded);
+}
+
+TEST_F(LoaderTest, ReferencesOfAnEntry) {
+  ASSERT_EQ(gvSaveLibrary(live_, first_.c_str(), L"rep"), 1);
+  KCPOOL pool = KcPoolCreateAlt(0);
+  auto list = static_cast<KCLIST>(gvListReportReferences(pool, nullptr, first_.c_str(), L"rep"));
+  ASSERT_NE(list, nullptr);
+  std::vector<std::wstring> names;
+  for (void* item = KcListFirst(list); item; item = KcListNext(list)) names.push_back(static_cast<wchar_t*>(item));
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"logo.bmp", L"d_list.gvo"}));
+  auto empty = static_cast<KCLIST>(gvListReportReferences(pool, nullptr, first_.c_str(), L"nothing"));
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(KcListCount(empty), 0u);
+  EXPECT_EQ(gvListReportReferences(nullptr, nullptr, first_.c_str(), L"rep"), nullptr);
+  KcPoolDestroy(pool);
+}
+
+// --- memory images ------------------------------------------------------------------------
+
+GV_MemoryImage RecordOf(const std::vector<uint8_t>& image) {
+  GV_MemoryImage record{};
+  memcpy(&record.header1, image.data(), 4);
+  memcpy(&record.header2, image.data() + 4, 4);
+  memcpy(&record.count, image.data() + 8, 4);
+  record.chunks = image.data() + 12;
+  return record;
+}
+
+TEST_F(LoaderTest, MemoryImagesInBothByteOrders) {
+  for (int other : {0, 1}) {
+    const std::vector<uint8_t> image = Image(live_, other);
+    GV_MemoryImage record = RecordOf(image);
+    ExpectLoadsAsLive(gvLoadMemory(&record));
+    // The tag letters are not looked at; the version is.
+    record.header1 = (record.header1 & 0xFF000000u) | 0x00585858u;
+    ExpectLoadsAsLive(gvLoadMemory(&record));
+  }
+  std::vector<uint8_t> old = Image(live_);
+  memcpy(old.data() + 3, "1699", 4);
+  old[7] = 0;
+  GV_MemoryImage record = RecordOf(old);
+  EXPECT_EQ(gvLoadMemory(&record), nullptr);
+  EXPECT_EQ(gvLoadMemory(nullptr), nullptr);
+}
+
+// Chunk data placed at the end of committed memory, so that a count or a length that
+// runs past it reaches a page the process cannot read.
+class EdgeBuffer {
+ public:
+  explicit EdgeBuffer(const std::vector<uint8_t>& bytes) {
+    const size_t page = 4096;
+    const size_t span = (bytes.size() + page - 1) / page * page;
+    base_ = static_cast<uint8_t*>(VirtualAlloc(nullptr, span + page, MEM_RESERVE, PAGE_NOACCESS));
+    VirtualAlloc(base_, span, MEM_COMMIT, PAGE_READWRITE);
+    data_ = base_ + span - bytes.size();
+    memcpy(data_, bytes.data(), bytes.size());
+  }
+  ~EdgeBuffer() { VirtualFree(base_, 0, MEM_RELEASE); }
+  const uint8_t* Data() const { return data_; }
+
+ private:
+  uint8_t* base_ = nullptr;
+  uint8_t* data_ = nullptr;
+};
+
+TEST_F(LoaderTest, FuzzedMemoryImagesAreRefusedOrLoad) {
+  const std::vector<uint8_t> image = Image(live_);
+  const std::vector<uint8_t> chunks(image.begin() + 12, image.end());
+  uint32_t count = 0;
+  memcpy(&count, image.data() + 8, 4);
+  std::mt19937 random(1227);
+  int refused = 0, loaded = 0;
+  for (int run = 0; run < 600; ++run) {
+    std::vector<uint8_t> bytes = chunks;
+    GV_MemoryImage record = RecordOf(image);
+    switch (run % 4) {
+      case 0:  // a wrong count
+        record.count = run < 40 ? count + static_cast<uint32_t>(run) : static_cast<uint32_t>(random());
+        break;
+      case 1: {  // a wrong length at a chunk boundary
+        size_t at = 0;
+        const uint32_t skip = random() % count;
+        for (uint32_t n = 0; n < skip; ++n) {
+          uint32_t length;
+          memcpy(&length, bytes.data() + at, 4);
+          at += 4 + length;
+        }
+        const uint32_t bad = (run & 8) ? static_cast<uint32_t>(random()) : static_cast<uint32_t>(random() % 64);
+        memcpy(bytes.data() + at, &bad, 4);
+        break;
+      }
+      case 2:  // cut short
+        bytes.resize(random() % bytes.size());
+        break;
+      default:  // a flipped byte anywhere
+        bytes[random() % bytes.size()] ^= static_cast<uint8_t>(1 + random() % 255);
+        break;
+    }
+    EdgeBuffer edge(bytes);
+    record.chunks = edge.Data();
+    GVInstance* instance = gvLoadMemory(&record);
+    if (!instance) {
+      ++refused;
+      continue;
+    }
+    ++loaded;
+    Syntax(instance);
+    gvDestroyInstance(instance);
+  }
+  EXPECT_GT(refused, 300);
+  EXPECT_GT(loaded + refused, 599);
+}
+
+}  // namespace

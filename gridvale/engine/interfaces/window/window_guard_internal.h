@@ -1,0 +1,42 @@
+// How an entry point resolves its handle and keeps faults inside: the instance of a
+// report control window (a live instance in window word 0), and the frame every
+// entry point runs its work in.
+#pragma once
+
+#include <windows.h>
+
+#include <utility>
+
+#include "control/instance_api.h"
+#include "control/recovery.h"
+#include "model/gridvale.h"
+#include "model/instance.h"
+
+// The instance of a report control window; null when the handle is no window or
+// word 0 holds no live instance.
+inline GVInstance* gvWndInstance(HWND window) { return gvInstanceFromWindow(window); }
+
+// Runs `work(report)` for the report object of a control window under its
+// instance's recovery frame: `failure` when the window holds no report object, or
+// when an error unwinds or any exception is thrown.
+template <class R, class F>
+R gvWndForward(HWND window, R failure, F&& work) {
+  GVGridvale* report = nullptr;
+  if (!gvGetGridvaleFromWindow(window, &report) || !report) return failure;
+  return gvRecover<R>(report->Instance(), failure, [&]() -> R { return work(report); });
+}
+
+// The same for an instance handle (resolved through gvGetGridvaleObject).
+template <class R, class F>
+R gvInstanceForward(GVInstance* instance, R failure, F&& work) {
+  GVGridvale* report = nullptr;
+  if (!gvGetGridvaleObject(instance, &report) || !report) return failure;
+  return gvRecover<R>(report->Instance(), failure, [&]() -> R { return work(report); });
+}
+
+// Runs `work()` for a live instance under its recovery frame; `failure` otherwise.
+template <class R, class F>
+R gvWndGuard(GVInstance* instance, R failure, F&& work) {
+  if (!instance) return failure;
+  return gvRecover<R>(instance, failure, std::forward<F>(work));
+}

@@ -1,0 +1,29 @@
+// What lies under a client point of a report control, as the pointer entry points
+// ask for it. Painting and scrolling are not part of the engine yet, so the view is
+// taken as the layout leaves it: the header bands stacked from the top, the rows of
+// the primary buffer below them from the first row shown on, the summary after the
+// last row, the footer at the bottom of the client area. Group header and trailer
+// bands, split views and N-up columns are not told apart: their points count as the
+// detail band's.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+struct GVInstance;
+struct GVBandRecord;
+struct GVGobRecord;
+
+struct GVWndHit {
+  GVBandRecord* band;   // null when the point lies outside the client area
+  int32_t row;          // 0-based; -1 none
+  GVGobRecord* object;  // the topmost visible object under the point, or null
+};
+
+// Fills the hit: 1 when an object lies under the point, 0 otherwise.
+int gvWndHitTest(GVInstance* instance, int32_t x, int32_t y, GVWndHit* hit);
+
+// The client y where a band's own coordinates start (for the detail band, where the
+// rows start).
+int32_t gvWndBandClientTop(GVInstance* instance, const GVBandRecord* band);

@@ -1,0 +1,52 @@
+// Entry points whose operation comes with a later part of the engine (OLE cells,
+// storages and memory images, HTML, XHTML and text generation, the crosstab and
+// expression dialogs, the control object's style and display mode, the layout
+// width): each resolves its window like the others and then gives its failure value
+// without an effect.
+#include "interfaces/window/window_entries.h"
+#include "interfaces/window/window_guard_internal.h"
+
+namespace {
+
+int32_t notBuilt(HWND window, int32_t badWindow) {
+  return gvWndInstance(window) ? GV_ERR_NOT_BUILT : badWindow;
+}
+
+}  // namespace
+
+int32_t GV_STDCALL gvWndOleActivateCell(HWND window, int32_t, int32_t, int32_t) {
+  return notBuilt(window, GV_ERR_NOT_REPORT);
+}
+int32_t GV_STDCALL gvWndSaveToStorage(HWND window, void*, int32_t) { return notBuilt(window, GV_ERR_NOT_REPORT); }
+int32_t GV_STDCALL gvWndSaveToMemoryImage(HWND window, void** block, int32_t* size) {
+  if (block) *block = nullptr;
+  if (size) *size = 0;
+  return notBuilt(window, GV_ERR_NOT_REPORT);
+}
+int32_t GV_STDCALL gvWndCreateFromMemoryImage(HWND, const void*, void*, int32_t, void** storage,
+                                              GVInstance** instance) {
+  if (storage) *storage = nullptr;
+  if (instance) *instance = nullptr;
+  return GV_ERR_NOT_BUILT;
+}
+int32_t GV_STDCALL gvWndLoadAnsiData(void*, HWND window) { return notBuilt(window, GV_ERR_NOT_REPORT); }
+int32_t GV_STDCALL gvLoadAnsiData(void*, GVInstance*) { return GV_ERR_NOT_BUILT; }
+int32_t GV_STDCALL gvWndGenerateXHTML(HWND window, void*) { return notBuilt(window, GV_ERR_NOT_REPORT); }
+int32_t GV_STDCALL gvWndGenerateHTMLParts(HWND window, void*, void*, void*, void*, void*, void*, void*) {
+  return notBuilt(window, GV_ERR_NOT_REPORT);
+}
+int32_t GV_STDCALL gvWndGenerateTextMode2(HWND window, void*, void*, void*, void*) {
+  return notBuilt(window, -1);
+}
+int32_t GV_STDCALL gvWndApplyWebContext(HWND window, void*) { return notBuilt(window, GV_ERR_NOT_REPORT); }
+// 0 without a control object, and the control object comes with the control window.
+int32_t GV_STDCALL gvWndCrosstabDialog(HWND) { return 0; }
+int32_t GV_STDCALL gvWndExpressionDialog(HWND window, HWND, int32_t, void*, int32_t) {
+  return notBuilt(window, GV_ERR_NOT_REPORT);
+}
+int32_t GV_STDCALL gvWndExpressionDialogAlt(HWND window, HWND, int32_t, void*, int32_t) {
+  return notBuilt(window, GV_ERR_NOT_REPORT);
+}
+int32_t GV_STDCALL gvWndSetStyle(HWND window, uint32_t) { return notBuilt(window, GV_ERR_NOT_REPORT); }
+void GV_STDCALL gvWndSetDisplayMode(HWND, int32_t) {}
+int32_t GV_STDCALL gvWndGetLayoutWidthPixels(HWND window) { return notBuilt(window, GV_ERR_NOT_REPORT); }

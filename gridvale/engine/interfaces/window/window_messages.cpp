@@ -1,0 +1,31 @@
+// Delivering a message to a report control as if the window had received it, and
+// checking an expression text against a report.
+#include "control/module_init.h"
+#include "expr/tree_helpers.h"
+#include "interfaces/window/window_entries.h"
+#include "interfaces/window/window_guard_internal.h"
+#include "model/syntax_context.h"
+
+LRESULT GV_STDCALL gvWndSendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  GVInstance* instance = gvWndInstance(window);
+  if (!instance) return 0;
+  // A rich-text report's window keeps its own message loop in step; every other
+  // control hears the message straight from its window procedure, which runs it
+  // under the instance's recovery frame.
+  if (gvHasInstanceTag(instance) && instance->presentationStyle == GV_PRESENTATION_RICHTEXT)
+    return SendMessageW(window, message, wParam, lParam);
+  auto procedure = reinterpret_cast<WNDPROC>(GetClassLongPtrW(window, GCLP_WNDPROC));
+  return CallWindowProcW(procedure ? procedure : gvReportWindowProc, window, message, wParam, lParam);
+}
+
+int32_t GV_STDCALL gvWndCheckExpression(HWND window, const wchar_t* text) {
+  GVInstance* instance = gvWndInstance(window);
+  if (!instance || !text) return GV_ERR_NOT_REPORT;
+  return gvWndGuard<int32_t>(instance, GV_ERR_NOT_REPORT, [&]() -> int32_t {
+    if (!instance->exprContext) gvExprContextInit(instance);
+    GVExprNode* tree = gvExprCompile(instance, text, GV_ATTR_ANY, 0);
+    if (!tree) return GV_ERR_EXPRESSION;
+    gvExprFree(instance, tree);
+    return GV_OK;
+  });
+}
