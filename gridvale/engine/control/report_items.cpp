@@ -346,7 +346,10 @@ int32_t currentItemRow(const GVInstance* instance) {
 
 bool nestedChild(const GVInstance* instance) { return (instance->modeFlags & GV_MODE_NESTED_CHILD) != 0; }
 
+// After an accept, taken or refused: without an editor window nothing shows the text
+// any more, so it is not pending either.
 void dropPendingText(GVInstance* instance) {
+  if (!instance->editWindow || !IsWindow(instance->editWindow)) instance->stateFlags &= ~GV_STATE_EDIT_CHANGED;
   if (!instance->pendingEditText) return;
   KcPoolFree(instance->pool, instance->pendingEditText);
   instance->pendingEditText = nullptr;
@@ -426,8 +429,9 @@ int32_t gvReportSetCurrentCell(GVGridvale* report, int32_t row, int32_t column) 
   }
   if (column && index < 0) return -4;
   return gvRecover(instance, int32_t{-1}, [&] {
-    if (!gvAcceptText(instance, instance->pendingEditText, 0)) return int32_t{-1};
+    const int accepted = gvAcceptText(instance, instance->pendingEditText, 0);
     dropPendingText(instance);
+    if (!accepted) return int32_t{-1};
     const auto* gob = index >= 0 ? reinterpret_cast<const GVColumnGobRecord*>(data->columnGobIndex[index]) : nullptr;
     data->currentRow = row - 1 - (gob ? gob->rowInDetail : 0);
     if (index >= 0) data->currentColumnGob = index;
@@ -469,7 +473,7 @@ int32_t gvReportSetEditText(GVGridvale* report, const wchar_t* text) {
   } else {
     wchar_t* copy = gvInstanceStrDup(instance, text ? text : L"");
     if (!copy) return -6;
-    dropPendingText(instance);
+    if (instance->pendingEditText) KcPoolFree(instance->pool, instance->pendingEditText);
     instance->pendingEditText = copy;
   }
   instance->stateFlags |= GV_STATE_EDIT_CHANGED;
@@ -488,9 +492,10 @@ int32_t gvReportAcceptText(GVGridvale* report) {
   GVInstance* instance = gvOpInstance(report);
   if (!instance) return -5;
   return gvRecover(instance, int32_t{-1}, [&] {
-    // A window-less instance's pending text goes to the item and is dropped once taken.
-    if (!gvAcceptText(instance, instance->pendingEditText, 0)) return int32_t{-1};
+    // A window-less instance's pending text goes to the item; taken or refused, it is
+    // gone then, as no editor is left to show it.
+    const int accepted = gvAcceptText(instance, instance->pendingEditText, 0);
     dropPendingText(instance);
-    return int32_t{1};
+    return accepted ? int32_t{1} : int32_t{-1};
   });
 }

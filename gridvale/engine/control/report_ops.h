@@ -114,7 +114,8 @@ int32_t gvReportShareDataOff(GVGridvale* report);
 int32_t gvReportResetUpdate(GVGridvale* report);
 // Recomputes groups and aggregates and lays out again: 1, -5.
 int32_t gvReportGroupCalc(GVGridvale* report);
-// Retrieves with an argument block of `count` arguments (null and 0: none): rows
+// Retrieves with an argument block of `count` arguments (null and 0: none; null and a
+// count other than the declared one: the retrieve reports the mismatch): rows
 // retrieved, -1 error (count not the block's), -2 a retrieve runs, -9 cancelled, -5.
 int32_t gvReportRetrieveArguments(GVGridvale* report, int32_t count, const GVRetrieveValues* arguments);
 // Saves the changes (`accept` accepts the pending edit first; `reset` clears the update
@@ -152,7 +153,8 @@ int32_t gvReportGetEditText(GVGridvale* report, wchar_t* buffer, int32_t length)
 int32_t gvReportEditTextLength(GVGridvale* report);
 // Puts the text into the current cell's editor: 0, -3 no current item or crosstab.
 int32_t gvReportSetEditText(GVGridvale* report, const wchar_t* text);
-// Applies the editor's text to the current item: 1 accepted, -1 refused, -5.
+// Applies the editor's text to the current item (a window-less instance's pending text
+// is dropped either way): 1 accepted, -1 refused, -5.
 int32_t gvReportAcceptText(GVGridvale* report);
 // The editor window of the current cell when its column is editable, else null.
 HWND gvReportEditControlWindow(GVGridvale* report);

@@ -321,6 +321,36 @@ TEST_F(ReportOps, AWindowlessEditorKeepsItsPendingText) {
   EXPECT_EQ(instance->pendingEditText, nullptr);
 }
 
+TEST_F(ReportOps, ColumnObjectAttributesAndNames) {
+  wchar_t buffer[32];
+  EXPECT_EQ(gvReportColumnStyleCode(report, kQty), 2);
+  EXPECT_EQ(gvReportSetColumnStyleCode(report, kQty, 5), 0);
+  EXPECT_EQ(gvReportColumnStyleCode(report, kQty), 5);
+  EXPECT_EQ(gvReportSetColumnTextAttribute(report, kQty, L"#,##0"), 0);
+  EXPECT_EQ(gvReportColumnTextAttribute(report, kQty, buffer, 32), 0);
+  EXPECT_STREQ(buffer, L"#,##0");
+  EXPECT_EQ(gvReportColumnTextLength(report, kQty), 5);
+  // The tab order gives the previous value back.
+  EXPECT_EQ(gvReportSetTabOrder(report, kNote, 30), 0);
+  EXPECT_EQ(gvReportSetTabOrder(report, kNote, 40), 30);
+  int32_t tab = 0;
+  EXPECT_EQ(gvReportTabOrder(report, L"NOTE", &tab), 0);
+  EXPECT_EQ(tab, 40);
+  EXPECT_EQ(gvLookupName(report, L"Qty\tignored"), kQty);
+  EXPECT_EQ(gvLookupName(report, L"nothing"), 0);
+  EXPECT_EQ(gvReportColumnTypeCode(report, kName), 1);
+  EXPECT_EQ(gvReportColumnTypeCode(report, kQty), 12);
+  // The SELECT comes back as written and is replaced through the table.
+  wchar_t* select = nullptr;
+  ASSERT_EQ(gvReportGetSQLSelect(report, &select), 0);
+  EXPECT_STREQ(select, L"select name, qty, note from t");
+  KcPoolFree(instance->pool, select);
+  EXPECT_EQ(gvReportSetSQLSelect(report, L"select name, qty, note from t where qty > 1"), 0);
+  ASSERT_EQ(gvReportGetSQLSelect(report, &select), 0);
+  EXPECT_STREQ(select, L"select name, qty, note from t where qty > 1");
+  KcPoolFree(instance->pool, select);
+}
+
 // --- connection texts ---------------------------------------------------------------------
 
 TEST_F(ReportOps, ConnectionTextsAndThePassword) {
