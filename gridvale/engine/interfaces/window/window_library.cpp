@@ -33,15 +33,16 @@ int32_t GV_STDCALL gvSetLibraryList(GVInstance* instance, const wchar_t* const* 
     auto* list = static_cast<wchar_t**>(gvInstanceAlloc(instance, sizeof(wchar_t*) * (count + 1)));
     if (!list) return GV_ERR_NOT_REPORT;
     instance->libraryList = list;
-    instance->libraryCount = static_cast<uint16_t>(count);
     bool container = false;
-    for (int32_t i = 0; i < count; ++i) {
-      wchar_t* copy = gvInstanceStrDup(instance, paths[i] ? paths[i] : L"");
+    int32_t copied = 0;
+    for (; copied < count; ++copied) {
+      wchar_t* copy = gvInstanceStrDup(instance, paths[copied] ? paths[copied] : L"");
       if (!copy) break;  // the list ends where memory did
       CharLowerW(copy);
       container = container || namesContainer(copy);
-      list[i] = copy;
+      list[copied] = copy;
     }
+    instance->libraryCount = static_cast<uint16_t>(copied);
     if (!container) freeList(instance);
     return GV_OK;
   });
