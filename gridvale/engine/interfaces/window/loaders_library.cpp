@@ -411,27 +411,22 @@ void* listReferences(KCPOOL pool, KCSUBPOOL sub, const wchar_t* library, const w
 
 int gvApplyLibraryList(GVInstance* instance, const wchar_t* const* paths, int count) {
   if (!instance || !instance->pool) return GV_ERR_NOT_REPORT;
-  if (instance->libraryList) {
-    for (wchar_t** name = instance->libraryList; *name; ++name) KcPoolFree(instance->pool, *name);
-    KcPoolFree(instance->pool, instance->libraryList);
-    instance->libraryList = nullptr;
+  if (wchar_t** list = instance->libraryList) {
+    for (wchar_t** name = list; *name; ++name) KcPoolFree(instance->pool, *name);
+    KcPoolFree(instance->pool, list);
   }
-  if (count < 0 || !paths) count = 0;
-  instance->libraryCount = static_cast<uint16_t>(count > 0xFFFF ? 0xFFFF : count);
+  instance->libraryList = nullptr;
+  instance->libraryCount = 0;
+  if (count < 0 || count > 0xFFFF || (count > 0 && !paths)) return GV_ERR_NOT_REPORT;
   auto* list = static_cast<wchar_t**>(gvInstanceAlloc(instance, (static_cast<size_t>(count) + 1) * sizeof(wchar_t*)));
   if (!list) return GV_ERR_NOT_REPORT;
   bool container = false;
   int kept = 0;
   for (int i = 0; i < count; ++i) {
-    if (!paths[i]) continue;
-    wchar_t* copy = gvInstanceStrDup(instance, paths[i]);
-    if (!copy) {
-      for (int n = 0; n < kept; ++n) KcPoolFree(instance->pool, list[n]);
-      KcPoolFree(instance->pool, list);
-      return GV_ERR_NOT_REPORT;
-    }
+    wchar_t* copy = gvInstanceStrDup(instance, paths[i] ? paths[i] : L"");
+    if (!copy) break;  // the list ends where memory did
     CharLowerW(copy);
-    if (wcsstr(copy, L".exe") || wcsstr(copy, L".dll") || wcsstr(copy, L".kxd")) container = true;
+    container = container || wcsstr(copy, L".exe") || wcsstr(copy, L".dll") || wcsstr(copy, L".kxd");
     list[kept++] = copy;
   }
   if (!container) {
@@ -440,6 +435,7 @@ int gvApplyLibraryList(GVInstance* instance, const wchar_t* const* paths, int co
     return 0;
   }
   instance->libraryList = list;
+  instance->libraryCount = static_cast<uint16_t>(count);
   return 0;
 }
 

@@ -169,7 +169,7 @@ TEST_F(LoaderTest, LibraryListKeptForContainersOnly) {
   const wchar_t* plain[] = {L"C:\\A\\One.KXL", L"c:\\two.kxl"};
   EXPECT_EQ(gvApplyLibraryList(live_, plain, 2), 0);
   EXPECT_EQ(live_->libraryList, nullptr);
-  EXPECT_EQ(live_->libraryCount, 2);
+  EXPECT_EQ(live_->libraryCount, 0);
   const wchar_t* container[] = {L"C:\\A\\One.KXL", L"C:\\App.EXE"};
   EXPECT_EQ(gvApplyLibraryList(live_, container, 2), 0);
   ASSERT_NE(live_->libraryList, nullptr);
