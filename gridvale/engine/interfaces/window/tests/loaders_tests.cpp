@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "control/instance_api.h"
+#include "edge_memory.h"
 #include "interfaces/window/loaders.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_list.h"
@@ -274,26 +275,6 @@ TEST_F(LoaderTest, MemoryImagesInBothByteOrders) {
   EXPECT_EQ(gvLoadMemory(&record), nullptr);
   EXPECT_EQ(gvLoadMemory(nullptr), nullptr);
 }
-
-// Chunk data placed at the end of committed memory, so that a count or a length that
-// runs past it reaches a page the process cannot read.
-class EdgeBuffer {
- public:
-  explicit EdgeBuffer(const std::vector<uint8_t>& bytes) {
-    const size_t page = 4096;
-    const size_t span = (bytes.size() + page - 1) / page * page;
-    base_ = static_cast<uint8_t*>(VirtualAlloc(nullptr, span + page, MEM_RESERVE, PAGE_NOACCESS));
-    VirtualAlloc(base_, span, MEM_COMMIT, PAGE_READWRITE);
-    data_ = base_ + span - bytes.size();
-    memcpy(data_, bytes.data(), bytes.size());
-  }
-  ~EdgeBuffer() { VirtualFree(base_, 0, MEM_RELEASE); }
-  const uint8_t* Data() const { return data_; }
-
- private:
-  uint8_t* base_ = nullptr;
-  uint8_t* data_ = nullptr;
-};
 
 TEST_F(LoaderTest, FuzzedMemoryImagesAreRefusedOrLoad) {
   const std::vector<uint8_t> image = Image(live_);
