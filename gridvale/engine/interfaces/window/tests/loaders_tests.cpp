@@ -135,8 +135,8 @@ TEST_F(LoaderTest, LibrariesAreSearchedInOrderAndOneOnlyWithAContext) {
   const std::wstring missing = folder_ + L"\\missing.kxl";
   ExpectLoadsAsLive(Load({missing.c_str(), first_.c_str(), second_.c_str()}, L"rep"));
   EXPECT_EQ(Load({first_.c_str(), second_.c_str()}, L"rep", &session), nullptr);
-  // Two libraries with a context: nothing is opened, so not even a file that no
-  // handle could open matters.
+  // Two libraries with a context are refused before either is looked at, even when
+  // both name the one library that holds the entry.
   HANDLE locked = CreateFileW(second_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(locked, INVALID_HANDLE_VALUE);
   EXPECT_EQ(Load({second_.c_str(), second_.c_str()}, L"rep", &session), nullptr);
