@@ -505,6 +505,22 @@ TEST_F(ExternalTable, ModeBitsAndSharing) {
   EXPECT_EQ(primary, nullptr);
 }
 
+// A layout is empty while the detail band and the first group's bands hold no object.
+TEST_F(ExternalTable, EmptyLayout) {
+  int32_t flag = kSentinel;
+  GVInstance* empty = Report();
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(vt_->IsEmptyLayout(table_, empty, &flag), 1);
+  EXPECT_EQ(flag, 1);
+  GVInstance* filled = Compile(
+      L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\n"
+      L"table(column=(type=char(20) name=s dbname=\"s\"))\r\n"
+      L"text(band=detail text=\"x\" x=\"1\" y=\"1\" height=\"10\" width=\"10\" name=t)\r\n");
+  ASSERT_NE(filled, nullptr);
+  EXPECT_EQ(vt_->IsEmptyLayout(table_, filled, &flag), 1);
+  EXPECT_EQ(flag, 0);
+}
+
 // Connection text lengths: the password's is never given.
 TEST_F(ExternalTable, PasswordLengthIsNotGiven) {
   GVInstance* instance = Report();

@@ -133,10 +133,6 @@ int32_t GV_STDCALL gvExtGetBandHeight(GVExternal*, GVInstance* instance, const w
   return 1;
 }
 
-int32_t GV_STDCALL gvExtIsEmptyLayout(GVExternal*, GVInstance* instance, int32_t* outFlag) {
-  return Pending(instance, outFlag);
-}
-
 int32_t GV_STDCALL gvExtClearReportWordD(GVExternal*, GVInstance* instance) {
   return Live(instance);
 }
