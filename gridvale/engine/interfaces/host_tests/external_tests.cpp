@@ -498,6 +498,13 @@ TEST_F(ExternalTable, ModeBitsAndSharing) {
   EXPECT_EQ(vt_->SetModeBit8000000(table_, instance, 2), 1);  // only 1 sets it
   EXPECT_EQ(vt_->GetModeBit8000000(table_, instance, &flag), 1);
   EXPECT_EQ(flag, 0);
+  int32_t flags = kSentinel;
+  EXPECT_EQ(vt_->SetRightToLeft(table_, instance, 0x101), 1);  // the low byte counts
+  EXPECT_EQ(vt_->GetInstanceFlags(table_, instance, &flags, 0), 1);
+  EXPECT_EQ(flags & 0x800, 0x800);
+  EXPECT_EQ(vt_->SetRightToLeft(table_, instance, 0x100), 1);
+  EXPECT_EQ(vt_->GetInstanceFlags(table_, instance, &flags, 0), 1);
+  EXPECT_EQ(flags & 0x800, 0);
   EXPECT_EQ(vt_->IsNotSharing(table_, instance, &flag), 1);
   EXPECT_EQ(flag, 1);
   GVInstance* primary = instance;

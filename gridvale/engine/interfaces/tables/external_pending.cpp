@@ -33,10 +33,6 @@ int32_t GV_STDCALL gvExtVerifyFilter(GVExternal*, GVInstance* instance, const wc
 
 // ---- window entry points ----
 
-int32_t GV_STDCALL gvExtSetRightToLeft(GVExternal*, GVInstance* instance, int32_t) {
-  return Live(instance);
-}
-
 int32_t GV_STDCALL gvExtQueryModeAllowed(GVExternal*, const wchar_t*, int32_t* outFlag) {
   Put(outFlag, 0);
   return 1;
