@@ -97,11 +97,6 @@ int32_t GV_STDCALL gvExtCopyDataText(GVExternal*, void*, GVInstance* source) {
   return Live(source);
 }
 
-int32_t GV_STDCALL gvExtAcceptCriteriaText(GVExternal*, GVInstance* instance, int32_t, int32_t,
-                                           const wchar_t*, int32_t* out) {
-  return Pending(instance, out);
-}
-
 int32_t GV_STDCALL gvExtQueryCriteriaText(GVExternal*, GVInstance* instance, wchar_t** outText,
                                           int32_t, int32_t, int32_t* out) {
   Put<wchar_t*>(outText, nullptr);
