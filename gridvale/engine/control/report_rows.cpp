@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "control/change_blob_internal.h"
+#include "control/notify.h"
 #include "control/recovery.h"
 #include "control/report_ops_internal.h"
 #include "expr/eval.h"
@@ -492,6 +493,25 @@ int32_t gvReportSetDetailHeight(GVGridvale* report, int32_t start, int32_t end, 
   });
 }
 
-// The save does not report its progress yet: no update is seen running.
-int32_t gvReportUpdateStatusRow(GVGridvale*) { return -5; }
-int32_t gvReportUpdateStatusBuffer(GVGridvale*) { return -5; }
+namespace {
+
+// Where the save of the rows' owner stands while the host handles its statement's
+// notification; false when no save is seen running (or for a nested child).
+bool savePosition(GVGridvale* report, int32_t* buffer, int32_t* row) {
+  GVInstance* instance = gvOpInstance(report);
+  if (!instance || isNestedChild(instance)) return false;
+  GVInstance* owner = gvRowsOwner(instance);
+  return gvSavePosition(instance, buffer, row) || (owner && gvSavePosition(owner, buffer, row));
+}
+
+}  // namespace
+
+int32_t gvReportUpdateStatusRow(GVGridvale* report) {
+  int32_t row = 0;
+  return savePosition(report, nullptr, &row) ? row : -5;
+}
+
+int32_t gvReportUpdateStatusBuffer(GVGridvale* report) {
+  int32_t buffer = 0;
+  return savePosition(report, &buffer, nullptr) ? buffer : -5;
+}
