@@ -145,7 +145,9 @@ const wchar_t* gvReportCurrentColumnName(GVGridvale* report);
 // Both: 0, -3 no rows or no current item; -5 also for null pointers.
 int32_t gvReportCurrentPosition(GVGridvale* report, int32_t* row, int32_t* column);
 // Makes the row (and the column unless 0) current: 0, -1 bad row, -2 bad column, -3
-// nested child or crosstab, -4 column not shown.
+// nested child or crosstab, -4 a control's column without an object (a window-less
+// instance shows nothing and takes any column, its typed text then accepted as
+// gvAcceptItemText takes it).
 int32_t gvReportSetCurrentCell(GVGridvale* report, int32_t row, int32_t column);
 // The text of the current cell's editor (a window-less instance keeps a pending text;
 // without one, the current item's text): 0, -3 no current item, -6 no text.

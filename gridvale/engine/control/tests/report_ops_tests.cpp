@@ -351,6 +351,25 @@ TEST_F(ReportOps, ColumnObjectAttributesAndNames) {
   KcPoolFree(instance->pool, select);
 }
 
+TEST(ReportEditing, AWindowlessInstanceTakesTextForAColumnWithoutObject) {
+  GVInstance* instance = Compile(
+      L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\n"
+      L"table(column=(type=long name=a dbname=\"a\") column=(type=long name=b dbname=\"b\"))\r\n"
+      L"data(1, 2)\r\n");
+  ASSERT_NE(instance, nullptr);
+  GVGridvale* report = instance->report;
+  ASSERT_EQ(gvReportSetCurrentCell(report, 1, 2), 0);
+  EXPECT_EQ(gvReportCurrentColumn(report), 2);
+  ASSERT_EQ(gvReportSetEditText(report, L"x"), 0);
+  EXPECT_EQ(gvReportAcceptText(report), -1);  // no number
+  ASSERT_EQ(gvReportSetEditText(report, L"5"), 0);
+  EXPECT_EQ(gvReportAcceptText(report), 1);
+  double number = 0;
+  EXPECT_EQ(gvGetItemValue(report, 1, 2, &number, 2, 0, 0), 0);
+  EXPECT_EQ(number, 5);
+  gvDestroyInstance(instance);
+}
+
 // --- connection texts ---------------------------------------------------------------------
 
 TEST_F(ReportOps, ConnectionTextsAndThePassword) {
