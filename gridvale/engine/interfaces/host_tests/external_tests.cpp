@@ -446,6 +446,29 @@ TEST_F(ExternalTable, CheckExpression) {
   EXPECT_EQ(vt_->CheckExpression(table_, instance, nullptr, 0, &valid, error, 8), 0);
 }
 
+// Filter checks: a boolean over the columns passes; anything else is refused with the
+// checker's message, cut to the buffer.
+TEST_F(ExternalTable, VerifyFilter) {
+  GVInstance* instance = Report();
+  ASSERT_NE(instance, nullptr);
+  int32_t valid = kSentinel;
+  wchar_t error[256];
+  EXPECT_EQ(vt_->VerifyFilter(table_, instance, L"n > 1 and s = 'a'", &valid, error, 256), 1);
+  EXPECT_EQ(valid, 1);
+  for (const wchar_t* bad : {L"n + 1", L"sum(n for all) > 1", L"(n > 1"}) {
+    wmemset(error, L'?', 256);
+    valid = kSentinel;
+    EXPECT_EQ(vt_->VerifyFilter(table_, instance, bad, &valid, error, 256), 1);
+    EXPECT_EQ(valid, 0) << kxsupport::Narrow(bad);
+    EXPECT_GT(wcslen(error), 0u) << kxsupport::Narrow(bad);
+    EXPECT_LT(wcslen(error), 256u);
+  }
+  wchar_t small[4];
+  EXPECT_EQ(vt_->VerifyFilter(table_, instance, L"n + 1", &valid, small, 4), 1);
+  EXPECT_EQ(wcslen(small), 3u);
+  EXPECT_EQ(vt_->VerifyFilter(table_, instance, L"n > 1", nullptr, small, 4), 0);
+}
+
 // Empty rows up to a total: the primary and the filter buffer grow, other kinds and a
 // count of 0 do nothing.
 TEST_F(ExternalTable, AppendEmptyRows) {

@@ -3,6 +3,9 @@
 // table's null-handle rules around them.
 #include <windows.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <cwchar>
 #include <string>
 
@@ -16,6 +19,7 @@
 #include "kxcommon/kc_pool.h"
 #include "model/instance.h"
 #include "rowdata/accept_text.h"
+#include "rowdata/table_data.h"
 
 namespace {
 
@@ -133,6 +137,39 @@ int32_t GV_STDCALL gvExtGetFunctionPrototypeList(GVExternal*, int32_t range, wch
     const std::wstring joined = Prototypes(range, bufferLength);
     joined.copy(buffer, joined.size());
     buffer[joined.size()] = 0;
+    return 1;
+  });
+}
+
+int32_t GV_STDCALL gvExtVerifyFilter(GVExternal*, GVInstance* instance, const wchar_t* text,
+                                     int32_t* outValid, wchar_t* errorBuffer,
+                                     int32_t errorLength) {
+  if (!gvExtLive(instance) || !text || !outValid) return 0;
+  return gvExtRun(instance, 1, [&] {
+    *outValid = 0;
+    const GVTableData* data = instance->rowData;
+    const int32_t columns = data ? data->ColumnCount() : 0;
+    const size_t bytes = offsetof(GVCheckContext, names) + sizeof(GVCheckName) * (columns + 1);
+    auto* context = static_cast<GVCheckContext*>(KcPoolAlloc(instance->pool, bytes, instance->subPool));
+    if (!context) return 1;
+    memset(context, 0, bytes);
+    context->pool = instance->pool;
+    context->subPool = instance->subPool;
+    context->count = columns + 1;
+    // Blob columns take no part in a filter.
+    for (int32_t i = 1; i <= columns; ++i)
+      if (!data->columns[i].IsBlob()) {
+        context->names[i].type = data->columns[i].type;
+        context->names[i].name = data->columns[i].name;
+      }
+    if (gvInfoVerifyFilter(context, text)) {
+      *outValid = 1;
+    } else if (errorBuffer && errorLength > 0) {
+      const size_t n = std::min(wcslen(context->error), static_cast<size_t>(errorLength - 1));
+      wmemcpy(errorBuffer, context->error, n);
+      errorBuffer[n] = 0;
+    }
+    KcPoolFree(instance->pool, context);
     return 1;
   });
 }
