@@ -551,6 +551,29 @@ TEST_F(ExternalTable, EmptyLayout) {
   EXPECT_EQ(flag, 0);
 }
 
+// Band heights by name: the fixed bands, the detail at a row, and group bands by level
+// number ("trailer.2" is the group of level 1).
+TEST_F(ExternalTable, BandHeights) {
+  GVInstance* instance = Compile(
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\nsummary(height=7)\r\n"
+      L"footer(height=9)\r\ndetail(height=30)\r\n"
+      L"table(column=(type=char(20) name=g dbname=\"g\"))\r\n"
+      L"group(level=1 header.height=11 trailer.height=12 by=(\"g\"))\r\n"
+      L"group(level=2 header.height=13 trailer.height=14 by=(\"g\"))\r\n");
+  ASSERT_NE(instance, nullptr);
+  struct Case {
+    const wchar_t* band;
+    int32_t height;
+  };
+  for (const Case& c : {Case{L"header", 20}, Case{L"Summary", 7}, Case{L"footer", 9}, Case{L"detail", 30},
+                        Case{L"header.1", 11}, Case{L"trailer.1", 12}, Case{L"header.2", 13},
+                        Case{L"trailer.2", 14}, Case{L"trailer.3", 0}, Case{L"background", 0}}) {
+    int32_t height = kSentinel;
+    EXPECT_EQ(vt_->GetBandHeight(table_, instance, c.band, 1, &height), 1);
+    EXPECT_EQ(height, c.height) << kxsupport::Narrow(c.band);
+  }
+}
+
 // Connection text lengths: the password's is never given.
 TEST_F(ExternalTable, PasswordLengthIsNotGiven) {
   GVInstance* instance = Report();

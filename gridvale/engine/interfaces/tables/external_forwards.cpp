@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 #include <string>
 
 #include "control/report_ops.h"
@@ -17,6 +18,8 @@
 #include "interfaces/window/window_entries.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
+#include "layout/units.h"
+#include "model/band_records.h"
 #include "model/instance.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/table_data.h"
@@ -313,4 +316,36 @@ int32_t GV_STDCALL gvExtAcceptCriteriaText(GVExternal*, GVInstance* instance, in
   return Stored(out, gvExtRun(instance, GV_ERR_NOT_REPORT, [&] {
     return gvAcceptCriteriaText(instance, text, static_cast<int16_t>(column), row, 0);
   }));
+}
+
+// Band heights in report units. Bands that size themselves answer their design height
+// until the layout gives their grown height.
+int32_t GV_STDCALL gvExtGetBandHeight(GVExternal*, GVInstance* instance, const wchar_t* band,
+                                      int32_t row, int32_t* outHeight) {
+  GVGridvale* report = gvExtReport(instance);
+  if (!report) return 0;
+  if (!outHeight) return 1;
+  *outHeight = 0;
+  if (!band) return 1;
+  std::wstring name = band;
+  for (wchar_t& c : name) c = towlower(c);
+  auto designHeight = [](const GVBandRecord* record) { return record ? record->height : 0; };
+  if (name == L"header")
+    *outHeight = designHeight(instance->headerBands);
+  else if (name == L"footer")
+    *outHeight = designHeight(instance->footerBand);
+  else if (name == L"summary")
+    *outHeight = designHeight(instance->summaryBand);
+  else if (name == L"detail")
+    *outHeight = gvPixelsToUnitsY(instance, gvReportRowExtraHeight(report, row));
+  else if (name.rfind(L"header.", 0) == 0 || name.rfind(L"trailer.", 0) == 0) {
+    const bool header = name[0] == L'h';
+    const int number = _wtoi(name.c_str() + (header ? 7 : 8));
+    for (const GVGroupRecord* group = instance->groups; group; group = group->next)
+      if (group->level + 1 == number) {
+        *outHeight = header ? group->header.height : group->trailer.height;
+        break;
+      }
+  }
+  return 1;
 }

@@ -105,13 +105,6 @@ int32_t GV_STDCALL gvExtListCursorColumnIds(GVExternal*, GVInstance* instance, i
   return Live(instance);
 }
 
-int32_t GV_STDCALL gvExtGetBandHeight(GVExternal*, GVInstance* instance, const wchar_t*, int32_t,
-                                      int32_t* outHeight) {
-  if (!gvExtReport(instance)) return 0;
-  Put(outHeight, 0);
-  return 1;
-}
-
 int32_t GV_STDCALL gvExtClearReportWordD(GVExternal*, GVInstance* instance) {
   return Live(instance);
 }
