@@ -12,7 +12,6 @@
 
 #include "control/instance_api.h"
 #include "control/module_init.h"
-#include "control/report_ops.h"
 #include "expr/deps.h"
 #include "layout/layout_visitor.h"
 #include "layout/page_layout.h"
@@ -354,7 +353,7 @@ TEST(Forwarding, ALiveControlReachesItsReport) {
   Control control;
   ASSERT_TRUE(control.ok());
   HWND window = control.window;
-  EXPECT_EQ(gvWndLookupName(window, L"n"), gvLookupName(control.instance->report, L"n"));
+  EXPECT_EQ(gvWndLookupName(window, L"n"), 2);
   EXPECT_EQ(gvWndGetColumnType(window, 1), GV_COL_CHAR);
   wchar_t text[16] = {};
   int32_t length = 16;
@@ -365,6 +364,8 @@ TEST(Forwarding, ALiveControlReachesItsReport) {
   EXPECT_EQ(gvWndGetItemValue(window, 3, 2, &number, 0, 0), 0);
   EXPECT_EQ(number, 42.0);
   EXPECT_EQ(gvWndGetItemStatus(window, 3, 2, 0), 1);
+  EXPECT_EQ(gvWndFindRow(window, L"n = 42", 1, 3), 3);
+  EXPECT_EQ(gvWndGetColumnValueKind(window, 2), 2);
   EXPECT_EQ(gvWndSendMessage(window, WM_GETTEXTLENGTH, 0, 0), 6);  // "report"
   EXPECT_EQ(gvWndCheckExpression(window, L"n + 1"), 0);
   EXPECT_EQ(gvWndCheckExpression(window, L"n +"), -7);
@@ -570,10 +571,10 @@ TEST(GridvaleFunctions, RowsAndItemsOfAnInstance) {
   EXPECT_EQ(isNull, 0);
   int32_t number = -1;
   EXPECT_EQ(slots->GetColumnNumber(functions, instance, L"n", &number), S_OK);
-  EXPECT_EQ(number, gvLookupName(instance->report, L"n"));
+  EXPECT_EQ(number, 2);
   int16_t code = -9;
   EXPECT_EQ(slots->GetColumnTypeCode(functions, instance, 2, &code), S_OK);
-  EXPECT_EQ(code, static_cast<int16_t>(gvReportColumnTypeCode(instance->report, 2)));
+  EXPECT_EQ(code, 2);
 
   int32_t newRow = 0;
   EXPECT_EQ(slots->InsertRow(functions, instance, 0, 0, &newRow), S_OK);
