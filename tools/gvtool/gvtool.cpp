@@ -671,9 +671,9 @@ std::wstring Session::Substitute(const std::wstring& sql) {
   KCPOOL pool = KC(KcPoolCreate)(0);
   int32_t status = 0;
   wchar_t* text = nullptr;
-  EXT(SubstituteSqlArguments, pool, sql.c_str(), nullptr,
-      sqlArgs_.empty() ? nullptr : reinterpret_cast<const GV_SqlArgumentList*>(sqlArgs_.data()), &status,
-      &text);
+  const auto* arguments =
+      sqlArgs_.empty() ? nullptr : reinterpret_cast<const GV_SqlArgumentList*>(sqlArgs_.data());
+  EXT(SubstituteSqlArguments, pool, sql.c_str(), nullptr, arguments, &status, &text);
   std::wstring line = Number(status) + L"\t" + (text ? text : L"!");
   if (text) EXT(PoolFreeIfAny, pool, text);
   KC(KcPoolDestroy)(pool);

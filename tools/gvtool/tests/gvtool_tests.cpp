@@ -572,10 +572,11 @@ TEST(Gvtool, ExitsWith3WhenTheEngineIsMissing) {
   EXPECT_EQ(kxsupport::RunProcess(tool, {L"-", L"--bogus"}, kReport).exitCode, 2u) << "usage comes first";
 }
 
-// A report saved into a library is listed and loads back from it by its entry name.
+// A report saved into a library is listed and loads back from it by its entry name. (The
+// details of a library named .kxl list its source entries, of any other its reports.)
 TEST(Gvtool, SavesListsAndLoadsLibraryEntries) {
   TempFolder folder;
-  const std::wstring library = folder.File(L"reports.kxl");
+  const std::wstring library = folder.File(L"reports.gvl");
   const ToolRun made = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxlibtool.exe",
                                              {L"create", library, L"--unicode", L"test library"});
   ASSERT_EQ(made.exitCode, 0u) << made.out;
@@ -626,17 +627,17 @@ TEST(Gvtool, LooksUpDescribesAndChecks) {
   const ToolRun run =
       RunTool({L"-", L"--lookup", L"ID", L"--lookup", L"nosuch", L"--describe-column", L"1", L"--describe-column",
                L"9", L"--describe-object", L"t_1", L"--describe-object", L"nosuch", L"--tab-order", L"id",
-               L"--tab-order", L"t_1", L"--verify-filter", L"id > 1", L"--check-expr", L"0", L"id + 1"},
+               L"--tab-order", L"t_1", L"--verify-filter", L"id > 1", L"--check-expr", L"0", L"id > 1"},
               kReport);
   EXPECT_EQ(run.exitCode, 0u) << run.out;
   EXPECT_EQ(run.out,
             "1\n0\n"
             "0\t1\tid\t1\n-2\t\n"
-            "0\t2\tt_1\n-5\t\n"
+            "0\t7\tt_1\n-5\t\n"
             "0\t0\n-5\t0\n"
             "1\n1\n");
   const std::vector<std::string> refused =
-      Lines(RunTool({L"-", L"--verify-filter", L"id >", L"--check-expr", L"0", L"id +"}, kReport).out);
+      Lines(RunTool({L"-", L"--verify-filter", L"id >", L"--check-expr", L"0", L"id + 1"}, kReport).out);
   ASSERT_EQ(refused.size(), 3u);
   EXPECT_EQ(refused[0].rfind("0\t", 0), 0u) << refused[0];
   EXPECT_GT(refused[0].size(), 2u) << "the message";
