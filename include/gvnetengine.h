@@ -789,6 +789,7 @@ typedef struct IKX_GV_ExternalFunctionsVtbl {
                                          GVInstance** outInstance); /* 7 */
   int32_t(GV_STDCALL* CreateFromReportFile)(IKX_GV_ExternalFunctions* self, const wchar_t* path,
                                             void* context, GVInstance** outInstance); /* 8 */
+  /* errorText: null or room for 255 characters. */
   int32_t(GV_STDCALL* Create)(IKX_GV_ExternalFunctions* self, const wchar_t* source,
                               const wchar_t* options, wchar_t* errorText, int32_t flag,
                               GVInstance** outInstance); /* 9 */
@@ -841,7 +842,7 @@ typedef struct IKX_GV_ExternalFunctionsVtbl {
                                int32_t ignored2); /* 28 */
   int32_t(GV_STDCALL* SubstituteSqlArguments)(IKX_GV_ExternalFunctions* self, void* pool,
                                               const wchar_t* sql, void* transaction,
-                                              const void* arguments, int32_t* outStatus,
+                                              const GV_SqlArgumentList* arguments, int32_t* outStatus,
                                               wchar_t** outText); /* 29 */
   int32_t(GV_STDCALL* PoolFreeIfAny)(IKX_GV_ExternalFunctions* self, void* pool,
                                      void* block); /* 30 */
@@ -961,6 +962,7 @@ typedef struct IKX_GV_ExternalFunctionsVtbl {
                                             int32_t* outFlag); /* 80 */
   int32_t(GV_STDCALL* CheckDecimalText)(IKX_GV_ExternalFunctions* self, const wchar_t* text,
                                         void* decimal, int32_t* outFlag); /* 81 */
+  /* decimal: a 16-byte decimal value; buffer: room for 48 characters. */
   int32_t(GV_STDCALL* DecimalToText)(IKX_GV_ExternalFunctions* self, const void* decimal,
                                      wchar_t* buffer, int32_t* outFlag); /* 82 */
   int32_t(GV_STDCALL* GetDataSourceKind)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
@@ -1124,7 +1126,8 @@ typedef IKX_GV_ExternalFunctions*(GV_STDCALL* GV_PFN_CreateExternalFunctions)(vo
 
 /* Slots whose operation comes with a later issue: they keep their argument count and their
  * null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result argument (a null pointer
- * where it is a text, window or block) and return 1. */
+ * where it is a text, window or block) and return 1; those whose return is the outcome
+ * itself (22-25, 58, 59, 67, 68) return 0, nothing having been done. */
 #define GV_EXTERNAL_STUB_SLOTS                                                                  \
   2, 3, 22, 23, 24, 25, 31, 32, 33, 34, 58, 59, 65, 67, 68, 71, 84, 85, 91, 111, 114, 124, 125, \
       130, 131, 132, 133, 134, 135
@@ -1633,6 +1636,55 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvCopyQFRDataBetweenStorages)(void* source, v
 
 /* ==== host entry points (by name, from ordinal 460) ======================== */
 
+/* What no table slot gives a host: its notification callback, the answer it leaves
+ * while it handles a notification, the binary object image of an instance, and the
+ * message of the last refused item text. Each returns 0 (null for the pointers) for a
+ * handle that is no live instance. */
+
+/* The host's notification callback: (control window or null, WM_COMMAND, wParam with
+ * the notification code in its high word, control window, the instance's host object,
+ * the callback data given with it). The arguments of a notification are in the
+ * instance, not in the message; the host answers with gvSetNotifyAnswer, the callback's
+ * own result is not used. */
+typedef LRESULT(GV_STDCALL* GV_HostNotifyCallback)(HWND window, UINT message, WPARAM wParam,
+                                                   LPARAM lParam, void* hostObject,
+                                                   uint32_t callbackData);
+
+/* Registers the callback and its data (a null callback removes it): 1, 0 for a bad
+ * handle. */
+#define GV_ORDINAL_gvSetHostCallback 460
+typedef int32_t(GV_STDCALL* GV_PFN_gvSetHostCallback)(GVInstance* instance,
+                                                      GV_HostNotifyCallback callback,
+                                                      uint32_t callbackData);
+/* The answer to the notification being handled: 1, 0 for a bad handle. */
+#define GV_ORDINAL_gvSetNotifyAnswer 461
+typedef int32_t(GV_STDCALL* GV_PFN_gvSetNotifyAnswer)(GVInstance* instance, int32_t answer);
+
+/* The instance's binary object image: a block of *length bytes that the host owns
+ * until it gives it to gvFreeObjectImage (it outlives the instance). Null (*length 0)
+ * for a bad handle, a null length pointer or exhausted memory. */
+#define GV_ORDINAL_gvSaveObjectImage 462
+typedef void*(GV_STDCALL* GV_PFN_gvSaveObjectImage)(GVInstance* instance, int32_t* length);
+/* Frees a block made by gvSaveObjectImage: 1; 0 (and nothing freed) for any other
+ * pointer, a block freed before included. */
+#define GV_ORDINAL_gvFreeObjectImage 463
+typedef int32_t(GV_STDCALL* GV_PFN_gvFreeObjectImage)(void* image);
+/* A new instance from an image, as the compile slot (external 9) gives one: its data
+ * side comes with external slot 57. Null with the reason in `refusal` (cut to
+ * `capacity` characters with the terminator; may be null) when the image is refused. */
+#define GV_ORDINAL_gvLoadObjectImage 464
+typedef GVInstance*(GV_STDCALL* GV_PFN_gvLoadObjectImage)(const void* bytes, int32_t length,
+                                                          wchar_t* refusal, int32_t capacity);
+
+/* The message of the instance's last refused item text (what the validation box showed
+ * or would have shown), cut to `capacity` characters with the terminator: its whole
+ * length, 0 when there is none (the buffer emptied), -5 for a bad handle. Every
+ * accepted text clears it. */
+#define GV_ORDINAL_gvGetItemErrorText 465
+typedef int32_t(GV_STDCALL* GV_PFN_gvGetItemErrorText)(GVInstance* instance, wchar_t* buffer,
+                                                       int32_t capacity);
+
+
 #ifdef __cplusplus
 }
 #endif
@@ -1665,13 +1717,15 @@ class GvEngineModule {
   /* An export by ordinal or by name, null (and Error() set) when it is missing. */
   template <typename Function>
   Function ByOrdinal(unsigned ordinal) {
-    return reinterpret_cast<Function>(Find(reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(ordinal)),
-                                           L"ordinal " + std::to_wstring(ordinal)));
+    /* Through void (*)(void), which converts to any function type without a warning. */
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)(void)>(
+        Find(reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(ordinal)),
+             L"ordinal " + std::to_wstring(ordinal))));
   }
   template <typename Function>
   Function ByName(const char* name) {
     std::wstring wide(name, name + strlen(name));
-    return reinterpret_cast<Function>(Find(name, wide));
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)(void)>(Find(name, wide)));
   }
 
  private:
@@ -1683,11 +1737,13 @@ class GvEngineModule {
     folder = slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash + 1);
     return folder + name;
   }
-  FARPROC Find(LPCSTR what, const std::wstring& label) {
+  /* As void (*)(): the one function type that casts to any other without a warning. */
+  typedef void (*AnyFunction)(void);
+  AnyFunction Find(LPCSTR what, const std::wstring& label) {
     if (!module_) return nullptr;
     FARPROC found = GetProcAddress(module_, what);
     if (!found) error_ = L"the engine has no export " + label;
-    return found;
+    return reinterpret_cast<AnyFunction>(found);
   }
 
   HMODULE module_ = nullptr;

@@ -1,12 +1,18 @@
-// gvtool: drives the Gridvale engine as a host does, for the demo and black-box tests.
+// gvtool: drives the Gridvale engine as an outside host does, for the demo and black-box
+// tests. It loads gvnetengine.dll from its own folder and calls nothing but the DLL's
+// function tables and exported entry points (include/gvnetengine.h).
 //
 //   gvtool [--image] FILE [OPERATION]...
+//   gvtool --library LIBS ENTRY [OPERATION]...
 //     --image                FILE is a binary object image: loaded, not compiled
+//     --library LIBS ENTRY   the report is entry ENTRY of the first library of LIBS
+//                            ("|"-separated paths) that has it
 //     -s | --syntax          the source as the syntax writer gives it back
 //     -d | --describe REQ    the describe answer
 //     -m | --modify TEXT     the modify result: an empty line on success, else its error
 //     --save-image PATH      writes the instance's binary object image: an empty line, or
 //                            the reason it could not
+//     --save-library LIB ENTRY  saves the report into a library: 1, or 0
 //     --db INTERFACE CONNECT the report's own connection (CONNECT: an ODBC connection
 //                            string, or connect parameters "ConnectString='...',...")
 //     --arg VALUE            an argument of the next retrieve, converted by its declared
@@ -16,7 +22,7 @@
 //     --sort TEXT            sets the sort and sorts: 1 sorted, 0 nothing, -1 refused
 //     --preview              from then on each statement the engine announces, as "SQL: "
 //                            and the text, before it runs
-//     (--db, --arg and --preview print nothing)
+//     (--db, --arg, --preview and --sqlargs print nothing)
 //     --insert ROW           inserts a row before ROW (0 appends): the new row's number
 //     --delete ROW           deletes ROW: the result
 //     --set ROW COLUMN VALUE sets an item by the column's type (NULL: null): the result
@@ -26,71 +32,215 @@
 //     --status ROW [COLUMN]  the row's status, or the item's
 //     --exec TEXT            runs TEXT on a second connection of the tool's own (another
 //                            user's change): the affected row count
+//     --connect INTERFACE CONNECT  connects a transaction of the engine's (as --db) and
+//                            disconnects it: 0, else the status and the message
+//     --entries LIB          the report entries of a library, tab-separated
+//     --entry-details LIB    name, time stamp and comment of each, one entry a line
+//     --lookup NAME          the column (or computed field, from 1001) number of NAME
+//     --sqlargs LIST         the argument list of --substitute: "name:code,..." with the
+//                            type codes 1-12 of a retrieval argument; empty: no list
+//     --substitute SQL       SQL with dummy values for its arguments: the status, a tab,
+//                            and the text ("!" when there is none)
+//     --check-expr CODE TEXT the expression checked for the expected type CODE: 1, or 0,
+//                            a tab and the message
+//     --verify-filter TEXT   the filter checked the same way
+//     --prototypes RANGE     the length of the function prototype list, a line feed, the
+//                            list (RANGE 0: all, N: group N)
+//     --describe-object NAME, --describe-column N, --tab-order NAME
+//                            the code, a tab, then the description or the tab value
 //     (COLUMN is a column's name or number; rows count from 1)
 //
 // FILE is UTF-8, or UTF-16 with a byte-order mark; "-" reads standard input. Output is
 // UTF-8; each operation prints its result and one line feed, in command-line order.
-// Exit codes: 0 the report compiled (or its image loaded), 1 it did not (the compiler's error text on standard
-// output), 2 a usage error.
+// Exit codes: 0 the report compiled (or loaded), 1 it did not (the reason on standard
+// output), 2 a usage error, 3 the engine could not be loaded (the reason on standard
+// error).
 
 #include <windows.h>
 
 #include <fcntl.h>
 #include <io.h>
+#include <string.h>
 
 #include <cstdio>
+#include <cwchar>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "control/instance_api.h"
-#include "control/notify.h"
-#include "control/row_ops.h"
+#include "gvnetengine.h"
 #include "kxcommon/kc_base.h"
+#include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_db.h"
+#include "kxcommon/kc_decimal.h"
+#include "kxcommon/kc_numtext.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/utf8.h"
-#include "model/describe.h"
-#include "model/gridvale.h"
-#include "model/instance.h"
-#include "model/image_format.h"
-#include "model/modify.h"
-#include "model/syntax_context.h"
-#include "model/syntax_writer.h"
-#include "rowdata/accept_text.h"
-#include "rowdata/item_access.h"
-#include "rowdata/retrieve_args.h"
-#include "rowdata/retrieve_db.h"
-#include "rowdata/row_edit.h"
-#include "rowdata/save_changes.h"
-#include "rowdata/table_data.h"
 
 namespace {
 
 constexpr int kExitCompiled = 0;
 constexpr int kExitNotCompiled = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitNoEngine = 3;
+
+// --- the engine -------------------------------------------------------------------------
+
+// The kxcommon functions the tool calls, from the kxcommon.dll the engine loaded.
+struct Kxcommon {
+#define KX_KC_FUNCTIONS(X)                                                                       \
+  X(KcDateTimeParse) X(KcDbConnect) X(KcDbExecImmediate) X(KcDbRowCount) X(KcDbTransFree)         \
+  X(KcDbTransInit) X(KcDecFromText) X(KcNumberTextToPlainDouble) X(KcPoolCreate) X(KcPoolDestroy) \
+  X(KcSetQuiet)
+#define KX_KC_MEMBER(name) decltype(&::name) name = nullptr;
+  KX_KC_FUNCTIONS(KX_KC_MEMBER)
+#undef KX_KC_MEMBER
+  // False with the name of the first function that is missing.
+  bool Load(std::wstring* missing) {
+    HMODULE module = GetModuleHandleW(L"kxcommon.dll");
+#define KX_KC_FIND(name)                                                                            \
+  name = reinterpret_cast<decltype(name)>(                                                          \
+      reinterpret_cast<void (*)(void)>(module ? GetProcAddress(module, #name) : nullptr));          \
+  if (!name) {                                                                                      \
+    *missing = L"kxcommon has no export " L## #name;                                                \
+    return false;                                                                                   \
+  }
+    KX_KC_FUNCTIONS(KX_KC_FIND)
+#undef KX_KC_FIND
+    return true;
+  }
+};
+
+// The DLL, its three tables and the entry points the tool calls by name.
+class Engine {
+ public:
+  // False with the reason in Error() when the DLL, an export or a table is missing.
+  bool Load() {
+    if (!module_.Loaded()) return Fail(module_.Error());
+    // Each lookup in turn, so that the reason names the first export missing.
+    GV_PFN_CreateExternalFunctions external = nullptr;
+    GV_PFN_CreateSemanticFunctions semantic = nullptr;
+    GV_PFN_GV_CreateTransactionFunctions transaction = nullptr;
+    const bool found =
+        (external = module_.ByOrdinal<GV_PFN_CreateExternalFunctions>(GV_ORDINAL_CreateExternalFunctions)) &&
+        (semantic = module_.ByOrdinal<GV_PFN_CreateSemanticFunctions>(GV_ORDINAL_CreateSemanticFunctions)) &&
+        (transaction = module_.ByOrdinal<GV_PFN_GV_CreateTransactionFunctions>(
+             GV_ORDINAL_GV_CreateTransactionFunctions)) &&
+        (setHostCallback = module_.ByName<GV_PFN_gvSetHostCallback>("gvSetHostCallback")) &&
+        (saveImage = module_.ByName<GV_PFN_gvSaveObjectImage>("gvSaveObjectImage")) &&
+        (freeImage = module_.ByName<GV_PFN_gvFreeObjectImage>("gvFreeObjectImage")) &&
+        (loadImage = module_.ByName<GV_PFN_gvLoadObjectImage>("gvLoadObjectImage")) &&
+        (itemErrorText = module_.ByName<GV_PFN_gvGetItemErrorText>("gvGetItemErrorText"));
+    if (!found) return Fail(module_.Error());
+    ext = external();
+    sem = semantic();
+    if (!ext || !sem || !transaction(&trans) || !trans) return Fail(L"a function table could not be made");
+    std::wstring missing;
+    if (!kc.Load(&missing)) return Fail(missing);
+    return true;
+  }
+  ~Engine() {
+    if (trans) trans->lpVtbl->Release(trans);
+    if (sem) sem->lpVtbl->Release(sem);
+    if (ext) ext->lpVtbl->Release(ext);
+  }
+  const std::wstring& Error() const { return error_; }
+
+  IKX_GV_ExternalFunctions* ext = nullptr;
+  IKX_GV_SemanticFunctions* sem = nullptr;
+  IGV_TransactionFunctions* trans = nullptr;
+  GV_PFN_gvSetHostCallback setHostCallback = nullptr;
+  GV_PFN_gvSaveObjectImage saveImage = nullptr;
+  GV_PFN_gvFreeObjectImage freeImage = nullptr;
+  GV_PFN_gvLoadObjectImage loadImage = nullptr;
+  GV_PFN_gvGetItemErrorText itemErrorText = nullptr;
+  Kxcommon kc;
+
+ private:
+  bool Fail(const std::wstring& reason) {
+    error_ = reason;
+    return false;
+  }
+  GvEngineModule module_;
+  std::wstring error_;
+};
+
+Engine* g_engine = nullptr;
+
+// A slot of a table, called on the table's object: SEM(Describe, instance, ...).
+#define SEM(slot, ...) g_engine->sem->lpVtbl->slot(g_engine->sem, __VA_ARGS__)
+#define EXT(slot, ...) g_engine->ext->lpVtbl->slot(g_engine->ext, __VA_ARGS__)
+// A kxcommon function: KC(KcPoolCreate)(0).
+#define KC(function) g_engine->kc.function
+
+// --- operations -------------------------------------------------------------------------
 
 struct Operation {
   enum Kind {
-    Syntax, Describe, Modify, Database, Argument, Retrieve, Filter, Sort, Preview,
-    Insert, Delete, Set, Accept, Update, Status, Exec, SaveImage
+    Syntax, Describe, Modify, Database, Argument, Retrieve, Filter, Sort, Preview, Insert, Delete, Set,
+    Accept, Update, Status, Exec, SaveImage, SaveLibrary, Entries, EntryDetails, Lookup, SqlArgs,
+    Substitute, CheckExpr, VerifyFilter, Prototypes, DescribeObject, DescribeColumn, TabOrder, Connect
   } kind;
   std::wstring argument;
-  std::wstring second;  // --db: the connection
+  std::wstring second;  // --db, --connect: the connection; --set, --accept: the column
   std::wstring third;   // --set, --accept: the value or text
+};
+
+// The operations by their names: how many arguments each takes.
+struct OperationName {
+  const wchar_t* name;
+  const wchar_t* alias;
+  Operation::Kind kind;
+  int arguments;
+};
+constexpr OperationName kOperations[] = {
+    {L"--syntax", L"-s", Operation::Syntax, 0},
+    {L"--describe", L"-d", Operation::Describe, 1},
+    {L"--modify", L"-m", Operation::Modify, 1},
+    {L"--save-image", nullptr, Operation::SaveImage, 1},
+    {L"--save-library", nullptr, Operation::SaveLibrary, 2},
+    {L"--db", nullptr, Operation::Database, 2},
+    {L"--arg", nullptr, Operation::Argument, 1},
+    {L"--retrieve", L"-r", Operation::Retrieve, 0},
+    {L"--filter", nullptr, Operation::Filter, 1},
+    {L"--sort", nullptr, Operation::Sort, 1},
+    {L"--preview", nullptr, Operation::Preview, 0},
+    {L"--insert", nullptr, Operation::Insert, 1},
+    {L"--delete", nullptr, Operation::Delete, 1},
+    {L"--set", nullptr, Operation::Set, 3},
+    {L"--accept", nullptr, Operation::Accept, 3},
+    {L"--update", L"-u", Operation::Update, 0},
+    {L"--status", nullptr, Operation::Status, 1},  // and an optional column
+    {L"--exec", nullptr, Operation::Exec, 1},
+    {L"--connect", nullptr, Operation::Connect, 2},
+    {L"--entries", nullptr, Operation::Entries, 1},
+    {L"--entry-details", nullptr, Operation::EntryDetails, 1},
+    {L"--lookup", nullptr, Operation::Lookup, 1},
+    {L"--sqlargs", nullptr, Operation::SqlArgs, 1},
+    {L"--substitute", nullptr, Operation::Substitute, 1},
+    {L"--check-expr", nullptr, Operation::CheckExpr, 2},
+    {L"--verify-filter", nullptr, Operation::VerifyFilter, 1},
+    {L"--prototypes", nullptr, Operation::Prototypes, 1},
+    {L"--describe-object", nullptr, Operation::DescribeObject, 1},
+    {L"--describe-column", nullptr, Operation::DescribeColumn, 1},
+    {L"--tab-order", nullptr, Operation::TabOrder, 1},
 };
 
 int Usage(const char* problem) {
   if (problem) std::fprintf(stderr, "gvtool: %s\n", problem);
   std::fputs(
       "usage: gvtool [--image] FILE [OPERATION]...\n"
+      "       gvtool --library LIBS ENTRY [OPERATION]...\n"
       "  --image                FILE is a binary object image (loaded, not compiled)\n"
+      "  --library LIBS ENTRY   the report is a library entry (LIBS: paths separated by |)\n"
       "  -s | --syntax          the source as the syntax writer gives it back\n"
       "  -d | --describe REQ    the describe answer\n"
       "  -m | --modify TEXT     the modify result (empty line on success, else its error)\n"
       "  --save-image PATH      writes the binary object image\n"
+      "  --save-library LIB ENTRY  saves the report into a library (1 or 0)\n"
       "  --db INTERFACE CONNECT the report's own connection settings\n"
       "  --arg VALUE            an argument of the next retrieve (NULL: null)\n"
       "  -r | --retrieve        the retrieve's result\n"
@@ -104,27 +254,37 @@ int Usage(const char* problem) {
       "  -u | --update          saves the changes\n"
       "  --status ROW [COLUMN]  the row's or the item's status\n"
       "  --exec TEXT            runs TEXT on a second connection (another user)\n"
+      "  --connect INTERFACE CONNECT  connects and disconnects a transaction\n"
+      "  --entries LIB          the report entries of a library\n"
+      "  --entry-details LIB    the report entries with time stamps and comments\n"
+      "  --lookup NAME          the column or computed field number of NAME\n"
+      "  --sqlargs LIST         the argument list of --substitute (name:code,...)\n"
+      "  --substitute SQL       SQL with dummy values for its arguments\n"
+      "  --check-expr CODE TEXT checks an expression for an expected type\n"
+      "  --verify-filter TEXT   checks a filter\n"
+      "  --prototypes RANGE     the function prototype list (0 all, N group N)\n"
+      "  --describe-object NAME, --describe-column N, --tab-order NAME\n"
       "FILE is UTF-8 or UTF-16 with a byte-order mark; - reads standard input.\n",
       stderr);
   return kExitUsage;
-}
-
-// The instance's binary object image into PATH: empty on success, else the reason.
-std::wstring SaveImage(GVInstance* instance, const std::wstring& path) {
-  uint32_t length = 0;
-  void* image = gvObjectImageSave(instance, &length);
-  if (!image) return L"the report has no image";
-  FILE* out = _wfopen(path.c_str(), L"wb");
-  bool written = out && std::fwrite(image, 1, length, out) == length;
-  if (out && std::fclose(out) != 0) written = false;
-  KcPoolFree(instance->pool, image);
-  return written ? std::wstring() : L"cannot write " + path;
 }
 
 void Print(std::wstring_view text) {
   const std::string bytes = kxsupport::ToUtf8(text);
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   std::fputc('\n', stdout);
+}
+
+std::wstring Number(long long value) { return std::to_wstring(value); }
+
+// Multi-line messages print line by line.
+std::wstring Lines(const std::wstring& text) {
+  std::wstring out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') continue;
+    out += text[i];
+  }
+  return out;
 }
 
 std::optional<std::string> ReadAll(const std::wstring& path) {
@@ -162,52 +322,109 @@ std::optional<std::wstring> DecodeSource(const std::string& bytes) {
   return kxsupport::FromUtf8(utf8);
 }
 
-// The describe answer; a report is given its data side (rows, name tables) before its
-// first describe, as a host's window-less report has it.
-std::wstring Describe(GVInstance* instance, const std::wstring& request, bool& dataReady) {
-  if (!dataReady && instance->report) {
-    instance->report->InitData();
-    dataReady = true;
+std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator) {
+  std::vector<std::wstring> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find(separator, start);
+    parts.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+    if (end == std::wstring::npos) return parts;
+    start = end + 1;
   }
-  wchar_t* answer = Get_Describe(instance, request.c_str());
-  if (!answer) return L"!";
-  std::wstring result(answer);
-  KcPoolFree(instance->pool, answer);
+}
+
+bool WholeNumber(const std::wstring& text, long* value) {
+  wchar_t* end = nullptr;
+  *value = wcstol(text.c_str(), &end, 10);
+  return !text.empty() && end && *end == L'\0';
+}
+
+int32_t RowOf(const std::wstring& text) {
+  long row = 0;
+  return WholeNumber(text, &row) ? static_cast<int32_t>(row) : -1;
+}
+
+// A text the engine made in the instance's pool, given back to it; "!" for none.
+std::wstring TakeText(GVInstance* instance, wchar_t* text) {
+  if (!text) return L"!";
+  std::wstring result(text);
+  EXT(PoolFree, instance, text);
   return result;
 }
 
-// The modify result: empty on success, else the error text. The report is given its
-// data side first, as for describe.
-std::wstring Modify(GVInstance* instance, const std::wstring& text, bool& dataReady) {
-  if (!dataReady && instance->report) {
-    instance->report->InitData();
-    dataReady = true;
+// --- the session: one instance and what the operations keep between one another ------------
+
+// The retrieval argument list of --substitute from "name:code,...": empty for an empty
+// list, false for a malformed one.
+bool BuildSqlArgs(const std::wstring& list, std::vector<uint8_t>* bytes) {
+  bytes->clear();
+  if (list.empty()) return true;
+  const std::vector<std::wstring> entries = Split(list, L',');
+  if (entries.size() > 0x7FFF) return false;
+  bytes->assign(GV_SQLARG_LIST_SIZE(entries.size()), 0);
+  auto* arguments = reinterpret_cast<GV_SqlArgumentList*>(bytes->data());
+  arguments->count = static_cast<uint16_t>(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const size_t colon = entries[i].rfind(L':');
+    long code = 0;
+    GV_SqlArgument& entry = arguments->entries[i];
+    if (colon == std::wstring::npos || colon == 0 || colon >= std::size(entry.name) ||
+        !WholeNumber(entries[i].substr(colon + 1), &code) || code < 0 || code > 255)
+      return false;
+    entries[i].copy(entry.name, colon);
+    entry.type = static_cast<uint8_t>(code);
   }
-  if (!instance->report) return L"!";
-  wchar_t* error = gvModify(instance->report, text.c_str());
-  if (!error) return L"";
-  std::wstring result(error);
-  KcPoolFree(instance->pool, error);
-  return result;
+  return true;
 }
 
-// --- rows: connection, retrieve, filter, sort ---------------------------------------
+class Session {
+ public:
+  explicit Session(GVInstance* instance) : instance_(instance) {}
 
-// What the row operations keep between one another.
-struct RowSession {
-  std::vector<std::wstring> arguments;  // for the next retrieve
+  void Run(const Operation& op);
+
+ private:
+  // The report's data side (rows, name tables), made before the first operation that
+  // reads it, as a host's window-less report has it.
+  void EnsureData() {
+    if (dataReady_) return;
+    EXT(InitData, instance_);
+    dataReady_ = true;
+  }
+
+  std::wstring Describe(const std::wstring& request) {
+    wchar_t* answer = nullptr;
+    SEM(Describe, instance_, request.c_str(), &answer);
+    return TakeText(instance_, answer);
+  }
+  std::wstring Modify(const std::wstring& text) {
+    wchar_t* error = nullptr;
+    if (!SEM(Modify, instance_, text.c_str(), &error)) return L"!";
+    return error ? TakeText(instance_, error) : L"";
+  }
+  std::wstring SaveImage(const std::wstring& path);
+  std::wstring DbError();
+  void Retrieve();
+  int32_t ColumnOf(const std::wstring& text);
+  int32_t SetItem(int32_t row, int32_t column, const std::wstring& text);
+  void Accept(const Operation& op);
+  void Status(const Operation& op);
+  std::wstring Exec(const std::wstring& text);
+  std::wstring Connect(const std::wstring& interfaceName, const std::wstring& connect);
+  std::wstring LibraryText(const std::wstring& library, bool details);
+  std::wstring Substitute(const std::wstring& sql);
+  std::wstring Check(const Operation& op);
+  std::wstring Prototypes(const std::wstring& range);
+
+  static LRESULT GV_STDCALL HostNotify(HWND, UINT, WPARAM wParam, LPARAM, void*, uint32_t data);
+
+  GVInstance* instance_;
+  bool dataReady_ = false;
+  bool preview_ = false;
+  std::vector<std::wstring> arguments_;  // for the next retrieve
+  std::wstring interface_, connect_;     // the last --db, for --exec
+  std::vector<uint8_t> sqlArgs_;         // empty: no argument list
 };
-
-bool g_preview = false;
-
-LRESULT CALLBACK HostNotify(HWND, UINT, WPARAM wParam, LPARAM, void* hostObject, uint32_t) {
-  auto* instance = static_cast<GVInstance*>(hostObject);
-  if (g_preview && instance && HIWORD(wParam) == GV_NOTIFY_SQL_PREVIEW) {
-    const auto* text = reinterpret_cast<const wchar_t*>(static_cast<uintptr_t>(instance->eventArgs[2]));
-    Print(std::wstring(L"SQL: ") + (text ? text : L""));
-  }
-  return 0;
-}
 
 // The connect parameters of a --db connection: a plain ODBC connection string is put in
 // quotes as the ConnectString parameter; parameters given as such pass unchanged.
@@ -221,228 +438,473 @@ std::wstring ConnectParameters(const std::wstring& connect) {
   return quoted + L"'";
 }
 
-// Multi-line messages print line by line.
-std::wstring Lines(std::wstring text) {
-  std::wstring out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') continue;
-    out += text[i];
+LRESULT GV_STDCALL Session::HostNotify(HWND, UINT, WPARAM wParam, LPARAM, void*, uint32_t data) {
+  auto* session = reinterpret_cast<Session*>(static_cast<uintptr_t>(data));
+  if (session && session->preview_ && HIWORD(wParam) == 2319) {
+    wchar_t* text = nullptr;
+    SEM(GetSQLPreview, session->instance_, &text);
+    Print(std::wstring(L"SQL: ") + (text ? text : L""));
   }
-  return out;
+  return 0;
 }
 
-void RowOperation(GVInstance* instance, const Operation& op, RowSession& rows, bool& dataReady) {
-  if (!dataReady && instance->report) {
-    instance->report->InitData();
-    dataReady = true;
-  }
-  if (!instance->rowData) {
-    if (op.kind == Operation::Retrieve || op.kind == Operation::Filter || op.kind == Operation::Sort) Print(L"!");
-    return;
-  }
-  switch (op.kind) {
-    case Operation::Database:
-      gvSetConnectionSetting(instance, 1, op.argument.c_str());
-      for (int n = 2; n <= 7; ++n) gvSetConnectionSetting(instance, n, L"");
-      gvSetConnectionSetting(instance, 8, ConnectParameters(op.second).c_str());
-      return;
-    case Operation::Argument:
-      rows.arguments.push_back(op.argument);
-      return;
-    case Operation::Preview:
-      g_preview = true;
-      instance->hostObject = instance;
-      gvSetHostCallback(instance, &HostNotify, 0);
-      return;
-    case Operation::Retrieve: {
-      GVRetrieveValues* arguments = nullptr;
-      if (!rows.arguments.empty()) {
-        int bad = 0;
-        arguments = gvRetrieveArgsFromTexts(instance, rows.arguments, &bad);
-        rows.arguments.clear();
-        if (!arguments) {
+// The instance's binary object image into PATH: empty on success, else the reason.
+std::wstring Session::SaveImage(const std::wstring& path) {
+  int32_t length = 0;
+  void* image = g_engine->saveImage(instance_, &length);
+  if (!image) return L"the report has no image";
+  FILE* out = _wfopen(path.c_str(), L"wb");
+  bool written = out && std::fwrite(image, 1, static_cast<size_t>(length), out) == static_cast<size_t>(length);
+  if (out && std::fclose(out) != 0) written = false;
+  g_engine->freeImage(image);
+  return written ? std::wstring() : L"cannot write " + path;
+}
+
+// The message of the report's last database error (a failed retrieve or update), empty
+// when there is none.
+std::wstring Session::DbError() {
+  int32_t length = 0;
+  if (!EXT(GetDbErrorLength, instance_, &length) || length <= 0) return L"";
+  std::vector<wchar_t> message(static_cast<size_t>(length) + 1, L'\0');
+  int32_t code = 0;
+  SEM(GetDbError, instance_, message.data(), length + 1, &code);
+  return Lines(message.data());
+}
+
+void Session::Retrieve() {
+  std::vector<const wchar_t*> texts;
+  for (const std::wstring& text : arguments_) texts.push_back(text.c_str());
+  const int32_t count = static_cast<int32_t>(texts.size());
+  void* arguments = nullptr;
+  if (count > 0) {
+    EXT(BuildRetrieveArgs, instance_, texts.data(), count, &arguments);
+    if (!arguments) {
+      // Refused: a text that is no value of its type, or a count the report does not
+      // declare. A null stands for any type, so the first text that fails alone among
+      // nulls is the bad one; when nulls alone fail, the count is wrong and the
+      // retrieve itself says so.
+      std::vector<const wchar_t*> probe(texts.size(), L"NULL");
+      void* nulls = nullptr;
+      EXT(BuildRetrieveArgs, instance_, probe.data(), count, &nulls);
+      if (nulls) {
+        EXT(FreeRetrieveArgs, instance_, nulls);
+        for (int32_t i = 0; i < count; ++i) {
+          probe[i] = texts[i];
+          void* one = nullptr;
+          EXT(BuildRetrieveArgs, instance_, probe.data(), count, &one);
+          if (one) {
+            EXT(FreeRetrieveArgs, instance_, one);
+            probe[i] = L"NULL";
+            continue;
+          }
+          arguments_.clear();
           Print(L"-1");
-          Print(L"Argument " + std::to_wstring(bad) + L" is no value of its declared type.");
+          Print(L"Argument " + Number(i + 1) + L" is no value of its declared type.");
           return;
         }
       }
-      const int32_t result = gvReportRetrieve(instance->report, 0, arguments);
-      if (arguments) gvFreeRetrieveArgs(instance, arguments);
-      Print(std::to_wstring(result));
-      if (result < 0)
-        if (const wchar_t* message = gvLastRetrieveMessage(instance)) Print(Lines(message));
-      return;
     }
-    case Operation::Filter:
-      if (gvReportSetFilterText(instance->report, op.argument.c_str()) != 0) {
-        Print(L"-1");
-        return;
-      }
-      Print(std::to_wstring(gvReportFilter(instance->report)));
-      return;
-    case Operation::Sort:
-      if (gvReportSetSortText(instance->report, op.argument.c_str()) != 1) {
-        Print(L"-1");
-        return;
-      }
-      Print(std::to_wstring(gvReportSort(instance->report)));
-      return;
-    default:
-      return;
   }
+  arguments_.clear();
+  int32_t result = -1;
+  SEM(Retrieve, instance_, arguments ? count : 0, arguments, &result);
+  if (arguments) EXT(FreeRetrieveArgs, instance_, arguments);
+  Print(Number(result));
+  if (result < 0)
+    if (const std::wstring message = DbError(); !message.empty()) Print(message);
 }
-
-// --- rows: insert, delete, set, accept, update, status, another user's statement ------
 
 // A column by name (any case) or number; 0 when there is none.
-int ColumnOf(GVInstance* instance, const std::wstring& text) {
-  const GVTableData* data = instance->rowData;
-  wchar_t* end = nullptr;
-  const long number = wcstol(text.c_str(), &end, 10);
-  if (!text.empty() && end && *end == L'\0') return number >= 1 && number <= data->ColumnCount() ? number : 0;
-  for (int c = 1; c <= data->ColumnCount(); ++c)
-    if (data->columns[c].name && _wcsicmp(data->columns[c].name, text.c_str()) == 0) return c;
-  return 0;
-}
-
-int32_t RowOf(const std::wstring& text) {
-  wchar_t* end = nullptr;
-  const long row = wcstol(text.c_str(), &end, 10);
-  return !text.empty() && end && *end == L'\0' ? static_cast<int32_t>(row) : -1;
+int32_t Session::ColumnOf(const std::wstring& text) {
+  long number = 0;
+  if (WholeNumber(text, &number)) {
+    int16_t columns = 0;
+    int32_t status = 0;
+    EXT(GetColumnCount, instance_, &columns, &status);
+    return number >= 1 && number <= columns ? static_cast<int32_t>(number) : 0;
+  }
+  int32_t column = 0;
+  EXT(LookupName, instance_, text.c_str(), &column);
+  return column > 0 && column <= 1000 ? column : 0;
 }
 
 // A typed set: the text converted by the column's type (NULL stores null).
-int SetItem(GVInstance* instance, int32_t row, int column, const std::wstring& text) {
-  GVTableData* data = instance->rowData;
-  if (column < 1) return GV_ITEM_BAD_COLUMN;
-  const int type = data->columns[column].type;
-  const bool number = type == GV_COL_NUMBER || type == GV_COL_REAL || type == GV_COL_LONG || type == GV_COL_ULONG;
-  const int valueType = type == GV_COL_TIMESTAMP ? GV_COL_CHAR : number ? GV_COL_NUMBER : type;
-  if (text == L"NULL") return gvItemSetNull(data, instance, 0, valueType, row, column);
-  if (valueType == GV_COL_CHAR) return gvItemSetTyped(data, instance, 0, valueType, row, column, text.c_str());
-  void* value = nullptr;
-  if (!gvRetrieveValueFromText(instance, valueType, text, &value)) return GV_ITEM_BAD_TYPE;
-  const int result = gvItemSetTyped(data, instance, 0, valueType, row, column, value);
-  KcPoolFree(instance->pool, value);
+int32_t Session::SetItem(int32_t row, int32_t column, const std::wstring& text) {
+  constexpr int32_t kBadColumn = -2, kBadType = -4;
+  if (column < 1) return kBadColumn;
+  int32_t result = kBadColumn;
+  if (text == L"NULL") {
+    SEM(SetItemNull, instance_, row, column, &result);
+    return result;
+  }
+  int32_t type = 0;
+  EXT(GetColumnTypeCode, instance_, column, &type);
+  double number = 0;
+  KcDecimal decimal{};
+  KcDateTime moment{};
+  int32_t valueType = type;
+  const void* value = nullptr;
+  switch (type) {
+    case 1:  // char and timestamp columns take their text
+      value = text.c_str();
+      break;
+    case 2: case 11: case 12: case 13: {
+      std::wstring plain = text;
+      if (plain.empty() || !KC(KcNumberTextToPlainDouble)(plain.data(), &number)) return kBadType;
+      valueType = 2;
+      value = &number;
+      break;
+    }
+    case 10:
+      if (KC(KcDecFromText)(&decimal, text.c_str()) != KC_DEC_OK) return kBadType;
+      value = &decimal;
+      break;
+    case 3: case 4: case 5: {
+      const int kind = type == 3 ? KC_DT_KIND_DATETIME : type == 4 ? KC_DT_KIND_DATE : KC_DT_KIND_TIME;
+      if (KC(KcDateTimeParse)(&moment, text.c_str(), kind) != KC_DT_OK) return kBadType;
+      value = &moment;
+      break;
+    }
+    default:
+      return type < 0 ? type : kBadType;
+  }
+  SEM(SetItem, instance_, valueType, row, column, 0, value, &result);
   return result;
 }
 
-std::wstring RowStatusName(int status) {
-  switch (status) {
-    case GV_ROWSTATUS_NOT_MODIFIED: return L"notmodified";
-    case GV_ROWSTATUS_MODIFIED: return L"datamodified";
-    case GV_ROWSTATUS_NEW: return L"new";
-    case GV_ROWSTATUS_NEW_MODIFIED: return L"newmodified";
-    default: return std::to_wstring(status);
-  }
-}
-
-// TEXT run by a connection of the tool's own, with the report's connection settings,
-// committed at once: the affected row count, or -1 and the database's message.
-std::wstring Exec(GVInstance* instance, const std::wstring& text) {
-  const GVTableData* data = instance->rowData;
-  auto setting = [&](int n) { return data->connection[n - 1] ? data->connection[n - 1] : L""; };
-  std::wstring params = setting(8);
-  params += L",AutoCommit=1";
-  KCPOOL pool = KcPoolCreate(0);
-  KcDbTransaction* t = nullptr;
-  std::wstring result;
-  KcDbTransInit(pool, setting(1), setting(4), setting(2), setting(3), params.c_str(), 0, &t);
-  if (t && t->errorCode == 0) KcDbConnect(t, setting(5), setting(6), setting(7), 0);
-  if (t && t->errorCode == 0 && KcDbExecImmediate(t, text.c_str()) && t->errorCode == 0)
-    result = std::to_wstring(KcDbRowCount(t));
-  else
-    result = L"-1 " + std::wstring(t ? t->message : L"no connection");
-  if (t) KcDbTransFree(t);
-  KcPoolDestroy(pool);
-  return result;
-}
-
-void EditOperation(GVInstance* instance, const Operation& op, bool& dataReady) {
-  if (!dataReady && instance->report) {
-    instance->report->InitData();
-    dataReady = true;
-  }
-  if (!instance->rowData) {
-    Print(L"!");
+// The text goes into the cell's editor and is accepted from there, as typing does.
+void Session::Accept(const Operation& op) {
+  const int32_t column = ColumnOf(op.second);
+  int32_t result = -1;
+  if (column) SEM(SetRow, instance_, RowOf(op.argument), &result);
+  if (column && result >= 0) SEM(SetColumn, instance_, column, &result);
+  if (!column || result < 0) {
+    Print(L"-1");
     return;
   }
-  GVTableData* data = instance->rowData;
+  SEM(SetText, instance_, op.third.c_str(), &result);
+  SEM(AcceptText, instance_, &result);
+  if (result == 1) {
+    Print(L"1");
+    return;
+  }
+  std::wstring line = L"0";
+  if (const int32_t length = g_engine->itemErrorText(instance_, nullptr, 0); length > 0) {
+    std::vector<wchar_t> message(static_cast<size_t>(length) + 1, L'\0');
+    g_engine->itemErrorText(instance_, message.data(), length + 1);
+    line += L" " + Lines(message.data());
+  }
+  Print(line);
+}
+
+void Session::Status(const Operation& op) {
+  const int32_t row = RowOf(op.argument);
+  int32_t status = 0;
+  if (op.second.empty()) {
+    SEM(GetItemStatus, instance_, row, 0, 0, &status);
+    static const wchar_t* const kNames[] = {L"notmodified", L"datamodified", L"new", L"newmodified"};
+    Print(status >= 0 && status <= 3 ? std::wstring(kNames[status]) : Number(status));
+    return;
+  }
+  const int32_t column = ColumnOf(op.second);
+  if (column < 1) {
+    Print(L"-2");
+    return;
+  }
+  SEM(GetItemStatus, instance_, row, column, 0, &status);
+  Print(status == 1 ? L"datamodified" : status == 0 ? L"notmodified" : Number(status));
+}
+
+// TEXT run by a connection of the tool's own, with the last --db's settings, committed
+// at once: the affected row count, or -1 and the database's message.
+std::wstring Session::Exec(const std::wstring& text) {
+  const std::wstring params = ConnectParameters(connect_) + L",AutoCommit=1";
+  KCPOOL pool = KC(KcPoolCreate)(0);
+  KcDbTransaction* t = nullptr;
+  std::wstring result;
+  KC(KcDbTransInit)(pool, interface_.c_str(), L"", L"", L"", params.c_str(), 0, &t);
+  if (t && t->errorCode == 0) KC(KcDbConnect)(t, L"", L"", L"", 0);
+  if (t && t->errorCode == 0 && KC(KcDbExecImmediate)(t, text.c_str()) && t->errorCode == 0)
+    result = Number(KC(KcDbRowCount)(t));
+  else
+    result = L"-1 " + std::wstring(t ? t->message : L"no connection");
+  if (t) KC(KcDbTransFree)(t);
+  KC(KcPoolDestroy)(pool);
+  return result;
+}
+
+// A transaction of the engine's own: 0 when it connected (it is disconnected again),
+// else the status and the message on the next line.
+std::wstring Session::Connect(const std::wstring& interfaceName, const std::wstring& connect) {
+  const std::wstring params = ConnectParameters(connect);
+  auto record = std::make_unique<GVTransactionParams>();
+  memset(record.get(), 0, sizeof(GVTransactionParams));
+  record->interfaceName = interfaceName.c_str();
+  record->connectParams = params.c_str();
+  void* transaction = nullptr;
+  g_engine->trans->lpVtbl->Connect(g_engine->trans, record.get(), &transaction);
+  if (transaction && record->status == 0) {
+    g_engine->trans->lpVtbl->Disconnect(g_engine->trans, transaction, record.get());
+    return L"0";
+  }
+  record->message[1023] = L'\0';
+  return Number(record->status) + L"\n" + Lines(record->message);
+}
+
+// The entries of a library (--entries) or their details (--entry-details).
+std::wstring Session::LibraryText(const std::wstring& library, bool details) {
+  int32_t length = 0;
+  if (details)
+    EXT(GetLibraryEntryDetailsLength, library.c_str(), &length);
+  else
+    EXT(GetLibraryEntryListLength, library.c_str(), &length);
+  if (length <= 0) return L"";
+  std::vector<wchar_t> text(static_cast<size_t>(length) + 1, L'\0');
+  if (details)
+    EXT(GetLibraryEntryDetails, library.c_str(), text.data(), length + 1);
+  else
+    EXT(GetLibraryEntryList, library.c_str(), text.data(), length + 1);
+  return Lines(text.data());
+}
+
+std::wstring Session::Substitute(const std::wstring& sql) {
+  KCPOOL pool = KC(KcPoolCreate)(0);
+  int32_t status = 0;
+  wchar_t* text = nullptr;
+  const auto* arguments =
+      sqlArgs_.empty() ? nullptr : reinterpret_cast<const GV_SqlArgumentList*>(sqlArgs_.data());
+  EXT(SubstituteSqlArguments, pool, sql.c_str(), nullptr, arguments, &status, &text);
+  std::wstring line = Number(status) + L"\t" + (text ? text : L"!");
+  if (text) EXT(PoolFreeIfAny, pool, text);
+  KC(KcPoolDestroy)(pool);
+  return line;
+}
+
+// --check-expr and --verify-filter: 1, or 0, a tab and the message.
+std::wstring Session::Check(const Operation& op) {
+  wchar_t message[512] = {};
+  int32_t valid = 0;
+  if (op.kind == Operation::CheckExpr) {
+    long code = 0;
+    WholeNumber(op.argument, &code);
+    EXT(CheckExpression, instance_, op.second.c_str(), static_cast<int32_t>(code), &valid, message, 512);
+  } else {
+    EXT(VerifyFilter, instance_, op.argument.c_str(), &valid, message, 512);
+  }
+  return valid ? Number(valid) : L"0\t" + Lines(message);
+}
+
+std::wstring Session::Prototypes(const std::wstring& range) {
+  long group = 0;
+  WholeNumber(range, &group);
+  int32_t length = 0;
+  EXT(GetFunctionPrototypeListLength, static_cast<int32_t>(group), &length);
+  std::vector<wchar_t> list(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
+  if (length > 0) EXT(GetFunctionPrototypeList, static_cast<int32_t>(group), list.data(), length + 1);
+  return Number(length) + L"\n" + list.data();
+}
+
+void Session::Run(const Operation& op) {
   switch (op.kind) {
-    case Operation::Insert:
-      Print(std::to_wstring(gvInsertRow(instance, RowOf(op.argument), 0, 0)));
+    case Operation::Syntax:
+      // The describe answer is the syntax writer's text; asked before the data side
+      // exists, as the writer saw it.
+      Print(Describe(L"gridvale.syntax"));
       return;
-    case Operation::Delete:
-      Print(std::to_wstring(gvDeleteRow(instance, RowOf(op.argument), 0)));
+    case Operation::SaveImage:
+      Print(SaveImage(op.argument));
       return;
-    case Operation::Set:
-      Print(std::to_wstring(SetItem(instance, RowOf(op.argument), ColumnOf(instance, op.second), op.third)));
+    case Operation::SaveLibrary:
+      Print(Number(EXT(SaveIntoLibrary, instance_, op.argument.c_str(), op.second.c_str())));
       return;
-    case Operation::Accept: {
-      const int column = ColumnOf(instance, op.second);
-      const int result = column ? gvAcceptItemText(instance, RowOf(op.argument) - 1, column, op.third.c_str()) : -1;
-      const wchar_t* message = result == 0 ? gvLastItemError(instance) : nullptr;
-      Print(std::to_wstring(result) + (message ? L" " + Lines(message) : L""));
+    case Operation::Entries:
+    case Operation::EntryDetails:
+      Print(LibraryText(op.argument, op.kind == Operation::EntryDetails));
+      return;
+    case Operation::SqlArgs:
+      BuildSqlArgs(op.argument, &sqlArgs_);
+      return;
+    case Operation::Substitute:
+      Print(Substitute(op.argument));
+      return;
+    case Operation::Prototypes:
+      Print(Prototypes(op.argument));
+      return;
+    case Operation::Exec:
+      Print(Exec(op.argument));
+      return;
+    case Operation::Connect:
+      Print(Connect(op.argument, op.second));
+      return;
+    case Operation::Argument:
+      arguments_.push_back(op.argument);
+      return;
+    case Operation::Preview:
+      preview_ = true;
+      g_engine->setHostCallback(instance_, &Session::HostNotify,
+                                static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this)));
+      return;
+    default:
+      break;
+  }
+
+  EnsureData();
+  int32_t result = 0;
+  switch (op.kind) {
+    case Operation::Describe:
+      Print(Describe(op.argument));
+      return;
+    case Operation::Modify:
+      Print(Modify(op.argument));
+      return;
+    case Operation::Database: {
+      interface_ = op.argument;
+      connect_ = op.second;
+      const std::wstring params = ConnectParameters(op.second);
+      // T2 is the interface and T8 the connect parameters; the others are emptied.
+      SEM(SetTransTexts, instance_, L"", op.argument.c_str(), L"", L"", L"", L"", L"", params.c_str(), &result);
       return;
     }
-    case Operation::Update: {
-      const int result = gvReportUpdate(instance, 1);
-      Print(std::to_wstring(result));
-      if (result != 0 && data->lastErrorText && *data->lastErrorText) Print(Lines(data->lastErrorText));
+    case Operation::Retrieve:
+      Retrieve();
       return;
-    }
-    case Operation::Status: {
-      const int32_t row = RowOf(op.argument);
-      if (op.second.empty()) {
-        Print(RowStatusName(gvItemRowStatus(data, instance, 0, row)));
+    case Operation::Filter:
+      SEM(SetFilter, instance_, op.argument.c_str(), &result);
+      if (result < 0) {
+        Print(L"-1");
         return;
       }
-      const int result = gvItemIsModified(data, instance, 0, row, ColumnOf(instance, op.second));
-      Print(result == 1 ? L"datamodified" : result == 0 ? L"notmodified" : std::to_wstring(result));
+      SEM(Filter, instance_);
+      SEM(FilteredCount, instance_, &result);
+      Print(Number(result));
+      return;
+    case Operation::Sort:
+      SEM(SetSort, instance_, op.argument.c_str(), &result);
+      if (result < 0) {
+        Print(L"-1");
+        return;
+      }
+      SEM(Sort, instance_, &result);
+      Print(Number(result));
+      return;
+    case Operation::Insert:
+      SEM(InsertRow, instance_, RowOf(op.argument), &result);
+      Print(Number(result));
+      return;
+    case Operation::Delete:
+      SEM(DeleteRow, instance_, RowOf(op.argument), &result);
+      Print(Number(result));
+      return;
+    case Operation::Set:
+      Print(Number(SetItem(RowOf(op.argument), ColumnOf(op.second), op.third)));
+      return;
+    case Operation::Accept:
+      Accept(op);
+      return;
+    case Operation::Update:
+      SEM(Update, instance_, 1, 1, &result);
+      Print(Number(result));
+      if (result != 0)
+        if (const std::wstring message = DbError(); !message.empty()) Print(message);
+      return;
+    case Operation::Status:
+      Status(op);
+      return;
+    case Operation::Lookup:
+      EXT(LookupName, instance_, op.argument.c_str(), &result);
+      Print(Number(result));
+      return;
+    case Operation::CheckExpr:
+    case Operation::VerifyFilter:
+      Print(Check(op));
+      return;
+    case Operation::DescribeObject: {
+      wchar_t text[GV_OBJECT_DESCRIPTION_CHARS] = {};
+      SEM(DescribeObjectByName, instance_, op.argument.c_str(), text, &result);
+      Print(Number(result) + L"\t" + text);
       return;
     }
-    case Operation::Exec:
-      Print(Exec(instance, op.argument));
+    case Operation::DescribeColumn: {
+      wchar_t text[GV_COLUMN_DESCRIPTION_CHARS] = {};
+      SEM(DescribeColumnByNumber, instance_, RowOf(op.argument), text, &result);
+      Print(Number(result) + L"\t" + text);
       return;
+    }
+    case Operation::TabOrder: {
+      int32_t value = 0;
+      SEM(GetTabOrder, instance_, op.argument.c_str(), &value, &result);
+      Print(Number(result) + L"\t" + Number(value));
+      return;
+    }
     default:
       return;
   }
 }
 
-// Parses the editing operations at argv[i]: 1 taken (i moved to its last argument), 0 not
-// one of them, -1 an argument missing.
-int ParseEditOperation(int argc, wchar_t** argv, int& i, std::vector<Operation>& operations) {
-  const std::wstring_view a = argv[i];
-  auto take = [&](Operation::Kind kind, int count) -> int {
-    if (i + count >= argc) return -1;
-    Operation op{kind, {}, {}, {}};
+// Parses the operations from argv[first]: empty on success, else the usage problem.
+const char* ParseOperations(int argc, wchar_t** argv, int first, std::vector<Operation>& operations) {
+  for (int i = first; i < argc; ++i) {
+    const std::wstring_view a = argv[i];
+    const OperationName* found = nullptr;
+    for (const OperationName& name : kOperations)
+      if (a == name.name || (name.alias && a == name.alias)) found = &name;
+    if (!found) return "unknown operation";
+    int count = found->arguments;
+    // --status: the column is optional; the next argument counts when it is not an
+    // operation.
+    if (found->kind == Operation::Status && i + 2 < argc && argv[i + 2][0] != L'-') count = 2;
+    if (i + count >= argc) return "an operation lacks its argument";
+    Operation op{found->kind, {}, {}, {}};
     if (count >= 1) op.argument = argv[i + 1];
     if (count >= 2) op.second = argv[i + 2];
     if (count >= 3) op.third = argv[i + 3];
+    if (op.kind == Operation::SqlArgs) {
+      std::vector<uint8_t> ignored;
+      if (!BuildSqlArgs(op.argument, &ignored)) return "--sqlargs takes name:code,...";
+    }
     operations.push_back(op);
     i += count;
-    return 1;
-  };
-  if (a == L"--insert") return take(Operation::Insert, 1);
-  if (a == L"--delete") return take(Operation::Delete, 1);
-  if (a == L"--set") return take(Operation::Set, 3);
-  if (a == L"--accept") return take(Operation::Accept, 3);
-  if (a == L"-u" || a == L"--update") return take(Operation::Update, 0);
-  if (a == L"--exec") return take(Operation::Exec, 1);
-  if (a == L"--status") {
-    // The column is optional: the next argument counts when it is not an operation.
-    const bool column = i + 2 < argc && argv[i + 2][0] != L'-';
-    return take(Operation::Status, column ? 2 : 1);
   }
-  return 0;
+  return nullptr;
 }
 
-std::wstring WriteSyntax(GVInstance* instance) {
-  wchar_t* text = gvWriteReportSyntax(instance, nullptr);
-  if (!text) return L"!";
-  std::wstring result(text);
-  KcPoolFree(instance->pool, text);
-  return result;
+// The report of the command line: compiled from FILE, loaded from an image or taken from
+// a library; null with the reason printed.
+GVInstance* OpenReport(bool fromImage, bool fromLibrary, const std::wstring& file, const std::wstring& entry) {
+  if (fromLibrary) {
+    const std::vector<std::wstring> paths = Split(file, L'|');
+    std::vector<const wchar_t*> list;
+    for (const std::wstring& path : paths) list.push_back(path.c_str());
+    GVInstance* instance = nullptr;
+    EXT(CreateFromLibrary, list.data(), static_cast<int32_t>(list.size()), entry.c_str(), nullptr, &instance);
+    if (!instance) Print(L"the entry could not be loaded");
+    return instance;
+  }
+  const auto bytes = ReadAll(file);
+  if (!bytes) {
+    std::fprintf(stderr, "gvtool: cannot read %s\n", kxsupport::ToUtf8(file).c_str());
+    return nullptr;
+  }
+  if (fromImage) {
+    wchar_t refusal[256] = {};
+    if (bytes->size() > INT32_MAX) {
+      Print(L"the image is too large");
+      return nullptr;
+    }
+    GVInstance* instance = g_engine->loadImage(bytes->data(), static_cast<int32_t>(bytes->size()), refusal, 256);
+    if (!instance) Print(refusal);
+    return instance;
+  }
+  const auto source = DecodeSource(*bytes);
+  if (!source) {
+    Print(L"the file is neither UTF-8 nor UTF-16 with a byte-order mark");
+    return nullptr;
+  }
+  wchar_t error[1024] = {};
+  GVInstance* instance = nullptr;
+  EXT(Create, source->c_str(), nullptr, error, 0, &instance);
+  if (!instance) Print(error);
+  return instance;
 }
 
 }  // namespace
@@ -450,100 +912,27 @@ std::wstring WriteSyntax(GVInstance* instance) {
 int wmain(int argc, wchar_t** argv) {
   _setmode(_fileno(stdout), _O_BINARY);
   const bool fromImage = argc >= 2 && std::wstring_view(argv[1]) == L"--image";
-  const int first = fromImage ? 2 : 1;
-  if (argc < first + 1) return Usage(nullptr);
-  const std::wstring file = argv[first];
+  const bool fromLibrary = argc >= 2 && std::wstring_view(argv[1]) == L"--library";
+  const int first = fromImage ? 2 : fromLibrary ? 3 : 1;
+  if (argc < first + 1) return Usage(fromLibrary ? "--library takes libraries and an entry" : nullptr);
+  const std::wstring file = argv[first - (fromLibrary ? 1 : 0)];
+  const std::wstring entry = fromLibrary ? argv[first] : L"";
   std::vector<Operation> operations;
-  for (int i = first + 1; i < argc; ++i) {
-    const std::wstring_view a = argv[i];
-    if (a == L"-s" || a == L"--syntax") {
-      operations.push_back({Operation::Syntax, {}});
-    } else if (a == L"--save-image") {
-      if (i + 1 >= argc) return Usage("an operation lacks its argument");
-      operations.push_back({Operation::SaveImage, argv[++i]});
-    } else if (a == L"-d" || a == L"--describe" || a == L"-m" || a == L"--modify") {
-      if (i + 1 >= argc) return Usage("an operation lacks its argument");
-      const bool describe = a == L"-d" || a == L"--describe";
-      operations.push_back({describe ? Operation::Describe : Operation::Modify, argv[++i]});
-    } else if (a == L"-r" || a == L"--retrieve" || a == L"--preview") {
-      operations.push_back({a == L"--preview" ? Operation::Preview : Operation::Retrieve, {}, {}});
-    } else if (a == L"--arg" || a == L"--filter" || a == L"--sort") {
-      if (i + 1 >= argc) return Usage("an operation lacks its argument");
-      const Operation::Kind kind = a == L"--arg" ? Operation::Argument : a == L"--filter" ? Operation::Filter : Operation::Sort;
-      operations.push_back({kind, argv[++i], {}});
-    } else if (a == L"--db") {
-      if (i + 2 >= argc) return Usage("--db takes an interface and a connection");
-      operations.push_back({Operation::Database, argv[i + 1], argv[i + 2]});
-      i += 2;
-    } else if (int parsed = ParseEditOperation(argc, argv, i, operations); parsed != 0) {
-      if (parsed < 0) return Usage("an operation lacks its argument");
-    } else {
-      return Usage("unknown operation");
-    }
-  }
+  if (const char* problem = ParseOperations(argc, argv, first + 1, operations)) return Usage(problem);
 
-  const auto bytes = ReadAll(file);
-  if (!bytes) {
-    std::fprintf(stderr, "gvtool: cannot read %s\n", kxsupport::ToUtf8(file).c_str());
-    return kExitNotCompiled;
+  Engine engine;
+  if (!engine.Load()) {
+    std::fprintf(stderr, "gvtool: cannot load the engine: %s\n", kxsupport::ToUtf8(engine.Error()).c_str());
+    return kExitNoEngine;
   }
-  KcSetQuiet(1);  // a tool never waits on a message box
-  GVInstance* instance = nullptr;
-  if (fromImage) {
-    wchar_t refusal[256] = {};
-    instance = gvObjectImageLoad(bytes->data(), bytes->size(), nullptr, refusal, 256);
-    if (!instance) {
-      Print(refusal);
-      return kExitNotCompiled;
-    }
-  } else {
-    const auto source = DecodeSource(*bytes);
-    if (!source) {
-      Print(L"the file is neither UTF-8 nor UTF-16 with a byte-order mark");
-      return kExitNotCompiled;
-    }
-    wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
-    instance = gvCompile(source->c_str(), error, nullptr, nullptr);
-    if (!instance) {
-      Print(error);
-      return kExitNotCompiled;
-    }
+  g_engine = &engine;
+  KC(KcSetQuiet)(1);  // a tool never waits on a message box
+  GVInstance* instance = OpenReport(fromImage, fromLibrary, file, entry);
+  if (!instance) return kExitNotCompiled;
+  {
+    Session session(instance);
+    for (const Operation& op : operations) session.Run(op);
   }
-  bool dataReady = false;
-  RowSession rows;
-  for (const Operation& op : operations) {
-    switch (op.kind) {
-      case Operation::Syntax:
-        Print(WriteSyntax(instance));
-        break;
-      case Operation::Describe:
-        Print(Describe(instance, op.argument, dataReady));
-        break;
-      case Operation::Modify:
-        Print(Modify(instance, op.argument, dataReady));
-        break;
-      case Operation::SaveImage:
-        Print(SaveImage(instance, op.argument));
-        break;
-      case Operation::Database:
-      case Operation::Argument:
-      case Operation::Retrieve:
-      case Operation::Filter:
-      case Operation::Sort:
-      case Operation::Preview:
-        RowOperation(instance, op, rows, dataReady);
-        break;
-      case Operation::Insert:
-      case Operation::Delete:
-      case Operation::Set:
-      case Operation::Accept:
-      case Operation::Update:
-      case Operation::Status:
-      case Operation::Exec:
-        EditOperation(instance, op, dataReady);
-        break;
-    }
-  }
-  gvDestroyInstance(instance);
+  EXT(DestroyInstance, instance);
   return kExitCompiled;
 }

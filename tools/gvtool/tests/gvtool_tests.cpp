@@ -11,6 +11,7 @@
 #include "kxsupport/process.h"
 #include "kxsupport/utf8.h"
 #include "kxsupport/odbc.h"
+#include "kxsupport/temp.h"
 
 namespace {
 
@@ -525,4 +526,138 @@ TEST(Gvtool, AcceptsTypedTextWithItsChecksAndMessages) {
       "-1",
   };
   EXPECT_EQ(Lines(run.out), expected) << run.out;
+}
+
+// --- the tool as an outside host: the engine missing, the operations of the tables ----------
+
+namespace {
+
+// A fresh folder in the temporary folder, removed with its files when the test ends.
+class TempFolder {
+ public:
+  TempFolder() {
+    path_ = kxsupport::FreshTempPath(L"kx_gvtool_", L"folder");
+    CreateDirectoryW(path_.c_str(), nullptr);
+  }
+  ~TempFolder() {
+    for (const std::wstring& file : files_) DeleteFileW(file.c_str());
+    RemoveDirectoryW(path_.c_str());
+  }
+  // The path of `name` inside; a copy of `from` when given.
+  std::wstring File(const wchar_t* name, const std::wstring& from = {}) {
+    files_.push_back(path_ + L"\\" + name);
+    if (!from.empty()) CopyFileW(from.c_str(), files_.back().c_str(), FALSE);
+    return files_.back();
+  }
+
+ private:
+  std::wstring path_;
+  std::vector<std::wstring> files_;
+};
+
+}  // namespace
+
+// Without the engine beside it, or with a DLL of that name that lacks the tables, the
+// tool starts all the same and ends with exit 3 (the reason goes to standard error).
+TEST(Gvtool, ExitsWith3WhenTheEngineIsMissing) {
+  TempFolder alone;
+  const std::wstring tool = alone.File(L"gvtool.exe", kxsupport::ProgramDir() + L"gvtool.exe");
+  ToolRun run = kxsupport::RunProcess(tool, {L"-", L"-s"}, kReport);
+  EXPECT_EQ(run.exitCode, 3u);
+  EXPECT_EQ(run.out, "");
+  alone.File(L"gvnetengine.dll", kxsupport::ProgramDir() + L"kxcommon.dll");
+  run = kxsupport::RunProcess(tool, {L"-", L"-s"}, kReport);
+  EXPECT_EQ(run.exitCode, 3u) << "no table factories";
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(kxsupport::RunProcess(tool, {L"-", L"--bogus"}, kReport).exitCode, 2u) << "usage comes first";
+}
+
+// A report saved into a library is listed and loads back from it by its entry name. (The
+// details of a library named .kxl list its source entries, of any other its reports.)
+TEST(Gvtool, SavesListsAndLoadsLibraryEntries) {
+  TempFolder folder;
+  const std::wstring library = folder.File(L"reports.gvl");
+  const ToolRun made = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxlibtool.exe",
+                                             {L"create", library, L"--unicode", L"test library"});
+  ASSERT_EQ(made.exitCode, 0u) << made.out;
+  const std::string syntax = RunTool({L"-", L"-s"}, kReport).out;
+  EXPECT_EQ(RunTool({L"-", L"--save-library", library, L"first.gvo", L"--save-library", library, L"second.gvo",
+                     L"--entries", library},
+                    kReport)
+                .out,
+            "1\n1\nfirst\tsecond\n");
+  const std::vector<std::string> details = Lines(RunTool({L"-", L"--entry-details", library}, kReport).out);
+  ASSERT_EQ(details.size(), 3u) << "two lines and the operation's line feed";
+  EXPECT_EQ(details[0].rfind("first\t", 0), 0u) << details[0];
+  EXPECT_EQ(details[0].size(), std::string("first\t01/02/2026 10:11:12\t").size()) << details[0];
+  EXPECT_EQ(details[1].rfind("second\t", 0), 0u) << details[1];
+
+  const std::wstring missing = folder.File(L"none.kxl");
+  ToolRun loaded = RunTool({L"--library", missing + L"|" + library, L"second", L"-s"});
+  EXPECT_EQ(loaded.exitCode, 0u) << loaded.out;
+  EXPECT_EQ(loaded.out, syntax);
+  loaded = RunTool({L"--library", library, L"third", L"-s"});
+  EXPECT_EQ(loaded.exitCode, 1u);
+  EXPECT_EQ(loaded.out, "the entry could not be loaded\n");
+  EXPECT_EQ(RunTool({L"--library", library}).exitCode, 2u);
+  EXPECT_EQ(RunTool({L"-", L"--entries", missing}, kReport).out, "\n") << "a library that cannot be opened";
+}
+
+// Substitution puts dummy literals in place of the arguments: the status (-1 every
+// argument used, else the first unused one's index, -2 no text), a tab, the text.
+TEST(Gvtool, SubstitutesSqlArguments) {
+  const ToolRun run = RunTool(
+      {L"-", L"--substitute", L"select 1", L"--substitute", L"select :x", L"--sqlargs", L"id:1,nm:3", L"--substitute",
+       L"select a from t where a = :ID and b = :nm and c = ':id'", L"--sqlargs", L"id:1,nm:3,unused:1",
+       L"--substitute", L"select a from t where a = :id and b = :nm", L"--sqlargs", L"", L"--substitute",
+       L"select :id"},
+      kReport);
+  EXPECT_EQ(run.exitCode, 0u) << run.out;
+  EXPECT_EQ(run.out,
+            "-1\tselect 1\n"
+            "-2\t!\n"
+            "-1\tselect a from t where a = 0 and b = '0' and c = ':id'\n"
+            "2\tselect a from t where a = 0 and b = '0'\n"
+            "-2\t!\n");
+  EXPECT_EQ(RunTool({L"-", L"--sqlargs", L"id"}, kReport).exitCode, 2u) << "a name without its code";
+}
+
+// Names, descriptions, tab values, checks and the prototype list of the report.
+TEST(Gvtool, LooksUpDescribesAndChecks) {
+  const ToolRun run =
+      RunTool({L"-", L"--lookup", L"ID", L"--lookup", L"nosuch", L"--describe-column", L"1", L"--describe-column",
+               L"9", L"--describe-object", L"t_1", L"--describe-object", L"nosuch", L"--tab-order", L"id",
+               L"--tab-order", L"t_1", L"--verify-filter", L"id > 1", L"--check-expr", L"0", L"id > 1"},
+              kReport);
+  EXPECT_EQ(run.exitCode, 0u) << run.out;
+  EXPECT_EQ(run.out,
+            "1\n0\n"
+            "0\t1\tid\t1\n-2\t\n"
+            "0\t7\tt_1\n-5\t\n"
+            "0\t0\n-5\t0\n"
+            "1\n1\n");
+  const std::vector<std::string> refused =
+      Lines(RunTool({L"-", L"--verify-filter", L"id >", L"--check-expr", L"0", L"id + 1"}, kReport).out);
+  ASSERT_EQ(refused.size(), 3u);
+  EXPECT_EQ(refused[0].rfind("0\t", 0), 0u) << refused[0];
+  EXPECT_GT(refused[0].size(), 2u) << "the message";
+  EXPECT_EQ(refused[1].rfind("0\t", 0), 0u) << refused[1];
+  EXPECT_GT(refused[1].size(), 2u) << "the message";
+
+  const std::vector<std::string> prototypes = Lines(RunTool({L"-", L"--prototypes", L"0"}, kReport).out);
+  ASSERT_EQ(prototypes.size(), 3u);
+  EXPECT_EQ(prototypes[0], std::to_string(kxsupport::FromUtf8(prototypes[1]).value().size()));
+  EXPECT_NE(prototypes[1].find('\t'), std::string::npos) << "prototypes joined by tabs";
+}
+
+// A transaction of the engine's own connects and disconnects; a failed connect gives
+// its status and the database's message.
+TEST(Gvtool, ConnectsThroughTheTransactionTable) {
+  SqliteFile db;
+  EXPECT_EQ(RunTool({L"-", L"--connect", L"ODBC", db.Connect()}, kReport).out, "0\n");
+  const std::vector<std::string> failed =
+      Lines(RunTool({L"-", L"--connect", L"ODBC", L"DRIVER={No Such Driver}"}, kReport).out);
+  ASSERT_GE(failed.size(), 3u);
+  EXPECT_NE(failed[0], "0");
+  EXPECT_FALSE(failed[1].empty()) << "the message";
 }

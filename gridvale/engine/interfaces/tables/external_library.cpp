@@ -63,7 +63,7 @@ std::wstring StampText(uint32_t seconds) {
   SYSTEMTIME parts{};
   KcDateTime value{};
   if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &parts) ||
-      !KcDateTimeFromSystemTime(&value, &parts))
+      KcDateTimeFromSystemTime(&value, &parts) != KC_DT_OK)
     return L"";
   wchar_t date[kFormatChars] = {};
   wchar_t time[kFormatChars] = {};

@@ -23,45 +23,6 @@ int32_t Live(GVInstance* instance) { return gvExtLive(instance) ? 1 : 0; }
 
 // ---- loaders ----
 
-int32_t GV_STDCALL gvExtCreateFromLibrary(GVExternal*, const wchar_t* const*, int32_t,
-                                          const wchar_t*, void*, GVInstance** outInstance) {
-  Put<GVInstance*>(outInstance, nullptr);
-  return 1;
-}
-
-int32_t GV_STDCALL gvExtSaveIntoLibrary(GVExternal*, GVInstance*, const wchar_t*,
-                                        const wchar_t*) {
-  return 0;
-}
-
-int32_t GV_STDCALL gvExtListReportReferences(GVExternal*, void*, void*, const wchar_t*,
-                                             const wchar_t*, void** outList) {
-  Put<void*>(outList, nullptr);
-  return 1;
-}
-
-int32_t GV_STDCALL gvExtSubstituteSqlArguments(GVExternal*, void*, const wchar_t*, void*,
-                                               const void*, int32_t* outStatus,
-                                               wchar_t** outText) {
-  Put<wchar_t*>(outText, nullptr);
-  Put(outStatus, -2);
-  return 1;
-}
-
-int32_t GV_STDCALL gvExtGetFunctionPrototypeListLength(GVExternal*, int32_t,
-                                                       int32_t* outLength) {
-  if (!outLength) return 0;
-  *outLength = 0;
-  return 1;
-}
-
-int32_t GV_STDCALL gvExtGetFunctionPrototypeList(GVExternal*, int32_t, wchar_t* buffer,
-                                                 int32_t bufferLength) {
-  if (!buffer || bufferLength < 1) return 0;
-  buffer[0] = 0;
-  return 1;
-}
-
 int32_t GV_STDCALL gvExtVerifyFilter(GVExternal*, GVInstance* instance, const wchar_t* text,
                                      int32_t* outValid, wchar_t* errorBuffer, int32_t) {
   if (!gvExtLive(instance) || !text || !outValid) return 0;
@@ -72,21 +33,6 @@ int32_t GV_STDCALL gvExtVerifyFilter(GVExternal*, GVInstance* instance, const wc
 
 // ---- window entry points ----
 
-int32_t GV_STDCALL gvExtSetOwnerValue(GVExternal*, HWND, GVInstance*, int32_t) { return 0; }
-
-int32_t GV_STDCALL gvExtSetNotifyWords(GVExternal*, HWND, GVInstance*, int32_t, int32_t) {
-  return 1;
-}
-
-int32_t GV_STDCALL gvExtSetLibraryList(GVExternal*, GVInstance*, const wchar_t* const*,
-                                       int32_t) {
-  return 0;
-}
-
-int32_t GV_STDCALL gvExtSetRightToLeft(GVExternal*, GVInstance* instance, int32_t) {
-  return Live(instance);
-}
-
 int32_t GV_STDCALL gvExtQueryModeAllowed(GVExternal*, const wchar_t*, int32_t* outFlag) {
   Put(outFlag, 0);
   return 1;
@@ -94,74 +40,7 @@ int32_t GV_STDCALL gvExtQueryModeAllowed(GVExternal*, const wchar_t*, int32_t* o
 
 // ---- report operations ----
 
-int32_t GV_STDCALL gvExtLookupName(GVExternal*, GVInstance*, const wchar_t*,
-                                   int32_t* outNumber) {
-  Put(outNumber, 0);
-  return 1;
-}
-
-int32_t GV_STDCALL gvExtGetColumnTextAttributeLength(GVExternal*, GVInstance* instance, int32_t,
-                                                     int32_t* outLength) {
-  return Pending(instance, outLength);
-}
-
-int32_t GV_STDCALL gvExtGetColumnTypeCode(GVExternal*, GVInstance* instance, int32_t,
-                                          int32_t* outCode) {
-  if (!gvExtLive(instance)) return 0;
-  Put(outCode, GV_ERR_NOT_BUILT);
-  return 1;
-}
-
-int32_t GV_STDCALL gvExtGetItemLength(GVExternal*, GVInstance* instance, int32_t, int32_t,
-                                      int32_t, int32_t, int32_t* outLength) {
-  return Pending(instance, outLength);
-}
-
-int32_t GV_STDCALL gvExtGetItemLengthByWindow(GVExternal*, HWND window, int32_t, int32_t,
-                                              int32_t, int32_t, int32_t* outLength) {
-  return Pending(gvExtLiveFromWindow(window), outLength);
-}
-
-int32_t GV_STDCALL gvExtGetItemStringLength(GVExternal*, GVInstance* instance, int32_t, int32_t,
-                                            int32_t, int32_t, int32_t* outLength) {
-  return Pending(instance, outLength);
-}
-
-int32_t GV_STDCALL gvExtGetItemStringLengthByWindow(GVExternal*, HWND window, int32_t, int32_t,
-                                                    int32_t, int32_t, int32_t* outLength) {
-  return Pending(gvExtLiveFromWindow(window), outLength);
-}
-
-int32_t GV_STDCALL gvExtGetItemStringLengthEx(GVExternal*, GVInstance* instance, int32_t,
-                                              int32_t, int32_t, int32_t, int32_t* outLength) {
-  return Pending(instance, outLength);
-}
-
-int32_t GV_STDCALL gvExtGetItemFormattedLength(GVExternal*, GVInstance* instance, int32_t,
-                                               int32_t, int32_t, int32_t, int32_t* outLength) {
-  return Pending(instance, outLength);
-}
-
-int32_t GV_STDCALL gvExtGetTextLength(GVExternal*, GVInstance* instance, int32_t* outLength) {
-  return Pending(instance, outLength);
-}
-
-int32_t GV_STDCALL gvExtGetValidateLength(GVExternal*, GVInstance* instance, int32_t,
-                                          int32_t* outLength) {
-  return Pending(instance, outLength);
-}
-
-int32_t GV_STDCALL gvExtGetValueLength(GVExternal*, GVInstance* instance, int32_t, int32_t,
-                                       int32_t* outLength) {
-  return Pending(instance, outLength);
-}
-
 int32_t GV_STDCALL gvExtSetReportWordA(GVExternal*, GVInstance* instance, int32_t) {
-  return Live(instance);
-}
-
-int32_t GV_STDCALL gvExtSetSecondTextOnReportTree(GVExternal*, GVInstance* instance,
-                                                  const wchar_t*) {
   return Live(instance);
 }
 
@@ -202,13 +81,6 @@ int32_t GV_STDCALL gvExtGetNestedReportChild(GVExternal*, GVInstance*, const wch
   return 0;
 }
 
-int32_t GV_STDCALL gvExtGetChild(GVExternal*, GVInstance* instance, const wchar_t*,
-                                 GVInstance** outChild, HWND* outWindow) {
-  Put<GVInstance*>(outChild, nullptr);
-  Put<HWND>(outWindow, nullptr);
-  return Live(instance);
-}
-
 int32_t GV_STDCALL gvExtReleaseNestedChild(GVExternal*, int32_t, GVInstance*, int32_t) {
   return 1;
 }
@@ -223,11 +95,6 @@ int32_t GV_STDCALL gvExtPrepareCriteriaReport(GVExternal*, GVInstance* instance,
 
 int32_t GV_STDCALL gvExtCopyDataText(GVExternal*, void*, GVInstance* source) {
   return Live(source);
-}
-
-int32_t GV_STDCALL gvExtAcceptCriteriaText(GVExternal*, GVInstance* instance, int32_t, int32_t,
-                                           const wchar_t*, int32_t* out) {
-  return Pending(instance, out);
 }
 
 int32_t GV_STDCALL gvExtQueryCriteriaText(GVExternal*, GVInstance* instance, wchar_t** outText,
@@ -255,15 +122,6 @@ int32_t GV_STDCALL gvExtGetBandHeight(GVExternal*, GVInstance* instance, const w
   if (!gvExtReport(instance)) return 0;
   Put(outHeight, 0);
   return 1;
-}
-
-int32_t GV_STDCALL gvExtGetRowExtraHeight(GVExternal*, GVInstance* instance, int32_t,
-                                          int32_t* outHeight) {
-  return Pending(instance, outHeight);
-}
-
-int32_t GV_STDCALL gvExtIsEmptyLayout(GVExternal*, GVInstance* instance, int32_t* outFlag) {
-  return Pending(instance, outFlag);
 }
 
 int32_t GV_STDCALL gvExtClearReportWordD(GVExternal*, GVInstance* instance) {

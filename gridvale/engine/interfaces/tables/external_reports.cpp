@@ -5,20 +5,17 @@
 
 #include <algorithm>
 #include <cwchar>
-#include <string>
-#include <vector>
 
+#include "control/report_ops.h"
 #include "expr/expr_context.h"
 #include "expr/expr_node.h"
 #include "expr/expr_parser.h"
 #include "expr/tree_helpers.h"
 #include "interfaces/tables/external_slots_internal.h"
+#include "model/band_records.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
 #include "model/syntax_context.h"
-#include "rowdata/retrieve_args.h"
-#include "rowdata/row_file.h"
-#include "rowdata/table_args.h"
 #include "rowdata/table_data.h"
 
 namespace {
@@ -36,15 +33,11 @@ int32_t NoInstance(int32_t* out) {
   return 0;
 }
 
-int32_t TextLength(const wchar_t* text) { return text ? static_cast<int32_t>(wcslen(text)) : 0; }
-
-// The length of connection setting `number` (1-8), for SQL and procedure sources.
-int32_t ConnectionLength(GVInstance* instance, int number, int32_t* outLength) {
-  if (!gvExtLive(instance)) return NoInstance(outLength);
-  const GVTableData* data = instance->rowData;
-  if (!data || (data->sourceKind != GV_SOURCE_SELECT && data->sourceKind != GV_SOURCE_PROCEDURE))
-    return NoInstance(outLength);
-  return Stored(outLength, TextLength(data->connection[number - 1]));
+// The length of connection text `which`: the report operation's answer, -5 included.
+int32_t ConnectionLength(GVInstance* instance, int32_t which, int32_t* outLength) {
+  GVGridvale* report = gvExtReport(instance);
+  if (!report) return NoInstance(outLength);
+  return Stored(outLength, gvReportConnectTextLength(report, which));
 }
 
 // Parser tokens of the expected-type codes of slot 104.
@@ -63,37 +56,35 @@ void CopyCut(wchar_t* buffer, int32_t length, const wchar_t* text) {
 }  // namespace
 
 int32_t GV_STDCALL gvExtGetDbErrorLength(GVExternal*, GVInstance* instance, int32_t* outLength) {
-  if (!gvExtLive(instance)) return NoInstance(outLength);
-  GVInstance* owner = gvRowsOwner(instance);
-  const GVTableData* data = owner ? owner->rowData : nullptr;
-  return Stored(outLength, data ? TextLength(data->lastErrorText) : 0);
+  GVGridvale* report = gvExtReport(instance);
+  if (!report) return NoInstance(outLength);
+  return Stored(outLength, gvReportLastDbErrorLength(report));
 }
 
 int32_t GV_STDCALL gvExtGetTransTextLength1(GVExternal*, GVInstance* instance, int32_t* out) {
-  return ConnectionLength(instance, 1, out);
+  return ConnectionLength(instance, GV_CONNECT_INTERFACE, out);
 }
 int32_t GV_STDCALL gvExtGetTransTextLength2(GVExternal*, GVInstance* instance, int32_t* out) {
-  return ConnectionLength(instance, 2, out);
+  return ConnectionLength(instance, GV_CONNECT_LOGIN, out);
 }
-// The password has no getter, so neither has its length.
+// The password has no getter, so neither has its length: the operation answers -5.
 int32_t GV_STDCALL gvExtGetTransTextLength3(GVExternal*, GVInstance* instance, int32_t* out) {
-  if (!gvExtLive(instance)) return NoInstance(out);
-  return Stored(out, GV_ERR_NOT_REPORT);
+  return ConnectionLength(instance, GV_CONNECT_PASSWORD, out);
 }
 int32_t GV_STDCALL gvExtGetTransTextLength4(GVExternal*, GVInstance* instance, int32_t* out) {
-  return ConnectionLength(instance, 4, out);
+  return ConnectionLength(instance, GV_CONNECT_SERVER, out);
 }
 int32_t GV_STDCALL gvExtGetTransTextLength5(GVExternal*, GVInstance* instance, int32_t* out) {
-  return ConnectionLength(instance, 5, out);
+  return ConnectionLength(instance, GV_CONNECT_TEXT1, out);
 }
 int32_t GV_STDCALL gvExtGetTransTextLength6(GVExternal*, GVInstance* instance, int32_t* out) {
-  return ConnectionLength(instance, 6, out);
+  return ConnectionLength(instance, GV_CONNECT_TEXT2, out);
 }
 int32_t GV_STDCALL gvExtGetTransTextLength7(GVExternal*, GVInstance* instance, int32_t* out) {
-  return ConnectionLength(instance, 7, out);
+  return ConnectionLength(instance, GV_CONNECT_TEXT3, out);
 }
 int32_t GV_STDCALL gvExtGetTransTextLength8(GVExternal*, GVInstance* instance, int32_t* out) {
-  return ConnectionLength(instance, 8, out);
+  return ConnectionLength(instance, GV_CONNECT_PARAMETERS, out);
 }
 
 int32_t GV_STDCALL gvExtHasRetrieveStatement(GVExternal*, GVInstance* instance,
@@ -180,21 +171,23 @@ int32_t GV_STDCALL gvExtCheckExpression(GVExternal*, GVInstance* instance, const
 int32_t GV_STDCALL gvExtBuildRetrieveArgs(GVExternal*, GVInstance* instance,
                                           const wchar_t* const* texts, int32_t count,
                                           void** outArguments) {
-  if (!gvExtLive(instance) || !texts || !outArguments || count <= 0) return 0;
-  *outArguments = nullptr;
-  const GVTableData* data = instance->rowData;
-  if (!data || !data->retrieveArgs || data->retrieveArgs->count != count) return 1;
-  return gvExtRun(instance, 0, [&] {
-    std::vector<std::wstring> values;
-    for (int32_t i = 0; i < count; ++i) values.emplace_back(texts[i] ? texts[i] : L"");
-    int bad = 0;
-    *outArguments = gvRetrieveArgsFromTexts(instance, values, &bad);
-    return 1;
-  });
+  GVGridvale* report = gvExtReport(instance);
+  if (!report || !texts || !outArguments || count <= 0) return 0;
+  *outArguments = gvReportBuildRetrieveArgs(report, texts, count);
+  return 1;
 }
 
 int32_t GV_STDCALL gvExtFreeRetrieveArgs(GVExternal*, GVInstance* instance, void* arguments) {
-  if (!gvExtLive(instance)) return 0;
-  if (arguments) gvFreeRetrieveArgs(instance, static_cast<GVRetrieveValues*>(arguments));
+  GVGridvale* report = gvExtReport(instance);
+  if (!report) return 0;
+  if (arguments) gvReportFreeRetrieveArgs(report, static_cast<GVRetrieveValues*>(arguments));
   return 1;
+}
+
+int32_t GV_STDCALL gvExtIsEmptyLayout(GVExternal*, GVInstance* instance, int32_t* outFlag) {
+  if (!gvExtLive(instance)) return NoInstance(outFlag);
+  auto empty = [](const GVBandRecord* band) { return !band || (!band->firstGob && !band->lastGob); };
+  const GVGroupRecord* group = instance->groups;
+  const bool none = empty(instance->detailBand) && (!group || (empty(&group->header) && empty(&group->trailer)));
+  return Stored(outFlag, none ? 1 : 0);
 }

@@ -95,7 +95,7 @@ int32_t GV_STDCALL gvExtEmpty27(GVExternal* self, int32_t ignored1, int32_t igno
                                 int32_t ignored3, int32_t ignored4, int32_t ignored5);  // 27
 int32_t GV_STDCALL gvExtEmpty28(GVExternal* self, int32_t ignored1, int32_t ignored2);  // 28
 int32_t GV_STDCALL gvExtSubstituteSqlArguments(GVExternal* self, void* pool, const wchar_t* sql,
-                                               void* transaction, const void* arguments,
+                                               void* transaction, const GV_SqlArgumentList* arguments,
                                                int32_t* outStatus, wchar_t** outText);  // 29
 int32_t GV_STDCALL gvExtPoolFreeIfAny(GVExternal* self, void* pool, void* block);       // 30
 int32_t GV_STDCALL gvExtGetOleManager(GVExternal* self, HWND window, void** out);       // 31

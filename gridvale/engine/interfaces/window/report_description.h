@@ -95,7 +95,7 @@ struct GVDescColumnEntry {
   const wchar_t* appendedHtml;
   uint32_t editFlags;
   const wchar_t* editName;
-  uint32_t dddwWords[3];        // drop-down report: its name, display and data column texts
+  const wchar_t* dddwTexts[3];  // drop-down report: its name, display and data columns
   const wchar_t* editFirstText; // an edit style's format, a check box's text
   const wchar_t* protect;
   int16_t rowInDetail;          // 1-based row of an N-up detail
@@ -104,7 +104,7 @@ struct GVDescColumnEntry {
   int16_t columnNumber;
   int16_t tabSequence;          // its own, or column number x 10 when it has none
   int16_t dddwLines;
-  int32_t multiLine;            // bit 5 of the object's flags
+  int32_t bitmapName;           // bit 5 of the column flags: the value names a picture
   int16_t editOption;           // focus rectangle of an edit, rich-edit or edit-mask style
   uint16_t accelerator;
   GVDescDisplaySwitches display;
@@ -167,9 +167,10 @@ void gvDescribeTextObject(void* ignored, const GVGobRecord* object, GVDescTextEn
 
 // --- expression checks ---------------------------------------------------------------
 
-// One column name of a check context; entry 0 is not used.
+// One column name of a check context; entry 0 is not used. The first word holds the
+// column's type code as the parser's column entries do (GV_COL_*, rowdata/table_data.h).
 struct GVCheckName {
-  void* key;
+  uint32_t type;
   const wchar_t* name;
   int32_t number;  // set by the check to the entry's position
 };
@@ -180,7 +181,7 @@ struct GVCheckContext {
   KCPOOL pool;
   KCSUBPOOL subPool;     // a labelled sub-pool takes its place during a check
   int32_t count;
-  KCHASH table;          // the name table of the check running, else null
+  KCHASH table;          // the parser's name table while a check runs, else null
   wchar_t error[256];    // the message of a refused expression
   GVCheckName names[1];
 };

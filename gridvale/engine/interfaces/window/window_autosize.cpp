@@ -67,7 +67,7 @@ int32_t GV_STDCALL gvWndAutoSizeColumn(HWND window, int32_t column, int32_t rowL
       for (int32_t row = 1; row <= last; ++row) {
         wchar_t text[kItemTextSize] = {};
         int32_t length = kItemTextSize;
-        if (gvGetItemString(report, row, column, 0, GV_ITEMTEXT_FORMATTED, text, &length) != 0) continue;
+        if (gvGetItemString(report, row, column, 0, 0, text, &length) != 0) continue;
         const int32_t measured = context.Width(text, static_cast<int>(wcsnlen(text, kItemTextSize)));
         if (measured > widest) widest = measured;
       }

@@ -1,0 +1,555 @@
+// The external table as a host reaches it: through gvnetengine.dll's ordinal 100 and
+// include/gvnetengine.h only, with library files made by kxcommon's library writer.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gvnetengine.h"
+#include "kxcommon/kc_datetime.h"
+#include "kxcommon/kc_lib.h"
+#include "kxcommon/kc_pool.h"
+#include "kxsupport/temp.h"
+#include "kxsupport/utf8.h"
+
+namespace {
+
+constexpr int32_t kSentinel = 0x5EAF00D;
+constexpr int32_t kKeep = kSentinel;  // the result argument is left as it was
+constexpr int kNone = -1;
+
+using Word = uintptr_t;
+using Generic = void (*)(void);
+
+// Calls a slot of `argc` 32-bit arguments after the object pointer.
+int32_t CallSlot(Generic fn, void* self, int argc, const Word* a) {
+  switch (argc) {
+    case 0: return reinterpret_cast<int32_t(GV_STDCALL*)(void*)>(fn)(self);
+    case 1: return reinterpret_cast<int32_t(GV_STDCALL*)(void*, Word)>(fn)(self, a[0]);
+    case 2: return reinterpret_cast<int32_t(GV_STDCALL*)(void*, Word, Word)>(fn)(self, a[0], a[1]);
+    case 3:
+      return reinterpret_cast<int32_t(GV_STDCALL*)(void*, Word, Word, Word)>(fn)(self, a[0], a[1], a[2]);
+    case 4:
+      return reinterpret_cast<int32_t(GV_STDCALL*)(void*, Word, Word, Word, Word)>(fn)(self, a[0], a[1],
+                                                                                     a[2], a[3]);
+    case 5:
+      return reinterpret_cast<int32_t(GV_STDCALL*)(void*, Word, Word, Word, Word, Word)>(fn)(
+          self, a[0], a[1], a[2], a[3], a[4]);
+    case 6:
+      return reinterpret_cast<int32_t(GV_STDCALL*)(void*, Word, Word, Word, Word, Word, Word)>(fn)(
+          self, a[0], a[1], a[2], a[3], a[4], a[5]);
+    case 7:
+      return reinterpret_cast<int32_t(GV_STDCALL*)(void*, Word, Word, Word, Word, Word, Word, Word)>(fn)(
+          self, a[0], a[1], a[2], a[3], a[4], a[5], a[6]);
+    case 8:
+      return reinterpret_cast<int32_t(GV_STDCALL*)(void*, Word, Word, Word, Word, Word, Word, Word, Word)>(
+          fn)(self, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+    case 9:
+      return reinterpret_cast<int32_t(GV_STDCALL*)(void*, Word, Word, Word, Word, Word, Word, Word, Word,
+                                                   Word)>(fn)(self, a[0], a[1], a[2], a[3], a[4], a[5],
+                                                              a[6], a[7], a[8]);
+    case 10:
+      return reinterpret_cast<int32_t(GV_STDCALL*)(void*, Word, Word, Word, Word, Word, Word, Word, Word,
+                                                   Word, Word)>(fn)(self, a[0], a[1], a[2], a[3], a[4],
+                                                                    a[5], a[6], a[7], a[8], a[9]);
+    case 12:
+      return reinterpret_cast<int32_t(GV_STDCALL*)(void*, Word, Word, Word, Word, Word, Word, Word, Word,
+                                                   Word, Word, Word, Word)>(fn)(
+          self, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10], a[11]);
+    case 13:
+      return reinterpret_cast<int32_t(GV_STDCALL*)(void*, Word, Word, Word, Word, Word, Word, Word, Word,
+                                                   Word, Word, Word, Word, Word)>(fn)(
+          self, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10], a[11], a[12]);
+    default: ADD_FAILURE() << "no caller for " << argc << " arguments"; return -999;
+  }
+}
+
+// One slot's rule for a null handle. The handle and the result argument are given by
+// their place among the arguments after the object (kNone: the slot takes none); every
+// other argument is `fill`. A window slot gets a window handle, the others an instance.
+struct NullRule {
+  int slot;
+  int argc;
+  int handle;
+  bool window;
+  int result;
+  int32_t expected;
+  int32_t value;
+  Word fill = 0;
+  bool windowInObjectPlace = false;  // slots 58 and 59
+};
+
+// Slots 0, 1 (the object's own) and 60 (a module switch) are tested on their own.
+const NullRule kNullRules[] = {
+    {2, 13, 11, false, 12, 1, 0},     {3, 12, 10, false, 11, 1, 0},
+    {4, 4, 0, false, kNone, 0, 0},    {5, 2, 0, false, kNone, 0, 0},
+    {6, 2, 0, false, kNone, 0, 0},    {7, 5, kNone, false, 4, 1, 0},
+    {8, 3, kNone, false, 2, 1, 0},    {9, 5, kNone, false, 4, 1, 0},
+    {10, 3, 0, false, 2, 0, 0},       {11, 3, 1, false, kNone, 0, 0},
+    {12, 1, 0, false, kNone, 0, 0},   {13, 4, 1, false, kNone, 1, 0},
+    {14, 3, 0, false, kNone, 0, 0},   {15, 1, 0, false, kNone, 1, 0},
+    {16, 3, 0, false, kNone, 0, 0},   {17, 3, 0, false, 2, 0, kKeep},
+    {18, 3, 0, true, 2, 0, kKeep},    {19, 2, 0, false, kNone, 1, 0},
+    {20, 2, 0, true, kNone, 1, 0},    {21, 2, kNone, false, kNone, 1, 0},
+    {22, 9, kNone, false, 7, 0, 0},   {23, 6, kNone, false, 5, 0, 0},
+    {24, 8, kNone, false, 7, 0, 0},   {25, 2, 0, true, kNone, 0, 0},
+    {26, 5, kNone, false, 4, 1, 0},   {27, 5, kNone, false, kNone, 0, 0},
+    {28, 2, kNone, false, kNone, 1, 0}, {29, 6, kNone, false, 4, 1, -2},
+    {30, 2, kNone, false, kNone, 1, 0}, {31, 2, 0, true, 1, 0, kKeep},
+    {32, 2, 0, true, kNone, 1, 0},    {33, 4, 0, true, 3, 1, GV_ERR_NOT_BUILT},
+    {34, 1, 0, true, kNone, 1, 0},    {35, 3, 1, false, 2, 0, kKeep},
+    {36, 3, 0, false, 2, 1, 0},       {37, 2, 0, false, 1, 0, -5},
+    {38, 3, 0, false, 2, 0, -5},      {39, 3, 0, false, 2, 0, kKeep},
+    {40, 6, 0, false, 5, 0, -5},      {41, 6, 0, true, 5, 0, -5},
+    {42, 6, 0, false, 5, 0, -5},      {43, 6, 0, true, 5, 0, -5},
+    {44, 6, 0, false, 5, 0, -5},      {45, 6, 0, false, 5, 0, -5},
+    {46, 2, 0, false, 1, 0, -5},      {47, 2, 0, false, 1, 0, -5},
+    {48, 2, 0, false, 1, 0, -5},      {49, 2, 0, false, 1, 0, -5},
+    {50, 2, 0, false, 1, 0, -5},      {51, 2, 0, false, 1, 0, -5},
+    {52, 2, 0, false, 1, 0, -5},      {53, 2, 0, false, 1, 0, -5},
+    {54, 2, 0, false, 1, 0, -5},      {55, 3, 0, false, 2, 0, -5},
+    {56, 4, 0, false, 3, 0, -5},      {57, 1, 0, false, kNone, 0, 0},
+    {58, 4, 0, false, kNone, 0, 0, 0, true}, {59, 4, 0, false, kNone, 0, 0, 0, true},
+    {61, 2, kNone, false, 1, 1, kKeep}, {62, 3, kNone, false, kNone, 1, 0},
+    {63, 2, kNone, false, 1, 1, kKeep}, {64, 3, kNone, false, kNone, 1, 0},
+    {65, 2, 0, false, 1, 0, kKeep},   {66, 2, 0, false, kNone, 1, 0},
+    {67, 2, 0, false, kNone, 0, 0},   {68, 2, 0, false, kNone, 0, 0},
+    {69, 3, 0, false, kNone, 0, 0},   {70, 2, 0, false, 1, 0, kKeep},
+    {71, 1, 0, false, kNone, 0, 0},   {72, 2, 0, false, kNone, 0, 0},
+    {73, 5, 0, false, kNone, 0, 0},   {74, 2, 0, false, kNone, 0, 0},
+    {75, 2, 0, false, 1, 0, kKeep},   {76, 2, 0, false, kNone, 0, 0},
+    {77, 3, 0, false, 1, 0, kKeep},   {78, 3, 0, false, kNone, 0, 0},
+    {79, 4, 0, false, 3, 0, -13},     {80, 2, 0, false, 1, 0, kKeep},
+    {81, 3, kNone, false, 2, 0, kKeep}, {82, 3, kNone, false, 2, 0, kKeep},
+    {83, 2, 0, false, 1, 0, -13},     {84, 3, 0, false, kNone, 0, 0},
+    {85, 2, 0, false, kNone, 0, 0},   {86, 3, 0, false, 2, 0, -13},
+    {87, 4, 0, false, 2, 0, kKeep},   {88, 6, 0, false, 5, 0, kKeep},
+    {89, 4, 0, false, 3, 0, -5},      {90, 4, 0, false, 3, 0, -1},
+    {91, 4, kNone, false, 3, 0, -1},  {92, 2, 0, false, kNone, 0, 0},
+    {93, 0, kNone, false, kNone, 1, 0}, {94, 1, 0, false, kNone, 0, 0},
+    {95, 2, 0, false, kNone, 0, 0},   {96, 2, 0, false, 1, 0, 0},
+    {97, 2, 0, false, 1, 0, kKeep},   {98, 2, 0, false, kNone, 0, 0},
+    {99, 2, 0, false, kNone, 0, 0},   {100, 2, 0, false, kNone, 0, 0},
+    {101, 2, 0, false, kNone, 0, 0},  {103, 3, kNone, false, kNone, 0, 0},
+    {104, 6, 0, false, 3, 0, kKeep},  {105, 5, 0, false, 2, 0, kKeep},
+    {106, 4, 0, false, 3, 0, kKeep},  {107, 2, 0, false, kNone, 0, 0},
+    {108, 5, 0, false, 3, 0, 0},      {109, 4, 0, false, 2, 0, 0},
+    {110, 3, 1, false, kNone, 1, 0},  {111, 10, 0, false, 9, 0, -5},
+    {112, 2, 0, false, kNone, 0, 0},  {114, 4, 0, false, 3, 0, 0},
+    {115, 2, 0, false, kNone, 0, 0},  {116, 2, 1, false, kNone, 0, 0},
+    {117, 2, 0, false, 1, 0, kKeep},  {118, 5, 0, false, 4, 0, -5},
+    {119, 5, 0, false, 4, 0, -5},     {120, 2, 0, false, 1, 0, kKeep},
+    {121, 2, 0, false, kNone, 0, 0},  {122, 1, 0, false, kNone, 0, 0},
+    {123, 2, 0, false, kNone, 0, 0},  {124, 2, 0, false, 1, 0, -5},
+    {125, 2, 0, false, kNone, 0, 0},  {126, 7, 0, false, 6, 0, kKeep},
+    {127, 4, 0, false, 3, 0, kKeep},  {128, 3, 0, false, 2, 0, -5},
+    {129, 2, 0, false, 1, 0, -5},     {130, 2, 0, false, kNone, 0, 0},
+    {131, 2, 0, false, kNone, 0, 0},  {132, 2, 0, false, kNone, 0, 0},
+    {133, 4, 0, false, 3, 0, -5},     {134, 2, 0, false, 1, 0, -5},
+    {135, 3, 0, false, 2, 0, 0},      {136, 2, 0, false, kNone, 0, 0},
+    {137, 2, 0, false, 1, 0, kKeep},  {138, 4, kNone, false, kNone, 1, 0},
+    {139, 2, kNone, false, kNone, 1, 0}, {140, 0, kNone, false, kNone, 1, 0},
+    {141, 0, kNone, false, kNone, 0, 0}, {142, 1, kNone, false, kNone, 1, 0},
+    {143, 3, kNone, false, kNone, 1, 0}, {144, 1, kNone, false, kNone, 1, 0},
+    {145, 3, 0, false, kNone, 0, 0, 1}, {146, 2, 0, false, 1, 0, 1},
+    {147, 1, 0, false, kNone, 0, 0},  {148, 2, 0, false, 1, 0, kKeep},
+    {149, 2, 0, false, kNone, 0, 0},  {150, 1, 0, false, kNone, 0, 0},
+    {151, 2, 0, false, kNone, 0, 0},
+};
+
+class ExternalTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(engine_.Loaded()) << kxsupport::Narrow(engine_.Error());
+    auto create = engine_.ByOrdinal<GV_PFN_CreateExternalFunctions>(GV_ORDINAL_CreateExternalFunctions);
+    ASSERT_NE(create, nullptr) << kxsupport::Narrow(engine_.Error());
+    table_ = create();
+    ASSERT_NE(table_, nullptr);
+    vt_ = table_->lpVtbl;
+  }
+  void TearDown() override {
+    for (GVInstance* instance : made_) vt_->DestroyInstance(table_, instance);
+    if (table_) {
+      EXPECT_EQ(vt_->Release(table_), 1);
+    }
+    for (const std::wstring& file : files_) DeleteFileW(file.c_str());
+  }
+
+  // A report compiled through slot 9; null (and a failure) when it does not compile.
+  GVInstance* Compile(const std::wstring& source) {
+    wchar_t error[256] = {};
+    GVInstance* instance = nullptr;
+    EXPECT_EQ(vt_->Create(table_, source.c_str(), nullptr, error, 0, &instance), 1);
+    EXPECT_NE(instance, nullptr) << kxsupport::Narrow(error);
+    if (instance) made_.push_back(instance);
+    return instance;
+  }
+  GVInstance* Report(const std::wstring& attributes = L"processing=0") {
+    return Compile(L"release 17;\r\ngridvale(" + attributes +
+                   L")\r\ndetail(height=60)\r\n"
+                   L"table(column=(type=char(20) name=s dbname=\"s\") "
+                   L"column=(type=number name=n dbname=\"n\"))\r\n");
+  }
+  Generic Slot(int slot) const { return reinterpret_cast<const Generic*>(vt_)[slot]; }
+
+  GvEngineModule engine_;
+  IKX_GV_ExternalFunctions* table_ = nullptr;
+  const IKX_GV_ExternalFunctionsVtbl* vt_ = nullptr;
+  std::vector<GVInstance*> made_;
+  std::vector<std::wstring> files_;
+};
+
+TEST_F(ExternalTable, EverySlotKeepsItsNullHandleRule) {
+  std::set<int> covered = {0, 1, 60};
+  uint32_t notAnInstance[64] = {};  // a pointer that is no instance
+  for (const NullRule& rule : kNullRules) {
+    covered.insert(rule.slot);
+    for (Word handle : {Word{0}, reinterpret_cast<Word>(notAnInstance)}) {
+      int32_t result[4] = {kSentinel, kSentinel, kSentinel, kSentinel};
+      Word args[13];
+      std::fill(std::begin(args), std::end(args), rule.fill);
+      if (rule.handle != kNone) args[rule.handle] = handle;
+      if (rule.result != kNone) args[rule.result] = reinterpret_cast<Word>(result);
+      void* self = rule.windowInObjectPlace ? nullptr : table_;
+      const int32_t got = CallSlot(Slot(rule.slot), self, rule.argc, args);
+      EXPECT_EQ(got, rule.expected) << "slot " << rule.slot << " handle " << handle;
+      if (rule.result != kNone) {
+        EXPECT_EQ(result[0], rule.value) << "slot " << rule.slot << " handle " << handle;
+      }
+    }
+  }
+  // Slots without a handle whose answer is the engine's own: 102 and 113.
+  covered.insert({102, 113});
+  EXPECT_EQ(covered.size(), 152u);
+  EXPECT_EQ(vt_->Release(nullptr), 1);
+}
+
+TEST_F(ExternalTable, WindowlessSwitchGivesTheOldValue) {
+  int32_t old = kSentinel;
+  EXPECT_EQ(vt_->SetWindowlessSwitch(table_, 0, &old), 1);
+  EXPECT_EQ(old, 1);  // module start-up switched it on
+  EXPECT_EQ(vt_->SetWindowlessSwitch(table_, 1, &old), 1);
+  EXPECT_EQ(old, 0);
+  EXPECT_EQ(vt_->SetWindowlessSwitch(table_, 1, nullptr), 1);
+}
+
+// A library made by kxcommon's writer: report entries, a source entry and comments with
+// tabs and line breaks.
+class ExternalLibrary : public ExternalTable {
+ protected:
+  std::wstring MakeLibrary(const wchar_t* name) {
+    const std::wstring path = kxsupport::FreshTempPath(L"kx_extlib_", name);
+    files_.push_back(path);
+    KCPOOL pool = KcPoolCreate(0);
+    EXPECT_EQ(KcLibCreate(pool, path.c_str(), L"test library"), 0);
+    KCLIB library = KcLibOpen(pool, path.c_str(), KC_LIB_READWRITE, 0);
+    EXPECT_NE(library, nullptr);
+    struct Entry {
+      const wchar_t* name;
+      const wchar_t* comment;
+    };
+    for (const Entry& e : {Entry{L"orders.gvo", L"all\torders\r\nby date"}, Entry{L"items.gvo", L"plain"},
+                           Entry{L"source.srd", L"the\nsource"}}) {
+      KcLibEntryRecord record{};
+      wcscpy(record.comment, e.comment);
+      record.time = kStamp;
+      EXPECT_EQ(KcLibEntryOpen(library, e.name, KC_LIB_READWRITE, &record), 0);
+      EXPECT_EQ(KcLibEntryWrite(library, "x", 1), 1);
+      EXPECT_EQ(KcLibEntryClose(library), 0);
+    }
+    KcLibClose(library);
+    KcPoolDestroy(pool);
+    return path;
+  }
+  // The entry time as the listing shows it: local time, "mm/dd/yyyy hh:mm:ss".
+  static std::wstring StampText() {
+    const ULONGLONG ticks = (static_cast<ULONGLONG>(kStamp) + 11644473600ULL) * 10000000ULL;
+    FILETIME utc{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)}, local{};
+    SYSTEMTIME t{};
+    FileTimeToLocalFileTime(&utc, &local);
+    FileTimeToSystemTime(&local, &t);
+    wchar_t text[32];
+    swprintf(text, 32, L"%02u/%02u/%04u %02u:%02u:%02u", t.wMonth, t.wDay, t.wYear, t.wHour, t.wMinute,
+             t.wSecond);
+    return text;
+  }
+  static std::set<std::wstring> Split(const std::wstring& text, const std::wstring& separator) {
+    std::set<std::wstring> parts;
+    for (size_t from = 0;;) {
+      const size_t at = text.find(separator, from);
+      parts.insert(text.substr(from, at - from));
+      if (at == std::wstring::npos) return parts;
+      from = at + separator.size();
+    }
+  }
+  std::wstring List(int lengthSlot, const std::wstring& path) {
+    int32_t length = kSentinel;
+    auto lengthOf = lengthSlot == 61 ? vt_->GetLibraryEntryListLength : vt_->GetLibraryEntryDetailsLength;
+    auto textOf = lengthSlot == 61 ? vt_->GetLibraryEntryList : vt_->GetLibraryEntryDetails;
+    EXPECT_EQ(lengthOf(table_, path.c_str(), &length), 1);
+    std::wstring text(static_cast<size_t>(length) + 1, L'?');
+    EXPECT_EQ(textOf(table_, path.c_str(), text.data(), length + 1), 1);
+    EXPECT_EQ(wcslen(text.c_str()), static_cast<size_t>(length));
+    return text.c_str();
+  }
+
+  static constexpr uint32_t kStamp = 1700000000;
+};
+
+TEST_F(ExternalLibrary, EntryNamesOfReports) {
+  const std::wstring path = MakeLibrary(L"reports.kxl");
+  EXPECT_EQ(Split(List(61, path), L"\t"), (std::set<std::wstring>{L"orders", L"items"}));
+}
+
+// Details: a .kxl library lists its source entries, any other extension (or none) its
+// report entries; tabs and line breaks of a comment become spaces.
+TEST_F(ExternalLibrary, DetailsByExtension) {
+  const std::wstring stamp = StampText();
+  const std::wstring kxl = MakeLibrary(L"app.KXL");
+  EXPECT_EQ(List(63, kxl), L"source\t" + stamp + L"\tthe source");
+  for (const wchar_t* name : {L"app.pbx", L"noextension"}) {
+    const std::wstring other = MakeLibrary(name);
+    EXPECT_EQ(Split(List(63, other), L"\r\n"),
+              (std::set<std::wstring>{L"orders\t" + stamp + L"\tall orders  by date",
+                                      L"items\t" + stamp + L"\tplain"}))
+        << kxsupport::Narrow(name);
+  }
+}
+
+TEST_F(ExternalLibrary, ShortBuffersAndMissingLibraries) {
+  const std::wstring path = MakeLibrary(L"short.kxl");
+  wchar_t buffer[5];
+  wmemset(buffer, L'?', 5);
+  EXPECT_EQ(vt_->GetLibraryEntryDetails(table_, path.c_str(), buffer, 5), 1);
+  EXPECT_STREQ(buffer, L"sour");
+  EXPECT_EQ(vt_->GetLibraryEntryList(table_, path.c_str(), buffer, 1), 1);
+  EXPECT_STREQ(buffer, L"");
+  wmemset(buffer, L'?', 5);
+  EXPECT_EQ(vt_->GetLibraryEntryList(table_, path.c_str(), buffer, 0), 1);  // nothing done
+  EXPECT_EQ(buffer[0], L'?');
+
+  const std::wstring missing = kxsupport::FreshTempPath(L"kx_extlib_", L"missing.kxl");
+  int32_t length = kSentinel;
+  EXPECT_EQ(vt_->GetLibraryEntryListLength(table_, missing.c_str(), &length), 0);
+  EXPECT_EQ(length, 0);
+  EXPECT_EQ(vt_->GetLibraryEntryDetails(table_, missing.c_str(), buffer, 5), 0);
+  EXPECT_STREQ(buffer, L"");
+}
+
+// The creation record of a host-created control, without an instance and for the
+// style rules of one.
+TEST_F(ExternalTable, CreationRecord) {
+  GVCreateRecord record{nullptr, 0x1, 0, nullptr, 7, 8};
+  EXPECT_EQ(vt_->PrepareCreateRecord(table_, nullptr, &record), 1);
+  EXPECT_STREQ(record.className, L"rerizir170");
+  EXPECT_EQ(record.style, 0x1001u);
+  EXPECT_EQ(record.reserved5, 0);
+  EXPECT_EQ(record.reserved6, 0);
+  EXPECT_EQ(vt_->PrepareCreateRecord(table_, nullptr, nullptr), 1);
+
+  struct Case {
+    const wchar_t* processing;
+    uint32_t style;
+    uint32_t style_after;
+    uint32_t exStyle_after;
+  };
+  const uint32_t rtlReading = WS_EX_RIGHT | WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR;
+  for (const Case& c : {Case{L"0", 0x1, 0x1 + 0x101000 + 0x6000000, 0},
+                        Case{L"0", 0x800, 0x800 | 0x1000 | 0x6000000, rtlReading},
+                        Case{L"9", 0x800, 0x800 | 0x1000 | 0x6000000, WS_EX_LAYOUTRTL}}) {
+    GVInstance* instance = Report(std::wstring(L"processing=") + c.processing);
+    ASSERT_NE(instance, nullptr);
+    GVCreateRecord r{nullptr, c.style, c.exStyle_after == WS_EX_LAYOUTRTL ? rtlReading : 0, nullptr, 1, 1};
+    EXPECT_EQ(vt_->PrepareCreateRecord(table_, instance, &r), 1);
+    EXPECT_STREQ(r.className, L"rerizir170");
+    EXPECT_EQ(r.style, c.style_after) << kxsupport::Narrow(c.processing);
+    EXPECT_EQ(r.exStyle, c.exStyle_after) << kxsupport::Narrow(c.processing);
+    EXPECT_EQ(r.createParam, instance);
+  }
+}
+
+// The presentation code by style, and 7 for an N-up report of any style but 2.
+TEST_F(ExternalTable, PresentationCode) {
+  struct Case {
+    int style;
+    int rowsPerDetail;
+    int32_t code;
+  };
+  for (const Case& c : {Case{0, 1, 1}, Case{1, 1, 2}, Case{2, 1, 6}, Case{3, 1, 4}, Case{5, 1, 9},
+                        Case{8, 1, 10}, Case{9, 1, 11}, Case{0, 2, 7}, Case{1, 3, 7}, Case{2, 2, 6}}) {
+    GVInstance* instance = Report(L"processing=" + std::to_wstring(c.style) +
+                                  L" rows_per_detail=" + std::to_wstring(c.rowsPerDetail));
+    ASSERT_NE(instance, nullptr);
+    int32_t code = kSentinel;
+    EXPECT_EQ(vt_->GetPresentationCode(table_, instance, &code), 1);
+    EXPECT_EQ(code, c.code) << "style " << c.style << " rows per detail " << c.rowsPerDetail;
+  }
+}
+
+// The prototype list: its length, and a buffer too short for the second prototype gets
+// only the first.
+TEST_F(ExternalTable, FunctionPrototypeLists) {
+  int32_t length = kSentinel;
+  EXPECT_EQ(vt_->GetFunctionPrototypeListLength(table_, 0, &length), 1);
+  ASSERT_GT(length, 0);
+  std::wstring all(static_cast<size_t>(length) + 1, L'?');
+  EXPECT_EQ(vt_->GetFunctionPrototypeList(table_, 0, all.data(), length + 1), 1);
+  all.resize(wcslen(all.c_str()));
+  EXPECT_EQ(all.size(), static_cast<size_t>(length));
+  EXPECT_EQ(std::count(all.begin(), all.end(), L'\t'), 132);
+
+  const std::wstring first = all.substr(0, all.find(L'\t'));
+  std::wstring shortBuffer(first.size() + 2, L'?');
+  EXPECT_EQ(vt_->GetFunctionPrototypeList(table_, 0, shortBuffer.data(),
+                                          static_cast<int32_t>(first.size() + 2)),
+            1);
+  EXPECT_EQ(std::wstring(shortBuffer.c_str()), first);
+  EXPECT_EQ(vt_->GetFunctionPrototypeListLength(table_, -4, &length), 1);
+  EXPECT_EQ(length, static_cast<int32_t>(all.size()));  // negative ranges count as 0
+  EXPECT_EQ(vt_->GetFunctionPrototypeListLength(table_, 0, nullptr), 0);
+  EXPECT_EQ(vt_->GetFunctionPrototypeList(table_, 0, shortBuffer.data(), 0), 0);
+}
+
+// Expression checks: a valid expression, and a refused one whose message is cut to the
+// buffer.
+TEST_F(ExternalTable, CheckExpression) {
+  GVInstance* instance = Report();
+  ASSERT_NE(instance, nullptr);
+  int32_t valid = kSentinel;
+  wchar_t error[8];
+  wmemset(error, L'?', 8);
+  struct Case {
+    const wchar_t* text;
+    int32_t code;
+    int32_t valid;
+  };
+  // Codes map to the parser's expected types: 0 boolean, 2 number, 4 string.
+  for (const Case& c : {Case{L"n > 1", 0, 1}, Case{L"n + 1", 2, 1}, Case{L"s + 'x'", 4, 1},
+                        Case{L"n + 1", 0, 0}, Case{L"s", 2, 0}}) {
+    valid = kSentinel;
+    EXPECT_EQ(vt_->CheckExpression(table_, instance, c.text, c.code, &valid, nullptr, 0), 1);
+    EXPECT_EQ(valid, c.valid) << kxsupport::Narrow(c.text) << " code " << c.code;
+  }
+  EXPECT_EQ(vt_->CheckExpression(table_, instance, L"n + 1", 2, &valid, error, 8), 1);
+  EXPECT_EQ(valid, 1);
+  EXPECT_EQ(error[0], L'?');
+  EXPECT_EQ(vt_->CheckExpression(table_, instance, L"(n + 1", 2, &valid, error, 8), 1);
+  EXPECT_EQ(valid, 0);
+  EXPECT_GT(wcslen(error), 0u);
+  EXPECT_LE(wcslen(error), 7u);
+  EXPECT_EQ(vt_->CheckExpression(table_, instance, nullptr, 0, &valid, error, 8), 0);
+}
+
+// Empty rows up to a total: the primary and the filter buffer grow, other kinds and a
+// count of 0 do nothing.
+TEST_F(ExternalTable, AppendEmptyRows) {
+  GVInstance* instance = Report();
+  ASSERT_NE(instance, nullptr);
+  auto rowExists = [&](int32_t row, int32_t buffer) {
+    int32_t length = kSentinel;
+    vt_->GetItemLength(table_, instance, row, 1, buffer, 0, &length);
+    return length != -1;
+  };
+  EXPECT_FALSE(rowExists(1, 0));
+  EXPECT_EQ(vt_->AppendEmptyRows(table_, instance, 1, 150), 1);
+  EXPECT_TRUE(rowExists(150, 0));
+  EXPECT_FALSE(rowExists(151, 0));
+  EXPECT_EQ(vt_->AppendEmptyRows(table_, instance, 1, 120), 1);  // a total: nothing to add
+  EXPECT_FALSE(rowExists(151, 0));
+  EXPECT_EQ(vt_->AppendEmptyRows(table_, instance, 2, 3), 1);
+  EXPECT_TRUE(rowExists(3, 2));
+  EXPECT_FALSE(rowExists(4, 2));
+  EXPECT_EQ(vt_->AppendEmptyRows(table_, instance, 3, 5), 1);
+  EXPECT_EQ(vt_->AppendEmptyRows(table_, nullptr, 1, 0), 1);
+}
+
+// Pool slots free only blocks of the instance's own pool.
+TEST_F(ExternalTable, PoolSlotsFreeOnlyOwnBlocks) {
+  GVInstance* instance = Report();
+  ASSERT_NE(instance, nullptr);
+  void* block = nullptr;
+  EXPECT_EQ(vt_->PoolAlloc(table_, instance, 40, &block), 1);
+  ASSERT_NE(block, nullptr);
+  KCPOOL other = KcPoolCreate(0);
+  void* foreign = KcPoolAlloc(other, 40, nullptr);
+  EXPECT_EQ(vt_->PoolFree(table_, instance, foreign), 1);
+  EXPECT_EQ(KcPoolOwns(other, foreign), 1);  // still there
+  EXPECT_EQ(vt_->PoolFreeIn(table_, other, block), 1);
+  EXPECT_EQ(vt_->PoolFree(table_, instance, block), 1);
+  EXPECT_EQ(vt_->PoolFreeIfAny(table_, other, foreign), 1);
+  EXPECT_EQ(KcPoolOwns(other, foreign), 0);
+  KcPoolDestroy(other);
+}
+
+// The checked instance-word slots work on a live instance.
+TEST_F(ExternalTable, ModeBitsAndSharing) {
+  GVInstance* instance = Report();
+  ASSERT_NE(instance, nullptr);
+  int32_t flag = kSentinel;
+  EXPECT_EQ(vt_->SetModeBit8000000(table_, instance, 1), 1);
+  EXPECT_EQ(vt_->GetModeBit8000000(table_, instance, &flag), 1);
+  EXPECT_EQ(flag, 1);
+  EXPECT_EQ(vt_->SetModeBit8000000(table_, instance, 2), 1);  // only 1 sets it
+  EXPECT_EQ(vt_->GetModeBit8000000(table_, instance, &flag), 1);
+  EXPECT_EQ(flag, 0);
+  int32_t flags = kSentinel;
+  EXPECT_EQ(vt_->SetRightToLeft(table_, instance, 0x101), 1);  // the low byte counts
+  EXPECT_EQ(vt_->GetInstanceFlags(table_, instance, &flags, 0), 1);
+  EXPECT_EQ(flags & 0x800, 0x800);
+  EXPECT_EQ(vt_->SetRightToLeft(table_, instance, 0x100), 1);
+  EXPECT_EQ(vt_->GetInstanceFlags(table_, instance, &flags, 0), 1);
+  EXPECT_EQ(flags & 0x800, 0);
+  EXPECT_EQ(vt_->IsNotSharing(table_, instance, &flag), 1);
+  EXPECT_EQ(flag, 1);
+  GVInstance* primary = instance;
+  EXPECT_EQ(vt_->GetSharePrimary(table_, instance, &primary), 1);
+  EXPECT_EQ(primary, nullptr);
+}
+
+// A layout is empty while the detail band and the first group's bands hold no object.
+TEST_F(ExternalTable, EmptyLayout) {
+  int32_t flag = kSentinel;
+  GVInstance* empty = Report();
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(vt_->IsEmptyLayout(table_, empty, &flag), 1);
+  EXPECT_EQ(flag, 1);
+  GVInstance* filled = Compile(
+      L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\n"
+      L"table(column=(type=char(20) name=s dbname=\"s\"))\r\n"
+      L"text(band=detail text=\"x\" x=\"1\" y=\"1\" height=\"10\" width=\"10\" name=t)\r\n");
+  ASSERT_NE(filled, nullptr);
+  EXPECT_EQ(vt_->IsEmptyLayout(table_, filled, &flag), 1);
+  EXPECT_EQ(flag, 0);
+}
+
+// Connection text lengths: the password's is never given.
+TEST_F(ExternalTable, PasswordLengthIsNotGiven) {
+  GVInstance* instance = Report();
+  ASSERT_NE(instance, nullptr);
+  int32_t length = kSentinel;
+  EXPECT_EQ(vt_->GetTransTextLength3(table_, instance, &length), 1);
+  EXPECT_EQ(length, -5);
+}
+
+// The graph factories refuse until the graph tables come.
+TEST_F(ExternalTable, GraphFactoriesStoreNull) {
+  auto reportGraphs = engine_.ByOrdinal<GV_PFN_GV_CreateGraphFunctions>(GV_ORDINAL_GV_CreateGraphFunctions);
+  auto graphs = engine_.ByOrdinal<GV_PFN_CreateGraphFunctions>(GV_ORDINAL_CreateGraphFunctions);
+  ASSERT_NE(reportGraphs, nullptr);
+  ASSERT_NE(graphs, nullptr);
+  IGV_GraphFunctions* a = reinterpret_cast<IGV_GraphFunctions*>(1);
+  IKX_GV_GraphFunctions* b = reinterpret_cast<IKX_GV_GraphFunctions*>(1);
+  EXPECT_EQ(reportGraphs(&a), 0);
+  EXPECT_EQ(a, nullptr);
+  EXPECT_EQ(graphs(&b), 0);
+  EXPECT_EQ(b, nullptr);
+  EXPECT_EQ(graphs(nullptr), 0);
+}
+
+}  // namespace
