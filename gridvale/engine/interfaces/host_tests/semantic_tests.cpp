@@ -327,8 +327,7 @@ TEST_F(SemanticTable, PointerTextsNeedAWindow) {
   EXPECT_EQ(S()->GetObjectAtPointer(sem_, GetDesktopWindow(), text), 1);
 }
 
-// --- the object
-// ---------------------------------------------------------------------------------------
+// --- the object ----------------------------------------------------------------------------------
 
 TEST_F(SemanticTable, EachFactoryCallGivesAnObjectOfItsOwn) {
   auto create = Export<GV_PFN_CreateSemanticFunctions>(engine_, GV_ORDINAL_CreateSemanticFunctions);
@@ -351,8 +350,7 @@ TEST_F(SemanticTable, CreateGivesNullForSourceThatDoesNotCompile) {
   EXPECT_EQ(instance, nullptr);
 }
 
-// --- slots whose operation comes later
-// ------------------------------------------------------------
+// --- slots whose operation comes later -----------------------------------------------------------
 
 TEST_F(SemanticTable, LaterOperationsAnswerForALiveInstance) {
   GVInstance* report = Open();
