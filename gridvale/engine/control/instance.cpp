@@ -38,16 +38,21 @@ uint64_t registeredKey(uint32_t at, const GVInstance* instance) {
   return (static_cast<uint64_t>(at) << 32) | static_cast<uint32_t>(reinterpret_cast<uintptr_t>(instance));
 }
 
-bool isRegistered(const GVInstance* instance) {
-  if (!instance) return false;
-  if (lastRegistered.load(std::memory_order_acquire) ==
-      registeredKey(generation.load(std::memory_order_acquire), instance))
-    return true;
+// The locked lookup, apart so that the repeated answer takes no frame of its own.
+__attribute__((noinline)) bool isRegisteredLocked(const GVInstance* instance) {
   std::lock_guard<std::mutex> hold(registryLock);
   if (registry().count(instance) == 0) return false;
   lastRegistered.store(registeredKey(generation.load(std::memory_order_relaxed), instance),
                        std::memory_order_release);
   return true;
+}
+
+inline bool isRegistered(const GVInstance* instance) {
+  if (!instance) return false;
+  if (lastRegistered.load(std::memory_order_acquire) ==
+      registeredKey(generation.load(std::memory_order_acquire), instance))
+    return true;
+  return isRegisteredLocked(instance);
 }
 
 }  // namespace
