@@ -292,6 +292,25 @@ TEST_F(SemanticTable, EverySlotKeepsItsRuleForANullHandle) {
   }
 }
 
+TEST_F(SemanticTable, ADestroyedInstanceIsANullHandle) {
+  GVInstance* report = Open();
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(Rows(report), 3) << "asked once while it lives";
+  instances_.clear();
+  ASSERT_EQ(ext_->lpVtbl->DestroyInstance(ext_, report), 1);
+  int32_t count = kSentinel;
+  EXPECT_EQ(S()->RowCount(sem_, report, &count), 0);
+  EXPECT_EQ(count, GV_ERR_NO_INSTANCE);
+  // Another instance between the calls changes nothing for the destroyed one.
+  GVInstance* other = Open();
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(Rows(other), 3);
+  if (other != report) {
+    EXPECT_EQ(S()->RowCount(sem_, report, &count), 0);
+    EXPECT_EQ(count, GV_ERR_NO_INSTANCE);
+  }
+}
+
 TEST_F(SemanticTable, TheTableCoversEverySlot) {
   // 0 and 197 free the object, 3 makes an instance and 15 and 16 read the mouse
   // pointer: they have tests of their own.
