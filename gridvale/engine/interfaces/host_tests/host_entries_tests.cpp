@@ -29,7 +29,9 @@ class HostEntries : public ::testing::Test {
     free_ = engine_.ByName<GV_PFN_gvFreeObjectImage>("gvFreeObjectImage");
     load_ = engine_.ByName<GV_PFN_gvLoadObjectImage>("gvLoadObjectImage");
     itemError_ = engine_.ByName<GV_PFN_gvGetItemErrorText>("gvGetItemErrorText");
-    ASSERT_TRUE(external && semantic && setCallback_ && setAnswer_ && save_ && free_ && load_ && itemError_)
+    accept_ = engine_.ByName<GV_PFN_gvAcceptItemText>("gvAcceptItemText");
+    ASSERT_TRUE(external && semantic && setCallback_ && setAnswer_ && save_ && free_ && load_ && itemError_ &&
+                accept_)
         << engine_.Error();
     ext_ = external();
     sem_ = semantic();
@@ -70,6 +72,7 @@ class HostEntries : public ::testing::Test {
   GV_PFN_gvFreeObjectImage free_ = nullptr;
   GV_PFN_gvLoadObjectImage load_ = nullptr;
   GV_PFN_gvGetItemErrorText itemError_ = nullptr;
+  GV_PFN_gvAcceptItemText accept_ = nullptr;
   std::vector<GVInstance*> instances_;
 };
 
@@ -90,6 +93,7 @@ TEST_F(HostEntries, RefuseWhatIsNoLiveInstance) {
     EXPECT_EQ(length, 0);
     wchar_t text[8] = L"x";
     EXPECT_EQ(itemError_(bad, text, 8), GV_ERR_NOT_REPORT);
+    EXPECT_EQ(accept_(bad, 1, 1, L"x"), GV_ERR_NOT_REPORT);
   }
   EXPECT_EQ(save_(Compile(kReport), nullptr), nullptr) << "no length, no image";
 }
@@ -156,20 +160,14 @@ TEST_F(HostEntries, TheCallbackHearsAndItsAnswerCounts) {
   ASSERT_NE(instance, nullptr);
   Heard heard{setAnswer_, instance, 1, {}};
   ASSERT_EQ(setCallback_(instance, &Listen, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&heard))), 1);
-  int32_t out = 0;
-  sem_->lpVtbl->SetRow(sem_, instance, 1, &out);
-  sem_->lpVtbl->SetColumn(sem_, instance, 1, &out);
-  sem_->lpVtbl->SetText(sem_, instance, L"xy", &out);
-  sem_->lpVtbl->AcceptText(sem_, instance, &out);
-  EXPECT_NE(out, 1) << "the host's answer 1 refuses the text";
+  EXPECT_EQ(accept_(instance, 1, 1, L"xy"), 0) << "the host's answer 1 refuses the text";
   ASSERT_FALSE(heard.codes.empty());
   EXPECT_EQ(heard.codes.front(), 256);
   EXPECT_EQ(Describe(instance, L"evaluate(\"s\", 1)"), L"abc");
 
   // A refused required value leaves its message; the length is the whole text's.
   heard.reply = 0;
-  sem_->lpVtbl->SetText(sem_, instance, L"", &out);
-  sem_->lpVtbl->AcceptText(sem_, instance, &out);
+  EXPECT_EQ(accept_(instance, 1, 1, L"null!"), 0);
   const int32_t length = itemError_(instance, nullptr, 0);
   ASSERT_GT(length, 4);
   std::vector<wchar_t> message(static_cast<size_t>(length) + 1, L'x');
@@ -179,14 +177,20 @@ TEST_F(HostEntries, TheCallbackHearsAndItsAnswerCounts) {
   EXPECT_EQ(itemError_(instance, cut, 5), length);
   EXPECT_EQ(std::wstring(cut), L"Valu");
 
-  // Removed, the callback hears nothing more; an accepted text clears the message.
+  // Removed, the callback hears nothing more; an accepted text clears the message. A
+  // column without a control takes text too; rows and columns out of range do not.
   heard.codes.clear();
   ASSERT_EQ(setCallback_(instance, nullptr, 0), 1);
-  sem_->lpVtbl->SetText(sem_, instance, L"ok", &out);
-  sem_->lpVtbl->AcceptText(sem_, instance, &out);
+  EXPECT_EQ(accept_(instance, 1, 1, L"ok"), 1);
   EXPECT_TRUE(heard.codes.empty());
   EXPECT_EQ(itemError_(instance, cut, 5), 0);
   EXPECT_EQ(cut[0], L'\0');
+  EXPECT_EQ(accept_(instance, 1, 2, L"12"), 1);
+  EXPECT_EQ(Describe(instance, L"evaluate(\"string(l) + s\", 1)"), L"12ok");
+  EXPECT_EQ(accept_(instance, 2, 1, L"x"), -1);
+  EXPECT_EQ(accept_(instance, 0, 1, L"x"), -1);
+  EXPECT_EQ(accept_(instance, 1, 3, L"x"), -1);
+  EXPECT_EQ(accept_(instance, 1, 1, nullptr), GV_ERR_NOT_REPORT);
 }
 
 }  // namespace
