@@ -509,7 +509,7 @@ void Session::Retrieve() {
   }
   arguments_.clear();
   int32_t result = -1;
-  SEM(Retrieve, instance_, arguments ? count : 0, arguments, &result);
+  SEM(Retrieve, instance_, count, arguments, &result);  // a count without values: the engine says why
   if (arguments) EXT(FreeRetrieveArgs, instance_, arguments);
   Print(Number(result));
   if (result < 0)
