@@ -789,6 +789,7 @@ typedef struct IKX_GV_ExternalFunctionsVtbl {
                                          GVInstance** outInstance); /* 7 */
   int32_t(GV_STDCALL* CreateFromReportFile)(IKX_GV_ExternalFunctions* self, const wchar_t* path,
                                             void* context, GVInstance** outInstance); /* 8 */
+  /* errorText: null or room for 255 characters. */
   int32_t(GV_STDCALL* Create)(IKX_GV_ExternalFunctions* self, const wchar_t* source,
                               const wchar_t* options, wchar_t* errorText, int32_t flag,
                               GVInstance** outInstance); /* 9 */
@@ -961,6 +962,7 @@ typedef struct IKX_GV_ExternalFunctionsVtbl {
                                             int32_t* outFlag); /* 80 */
   int32_t(GV_STDCALL* CheckDecimalText)(IKX_GV_ExternalFunctions* self, const wchar_t* text,
                                         void* decimal, int32_t* outFlag); /* 81 */
+  /* decimal: a 16-byte decimal value; buffer: room for 48 characters. */
   int32_t(GV_STDCALL* DecimalToText)(IKX_GV_ExternalFunctions* self, const void* decimal,
                                      wchar_t* buffer, int32_t* outFlag); /* 82 */
   int32_t(GV_STDCALL* GetDataSourceKind)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
@@ -1124,7 +1126,8 @@ typedef IKX_GV_ExternalFunctions*(GV_STDCALL* GV_PFN_CreateExternalFunctions)(vo
 
 /* Slots whose operation comes with a later issue: they keep their argument count and their
  * null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result argument (a null pointer
- * where it is a text, window or block) and return 1. */
+ * where it is a text, window or block) and return 1; those whose return is the outcome
+ * itself (22-25, 58, 59, 67, 68) return 0, nothing having been done. */
 #define GV_EXTERNAL_STUB_SLOTS                                                                  \
   2, 3, 22, 23, 24, 25, 31, 32, 33, 34, 58, 59, 65, 67, 68, 71, 84, 85, 91, 111, 114, 124, 125, \
       130, 131, 132, 133, 134, 135

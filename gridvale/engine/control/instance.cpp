@@ -12,6 +12,7 @@
 #include "rowdata/row_buffers.h"
 #include "rowdata/row_slabs.h"
 #include "rowdata/table_data.h"
+#include "rowdata/retrieve_db.h"
 #include "rowdata/retrieve_driver.h"
 #include "rowdata/share_rows.h"
 #include "xml/template_lists.h"
@@ -176,6 +177,7 @@ int gvDestroyInstance(GVInstance* instance) {
   instance->control = nullptr;
   if (instance->window && IsWindow(instance->window))
     RemovePropW(instance->window, L"Gridvale_Control_Property");
+  gvClearConnectionSettings(instance);
   KCPOOL pool = instance->pool;
   gvForgetInstance(instance);
   gvReleaseRowSlabs(instance);

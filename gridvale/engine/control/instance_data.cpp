@@ -15,6 +15,7 @@
 #include "model/gridvale.h"
 #include "rowdata/computed_columns.h"
 #include "rowdata/group_breaks.h"
+#include "rowdata/retrieve_db.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/row_slabs.h"
 #include "rowdata/table_data.h"
@@ -214,6 +215,7 @@ void GVGridvale::ReleaseRuntime() {
   const bool deleteReport = !instance->reportOwnedElsewhere;
   instance->control = nullptr;
   if (window) RemovePropW(window, L"Gridvale_Control_Property");
+  gvClearConnectionSettings(instance);
   KCPOOL pool = instance->pool;
   if (deleteReport) {
     instance->report = nullptr;

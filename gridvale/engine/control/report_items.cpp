@@ -18,6 +18,7 @@
 #include "rowdata/item_access.h"
 #include "rowdata/item_values.h"
 #include "rowdata/retrieve_args.h"
+#include "rowdata/row_edit.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 #include "rowdata/value_format.h"
@@ -137,34 +138,11 @@ int32_t gvReportFreeRetrieveArgs(GVGridvale* report, GVRetrieveValues* arguments
   return 0;
 }
 
-int32_t gvReportAcceptText(GVGridvale* report) {
-  GVInstance* instance = gvOpInstance(report);
-  if (!instance) return -5;
-  return gvRecover(instance, int32_t{-1}, [&] { return gvAcceptText(instance, nullptr, 0) ? int32_t{1} : int32_t{-1}; });
-}
+
 
 // --- names and computed fields ------------------------------------------------------------
 
 namespace {
-
-struct ComputeSearch {
-  int32_t id;
-  const GVComputeGobRecord* found;
-};
-
-int matchesCompute(GVGridvale*, GVGob* gob, void* argument) {
-  auto* search = static_cast<ComputeSearch*>(argument);
-  const auto* record = reinterpret_cast<const GVComputeGobRecord*>(gob->Record());
-  if (!record || record->head.kind != GV_GOB_COMPUTE || record->id != search->id) return 0;
-  search->found = record;
-  return 1;
-}
-
-const GVComputeGobRecord* computedField(GVGridvale* report, int32_t id) {
-  ComputeSearch search{id, nullptr};
-  if (id > 1000) report->FindGobIf(&search, &matchesCompute, GV_GOB_COMPUTE);
-  return search.found;
-}
 
 // Query mode off for the time of one read.
 class OutOfQueryMode {
@@ -240,7 +218,7 @@ int32_t gvReportComputeTextEx(GVGridvale* report, int32_t row, int32_t id, int32
   if (length) *length = 0;
   GVInstance* instance = gvOpInstance(report);
   if (!instance || !text) return -5;
-  const GVComputeGobRecord* field = computedField(report, id);
+  const GVComputeGobRecord* field = gvOpComputedField(report, id);
   if (!field) return -2;
   const int32_t rows = instance->rowData ? instance->rowData->RowCount(buffer) : 0;
   if (buffer != 0) return -5;  // computed fields are evaluated over the shown rows only
@@ -344,4 +322,175 @@ int32_t gvReportSetItemFromText(GVGridvale* report, int32_t row, int32_t column,
 
 int32_t gvReportSetItemNullOfType(GVGridvale* report, int32_t row, int32_t column, int32_t valueType, int32_t buffer) {
   return gvSetItem(report, row, column, valueType, buffer, nullptr);
+}
+
+// --- the current cell and its editor ------------------------------------------------------
+
+namespace {
+
+const GVColumnGobRecord* currentGob(const GVTableData* data) {
+  if (!data || !data->columnGobIndex || data->currentColumnGob < 0 || data->currentColumnGob >= data->columnGobCount)
+    return nullptr;
+  const GVGobRecord* record = data->columnGobIndex[data->currentColumnGob];
+  return record && record->kind == GV_GOB_COLUMN ? reinterpret_cast<const GVColumnGobRecord*>(record) : nullptr;
+}
+
+// The 0-based row of the current item, or -1 without one.
+int32_t currentItemRow(const GVInstance* instance) {
+  const GVTableData* data = instance->rowData;
+  const GVColumnGobRecord* gob = currentGob(data);
+  if (!gob || data->currentRow < 0 || !data->primary) return -1;
+  const int32_t row = data->currentRow + gob->rowInDetail;
+  return row < data->primary->rowCount ? row : -1;
+}
+
+bool nestedChild(const GVInstance* instance) { return (instance->modeFlags & GV_MODE_NESTED_CHILD) != 0; }
+
+void dropPendingText(GVInstance* instance) {
+  if (!instance->pendingEditText) return;
+  KcPoolFree(instance->pool, instance->pendingEditText);
+  instance->pendingEditText = nullptr;
+}
+
+// The editor's text as a pool text: the editor window's, a window-less instance's
+// pending text, else the current item's display text; null when none can be made.
+wchar_t* editText(GVInstance* instance) {
+  if (HWND editor = instance->editWindow; editor && IsWindow(editor)) {
+    const int length = GetWindowTextLengthW(editor);
+    auto* text = static_cast<wchar_t*>(gvInstanceAlloc(instance, (static_cast<size_t>(length) + 1) * sizeof(wchar_t)));
+    if (text) GetWindowTextW(editor, text, length + 1);
+    return text;
+  }
+  if (instance->pendingEditText) return gvInstanceStrDup(instance, instance->pendingEditText);
+  return gvGetCurrentItemText(instance);
+}
+
+}  // namespace
+
+int32_t gvReportCurrentRow(GVGridvale* report) {
+  GVInstance* instance = gvOpInstance(report);
+  if (!instance) return -5;
+  const GVTableData* data = instance->rowData;
+  if (!data || nestedChild(instance) || data->RowCount(0) <= 0 || data->currentRow < 0) return 0;
+  const GVColumnGobRecord* gob = currentGob(data);
+  return data->currentRow + (gob ? gob->rowInDetail : 0) + 1;
+}
+
+int32_t gvReportCurrentColumn(GVGridvale* report) {
+  GVInstance* instance = gvOpInstance(report);
+  if (!instance) return -5;
+  if (nestedChild(instance)) return 0;
+  const GVColumnGobRecord* gob = currentGob(instance->rowData);
+  return gob ? gob->columnNumber : 0;
+}
+
+const wchar_t* gvReportCurrentColumnName(GVGridvale* report) {
+  GVInstance* instance = gvOpInstance(report);
+  if (!instance || nestedChild(instance)) return nullptr;
+  const GVColumnGobRecord* gob = currentGob(instance->rowData);
+  if (!gob) return nullptr;
+  if (gob->head.name) return gob->head.name;
+  const GVTableData* data = instance->rowData;
+  return gob->columnNumber >= 1 && gob->columnNumber <= data->ColumnCount() ? data->columns[gob->columnNumber].dbName
+                                                                              : nullptr;
+}
+
+int32_t gvReportCurrentPosition(GVGridvale* report, int32_t* row, int32_t* column) {
+  GVInstance* instance = gvOpInstance(report);
+  if (!instance || !row || !column) return -5;
+  const int32_t index = currentItemRow(instance);
+  if (index < 0 || nestedChild(instance)) return -3;
+  *row = index + 1;
+  *column = currentGob(instance->rowData)->columnNumber;
+  return 0;
+}
+
+int32_t gvReportSetCurrentCell(GVGridvale* report, int32_t row, int32_t column) {
+  GVInstance* instance = gvOpInstance(report);
+  if (!instance) return -5;
+  if (nestedChild(instance) || instance->presentationStyle == GV_PRESENTATION_CROSSTAB) return -3;
+  GVTableData* data = instance->rowData;
+  if (!data || row < 1 || row > data->RowCount(0)) return -1;
+  if (column < 0 || column > data->ColumnCount()) return -2;
+  const GVColumnGobRecord* current = currentGob(data);
+  const int wanted = column ? column : (current ? current->columnNumber : 0);
+  // The column's object for the row's place in an N-up detail, else its first one.
+  const int32_t across = instance->rowsPerDetail > 1 ? instance->rowsPerDetail : 1;
+  int16_t index = -1;
+  for (int16_t i = 0; wanted && data->columnGobIndex && i < data->columnGobCount; ++i) {
+    const GVGobRecord* record = data->columnGobIndex[i];
+    if (!record || record->kind != GV_GOB_COLUMN) continue;
+    const auto* gob = reinterpret_cast<const GVColumnGobRecord*>(record);
+    if (gob->columnNumber != wanted) continue;
+    if (index < 0 || gob->rowInDetail == (row - 1) % across) index = i;
+  }
+  if (column && index < 0) return -4;
+  return gvRecover(instance, int32_t{-1}, [&] {
+    if (!gvAcceptText(instance, instance->pendingEditText, 0)) return int32_t{-1};
+    dropPendingText(instance);
+    const auto* gob = index >= 0 ? reinterpret_cast<const GVColumnGobRecord*>(data->columnGobIndex[index]) : nullptr;
+    data->currentRow = row - 1 - (gob ? gob->rowInDetail : 0);
+    if (index >= 0) data->currentColumnGob = index;
+    if (instance->window && IsWindow(instance->window)) InvalidateRect(instance->window, nullptr, FALSE);
+    return int32_t{0};
+  });
+}
+
+int32_t gvReportGetEditText(GVGridvale* report, wchar_t* buffer, int32_t length) {
+  GVInstance* instance = gvOpInstance(report);
+  gvOpCopyText(nullptr, buffer, length);
+  if (!instance) return -5;
+  if (currentItemRow(instance) < 0 || nestedChild(instance)) return -3;
+  wchar_t* text = editText(instance);
+  if (!text) return -6;
+  gvOpCopyText(text, buffer, length);
+  KcPoolFree(instance->pool, text);
+  return 0;
+}
+
+int32_t gvReportEditTextLength(GVGridvale* report) {
+  GVInstance* instance = gvOpInstance(report);
+  if (!instance) return -5;
+  if (currentItemRow(instance) < 0 || nestedChild(instance)) return -3;
+  wchar_t* text = editText(instance);
+  if (!text) return -6;
+  const int32_t length = gvOpTextLength(text);
+  KcPoolFree(instance->pool, text);
+  return length;
+}
+
+int32_t gvReportSetEditText(GVGridvale* report, const wchar_t* text) {
+  GVInstance* instance = gvOpInstance(report);
+  if (!instance) return -5;
+  if (currentItemRow(instance) < 0 || nestedChild(instance) || instance->presentationStyle == GV_PRESENTATION_CROSSTAB)
+    return -3;
+  if (HWND editor = instance->editWindow; editor && IsWindow(editor)) {
+    SetWindowTextW(editor, text ? text : L"");
+  } else {
+    wchar_t* copy = gvInstanceStrDup(instance, text ? text : L"");
+    if (!copy) return -6;
+    dropPendingText(instance);
+    instance->pendingEditText = copy;
+  }
+  instance->stateFlags |= GV_STATE_EDIT_CHANGED;
+  return 0;
+}
+
+HWND gvReportEditControlWindow(GVGridvale* report) {
+  GVInstance* instance = gvOpInstance(report);
+  if (!instance || currentItemRow(instance) < 0) return nullptr;
+  const GVColumnGobRecord* gob = currentGob(instance->rowData);
+  const bool editable = gob && (gob->editStyle & 0xFF) != 0;
+  return editable && instance->editWindow && IsWindow(instance->editWindow) ? instance->editWindow : nullptr;
+}
+
+int32_t gvReportAcceptText(GVGridvale* report) {
+  GVInstance* instance = gvOpInstance(report);
+  if (!instance) return -5;
+  return gvRecover(instance, int32_t{-1}, [&] {
+    // A window-less instance's pending text goes to the item and is dropped once taken.
+    if (!gvAcceptText(instance, instance->pendingEditText, 0)) return int32_t{-1};
+    dropPendingText(instance);
+    return int32_t{1};
+  });
 }

@@ -3,8 +3,14 @@
 #include "control/report_ops.h"
 
 #include "control/report_ops_internal.h"
+#include "layout/page_layout.h"
+#include "layout/units.h"
+#include "model/band_records.h"
 #include "model/describe.h"
 #include "model/modify.h"
+#include "rowdata/group_breaks.h"
+#include "rowdata/row_buffers.h"
+#include "rowdata/table_data.h"
 
 wchar_t* gvReportDescribe(GVGridvale* report, const wchar_t* request) {
   return report && request ? gvGridvaleDescribe(report, request) : nullptr;
@@ -37,4 +43,57 @@ int32_t gvReportSetPosition(GVGridvale* report, const wchar_t* objectName, const
 wchar_t* gvReportExportMessageText(GVGridvale* report) {
   GVInstance* instance = gvOpInstance(report);
   return instance ? gvInstanceStrDup(instance, L"") : nullptr;
+}
+
+void GVGridvale::SetHostText(int which, const wchar_t* text) {
+  if (which < 0 || which > 1) return;
+  hostTexts_[which] = text ? text : L"";
+  hasHostText_[which] = text != nullptr;
+}
+
+const wchar_t* GVGridvale::HostText(int which) const {
+  return which >= 0 && which <= 1 && hasHostText_[which] ? hostTexts_[which].c_str() : nullptr;
+}
+
+int32_t gvReportSetHostText(GVGridvale* report, const wchar_t* text) {
+  if (!report) return -5;
+  report->SetHostText(0, text);
+  return 0;
+}
+
+const wchar_t* gvReportHostText(GVGridvale* report) { return report ? report->HostText(0) : nullptr; }
+
+int32_t gvReportSetSecondHostText(GVGridvale* report, const wchar_t* text) {
+  if (!report) return -5;
+  report->SetHostText(1, text);
+  return 0;
+}
+
+const wchar_t* gvReportSecondHostText(GVGridvale* report) { return report ? report->HostText(1) : nullptr; }
+
+// The words hosts read back: the rich-text settings' first word, and the instance's
+// first flag word.
+int32_t gvReportSettingWordA(GVGridvale* report) {
+  GVInstance* instance = gvOpInstance(report);
+  const void* settings = instance ? instance->richTextSettings : nullptr;
+  return settings ? *static_cast<const int32_t*>(settings) : 0;
+}
+
+int32_t gvReportSettingWordB(GVGridvale* report) {
+  GVInstance* instance = gvOpInstance(report);
+  return instance ? static_cast<int32_t>(instance->flags1) : 0;
+}
+
+int32_t gvReportRowExtraHeight(GVGridvale* report, int32_t row) {
+  GVInstance* instance = gvOpInstance(report);
+  if (!instance) return -5;
+  const int32_t design = instance->detailBand ? gvUnitsToPixelsY(instance, instance->detailBand->height) : 0;
+  if (!instance->rowData || row < 1 || row > instance->rowData->RowCount(0)) return design;
+  if (instance->modeFlags & GV_LAYOUT_MODE_ROW_HEIGHTS) {
+    void** record = instance->rowData->primary->RowAt(row - 1);
+    const GVRowLayout* layout = gvRowOwnLayout(instance->rowData, record);
+    const GVRowLayoutExtra* extra = gvRowLayoutExtra(instance, row - 1);
+    if (layout && extra && (layout->flags & GV_ROWLAYOUT_OWN_HEIGHT)) return gvUnitsToPixelsY(instance, extra->explicitHeight);
+  }
+  return design;
 }

@@ -280,8 +280,9 @@ int32_t gvReportConnectTextLength(GVGridvale* report, int32_t which);
 int32_t gvReportSetConnectText(GVGridvale* report, int32_t which, const wchar_t* text);
 // The eight texts in the semantic table's order (T1 first connect text, T2 interface,
 // T3 third connect text, T4 login, T5 password, T6 server, T7 second connect text, T8
-// parameters; a null text is not set), then the connection object when T2 is "ADO.NET"
-// and one is given (else it is cleared): the T8 setter's result, or the object setter's.
+// parameters; a null text sets an empty one), then the connection object when T2 is
+// "ADO.NET" and one is given (else it is cleared): the T8 setter's result, or the object
+// setter's.
 int32_t gvReportSetConnectTexts(GVGridvale* report, const wchar_t* const texts[8], void* object);
 // Stores or clears the connection object of the source: 0, -5.
 int32_t gvReportSetConnectionObject(GVGridvale* report, void* object);

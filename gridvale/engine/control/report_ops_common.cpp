@@ -3,6 +3,8 @@
 #include <string.h>
 #include <wchar.h>
 
+#include "gobs/gob_objects.h"
+#include "gobs/gob_record.h"
 #include "rowdata/row_file.h"
 #include "rowdata/table_data.h"
 
@@ -25,3 +27,26 @@ void gvOpCopyText(const wchar_t* text, wchar_t* buffer, int32_t length) {
 }
 
 int32_t gvOpTextLength(const wchar_t* text) { return text ? static_cast<int32_t>(wcslen(text)) : 0; }
+
+namespace {
+
+struct ComputeSearch {
+  int32_t id;
+  const GVComputeGobRecord* found;
+};
+
+int matchesCompute(GVGridvale*, GVGob* gob, void* argument) {
+  auto* search = static_cast<ComputeSearch*>(argument);
+  const auto* record = reinterpret_cast<const GVComputeGobRecord*>(gob->Record());
+  if (!record || record->head.kind != GV_GOB_COMPUTE || record->id != search->id) return 0;
+  search->found = record;
+  return 1;
+}
+
+}  // namespace
+
+const GVComputeGobRecord* gvOpComputedField(GVGridvale* report, int32_t id) {
+  ComputeSearch search{id, nullptr};
+  if (report && id > 1000) report->FindGobIf(&search, &matchesCompute, GV_GOB_COMPUTE);
+  return search.found;
+}

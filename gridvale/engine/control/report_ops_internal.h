@@ -7,6 +7,7 @@
 #include "model/instance.h"
 
 struct GVTableData;
+struct GVComputeGobRecord;
 
 // The report's instance, or null.
 inline GVInstance* gvOpInstance(GVGridvale* report) { return report ? report->Instance() : nullptr; }
@@ -20,3 +21,5 @@ GVTableData* gvOpRowData(GVGridvale* report);
 void gvOpCopyText(const wchar_t* text, wchar_t* buffer, int32_t length);
 // Its length in characters (0 for null).
 int32_t gvOpTextLength(const wchar_t* text);
+// The computed field of an id (1001 up), or null.
+const GVComputeGobRecord* gvOpComputedField(GVGridvale* report, int32_t id);

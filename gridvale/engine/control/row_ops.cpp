@@ -52,6 +52,8 @@ int32_t gvReportRetrieve(GVGridvale* report, int mode, const GVRetrieveValues* a
   return gvRecover(instance, int32_t{-1}, [&] { return gvRetrieve(instance, mode, arguments); });
 }
 
+int gvReportIsRetrieving(const GVGridvale* report) { return retrieving().count(report) ? 1 : 0; }
+
 int32_t gvReportRowCount(GVGridvale* report) { return bufferRows(report, 0); }
 int32_t gvReportFilteredCount(GVGridvale* report) { return bufferRows(report, 2); }
 

@@ -14,6 +14,8 @@ class GVGridvale;
 // arrive): the rows retrieved, -1 after an error (or when nothing was retrieved), -2
 // when a retrieve of the report already runs, -9 when the host cancelled.
 int32_t gvReportRetrieve(GVGridvale* report, int mode, const GVRetrieveValues* arguments);
+// 1 while a retrieve of the report runs on this thread.
+int gvReportIsRetrieving(const GVGridvale* report);
 // Rows of the primary and of the filter buffer.
 int32_t gvReportRowCount(GVGridvale* report);
 int32_t gvReportFilteredCount(GVGridvale* report);

@@ -168,6 +168,10 @@ class GVGridvale : public GVVisualObject {
   int CallExternalFunction(const wchar_t* name, int argumentCount, const uint16_t* argumentTypes,
                            void** argumentValues, void* result, int evaluate);
 
+  // The two texts a host hangs on the report (0 and 1), kept as copies; null when unset.
+  void SetHostText(int which, const wchar_t* text);
+  const wchar_t* HostText(int which) const;
+
   // The data side (window-less set-up, retained rows, release).
   int InitData();
   int32_t LoadRetainedRows();
@@ -203,6 +207,8 @@ class GVGridvale : public GVVisualObject {
   void LinkTableColumns();
 
   std::vector<std::vector<std::wstring>> dateNames_;  // four tables, empty = absent
+  std::wstring hostTexts_[2];
+  bool hasHostText_[2] = {false, false};
   GVInstance* instance_;
   GVGroup* firstGroup_ = nullptr;
   GVHeaderBand* firstHeader_ = nullptr;

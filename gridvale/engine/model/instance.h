@@ -234,6 +234,7 @@ struct GVInstance {
   int32_t lastTabIndex;
   uint32_t reportOwnedElsewhere;  // the report object is not deleted with the run-time side
   GVRowSlabs* rowSlabs;           // where the row records are carved from (rowdata/row_slabs.h)
+  wchar_t* pendingEditText;       // a window-less instance's editor text (pool), or null
 
   // --- words a host keeps in the instance through the window-handle entry points ---
   uint16_t hostSwitch;     // 0 or 1

@@ -25,7 +25,7 @@
 #include "kxcommon/kc_pool.h"
 #include "layout/messages.h"
 #include "model/instance.h"
-#include "rowdata/code_tables_internal.h"
+#include "rowdata/code_tables.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/item_access.h"
 #include "rowdata/item_values.h"

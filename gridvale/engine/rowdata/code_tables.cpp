@@ -1,4 +1,4 @@
-#include "rowdata/code_tables_internal.h"
+#include "rowdata/code_tables.h"
 
 #include <string.h>
 #include <wchar.h>

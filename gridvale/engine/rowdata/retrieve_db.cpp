@@ -124,6 +124,10 @@ int gvSetConnectionSetting(GVInstance* instance, int number, const wchar_t* text
   return 0;
 }
 
+void gvClearConnectionSettings(GVInstance* instance) {
+  for (int n = 1; n <= 8; ++n) gvSetConnectionSetting(instance, n, nullptr);
+}
+
 int gvSetHostTransaction(GVInstance* instance, KcDbTransaction* transaction) {
   GVTableData* data = instance ? instance->rowData : nullptr;
   if (!data) return -5;

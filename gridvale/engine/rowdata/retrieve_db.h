@@ -45,6 +45,9 @@ enum : uint16_t {
 // 8 the connect parameters. `number` 1-8; a null text clears the setting. 0, or -5 for
 // a bad number or no table.
 int gvSetConnectionSetting(GVInstance* instance, int number, const wchar_t* text);
+// Clears all eight settings, the replaced texts zeroed as gvSetConnectionSetting does;
+// run before an instance's pool goes, so that no password stays in freed memory.
+void gvClearConnectionSettings(GVInstance* instance);
 // The host's transaction for the table (null unbinds); the engine never closes it.
 int gvSetHostTransaction(GVInstance* instance, KcDbTransaction* transaction);
 

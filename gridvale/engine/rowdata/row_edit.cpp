@@ -19,7 +19,7 @@
 #include "model/band_records.h"
 #include "model/instance.h"
 #include "rowdata/accept_text.h"
-#include "rowdata/code_tables_internal.h"
+#include "rowdata/code_tables.h"
 #include "rowdata/computed_columns.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/item_values.h"

@@ -244,6 +244,7 @@ struct GVTableData {
   GVDataBuffer* primary;
   GVWebServiceDesc* webService;
   void* webServiceRuntime;
+  void* connectionObject;  // the host's interface object of an "ADO.NET" source, or null
   uint8_t sourceKind;  // GV_SOURCE_*
   void* retrieveValues;
   int32_t lastRowId;

@@ -446,6 +446,8 @@ int gvModifyTableSection(GVModifyContext* context) {
   if (old) {
     data->hostTransaction = old->hostTransaction;
     old->hostTransaction = nullptr;
+    data->connectionObject = old->connectionObject;
+    old->connectionObject = nullptr;
     for (int i = 0; i < 8; ++i) {
       data->connection[i] = old->connection[i];
       old->connection[i] = nullptr;

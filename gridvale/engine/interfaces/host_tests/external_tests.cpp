@@ -498,11 +498,34 @@ TEST_F(ExternalTable, ModeBitsAndSharing) {
   EXPECT_EQ(vt_->SetModeBit8000000(table_, instance, 2), 1);  // only 1 sets it
   EXPECT_EQ(vt_->GetModeBit8000000(table_, instance, &flag), 1);
   EXPECT_EQ(flag, 0);
+  int32_t flags = kSentinel;
+  EXPECT_EQ(vt_->SetRightToLeft(table_, instance, 0x101), 1);  // the low byte counts
+  EXPECT_EQ(vt_->GetInstanceFlags(table_, instance, &flags, 0), 1);
+  EXPECT_EQ(flags & 0x800, 0x800);
+  EXPECT_EQ(vt_->SetRightToLeft(table_, instance, 0x100), 1);
+  EXPECT_EQ(vt_->GetInstanceFlags(table_, instance, &flags, 0), 1);
+  EXPECT_EQ(flags & 0x800, 0);
   EXPECT_EQ(vt_->IsNotSharing(table_, instance, &flag), 1);
   EXPECT_EQ(flag, 1);
   GVInstance* primary = instance;
   EXPECT_EQ(vt_->GetSharePrimary(table_, instance, &primary), 1);
   EXPECT_EQ(primary, nullptr);
+}
+
+// A layout is empty while the detail band and the first group's bands hold no object.
+TEST_F(ExternalTable, EmptyLayout) {
+  int32_t flag = kSentinel;
+  GVInstance* empty = Report();
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(vt_->IsEmptyLayout(table_, empty, &flag), 1);
+  EXPECT_EQ(flag, 1);
+  GVInstance* filled = Compile(
+      L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\n"
+      L"table(column=(type=char(20) name=s dbname=\"s\"))\r\n"
+      L"text(band=detail text=\"x\" x=\"1\" y=\"1\" height=\"10\" width=\"10\" name=t)\r\n");
+  ASSERT_NE(filled, nullptr);
+  EXPECT_EQ(vt_->IsEmptyLayout(table_, filled, &flag), 1);
+  EXPECT_EQ(flag, 0);
 }
 
 // Connection text lengths: the password's is never given.

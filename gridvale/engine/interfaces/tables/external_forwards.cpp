@@ -15,6 +15,7 @@
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
 #include "model/instance.h"
+#include "rowdata/accept_text.h"
 
 namespace {
 
@@ -267,4 +268,12 @@ int32_t GV_STDCALL gvExtGetRowExtraHeight(GVExternal*, GVInstance* instance, int
   GVGridvale* report = gvExtReport(instance);
   if (!report) return NoInstance(outHeight);
   return Stored(outHeight, gvReportRowExtraHeight(report, row));
+}
+
+int32_t GV_STDCALL gvExtAcceptCriteriaText(GVExternal*, GVInstance* instance, int32_t row,
+                                           int32_t column, const wchar_t* text, int32_t* out) {
+  if (!gvExtReport(instance)) return NoInstance(out);
+  return Stored(out, gvExtRun(instance, GV_ERR_NOT_REPORT, [&] {
+    return gvAcceptCriteriaText(instance, text, static_cast<int16_t>(column), row, 0);
+  }));
 }

@@ -7,6 +7,9 @@
 #include "control/module_init.h"
 #include "interfaces/tables/external_slots_internal.h"
 #include "kxcommon/kc_pool.h"
+#include "gobs/gob_record.h"
+#include "interfaces/window/window_entries.h"
+#include "model/band_records.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
 #include "model/syntax_context.h"
@@ -27,7 +30,51 @@ void FreeOwned(KCPOOL pool, void* block) {
   if (block && KcPoolOwns(pool, block)) KcPoolFree(pool, block);
 }
 
+// Every gob record of the instance's bands: header bands, detail, footer, summary,
+// background, foreground and each group's header and trailer.
+template <class F>
+void ForEachGobRecord(GVInstance* instance, F&& visit) {
+  auto band = [&](GVBandRecord* record) {
+    if (record)
+      for (GVGobRecord* gob = record->firstGob; gob; gob = gob->next) visit(gob);
+  };
+  for (GVBandRecord* header = instance->headerBands; header; header = header->next) band(header);
+  for (GVBandRecord* other : {instance->detailBand, instance->footerBand, instance->summaryBand,
+                              instance->backgroundBand, instance->foregroundBand})
+    band(other);
+  for (GVGroupRecord* group = instance->groups; group; group = group->next) {
+    band(&group->header);
+    band(&group->trailer);
+  }
+}
+
 }  // namespace
+
+int32_t GV_STDCALL gvExtSetRightToLeft(GVExternal*, GVInstance* instance, int32_t flag) {
+  if (!gvExtLive(instance)) return 0;
+  const bool on = (flag & 0xFF) != 0;
+  return gvExtRun(instance, 0, [&] {
+    SetBit(instance->style, GV_STYLE_RIGHT_TO_LEFT, on);
+    if (HWND window = instance->window; window && IsWindow(window)) {
+      constexpr uint32_t kRtlReading = WS_EX_RIGHT | WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR;
+      const bool mirrored =
+          instance->presentationStyle == 8 || instance->presentationStyle == GV_PRESENTATION_TREE;
+      auto exStyle = static_cast<uint32_t>(GetWindowLongW(window, GWL_EXSTYLE));
+      if (mirrored)
+        exStyle = on ? (exStyle & ~kRtlReading) | WS_EX_LAYOUTRTL : exStyle & ~WS_EX_LAYOUTRTL;
+      else
+        SetBit(exStyle, kRtlReading, on);
+      SetWindowLongW(window, GWL_EXSTYLE, static_cast<LONG>(exStyle));
+      gvWndSetStyle(window, instance->style);
+    }
+    if (instance->report)
+      ForEachGobRecord(instance, [&](GVGobRecord* gob) {
+        gob->flags = on ? gob->flags | GV_GOB_FLAG_RIGHTTOLEFT
+                        : gob->flags & static_cast<uint16_t>(~GV_GOB_FLAG_RIGHTTOLEFT);
+      });
+    return 1;
+  });
+}
 
 int32_t GV_STDCALL gvExtIsValidInstance(GVExternal*, GVInstance* instance, int32_t, int32_t,
                                         int32_t) {

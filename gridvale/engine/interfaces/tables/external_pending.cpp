@@ -33,10 +33,6 @@ int32_t GV_STDCALL gvExtVerifyFilter(GVExternal*, GVInstance* instance, const wc
 
 // ---- window entry points ----
 
-int32_t GV_STDCALL gvExtSetRightToLeft(GVExternal*, GVInstance* instance, int32_t) {
-  return Live(instance);
-}
-
 int32_t GV_STDCALL gvExtQueryModeAllowed(GVExternal*, const wchar_t*, int32_t* outFlag) {
   Put(outFlag, 0);
   return 1;
@@ -101,11 +97,6 @@ int32_t GV_STDCALL gvExtCopyDataText(GVExternal*, void*, GVInstance* source) {
   return Live(source);
 }
 
-int32_t GV_STDCALL gvExtAcceptCriteriaText(GVExternal*, GVInstance* instance, int32_t, int32_t,
-                                           const wchar_t*, int32_t* out) {
-  return Pending(instance, out);
-}
-
 int32_t GV_STDCALL gvExtQueryCriteriaText(GVExternal*, GVInstance* instance, wchar_t** outText,
                                           int32_t, int32_t, int32_t* out) {
   Put<wchar_t*>(outText, nullptr);
@@ -131,10 +122,6 @@ int32_t GV_STDCALL gvExtGetBandHeight(GVExternal*, GVInstance* instance, const w
   if (!gvExtReport(instance)) return 0;
   Put(outHeight, 0);
   return 1;
-}
-
-int32_t GV_STDCALL gvExtIsEmptyLayout(GVExternal*, GVInstance* instance, int32_t* outFlag) {
-  return Pending(instance, outFlag);
 }
 
 int32_t GV_STDCALL gvExtClearReportWordD(GVExternal*, GVInstance* instance) {

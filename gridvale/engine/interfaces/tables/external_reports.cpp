@@ -12,6 +12,7 @@
 #include "expr/expr_parser.h"
 #include "expr/tree_helpers.h"
 #include "interfaces/tables/external_slots_internal.h"
+#include "model/band_records.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
 #include "model/syntax_context.h"
@@ -181,4 +182,12 @@ int32_t GV_STDCALL gvExtFreeRetrieveArgs(GVExternal*, GVInstance* instance, void
   if (!report) return 0;
   if (arguments) gvReportFreeRetrieveArgs(report, static_cast<GVRetrieveValues*>(arguments));
   return 1;
+}
+
+int32_t GV_STDCALL gvExtIsEmptyLayout(GVExternal*, GVInstance* instance, int32_t* outFlag) {
+  if (!gvExtLive(instance)) return NoInstance(outFlag);
+  auto empty = [](const GVBandRecord* band) { return !band || (!band->firstGob && !band->lastGob); };
+  const GVGroupRecord* group = instance->groups;
+  const bool none = empty(instance->detailBand) && (!group || (empty(&group->header) && empty(&group->trailer)));
+  return Stored(outFlag, none ? 1 : 0);
 }

@@ -18,11 +18,12 @@ GVInstance* GV_STDCALL gvLoadMemory(const GV_MemoryImage* image);
 int32_t GV_STDCALL gvSaveLibrary(GVInstance* instance, const wchar_t* library, const wchar_t* entry);
 void* GV_STDCALL gvListReportReferences(void* pool, void* subPool, const wchar_t* library, const wchar_t* entry);
 
-// The library-list rule shared with the window-handle layer's gvSetLibraryList: frees
-// the instance's list, copies the paths into its pool, lower-cased, null-terminated, and
-// keeps the copy only when one path names a container of entries (".exe", ".dll" or
-// ".kxd"); the count is kept either way. 0, or -5 without an instance or pool, or when
-// the pool is exhausted (the instance then keeps no list).
+// The library-list rule of the loaders and of gvSetLibraryList: frees the instance's
+// list, copies the paths into its pool, lower-cased, null-terminated (a null path as an
+// empty one), and keeps the copy and its count only when one path names a container of
+// entries (".exe", ".dll" or ".kxd"); otherwise the instance keeps no list and count 0.
+// 0, or -5 without an instance or pool, for a count out of 0..65535 or a null array, or
+// when the pool is exhausted (the instance then keeps no list).
 }  // extern "C"
 
 int gvApplyLibraryList(GVInstance* instance, const wchar_t* const* paths, int count);

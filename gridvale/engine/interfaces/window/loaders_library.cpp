@@ -19,6 +19,7 @@
 #include "control/recovery.h"
 #include "gobs/gob_record.h"
 #include "interfaces/window/loaders.h"
+#include "interfaces/window/readable_memory.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
@@ -175,38 +176,6 @@ GVInstance* loadLibrary(const wchar_t* const* libraries, int32_t count, const wc
   return adopt(instance, L"gvLoadLibrary", context, entry, libraries, count);
 }
 
-// What of a caller's memory can be read, walked region by region.
-class ReadableMemory {
- public:
-  bool Has(const uint8_t* at, size_t bytes) {
-    const uintptr_t begin = reinterpret_cast<uintptr_t>(at);
-    const uintptr_t end = begin + bytes;
-    if (end < begin) return false;
-    uintptr_t next = begin;
-    while (next < end) {
-      if (next >= low_ && next < high_) {
-        next = high_;
-        continue;
-      }
-      MEMORY_BASIC_INFORMATION region{};
-      if (!VirtualQuery(reinterpret_cast<void*>(next), &region, sizeof region)) return false;
-      constexpr DWORD kReadable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
-                                  PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
-      if (region.State != MEM_COMMIT || !(region.Protect & kReadable) || (region.Protect & PAGE_GUARD))
-        return false;
-      low_ = reinterpret_cast<uintptr_t>(region.BaseAddress);
-      high_ = low_ + region.RegionSize;
-      if (high_ <= next) return false;
-      next = high_;
-    }
-    return true;
-  }
-
- private:
-  uintptr_t low_ = 0;
-  uintptr_t high_ = 0;
-};
-
 uint32_t readWord(const uint8_t* at, bool swap) {
   uint32_t value;
   memcpy(&value, at, 4);
@@ -215,8 +184,8 @@ uint32_t readWord(const uint8_t* at, bool swap) {
 }
 
 GVInstance* loadMemory(const GV_MemoryImage* record) {
-  ReadableMemory memory;
-  if (!record || !memory.Has(reinterpret_cast<const uint8_t*>(record), sizeof *record)) return nullptr;
+  GVReadableMemory memory;
+  if (!record || !memory.Has(record, sizeof *record)) return nullptr;
   uint8_t header[kImageHeader];
   memcpy(header, &record->header1, 4);
   memcpy(header + 4, &record->header2, 4);
@@ -411,27 +380,22 @@ void* listReferences(KCPOOL pool, KCSUBPOOL sub, const wchar_t* library, const w
 
 int gvApplyLibraryList(GVInstance* instance, const wchar_t* const* paths, int count) {
   if (!instance || !instance->pool) return GV_ERR_NOT_REPORT;
-  if (instance->libraryList) {
-    for (wchar_t** name = instance->libraryList; *name; ++name) KcPoolFree(instance->pool, *name);
-    KcPoolFree(instance->pool, instance->libraryList);
-    instance->libraryList = nullptr;
+  if (wchar_t** list = instance->libraryList) {
+    for (wchar_t** name = list; *name; ++name) KcPoolFree(instance->pool, *name);
+    KcPoolFree(instance->pool, list);
   }
-  if (count < 0 || !paths) count = 0;
-  instance->libraryCount = static_cast<uint16_t>(count > 0xFFFF ? 0xFFFF : count);
+  instance->libraryList = nullptr;
+  instance->libraryCount = 0;
+  if (count < 0 || count > 0xFFFF || (count > 0 && !paths)) return GV_ERR_NOT_REPORT;
   auto* list = static_cast<wchar_t**>(gvInstanceAlloc(instance, (static_cast<size_t>(count) + 1) * sizeof(wchar_t*)));
   if (!list) return GV_ERR_NOT_REPORT;
   bool container = false;
   int kept = 0;
   for (int i = 0; i < count; ++i) {
-    if (!paths[i]) continue;
-    wchar_t* copy = gvInstanceStrDup(instance, paths[i]);
-    if (!copy) {
-      for (int n = 0; n < kept; ++n) KcPoolFree(instance->pool, list[n]);
-      KcPoolFree(instance->pool, list);
-      return GV_ERR_NOT_REPORT;
-    }
+    wchar_t* copy = gvInstanceStrDup(instance, paths[i] ? paths[i] : L"");
+    if (!copy) break;  // the list ends where memory did
     CharLowerW(copy);
-    if (wcsstr(copy, L".exe") || wcsstr(copy, L".dll") || wcsstr(copy, L".kxd")) container = true;
+    container = container || wcsstr(copy, L".exe") || wcsstr(copy, L".dll") || wcsstr(copy, L".kxd");
     list[kept++] = copy;
   }
   if (!container) {
@@ -440,6 +404,7 @@ int gvApplyLibraryList(GVInstance* instance, const wchar_t* const* paths, int co
     return 0;
   }
   instance->libraryList = list;
+  instance->libraryCount = static_cast<uint16_t>(count);
   return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/window/readable_memory.h"
 #include "kxcommon/kc_datetime.h"
 
 namespace {
@@ -190,6 +191,10 @@ wchar_t* gvSubstituteSqlArguments(KCPOOL pool, const wchar_t* sql, KcDbTransacti
   if (!status) status = &ignored;
   *status = -2;
   if (!pool || !sql) return nullptr;
+  // A count that runs past the caller's block is refused, not read.
+  GVReadableMemory memory;
+  if (arguments && (!memory.Has(arguments, 4) || !memory.Has(arguments, GV_SQLARG_LIST_SIZE(arguments->count))))
+    return nullptr;
   try {
     return substitute(pool, sql, transaction, arguments, status);
   } catch (...) {

@@ -12,7 +12,7 @@
 // A new text in `pool` (free it with gvPoolFreeIfSet), or null. `transaction` writes
 // the date, time and date-time literals in its database's form; null gives the
 // database interface's default form. `arguments` may be null (then any reference is
-// refused); its count must not exceed the entries the caller allocated. `status`: -2 when no text was built (null result: a null text, a
+// refused); a list whose count runs past readable memory is refused. `status`: -2 when no text was built (null result: a null text, a
 // reference without an argument list, an unknown name or one over 255 characters,
 // exhausted memory); -1 when every argument was
 // referenced or there is no list; else the 0-based index of the first argument the

@@ -11,7 +11,7 @@
 #include "model/gridvale.h"
 #include "model/instance.h"
 #include "model/syntax_context.h"
-#include "rowdata/code_tables_internal.h"
+#include "rowdata/code_tables.h"
 #include "rowdata/table_data.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "control/instance_api.h"
+#include "edge_memory.h"
 #include "interfaces/window/loaders.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_list.h"
@@ -134,8 +135,8 @@ TEST_F(LoaderTest, LibrariesAreSearchedInOrderAndOneOnlyWithAContext) {
   const std::wstring missing = folder_ + L"\\missing.kxl";
   ExpectLoadsAsLive(Load({missing.c_str(), first_.c_str(), second_.c_str()}, L"rep"));
   EXPECT_EQ(Load({first_.c_str(), second_.c_str()}, L"rep", &session), nullptr);
-  // Two libraries with a context: nothing is opened, so not even a file that no
-  // handle could open matters.
+  // Two libraries with a context are refused before either is looked at, even when
+  // both name the one library that holds the entry.
   HANDLE locked = CreateFileW(second_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(locked, INVALID_HANDLE_VALUE);
   EXPECT_EQ(Load({second_.c_str(), second_.c_str()}, L"rep", &session), nullptr);
@@ -169,7 +170,7 @@ TEST_F(LoaderTest, LibraryListKeptForContainersOnly) {
   const wchar_t* plain[] = {L"C:\\A\\One.KXL", L"c:\\two.kxl"};
   EXPECT_EQ(gvApplyLibraryList(live_, plain, 2), 0);
   EXPECT_EQ(live_->libraryList, nullptr);
-  EXPECT_EQ(live_->libraryCount, 2);
+  EXPECT_EQ(live_->libraryCount, 0);
   const wchar_t* container[] = {L"C:\\A\\One.KXL", L"C:\\App.EXE"};
   EXPECT_EQ(gvApplyLibraryList(live_, container, 2), 0);
   ASSERT_NE(live_->libraryList, nullptr);
@@ -274,26 +275,6 @@ TEST_F(LoaderTest, MemoryImagesInBothByteOrders) {
   EXPECT_EQ(gvLoadMemory(&record), nullptr);
   EXPECT_EQ(gvLoadMemory(nullptr), nullptr);
 }
-
-// Chunk data placed at the end of committed memory, so that a count or a length that
-// runs past it reaches a page the process cannot read.
-class EdgeBuffer {
- public:
-  explicit EdgeBuffer(const std::vector<uint8_t>& bytes) {
-    const size_t page = 4096;
-    const size_t span = (bytes.size() + page - 1) / page * page;
-    base_ = static_cast<uint8_t*>(VirtualAlloc(nullptr, span + page, MEM_RESERVE, PAGE_NOACCESS));
-    VirtualAlloc(base_, span, MEM_COMMIT, PAGE_READWRITE);
-    data_ = base_ + span - bytes.size();
-    memcpy(data_, bytes.data(), bytes.size());
-  }
-  ~EdgeBuffer() { VirtualFree(base_, 0, MEM_RELEASE); }
-  const uint8_t* Data() const { return data_; }
-
- private:
-  uint8_t* base_ = nullptr;
-  uint8_t* data_ = nullptr;
-};
 
 TEST_F(LoaderTest, FuzzedMemoryImagesAreRefusedOrLoad) {
   const std::vector<uint8_t> image = Image(live_);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "edge_memory.h"
 #include "interfaces/window/sql_substitute.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/utf8.h"
@@ -224,6 +225,21 @@ TEST(SqlSubstituteFuzz, ArgumentListsWithBadCounts) {
   EXPECT_EQ(result.text, L"SELECT 0");
   result = Substitute((L"SELECT :" + std::wstring(128, L'q')).c_str(), unterminated.Get());
   EXPECT_TRUE(result.null);
+
+  // A count that runs past the caller's block, into memory that cannot be read.
+  ArgList two(kIdName);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(two.Get());
+  EdgeBuffer edge(std::vector<uint8_t>(bytes, bytes + GV_SQLARG_LIST_SIZE(2)));
+  auto* placed = reinterpret_cast<GV_SqlArgumentList*>(edge.Data());
+  result = Substitute(L"SELECT :nm", placed);
+  EXPECT_EQ(result.text, L"SELECT '0'");
+  EXPECT_EQ(result.status, 0);
+  for (uint16_t count : {3, 100, 65535}) {
+    placed->count = count;
+    result = Substitute(L"SELECT :zz", placed);
+    EXPECT_TRUE(result.null) << count;
+    EXPECT_EQ(result.status, -2) << count;
+  }
 }
 
 }  // namespace

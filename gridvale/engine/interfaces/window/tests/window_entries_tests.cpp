@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <oleauto.h>
 
 #include <functional>
 #include <string>
@@ -503,7 +502,8 @@ TEST(InstanceWords, OwnerValueNotifyWordsAndSwitches) {
   EXPECT_EQ(gvGetInstanceBit7(nullptr), 0);
 }
 
-// The Gridvale functions object on an instance the engine made.
+// The Gridvale functions object's row and column slots forward to the report
+// operations (its host test covers what a host sees of it).
 TEST(GridvaleFunctions, RowsAndItemsOfAnInstance) {
   Control control;
   ASSERT_TRUE(control.ok());
@@ -511,21 +511,6 @@ TEST(GridvaleFunctions, RowsAndItemsOfAnInstance) {
   const IGridvaleFunctionsVtbl* slots = functions->lpVtbl;
   GVInstance* instance = control.instance;
   int32_t count = -1;
-  EXPECT_EQ(slots->RowCount(functions, instance, &count), S_OK);
-  EXPECT_EQ(count, 3);
-  EXPECT_EQ(slots->ColumnCount(functions, instance, &count), S_OK);
-  EXPECT_EQ(count, 2);
-  BSTR text = nullptr;
-  EXPECT_EQ(slots->GetItemString(functions, instance, 1, 1, 0, 0, &text), S_OK);
-  ASSERT_NE(text, nullptr);
-  EXPECT_EQ(Narrow(text), "A");
-  SysFreeString(text);
-
-  // An item that cannot be read leaves the string alone.
-  BSTR untouched = reinterpret_cast<BSTR>(0x5EAF00D);
-  EXPECT_EQ(slots->GetItemString(functions, instance, 9, 1, 0, 0, &untouched), E_FAIL);
-  EXPECT_EQ(untouched, reinterpret_cast<BSTR>(0x5EAF00D));
-
   EXPECT_EQ(slots->SetItemDouble(functions, instance, 2, 2, 0, 2.5), S_OK);
   EXPECT_EQ(slots->SetItemString(functions, instance, 2, 1, 0, L"Z"), S_OK);
   EXPECT_EQ(slots->SetItemString(functions, instance, 2, 9, 0, L"Z"), E_FAIL);
@@ -552,19 +537,6 @@ TEST(GridvaleFunctions, RowsAndItemsOfAnInstance) {
   EXPECT_EQ(slots->RowCount(functions, instance, &count), S_OK);
   EXPECT_EQ(count, 2);
   EXPECT_EQ(slots->DeleteRow(functions, instance, 99, 0), E_FAIL);
-}
-
-TEST(GridvaleFunctions, RichTextRowCountWithoutItsWindow) {
-  wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
-  GVInstance* instance = gvCompile(kSource, error, nullptr, nullptr);
-  ASSERT_NE(instance, nullptr);
-  instance->presentationStyle = GV_PRESENTATION_RICHTEXT;
-  IGridvaleFunctions* functions = gvGetGridvaleFunctions();
-  int32_t count = 0x5EAF00D;
-  EXPECT_EQ(functions->lpVtbl->RowCount(functions, instance, &count), S_OK);
-  EXPECT_EQ(count, 0x5EAF00D);
-  EXPECT_EQ(functions->lpVtbl->DeleteRow(functions, instance, 1, 0), S_OK);
-  gvDestroyInstance(instance);
 }
 
 }  // namespace

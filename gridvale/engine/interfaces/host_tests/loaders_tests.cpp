@@ -1,0 +1,112 @@
+// The loaders and savers as a host sees them: exported by name at their fixed
+// ordinals, and the report-file ones refusing until the report-file support.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gvnetengine.h"
+
+namespace {
+
+struct Export {
+  const char* name;
+  unsigned ordinal;
+};
+
+const Export kExports[] = {
+    {"gvLoadLibrary", GV_ORDINAL_gvLoadLibrary},
+    {"gvLoadMemory", GV_ORDINAL_gvLoadMemory},
+    {"gvSaveLibrary", GV_ORDINAL_gvSaveLibrary},
+    {"gvListReportReferences", GV_ORDINAL_gvListReportReferences},
+    {"gvCreateFromQFRFile", GV_ORDINAL_gvCreateFromQFRFile},
+    {"gvLoadFromQFRStorage", GV_ORDINAL_gvLoadFromQFRStorage},
+    {"gvLoadFromStorageObject", GV_ORDINAL_gvLoadFromStorageObject},
+    {"gvLoadDataFromStorage", GV_ORDINAL_gvLoadDataFromStorage},
+    {"gvLoadChildFromQFR", GV_ORDINAL_gvLoadChildFromQFR},
+    {"gvLoadOleObjectsFromFile", GV_ORDINAL_gvLoadOleObjectsFromFile},
+    {"gvGetQFRDataVersion", GV_ORDINAL_gvGetQFRDataVersion},
+    {"gvAttachQFRFile", GV_ORDINAL_gvAttachQFRFile},
+    {"gvSaveQFRFile", GV_ORDINAL_gvSaveQFRFile},
+    {"gvSaveQFRStorage", GV_ORDINAL_gvSaveQFRStorage},
+    {"gvSaveQFRObjects", GV_ORDINAL_gvSaveQFRObjects},
+    {"gvSaveQFROleObjects", GV_ORDINAL_gvSaveQFROleObjects},
+    {"gvSaveQFRData", GV_ORDINAL_gvSaveQFRData},
+    {"gvSaveQFRDataToStorage", GV_ORDINAL_gvSaveQFRDataToStorage},
+    {"gvCopyQFRData", GV_ORDINAL_gvCopyQFRData},
+    {"gvCopyQFRDataBetweenStorages", GV_ORDINAL_gvCopyQFRDataBetweenStorages},
+};
+
+TEST(HostLoaders, ExportedByNameAtTheirOrdinals) {
+  GvEngineModule engine;
+  ASSERT_TRUE(engine.Loaded());
+  for (const Export& e : kExports) {
+    void* byName = engine.ByName<void*>(e.name);
+    EXPECT_NE(byName, nullptr) << e.name;
+    EXPECT_EQ(engine.ByOrdinal<void*>(e.ordinal), byName) << e.name;
+    EXPECT_GE(e.ordinal, 400u);
+    EXPECT_LT(e.ordinal, 460u);
+  }
+}
+
+TEST(HostLoaders, NullArgumentsAndReportFilesAreRefused) {
+  GvEngineModule engine;
+  ASSERT_TRUE(engine.Loaded());
+  int local = 0;
+  void* storage = &local;
+  auto* notInstance = reinterpret_cast<GVInstance*>(&local);
+  const wchar_t* libraries[] = {L"C:\\no\\such.kxl"};
+
+  EXPECT_EQ(engine.ByName<GV_PFN_gvLoadLibrary>("gvLoadLibrary")(nullptr, 1, L"rep", nullptr), nullptr);
+  EXPECT_EQ(engine.ByName<GV_PFN_gvLoadLibrary>("gvLoadLibrary")(libraries, 1, L"rep", nullptr), nullptr);
+  EXPECT_EQ(engine.ByName<GV_PFN_gvLoadMemory>("gvLoadMemory")(nullptr), nullptr);
+  GV_MemoryImage empty{};
+  EXPECT_EQ(engine.ByName<GV_PFN_gvLoadMemory>("gvLoadMemory")(&empty), nullptr);
+  EXPECT_EQ(engine.ByName<GV_PFN_gvSaveLibrary>("gvSaveLibrary")(nullptr, libraries[0], L"rep"), GV_ERR_NOT_REPORT);
+  EXPECT_EQ(engine.ByName<GV_PFN_gvSaveLibrary>("gvSaveLibrary")(notInstance, libraries[0], L"rep"),
+            GV_ERR_NOT_REPORT);
+  EXPECT_EQ(engine.ByName<GV_PFN_gvListReportReferences>("gvListReportReferences")(nullptr, nullptr, libraries[0],
+                                                                                    L"rep"),
+            nullptr);
+
+  EXPECT_EQ(engine.ByName<GV_PFN_gvCreateFromQFRFile>("gvCreateFromQFRFile")(L"a.qfr", nullptr), nullptr);
+  EXPECT_EQ(engine.ByName<GV_PFN_gvLoadFromQFRStorage>("gvLoadFromQFRStorage")(storage, nullptr, 0, storage), nullptr);
+  EXPECT_EQ(engine.ByName<GV_PFN_gvLoadFromStorageObject>("gvLoadFromStorageObject")(storage, nullptr), nullptr);
+  EXPECT_EQ(engine.ByName<GV_PFN_gvLoadChildFromQFR>("gvLoadChildFromQFR")(nullptr, L"child"), nullptr);
+  EXPECT_EQ(engine.ByName<GV_PFN_gvGetQFRDataVersion>("gvGetQFRDataVersion")(L"a.qfr"), -1);
+  engine.ByName<GV_PFN_gvLoadOleObjectsFromFile>("gvLoadOleObjectsFromFile")(L"a.qfr", nullptr);
+  engine.ByName<GV_PFN_gvAttachQFRFile>("gvAttachQFRFile")(nullptr, L"a.qfr");
+
+  struct Saver {
+    const char* name;
+    int32_t withArgument, without;
+  };
+  auto loadData = engine.ByName<GV_PFN_gvLoadDataFromStorage>("gvLoadDataFromStorage");
+  auto saveFile = engine.ByName<GV_PFN_gvSaveQFRFile>("gvSaveQFRFile");
+  auto saveStorage = engine.ByName<GV_PFN_gvSaveQFRStorage>("gvSaveQFRStorage");
+  auto saveObjects = engine.ByName<GV_PFN_gvSaveQFRObjects>("gvSaveQFRObjects");
+  auto saveOle = engine.ByName<GV_PFN_gvSaveQFROleObjects>("gvSaveQFROleObjects");
+  auto saveData = engine.ByName<GV_PFN_gvSaveQFRData>("gvSaveQFRData");
+  auto saveDataStorage = engine.ByName<GV_PFN_gvSaveQFRDataToStorage>("gvSaveQFRDataToStorage");
+  auto copyData = engine.ByName<GV_PFN_gvCopyQFRData>("gvCopyQFRData");
+  auto copyStorages = engine.ByName<GV_PFN_gvCopyQFRDataBetweenStorages>("gvCopyQFRDataBetweenStorages");
+  const struct {
+    const char* name;
+    int32_t given, missing;
+  } results[] = {
+      {"gvLoadDataFromStorage", loadData(storage, nullptr, 0), loadData(nullptr, nullptr, 0)},
+      {"gvSaveQFRFile", saveFile(L"a.qfr", 0, nullptr, 0, 0), saveFile(nullptr, 0, nullptr, 0, 0)},
+      {"gvSaveQFRStorage", saveStorage(storage, 0, nullptr, 0, 0), saveStorage(nullptr, 0, nullptr, 0, 0)},
+      {"gvSaveQFRObjects", saveObjects(L"a.qfr", nullptr), saveObjects(nullptr, nullptr)},
+      {"gvSaveQFROleObjects", saveOle(L"a.qfr", nullptr), saveOle(nullptr, nullptr)},
+      {"gvSaveQFRData", saveData(L"a.qfr", nullptr), saveData(nullptr, nullptr)},
+      {"gvSaveQFRDataToStorage", saveDataStorage(storage, nullptr), saveDataStorage(nullptr, nullptr)},
+      {"gvCopyQFRData", copyData(L"a.qfr", L"b.qfr", 0, 0), copyData(L"a.qfr", nullptr, 0, 0)},
+      {"gvCopyQFRDataBetweenStorages", copyStorages(storage, storage, 0, 0), copyStorages(nullptr, storage, 0, 0)},
+  };
+  for (const auto& r : results) {
+    EXPECT_EQ(r.given, -1) << r.name;
+    EXPECT_EQ(r.missing, GV_ERR_NOT_REPORT) << r.name;
+  }
+}
+
+}  // namespace
