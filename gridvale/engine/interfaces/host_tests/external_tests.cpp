@@ -446,6 +446,29 @@ TEST_F(ExternalTable, CheckExpression) {
   EXPECT_EQ(vt_->CheckExpression(table_, instance, nullptr, 0, &valid, error, 8), 0);
 }
 
+// Filter checks: a boolean over the columns passes; anything else is refused with the
+// checker's message, cut to the buffer.
+TEST_F(ExternalTable, VerifyFilter) {
+  GVInstance* instance = Report();
+  ASSERT_NE(instance, nullptr);
+  int32_t valid = kSentinel;
+  wchar_t error[256];
+  EXPECT_EQ(vt_->VerifyFilter(table_, instance, L"n > 1 and s = 'a'", &valid, error, 256), 1);
+  EXPECT_EQ(valid, 1);
+  for (const wchar_t* bad : {L"n + 1", L"sum(n for all) > 1", L"(n > 1"}) {
+    wmemset(error, L'?', 256);
+    valid = kSentinel;
+    EXPECT_EQ(vt_->VerifyFilter(table_, instance, bad, &valid, error, 256), 1);
+    EXPECT_EQ(valid, 0) << kxsupport::Narrow(bad);
+    EXPECT_GT(wcslen(error), 0u) << kxsupport::Narrow(bad);
+    EXPECT_LT(wcslen(error), 256u);
+  }
+  wchar_t small[4];
+  EXPECT_EQ(vt_->VerifyFilter(table_, instance, L"n + 1", &valid, small, 4), 1);
+  EXPECT_EQ(wcslen(small), 3u);
+  EXPECT_EQ(vt_->VerifyFilter(table_, instance, L"n > 1", nullptr, small, 4), 0);
+}
+
 // Empty rows up to a total: the primary and the filter buffer grow, other kinds and a
 // count of 0 do nothing.
 TEST_F(ExternalTable, AppendEmptyRows) {
@@ -526,6 +549,29 @@ TEST_F(ExternalTable, EmptyLayout) {
   ASSERT_NE(filled, nullptr);
   EXPECT_EQ(vt_->IsEmptyLayout(table_, filled, &flag), 1);
   EXPECT_EQ(flag, 0);
+}
+
+// Band heights by name: the fixed bands, the detail at a row, and group bands by level
+// number ("trailer.2" is the group of level 1).
+TEST_F(ExternalTable, BandHeights) {
+  GVInstance* instance = Compile(
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\nsummary(height=7)\r\n"
+      L"footer(height=9)\r\ndetail(height=30)\r\n"
+      L"table(column=(type=char(20) name=g dbname=\"g\"))\r\n"
+      L"group(level=1 header.height=11 trailer.height=12 by=(\"g\"))\r\n"
+      L"group(level=2 header.height=13 trailer.height=14 by=(\"g\"))\r\n");
+  ASSERT_NE(instance, nullptr);
+  struct Case {
+    const wchar_t* band;
+    int32_t height;
+  };
+  for (const Case& c : {Case{L"header", 20}, Case{L"Summary", 7}, Case{L"footer", 9}, Case{L"detail", 30},
+                        Case{L"header.1", 11}, Case{L"trailer.1", 12}, Case{L"header.2", 13},
+                        Case{L"trailer.2", 14}, Case{L"trailer.3", 0}, Case{L"background", 0}}) {
+    int32_t height = kSentinel;
+    EXPECT_EQ(vt_->GetBandHeight(table_, instance, c.band, 1, &height), 1);
+    EXPECT_EQ(height, c.height) << kxsupport::Narrow(c.band);
+  }
 }
 
 // Connection text lengths: the password's is never given.

@@ -3,7 +3,11 @@
 // table's null-handle rules around them.
 #include <windows.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <cwchar>
+#include <cwctype>
 #include <string>
 
 #include "control/report_ops.h"
@@ -14,8 +18,11 @@
 #include "interfaces/window/window_entries.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
+#include "layout/units.h"
+#include "model/band_records.h"
 #include "model/instance.h"
 #include "rowdata/accept_text.h"
+#include "rowdata/table_data.h"
 
 namespace {
 
@@ -133,6 +140,39 @@ int32_t GV_STDCALL gvExtGetFunctionPrototypeList(GVExternal*, int32_t range, wch
     const std::wstring joined = Prototypes(range, bufferLength);
     joined.copy(buffer, joined.size());
     buffer[joined.size()] = 0;
+    return 1;
+  });
+}
+
+int32_t GV_STDCALL gvExtVerifyFilter(GVExternal*, GVInstance* instance, const wchar_t* text,
+                                     int32_t* outValid, wchar_t* errorBuffer,
+                                     int32_t errorLength) {
+  if (!gvExtLive(instance) || !text || !outValid) return 0;
+  return gvExtRun(instance, 1, [&] {
+    *outValid = 0;
+    const GVTableData* data = instance->rowData;
+    const int32_t columns = data ? data->ColumnCount() : 0;
+    const size_t bytes = offsetof(GVCheckContext, names) + sizeof(GVCheckName) * (columns + 1);
+    auto* context = static_cast<GVCheckContext*>(KcPoolAlloc(instance->pool, bytes, instance->subPool));
+    if (!context) return 1;
+    memset(context, 0, bytes);
+    context->pool = instance->pool;
+    context->subPool = instance->subPool;
+    context->count = columns + 1;
+    // Blob columns take no part in a filter.
+    for (int32_t i = 1; i <= columns; ++i)
+      if (!data->columns[i].IsBlob()) {
+        context->names[i].type = data->columns[i].type;
+        context->names[i].name = data->columns[i].name;
+      }
+    if (gvInfoVerifyFilter(context, text)) {
+      *outValid = 1;
+    } else if (errorBuffer && errorLength > 0) {
+      const size_t n = std::min(wcslen(context->error), static_cast<size_t>(errorLength - 1));
+      wmemcpy(errorBuffer, context->error, n);
+      errorBuffer[n] = 0;
+    }
+    KcPoolFree(instance->pool, context);
     return 1;
   });
 }
@@ -276,4 +316,36 @@ int32_t GV_STDCALL gvExtAcceptCriteriaText(GVExternal*, GVInstance* instance, in
   return Stored(out, gvExtRun(instance, GV_ERR_NOT_REPORT, [&] {
     return gvAcceptCriteriaText(instance, text, static_cast<int16_t>(column), row, 0);
   }));
+}
+
+// Band heights in report units. Bands that size themselves answer their design height
+// until the layout gives their grown height.
+int32_t GV_STDCALL gvExtGetBandHeight(GVExternal*, GVInstance* instance, const wchar_t* band,
+                                      int32_t row, int32_t* outHeight) {
+  GVGridvale* report = gvExtReport(instance);
+  if (!report) return 0;
+  if (!outHeight) return 1;
+  *outHeight = 0;
+  if (!band) return 1;
+  std::wstring name = band;
+  for (wchar_t& c : name) c = towlower(c);
+  auto designHeight = [](const GVBandRecord* record) { return record ? record->height : 0; };
+  if (name == L"header")
+    *outHeight = designHeight(instance->headerBands);
+  else if (name == L"footer")
+    *outHeight = designHeight(instance->footerBand);
+  else if (name == L"summary")
+    *outHeight = designHeight(instance->summaryBand);
+  else if (name == L"detail")
+    *outHeight = gvPixelsToUnitsY(instance, gvReportRowExtraHeight(report, row));
+  else if (name.rfind(L"header.", 0) == 0 || name.rfind(L"trailer.", 0) == 0) {
+    const bool header = name[0] == L'h';
+    const int number = _wtoi(name.c_str() + (header ? 7 : 8));
+    for (const GVGroupRecord* group = instance->groups; group; group = group->next)
+      if (group->level + 1 == number) {
+        *outHeight = header ? group->header.height : group->trailer.height;
+        break;
+      }
+  }
+  return 1;
 }

@@ -21,18 +21,6 @@ int32_t Live(GVInstance* instance) { return gvExtLive(instance) ? 1 : 0; }
 
 }  // namespace
 
-// ---- loaders ----
-
-int32_t GV_STDCALL gvExtVerifyFilter(GVExternal*, GVInstance* instance, const wchar_t* text,
-                                     int32_t* outValid, wchar_t* errorBuffer, int32_t) {
-  if (!gvExtLive(instance) || !text || !outValid) return 0;
-  *outValid = 0;
-  if (errorBuffer) errorBuffer[0] = 0;
-  return 1;
-}
-
-// ---- window entry points ----
-
 int32_t GV_STDCALL gvExtQueryModeAllowed(GVExternal*, const wchar_t*, int32_t* outFlag) {
   Put(outFlag, 0);
   return 1;
@@ -115,13 +103,6 @@ int32_t GV_STDCALL gvExtListCursorColumnWindows(GVExternal*, GVInstance* instanc
 
 int32_t GV_STDCALL gvExtListCursorColumnIds(GVExternal*, GVInstance* instance, int32_t*) {
   return Live(instance);
-}
-
-int32_t GV_STDCALL gvExtGetBandHeight(GVExternal*, GVInstance* instance, const wchar_t*, int32_t,
-                                      int32_t* outHeight) {
-  if (!gvExtReport(instance)) return 0;
-  Put(outHeight, 0);
-  return 1;
 }
 
 int32_t GV_STDCALL gvExtClearReportWordD(GVExternal*, GVInstance* instance) {

@@ -1,10 +1,11 @@
 // What lies under a client point of a report control, as the pointer entry points
 // ask for it. Painting and scrolling are not part of the engine yet, so the view is
 // taken as the layout leaves it: the header bands stacked from the top, the rows of
-// the primary buffer below them from the first row shown on, the summary after the
-// last row, the footer at the bottom of the client area. Group header and trailer
-// bands, split views and N-up columns are not told apart: their points count as the
-// detail band's.
+// the primary buffer below them from the first row shown on (each with the group
+// headers that start at it and the trailers that end after it, as the last layout
+// pass placed them), the summary after the last row, the footer at the bottom of the
+// client area. Split views and N-up columns are not told apart: their points count
+// as the detail band's.
 #pragma once
 
 #include <windows.h>
@@ -24,6 +25,9 @@ struct GVWndHit {
 // Fills the hit: 1 when an object lies under the point, 0 otherwise.
 int gvWndHitTest(GVInstance* instance, int32_t x, int32_t y, GVWndHit* hit);
 
+// 1 for a group header or trailer band of the instance.
+int gvWndIsGroupBand(const GVInstance* instance, const GVBandRecord* band);
+
 // The client y where a band's own coordinates start (for the detail band, where the
-// rows start).
+// rows start; 0 for group bands, whose place depends on the row).
 int32_t gvWndBandClientTop(GVInstance* instance, const GVBandRecord* band);

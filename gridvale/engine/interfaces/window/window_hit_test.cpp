@@ -7,6 +7,8 @@
 #include "model/geometry.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
+#include "layout/page_layout.h"
+#include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 
@@ -26,6 +28,79 @@ int32_t firstShownRow(const GVInstance* instance) {
   return instance->topRow > 0 && instance->topRow < rows ? instance->topRow : 0;
 }
 
+// A band's height in pixels as the layout takes it (an auto-sized band's measured one).
+int32_t laidOutPixels(GVInstance* instance, const GVBandRecord* band) {
+  return gvUnitsToPixelsY(instance, band->autoSize ? gvBandComputedHeight(instance, band) : band->height);
+}
+
+// Where a row's parts lie, relative to the top of the rows: the group headers that
+// start at it, its detail, the group trailers that end after it. Without a layout
+// pass over the row (or without groups) the row is its detail alone.
+struct RowSpan {
+  int32_t headerTop, detailTop, detailBottom, trailerBottom;
+  const GVGroupRowRecord* breaks;
+};
+
+RowSpan rowSpan(GVInstance* instance, int32_t row) {
+  GVTableData* data = instance->rowData;
+  RowSpan span;
+  span.detailTop = gvRowYOffset(data, row);
+  span.detailBottom = span.detailTop + gvRowHeight(data, row);
+  span.headerTop = span.detailTop;
+  span.trailerBottom = span.detailBottom;
+  const GVRowLayout* layout = gvRowOwnLayout(data, data->primary->RowAt(row));
+  span.breaks = layout ? static_cast<const GVGroupRowRecord*>(layout->groupBreak) : nullptr;
+  const GVRowLayoutExtra* extra = span.breaks ? gvRowLayoutExtra(instance, row) : nullptr;
+  if (!extra) {
+    span.breaks = nullptr;
+    return span;
+  }
+  if (span.breaks->starting && extra->headerY < span.detailTop) span.headerTop = extra->headerY;
+  if (span.breaks->ending && extra->trailerY >= span.detailBottom) {
+    int32_t height = 0;
+    for (const GVGroupNode* node = span.breaks->ending; node; node = node->next)
+      if (node->record) height += laidOutPixels(instance, &node->record->trailer);
+    span.trailerBottom = extra->trailerY + height;
+  }
+  return span;
+}
+
+// The group band of the row's span at a y relative to the top of the rows, and the
+// band's own top there; null inside the detail or outside the span.
+GVBandRecord* groupBandAt(GVInstance* instance, const RowSpan& span, int32_t y, int32_t* top) {
+  if (!span.breaks) return nullptr;
+  if (y >= span.headerTop && y < span.detailTop) {
+    int32_t at = span.headerTop;
+    for (const GVGroupNode* node = span.breaks->starting; node; node = node->next) {
+      if (!node->record) continue;
+      const int32_t height = laidOutPixels(instance, &node->record->header);
+      if (y < at + height) {
+        *top = at;
+        return &node->record->header;
+      }
+      at += height;
+    }
+    return nullptr;
+  }
+  if (y < span.detailBottom || y >= span.trailerBottom) return nullptr;
+  // The innermost trailer comes first.
+  const GVGroupNode* nodes[64];
+  int count = 0;
+  for (const GVGroupNode* node = span.breaks->ending; node && count < 64; node = node->next)
+    if (node->record) nodes[count++] = node;
+  int32_t at = span.trailerBottom;
+  for (int i = 0; i < count; ++i) at -= laidOutPixels(instance, &nodes[i]->record->trailer);
+  for (int i = count - 1; i >= 0; --i) {
+    const int32_t height = laidOutPixels(instance, &nodes[i]->record->trailer);
+    if (y < at + height) {
+      *top = at;
+      return &nodes[i]->record->trailer;
+    }
+    at += height;
+  }
+  return nullptr;
+}
+
 int32_t clientHeight(const GVInstance* instance) {
   RECT client = {};
   if (instance->window && GetClientRect(instance->window, &client)) return client.bottom;
@@ -35,23 +110,24 @@ int32_t clientHeight(const GVInstance* instance) {
 // Where the rows start, scrolled to the first row shown.
 int32_t rowsTop(GVInstance* instance) {
   const int32_t top = instance->report ? instance->report->HeaderHeight() : 0;
-  return top - gvRowYOffset(instance->rowData, firstShownRow(instance));
+  if (primaryRows(instance) <= 0) return top;
+  return top - rowSpan(instance, firstShownRow(instance)).headerTop;
 }
 
 int32_t rowsBottom(GVInstance* instance) {
   const int32_t rows = primaryRows(instance);
-  if (rows <= 0) return rowsTop(instance) + gvRowYOffset(instance->rowData, 0);
-  return rowsTop(instance) + gvRowYOffset(instance->rowData, rows - 1) +
-         gvRowHeight(instance->rowData, rows - 1);
+  if (rows <= 0) return rowsTop(instance);
+  return rowsTop(instance) + rowSpan(instance, rows - 1).trailerBottom;
 }
 
-// The topmost visible object of the band at the point, evaluated for the row.
-GVGobRecord* objectAt(GVInstance* instance, GVBandRecord* band, int32_t row, int32_t x, int32_t y) {
+// The topmost visible object of the band at the point, evaluated for the row; the
+// band's own coordinates start at the client y `top`.
+GVGobRecord* objectAt(GVInstance* instance, GVBandRecord* band, int32_t top, int32_t row, int32_t x,
+                      int32_t y) {
   GVGridvale* report = instance->report;
   if (!band || !report) return nullptr;
   const int32_t saved = instance->evalRow;
   instance->evalRow = row >= 0 ? row : 0;
-  const int32_t top = gvWndBandClientTop(instance, band);
   GVGobRecord* found = nullptr;
   for (GVGobRecord* record = band->firstGob; record; record = record->next) {
     if (!report->FindGob(record) || !gvGobIsVisible(instance, record)) continue;
@@ -67,6 +143,12 @@ GVGobRecord* objectAt(GVInstance* instance, GVBandRecord* band, int32_t row, int
 }
 
 }  // namespace
+
+int gvWndIsGroupBand(const GVInstance* instance, const GVBandRecord* band) {
+  for (const GVGroupRecord* group = instance->groups; group; group = group->next)
+    if (band == &group->header || band == &group->trailer) return 1;
+  return 0;
+}
 
 int32_t gvWndBandClientTop(GVInstance* instance, const GVBandRecord* band) {
   GVGridvale* report = instance ? instance->report : nullptr;
@@ -87,6 +169,7 @@ int gvWndHitTest(GVInstance* instance, int32_t x, int32_t y, GVWndHit* hit) {
   const int32_t first = firstShownRow(instance);
   GVBandRecord* footer = instance->footerBand;
   GVBandRecord* band = nullptr;
+  int32_t bandTop = 0;  // the client y where the band's coordinates start
   int32_t row = rows > 0 ? first : -1;
   if (footer && y >= gvWndBandClientTop(instance, footer)) {
     band = footer;
@@ -99,12 +182,17 @@ int gvWndHitTest(GVInstance* instance, int32_t x, int32_t y, GVWndHit* hit) {
   } else if (y < rowsBottom(instance)) {
     band = instance->detailBand;
     const int32_t top = rowsTop(instance);
+    bandTop = top;
     for (int32_t r = first; r < rows; ++r) {
-      const int32_t start = top + gvRowYOffset(instance->rowData, r);
-      if (y >= start && y < start + gvRowHeight(instance->rowData, r)) {
-        row = r;
-        break;
+      const RowSpan span = rowSpan(instance, r);
+      if (y < top + span.headerTop || y >= top + span.trailerBottom) continue;
+      row = r;
+      int32_t groupTop = 0;
+      if (GVBandRecord* group = groupBandAt(instance, span, y - top, &groupTop)) {
+        band = group;
+        bandTop = top + groupTop;
       }
+      break;
     }
   } else if (instance->summaryBand &&
              y < rowsBottom(instance) + bandPixels(instance, instance->summaryBand)) {
@@ -113,9 +201,12 @@ int gvWndHitTest(GVInstance* instance, int32_t x, int32_t y, GVWndHit* hit) {
   } else {
     band = instance->backgroundBand ? instance->backgroundBand : nullptr;
   }
+  if (band && band != instance->detailBand && !gvWndIsGroupBand(instance, band))
+    bandTop = gvWndBandClientTop(instance, band);
   hit->band = band;
   hit->row = row;
-  hit->object = objectAt(instance, band, row, x, y);
-  if (!hit->object && instance->foregroundBand) hit->object = objectAt(instance, instance->foregroundBand, row, x, y);
+  hit->object = objectAt(instance, band, bandTop, row, x, y);
+  if (!hit->object && instance->foregroundBand)
+    hit->object = objectAt(instance, instance->foregroundBand, 0, row, x, y);
   return hit->object ? 1 : 0;
 }

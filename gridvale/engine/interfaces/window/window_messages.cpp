@@ -1,6 +1,8 @@
 // Delivering a message to a report control as if the window had received it, and
 // checking an expression text against a report.
 #include "control/module_init.h"
+#include "expr/expr_context.h"
+#include "expr/expr_parser.h"
 #include "expr/tree_helpers.h"
 #include "interfaces/window/window_entries.h"
 #include "interfaces/window/window_guard_internal.h"
@@ -22,8 +24,12 @@ int32_t GV_STDCALL gvWndCheckExpression(HWND window, const wchar_t* text) {
   GVInstance* instance = gvWndInstance(window);
   if (!instance || !text) return GV_ERR_NOT_REPORT;
   return gvWndGuard<int32_t>(instance, GV_ERR_NOT_REPORT, [&]() -> int32_t {
-    if (!instance->exprContext) gvExprContextInit(instance);
-    GVExprNode* tree = gvExprCompile(instance, text, GV_ATTR_ANY, 0);
+    GVExprContext* context = instance->exprContext ? instance->exprContext : gvExprContextInit(instance);
+    if (!context) return GV_ERR_NOT_REPORT;
+    // A check answers with its result only: no message box.
+    context->text = text;
+    wchar_t error[GV_EXPR_ERROR_SIZE] = {};
+    GVExprNode* tree = gvExprParse(context, GV_ATTR_ANY, 0, error);
     if (!tree) return GV_ERR_EXPRESSION;
     gvExprFree(instance, tree);
     return GV_OK;

@@ -12,8 +12,10 @@
 
 #include "control/instance_api.h"
 #include "control/module_init.h"
-#include "control/report_ops.h"
 #include "expr/deps.h"
+#include "layout/layout_visitor.h"
+#include "layout/page_layout.h"
+#include "rowdata/group_breaks.h"
 #include "gobs/gob_record.h"
 #include "interfaces/window/window_entries.h"
 #include "kxcommon/kc_pool.h"
@@ -351,7 +353,7 @@ TEST(Forwarding, ALiveControlReachesItsReport) {
   Control control;
   ASSERT_TRUE(control.ok());
   HWND window = control.window;
-  EXPECT_EQ(gvWndLookupName(window, L"n"), gvLookupName(control.instance->report, L"n"));
+  EXPECT_EQ(gvWndLookupName(window, L"n"), 2);
   EXPECT_EQ(gvWndGetColumnType(window, 1), GV_COL_CHAR);
   wchar_t text[16] = {};
   int32_t length = 16;
@@ -362,6 +364,8 @@ TEST(Forwarding, ALiveControlReachesItsReport) {
   EXPECT_EQ(gvWndGetItemValue(window, 3, 2, &number, 0, 0), 0);
   EXPECT_EQ(number, 42.0);
   EXPECT_EQ(gvWndGetItemStatus(window, 3, 2, 0), 1);
+  EXPECT_EQ(gvWndFindRow(window, L"n = 42", 1, 3), 3);
+  EXPECT_EQ(gvWndGetColumnValueKind(window, 2), 2);
   EXPECT_EQ(gvWndSendMessage(window, WM_GETTEXTLENGTH, 0, 0), 6);  // "report"
   EXPECT_EQ(gvWndCheckExpression(window, L"n + 1"), 0);
   EXPECT_EQ(gvWndCheckExpression(window, L"n +"), -7);
@@ -432,6 +436,51 @@ TEST(Pointer, NumberedHeaderBands) {
   if (probe.x != 37 || probe.y != 41) GTEST_SKIP() << "the display driver keeps no pointer position";
   EXPECT_EQ(BandAt(control, 50, 5), "header\t1");
   EXPECT_EQ(BandAt(control, 50, 25), "header[2]\t1");
+}
+
+// Three group levels over the letters of g, h and k; group bands of 10 pixels.
+const wchar_t kGroupedSource[] =
+    L"release 17;\r\n"
+    L"gridvale(units=1 processing=%d)\r\n"
+    L"header(height=20)\r\ndetail(height=30)\r\nsummary(height=10)\r\nfooter(height=5)\r\n"
+    L"table(column=(type=char(20) name=g dbname=\"g\") column=(type=char(20) name=h dbname=\"h\")"
+    L" column=(type=char(20) name=k dbname=\"k\") retrieve=\"select g, h, k from t\")\r\n"
+    L"data(\"A\" \"a\" \"1\", \"A\" \"a\" \"2\", \"A\" \"b\" \"2\", \"A\" \"b\" \"2\", \"A\" \"b\" \"2\","
+    L" \"B\" \"c\" \"3\")\r\n"
+    L"group(level=1 by=(\"g\") header.height=10 trailer.height=10)\r\n"
+    L"group(level=2 by=(\"h\") header.height=10 trailer.height=10)\r\n"
+    L"group(level=3 by=(\"k\") header.height=10 trailer.height=10)\r\n";
+
+// Where a row's group bands lie after a layout pass: the client y of the row's
+// detail, and of the end of its trailers.
+TEST(Pointer, GroupBands) {
+  for (int style : {1, 9}) {
+    wchar_t source[2048];
+    swprintf(source, 2048, kGroupedSource, style);
+    Control control(source);
+    ASSERT_TRUE(control.ok());
+    ShowWindow(control.window, SW_SHOWNOACTIVATE);  // a hidden control defers its regrouping
+    gvExprDependsAddReport(control.instance);
+    gvRecalcAndRegroup(control.instance);
+    gvRunLayout(control.instance->report, nullptr, 1);
+    GVRowLayoutExtra* extra = gvRowLayoutExtra(control.instance, 4);
+    ASSERT_NE(extra, nullptr);
+    POINT probe = {};
+    SetCursorPos(37, 41);
+    GetCursorPos(&probe);
+    if (probe.x != 37 || probe.y != 41) GTEST_SKIP() << "the display driver keeps no pointer position";
+    const int32_t top = 21;  // the rows start under the header band
+    // Row 5 (index 4) ends groups k, h and g: trailer.3 (level 2), .2, .1 in that order.
+    const int32_t trailers = top + extra->trailerY;
+    EXPECT_EQ(BandAt(control, 50, trailers + 5), "trailer.3\t5") << style;
+    EXPECT_EQ(BandAt(control, 50, trailers + 15), "trailer.2\t5") << style;
+    EXPECT_EQ(BandAt(control, 50, trailers + 25), "trailer.1\t5") << style;
+    // Row 3 (index 2) starts group h "b" and k "2": their headers stand before it.
+    GVRowLayoutExtra* third = gvRowLayoutExtra(control.instance, 2);
+    const std::string header = style == 9 ? "tree.level.2\t3" : "header.2\t3";
+    EXPECT_EQ(BandAt(control, 50, top + third->headerY + 5), header) << style;
+    EXPECT_EQ(BandAt(control, 50, top + gvRowYOffset(control.instance->rowData, 2) + 5), "detail\t3");
+  }
 }
 
 TEST(HitTest, ObjectAndRowAtAPoint) {
@@ -522,10 +571,10 @@ TEST(GridvaleFunctions, RowsAndItemsOfAnInstance) {
   EXPECT_EQ(isNull, 0);
   int32_t number = -1;
   EXPECT_EQ(slots->GetColumnNumber(functions, instance, L"n", &number), S_OK);
-  EXPECT_EQ(number, gvLookupName(instance->report, L"n"));
+  EXPECT_EQ(number, 2);
   int16_t code = -9;
   EXPECT_EQ(slots->GetColumnTypeCode(functions, instance, 2, &code), S_OK);
-  EXPECT_EQ(code, static_cast<int16_t>(gvReportColumnTypeCode(instance->report, 2)));
+  EXPECT_EQ(code, 2);
 
   int32_t newRow = 0;
   EXPECT_EQ(slots->InsertRow(functions, instance, 0, 0, &newRow), S_OK);
