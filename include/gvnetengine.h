@@ -1548,7 +1548,8 @@ typedef IGridvaleFunctions*(GV_STDCALL* GV_PFN_gvGetGridvaleFunctions)(void);
  * companion NAME.bin. The .bin entry holds the whole binary object image; the .gvo entry
  * holds the image's first 12 bytes (tag and version, byte-order mark, block count), so
  * that a listing of "\.gvo$" names the reports and a loader refuses an old image before
- * it reads the body. An entry name without a period gets ".gvo" appended; the companion
+ * it reads the body; the pair loads only when both headers agree. An entry name without a
+ * period gets ".gvo" appended, one with a period is used as given; the companion
  * is the name with its extension replaced by ".bin". The libraries are searched in list
  * order; with a run-time context only a one-library list is accepted.
  *
@@ -1560,8 +1561,9 @@ typedef IGridvaleFunctions*(GV_STDCALL* GV_PFN_gvGetGridvaleFunctions)(void);
 /* The image record of gvLoadMemory: the image's first two 32-bit header words as they
  * lie in memory (the tag letters and the first version digit; the other three version
  * digits and the writer's byte-order mark), the block count, and the blocks, each a
- * 32-bit length and that many bytes, one after the other. The version must read 1700 or
- * more; count and lengths are in the writer's byte order. */
+ * 32-bit length and that many bytes, one after the other. The tag letters are not
+ * looked at; the version must read 1700 or more; count and lengths are in the writer's
+ * byte order. A count or a length that runs past readable memory refuses the record. */
 typedef struct GV_MemoryImage {
   uint32_t header1;
   uint32_t header2;

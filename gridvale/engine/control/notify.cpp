@@ -162,6 +162,16 @@ int32_t gvNotifySqlPreview(GVTableData* data) {
   return gvNotify(instance, GV_NOTIFY_SQL_PREVIEW);
 }
 
+namespace {
+
+// The row each save is at while its statement's notification is handled.
+std::unordered_map<const GVInstance*, std::pair<int32_t, int32_t>>& savePositions() {
+  thread_local std::unordered_map<const GVInstance*, std::pair<int32_t, int32_t>> positions;
+  return positions;
+}
+
+}  // namespace
+
 int32_t gvNotifySqlPreviewSave(GVInstance* instance, int32_t statementKind, int32_t buffer,
                                int32_t row) {
   if (!instance || !gvNotifyWanted(instance, 1, GV_MASKB_SQL_PREVIEW)) return 0;
@@ -170,7 +180,20 @@ int32_t gvNotifySqlPreviewSave(GVInstance* instance, int32_t statementKind, int3
   instance->eventArgs[2] = word(gvCurrentStatement(instance));
   instance->eventArgs[3] = static_cast<uint32_t>(buffer);
   instance->eventArgs[4] = static_cast<uint32_t>(row);
+  struct Position {
+    explicit Position(const GVInstance* i, int32_t b, int32_t r) : instance(i) { savePositions()[i] = {b, r}; }
+    ~Position() { savePositions().erase(instance); }
+    const GVInstance* instance;
+  } position(instance, buffer, row);
   return gvNotify(instance, GV_NOTIFY_SQL_PREVIEW);
+}
+
+int gvSavePosition(const GVInstance* instance, int32_t* buffer, int32_t* row) {
+  const auto found = savePositions().find(instance);
+  if (found == savePositions().end()) return 0;
+  if (buffer) *buffer = found->second.first;
+  if (row) *row = found->second.second;
+  return 1;
 }
 
 int32_t gvNotifyDbError(GVInstance* instance, GVTableData* data, const wchar_t* text) {

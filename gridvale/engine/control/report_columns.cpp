@@ -215,22 +215,27 @@ int32_t gvReportColumnTextLength(GVGridvale* report, int32_t column) {
   return gob ? gvOpTextLength(sourceText(gob->format)) : -4;
 }
 
-int32_t gvReportSetColumnTextAttribute(GVGridvale* report, int32_t column, const wchar_t* text) {
+namespace {
+
+// Sets an attribute of the column's object by a modify text: 0, -2 bad column, -4 no
+// named object, -5 no text or data, -7 refused.
+int32_t setObjectAttribute(GVGridvale* report, int32_t column, const wchar_t* attribute, const wchar_t* text) {
   if (!report || !report->Instance()->rowData || !text) return -5;
   const GVColumnEntry* entry = columnOf(report, column);
   if (!entry) return -2;
   const GVColumnGobRecord* gob = columnObject(entry);
   if (!gob || !gob->head.name) return -4;
-  return modify(report, std::wstring(gob->head.name) + L".format=" + quoted(text));
+  return modify(report, std::wstring(gob->head.name) + L"." + attribute + L"=" + quoted(text));
+}
+
+}  // namespace
+
+int32_t gvReportSetColumnTextAttribute(GVGridvale* report, int32_t column, const wchar_t* text) {
+  return setObjectAttribute(report, column, L"format", text);
 }
 
 int32_t gvReportSetColumnExpression(GVGridvale* report, int32_t column, const wchar_t* text) {
-  if (!report || !report->Instance()->rowData || !text) return -5;
-  const GVColumnEntry* entry = columnOf(report, column);
-  if (!entry) return -2;
-  const GVColumnGobRecord* gob = columnObject(entry);
-  if (!gob || !gob->head.name) return -4;
-  return modify(report, std::wstring(gob->head.name) + L".edit.format=" + quoted(text));
+  return setObjectAttribute(report, column, L"edit.format", text);
 }
 
 int32_t gvReportColumnStyleCode(GVGridvale* report, int32_t column) {
@@ -247,10 +252,9 @@ int32_t gvReportSetColumnStyleCode(GVGridvale* report, int32_t column, int32_t c
   if (!report || !report->Instance()->rowData) return -5;
   const GVColumnEntry* entry = columnOf(report, column);
   if (!entry) return -2;
-  const GVColumnGobRecord* gob = columnObject(entry);
-  if (!gob || !gob->head.name) return -4;
+  if (!columnObject(entry)) return -4;
   if (code < 0 || code > 6) return -5;
-  return modify(report, std::wstring(gob->head.name) + L".border=\"" + std::to_wstring(code) + L"\"");
+  return setObjectAttribute(report, column, L"border", std::to_wstring(code).c_str());
 }
 
 int32_t gvReportColumnTypeCode(GVGridvale* report, int32_t id) {

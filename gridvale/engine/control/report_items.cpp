@@ -335,21 +335,51 @@ const GVColumnGobRecord* currentGob(const GVTableData* data) {
   return record && record->kind == GV_GOB_COLUMN ? reinterpret_cast<const GVColumnGobRecord*>(record) : nullptr;
 }
 
+bool windowless(const GVInstance* instance) { return !instance->window || !IsWindow(instance->window); }
+
+// The current column: its object's, else (window-less instances only) the column made
+// current without an object; 0 when none.
+int currentColumn(const GVInstance* instance) {
+  if (const GVColumnGobRecord* gob = currentGob(instance->rowData)) return gob->columnNumber;
+  return windowless(instance) ? instance->pendingEditColumn : 0;
+}
+
 // The 0-based row of the current item, or -1 without one.
 int32_t currentItemRow(const GVInstance* instance) {
   const GVTableData* data = instance->rowData;
+  if (!data || data->currentRow < 0 || !data->primary || !currentColumn(instance)) return -1;
   const GVColumnGobRecord* gob = currentGob(data);
-  if (!gob || data->currentRow < 0 || !data->primary) return -1;
-  const int32_t row = data->currentRow + gob->rowInDetail;
+  const int32_t row = data->currentRow + (gob ? gob->rowInDetail : 0);
   return row < data->primary->rowCount ? row : -1;
 }
 
 bool nestedChild(const GVInstance* instance) { return (instance->modeFlags & GV_MODE_NESTED_CHILD) != 0; }
 
+// After an accept, taken or refused: without an editor window nothing shows the text
+// any more, so it is not pending either.
 void dropPendingText(GVInstance* instance) {
+  if (windowless(instance) || !instance->editWindow || !IsWindow(instance->editWindow))
+    instance->stateFlags &= ~GV_STATE_EDIT_CHANGED;
   if (!instance->pendingEditText) return;
   KcPoolFree(instance->pool, instance->pendingEditText);
   instance->pendingEditText = nullptr;
+}
+
+// Applies the editor's text to the current item: 1 taken (or nothing to take), 0
+// refused. A column current without an object takes its pending text as typed text.
+int acceptPending(GVInstance* instance) {
+  int accepted = 1;
+  if (!currentGob(instance->rowData) && instance->pendingEditColumn && windowless(instance)) {
+    const int32_t row = currentItemRow(instance);
+    if (row >= 0 && instance->pendingEditText)
+      accepted = gvAcceptItemText(instance, row, instance->pendingEditColumn, instance->pendingEditText) == 1;
+    // The item's acceptance made no object current; the column stays the current one.
+    if (row >= 0) instance->rowData->currentRow = row;
+  } else {
+    accepted = gvAcceptText(instance, instance->pendingEditText, 0);
+  }
+  dropPendingText(instance);
+  return accepted;
 }
 
 // The editor's text as a pool text: the editor window's, a window-less instance's
@@ -362,6 +392,7 @@ wchar_t* editText(GVInstance* instance) {
     return text;
   }
   if (instance->pendingEditText) return gvInstanceStrDup(instance, instance->pendingEditText);
+  if (!currentGob(instance->rowData)) return gvCellRawText(instance, currentItemRow(instance), currentColumn(instance));
   return gvGetCurrentItemText(instance);
 }
 
@@ -379,20 +410,17 @@ int32_t gvReportCurrentRow(GVGridvale* report) {
 int32_t gvReportCurrentColumn(GVGridvale* report) {
   GVInstance* instance = gvOpInstance(report);
   if (!instance) return -5;
-  if (nestedChild(instance)) return 0;
-  const GVColumnGobRecord* gob = currentGob(instance->rowData);
-  return gob ? gob->columnNumber : 0;
+  return nestedChild(instance) ? 0 : currentColumn(instance);
 }
 
 const wchar_t* gvReportCurrentColumnName(GVGridvale* report) {
   GVInstance* instance = gvOpInstance(report);
-  if (!instance || nestedChild(instance)) return nullptr;
+  if (!instance || nestedChild(instance) || !instance->rowData) return nullptr;
   const GVColumnGobRecord* gob = currentGob(instance->rowData);
-  if (!gob) return nullptr;
-  if (gob->head.name) return gob->head.name;
+  if (gob && gob->head.name) return gob->head.name;
+  const int column = currentColumn(instance);
   const GVTableData* data = instance->rowData;
-  return gob->columnNumber >= 1 && gob->columnNumber <= data->ColumnCount() ? data->columns[gob->columnNumber].dbName
-                                                                              : nullptr;
+  return column >= 1 && column <= data->ColumnCount() ? data->columns[column].dbName : nullptr;
 }
 
 int32_t gvReportCurrentPosition(GVGridvale* report, int32_t* row, int32_t* column) {
@@ -401,7 +429,7 @@ int32_t gvReportCurrentPosition(GVGridvale* report, int32_t* row, int32_t* colum
   const int32_t index = currentItemRow(instance);
   if (index < 0 || nestedChild(instance)) return -3;
   *row = index + 1;
-  *column = currentGob(instance->rowData)->columnNumber;
+  *column = currentColumn(instance);
   return 0;
 }
 
@@ -412,8 +440,7 @@ int32_t gvReportSetCurrentCell(GVGridvale* report, int32_t row, int32_t column) 
   GVTableData* data = instance->rowData;
   if (!data || row < 1 || row > data->RowCount(0)) return -1;
   if (column < 0 || column > data->ColumnCount()) return -2;
-  const GVColumnGobRecord* current = currentGob(data);
-  const int wanted = column ? column : (current ? current->columnNumber : 0);
+  const int wanted = column ? column : currentColumn(instance);
   // The column's object for the row's place in an N-up detail, else its first one.
   const int32_t across = instance->rowsPerDetail > 1 ? instance->rowsPerDetail : 1;
   int16_t index = -1;
@@ -424,13 +451,20 @@ int32_t gvReportSetCurrentCell(GVGridvale* report, int32_t row, int32_t column) 
     if (gob->columnNumber != wanted) continue;
     if (index < 0 || gob->rowInDetail == (row - 1) % across) index = i;
   }
-  if (column && index < 0) return -4;
+  // A window-less instance shows nothing, so any column can be its current one; a
+  // control's current column is one it shows.
+  if (column && index < 0 && !windowless(instance)) return -4;
   return gvRecover(instance, int32_t{-1}, [&] {
-    if (!gvAcceptText(instance, instance->pendingEditText, 0)) return int32_t{-1};
-    dropPendingText(instance);
+    if (!acceptPending(instance)) return int32_t{-1};
     const auto* gob = index >= 0 ? reinterpret_cast<const GVColumnGobRecord*>(data->columnGobIndex[index]) : nullptr;
     data->currentRow = row - 1 - (gob ? gob->rowInDetail : 0);
-    if (index >= 0) data->currentColumnGob = index;
+    if (index >= 0) {
+      data->currentColumnGob = index;
+      instance->pendingEditColumn = 0;
+    } else if (wanted) {
+      data->currentColumnGob = -1;
+      instance->pendingEditColumn = static_cast<int16_t>(wanted);
+    }
     if (instance->window && IsWindow(instance->window)) InvalidateRect(instance->window, nullptr, FALSE);
     return int32_t{0};
   });
@@ -469,7 +503,7 @@ int32_t gvReportSetEditText(GVGridvale* report, const wchar_t* text) {
   } else {
     wchar_t* copy = gvInstanceStrDup(instance, text ? text : L"");
     if (!copy) return -6;
-    dropPendingText(instance);
+    if (instance->pendingEditText) KcPoolFree(instance->pool, instance->pendingEditText);
     instance->pendingEditText = copy;
   }
   instance->stateFlags |= GV_STATE_EDIT_CHANGED;
@@ -487,10 +521,7 @@ HWND gvReportEditControlWindow(GVGridvale* report) {
 int32_t gvReportAcceptText(GVGridvale* report) {
   GVInstance* instance = gvOpInstance(report);
   if (!instance) return -5;
-  return gvRecover(instance, int32_t{-1}, [&] {
-    // A window-less instance's pending text goes to the item and is dropped once taken.
-    if (!gvAcceptText(instance, instance->pendingEditText, 0)) return int32_t{-1};
-    dropPendingText(instance);
-    return int32_t{1};
-  });
+  // A window-less instance's pending text goes to the item; taken or refused, it is
+  // gone then, as no editor is left to show it.
+  return gvRecover(instance, int32_t{-1}, [&] { return acceptPending(instance) ? int32_t{1} : int32_t{-1}; });
 }

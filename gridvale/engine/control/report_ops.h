@@ -114,7 +114,8 @@ int32_t gvReportShareDataOff(GVGridvale* report);
 int32_t gvReportResetUpdate(GVGridvale* report);
 // Recomputes groups and aggregates and lays out again: 1, -5.
 int32_t gvReportGroupCalc(GVGridvale* report);
-// Retrieves with an argument block of `count` arguments (null and 0: none): rows
+// Retrieves with an argument block of `count` arguments (null and 0: none; null and a
+// count other than the declared one: the retrieve reports the mismatch): rows
 // retrieved, -1 error (count not the block's), -2 a retrieve runs, -9 cancelled, -5.
 int32_t gvReportRetrieveArguments(GVGridvale* report, int32_t count, const GVRetrieveValues* arguments);
 // Saves the changes (`accept` accepts the pending edit first; `reset` clears the update
@@ -144,7 +145,9 @@ const wchar_t* gvReportCurrentColumnName(GVGridvale* report);
 // Both: 0, -3 no rows or no current item; -5 also for null pointers.
 int32_t gvReportCurrentPosition(GVGridvale* report, int32_t* row, int32_t* column);
 // Makes the row (and the column unless 0) current: 0, -1 bad row, -2 bad column, -3
-// nested child or crosstab, -4 column not shown.
+// nested child or crosstab, -4 a control's column without an object (a window-less
+// instance shows nothing and takes any column, its typed text then accepted as
+// gvAcceptItemText takes it).
 int32_t gvReportSetCurrentCell(GVGridvale* report, int32_t row, int32_t column);
 // The text of the current cell's editor (a window-less instance keeps a pending text;
 // without one, the current item's text): 0, -3 no current item, -6 no text.
@@ -152,7 +155,8 @@ int32_t gvReportGetEditText(GVGridvale* report, wchar_t* buffer, int32_t length)
 int32_t gvReportEditTextLength(GVGridvale* report);
 // Puts the text into the current cell's editor: 0, -3 no current item or crosstab.
 int32_t gvReportSetEditText(GVGridvale* report, const wchar_t* text);
-// Applies the editor's text to the current item: 1 accepted, -1 refused, -5.
+// Applies the editor's text to the current item (a window-less instance's pending text
+// is dropped either way): 1 accepted, -1 refused, -5.
 int32_t gvReportAcceptText(GVGridvale* report);
 // The editor window of the current cell when its column is editable, else null.
 HWND gvReportEditControlWindow(GVGridvale* report);

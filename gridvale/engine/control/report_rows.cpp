@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "control/change_blob_internal.h"
+#include "control/notify.h"
 #include "control/recovery.h"
 #include "control/report_ops_internal.h"
 #include "expr/eval.h"
@@ -22,7 +23,8 @@
 #include "rowdata/group_breaks.h"
 #include "rowdata/item_access.h"
 #include "rowdata/item_values.h"
-#include "rowdata/reselect_internal.h"
+#include "rowdata/reselect.h"
+#include "rowdata/retrieve_args.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/row_edit.h"
 #include "rowdata/save_changes.h"
@@ -122,15 +124,26 @@ int32_t gvReportGroupCalc(GVGridvale* report) {
 }
 
 int32_t gvReportRetrieveArguments(GVGridvale* report, int32_t count, const GVRetrieveValues* arguments) {
-  if (!report) return -5;
-  if (arguments ? count != arguments->count : count != 0) return -1;
+  GVInstance* instance = gvOpInstance(report);
+  if (!instance) return -5;
+  if (arguments && count != arguments->count) return -1;
+  if (!arguments && count > 0 && instance->rowData) {
+    // A count without values (the host could not build them): the retrieve reports
+    // the count it was given against the declared one.
+    const GVRetrieveArgList* declared = instance->rowData->retrieveArgs;
+    if (count == (declared ? declared->count : 0)) return -1;
+    GVRetrieveValues* empty = gvNewRetrieveArgs(instance, count);
+    const int32_t result = empty ? gvReportRetrieve(report, 0, empty) : -1;
+    if (empty) gvFreeRetrieveArgs(instance, empty);
+    return result;
+  }
   return gvReportRetrieve(report, 0, arguments);
 }
 
-int32_t gvReportUpdate(GVGridvale* report, int32_t accept, int32_t) {
+int32_t gvReportUpdate(GVGridvale* report, int32_t accept, int32_t reset) {
   GVInstance* instance = gvOpInstance(report);
   if (!instance) return -5;
-  return gvReportUpdate(instance, accept);
+  return gvReportUpdate(instance, accept, reset ? 0 : 1);
 }
 
 int32_t gvReportReselectRow(GVGridvale* report, int32_t row) {
@@ -480,6 +493,25 @@ int32_t gvReportSetDetailHeight(GVGridvale* report, int32_t start, int32_t end, 
   });
 }
 
-// The save does not report its progress yet: no update is seen running.
-int32_t gvReportUpdateStatusRow(GVGridvale*) { return -5; }
-int32_t gvReportUpdateStatusBuffer(GVGridvale*) { return -5; }
+namespace {
+
+// Where the save of the rows' owner stands while the host handles its statement's
+// notification; false when no save is seen running (or for a nested child).
+bool savePosition(GVGridvale* report, int32_t* buffer, int32_t* row) {
+  GVInstance* instance = gvOpInstance(report);
+  if (!instance || isNestedChild(instance)) return false;
+  GVInstance* owner = gvRowsOwner(instance);
+  return gvSavePosition(instance, buffer, row) || (owner && gvSavePosition(owner, buffer, row));
+}
+
+}  // namespace
+
+int32_t gvReportUpdateStatusRow(GVGridvale* report) {
+  int32_t row = 0;
+  return savePosition(report, nullptr, &row) ? row : -5;
+}
+
+int32_t gvReportUpdateStatusBuffer(GVGridvale* report) {
+  int32_t buffer = 0;
+  return savePosition(report, &buffer, nullptr) ? buffer : -5;
+}

@@ -45,6 +45,7 @@ int32_t bufferRows(GVGridvale* report, int kind) {
 }  // namespace
 
 int32_t gvReportRetrieve(GVGridvale* report, int mode, const GVRetrieveValues* arguments) {
+  if (!report) return -5;
   GVInstance* instance = rowsOwner(report);
   if (!instance) return -1;
   if (retrieving().count(report)) return -2;
@@ -54,10 +55,11 @@ int32_t gvReportRetrieve(GVGridvale* report, int mode, const GVRetrieveValues* a
 
 int gvReportIsRetrieving(const GVGridvale* report) { return retrieving().count(report) ? 1 : 0; }
 
-int32_t gvReportRowCount(GVGridvale* report) { return bufferRows(report, 0); }
-int32_t gvReportFilteredCount(GVGridvale* report) { return bufferRows(report, 2); }
+int32_t gvReportRowCount(GVGridvale* report) { return report ? bufferRows(report, 0) : -5; }
+int32_t gvReportFilteredCount(GVGridvale* report) { return report ? bufferRows(report, 2) : -5; }
 
 int gvReportReset(GVGridvale* report) {
+  if (!report) return -5;
   GVInstance* instance = rowsOwner(report);
   if (!instance) return 0;
   const int result = gvRecover(instance, -1, [&] { return gvReset(instance); });
@@ -66,24 +68,28 @@ int gvReportReset(GVGridvale* report) {
 }
 
 int gvReportSort(GVGridvale* report) {
+  if (!report) return -5;
   GVInstance* instance = rowsOwner(report);
   if (!instance) return 0;
   return gvRecover(instance, 0, [&] { return gvSort(instance, 1); });
 }
 
 int gvReportSetSortText(GVGridvale* report, const wchar_t* text) {
+  if (!report) return -5;
   GVInstance* instance = rowsOwner(report);
   if (!instance) return 0;
   return static_cast<int16_t>(gvRecover(instance, -1, [&] { return gvParseSortCriteria(instance, text, nullptr, 0); }));
 }
 
 int gvReportSetFilterText(GVGridvale* report, const wchar_t* text) {
+  if (!report) return -5;
   GVInstance* instance = rowsOwner(report);
   if (!instance) return 0;
   return gvRecover(instance, -1, [&] { return gvSetFilterText(instance, text); });
 }
 
 int32_t gvReportFilter(GVGridvale* report) {
+  if (!report) return -5;
   GVInstance* instance = rowsOwner(report);
   if (!instance) return 0;
   const int32_t result = gvRecover(instance, int32_t{-1}, [&] { return gvFilter(instance, 1, 1); });

@@ -1,5 +1,5 @@
 // The report object's row operations that a retrieve needs: retrieve, reset, sort,
-// filter and the row counts. Each works on the instance that holds the rows, under a
+// filter and the row counts; each gives -5 for a null report. Each works on the instance that holds the rows, under a
 // recovery frame where the work calls out to the host or the database, and leaves the
 // view up to date afterwards.
 #pragma once

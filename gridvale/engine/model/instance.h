@@ -235,6 +235,7 @@ struct GVInstance {
   uint32_t reportOwnedElsewhere;  // the report object is not deleted with the run-time side
   GVRowSlabs* rowSlabs;           // where the row records are carved from (rowdata/row_slabs.h)
   wchar_t* pendingEditText;       // a window-less instance's editor text (pool), or null
+  int16_t pendingEditColumn;      // a window-less instance's current column without an object, 0 none
 
   // --- words a host keeps in the instance through the window-handle entry points ---
   uint16_t hostSwitch;     // 0 or 1

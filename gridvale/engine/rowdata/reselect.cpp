@@ -1,5 +1,5 @@
 // The row reselect: statement, result binding, storing, and its error report.
-#include "rowdata/reselect_internal.h"
+#include "rowdata/reselect.h"
 
 #include <string.h>
 #include <wchar.h>

@@ -256,7 +256,7 @@ int gvResetUpdate(GVInstance* instance) {
   return 1;
 }
 
-int gvTableUpdate(GVInstance* instance, int noAccept) {
+int gvTableUpdate(GVInstance* instance, int noAccept, int keepFlags) {
   GVTableData* data = instance ? instance->rowData : nullptr;
   if (!data) return -1;
   const GVUpdateMethods* methods = data->updateMethods;
@@ -296,13 +296,13 @@ int gvTableUpdate(GVInstance* instance, int noAccept) {
   GVDbStatement statement{};
   GVSqlUpdater updater(instance, data);
   int result = -1;
-  if (updater.Prepare(&statement)) result = updater.SaveChanges(0);
+  if (updater.Prepare(&statement)) result = updater.SaveChanges(keepFlags);
   updater.Release();
   return result;
 }
 
-int gvReportUpdate(GVInstance* instance, int accept) {
+int gvReportUpdate(GVInstance* instance, int accept, int keepFlags) {
   GVInstance* owner = gvRowsOwner(instance);
   if (!owner || !owner->rowData) return 0;
-  return gvRecover(owner, -1, [&] { return gvTableUpdate(owner, accept ? 0 : 1); });
+  return gvRecover(owner, -1, [&] { return gvTableUpdate(owner, accept ? 0 : 1, keepFlags); });
 }

@@ -23,11 +23,13 @@ enum : int { GV_UPDATE_CANCELLED = -9, GV_UPDATE_NO_WEB_SERVICE = -17 };
 // runs the save. 0 success, -1 failure (no update capability, a refused edit, a failed
 // connection or statement; the reason is the table's last error text), -9 cancelled,
 // -17 for a table that saves through a web service (no web-service runtime is loaded).
-int gvTableUpdate(GVInstance* instance, int noAccept);
+// With `keepFlags` the rows keep their update state after success (a second save
+// writes them again).
+int gvTableUpdate(GVInstance* instance, int noAccept, int keepFlags = 0);
 
 // The report object's update: the same for the instance that holds the rows, under a
 // recovery frame (-1 when an error unwound to it).
-int gvReportUpdate(GVInstance* instance, int accept);
+int gvReportUpdate(GVInstance* instance, int accept, int keepFlags = 0);
 
 // Notification 1025 (mask B 0x2000000) with the inserted, updated and deleted counts in
 // arguments 1-3 (a nested child's parent is told).

@@ -321,6 +321,55 @@ TEST_F(ReportOps, AWindowlessEditorKeepsItsPendingText) {
   EXPECT_EQ(instance->pendingEditText, nullptr);
 }
 
+TEST_F(ReportOps, ColumnObjectAttributesAndNames) {
+  wchar_t buffer[32];
+  EXPECT_EQ(gvReportColumnStyleCode(report, kQty), 2);
+  EXPECT_EQ(gvReportSetColumnStyleCode(report, kQty, 5), 0);
+  EXPECT_EQ(gvReportColumnStyleCode(report, kQty), 5);
+  EXPECT_EQ(gvReportSetColumnTextAttribute(report, kQty, L"#,##0"), 0);
+  EXPECT_EQ(gvReportColumnTextAttribute(report, kQty, buffer, 32), 0);
+  EXPECT_STREQ(buffer, L"#,##0");
+  EXPECT_EQ(gvReportColumnTextLength(report, kQty), 5);
+  // The tab order gives the previous value back.
+  EXPECT_EQ(gvReportSetTabOrder(report, kNote, 30), 0);
+  EXPECT_EQ(gvReportSetTabOrder(report, kNote, 40), 30);
+  int32_t tab = 0;
+  EXPECT_EQ(gvReportTabOrder(report, L"NOTE", &tab), 0);
+  EXPECT_EQ(tab, 40);
+  EXPECT_EQ(gvLookupName(report, L"Qty\tignored"), kQty);
+  EXPECT_EQ(gvLookupName(report, L"nothing"), 0);
+  EXPECT_EQ(gvReportColumnTypeCode(report, kName), 1);
+  EXPECT_EQ(gvReportColumnTypeCode(report, kQty), 12);
+  // The SELECT comes back as written and is replaced through the table.
+  wchar_t* select = nullptr;
+  ASSERT_EQ(gvReportGetSQLSelect(report, &select), 0);
+  EXPECT_STREQ(select, L"select name, qty, note from t");
+  KcPoolFree(instance->pool, select);
+  EXPECT_EQ(gvReportSetSQLSelect(report, L"select name, qty, note from t where qty > 1"), 0);
+  ASSERT_EQ(gvReportGetSQLSelect(report, &select), 0);
+  EXPECT_STREQ(select, L"select name, qty, note from t where qty > 1");
+  KcPoolFree(instance->pool, select);
+}
+
+TEST(ReportEditing, AWindowlessInstanceTakesTextForAColumnWithoutObject) {
+  GVInstance* instance = Compile(
+      L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\n"
+      L"table(column=(type=long name=a dbname=\"a\") column=(type=long name=b dbname=\"b\"))\r\n"
+      L"data(1, 2)\r\n");
+  ASSERT_NE(instance, nullptr);
+  GVGridvale* report = instance->report;
+  ASSERT_EQ(gvReportSetCurrentCell(report, 1, 2), 0);
+  EXPECT_EQ(gvReportCurrentColumn(report), 2);
+  ASSERT_EQ(gvReportSetEditText(report, L"x"), 0);
+  EXPECT_EQ(gvReportAcceptText(report), -1);  // no number
+  ASSERT_EQ(gvReportSetEditText(report, L"5"), 0);
+  EXPECT_EQ(gvReportAcceptText(report), 1);
+  double number = 0;
+  EXPECT_EQ(gvGetItemValue(report, 1, 2, &number, 2, 0, 0), 0);
+  EXPECT_EQ(number, 5);
+  gvDestroyInstance(instance);
+}
+
 // --- connection texts ---------------------------------------------------------------------
 
 TEST_F(ReportOps, ConnectionTextsAndThePassword) {

@@ -404,7 +404,7 @@ int gvApplyLibraryList(GVInstance* instance, const wchar_t* const* paths, int co
     return 0;
   }
   instance->libraryList = list;
-  instance->libraryCount = static_cast<uint16_t>(count);
+  instance->libraryCount = static_cast<uint16_t>(kept);
   return 0;
 }
 

@@ -194,6 +194,10 @@ int gvInfoVerifyCompute(GVCheckContext* context, const wchar_t* text);
 // A new list (in the context's pool) of pool copies of the names the statement lists,
 // or null with the message.
 KCLIST gvInfoVerifyStmt(GVCheckContext* context, const wchar_t* text);
+// The filter check over an instance's own columns (the external table's and the filter
+// dialog's use): 1 valid; 0 with the message in `error` (at most `capacity` characters
+// with the terminator; may be null), also for an instance without a table.
+int gvInfoVerifyInstanceFilter(GVInstance* instance, const wchar_t* text, wchar_t* error, int capacity);
 
 // The 133 function prototypes with the aggregate scope filled in ("all" for -1, 0 and
 // below -3, "page" -2, "crosstab" -3, "group N" for N >= 1), appended to the list box

@@ -1,4 +1,5 @@
 // The expression checks and the function list of the expression dialog.
+#include <stddef.h>
 #include <string.h>
 
 #include <string>
@@ -9,7 +10,9 @@
 #include "expr/expr_parser.h"
 #include "interfaces/window/report_description.h"
 #include "layout/messages.h"
+#include "model/instance.h"
 #include "model/syntax_context.h"
+#include "rowdata/table_data.h"
 
 namespace {
 
@@ -179,6 +182,32 @@ KCLIST gvInfoVerifyStmt(GVCheckContext* context, const wchar_t* text) {
     return names;
   } catch (...) {
     return nullptr;
+  }
+}
+
+int gvInfoVerifyInstanceFilter(GVInstance* instance, const wchar_t* text, wchar_t* error, int capacity) {
+  if (error && capacity > 0) error[0] = 0;
+  if (!instance || !instance->pool) return 0;
+  try {
+    const int columns = instance->rowData ? instance->rowData->ColumnCount() : 0;
+    std::vector<uint8_t> bytes(offsetof(GVCheckContext, names) + sizeof(GVCheckName) * (static_cast<size_t>(columns) + 1));
+    auto* context = reinterpret_cast<GVCheckContext*>(bytes.data());
+    context->pool = instance->pool;
+    context->subPool = instance->subPool;
+    context->count = columns + 1;
+    for (int i = 1; i <= columns; ++i) {
+      const GVColumnEntry& column = instance->rowData->columns[i];
+      context->names[i].type = column.type;
+      context->names[i].name = column.name;
+    }
+    const int valid = gvInfoVerifyFilter(context, text);
+    if (!valid && error && capacity > 0) {
+      wcsncpy(error, context->error, static_cast<size_t>(capacity) - 1);
+      error[capacity - 1] = 0;
+    }
+    return valid;
+  } catch (...) {
+    return 0;
   }
 }
 

@@ -9,7 +9,7 @@
 #include "layout/layout_visitor.h"
 #include "rowdata/filter_sort.h"
 #include "rowdata/group_breaks.h"
-#include "rowdata/reselect_internal.h"
+#include "rowdata/reselect.h"
 
 namespace {
 

@@ -212,6 +212,37 @@ TEST_F(LoaderTest, SaveWritesTheTwoEntriesAndLoadsBack) {
   EXPECT_EQ(gvSaveLibrary(live_, (folder_ + L"\\none.kxl").c_str(), L"x"), 0);
 }
 
+// The source-control module is taken from the engine's own folder only: one that the
+// search path would find elsewhere is not loaded.
+TEST_F(LoaderTest, SourceControlModuleOnlyFromTheEnginesFolder) {
+  std::wstring probe = kxsupport::FromUtf8(KX_SRCCTL_PROBE_DIR).value();
+  for (wchar_t& c : probe)
+    if (c == L'/') c = L'\\';
+  ASSERT_NE(GetFileAttributesW((probe + L"\\kxsrcctl.dll").c_str()), INVALID_FILE_ATTRIBUTES);
+  // A bare-name load would find the module through the DLL directory and the path.
+  ASSERT_TRUE(SetDllDirectoryW(probe.c_str()));
+  wchar_t path[32768] = {};
+  GetEnvironmentVariableW(L"PATH", path, 32768);
+  const std::wstring savedPath = path;
+  SetEnvironmentVariableW(L"PATH", (probe + L";" + savedPath).c_str());
+  EXPECT_EQ(gvSaveLibrary(live_, first_.c_str(), L"probed"), 1);
+  SetEnvironmentVariableW(L"PATH", savedPath.c_str());
+  SetDllDirectoryW(nullptr);
+  const std::wstring marker = first_ + L".probed.exported";
+  EXPECT_EQ(GetFileAttributesW(marker.c_str()), INVALID_FILE_ATTRIBUTES) << "the module outside was loaded";
+  DeleteFileW(marker.c_str());
+  // The module itself answers when it is called: the marker above would have shown it.
+  HMODULE module = LoadLibraryW((probe + L"\\kxsrcctl.dll").c_str());
+  ASSERT_NE(module, nullptr);
+  using Export = int32_t(WINAPI*)(const wchar_t*, const wchar_t*, BOOL);
+  auto exportFile = reinterpret_cast<Export>(reinterpret_cast<void*>(GetProcAddress(module, "ExportObjectFile@12")));
+  ASSERT_NE(exportFile, nullptr);
+  EXPECT_EQ(exportFile(first_.c_str(), L"probed", TRUE), 1);
+  EXPECT_NE(GetFileAttributesW(marker.c_str()), INVALID_FILE_ATTRIBUTES);
+  DeleteFileW(marker.c_str());
+  FreeLibrary(module);
+}
+
 // A save through the syntax (the composite style's path) writes the recompiled report
 // with the live stored rows lent to it, and leaves the live instance as it was.
 TEST_F(LoaderTest, SaveThroughTheSyntaxLeavesTheLiveInstance) {

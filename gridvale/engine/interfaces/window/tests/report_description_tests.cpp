@@ -209,6 +209,20 @@ TEST(ExpressionChecks, ComputeAndStatement) {
   EXPECT_FALSE(context.Error().empty());
 }
 
+TEST(ExpressionChecks, FilterOverAnInstancesColumns) {
+  Compiled report(kGroups);
+  ASSERT_NE(report.instance, nullptr);
+  wchar_t error[64] = {};
+  EXPECT_EQ(gvInfoVerifyInstanceFilter(report.instance, L"pay > 5 and team = 'x'", error, 64), 1);
+  EXPECT_STREQ(error, L"");
+  EXPECT_EQ(gvInfoVerifyInstanceFilter(report.instance, L"pay + 1", error, 64), 0);
+  EXPECT_STREQ(error, L"Expression does not evaluate to true/false.");
+  wchar_t small[8] = {};
+  EXPECT_EQ(gvInfoVerifyInstanceFilter(report.instance, L"sum(pay for all) > 1", small, 8), 0);
+  EXPECT_STREQ(small, L"Express");
+  EXPECT_EQ(gvInfoVerifyInstanceFilter(nullptr, L"1 = 1", error, 64), 0);
+}
+
 // --- the function list ------------------------------------------------------------------------
 
 std::vector<std::wstring> Listed(int32_t scope, int32_t* count) {
