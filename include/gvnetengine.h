@@ -1686,17 +1686,6 @@ typedef GVInstance*(GV_STDCALL* GV_PFN_gvLoadObjectImage)(const void* bytes, int
 typedef int32_t(GV_STDCALL* GV_PFN_gvGetItemErrorText)(GVInstance* instance, wchar_t* buffer,
                                                        int32_t capacity);
 
-/* `text` for the item at `row` (from 1, primary buffer) and `column` as if it had been
- * typed into that cell, whether or not the column has a control: the item becomes current
- * and the text goes through the checks and notifications of an edit (the text "null!"
- * stands for null). 1 accepted (or unchanged), 0 refused (gvGetItemErrorText then gives
- * the message), -1 a bad row or column, -5 a bad handle or a null text. The current-cell
- * slots cannot do this: they refuse a column without a control, and a refused text keeps
- * its cell current. */
-#define GV_ORDINAL_gvAcceptItemText 466
-typedef int32_t(GV_STDCALL* GV_PFN_gvAcceptItemText)(GVInstance* instance, int32_t row, int32_t column,
-                                                     const wchar_t* text);
-
 
 #ifdef __cplusplus
 }

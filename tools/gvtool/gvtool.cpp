@@ -133,8 +133,7 @@ class Engine {
         (saveImage = module_.ByName<GV_PFN_gvSaveObjectImage>("gvSaveObjectImage")) &&
         (freeImage = module_.ByName<GV_PFN_gvFreeObjectImage>("gvFreeObjectImage")) &&
         (loadImage = module_.ByName<GV_PFN_gvLoadObjectImage>("gvLoadObjectImage")) &&
-        (itemErrorText = module_.ByName<GV_PFN_gvGetItemErrorText>("gvGetItemErrorText")) &&
-        (acceptItemText = module_.ByName<GV_PFN_gvAcceptItemText>("gvAcceptItemText"));
+        (itemErrorText = module_.ByName<GV_PFN_gvGetItemErrorText>("gvGetItemErrorText"));
     if (!found) return Fail(module_.Error());
     ext = external();
     sem = semantic();
@@ -158,7 +157,6 @@ class Engine {
   GV_PFN_gvFreeObjectImage freeImage = nullptr;
   GV_PFN_gvLoadObjectImage loadImage = nullptr;
   GV_PFN_gvGetItemErrorText itemErrorText = nullptr;
-  GV_PFN_gvAcceptItemText acceptItemText = nullptr;
   Kxcommon kc;
 
  private:
@@ -574,13 +572,21 @@ int32_t Session::SetItem(int32_t row, int32_t column, const std::wstring& text) 
   return result;
 }
 
-// The text as if typed into the cell: the result, and the message of a refusal. (The
-// current-cell slots would refuse a column without a control.)
+// The text goes into the cell's editor and is accepted from there, as typing does: the
+// result, and the message of a refusal.
 void Session::Accept(const Operation& op) {
   const int32_t column = ColumnOf(op.second);
-  const int32_t result = column ? g_engine->acceptItemText(instance_, RowOf(op.argument), column, op.third.c_str()) : -1;
-  if (result != 0) {
-    Print(Number(result));
+  int32_t result = -1;
+  if (column) SEM(SetRow, instance_, RowOf(op.argument), &result);
+  if (column && result >= 0) SEM(SetColumn, instance_, column, &result);
+  if (!column || result < 0) {
+    Print(L"-1");
+    return;
+  }
+  SEM(SetText, instance_, op.third.c_str(), &result);
+  SEM(AcceptText, instance_, &result);
+  if (result == 1) {
+    Print(L"1");
     return;
   }
   std::wstring line = L"0";

@@ -1,6 +1,5 @@
 // Host entry points that no table slot gives: the notification callback and its
-// answer, the binary object image of an instance, the last item error text, and a
-// text accepted into any cell.
+// answer, the binary object image of an instance, and the last item error text.
 //
 // Each checks its handle first and lets no exception out. The image blocks handed to
 // hosts come from the global allocator, not the instance's pool, so that a host may
@@ -124,13 +123,6 @@ int32_t GV_STDCALL gvGetItemErrorText(GVInstance* instance, wchar_t* buffer, int
   return length <= INT32_MAX ? static_cast<int32_t>(length) : INT32_MAX;
 }
 
-int32_t GV_STDCALL gvHostAcceptItemText(GVInstance* instance, int32_t row, int32_t column, const wchar_t* text) {
-  if (!text || !gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
-  if (row < 1) return GV_ERR_ROW;
-  return gvRecover(instance, int32_t{GV_ERR_ROW},
-                   [&] { return static_cast<int32_t>(gvAcceptItemText(instance, row - 1, column, text)); });
-}
-
 }  // extern "C"
 
 static_assert(std::is_same_v<GVHostNotifyCallback, GV_HostNotifyCallback>,
@@ -141,4 +133,3 @@ static_assert(std::is_same_v<decltype(&gvSaveObjectImage), GV_PFN_gvSaveObjectIm
 static_assert(std::is_same_v<decltype(&gvFreeObjectImage), GV_PFN_gvFreeObjectImage>);
 static_assert(std::is_same_v<decltype(&gvLoadObjectImage), GV_PFN_gvLoadObjectImage>);
 static_assert(std::is_same_v<decltype(&gvGetItemErrorText), GV_PFN_gvGetItemErrorText>);
-static_assert(std::is_same_v<decltype(&gvHostAcceptItemText), GV_PFN_gvAcceptItemText>);
