@@ -507,7 +507,7 @@ void Session::Retrieve() {
   }
   arguments_.clear();
   int32_t result = -1;
-  SEM(Retrieve, instance_, arguments ? count : 0, arguments, &result);
+  SEM(Retrieve, instance_, count, arguments, &result);  // a count without values: the engine says why
   if (arguments) EXT(FreeRetrieveArgs, instance_, arguments);
   Print(Number(result));
   if (result < 0)
@@ -572,7 +572,8 @@ int32_t Session::SetItem(int32_t row, int32_t column, const std::wstring& text) 
   return result;
 }
 
-// The text goes into the cell's editor and is accepted from there, as typing does.
+// The text goes into the cell's editor and is accepted from there, as typing does: the
+// result, and the message of a refusal.
 void Session::Accept(const Operation& op) {
   const int32_t column = ColumnOf(op.second);
   int32_t result = -1;

@@ -587,7 +587,7 @@ TEST(Gvtool, SavesListsAndLoadsLibraryEntries) {
                 .out,
             "1\n1\nfirst\tsecond\n");
   const std::vector<std::string> details = Lines(RunTool({L"-", L"--entry-details", library}, kReport).out);
-  ASSERT_EQ(details.size(), 3u) << "two lines and the operation's line feed";
+  ASSERT_EQ(details.size(), 2u);
   EXPECT_EQ(details[0].rfind("first\t", 0), 0u) << details[0];
   EXPECT_EQ(details[0].size(), std::string("first\t01/02/2026 10:11:12\t").size()) << details[0];
   EXPECT_EQ(details[1].rfind("second\t", 0), 0u) << details[1];
@@ -638,14 +638,14 @@ TEST(Gvtool, LooksUpDescribesAndChecks) {
             "1\n1\n");
   const std::vector<std::string> refused =
       Lines(RunTool({L"-", L"--verify-filter", L"id >", L"--check-expr", L"0", L"id + 1"}, kReport).out);
-  ASSERT_EQ(refused.size(), 3u);
+  ASSERT_EQ(refused.size(), 2u);
   EXPECT_EQ(refused[0].rfind("0\t", 0), 0u) << refused[0];
   EXPECT_GT(refused[0].size(), 2u) << "the message";
   EXPECT_EQ(refused[1].rfind("0\t", 0), 0u) << refused[1];
   EXPECT_GT(refused[1].size(), 2u) << "the message";
 
   const std::vector<std::string> prototypes = Lines(RunTool({L"-", L"--prototypes", L"0"}, kReport).out);
-  ASSERT_EQ(prototypes.size(), 3u);
+  ASSERT_EQ(prototypes.size(), 2u);
   EXPECT_EQ(prototypes[0], std::to_string(kxsupport::FromUtf8(prototypes[1]).value().size()));
   EXPECT_NE(prototypes[1].find('\t'), std::string::npos) << "prototypes joined by tabs";
 }
@@ -657,7 +657,7 @@ TEST(Gvtool, ConnectsThroughTheTransactionTable) {
   EXPECT_EQ(RunTool({L"-", L"--connect", L"ODBC", db.Connect()}, kReport).out, "0\n");
   const std::vector<std::string> failed =
       Lines(RunTool({L"-", L"--connect", L"ODBC", L"DRIVER={No Such Driver}"}, kReport).out);
-  ASSERT_GE(failed.size(), 3u);
+  ASSERT_GE(failed.size(), 2u);
   EXPECT_NE(failed[0], "0");
   EXPECT_FALSE(failed[1].empty()) << "the message";
 }

@@ -52,6 +52,17 @@ class HostEntries : public ::testing::Test {
     }
     return instance;
   }
+  // A text typed into a cell through the current-cell slots: the accept slot's result,
+  // or what made the cell not current.
+  int32_t Accept(GVInstance* instance, int32_t row, int32_t column, const wchar_t* text) {
+    int32_t out = 0;
+    sem_->lpVtbl->SetRow(sem_, instance, row, &out);
+    if (out >= 0) sem_->lpVtbl->SetColumn(sem_, instance, column, &out);
+    if (out < 0) return out;
+    sem_->lpVtbl->SetText(sem_, instance, text, &out);
+    sem_->lpVtbl->AcceptText(sem_, instance, &out);
+    return out;
+  }
   std::wstring Describe(GVInstance* instance, const wchar_t* request) {
     wchar_t* answer = nullptr;
     sem_->lpVtbl->Describe(sem_, instance, request, &answer);
@@ -156,20 +167,14 @@ TEST_F(HostEntries, TheCallbackHearsAndItsAnswerCounts) {
   ASSERT_NE(instance, nullptr);
   Heard heard{setAnswer_, instance, 1, {}};
   ASSERT_EQ(setCallback_(instance, &Listen, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&heard))), 1);
-  int32_t out = 0;
-  sem_->lpVtbl->SetRow(sem_, instance, 1, &out);
-  sem_->lpVtbl->SetColumn(sem_, instance, 1, &out);
-  sem_->lpVtbl->SetText(sem_, instance, L"xy", &out);
-  sem_->lpVtbl->AcceptText(sem_, instance, &out);
-  EXPECT_NE(out, 1) << "the host's answer 1 refuses the text";
+  EXPECT_NE(Accept(instance, 1, 1, L"xy"), 1) << "the host's answer 1 refuses the text";
   ASSERT_FALSE(heard.codes.empty());
   EXPECT_EQ(heard.codes.front(), 256);
   EXPECT_EQ(Describe(instance, L"evaluate(\"s\", 1)"), L"abc");
 
   // A refused required value leaves its message; the length is the whole text's.
   heard.reply = 0;
-  sem_->lpVtbl->SetText(sem_, instance, L"", &out);
-  sem_->lpVtbl->AcceptText(sem_, instance, &out);
+  EXPECT_NE(Accept(instance, 1, 1, L"null!"), 1);
   const int32_t length = itemError_(instance, nullptr, 0);
   ASSERT_GT(length, 4);
   std::vector<wchar_t> message(static_cast<size_t>(length) + 1, L'x');
@@ -182,11 +187,11 @@ TEST_F(HostEntries, TheCallbackHearsAndItsAnswerCounts) {
   // Removed, the callback hears nothing more; an accepted text clears the message.
   heard.codes.clear();
   ASSERT_EQ(setCallback_(instance, nullptr, 0), 1);
-  sem_->lpVtbl->SetText(sem_, instance, L"ok", &out);
-  sem_->lpVtbl->AcceptText(sem_, instance, &out);
+  EXPECT_EQ(Accept(instance, 1, 1, L"ok"), 1);
   EXPECT_TRUE(heard.codes.empty());
   EXPECT_EQ(itemError_(instance, cut, 5), 0);
   EXPECT_EQ(cut[0], L'\0');
+  EXPECT_EQ(Describe(instance, L"evaluate(\"s\", 1)"), L"ok");
 }
 
 }  // namespace

@@ -292,6 +292,25 @@ TEST_F(SemanticTable, EverySlotKeepsItsRuleForANullHandle) {
   }
 }
 
+TEST_F(SemanticTable, ADestroyedInstanceIsANullHandle) {
+  GVInstance* report = Open();
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(Rows(report), 3) << "asked once while it lives";
+  instances_.clear();
+  ASSERT_EQ(ext_->lpVtbl->DestroyInstance(ext_, report), 1);
+  int32_t count = kSentinel;
+  EXPECT_EQ(S()->RowCount(sem_, report, &count), 0);
+  EXPECT_EQ(count, GV_ERR_NO_INSTANCE);
+  // Another instance between the calls changes nothing for the destroyed one.
+  GVInstance* other = Open();
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(Rows(other), 3);
+  if (other != report) {
+    EXPECT_EQ(S()->RowCount(sem_, report, &count), 0);
+    EXPECT_EQ(count, GV_ERR_NO_INSTANCE);
+  }
+}
+
 TEST_F(SemanticTable, TheTableCoversEverySlot) {
   // 0 and 197 free the object, 3 makes an instance and 15 and 16 read the mouse
   // pointer: they have tests of their own.
@@ -327,8 +346,7 @@ TEST_F(SemanticTable, PointerTextsNeedAWindow) {
   EXPECT_EQ(S()->GetObjectAtPointer(sem_, GetDesktopWindow(), text), 1);
 }
 
-// --- the object
-// ---------------------------------------------------------------------------------------
+// --- the object ----------------------------------------------------------------------------------
 
 TEST_F(SemanticTable, EachFactoryCallGivesAnObjectOfItsOwn) {
   auto create = Export<GV_PFN_CreateSemanticFunctions>(engine_, GV_ORDINAL_CreateSemanticFunctions);
@@ -351,8 +369,7 @@ TEST_F(SemanticTable, CreateGivesNullForSourceThatDoesNotCompile) {
   EXPECT_EQ(instance, nullptr);
 }
 
-// --- slots whose operation comes later
-// ------------------------------------------------------------
+// --- slots whose operation comes later -----------------------------------------------------------
 
 TEST_F(SemanticTable, LaterOperationsAnswerForALiveInstance) {
   GVInstance* report = Open();
@@ -588,6 +605,75 @@ TEST_F(SemanticTable, ThePasswordHasNoGetter) {
   EXPECT_EQ(S()->GetTransText3(sem_, report, buffer, 64, &result), 1);
   EXPECT_EQ(result, GV_ERR_NOT_BUILT);
   EXPECT_EQ(buffer[0], L'\0');
+}
+
+// A host's own window that holds an instance in window word 0, as a control window does.
+class HoldingWindow {
+ public:
+  explicit HoldingWindow(GVInstance* instance) {
+    WNDCLASSW type{};
+    type.lpfnWndProc = DefWindowProcW;
+    type.cbWndExtra = sizeof(void*);
+    type.hInstance = GetModuleHandleW(nullptr);
+    type.lpszClassName = L"kx_semantic_holder";
+    RegisterClassW(&type);
+    window_ = CreateWindowW(L"kx_semantic_holder", L"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr,
+                            type.hInstance, nullptr);
+    if (window_) SetWindowLongPtrW(window_, 0, reinterpret_cast<LONG_PTR>(instance));
+  }
+  ~HoldingWindow() {
+    if (window_) DestroyWindow(window_);
+  }
+  HWND get() const { return window_; }
+
+ private:
+  HWND window_ = nullptr;
+};
+
+TEST_F(SemanticTable, WindowFormsReachTheWindowsInstance) {
+  GVInstance* report = Open();
+  ASSERT_NE(report, nullptr);
+  HoldingWindow window(report);
+  ASSERT_NE(window.get(), nullptr);
+  wchar_t* answer = nullptr;
+  EXPECT_EQ(S()->DescribeByWindow(sem_, window.get(), L"gridvale.column.count", &answer), 1);
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(std::wstring(answer), L"4");
+  wchar_t* error = reinterpret_cast<wchar_t*>(&error);
+  EXPECT_EQ(S()->ModifyByWindow(sem_, window.get(), L"gridvale.color=7", &error), 1);
+  EXPECT_EQ(error, nullptr);
+  int32_t result = kSentinel;
+  EXPECT_EQ(S()->GetNextModifiedByWindow(sem_, window.get(), 0, 0, &result), 1);
+  EXPECT_EQ(result, 0);
+  double value = 0;
+  EXPECT_EQ(S()->GetItemDateByWindow(sem_, window.get(), 1, 2, &value, 0, 0, &result), 1);
+  EXPECT_EQ(result, -4) << "a number column has no date";
+  EXPECT_EQ(S()->RowsDiscardByWindow(sem_, window.get(), 3, 3, 0, &result), 1);
+  EXPECT_EQ(Rows(report), 2);
+  EXPECT_EQ(S()->ResetByWindow(sem_, window.get(), &result), 1);
+  EXPECT_EQ(Rows(report), 0);
+  // The window goes, the instance stays; a window holding no instance is a null handle.
+  SetWindowLongPtrW(window.get(), 0, 0);
+  result = kSentinel;
+  EXPECT_EQ(S()->ResetByWindow(sem_, window.get(), &result), 0);
+  EXPECT_EQ(result, GV_ERR_NO_INSTANCE);
+}
+
+TEST_F(SemanticTable, ARichTextReportWithoutWindowKeepsItsResults) {
+  const std::wstring source = std::wstring(L"release 17;\r\ngridvale(processing=7)\r\n") +
+                              (wcsstr(kReport, L"table(") ? wcsstr(kReport, L"table(") : L"");
+  GVInstance* report = Open(source.c_str());
+  ASSERT_NE(report, nullptr);
+  int32_t result = kSentinel;
+  // Routed to a control window that is not there: the result stays, except for those
+  // that say they failed.
+  EXPECT_EQ(S()->GetColumn(sem_, report, &result), 1);
+  EXPECT_EQ(result, static_cast<int32_t>(kSentinel));
+  EXPECT_EQ(S()->Retrieve(sem_, report, 0, nullptr, &result), 1);
+  EXPECT_EQ(result, -1);
+  // The row count is asked of the report itself.
+  EXPECT_EQ(S()->RowCount(sem_, report, &result), 1);
+  EXPECT_EQ(result, 3);
 }
 
 // --- SQLite through ODBC -------------------------------------------------------------------------

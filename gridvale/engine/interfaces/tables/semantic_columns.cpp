@@ -51,8 +51,7 @@ bool SameName(const wchar_t* a, const wchar_t* b) { return a && b && _wcsicmp(a,
 
 }  // namespace
 
-// --- value lists, rules, attributes
-// ---------------------------------------------------------------
+// --- value lists, rules, attributes --------------------------------------------------------------
 
 int32_t GV_STDCALL SemClearValues(Self*, GVInstance* instance, int32_t column, int32_t* out) {
   return Call(instance, out,
@@ -144,8 +143,7 @@ int32_t GV_STDCALL SemSetPosition(Self*, GVInstance* instance, const wchar_t* ob
   });
 }
 
-// --- descriptions
-// -----------------------------------------------------------------------------------
+// --- descriptions --------------------------------------------------------------------------------
 
 // An object by name ("kind<TAB>name", a column "1<TAB>name<TAB>number less one"), else a
 // column of that name without an object. At most GV_OBJECT_DESCRIPTION_CHARS characters.

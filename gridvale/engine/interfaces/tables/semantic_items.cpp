@@ -182,8 +182,7 @@ int32_t GV_STDCALL SemSetItemStatus(Self*, GVInstance* instance, int32_t row, in
   });
 }
 
-// --- the current cell and its editor
-// ---------------------------------------------------------------
+// --- the current cell and its editor -------------------------------------------------------------
 
 int32_t GV_STDCALL SemAcceptText(Self*, GVInstance* instance, int32_t* out) {
   return CallRouted(instance, out, {kMsgAcceptText, 0, 0},

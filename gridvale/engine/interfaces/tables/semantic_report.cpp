@@ -160,41 +160,23 @@ int32_t GV_STDCALL SemGetExportMessage(Self*, GVInstance* instance, wchar_t** te
       instance, [&](GVGridvale* report) { StorePointer(text, gvReportExportMessageText(report)); });
 }
 
-// --- the connection and the transaction
-// ------------------------------------------------------------
+// --- the connection and the transaction ----------------------------------------------------------
 
-int32_t GV_STDCALL SemGetTransText1(Self*, GVInstance* instance, wchar_t* buffer, int32_t length,
-                                    int32_t* out) {
-  return ConnectText(instance, GV_CONNECT_INTERFACE, buffer, length, out);
-}
-int32_t GV_STDCALL SemGetTransText2(Self*, GVInstance* instance, wchar_t* buffer, int32_t length,
-                                    int32_t* out) {
-  return ConnectText(instance, GV_CONNECT_LOGIN, buffer, length, out);
-}
-int32_t GV_STDCALL SemGetTransText3(Self*, GVInstance* instance, wchar_t* buffer, int32_t length,
-                                    int32_t* out) {
-  return ConnectText(instance, GV_CONNECT_PASSWORD, buffer, length, out);
-}
-int32_t GV_STDCALL SemGetTransText4(Self*, GVInstance* instance, wchar_t* buffer, int32_t length,
-                                    int32_t* out) {
-  return ConnectText(instance, GV_CONNECT_SERVER, buffer, length, out);
-}
-int32_t GV_STDCALL SemGetTransText5(Self*, GVInstance* instance, wchar_t* buffer, int32_t length,
-                                    int32_t* out) {
-  return ConnectText(instance, GV_CONNECT_TEXT1, buffer, length, out);
-}
-int32_t GV_STDCALL SemGetTransText6(Self*, GVInstance* instance, wchar_t* buffer, int32_t length,
-                                    int32_t* out) {
-  return ConnectText(instance, GV_CONNECT_TEXT2, buffer, length, out);
-}
-int32_t GV_STDCALL SemGetTransText7(Self*, GVInstance* instance, wchar_t* buffer, int32_t length,
-                                    int32_t* out) {
-  return ConnectText(instance, GV_CONNECT_TEXT3, buffer, length, out);
-}
-int32_t GV_STDCALL SemGetTransText8(Self*, GVInstance* instance, wchar_t* buffer, int32_t length,
-                                    int32_t* out) {
-  return ConnectText(instance, GV_CONNECT_PARAMETERS, buffer, length, out);
-}
+// The eight connection-text getters differ only in the text they copy.
+#define GV_CONNECT_TEXT_SLOT(number, which)                                                \
+  int32_t GV_STDCALL SemGetTransText##number(Self*, GVInstance* instance, wchar_t* buffer, \
+                                             int32_t length, int32_t* out) {               \
+    return ConnectText(instance, which, buffer, length, out);                              \
+  }
+GV_CONNECT_TEXT_SLOT(1, GV_CONNECT_INTERFACE)
+GV_CONNECT_TEXT_SLOT(2, GV_CONNECT_LOGIN)
+GV_CONNECT_TEXT_SLOT(3, GV_CONNECT_PASSWORD)
+GV_CONNECT_TEXT_SLOT(4, GV_CONNECT_SERVER)
+GV_CONNECT_TEXT_SLOT(5, GV_CONNECT_TEXT1)
+GV_CONNECT_TEXT_SLOT(6, GV_CONNECT_TEXT2)
+GV_CONNECT_TEXT_SLOT(7, GV_CONNECT_TEXT3)
+GV_CONNECT_TEXT_SLOT(8, GV_CONNECT_PARAMETERS)
+#undef GV_CONNECT_TEXT_SLOT
 
 int32_t GV_STDCALL SemSetTransTextsEx(Self*, GVInstance* instance, const wchar_t* t1,
                                       const wchar_t* t2, const wchar_t* t3, const wchar_t* t4,
@@ -246,8 +228,7 @@ int32_t GV_STDCALL SemTransactionNotify(Self*, GVInstance* instance, int32_t cod
   });
 }
 
-// --- the SELECT and the statement about to run
-// -----------------------------------------------------
+// --- the SELECT and the statement about to run ---------------------------------------------------
 
 int32_t GV_STDCALL SemGetSQLSelect(Self*, GVInstance* instance, wchar_t** text, int32_t* out) {
   return CallRouted(instance, out, {kMsgGetSelect, 0, Pointer(text)},
@@ -272,8 +253,7 @@ int32_t GV_STDCALL SemSetSQLPreview(Self*, GVInstance* instance, const wchar_t* 
               [&](GVGridvale* report) { return gvReportSetSQLPreviewText(report, sql); });
 }
 
-// --- operations whose engine side is not there yet
-// -------------------------------------------------
+// --- operations whose engine side is not there yet -----------------------------------------------
 
 // The page size is the PDF exporter's: the sizes stay 0 and the status, -5, is returned.
 int32_t GV_STDCALL SemGetPDFPageSize(Self*, GVInstance* instance, int32_t, int32_t, int32_t* width,

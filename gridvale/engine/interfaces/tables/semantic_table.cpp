@@ -10,12 +10,6 @@
 
 namespace gvsem {
 
-GVGridvale* ReportOf(GVInstance* instance) {
-  GVGridvale* report = nullptr;
-  if (!gvGetGridvaleObject(instance, &report)) return nullptr;
-  return report;
-}
-
 GVInstance* InstanceOfWindow(HWND window) {
   if (!window || !IsWindow(window)) return nullptr;
   return reinterpret_cast<GVInstance*>(GetWindowLongPtrW(window, 0));

@@ -13,6 +13,8 @@
 #include "gvnetengine.h"
 
 class GVGridvale;
+struct GVInstance;
+int gvGetGridvaleObject(GVInstance* instance, GVGridvale** report);
 
 // The slots in table order.
 // clang-format off
@@ -80,8 +82,12 @@ inline void StorePointer(T** out, T* value) {
 }
 
 // The report object of a live instance; null for a null handle, for a pointer that is
-// no live instance and for an instance without a report object.
-GVGridvale* ReportOf(GVInstance* instance);
+// no live instance and for an instance without a report object. Every slot asks first,
+// so it is inline.
+inline GVGridvale* ReportOf(GVInstance* instance) {
+  GVGridvale* report = nullptr;
+  return gvGetGridvaleObject(instance, &report) ? report : nullptr;
+}
 // The instance in window word 0 of a control window, or null.
 GVInstance* InstanceOfWindow(HWND window);
 bool IsRichText(const GVInstance* instance);

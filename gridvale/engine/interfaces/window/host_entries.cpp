@@ -90,10 +90,12 @@ void* GV_STDCALL gvSaveObjectImage(GVInstance* instance, int32_t* length) {
 
 int32_t GV_STDCALL gvFreeObjectImage(void* image) {
   if (!image) return 0;
-  HandedOut& table = handedOut();
-  {
+  try {
+    HandedOut& table = handedOut();
     std::lock_guard<std::mutex> hold(table.lock);
     if (table.blocks.erase(image) == 0) return 0;
+  } catch (...) {
+    return 0;  // the table could not be reached: nothing is freed
   }
   KcDelete(image);
   return 1;
