@@ -242,6 +242,17 @@ struct GVInstance {
   int32_t hostWord;
   int32_t hostWord2;       // the instance form's word
   int32_t hostNotifyWord;  // kept beside the event mask
+
+  // --- words the external table keeps for the report and control objects, and the
+  // host's retrieval hook: later issues give them their meaning and their callers ---
+  uint16_t reportWordA;
+  int32_t reportWordB;
+  int32_t reportWordC;  // the report object's first setting word
+  int32_t reportWordD;
+  int32_t reportWordE;
+  int32_t controlWordA;
+  int32_t controlWordB;  // a change repaints the control
+  void* retrieveHook;
 };
 
 #pragma pack(pop)

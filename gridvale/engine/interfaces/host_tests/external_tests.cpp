@@ -463,10 +463,119 @@ TEST_F(ExternalTable, VerifyFilter) {
     EXPECT_GT(wcslen(error), 0u) << kxsupport::Narrow(bad);
     EXPECT_LT(wcslen(error), 256u);
   }
+  GVInstance* withBlob = Compile(
+      L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\n"
+      L"table(column=(type=number name=n dbname=\"n\") column=(type=blob name=b dbname=\"b\"))\r\n");
+  ASSERT_NE(withBlob, nullptr);
+  EXPECT_EQ(vt_->VerifyFilter(table_, withBlob, L"isnull(b)", &valid, error, 256), 1);
+  EXPECT_EQ(valid, 0);  // blob columns take no part in a filter
+  EXPECT_EQ(vt_->VerifyFilter(table_, withBlob, L"isnull(n)", &valid, error, 256), 1);
+  EXPECT_EQ(valid, 1);
   wchar_t small[4];
   EXPECT_EQ(vt_->VerifyFilter(table_, instance, L"n + 1", &valid, small, 4), 1);
   EXPECT_EQ(wcslen(small), 3u);
   EXPECT_EQ(vt_->VerifyFilter(table_, instance, L"n > 1", nullptr, small, 4), 0);
+}
+
+// The host's function hook: an expression naming a function the engine does not know
+// asks the hook, also when the hook was set after the compile.
+int HostTwice(const wchar_t* name, int count, const uint16_t*, void**, void* result, int evaluate) {
+  if (wcscmp(name, L"twice") != 0 || count != 1) return 0;
+  if (!evaluate) *static_cast<int32_t*>(result) = 4;  // a number
+  return 1;
+}
+
+TEST_F(ExternalTable, ExternalFunctionHookIsAsked) {
+  for (bool checked : {false, true}) {
+    GVInstance* instance = Report();
+    ASSERT_NE(instance, nullptr);
+    int32_t valid = kSentinel;
+    EXPECT_EQ(vt_->CheckExpression(table_, instance, L"twice(n) > 1", 0, &valid, nullptr, 0), 1);
+    EXPECT_EQ(valid, 0);
+    auto set = checked ? vt_->SetExternalFunctionHookChecked : vt_->SetExternalFunctionHook;
+    EXPECT_EQ(set(table_, instance, reinterpret_cast<void*>(&HostTwice)), 1);
+    EXPECT_EQ(vt_->CheckExpression(table_, instance, L"twice(n) > 1", 0, &valid, nullptr, 0), 1);
+    EXPECT_EQ(valid, 1) << "checked " << checked;
+      EXPECT_EQ(vt_->CheckExpression(table_, instance, L"thrice(n) > 1", 0, &valid, nullptr, 0), 1);
+    EXPECT_EQ(valid, 0);
+  }
+}
+
+// The setting words of a live report are stored; the one that 147 clears reads 0.
+TEST_F(ExternalTable, SettingWords) {
+  GVInstance* instance = Report();
+  ASSERT_NE(instance, nullptr);
+  for (auto set : {vt_->SetReportWordA, vt_->SetReportWordB, vt_->SetReportWordC,
+                   vt_->SetControlWordA, vt_->SetControlWordB, vt_->SetExternalFunctionContext})
+    EXPECT_EQ(set(table_, instance, 7), 1);
+  EXPECT_EQ(vt_->SetControlWordB(table_, instance, 7), 1);  // unchanged: no repaint
+  EXPECT_EQ(vt_->SetReportWordE(table_, instance), 1);
+  EXPECT_EQ(vt_->SetRetrieveHook(table_, instance, reinterpret_cast<void*>(&HostTwice)), 1);
+  int32_t flag = kSentinel;
+  EXPECT_EQ(vt_->ClearReportWordD(table_, instance), 1);
+  EXPECT_EQ(vt_->GetReportWordD(table_, instance, &flag), 1);
+  EXPECT_EQ(flag, 0);
+}
+
+// Which statements take query criteria: the engine's select form and a plain SELECT
+// without UNION; a UNION in a text, quoted name or comment does not count.
+TEST_F(ExternalTable, QueryModeAllowed) {
+  struct Case {
+    const wchar_t* text;
+    int32_t allowed;
+  };
+  for (const Case& c : {Case{L"select a from t", 1}, Case{L" ( SELECT a from t)", 1},
+                        Case{L"KXSELECT(TABLE(NAME=\"t\"))", 1},
+                        Case{L"select a from t union select b from u", 0},
+                        Case{L"select a from t\r\nUNION ALL select b from u", 0},
+                        Case{L"select 'union' from t", 1}, Case{L"select \"union\" from t", 1},
+                        Case{L"select a -- union\r\nfrom t", 1}, Case{L"select a /* union */ from t", 1},
+                        Case{L"select a from reunion", 1}, Case{L"selected", 0},
+                        Case{L"exec proc", 0}, Case{L"", 0}, Case{nullptr, 0}}) {
+    int32_t flag = kSentinel;
+    EXPECT_EQ(vt_->QueryModeAllowed(table_, c.text, &flag), 1);
+    EXPECT_EQ(flag, c.allowed) << (c.text ? kxsupport::Narrow(c.text) : "null");
+  }
+  EXPECT_EQ(vt_->QueryModeAllowed(table_, L"select a from t", nullptr), 1);
+}
+
+// The data text of a report: its describe of the data, in the source's pool.
+TEST_F(ExternalTable, CopyDataText) {
+  GVInstance* instance = Compile(
+      L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\n"
+      L"table(column=(type=char(20) name=s dbname=\"s\") column=(type=number name=n dbname=\"n\"))\r\n"
+      L"data(\"Alice\" 1, \"Bob\" 2)\r\n");
+  ASSERT_NE(instance, nullptr);
+  EXPECT_EQ(vt_->InitData(table_, instance), 1);
+  wchar_t* text = reinterpret_cast<wchar_t*>(1);
+  EXPECT_EQ(vt_->CopyDataText(table_, &text, instance), 1);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, L"Alice\t1\r\nBob\t2");
+  EXPECT_EQ(vt_->PoolFree(table_, instance, text), 1);
+  EXPECT_EQ(vt_->CopyDataText(table_, nullptr, instance), 0);
+}
+
+// Nested reports and column child controls do not exist yet: no child is found, no
+// cursor column is counted and the arrays are left as they were.
+TEST_F(ExternalTable, NoChildrenYet) {
+  GVInstance* instance = Report();
+  ASSERT_NE(instance, nullptr);
+  GVInstance* child = instance;
+  HWND window = reinterpret_cast<HWND>(1);
+  EXPECT_EQ(vt_->GetNestedReportChild(table_, instance, L"s", 1, &child, &window), 0);
+  EXPECT_EQ(child, nullptr);
+  EXPECT_EQ(window, nullptr);
+  EXPECT_EQ(vt_->ReleaseNestedChild(table_, 0, instance, 1), 1);
+  int16_t count = 9;
+  EXPECT_EQ(vt_->CountCursorColumns(table_, instance, &count), 1);
+  EXPECT_EQ(count, 0);
+  const HWND untouched = reinterpret_cast<HWND>(1);
+  HWND windows[2] = {untouched, untouched};
+  int32_t ids[2] = {kSentinel, kSentinel};
+  EXPECT_EQ(vt_->ListCursorColumnWindows(table_, instance, windows), 1);
+  EXPECT_EQ(vt_->ListCursorColumnIds(table_, instance, ids), 1);
+  EXPECT_EQ(windows[0], untouched);
+  EXPECT_EQ(ids[0], kSentinel);
 }
 
 // Empty rows up to a total: the primary and the filter buffer grow, other kinds and a

@@ -150,29 +150,14 @@ int32_t GV_STDCALL gvExtVerifyFilter(GVExternal*, GVInstance* instance, const wc
   if (!gvExtLive(instance) || !text || !outValid) return 0;
   return gvExtRun(instance, 1, [&] {
     *outValid = 0;
-    const GVTableData* data = instance->rowData;
-    const int32_t columns = data ? data->ColumnCount() : 0;
-    const size_t bytes = offsetof(GVCheckContext, names) + sizeof(GVCheckName) * (columns + 1);
-    auto* context = static_cast<GVCheckContext*>(KcPoolAlloc(instance->pool, bytes, instance->subPool));
-    if (!context) return 1;
-    memset(context, 0, bytes);
-    context->pool = instance->pool;
-    context->subPool = instance->subPool;
-    context->count = columns + 1;
-    // Blob columns take no part in a filter.
-    for (int32_t i = 1; i <= columns; ++i)
-      if (!data->columns[i].IsBlob()) {
-        context->names[i].type = data->columns[i].type;
-        context->names[i].name = data->columns[i].name;
-      }
-    if (gvInfoVerifyFilter(context, text)) {
+    // The message is written only for a refused text; a valid one leaves the buffer.
+    wchar_t message[256];
+    if (gvInfoVerifyInstanceFilter(instance, text, message, 256))
       *outValid = 1;
-    } else if (errorBuffer && errorLength > 0) {
-      const size_t n = std::min(wcslen(context->error), static_cast<size_t>(errorLength - 1));
-      wmemcpy(errorBuffer, context->error, n);
-      errorBuffer[n] = 0;
+    else if (errorBuffer && errorLength > 0) {
+      wcsncpy(errorBuffer, message, static_cast<size_t>(errorLength) - 1);
+      errorBuffer[errorLength - 1] = 0;
     }
-    KcPoolFree(instance->pool, context);
     return 1;
   });
 }

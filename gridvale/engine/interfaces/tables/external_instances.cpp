@@ -5,6 +5,7 @@
 
 #include "control/instance_api.h"
 #include "control/module_init.h"
+#include "expr/expr_context.h"
 #include "interfaces/tables/external_slots_internal.h"
 #include "kxcommon/kc_pool.h"
 #include "gobs/gob_record.h"
@@ -276,6 +277,9 @@ int32_t GV_STDCALL gvExtIsNotSharing(GVExternal*, GVInstance* instance, int32_t*
 int32_t GV_STDCALL gvExtSetExternalFunctionHook(GVExternal*, GVInstance* instance, void* hook) {
   if (!gvExtLive(instance)) return 0;
   instance->externalFunction = reinterpret_cast<GVHostFunctionHook>(hook);
+  // Expressions parsed from now on (modify, the checks) see the hook too: the context
+  // built at compile time holds the hook the instance had then.
+  if (instance->exprContext) instance->exprContext->externalHook = instance->externalFunction;
   return 1;
 }
 

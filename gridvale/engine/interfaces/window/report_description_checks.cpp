@@ -197,6 +197,7 @@ int gvInfoVerifyInstanceFilter(GVInstance* instance, const wchar_t* text, wchar_
     context->count = columns + 1;
     for (int i = 1; i <= columns; ++i) {
       const GVColumnEntry& column = instance->rowData->columns[i];
+      if (column.IsBlob()) continue;  // blob columns take no part in a filter
       context->names[i].type = column.type;
       context->names[i].name = column.name;
     }
