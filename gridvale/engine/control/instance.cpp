@@ -28,12 +28,6 @@ std::unordered_set<const GVInstance*>& registry() {
   return instances;
 }
 
-// Every table slot and entry point asks, mostly about the instance asked about last:
-// that answer is kept with the registry's generation (bumped by every change), so it
-// holds until an instance comes or goes, and the question takes no lock.
-std::atomic<uint32_t> generation{0};
-std::atomic<uint64_t> lastRegistered{0};
-
 uint64_t registeredKey(uint32_t at, const GVInstance* instance) {
   return (static_cast<uint64_t>(at) << 32) | static_cast<uint32_t>(reinterpret_cast<uintptr_t>(instance));
 }
@@ -42,20 +36,19 @@ uint64_t registeredKey(uint32_t at, const GVInstance* instance) {
 __attribute__((noinline)) bool isRegisteredLocked(const GVInstance* instance) {
   std::lock_guard<std::mutex> hold(registryLock);
   if (registry().count(instance) == 0) return false;
-  lastRegistered.store(registeredKey(generation.load(std::memory_order_relaxed), instance),
-                       std::memory_order_release);
+  gvLastLiveAnswer.key.store(registeredKey(gvLastLiveAnswer.generation.load(std::memory_order_relaxed), instance),
+                             std::memory_order_release);
   return true;
 }
 
 inline bool isRegistered(const GVInstance* instance) {
   if (!instance) return false;
-  if (lastRegistered.load(std::memory_order_acquire) ==
-      registeredKey(generation.load(std::memory_order_acquire), instance))
-    return true;
-  return isRegisteredLocked(instance);
+  return gvLastLiveAnswerHolds(instance) || isRegisteredLocked(instance);
 }
 
 }  // namespace
+
+GVLastLiveAnswer gvLastLiveAnswer;
 
 void gvReadScreenMetrics(GVInstance* instance) {
   instance->charWidth = 16;
@@ -142,7 +135,7 @@ GVInstance* gvNewInstance(const GVHostHooks* hooks) {
   {
     std::lock_guard<std::mutex> hold(registryLock);
     registry().insert(instance);
-    generation.fetch_add(1, std::memory_order_acq_rel);
+    gvLastLiveAnswer.generation.fetch_add(1, std::memory_order_acq_rel);
   }
   return instance;
 }
@@ -152,7 +145,7 @@ void gvForgetInstance(GVInstance* instance) {
   {
     std::lock_guard<std::mutex> hold(registryLock);
     registry().erase(instance);
-    generation.fetch_add(1, std::memory_order_acq_rel);
+    gvLastLiveAnswer.generation.fetch_add(1, std::memory_order_acq_rel);
   }
   gvRecoveryInstanceGone(instance);
 }

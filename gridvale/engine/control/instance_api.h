@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include <atomic>
+
 #include "model/instance.h"
 
 struct GVTableData;
@@ -37,6 +39,28 @@ int gvIsLiveInstance(const GVInstance* instance, HWND window);
 // 1 for a record made by gvNewInstance that has been neither released nor
 // destroyed and still carries its tag.
 int gvIsKnownInstance(const GVInstance* instance);
+
+// The registry's last answer: the instance last found live, with the registry's
+// generation then (bumped by every registration and release). A host asks about the
+// same instance call after call, so while the generation stands the answer holds
+// without the registry's lock, and the tables' handle check is inline.
+struct GVLastLiveAnswer {
+  std::atomic<uint32_t> generation{0};
+  std::atomic<uint64_t> key{0};  // generation << 32 | instance address
+};
+extern GVLastLiveAnswer gvLastLiveAnswer;
+
+inline bool gvLastLiveAnswerHolds(const GVInstance* instance) {
+  const uint64_t key = gvLastLiveAnswer.key.load(std::memory_order_acquire);
+  const uint32_t at = gvLastLiveAnswer.generation.load(std::memory_order_acquire);
+  return key == ((static_cast<uint64_t>(at) << 32) | static_cast<uint32_t>(reinterpret_cast<uintptr_t>(instance)));
+}
+
+// gvIsKnownInstance with the repeated answer inline.
+inline int gvIsKnownInstanceInline(const GVInstance* instance) {
+  if (instance && gvLastLiveAnswerHolds(instance)) return gvHasInstanceTag(instance);
+  return gvIsKnownInstance(instance);
+}
 
 // Creates the control window of an instance (the class is always rerizir170), or
 // sets up a window-less data side when the style asks for data only and window

@@ -10,6 +10,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "control/instance_api.h"
 #include "gvnetengine.h"
 
 class GVGridvale;
@@ -85,8 +86,7 @@ inline void StorePointer(T** out, T* value) {
 // no live instance and for an instance without a report object. Every slot asks first,
 // so it is inline.
 inline GVGridvale* ReportOf(GVInstance* instance) {
-  GVGridvale* report = nullptr;
-  return gvGetGridvaleObject(instance, &report) ? report : nullptr;
+  return gvIsKnownInstanceInline(instance) ? instance->report : nullptr;
 }
 // The instance in window word 0 of a control window, or null.
 GVInstance* InstanceOfWindow(HWND window);
