@@ -24,17 +24,10 @@
 #include "rowdata/accept_text.h"
 #include "rowdata/table_data.h"
 
+using gvext::NoInstance;
+using gvext::Stored;
+
 namespace {
-
-int32_t Stored(int32_t* out, int32_t value) {
-  if (out) *out = value;
-  return 1;
-}
-
-int32_t NoInstance(int32_t* out) {
-  if (out) *out = kGvExtNoInstance;
-  return 0;
-}
 
 // The built-in function prototypes of the scope, joined by tabs. `limit` (characters,
 // the terminator included; below 0 none) stops before the first prototype that would not

@@ -18,20 +18,13 @@
 #include "model/syntax_context.h"
 #include "rowdata/table_data.h"
 
+using gvext::NoInstance;
+using gvext::Stored;
+
 namespace {
 
 constexpr int kGraphKind = 9;
 constexpr int32_t kNoGraph = -14;
-
-int32_t Stored(int32_t* out, int32_t value) {
-  if (out) *out = value;
-  return 1;
-}
-
-int32_t NoInstance(int32_t* out) {
-  if (out) *out = kGvExtNoInstance;
-  return 0;
-}
 
 // The length of connection text `which`: the report operation's answer, -5 included.
 int32_t ConnectionLength(GVInstance* instance, int32_t which, int32_t* outLength) {

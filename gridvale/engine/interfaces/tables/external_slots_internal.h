@@ -18,6 +18,19 @@ typedef IKX_GV_ExternalFunctions GVExternal;
 // What a slot stores for a null handle.
 constexpr int32_t kGvExtNoInstance = GV_ERR_NOT_REPORT;
 
+namespace gvext {
+// A result into the host's argument (skipped when it gave none), and the slot's 1.
+inline int32_t Stored(int32_t* out, int32_t value) {
+  if (out) *out = value;
+  return 1;
+}
+// The null-handle answer of the slots that store one: -5, and 0.
+inline int32_t NoInstance(int32_t* out) {
+  if (out) *out = kGvExtNoInstance;
+  return 0;
+}
+}  // namespace gvext
+
 // The instance when it is a live one, else null.
 GVInstance* gvExtLive(GVInstance* instance);
 // The live instance of a control window, else null.
