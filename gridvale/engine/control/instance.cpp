@@ -28,15 +28,11 @@ std::unordered_set<const GVInstance*>& registry() {
   return instances;
 }
 
-uint64_t registeredKey(uint32_t at, const GVInstance* instance) {
-  return (static_cast<uint64_t>(at) << 32) | static_cast<uint32_t>(reinterpret_cast<uintptr_t>(instance));
-}
-
 // The locked lookup, apart so that the repeated answer takes no frame of its own.
 __attribute__((noinline)) bool isRegisteredLocked(const GVInstance* instance) {
   std::lock_guard<std::mutex> hold(registryLock);
   if (registry().count(instance) == 0) return false;
-  gvLastLiveAnswer.key.store(registeredKey(gvLastLiveAnswer.generation.load(std::memory_order_relaxed), instance),
+  gvLastLiveAnswer.key.store(gvLiveAnswerKey(gvLastLiveAnswer.generation.load(std::memory_order_relaxed), instance),
                              std::memory_order_release);
   return true;
 }

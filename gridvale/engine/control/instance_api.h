@@ -50,10 +50,13 @@ struct GVLastLiveAnswer {
 };
 extern GVLastLiveAnswer gvLastLiveAnswer;
 
+inline uint64_t gvLiveAnswerKey(uint32_t generation, const GVInstance* instance) {
+  return (static_cast<uint64_t>(generation) << 32) | static_cast<uint32_t>(reinterpret_cast<uintptr_t>(instance));
+}
+
 inline bool gvLastLiveAnswerHolds(const GVInstance* instance) {
   const uint64_t key = gvLastLiveAnswer.key.load(std::memory_order_acquire);
-  const uint32_t at = gvLastLiveAnswer.generation.load(std::memory_order_acquire);
-  return key == ((static_cast<uint64_t>(at) << 32) | static_cast<uint32_t>(reinterpret_cast<uintptr_t>(instance)));
+  return key == gvLiveAnswerKey(gvLastLiveAnswer.generation.load(std::memory_order_acquire), instance);
 }
 
 // gvIsKnownInstance with the repeated answer inline.

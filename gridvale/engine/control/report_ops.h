@@ -24,6 +24,11 @@
 #include "control/row_ops.h"
 #include "kxcommon/kc_pool.h"
 
+// Copies a text (null: empty) into a caller's buffer of `length` characters, cut to fit
+// and terminated; nothing for a null buffer or a length below 1. Every text the
+// operations, slots and entry points hand into a caller's buffer goes through it.
+void gvOpCopyText(const wchar_t* text, wchar_t* buffer, int32_t length);
+
 class GVGridvale;
 struct GVInstance;
 struct GVRetrieveValues;

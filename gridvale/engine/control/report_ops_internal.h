@@ -16,9 +16,6 @@ inline GVInstance* gvOpInstance(GVGridvale* report) { return report ? report->In
 GVInstance* gvOpRowsOwner(GVGridvale* report);
 // The row data of the rows owner, or null.
 GVTableData* gvOpRowData(GVGridvale* report);
-// Copies a text (null: empty) into a caller's buffer of `length` characters, cut to fit
-// and terminated; nothing for a null buffer or a length below 1.
-void gvOpCopyText(const wchar_t* text, wchar_t* buffer, int32_t length);
 // Its length in characters (0 for null).
 int32_t gvOpTextLength(const wchar_t* text);
 // The computed field of an id (1001 up), or null.

@@ -147,10 +147,8 @@ int32_t GV_STDCALL gvExtVerifyFilter(GVExternal*, GVInstance* instance, const wc
     wchar_t message[256];
     if (gvInfoVerifyInstanceFilter(instance, text, message, 256))
       *outValid = 1;
-    else if (errorBuffer && errorLength > 0) {
-      wcsncpy(errorBuffer, message, static_cast<size_t>(errorLength) - 1);
-      errorBuffer[errorLength - 1] = 0;
-    }
+    else
+      gvOpCopyText(message, errorBuffer, errorLength);
     return 1;
   });
 }

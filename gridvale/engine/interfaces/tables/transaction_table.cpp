@@ -8,6 +8,7 @@
 #include <cwchar>
 #include <type_traits>
 
+#include "control/report_ops.h"
 #include "gvnetengine.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_pool.h"
@@ -23,12 +24,7 @@ KcDbTransaction* Record(void* transaction) { return static_cast<KcDbTransaction*
 const wchar_t* OrEmpty(const wchar_t* text) { return text ? text : L""; }
 
 // Copies up to 1023 characters and always terminates the 1024-character field.
-void CopyText(wchar_t* field, const wchar_t* text) {
-  int n = 0;
-  if (text)
-    for (; n < kTextChars - 1 && text[n]; ++n) field[n] = text[n];
-  field[n] = 0;
-}
+void CopyText(wchar_t* field, const wchar_t* text) { gvOpCopyText(text, field, kTextChars); }
 
 void ClearParams(GVTransactionParams* params) {
   params->status = 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "control/report_ops.h"
 #include "expr/expr_context.h"
 #include "expr/expr_node.h"
 #include "expr/expr_parser.h"
@@ -24,8 +25,7 @@ constexpr uint16_t kMsgNotBoolean = 96;
 void setMessage(GVCheckContext* context, KCSUBPOOL sub, uint16_t id) {
   wchar_t* text = gvLoadMessage(context->pool, sub, id, 0);
   if (!text) return;
-  wcsncpy(context->error, text, 255);
-  context->error[255] = 0;
+  gvOpCopyText(text, context->error, 256);
   KcPoolFree(context->pool, text);
 }
 
@@ -75,8 +75,7 @@ class Check {
     GVExprNode* node = gvExprParse(parser_, expected, 0, message);
     if (!node) {
       if (message[0]) {
-        wcsncpy(context_->error, message, 255);
-        context_->error[255] = 0;
+        gvOpCopyText(message, context_->error, 256);
       } else {
         Message(kMsgNotValid);
       }
@@ -202,10 +201,7 @@ int gvInfoVerifyInstanceFilter(GVInstance* instance, const wchar_t* text, wchar_
       context->names[i].name = column.name;
     }
     const int valid = gvInfoVerifyFilter(context, text);
-    if (!valid && error && capacity > 0) {
-      wcsncpy(error, context->error, static_cast<size_t>(capacity) - 1);
-      error[capacity - 1] = 0;
-    }
+    if (!valid) gvOpCopyText(context->error, error, capacity);
     return valid;
   } catch (...) {
     return 0;

@@ -99,12 +99,7 @@ int32_t GV_STDCALL gvWndGetTableText(HWND window, wchar_t* buffer, int32_t capac
   return forward(window, [&](GVGridvale* report) -> int32_t {
     const GVTableData* data = report->Instance()->rowData;
     if (!data) return GV_ERR_NOT_REPORT;
-    if (buffer && capacity > 0) {
-      const wchar_t* text = data->language ? data->language : L"";
-      const size_t length = wcsnlen(text, static_cast<size_t>(capacity - 1));
-      wmemcpy(buffer, text, length);
-      buffer[length] = L'\0';
-    }
+    gvOpCopyText(data->language, buffer, capacity);
     return data->profileValue;
   });
 }
