@@ -199,6 +199,18 @@ class GVGridvale : public GVVisualObject {
   void BuildSparseList();
   void SetKeepTree(bool keep) { keepTree_ = keep; }
 
+  // --- the control object's hooks ---
+
+  // --- paint entry points, text measuring and service forwarders ---
+
+  // --- the paint service's forwarders ---
+
+  // --- painting objects and sliding ---
+
+  // --- edit-style cells ---
+
+  // --- grid painter, colours and report geometry ---
+
  private:
   // Calls `visit` for every band object in registration order.
   template <class F>
@@ -245,6 +257,18 @@ class GVGridvale : public GVVisualObject {
   bool keepNameTables_ = false;
   HDC windowDC_ = nullptr;
   int32_t explicitTabOrder_ = 0;  // some gob carries its own tab sequence
+
+  // --- fields of the control object's hooks ---
+
+  // --- fields of the paint entry points ---
+
+  // --- fields of the paint service's forwarders ---
+
+  // --- fields of painting objects ---
+
+  // --- fields of edit-style cells ---
+
+  // --- fields of the grid painter ---
 };
 
 // The report object of an instance (which may still be null): 1, or 0 with null for

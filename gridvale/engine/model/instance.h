@@ -253,6 +253,18 @@ struct GVInstance {
   int32_t controlWordA;
   int32_t controlWordB;  // a change repaints the control
   void* retrieveHook;
+
+  // --- the control window, its messages, zoom, help and the test hook ---
+
+  // --- painting the control: the paint road, the renderers, scrolling ---
+
+  // --- the paint service, its caches, bands and borders ---
+
+  // --- painting columns, texts, pictures, shapes; sliding ---
+
+  // --- edit-style cells, themes and pictures ---
+
+  // --- grid columns, colours and report geometry ---
 };
 
 #pragma pack(pop)
