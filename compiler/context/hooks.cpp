@@ -16,6 +16,7 @@ void cm_end_compile(cm_context*) {}
 
 void cm_reset_parse_state(cm_context* context) {
   lx_begin(context);
+  cm_reset_declaration_state(context);
   cm_expr_stack_reset(context);
 }
 
