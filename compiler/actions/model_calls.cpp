@@ -104,7 +104,7 @@ uint16_t cm_model_simple_type(const wchar_t* name) { return static_cast<uint16_t
 uint16_t cm_model_find_type(cm_context* context, const wchar_t* name) {
   int status = 1;
   const uint32_t id = cm_find_type(context, name, 0, &status);
-  if (status != 1) return CM_NO_CLASS;
+  if (status != 1 || id == RT_NO_INDEX) return CM_NO_CLASS;
   return static_cast<uint16_t>(id);
 }
 
