@@ -640,11 +640,11 @@ int cm_return(cm_context* context) {
     } else if (!given && hasType) {
       return _cm_compiler_error(context, cm_msg(94));
     }
+    const bool nested = !s.controls.empty() || !s.tries.empty() || s.goto_list_exists;
+    s.returns_state = nested ? 2 : 1;
     if (!LeaveTries(context, s, 0)) return 0;
     if (context->generate_code && !Emit(context, kStoreReturn, given ? 1 : 0)) return 0;
     if (context->generate_code && cm_emit_goto(context, kReturnLabel) != 1) return 0;
-    const bool nested = !s.controls.empty() || !s.tries.empty() || s.goto_list_exists;
-    s.returns_state = nested ? 2 : 1;
     return 1;
   });
 }

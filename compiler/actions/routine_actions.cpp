@@ -29,6 +29,12 @@ const struct {
 constexpr uint16_t kTreeViewClassCode = 0x408F;
 constexpr uint16_t kThrowableCode = 16657;
 
+// The routine record's name, which the message headers show.
+void SetRecordName(cm_context* context, const std::wstring& name) {
+  if (context->routine.name) KcPoolFree(context->pool, context->routine.name);
+  context->routine.name = name.empty() ? nullptr : KcPoolStrDup(context->pool, name.c_str(), context->temp_subpool);
+}
+
 void ClearArgumentState(cm_decl_state& s) {
   s.arguments.clear();
   s.throws.clear();
@@ -309,6 +315,7 @@ int cm_declrout(cm_context* context) {
     }
     s.routine_name = cm_pop_routine_name(context, nullptr);
     s.routine_name_as_typed = s.routine_name;
+    SetRecordName(context, s.routine_name);
     context->routine_return_type = s.return_type;
     cm_reset_statement_state(context);
     return 1;
@@ -433,6 +440,7 @@ int cm_closerout(cm_context* context) {
     }
     s.routine_name.clear();
     s.routine_name_as_typed.clear();
+    SetRecordName(context, std::wstring());
     s.declaration_scope = CM_SCOPE_LOCAL;
     s.on_class = CM_NO_CLASS;
     s.script = CM_NO_ID;

@@ -16,11 +16,20 @@
 
 namespace {
 
+// kxc's lines without the library, object and section headers of a block compile, and
+// with the messages under them unindented.
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t start = line.find_first_not_of(' ');
+    if (start >= 5 && start != std::string::npos) {
+      if (line[start] != '(') continue;  // a header
+      line.erase(0, start);
+    } else if (line.rfind(" Library: ", 0) == 0) {
+      continue;
+    }
     lines.push_back(line);
   }
   return lines;
@@ -102,13 +111,13 @@ TEST(KxcDeclarationsTest, TypedefsPassTakesUnknownTypesSilently) {
 // Members and variables: access modifiers, CONSTANT, duplicates, indirect templates.
 TEST(KxcDeclarationsTest, VariableAndMemberMessages) {
   const Case cases[] = {
-      {"PrivateRead on a private member", Class("private privateread integer ii_x\n"),
-       {"result: 0", "(0002): Error       C0152: PrivateRead can be specified only on PUBLIC or PROTECTED property "
+      {"PrivateRead on a private member", Class("private:\nprivateread integer ii_x\n"),
+       {"result: 0", "(0003): Error       C0152: PrivateRead can be specified only on PUBLIC or PROTECTED property "
                      "definitions."},
-       Class("protected privateread integer ii_x\n")},
-      {"ProtectedWrite on a protected member", Class("protected protectedwrite integer ii_x\n"),
-       {"result: 0", "(0002): Error       C0153: ProtectedWrite can be specified only on PUBLIC property definitions."},
-       Class("public protectedwrite integer ii_x\n")},
+       Class("protected:\nprivateread integer ii_x\n")},
+      {"ProtectedWrite on a protected member", Class("protected:\nprotectedwrite integer ii_x\n"),
+       {"result: 0", "(0003): Error       C0153: ProtectedWrite can be specified only on PUBLIC property definitions."},
+       Class("public:\nprotectedwrite integer ii_x\n")},
       {"two read modifiers", Class("public privateread protectedread integer ii_x\n"),
        {"result: 0",
         "(0002): Error       C0154: The access modifier ProtectedRead can be specified only once per property "
