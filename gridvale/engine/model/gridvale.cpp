@@ -15,6 +15,7 @@
 #include "control/instance_api.h"
 #include "gobs/gob_objects.h"
 #include "layout/screen_renderer.h"
+#include "layout/scroll_manager.h"
 #include "model/report_styles_internal.h"
 #include "rowdata/table_data.h"
 #include "xml/settings.h"
@@ -442,6 +443,7 @@ const wchar_t* GVGridvale::DateName(int table, int index) const {
 
 void GVGridvale::CreateGeneratorObjects() {
   if (!backReference_) backReference_ = new (std::nothrow) GVGridvale*(this);
+  if (!scrollManager_) scrollManager_ = new (std::nothrow) GVScrollManager(this);
   // The settings records of the web and export generators, and an object over
   // each; the paint, print and scroll services are made by their subsystems.
   gvCreateGeneratorSettings(instance_);
