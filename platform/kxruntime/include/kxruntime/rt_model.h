@@ -16,13 +16,30 @@
 #include "kxruntime/rt_group.h"
 
 // Built-in type ids.
-enum {
-  RT_T_NONE = 0, RT_T_INT = 1, RT_T_LONG = 2, RT_T_REAL = 3, RT_T_DOUBLE = 4, RT_T_DECIMAL = 5,
-  RT_T_STRING = 6, RT_T_BOOLEAN = 7, RT_T_ANY = 8, RT_T_UINT = 9, RT_T_ULONG = 10, RT_T_BLOB = 11,
-  RT_T_DATE = 12, RT_T_TIME = 13, RT_T_DATETIME = 14, RT_T_CURSOR = 15, RT_T_PROCEDURE = 16,
-  RT_T_BASIC = 17, RT_T_CHAR = 18, RT_T_LONGPTR = 19, RT_T_LONGLONG = 20, RT_T_BYTE = 21,
-  RT_T_ARRAY = 22, RT_T_OBJECT = 23
-};
+#define RT_T_NONE 0u
+#define RT_T_INT 1u
+#define RT_T_LONG 2u
+#define RT_T_REAL 3u
+#define RT_T_DOUBLE 4u
+#define RT_T_DECIMAL 5u
+#define RT_T_STRING 6u
+#define RT_T_BOOLEAN 7u
+#define RT_T_ANY 8u
+#define RT_T_UINT 9u
+#define RT_T_ULONG 10u
+#define RT_T_BLOB 11u
+#define RT_T_DATE 12u
+#define RT_T_TIME 13u
+#define RT_T_DATETIME 14u
+#define RT_T_CURSOR 15u
+#define RT_T_PROCEDURE 16u
+#define RT_T_BASIC 17u
+#define RT_T_CHAR 18u
+#define RT_T_LONGPTR 19u
+#define RT_T_LONGLONG 20u
+#define RT_T_BYTE 21u
+#define RT_T_ARRAY 22u
+#define RT_T_OBJECT 23u
 
 #define RT_TYPE_PLACE_MASK 0xC000
 #define RT_TYPE_SYSTEM 0x4000   // class of the system group
