@@ -274,8 +274,12 @@ RTAPI int RtRegisterGlobalVariable(RtSession* session, RtClassGroup* group, cons
   if (!session || !group || !name) return -1;
   try {
     const std::wstring key = kxrt::Key(name);
-    // The variable is `id` of the group's variable holder that declared it.
-    for (size_t c = 0; c < group->entries.size(); ++c) {
+    // The variable is `id` of the group's variable holder that declared it (a class of
+    // the group may have a member of that id and name too).
+    for (size_t n = 0; n < 2 * group->entries.size(); ++n) {
+      const size_t c = n % group->entries.size();
+      const bool holder = (group->entries[c]->flags & RT_CLASS_KIND_MASK) == RT_CLASS_KIND_SOURCE;
+      if (holder != (n < group->entries.size())) continue;
       const RtVariableTable& table = group->entries[c]->model.members;
       if (id >= table.vars.size() || kxrt::Key(table.vars[id]->name.c_str()) != key) continue;
       const kxrt::GlobalRef ref{group->id, static_cast<uint32_t>(c), id};
