@@ -60,13 +60,17 @@ int Unary(cm_context* context, bool boolean) {
 
 cm_expr_state* State(cm_context* context) { return cm_state(context); }
 
-void StoreStep(cm_context* context, uint32_t type, int sign, const void* value, size_t bytes) {
+// The signed numeric slot a FOR step reads: the value, its type and its sign.
+template <typename T>
+int Step(cm_context* context, uint32_t type, int sign, const T& value) {
+  static_assert(sizeof(T) <= sizeof(cm_expr_state::step_value), "the slot holds the value");
   cm_expr_state* state = State(context);
-  if (!state) return;
+  if (!state) return _cm_compiler_error(context, CM_MSG_INTERNAL_OVERFLOW);
   state->step_type = type;
   state->step_sign = sign;
   std::memset(state->step_value, 0, sizeof state->step_value);
-  if (value) std::memcpy(state->step_value, value, bytes < sizeof state->step_value ? bytes : sizeof state->step_value);
+  std::memcpy(state->step_value, &value, sizeof value);
+  return 1;
 }
 
 int SimpleInteger(cm_context* context, int sign) {
@@ -182,67 +186,39 @@ int cm_simple_negative_int(cm_context* context) { return SimpleInteger(context, 
 int cm_positive_int(cm_context* context) {
   const int32_t value = gr_get_lex_integer(context->parser);
   if (cm_expr_state* state = State(context)) state->last_integer = value;
-  StoreStep(context, RT_T_LONG, 1, &value, sizeof value);
-  return 1;
+  return Step(context, RT_T_LONG, 1, value);
 }
 
 int cm_negative_int(cm_context* context) {
   const int32_t value = static_cast<int32_t>(0u - static_cast<uint32_t>(gr_get_lex_integer(context->parser)));
   if (cm_expr_state* state = State(context)) state->last_integer = value;
-  StoreStep(context, RT_T_LONG, -1, &value, sizeof value);
-  return 1;
+  return Step(context, RT_T_LONG, -1, value);
 }
 
-int cm_positive_float(cm_context* context) {
-  const float value = gr_get_lex_float(context->parser);
-  StoreStep(context, RT_T_REAL, 1, &value, sizeof value);
-  return 1;
-}
-
-int cm_negative_float(cm_context* context) {
-  const float value = -gr_get_lex_float(context->parser);
-  StoreStep(context, RT_T_REAL, -1, &value, sizeof value);
-  return 1;
-}
-
-int cm_positive_double(cm_context* context) {
-  const double value = gr_get_lex_double(context->parser);
-  StoreStep(context, RT_T_DOUBLE, 1, &value, sizeof value);
-  return 1;
-}
-
+int cm_positive_float(cm_context* context) { return Step(context, RT_T_REAL, 1, gr_get_lex_float(context->parser)); }
+int cm_negative_float(cm_context* context) { return Step(context, RT_T_REAL, -1, -gr_get_lex_float(context->parser)); }
+int cm_positive_double(cm_context* context) { return Step(context, RT_T_DOUBLE, 1, gr_get_lex_double(context->parser)); }
 int cm_negative_double(cm_context* context) {
-  const double value = -gr_get_lex_double(context->parser);
-  StoreStep(context, RT_T_DOUBLE, -1, &value, sizeof value);
-  return 1;
+  return Step(context, RT_T_DOUBLE, -1, -gr_get_lex_double(context->parser));
 }
-
 int cm_positive_longlong(cm_context* context) {
-  const int64_t value = gr_get_lex_longlong(context->parser);
-  StoreStep(context, RT_T_LONGLONG, 1, &value, sizeof value);
-  return 1;
+  return Step(context, RT_T_LONGLONG, 1, gr_get_lex_longlong(context->parser));
 }
-
 int cm_negative_longlong(cm_context* context) {
-  const int64_t value = static_cast<int64_t>(0ull - static_cast<uint64_t>(gr_get_lex_longlong(context->parser)));
-  StoreStep(context, RT_T_LONGLONG, -1, &value, sizeof value);
-  return 1;
+  const auto value = static_cast<uint64_t>(gr_get_lex_longlong(context->parser));
+  return Step(context, RT_T_LONGLONG, -1, static_cast<int64_t>(0ull - value));
 }
 
 int cm_positive_decimal(cm_context* context) {
   const KcDecimal* value = gr_get_lex_decimal(context->parser);
-  StoreStep(context, RT_T_DECIMAL, 1, value, value ? sizeof *value : 0);
-  return 1;
+  return Step(context, RT_T_DECIMAL, 1, value ? *value : KcDecimal{});
 }
 
 int cm_negative_decimal(cm_context* context) {
-  KcDecimal* value = gr_get_lex_decimal(context->parser);
-  if (value) {
-    KcDecimal negated{};
-    if (KcDecNegate(&negated, value)) *value = negated;
-  }
-  StoreStep(context, RT_T_DECIMAL, -1, value, value ? sizeof *value : 0);
-  return 1;
+  const KcDecimal* value = gr_get_lex_decimal(context->parser);
+  KcDecimal negated{};
+  if (value) KcDecNegate(&negated, value);
+  return Step(context, RT_T_DECIMAL, -1, negated);
 }
 
 // Literals.

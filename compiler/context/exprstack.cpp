@@ -9,6 +9,7 @@
 #include "context/cm_hooks.h"
 #include "kxcompiler.h"
 #include "kxruntime/rt_model.h"
+#include "kxruntime/rt_session.h"
 #include "messages/cm_errors.h"
 
 namespace {
@@ -19,6 +20,12 @@ void Trace(cm_context* context, const wchar_t* format, uint32_t type, uint32_t l
   if (!cm_tracing(context)) return;
   KcTraceSelect(context->trace);
   KcTracePrint(kTrace, format, static_cast<unsigned long>(type & 0xFFFF), static_cast<int>(lvalue));
+}
+
+void Note(cm_context* context, const wchar_t* text) {
+  if (!cm_tracing(context)) return;
+  KcTraceSelect(context->trace);
+  KcTracePrint(kTrace, L"%s", text);
 }
 
 // The flag bits an expression reset keeps.
@@ -121,7 +128,10 @@ void cm_set_last_expr(cm_context* context, const cm_expr_entry* entry) {
 
 RtCodeBlock* cm_push_code_block(cm_context* context) {
   cm_expr_state* state = cm_state(context);
-  RtCodeBlock* fresh = state ? RtCreatePcodeBuffer(context->session, 50, 5, context->temp_subpool) : nullptr;
+  // The run-time allocates in the session's pool: the temporary sub-pool only serves when
+  // the context lives in that pool too.
+  KCSUBPOOL sub = context->pool == RtSessionPool(context->session) ? context->temp_subpool : nullptr;
+  RtCodeBlock* fresh = state ? RtCreatePcodeBuffer(context->session, 50, 5, sub) : nullptr;
   if (!fresh) {
     _cm_compiler_error(context, CM_MSG_INTERNAL_OVERFLOW);
     return nullptr;
@@ -229,10 +239,7 @@ void cm_set_last_lvalue_op(cm_context* context, uint32_t code) {
 
 void cm_reset_last_lvalue_op(cm_context* context) {
   if (cm_expr_state* state = cm_state(context)) state->last_lvalue_op = CM_OP_NONE;
-  if (cm_tracing(context)) {
-    KcTraceSelect(context->trace);
-    KcTracePrint(kTrace, L"cm_reset_last_lvalue_op\n");
-  }
+  Note(context, L"cm_reset_last_lvalue_op\n");
 }
 
 uint32_t cm_get_last_lvalue_op(cm_context* context) {
@@ -254,35 +261,25 @@ uint32_t cm_get_expr_qualifier(cm_context* context) {
 }
 
 void cm_reset_primary_expr(cm_context* context) {
-  if (cm_tracing(context)) {
-    KcTraceSelect(context->trace);
-    KcTracePrint(kTrace, L"cm_primary_expr_reset\n");
-  }
+  Note(context, L"cm_primary_expr_reset\n");
   context->flags &= ~CM_FLAG_PRIMARY_START;
   context->expression_qualifier = 0;
 }
 
-int cm_begin_rvalue(cm_context* context) {
-  if (cm_tracing(context)) {
-    KcTraceSelect(context->trace);
-    KcTracePrint(kTrace, L"cm_begin_rvalue\n");
-  }
+namespace {
+
+int SetRvalue(cm_context* context, int on, const wchar_t* trace) {
+  Note(context, trace);
   KeepPersistentFlags(context);
-  context->rvalue_flag = 1;
+  context->rvalue_flag = on;
   cm_reset_primary_expr(context);
   return 1;
 }
 
-int cm_end_rvalue(cm_context* context) {
-  if (cm_tracing(context)) {
-    KcTraceSelect(context->trace);
-    KcTracePrint(kTrace, L"cm_end_rvalue\n");
-  }
-  KeepPersistentFlags(context);
-  context->rvalue_flag = 0;
-  cm_reset_primary_expr(context);
-  return 1;
-}
+}  // namespace
+
+int cm_begin_rvalue(cm_context* context) { return SetRvalue(context, 1, L"cm_begin_rvalue\n"); }
+int cm_end_rvalue(cm_context* context) { return SetRvalue(context, 0, L"cm_end_rvalue\n"); }
 
 int cm_expr_start(cm_context* context) {
   if (cm_tracing(context)) {
@@ -334,10 +331,7 @@ void cm_expr_stack_reset(cm_context* context) {
   if (!context->routine_kind.expression_evaluation) context->on_event_id = 0xC000;
   KeepPersistentFlags(context);
   cm_reset_primary_expr(context);
-  if (cm_tracing(context)) {
-    KcTraceSelect(context->trace);
-    KcTracePrint(kTrace, L"Reset expression to zero\n");
-  }
+  Note(context, L"Reset expression to zero\n");
 }
 
 void cm_expr_stack_free(cm_context* context) {

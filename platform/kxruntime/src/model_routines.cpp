@@ -265,11 +265,13 @@ RTAPI RtCodeBlock* RtCreatePcodeBuffer(RtSession* session, uint32_t initial, uin
   block->capacity = initial;
   block->growth = growth;
   block->sub = sub;
+  block->pooled = 1;
   return block;
 }
 
 RTAPI void RtFreeCodeSubBlock(RtSession* session, RtCodeBlock* block) {
-  if (!session || !block) return;
+  if (!session || !block || block->pooled != 1) return;
+  block->pooled = 0;
   if (block->code) KcPoolFree(session->pool, block->code);
   KcPoolFree(session->pool, block);
 }

@@ -375,9 +375,11 @@ typedef struct RtCodeBlock {
   uint32_t growth;
   KCSUBPOOL sub;
   unsigned char* code;
+  int pooled;           // made by RtCreatePcodeBuffer (a body's own block is not)
 } RtCodeBlock;
 RTAPI RtCodeBlock* RtCreatePcodeBuffer(RtSession* session, uint32_t initial, uint32_t growth,
                                        KCSUBPOOL sub);
+// Frees a block made by RtCreatePcodeBuffer; a script body's block is left alone.
 RTAPI void RtFreeCodeSubBlock(RtSession* session, RtCodeBlock* block);
 
 // Bodies and variable tables of scripts.
