@@ -30,6 +30,14 @@ int PushConstant(cm_context* context, uint32_t type) {
   return cm_expr_push(context, type, RT_NO_GROUP, 0, 0, 0, nullptr, 1, 0, 1, 0);
 }
 
+// A literal: its token's value is taken (the constant pool comes with the code) and an
+// entry of its type pushed.
+template <auto Take>
+int Literal(cm_context* context, uint32_t type) {
+  Take(context->parser);
+  return PushConstant(context, type);
+}
+
 int PushValue(cm_context* context, uint32_t type, uint32_t group = RT_NO_GROUP, uint32_t lastOp = CM_OP_NONE) {
   return cm_expr_push_typed(context, type, group, 0, 0, 0, nullptr, 0, 0, 1, 0, lastOp, RT_NO_ENTRY, RT_NO_INDEX);
 }
@@ -227,41 +235,13 @@ int cm_expr_long(cm_context* context) {
   return PushConstant(context, value <= 0x7FFFFFFFu ? RT_T_LONG : RT_T_ULONG);
 }
 
-int cm_expr_float(cm_context* context) {
-  gr_get_lex_float(context->parser);
-  return PushConstant(context, RT_T_REAL);
-}
-
-int cm_expr_double(cm_context* context) {
-  gr_get_lex_double(context->parser);
-  return PushConstant(context, RT_T_DOUBLE);
-}
-
-int cm_expr_longlong(cm_context* context) {
-  gr_get_lex_longlong(context->parser);
-  return PushConstant(context, RT_T_LONGLONG);
-}
-
-int cm_expr_decimal(cm_context* context) {
-  gr_get_lex_decimal(context->parser);
-  return PushConstant(context, RT_T_DECIMAL);
-}
-
-int cm_expr_string(cm_context* context) {
-  gr_get_lex_string(context->parser);
-  return PushConstant(context, RT_T_STRING);
-}
-
-int cm_expr_time(cm_context* context) {
-  gr_get_lex_time(context->parser);
-  return PushConstant(context, RT_T_TIME);
-}
-
-int cm_expr_date(cm_context* context) {
-  gr_get_lex_date(context->parser);
-  return PushConstant(context, RT_T_DATE);
-}
-
+int cm_expr_float(cm_context* context) { return Literal<gr_get_lex_float>(context, RT_T_REAL); }
+int cm_expr_double(cm_context* context) { return Literal<gr_get_lex_double>(context, RT_T_DOUBLE); }
+int cm_expr_longlong(cm_context* context) { return Literal<gr_get_lex_longlong>(context, RT_T_LONGLONG); }
+int cm_expr_decimal(cm_context* context) { return Literal<gr_get_lex_decimal>(context, RT_T_DECIMAL); }
+int cm_expr_string(cm_context* context) { return Literal<gr_get_lex_string>(context, RT_T_STRING); }
+int cm_expr_time(cm_context* context) { return Literal<gr_get_lex_time>(context, RT_T_TIME); }
+int cm_expr_date(cm_context* context) { return Literal<gr_get_lex_date>(context, RT_T_DATE); }
 int cm_expr_true(cm_context* context) { return PushConstant(context, RT_T_BOOLEAN); }
 int cm_expr_false(cm_context* context) { return PushConstant(context, RT_T_BOOLEAN); }
 

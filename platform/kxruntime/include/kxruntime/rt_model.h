@@ -443,6 +443,10 @@ RTAPI RtDescriptorHolder* RtArgumentDescriptors(RtSession* session, RtClassGroup
                                                 uint32_t argument);
 
 // ---- Reflection for tools. First/next give an index, RT_NO_INDEX at the end.
+// Classes are every entry of the group's class table: declared types, imports of other
+// groups' classes (kind RT_CLASS_KIND_IMPORT >> 1) and the source holders (kind
+// RT_CLASS_KIND_SOURCE >> 1), whose members are the shared ("_sharsrc") and global
+// ("_globsrc") variables. A routine's locals are its arguments, then its locals.
 
 typedef struct RtClassInfo {
   const wchar_t* name;
