@@ -53,6 +53,11 @@ TEST_F(NamesTest, LookupsFollowTheScopeOrder) {
   // A duplicate gives no id and no message; the caller reports it.
   EXPECT_EQ(cm_declare_variable(context, L"X", 0, RT_T_INT, &flags, nullptr, nullptr), RT_NO_INDEX);
   EXPECT_TRUE(Messages().empty());
+
+  // A table that cannot take the variable (no body is open any more) is an overflow.
+  RtCompilerReset(session);
+  EXPECT_EQ(cm_declare_variable(context, L"y", 0, RT_T_INT, &flags, nullptr, nullptr), RT_NO_INDEX);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"C0022"}));
 }
 
 TEST_F(NamesTest, ALocalHidingAGlobalIsReportedOnlyWhenInformationIsWanted) {

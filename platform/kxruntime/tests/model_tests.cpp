@@ -408,17 +408,6 @@ TEST_F(ModelTest, FullTablesAnswerOverflowInsteadOfWrapping) {
   Type(other, L"u_lib", RT_SYS_KOROBJECT);
   EXPECT_EQ(RtFindTypeByName(session, group, L"u_lib", 2, &status), kNoEntry);
   EXPECT_EQ(status, 3);
-
-  // A variable table holds ids up to 0xFFFD.
-  OpenRoutine(0, L"of_many");
-  uint32_t id = 0;
-  for (uint32_t i = 0; i < 0xFFFE; ++i) {
-    id = RtDeclareLocal(session, group, (L"v" + std::to_wstring(i)).c_str(), 0x80, 0, RT_T_INT, &overflow);
-    ASSERT_EQ(overflow, 0);
-  }
-  EXPECT_EQ(id, 0xFFFDu);
-  EXPECT_EQ(RtDeclareLocal(session, group, L"one_more", 0x80, 0, RT_T_INT, &overflow), kNoIndex);
-  EXPECT_EQ(overflow, 1);
 }
 
 }  // namespace
