@@ -65,6 +65,7 @@ struct cm_expr_state {
   unsigned char step_value[16] = {};
   std::wstring member_name;
   std::wstring var_name;
+  std::wstring token_name;
 };
 
 // The context's state, made on first use (null when memory runs out).

@@ -2,8 +2,8 @@
 // type lookup, identifier conflicts, write rights, constants and hidden variables.
 #include "context/cm_names.h"
 
+#include <cstring>
 #include <cwchar>
-#include <iterator>
 #include <string>
 
 #include "context/cm_context.h"
@@ -467,12 +467,16 @@ void* cm_find_cursor_object(cm_context* context, const wchar_t* name, int* scrip
 }
 
 const wchar_t* cm_token_name(cm_context* context, int token) {
-  static thread_local wchar_t name[64];
-  const char* text = context && context->parser ? gr_token_name(context->parser, token) : "";
-  size_t i = 0;
-  for (; text && text[i] && i + 1 < std::size(name); ++i) name[i] = static_cast<unsigned char>(text[i]);
-  name[i] = 0;
-  return name;
+  cm_expr_state* state = cm_state(context);
+  if (!state) return L"";
+  const char* text = context->parser ? gr_token_name(context->parser, token) : "";
+  try {
+    // Kept with the context until the next call (token names are ASCII).
+    state->token_name.assign(text, text + std::strlen(text));
+  } catch (...) {
+    state->token_name.clear();
+  }
+  return state->token_name.c_str();
 }
 
 int cm_type_storage_class(cm_context* context, uint32_t type) {

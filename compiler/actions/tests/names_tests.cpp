@@ -2,6 +2,7 @@
 // rights, on a real class model.
 #include "cm_action_fixture.h"
 #include "context/cm_names.h"
+#include "parser/gr_tokens.h"
 
 namespace {
 
@@ -129,6 +130,13 @@ TEST_F(NamesTest, TypesOfOtherGroupsAreImportedAndStorageClassesFollowTheType) {
   const uint32_t first = cm_add_constant(context, group, text, 0, 1, sizeof text, &status);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(cm_add_constant(context, group, text, 0, 1, sizeof text, &status), first);
+}
+
+TEST_F(NamesTest, TokenNamesAndReservedWords) {
+  EXPECT_STREQ(cm_token_name(context, TK_IDENTIFIER), L"IDENTIFIER");
+  EXPECT_STREQ(cm_token_name(context, TK_BRANCH4 + 1), L"");
+  EXPECT_EQ(cm_is_word_reserved(nullptr, L"IF"), 1);
+  EXPECT_EQ(cm_is_word_reserved(context, L"u_test"), 0);
 }
 
 }  // namespace
