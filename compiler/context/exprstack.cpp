@@ -229,6 +229,67 @@ int cm_expr_context_depth(const cm_context* context) {
   return context && context->expr_state ? static_cast<int>(context->expr_state->frames.size()) : 0;
 }
 
+int cm_push_lvalue(cm_context* context, const cm_lvalue_item* item) {
+  cm_expr_state* state = cm_state(context);
+  if (!state || !item) return _cm_compiler_error(context, CM_MSG_INTERNAL_OVERFLOW);
+  try {
+    state->lvalues.resize(static_cast<size_t>(context->lvalue_count));
+    state->lvalues.push_back(*item);
+  } catch (...) {
+    return _cm_compiler_error(context, CM_MSG_INTERNAL_OVERFLOW);
+  }
+  ++context->lvalue_count;
+  return 1;
+}
+
+cm_lvalue_item* cm_top_lvalue(cm_context* context) {
+  cm_expr_state* state = cm_state(context);
+  if (!state || context->lvalue_count <= 0 || static_cast<size_t>(context->lvalue_count) > state->lvalues.size()) {
+    EmptyStack(context);
+    return nullptr;
+  }
+  return &state->lvalues[static_cast<size_t>(context->lvalue_count - 1)];
+}
+
+cm_lvalue_item* cm_pop_lvalue(cm_context* context) {
+  cm_lvalue_item* item = cm_top_lvalue(context);
+  if (item) --context->lvalue_count;
+  return item;
+}
+
+int cm_push_name(cm_context* context, wchar_t* text, wchar_t* qualifier) {
+  cm_expr_state* state = cm_state(context);
+  if (!state) return _cm_compiler_error(context, CM_MSG_INTERNAL_OVERFLOW);
+  try {
+    const auto count = static_cast<size_t>(context->text_array_count);
+    state->texts[0].resize(count);
+    state->texts[1].resize(count);
+    state->texts[0].push_back(text);
+    state->texts[1].push_back(qualifier);
+  } catch (...) {
+    return _cm_compiler_error(context, CM_MSG_INTERNAL_OVERFLOW);
+  }
+  ++context->text_array_count;
+  return 1;
+}
+
+wchar_t* cm_pop_name(cm_context* context, wchar_t** qualifier) {
+  if (qualifier) *qualifier = nullptr;
+  cm_expr_state* state = cm_state(context);
+  if (!state || context->text_array_count <= 0 ||
+      static_cast<size_t>(context->text_array_count) > state->texts[0].size()) {
+    EmptyStack(context);
+    return nullptr;
+  }
+  const auto at = static_cast<size_t>(--context->text_array_count);
+  if (qualifier) *qualifier = state->texts[1][at];
+  wchar_t* text = state->texts[0][at];
+  // The caller owns the texts it popped.
+  state->texts[0].resize(at);
+  state->texts[1].resize(at);
+  return text;
+}
+
 void cm_set_last_lvalue_op(cm_context* context, uint32_t code) {
   if (cm_expr_state* state = cm_state(context)) state->last_lvalue_op = code;
   if (cm_tracing(context)) {

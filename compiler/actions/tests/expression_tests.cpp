@@ -2,6 +2,7 @@
 // the grammar actions that use them.
 #include "cm_action_fixture.h"
 #include "context/cm_emit.h"
+#include "context/cm_expr_state.h"
 #include "gr_actions.h"
 
 namespace {
@@ -93,6 +94,21 @@ TEST_F(ExpressionTest, NestedContextOfAnLvalueCompilesIntoItsOwnBlock) {
   EXPECT_EQ(context->code_block_count, 0);
   EXPECT_EQ(cm_pop_code_block(context), 0);
   EXPECT_EQ(cm_pop_expr_context(context), 0);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"C0032", "C0032"}));
+}
+
+TEST_F(ExpressionTest, LvaluesAndNamesAreStackedPerExpressionContext) {
+  cm_lvalue_item item{{1, 2, 3, 4, 5, 6, 7, 8}};
+  ASSERT_EQ(cm_push_lvalue(context, &item), 1);
+  ASSERT_EQ(cm_push_name(context, nullptr, nullptr), 1);
+  ASSERT_EQ(cm_push_expr_context(context), 1);  // with an lvalue: a block of its own
+  EXPECT_EQ(context->lvalue_count, 0);
+  EXPECT_EQ(cm_pop_lvalue(context), nullptr);
+  EXPECT_EQ(cm_pop_name(context, nullptr), nullptr);
+  ASSERT_EQ(cm_pop_expr_context(context), 1);
+  ASSERT_NE(cm_top_lvalue(context), nullptr);
+  EXPECT_EQ(cm_pop_lvalue(context)->words[7], 8u);
+  EXPECT_EQ(context->text_array_count, 1);
   EXPECT_EQ(Messages(), (std::vector<std::string>{"C0032", "C0032"}));
 }
 
