@@ -436,7 +436,9 @@ void* cm_find_cursor_object(cm_context* context, const wchar_t* name, int* scrip
   void* record = nullptr;
   if (status == 1 && id != RT_NO_INDEX) {
     if (kind == CM_VAR_MEMBER || ((info.flags >> 6) & 3) == 1) {
-      record = RtGetVariableRecord(session, current, id, kind);
+      // A member is found in the class that declared it, which may be an ancestor.
+      record = kind == CM_VAR_MEMBER ? RtCreateCodeBlock(session, current, info.declaring_class, id)
+                                     : RtGetVariableRecord(session, current, id, 0);
       if (group) *group = current;
     }
   } else if (status == 1) {

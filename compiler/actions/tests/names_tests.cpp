@@ -132,6 +132,27 @@ TEST_F(NamesTest, TypesOfOtherGroupsAreImportedAndStorageClassesFollowTheType) {
   EXPECT_EQ(cm_add_constant(context, group, text, 0, 1, sizeof text, &status), first);
 }
 
+TEST_F(NamesTest, CursorsAreHiddenVariablesWithTheirDescriptor) {
+  int status = 0;
+  const char descriptor[64] = "select";
+  const uint32_t constant = cm_add_constant(context, group, descriptor, 3, 1, sizeof descriptor, &status);
+  ASSERT_EQ(status, 1);
+  // In an instance-variable block the cursor is a member of the class.
+  context->block_kind = 8;
+  ASSERT_EQ(cm_declare_cursor_object(context, L"c_emp", RT_T_CURSOR, constant), 1);
+  RtClassGroup* found = nullptr;
+  auto* record = static_cast<RtVariableRecord*>(cm_find_cursor_object(context, L"c_emp", nullptr, &found));
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(found, group);
+  EXPECT_EQ(record->constant, constant);
+  EXPECT_EQ(record->type, RT_T_CURSOR);
+  // The name is never one source could write.
+  uint32_t type = 0;
+  int kind = 0;
+  EXPECT_EQ(Find(L"c_emp", &type, &kind), RT_NO_INDEX);
+  EXPECT_EQ(cm_find_cursor_object(context, L"c_other", nullptr, &found), nullptr);
+}
+
 TEST_F(NamesTest, TokenNamesAndReservedWords) {
   EXPECT_STREQ(cm_token_name(context, TK_IDENTIFIER), L"IDENTIFIER");
   EXPECT_STREQ(cm_token_name(context, TK_BRANCH4 + 1), L"");
