@@ -209,7 +209,6 @@ struct cm_decl_state {
   bool dynamic_templates = false;
 
   // Variables.
-  std::wstring variable_name;
   bool variable_array = false;
   uint16_t last_variable = CM_NO_ID;
   bool global_keyword = false;

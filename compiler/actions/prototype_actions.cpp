@@ -11,6 +11,7 @@
 #include "actions/cm_model.h"
 #include "context/cm_context.h"
 #include "context/cm_exprstack.h"
+#include "context/cm_names.h"
 #include "gr_actions.h"
 #include "messages/cm_errors.h"
 
@@ -163,7 +164,7 @@ int cm_add_protoarg_var(cm_context* context) {
 
 int cm_add_protoarg_array(cm_context* context) {
   return cm_guarded(context, [&](cm_decl_state& s) {
-    const std::wstring name = s.variable_name;
+    const std::wstring name = cm_current_var_name(context);
     int precision = 0;
     const uint16_t type = cm_take_type(context, nullptr, &precision);
     const cm_bounds bounds = cm_model_pending_bounds(context);

@@ -9,6 +9,7 @@
 #include "actions/cm_model.h"
 #include "context/cm_context.h"
 #include "context/cm_exprstack.h"
+#include "context/cm_names.h"
 #include "context/cm_hooks.h"
 #include "gr_actions.h"
 #include "messages/cm_errors.h"
@@ -225,7 +226,7 @@ int cm_arg_vardecl(cm_context* context) {
 
 int cm_arg_arraydecl(cm_context* context) {
   return cm_guarded(context, [&](cm_decl_state& s) {
-    const std::wstring name = s.variable_name;
+    const std::wstring name = cm_current_var_name(context);
     int precision = 0;
     const uint16_t type = cm_take_type(context, nullptr, &precision);
     const cm_bounds bounds = cm_model_pending_bounds(context);

@@ -10,6 +10,7 @@
 #include "context/cm_context.h"
 #include "context/cm_exprstack.h"
 #include "context/cm_hooks.h"
+#include "context/cm_names.h"
 #include "gr_actions.h"
 #include "messages/cm_errors.h"
 
@@ -174,7 +175,7 @@ int cm_indirect_field(cm_context* context) {
 
 int cm_varname(cm_context* context) {
   return cm_guarded(context, [&](cm_decl_state& s) {
-    s.variable_name = cm_qualified(&s, cm_take_name(context));
+    cm_set_current_var_name(context, cm_qualified(&s, cm_take_name(context)).c_str());
     s.global_name = false;
     return 1;
   });
@@ -182,19 +183,10 @@ int cm_varname(cm_context* context) {
 
 int cm_global_varname(cm_context* context) {
   return cm_guarded(context, [&](cm_decl_state& s) {
-    s.variable_name = cm_take_name(context);
+    cm_set_current_var_name(context, cm_take_name(context).c_str());
     s.global_name = true;
     return 1;
   });
-}
-
-const wchar_t* cm_current_var_name(cm_context* context) {
-  cm_decl_state* s = cm_decl(context);
-  return s ? s->variable_name.c_str() : L"";
-}
-
-void cm_set_current_var_name(cm_context* context, const wchar_t* name) {
-  if (cm_decl_state* s = cm_decl(context)) s->variable_name = name ? name : L"";
 }
 
 int cm_vardecl(cm_context* context) {
@@ -217,7 +209,7 @@ int cm_vardecl(cm_context* context) {
 
 int cm_arraydecl(cm_context* context) {
   return cm_guarded(context, [&](cm_decl_state& s) {
-    const std::wstring name = s.variable_name;
+    const std::wstring name = cm_current_var_name(context);
     int precision = 0;
     const uint16_t type = cm_take_type(context, nullptr, &precision);
     if (type == CM_TYPE_BLOB && s.type.blob_length > 0) {
