@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -54,6 +55,12 @@ std::vector<std::string> Blocks(const std::string& source, std::vector<std::wstr
   return Lines(run.out);
 }
 
+std::string SyntaxError(int line) {
+  char text[64];
+  std::snprintf(text, sizeof text, "(%04d): Error       C0031: Syntax error", line);
+  return text;
+}
+
 struct Case {
   const char* what;
   std::string faulty;               // the source with the fault
@@ -69,6 +76,9 @@ void Check(const Case& c, const std::vector<std::wstring>& extra = {}) {
 // A class u_decl with `body` as its members, and a function with `statements`.
 std::string Class(const std::string& members) {
   return "//$block class\nglobal type u_decl from nonvisualobject\n" + members + "end type\n";
+}
+std::string External(const std::string& prototypes) {
+  return "//$block external\ntype prototypes\n" + prototypes + "end prototypes\n";
 }
 std::string Function(const std::string& statements, const std::string& header = "function long of_f ()") {
   return Class("") + "//$block function\n" + header + "\n" + statements + "end function\n";
@@ -86,6 +96,12 @@ TEST(KxcDeclarationsTest, TypeDeclarationMessages) {
        "//$block class\nglobal type u_decl from u_decl\nend type\n",
        {"result: 0", "(0001): Error       C0025: Illegal data type for parent: u_decl"},
        "//$block class\nglobal type u_decl from nonvisualobject\nend type\n"},
+      {"a type declared again under its own descendant",
+       "//$block class\ntype u_base from nonvisualobject\nend type\ntype u_child from u_base\nend type\n"
+       "type u_base from u_child\nend type\n",
+       {"result: 0", "(0005): Error       C0025: Illegal data type for parent: u_child"},
+       "//$block class\ntype u_base from nonvisualobject\nend type\ntype u_child from u_base\nend type\n"
+       "type u_base from nonvisualobject\nend type\n"},
       {"an enumerated parent",
        "//$block class\ntype e_mode enumerated\nm_one!\nend type\ntype u_decl from e_mode\nend type\n",
        {"result: 0", "(0004): Error       C0026: Cannot inherit from enumerated type: e_mode"},
@@ -188,9 +204,11 @@ TEST(KxcDeclarationsTest, StatementMessages) {
        Function("string ls_x\nif ls_x = \"a\" then\nend if\nreturn 1\n")},
       {"a catch after its ancestor's",
        Function("try\nreturn 1\ncatch (throwable lt_x)\ncatch (exception le_x)\nend try\nreturn 0\n"),
+       // The parser recovers in the TRY block, so the rest of the statement is out of place.
        {"result: 0",
         "(0005): Error       C0204: Catch statement unreachable. Ancestor (or same type) is caught in previous "
-        "statement."},
+        "statement.",
+        SyntaxError(6), SyntaxError(8), SyntaxError(9)},
        Function("try\nreturn 1\ncatch (exception le_x)\ncatch (throwable lt_x)\nend try\nreturn 0\n")},
       {"a label inside TRY", Function("try\nhere:\nreturn 1\nfinally\nend try\nreturn 0\n"),
        {"result: 0", "(0003): Error       C0202: Label is illegal inside try block."},
@@ -208,13 +226,13 @@ TEST(KxcDeclarationsTest, StatementMessages) {
 TEST(KxcDeclarationsTest, ExternalFunctionMessages) {
   const Case cases[] = {
       {"an external function without library",
-       Class("") + "//$block external\nfunction long GetTickCount ()\n",
-       {"result: 0", "(0001): Error       C0183: Must specify either LIBRARY or RPCFUNC."},
-       Class("") + "//$block external\nfunction long GetTickCount () library \"kernel32.dll\"\n"},
+       Class("") + External("function long GetTickCount ()\n"),
+       {"result: 0", "(0002): Error       C0183: Must specify either LIBRARY or RPCFUNC."},
+       Class("") + External("function long GetTickCount () library \"kernel32.dll\"\n")},
       {"an external function declared twice",
-       Class("") + "//$block external\nfunction long f () library \"a.dll\"\nfunction long f () library \"a.dll\"\n",
-       {"result: 0", "(0002): Error       C0076: Duplicate subroutine reference: f"},
-       Class("") + "//$block external\nfunction long f () library \"a.dll\"\nfunction long g () library \"a.dll\"\n"},
+       Class("") + External("function long f () library \"a.dll\"\nfunction long f () library \"a.dll\"\n"),
+       {"result: 0", "(0003): Error       C0076: Duplicate subroutine reference: f"},
+       Class("") + External("function long f () library \"a.dll\"\nfunction long g () library \"a.dll\"\n")},
   };
   for (const Case& c : cases) Check(c);
 }
@@ -222,23 +240,25 @@ TEST(KxcDeclarationsTest, ExternalFunctionMessages) {
 // The class model a compile leaves, as kxc lists it.
 TEST(KxcDeclarationsTest, DumpClassesListsTheModel) {
   const std::string source =
+      "//$block variables\n"
+      "shared variables\n"
+      "long sl_total\n"
+      "end variables\n"
       "//$block class\n"
+      "type e_mode enumerated\n"
+      "m_one! = 1\n"
+      "m_two! = 5\n"
+      "end type\n"
       "global type u_decl from nonvisualobject autoinstantiate\n"
       "public privatewrite integer ii_count\n"
       "protected string is_names[]\n"
       "long il_grid[2, 0 to 3]\n"
       "constant integer ci_max = 9\n"
       "end type\n"
-      "type e_mode enumerated\n"
-      "m_one! = 1\n"
-      "m_two! = 5\n"
-      "end type\n"
-      "//$block variables\n"
-      "shared variables\n"
-      "long sl_total\n"
-      "end variables\n"
       "//$block external\n"
+      "type prototypes\n"
       "function long GetTickCount () library \"kernel32.dll\" alias for \"GetTickCount\"\n"
+      "end prototypes\n"
       "//$block function\n"
       "public function long of_sum (long al_count, ref string as_text, readonly integer ai_list[])\n"
       "long ll_total\n"
