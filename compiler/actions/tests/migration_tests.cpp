@@ -40,7 +40,7 @@ class MigrationTest : public ::testing::Test {
     const std::wstring cls = std::wstring(L"global type ") + name + L" from nonvisualobject\r\nend type\r\n";
     KCPOOL pool = RtSessionPool(session_);
     wchar_t* texts[2];
-    const std::wstring sources[2] = {cls, external};
+    const std::wstring sources[2] = {cls, std::wstring(L"type prototypes\r\n") + external + L"end prototypes\r\n"};
     for (int i = 0; i < 2; ++i) {
       texts[i] = static_cast<wchar_t*>(
           KcPoolAlloc(pool, (sources[i].size() + 1) * sizeof(wchar_t), RtSessionSubPool(session_)));
@@ -56,7 +56,8 @@ class MigrationTest : public ::testing::Test {
     messages_.clear();
     if (KCLIST list = cm_get_error_list(context_))
       for (void* item = KcListFirst(list); item; item = KcListNext(list))
-        messages_.push_back(static_cast<const cm_error_entry*>(item)->text);
+        if (static_cast<const cm_error_entry*>(item)->type != CM_ERROR_HEADER)
+          messages_.push_back(static_cast<const cm_error_entry*>(item)->text);
     cm_free_error_list(context_);
     return edits;
   }
@@ -75,8 +76,9 @@ TEST_F(MigrationTest, AliasClauseGoesAfterTheLibraryText) {
   EXPECT_EQ(edits[0].block, 1);
   EXPECT_EQ(edits[0].kind, 2);
   EXPECT_EQ(edits[0].new_text, L" alias for \"GetName;Ansi\"");
-  EXPECT_EQ(std::wstring(external).substr(0, static_cast<size_t>(edits[0].index)),
-            L"function string GetName (long al_id) library \"names.dll\"");
+  const std::wstring block = std::wstring(L"type prototypes\r\n") + external;
+  EXPECT_EQ(block.substr(0, static_cast<size_t>(edits[0].index)),
+            L"type prototypes\r\nfunction string GetName (long al_id) library \"names.dll\"");
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_NE(messages_[0].find(L"C0207: Append ALIAS FOR clause to external function 'GetName'"), std::wstring::npos);
 }

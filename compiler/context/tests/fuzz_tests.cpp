@@ -114,6 +114,15 @@ std::wstring Mutate(const std::vector<std::wstring>& tokens, std::mt19937& rando
   return text;
 }
 
+// The error list's texts, one a line, for failure messages.
+std::wstring ErrorText(cm_context* context) {
+  std::wstring text;
+  if (KCLIST list = cm_get_error_list(context))
+    for (void* item = KcListFirst(list); item; item = KcListNext(list))
+      text += std::wstring(static_cast<const cm_error_entry*>(item)->text) + L"\n";
+  return text;
+}
+
 }  // namespace
 
 TEST(FuzzTest, MutatedScriptsEndWithAResultAndAnErrorList) {
@@ -132,7 +141,7 @@ TEST(FuzzTest, MutatedScriptsEndWithAResultAndAnErrorList) {
 
   std::vector<std::vector<std::wstring>> seeds;
   for (const wchar_t* seed : kSeeds) {
-    ASSERT_EQ(cm_compile_script(context, group, seed), 1) << "seed must compile";
+    ASSERT_EQ(cm_compile_script(context, group, seed), 1) << "seed must compile:\n" << ErrorText(context);
     EXPECT_EQ(cm_get_error_list(context), nullptr);
     seeds.push_back(Tokens(seed));
   }
@@ -146,21 +155,23 @@ TEST(FuzzTest, MutatedScriptsEndWithAResultAndAnErrorList) {
     context->dashes_in_identifiers = (n % 7 == 0) ? 1 : 0;
     const int result = cm_compile_script(context, group, text.c_str());
     ASSERT_TRUE(result == 0 || result == 1) << n;
-    int errors = 0;
+    int errors = 0, reasons = 0;
     if (KCLIST list = cm_get_error_list(context)) {
       for (void* item = KcListFirst(list); item; item = KcListNext(list)) {
         const auto* entry = static_cast<const cm_error_entry*>(item);
         ASSERT_NE(entry->text, nullptr);
         ASSERT_GE(entry->line, 0);
         if (entry->type >= CM_ERROR_ERROR && entry->type <= CM_ERROR_FATAL) ++errors;
+        // In a class script warnings count as errors (a redeclared member, say).
+        if (entry->type >= CM_ERROR_WARNING && entry->type <= CM_ERROR_FATAL) ++reasons;
       }
     }
     // A failed compile says why; a successful one lists no error.
     if (result == 0) {
       ++failed;
-      ASSERT_GT(errors, 0) << "mutant " << n;
+      ASSERT_GT(reasons, 0) << "mutant " << n << ":\n" << text;
     } else {
-      ASSERT_EQ(errors, 0) << "mutant " << n;
+      ASSERT_EQ(errors, 0) << "mutant " << n << ":\n" << text;
     }
     cm_free_error_list(context);
     // A fatal message halts the parser for good; the host makes a new context then.
@@ -199,7 +210,8 @@ const SeedBlock kObject[] = {
      L"end type\r\n"
      L"type e_mode enumerated\r\nm_one! = 1\r\nm_two! = 2\r\nend type\r\n"},
     {CM_BLOCK_VARIABLES, L"shared variables\r\nlong sl_total\r\nend variables\r\n"},
-    {CM_BLOCK_EXTERNAL, L"function long GetTickCount () library \"kernel32.dll\"\r\n"},
+    {CM_BLOCK_EXTERNAL,
+     L"type prototypes\r\nfunction long GetTickCount () library \"kernel32.dll\"\r\nend prototypes\r\n"},
     {CM_BLOCK_FUNCTION,
      L"public function long of_sum (long al_count, ref string as_text) throws exception\r\n"
      L"long ll_i, ll_total\r\n"
@@ -246,7 +258,7 @@ TEST(FuzzTest, MutatedObjectsEndWithAResultAndAnErrorList) {
     seed.push_back(b.text);
     tokens.push_back(Tokens(b.text));
   }
-  ASSERT_EQ(compile(seed, -1), 1) << "seed must compile";
+  ASSERT_EQ(compile(seed, -1), 1) << "seed must compile:\n" << ErrorText(context);
   EXPECT_EQ(cm_get_error_list(context), nullptr);
 
   std::mt19937 random(20261227u);
