@@ -308,6 +308,11 @@ uint16_t cm_declare_named_variable(cm_context* context, const std::wstring& name
 void cm_add_argument(cm_context* context, uint16_t type, int pass, int precision, bool array,
                      const cm_bounds* bounds, const std::wstring& name);
 void cm_push_routine_name(cm_context* context, const std::wstring& name, const std::wstring& qualifier);
+// The current type as the return type of the routine being declared; 1, or the result
+// of the precision warning.
+int cm_take_return_type(cm_context* context, cm_decl_state& state);
+// Pushes `name` with the pending class qualifier (or "::" qualifier), which is cleared.
+int cm_push_qualified_routine_name(cm_context* context, const std::wstring& name, bool classQualifier);
 std::wstring cm_pop_routine_name(cm_context* context, std::wstring* qualifier);
 
 // Statement state.

@@ -13,6 +13,13 @@
 
 struct cm_context;
 
+// Instructions the control and exception statements share: jumps (target in operand
+// 1), the call of a FINALLY block and the pop of an exception frame.
+constexpr int kJumpFalse = 3;
+constexpr int kJump = 4;
+constexpr int kPopFrame = 486;
+constexpr int kCallFinally = 489;
+
 // A routine or prototype as the class model takes it.
 struct cm_routine_decl {
   std::wstring name;
@@ -168,6 +175,9 @@ int cm_model_check_initial_value(cm_context* context, uint16_t type, bool array)
 void cm_model_event_message_return(cm_context* context);
 int cm_model_emit_validity_test(cm_context* context);
 uint32_t cm_model_emit(cm_context* context, int op, uint32_t a, uint32_t b);
+// The same with the offset given through `offset` (may be null): false when the script
+// grew too large (already reported).
+bool cm_model_emit_at(cm_context* context, int op, uint32_t a, uint32_t b, uint32_t* offset);
 uint32_t cm_model_code_offset(cm_context* context);
 uint32_t cm_model_code_size(cm_context* context);
 void cm_model_patch_jump(cm_context* context, uint32_t jump, uint32_t target);

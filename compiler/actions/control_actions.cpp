@@ -17,22 +17,15 @@
 namespace {
 
 constexpr int kJumpTrue = 2;
-constexpr int kJumpFalse = 3;
-constexpr int kJump = 4;
 constexpr int kStoreReturn = 1;
 constexpr int kHalt = 18;
 constexpr int kLvalueEnd = 20;
-constexpr int kCallFinally = 489;
-constexpr int kPopFrame = 486;
 constexpr int kDuplicateArray = 300;
 constexpr int kCopyObject = 301;
 const wchar_t kReturnLabel[] = L"__kx$internal$return$label";
 
-// Emits an instruction; false when the script grew too large (already reported).
 bool Emit(cm_context* context, int op, uint32_t a = 0, uint32_t b = 0, uint32_t* offset = nullptr) {
-  const uint32_t at = cm_model_emit(context, op, a, b);
-  if (offset) *offset = at;
-  return at != CM_NO_ID;
+  return cm_model_emit_at(context, op, a, b, offset);
 }
 
 void Patch(cm_context* context, uint32_t jump, uint32_t target) { cm_model_patch_jump(context, jump, target); }
@@ -161,9 +154,13 @@ int cm_else(cm_context* context) {
   });
 }
 
-int cm_elseif(cm_context* context) {
+namespace {
+
+// A condition of a branch (ELSEIF, CASE): its jump past the branch becomes pending.
+// `message` is the number reported when the condition is none.
+int BranchCondition(cm_context* context, int message) {
   return cm_guarded(context, [&](cm_decl_state& s) {
-    if (!IsCondition(context)) return Fail(context, 4);
+    if (!IsCondition(context)) return Fail(context, message);
     cm_control* record = Innermost(s);
     uint32_t at = 0;
     if (!Emit(context, kJumpFalse, 0, 0, &at)) return 0;
@@ -172,6 +169,10 @@ int cm_elseif(cm_context* context) {
     return 1;
   });
 }
+
+}  // namespace
+
+int cm_elseif(cm_context* context) { return BranchCondition(context, 4); }
 
 int cm_endif(cm_context* context) {
   return cm_guarded(context, [&](cm_decl_state& s) {
@@ -255,6 +256,18 @@ int cm_endloop(cm_context* context) {
   });
 }
 
+namespace {
+
+// A FOR variable, start or end value is numeric or of no known category; else message
+// `number` names its type.
+int CheckLoopValue(cm_context* context, uint16_t type, int number) {
+  const int category = cm_model_type_category(type);
+  if (category == 0 || category == 1) return 1;
+  return _cm_compiler_error(context, cm_msg(number), cm_type_display_name(context, type).c_str());
+}
+
+}  // namespace
+
 // FOR: variable = start; jump TEST; TOP: variable += step; TEST: exit unless within the
 // end; body; jump TOP.
 int cm_for_init(cm_context* context) {
@@ -273,24 +286,17 @@ int cm_for_lvalue(cm_context* context) {
     s.for_variable = cm_model_last_expr(context);
     s.for_variable_entry = cm_model_save_last_expr(context);
     if (s.for_variable.array) return _cm_compiler_error(context, cm_msg(67));
-    const int category = cm_model_type_category(s.for_variable.type);
-    if (category != 0 && category != 1) {
-      const std::wstring name = cm_type_display_name(context, s.for_variable.type);
-      return _cm_compiler_error(context, cm_msg(55), name.c_str());
-    }
-    return cm_assign_lvalue(context);
+    const int numeric = CheckLoopValue(context, s.for_variable.type, 55);
+    return numeric == 1 ? cm_assign_lvalue(context) : numeric;
   });
 }
 
 int cm_for_assign(cm_context* context) {
   return cm_guarded(context, [&](cm_decl_state& s) {
-    const cm_expr_info start = cm_model_last_expr(context);
-    const int category = cm_model_type_category(start.type);
-    if (category != 0 && category != 1) {
-      const std::wstring name = cm_type_display_name(context, start.type);
-      const int result = _cm_compiler_error(context, cm_msg(56), name.c_str());
+    const int numeric = CheckLoopValue(context, cm_model_last_expr(context).type, 56);
+    if (numeric != 1) {
       cm_end_rvalue(context);
-      return result;
+      return numeric;
     }
     const int assigned = cm_assign(context);
     if (assigned != 1) return assigned;
@@ -314,11 +320,8 @@ int cm_for_terminator(cm_context* context) {
     cm_model_pop_code_block(context);
     s.for_end = cm_model_last_expr(context);
     s.for_end_entry = cm_model_save_last_expr(context);
-    const int category = cm_model_type_category(s.for_end.type);
-    if (category != 0 && category != 1) {
-      const std::wstring name = cm_type_display_name(context, s.for_end.type);
-      return _cm_compiler_error(context, cm_msg(57), name.c_str());
-    }
+    const int numeric = CheckLoopValue(context, s.for_end.type, 57);
+    if (numeric != 1) return numeric;
     auto isUnsigned = [](uint16_t t) { return t == CM_TYPE_UINT || t == CM_TYPE_ULONG; };
     auto isSigned = [](uint16_t t) { return t == CM_TYPE_INT || t == CM_TYPE_LONG; };
     const uint16_t v = s.for_variable.type, e = s.for_end.type;
@@ -371,17 +374,8 @@ int cm_for_startcode(cm_context* context) {
   });
 }
 
-int cm_for_endcode(cm_context* context) {
-  return cm_guarded(context, [&](cm_decl_state& s) {
-    cm_control record;
-    if (!Pop(s, record)) return 1;
-    uint32_t at = 0;
-    if (!Emit(context, kJump, record.pending, 0, &at)) return 0;
-    PatchAll(context, record.exits, cm_model_code_offset(context));
-    PatchAll(context, record.continues, at);
-    return 1;
-  });
-}
+// NEXT closes the loop record as LOOP does.
+int cm_for_endcode(cm_context* context) { return cm_endloop(context); }
 
 // CHOOSE CASE compares each value with a hidden variable that holds the case
 // expression; its name begins with U+0001, which no source can write.
@@ -466,17 +460,7 @@ int cm_case_lt(cm_context* context) { return CaseTest(context, cm_expr_gt); }
 int cm_case_le(cm_context* context) { return CaseTest(context, cm_expr_ge); }
 int cm_case_or(cm_context* context) { return cm_expr_or(context); }
 
-int cm_case_process(cm_context* context) {
-  return cm_guarded(context, [&](cm_decl_state& s) {
-    if (!IsCondition(context)) return Fail(context, 62);
-    cm_control* record = Innermost(s);
-    uint32_t at = 0;
-    if (!Emit(context, kJumpFalse, 0, 0, &at)) return 0;
-    if (record) record->pending = at;
-    cm_end_rvalue(context);
-    return 1;
-  });
-}
+int cm_case_process(cm_context* context) { return BranchCondition(context, 62); }
 
 int cm_case_else(cm_context* context) {
   return cm_guarded(context, [&](cm_decl_state& s) {
@@ -502,34 +486,23 @@ int cm_case_end(cm_context* context) {
 }
 
 // Error forms: the failed statement's code blocks go, then the structure closes.
-int cm_ifcond_error(cm_context* context) {
+namespace {
+
+template <int (*Close)(cm_context*)>
+int Recovered(cm_context* context) {
   cm_recover(context);
-  return cm_ifcond(context);
+  return Close(context);
 }
-int cm_elseif_error(cm_context* context) {
-  cm_recover(context);
-  return cm_elseif(context);
-}
-int cm_endif_error(cm_context* context) {
-  cm_recover(context);
-  return cm_endif(context);
-}
-int cm_loopatend_error(cm_context* context) {
-  cm_recover(context);
-  return cm_loopatend(context);
-}
-int cm_endloop_error(cm_context* context) {
-  cm_recover(context);
-  return cm_endloop(context);
-}
-int cm_for_endcode_error(cm_context* context) {
-  cm_recover(context);
-  return cm_for_endcode(context);
-}
-int cm_case_end_error(cm_context* context) {
-  cm_recover(context);
-  return cm_case_end(context);
-}
+
+}  // namespace
+
+int cm_ifcond_error(cm_context* context) { return Recovered<cm_ifcond>(context); }
+int cm_elseif_error(cm_context* context) { return Recovered<cm_elseif>(context); }
+int cm_endif_error(cm_context* context) { return Recovered<cm_endif>(context); }
+int cm_loopatend_error(cm_context* context) { return Recovered<cm_loopatend>(context); }
+int cm_endloop_error(cm_context* context) { return Recovered<cm_endloop>(context); }
+int cm_for_endcode_error(cm_context* context) { return Recovered<cm_for_endcode>(context); }
+int cm_case_end_error(cm_context* context) { return Recovered<cm_case_end>(context); }
 
 // Labels and GOTO.
 int cm_define_label(cm_context* context, const std::wstring& name) {

@@ -14,25 +14,15 @@ int cm_check_exception_type(cm_context* context, uint16_t type, const wchar_t* s
 
 namespace {
 
-constexpr int kJumpFalse = 3;
-constexpr int kJump = 4;
 constexpr int kMarker = 421;
 constexpr int kPushFrame = 485;
-constexpr int kPopFrame = 486;
 constexpr int kCatchTest = 487;
 constexpr int kThrow = 488;
-constexpr int kCallFinally = 489;
 constexpr int kReturnFromFinally = 490;
 constexpr uint16_t kRuntimeErrorCode = 16659;
 
 bool Emit(cm_context* context, int op, uint32_t a = 0, uint32_t b = 0, uint32_t* offset = nullptr) {
-  if (!context->generate_code) {
-    if (offset) *offset = 0;
-    return true;
-  }
-  const uint32_t at = cm_model_emit(context, op, a, b);
-  if (offset) *offset = at;
-  return at != CM_NO_ID;
+  return cm_model_emit_at(context, op, a, b, offset);
 }
 
 int InnermostLoop(const cm_decl_state& s) {

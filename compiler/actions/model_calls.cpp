@@ -789,6 +789,12 @@ uint32_t cm_model_emit(cm_context* context, int op, uint32_t a, uint32_t b) {
   return at == 0xFFFF ? CM_NO_ID : at;
 }
 
+bool cm_model_emit_at(cm_context* context, int op, uint32_t a, uint32_t b, uint32_t* offset) {
+  const uint32_t at = cm_model_emit(context, op, a, b);
+  if (offset) *offset = at;
+  return at != CM_NO_ID;
+}
+
 uint32_t cm_model_code_offset(cm_context* context) { return Block(context) ? Block(context)->length : 0; }
 uint32_t cm_model_code_size(cm_context* context) { return cm_model_code_offset(context); }
 

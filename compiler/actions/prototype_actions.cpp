@@ -31,13 +31,6 @@ int ReadingPosition() {
   return std::clamp(index, 0, length);
 }
 
-int PassMode(cm_context* context, int mode) {
-  return cm_guarded(context, [&](cm_decl_state& s) {
-    s.next_pass = mode;
-    return 1;
-  });
-}
-
 bool PassesText(uint16_t type) { return type == CM_TYPE_STRING || type == CM_TYPE_CHAR || type > CM_TYPE_LAST_BUILTIN; }
 
 bool EndsWith(const std::wstring& text, wchar_t c) {
@@ -117,29 +110,16 @@ void cm_add_source_edit(cm_context* context, int block, int index, const std::ws
   s->source_edits.push_back(std::move(edit));
 }
 
-int cm_proto_routname(cm_context* context) {
-  return cm_guarded(context, [&](cm_decl_state& s) {
-    const std::wstring name = cm_take_text(context);
-    cm_push_routine_name(context, name, s.qualifier);
-    s.qualifier.clear();
-    s.has_qualifier = false;
-    return 1;
-  });
-}
+// A prototype's name keeps its letter case for the alias edits.
+int cm_proto_routname(cm_context* context) { return cm_push_qualified_routine_name(context, cm_take_text(context), false); }
 
 int cm_declproto(cm_context* context) {
   return cm_guarded(context, [&](cm_decl_state& s) {
     s.routine_name_as_typed = cm_pop_routine_name(context, nullptr);
     s.routine_name = s.routine_name_as_typed;
     CharLowerBuffW(s.routine_name.data(), static_cast<DWORD>(s.routine_name.size()));
-    bool written = false;
-    int precision = 0;
-    const uint16_t type = cm_take_type(context, &written, &precision);
-    s.return_type = written ? type : CM_TYPE_NONE;
-    if (written && type == CM_TYPE_DECIMAL && precision != 31) {
-      const int warned = _cm_compiler_error(context, cm_msg(75));
-      if (warned != 1) return warned;
-    }
+    const int typed = cm_take_return_type(context, s);
+    if (typed != 1) return typed;
     s.inside_prototype = true;
     if (s.declaration_scope != CM_SCOPE_LOCAL &&
         !cm_model_register_global_function(context, s.routine_name.c_str(), context->current_class_id, CM_NO_ID))
@@ -148,30 +128,12 @@ int cm_declproto(cm_context* context) {
   });
 }
 
-int cm_proto_val_arg(cm_context* context) { return PassMode(context, CM_PASS_VALUE); }
-int cm_proto_ref_arg(cm_context* context) { return PassMode(context, CM_PASS_REF); }
-int cm_proto_readonly_arg(cm_context* context) { return PassMode(context, CM_PASS_READONLY); }
-
-int cm_add_protoarg_var(cm_context* context) {
-  return cm_guarded(context, [&](cm_decl_state& s) {
-    const std::wstring name = cm_take_name(context);
-    int precision = 0;
-    const uint16_t type = cm_take_type(context, nullptr, &precision);
-    cm_add_argument(context, type, s.next_pass, precision, false, nullptr, name);
-    return 1;
-  });
-}
-
-int cm_add_protoarg_array(cm_context* context) {
-  return cm_guarded(context, [&](cm_decl_state& s) {
-    const std::wstring name = cm_current_var_name(context);
-    int precision = 0;
-    const uint16_t type = cm_take_type(context, nullptr, &precision);
-    const cm_bounds bounds = cm_model_pending_bounds(context);
-    cm_add_argument(context, type, s.next_pass, precision, true, &bounds, name);
-    return 1;
-  });
-}
+// Prototype arguments are read as a routine header's are.
+int cm_proto_val_arg(cm_context* context) { return cm_val_arg(context); }
+int cm_proto_ref_arg(cm_context* context) { return cm_ref_arg(context); }
+int cm_proto_readonly_arg(cm_context* context) { return cm_readonly_arg(context); }
+int cm_add_protoarg_var(cm_context* context) { return cm_arg_vardecl(context); }
+int cm_add_protoarg_array(cm_context* context) { return cm_arg_arraydecl(context); }
 
 int cm_proto_ellipsis(cm_context* context) {
   cm_add_argument(context, CM_TYPE_ANY, CM_PASS_ELLIPSIS, 0, false, nullptr, L"...");

@@ -44,20 +44,7 @@ void ClearArgumentState(cm_decl_state& s) {
 }
 
 int PushFixed(cm_context* context, const wchar_t* name, bool classQualifier) {
-  return cm_guarded(context, [&](cm_decl_state& s) {
-    std::wstring qualifier;
-    if (classQualifier) {
-      qualifier = s.class_qualifier;
-      s.class_qualifier.clear();
-      s.has_class_qualifier = false;
-    } else {
-      qualifier = s.qualifier;
-      s.qualifier.clear();
-      s.has_qualifier = false;
-    }
-    cm_push_routine_name(context, name, qualifier);
-    return 1;
-  });
+  return cm_push_qualified_routine_name(context, name, classQualifier);
 }
 
 int PassMode(cm_context* context, int mode) {
@@ -88,6 +75,16 @@ int CheckExceptionType(cm_context* context, uint16_t type, const wchar_t* statem
 
 int cm_check_exception_type(cm_context* context, uint16_t type, const wchar_t* statement) {
   return CheckExceptionType(context, type, statement, false);
+}
+
+int cm_push_qualified_routine_name(cm_context* context, const std::wstring& name, bool classQualifier) {
+  return cm_guarded(context, [&](cm_decl_state& s) {
+    std::wstring& qualifier = classQualifier ? s.class_qualifier : s.qualifier;
+    cm_push_routine_name(context, name, qualifier);
+    qualifier.clear();
+    (classQualifier ? s.has_class_qualifier : s.has_qualifier) = false;
+    return 1;
+  });
 }
 
 void cm_push_routine_name(cm_context* context, const std::wstring& name, const std::wstring& qualifier) {
@@ -189,15 +186,7 @@ int cm_event_missing_declaration(cm_context* context) {
   });
 }
 
-int cm_routname(cm_context* context) {
-  return cm_guarded(context, [&](cm_decl_state& s) {
-    const std::wstring name = cm_take_name(context);
-    cm_push_routine_name(context, name, s.class_qualifier);
-    s.class_qualifier.clear();
-    s.has_class_qualifier = false;
-    return 1;
-  });
-}
+int cm_routname(cm_context* context) { return cm_push_qualified_routine_name(context, cm_take_name(context), true); }
 
 int cm_oncreate(cm_context* context) { return PushFixed(context, L"create", true); }
 int cm_ondestroy(cm_context* context) { return PushFixed(context, L"destroy", true); }
@@ -304,16 +293,20 @@ int cm_proto_event_token(cm_context* context) {
   });
 }
 
+int cm_take_return_type(cm_context* context, cm_decl_state& s) {
+  bool written = false;
+  int precision = 0;
+  const uint16_t type = cm_take_type(context, &written, &precision);
+  s.return_type = written ? type : CM_TYPE_NONE;
+  // A return type keeps no precision of its own.
+  if (written && type == CM_TYPE_DECIMAL && precision != 31) return _cm_compiler_error(context, cm_msg(75));
+  return 1;
+}
+
 int cm_declrout(cm_context* context) {
   return cm_guarded(context, [&](cm_decl_state& s) {
-    bool written = false;
-    int precision = 0;
-    const uint16_t type = cm_take_type(context, &written, &precision);
-    s.return_type = written ? type : CM_TYPE_NONE;
-    if (written && type == CM_TYPE_DECIMAL && precision != 31) {
-      const int warned = _cm_compiler_error(context, cm_msg(75));
-      if (warned != 1) return warned;
-    }
+    const int typed = cm_take_return_type(context, s);
+    if (typed != 1) return typed;
     s.routine_name = cm_pop_routine_name(context, nullptr);
     s.routine_name_as_typed = s.routine_name;
     SetRecordName(context, s.routine_name);

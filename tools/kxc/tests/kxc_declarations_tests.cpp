@@ -179,6 +179,12 @@ TEST(KxcDeclarationsTest, RoutineMessages) {
   };
   for (const Case& c : cases) EXPECT_EQ(Blocks(c.faulty), c.lines) << c.what;
   for (const Case& c : cases) EXPECT_EQ(Blocks(c.valid), std::vector<std::string>{"result: 1"}) << c.what;
+  // An event declared again with other arguments warns and takes the new ones.
+  const std::string event = Class("event ue_go (long al_x)\n") + "//$block event\nevent ue_go (string as_y)\nend event\n";
+  EXPECT_EQ(Blocks(event, {L"--dump-classes"}),
+            (std::vector<std::string>{"result: 1", "(0001): Warning     C0210: Event 'ue_go' cannot be overloaded.",
+                                      "type u_decl from nonvisualobject global",
+                                      "  routine event ue_go(string as_y) access=public", "    local 0 as_y string"}));
 }
 
 // Assignments, control statements and exception statements.
@@ -210,6 +216,10 @@ TEST(KxcDeclarationsTest, StatementMessages) {
         "statement.",
         SyntaxError(6), SyntaxError(8), SyntaxError(9)},
        Function("try\nreturn 1\ncatch (exception le_x)\ncatch (throwable lt_x)\nend try\nreturn 0\n")},
+      {"a THROW neither caught nor declared", Function("exception le_x\nthrow le_x\nreturn 1\n"),
+       {"result: 0", "(0003): Error       C0203: Exception type 'exception' must either be caught in this method or "
+                     "declared in the throws clause of this method prototype."},
+       Function("exception le_x\ntry\nthrow le_x\ncatch (exception le_c)\nend try\nreturn 1\n")},
       {"a label inside TRY", Function("try\nhere:\nreturn 1\nfinally\nend try\nreturn 0\n"),
        {"result: 0", "(0003): Error       C0202: Label is illegal inside try block."},
        Function("try\nreturn 1\nfinally\nend try\nreturn 0\n")},
@@ -253,6 +263,7 @@ TEST(KxcDeclarationsTest, DumpClassesListsTheModel) {
       "public privatewrite integer ii_count\n"
       "protected string is_names[]\n"
       "long il_grid[2, 0 to 3]\n"
+      "long il_three[3]\n"
       "constant integer ci_max = 9\n"
       "end type\n"
       "//$block external\n"
@@ -274,6 +285,7 @@ TEST(KxcDeclarationsTest, DumpClassesListsTheModel) {
       "  variable ii_count integer access=public read=public write=private",
       "  variable is_names string[0:] access=protected read=protected write=protected",
       "  variable il_grid long[2: 1 to 2, 0 to 3] access=public read=public write=public",
+      "  variable il_three long[1: 1 to 3] access=public read=public write=public",
       "  variable ci_max integer access=public read=public write=public constant",
       "  routine function gettickcount() returns long access=public library=\"kernel32.dll\" alias=\"GetTickCount\"",
       "  routine function of_sum(long al_count, ref string as_text, readonly integer[0:] ai_list) returns long "
