@@ -12,6 +12,8 @@
 #include "context/cm_hooks.h"
 #include "context/cm_names.h"
 #include "gr_actions.h"
+#include "kxruntime/rt_group.h"
+#include "kxruntime/rt_session.h"
 #include "messages/cm_errors.h"
 
 namespace {
@@ -540,4 +542,32 @@ int cm_typevardecl_assign(cm_context* context) {
     if (id != CM_NO_ID) type = cm_model_member_type(context, s.declared_class, id);
     return InitialValue(context, s, id, type, false);
   });
+}
+
+KXCOMPILER_API int cm_add_global_var(RtSession* session, const wchar_t* name, const wchar_t* typeName) {
+  if (!session || !name || !*name || !typeName) return 0;
+  auto* context = static_cast<cm_context*>(RtGetSessionCompiler(session));
+  if (!context) return 0;
+  try {
+    context->current_group = RtGetCurrentGroup(session);
+    if (!context->current_group) return 0;
+    cm_free_error_list(context);
+    cm_reset_declaration_state(context);
+    cm_decl_state* s = cm_decl(context);
+    if (!s) return 0;
+    s->variable_block = CM_VARBLOCK_GLOBAL;
+    s->global_name = true;
+    int result = cm_resolve_type_name(context, typeName, false);
+    uint16_t id = CM_NO_ID;
+    if (result == 1) {
+      int precision = 0;
+      const uint16_t type = cm_take_type(context, nullptr, &precision);
+      id = cm_declare_named_variable(context, name, type, precision, &result);
+    }
+    s->variable_block = CM_VARBLOCK_NONE;
+    s->global_name = false;
+    return result == 1 && id != CM_NO_ID && !cm_get_error_list(context) ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
 }

@@ -203,7 +203,8 @@ TEST(KxcTest, ExportsResolveByNameAndOrdinal) {
                  {"cm_enable_debug_symbol", 27},  {"cm_disable_debug_symbol", 28},
                  {"cm_read_alias_table", 30},     {"cm_find_alias", 31},
                  {"cm_add_alias_entry", 32},      {"cm_remove_alias_entry", 33},
-                 {"cm_write_alias_table", 34},    {"cm_evaluate_expression", 36},
+                 {"cm_write_alias_table", 34},    {"cm_add_global_var", 35},
+                 {"cm_evaluate_expression", 36},
                  {"_cm_compiler_error_ln", 39},   {"cm_compile_namespace_block", 121},
                  {"cm_keep_error_list", 126},     {"cm_combine_error_list", 127}};
   for (const auto& e : exports) {
