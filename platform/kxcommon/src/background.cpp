@@ -316,10 +316,22 @@ KCAPI int KcBackgroundPaintEx(HDC dc, HDC, const KcBackground* background, const
     const KcBackground& b = *background;
     const double kept = 1.0 - std::min(std::max(transparency, 0.0), 1.0);
     const int overall = static_cast<int>(std::lround(255 * kept));
-    if (IsGradient(b.brushMode)) return PaintGradient(dc, b, *layout, zoomX, zoomY, overall) ? 1 : 0;
-    if (b.brushMode == KC_BRUSH_PICTURE && PaintPicture(dc, b, *layout, overall)) return 1;
-    if (b.color & KC_COLOR_TRANSPARENT) return 0;
-    return PaintColour(dc, b.color, *layout, OpacityOf(b.transparency) * overall / 255) ? 1 : 0;
+    if (!IsGradient(b.brushMode) && b.brushMode != KC_BRUSH_PICTURE && (b.color & KC_COLOR_TRANSPARENT))
+      return 0;
+    // Fans and tiles reach past the rectangle: nothing outside it is touched.
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, layout->left, layout->top, layout->right, layout->bottom);
+    int painted;
+    if (IsGradient(b.brushMode))
+      painted = PaintGradient(dc, b, *layout, zoomX, zoomY, overall) ? 1 : 0;
+    else if (b.brushMode == KC_BRUSH_PICTURE && PaintPicture(dc, b, *layout, overall))
+      painted = 1;
+    else
+      painted = (b.color & KC_COLOR_TRANSPARENT)
+                    ? 0
+                    : PaintColour(dc, b.color, *layout, OpacityOf(b.transparency) * overall / 255) ? 1 : 0;
+    if (saved) RestoreDC(dc, saved);
+    return painted;
   } catch (...) {
     return 0;
   }
