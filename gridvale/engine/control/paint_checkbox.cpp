@@ -109,10 +109,8 @@ COLORREF TextColour(GVInstance* instance, GVColumnGobRecord* record) {
   return static_cast<COLORREF>(word) & 0xFFFFFF;
 }
 
-GVCtrlDrawService* ThemeOf(GVInstance*) {
-  // The screen renderer holds the themed-drawing service once the paint road gives it
-  // one; until then every cell draws its classic parts.
-  return nullptr;
+GVCtrlDrawService* ThemeOf(GVInstance* instance) {
+  return instance->screenRenderer ? instance->screenRenderer->ThemePainter() : nullptr;
 }
 
 void InvalidateArea(GVInstance* instance, const RECT* rect) {

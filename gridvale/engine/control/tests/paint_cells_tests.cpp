@@ -7,6 +7,7 @@
 #include "control/instance_api.h"
 #include "control/paint_cells.h"
 #include "control/paint_service.h"
+#include "control/tests/paint_fixture.h"
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_pool.h"
@@ -39,52 +40,9 @@ const wchar_t kReport[] =
     L"data(\"Y\", \"A\", \"1\", \"1\", \"N\", \"D\", \"2\", \"2\", \"y\", \"x\", \"1\", \"1\")\r\n";
 
 enum { kFlag = 1, kPick, kCode, kCode2 };
-constexpr COLORREF kMagenta = RGB(255, 0, 255);
+constexpr COLORREF kMagenta = painttest::kFill;
 
-// A top-down 32-bit DIB selected into a memory context, filled with one colour.
-class Canvas {
- public:
-  Canvas(int width, int height) : width_(width), height_(height) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bits_ = static_cast<uint32_t*>(bits);
-    dc_ = CreateCompatibleDC(nullptr);
-    old_ = SelectObject(dc_, bitmap_);
-    for (int i = 0; i < width * height; ++i) bits_[i] = 0xFF00FF;
-  }
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
-  ~Canvas() {
-    SelectObject(dc_, old_);
-    DeleteDC(dc_);
-    DeleteObject(bitmap_);
-  }
-  HDC dc() const { return dc_; }
-  COLORREF At(int x, int y) const {
-    GdiFlush();
-    const uint32_t v = bits_[y * width_ + x];
-    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-  }
-  int Count(const RECT& r, COLORREF colour) const {
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) n += At(x, y) == colour;
-    return n;
-  }
-
- private:
-  int width_, height_;
-  HBITMAP bitmap_;
-  uint32_t* bits_;
-  HDC dc_;
-  HGDIOBJ old_;
-};
+using painttest::Dib;
 
 class PaintCells : public ::testing::Test {
  protected:
@@ -120,7 +78,7 @@ class PaintCells : public ::testing::Test {
     KcPoolFree(instance->pool, text);
     return narrow;
   }
-  void Paint(Canvas& canvas, void (GVPaintService::*painter)(GVPaintContext*, int32_t, GVGob*, const RECT*),
+  void Paint(Dib& canvas, void (GVPaintService::*painter)(GVPaintContext*, int32_t, GVGob*, const RECT*),
              int32_t row, int column, const RECT& cell) {
     GVPaintContext context;
     context.dc = canvas.dc();
@@ -136,17 +94,17 @@ TEST_F(PaintCells, CheckBoxesShowTheirStateByCaseSensitiveValues) {
   const RECT box = {2, 2, s - 2, s - 2};
   int dark[3] = {};
   for (int row = 0; row < 3; ++row) {
-    Canvas canvas(40, 20);
+    Dib canvas(40, 20);
     Paint(canvas, &GVPaintService::PaintCheckBoxCell, row, kFlag, {0, 0, 40, 20});
-    EXPECT_NE(canvas.At(0, 0), kMagenta) << "row " << row;
-    dark[row] = canvas.Count(box, RGB(0, 0, 0));
+    EXPECT_NE(canvas.Pixel(0, 0), kMagenta) << "row " << row;
+    dark[row] = canvas.Count(RGB(0, 0, 0), box.left, box.top, box.right, box.bottom);
   }
   EXPECT_GT(dark[0], dark[1]);   // "Y": the check mark
   EXPECT_EQ(dark[2], dark[1]);   // "y" matches no value: off, as an off value exists
 }
 
 TEST_F(PaintCells, AClickStepsTheValueAndOnlyInsideTheCell) {
-  Canvas canvas(40, 20);
+  Dib canvas(40, 20);
   SetCurrent(0, kFlag);
   // A click before the cell was ever painted finds no cell.
   EXPECT_EQ(service->CheckBoxHit(5, 5), 0);
@@ -166,18 +124,18 @@ TEST_F(PaintCells, AClickStepsTheValueAndOnlyInsideTheCell) {
 
 TEST_F(PaintCells, RadioButtonsLayOutColumnByColumnAndStepByKey) {
   // 5 values in 2 columns: 3 rows of 20 pixels, options 50 wide.
-  Canvas canvas(100, 60);
+  Dib canvas(100, 60);
   SetCurrent(1, kPick);  // "D": option 3, second column, first row
   Paint(canvas, &GVPaintService::PaintRadioButtonCell, 1, kPick, {0, 0, 100, 60});
   const int s = KcCheckBoxSize();
   auto dotAt = [&](int left, int top) {
     const int y = top + 10 - s / 2 + s / 2, x = left + 3 + s / 2;
-    return canvas.Count({x - 1, y - 1, x + 2, y + 2}, RGB(0, 0, 0));
+    return canvas.Count(RGB(0, 0, 0), x - 1, y - 1, x + 2, y + 2);
   };
   EXPECT_GT(dotAt(50, 0), 0);
   EXPECT_EQ(dotAt(0, 0), 0);
   EXPECT_EQ(dotAt(0, 40), 0);
-  EXPECT_NE(canvas.At(99, 59), kMagenta);  // the background covers the cell
+  EXPECT_NE(canvas.Pixel(99, 59), kMagenta);  // the background covers the cell
 
   service->RadioButtonHit(-2, -2);  // next: E
   EXPECT_EQ(Text(1, kPick), "E");
@@ -197,9 +155,10 @@ TEST_F(PaintCells, TheDropDownArrowShowsOnTheCurrentCellOrAlwaysWhenAsked) {
   const int bar = GetSystemMetrics(SM_CXVSCROLL);
   const RECT button = {80 - bar, 1, 79, 19};
   auto arrowPixels = [&](int32_t row, int column) {
-    Canvas canvas(80, 20);
+    Dib canvas(80, 20);
     Paint(canvas, &GVPaintService::PaintDropDownCell, row, column, {0, 0, 80, 20});
-    return std::make_pair(canvas.Count(button, RGB(0, 0, 0)), canvas.Count(button, GetSysColor(COLOR_BTNFACE)));
+    return std::make_pair(canvas.Count(RGB(0, 0, 0), button.left, button.top, button.right, button.bottom),
+                          canvas.Count(GetSysColor(COLOR_BTNFACE), button.left, button.top, button.right, button.bottom));
   };
   SetCurrent(0, kCode);
   const auto current = arrowPixels(0, kCode);
