@@ -160,6 +160,21 @@ int LineHeight(HDC dc) {
   return GetTextMetricsW(dc, &metrics) ? metrics.tmHeight + metrics.tmExternalLeading : 0;
 }
 
+// The label beside a box or button of side s in `area`: the rest of the area, ended at
+// the text's measured width (and `height` high when that is above 0).
+RECT LabelRect(HDC dc, const RECT& area, int s, bool leftText, const wchar_t* text, int height) {
+  RECT label = area;
+  if (height > 0) label.bottom = label.top + height;
+  if (leftText)
+    label.right -= s + s / 2;
+  else
+    label.left += s + s / 2;
+  SIZE extent = {};
+  GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &extent);
+  label.right = std::min<LONG>(label.right, label.left + extent.cx);
+  return label;
+}
+
 // Selects the column's font for measuring on the window's device context.
 class MeasureDC {
  public:
@@ -262,15 +277,7 @@ int GVCheckBoxService::TextRect(int32_t row, int column, RECT* rect) {
   if (!measure.dc()) return 0;
   const int s = BoxSize(measure.dc(), instance, (record->editStyle & GV_CHECKBOX_SCALE) != 0);
   const bool leftText = (record->editStyle & GV_CHECKBOX_LEFTTEXT) != 0;
-  RECT label = cell;
-  label.bottom = label.top + LineHeight(measure.dc());
-  if (leftText)
-    label.right -= s + s / 2;
-  else
-    label.left += s + s / 2;
-  SIZE extent = {};
-  GetTextExtentPoint32W(measure.dc(), settings->text, static_cast<int>(wcslen(settings->text)), &extent);
-  label.right = std::min<LONG>(label.right, label.left + extent.cx);
+  RECT label = LabelRect(measure.dc(), cell, s, leftText, settings->text, LineHeight(measure.dc()));
   if (record->head.flags & GV_GOB_FLAG_RIGHTTOLEFT) {
     const LONG width = label.right - label.left;
     label.right = cell.right - (leftText ? 2 * s : 0);
@@ -291,15 +298,7 @@ void GVCheckBoxService::Invalidate(const RECT* cell, GVGob* column, int withLabe
   const int line = measure.dc() ? LineHeight(measure.dc()) : s;
   const bool leftText = (record->editStyle & GV_CHECKBOX_LEFTTEXT) != 0;
   if (withLabel && settings->text && *settings->text && measure.dc()) {
-    RECT label = *cell;
-    label.bottom = label.top + line;
-    if (leftText)
-      label.right -= s + s / 2;
-    else
-      label.left += s + s / 2;
-    SIZE extent = {};
-    GetTextExtentPoint32W(measure.dc(), settings->text, static_cast<int>(wcslen(settings->text)), &extent);
-    label.right = std::min<LONG>(label.right, label.left + extent.cx);
+    const RECT label = LabelRect(measure.dc(), *cell, s, leftText, settings->text, line);
     const RECT lines[4] = {{label.left - 1, label.top - 1, label.right + 2, label.top},
                            {label.left - 1, label.bottom, label.right + 2, label.bottom + 1},
                            {label.left - 1, label.top - 1, label.left, label.bottom + 1},
@@ -513,10 +512,8 @@ int GVRadioButtonService::ButtonRect(int32_t row, int column, RECT* rect) {
   const int s = BoxSize(measure.dc(), instance, (record->editStyle & GV_RADIO_SCALE) != 0);
   const RECT option = layout.Option(cell, index);
   const wchar_t* label = table->entries[index].display ? table->entries[index].display : L"";
-  SIZE extent = {};
-  GetTextExtentPoint32W(measure.dc(), label, static_cast<int>(wcslen(label)), &extent);
   RECT r = option;
-  r.right = std::min<LONG>(option.right, option.left + s + s / 2 + extent.cx);
+  r.right = LabelRect(measure.dc(), option, s, false, label, 0).right;
   if (record->head.flags & GV_GOB_FLAG_RIGHTTOLEFT) {
     const LONG width = r.right - r.left;
     r.right = cell.right;
@@ -544,15 +541,8 @@ void GVRadioButtonService::Invalidate(const RECT* cell, GVGob* column, int withL
     const RECT button = {x, top, x + s + 6, top + s + 1};
     InvalidateArea(instance, &button);
     if (withLabel && measure.dc()) {
-      RECT label = option;
-      if (leftText)
-        label.right -= s + s / 2;
-      else
-        label.left += s + s / 2;
       const wchar_t* text = table->entries[i].display ? table->entries[i].display : L"";
-      SIZE extent = {};
-      GetTextExtentPoint32W(measure.dc(), text, static_cast<int>(wcslen(text)), &extent);
-      label.right = std::min<LONG>(label.right, label.left + extent.cx);
+      const RECT label = LabelRect(measure.dc(), option, s, leftText, text, 0);
       const RECT frame = {label.left - 1, label.top - 1, label.right + 2, label.bottom + 1};
       InvalidateArea(instance, &frame);
     }

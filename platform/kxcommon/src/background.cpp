@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "dib_internal.h"
 #include "picture_internal.h"
 
 namespace {
@@ -135,15 +136,8 @@ bool DrawGradient(HDC dc, const KcBackground& b, const RECT& r, double zoomX, do
 class Surface {
  public:
   Surface(HDC like, int width, int height) : width_(width), height_(height) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    bitmap_ = CreateDIBSection(like, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bitmap_ = kcCreateDib(width, height, 32, &bits);
     bits_ = static_cast<uint32_t*>(bits);
     dc_ = bitmap_ ? CreateCompatibleDC(like) : nullptr;
     if (dc_) old_ = SelectObject(dc_, bitmap_);

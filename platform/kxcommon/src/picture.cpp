@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "kxcommon/kc_lib.h"
+#include "dib_internal.h"
 #include "picture_internal.h"
 
 namespace {
@@ -359,15 +360,8 @@ struct KcPicture {
 namespace {
 
 HBITMAP MakeDib(int width, int height, uint32_t** bits) {
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
   void* data = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &data, nullptr, 0);
+  HBITMAP bitmap = kcCreateDib(width, height, 32, &data);
   *bits = static_cast<uint32_t*>(data);
   return bitmap;
 }
@@ -584,15 +578,8 @@ KCAPI int KcDrawBitmapTransparent(HDC dc, HBITMAP bitmap, int x, int y, COLORREF
     return 0;
   // The colour is compared on a 24-bit copy, so that an alpha byte of the source does
   // not hide a match.
-  BITMAPINFO format = {};
-  format.bmiHeader.biSize = sizeof(format.bmiHeader);
-  format.bmiHeader.biWidth = info.bmWidth;
-  format.bmiHeader.biHeight = -info.bmHeight;
-  format.bmiHeader.biPlanes = 1;
-  format.bmiHeader.biBitCount = 24;
-  format.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HBITMAP copy = CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP copy = kcCreateDib(info.bmWidth, info.bmHeight, 24, &bits);
   HDC source = copy ? CreateCompatibleDC(dc) : nullptr;
   HDC target = source ? CreateCompatibleDC(dc) : nullptr;
   BOOL drawn = FALSE;

@@ -3,6 +3,8 @@
 
 #include <mutex>
 
+#include "dib_internal.h"
+
 namespace {
 
 using HTHEME_ = HANDLE;
@@ -128,15 +130,8 @@ KCAPI int KcCheckBoxSize(void) {
 
 KCAPI HBITMAP KcCreateCheckBitmap(int kind, int state, int32_t background, int threeD) {
   const int size = KcCheckBoxSize();
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = size;
-  info.bmiHeader.biHeight = -size;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
   void* data = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &data, nullptr, 0);
+  HBITMAP bitmap = kcCreateDib(size, size, 32, &data);
   if (!bitmap) return nullptr;
   HDC memory = CreateCompatibleDC(nullptr);
   if (!memory) {
