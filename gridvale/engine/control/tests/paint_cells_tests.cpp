@@ -203,6 +203,18 @@ TEST_F(PaintCells, TheListOpensBelowTheCellOrAboveItNearTheScreenBottom) {
   DestroyWindow(control);
 }
 
+TEST_F(PaintCells, PaintingTheCellsKeepsNoGdiObjects) {
+  Dib canvas(100, 60);
+  SetCurrent(0, kCode);
+  const DWORD before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  for (int i = 0; i < 300; ++i) {
+    Paint(canvas, &GVPaintService::PaintCheckBoxCell, i % 3, kFlag, {0, 0, 40, 20});
+    Paint(canvas, &GVPaintService::PaintRadioButtonCell, i % 3, kPick, {0, 0, 100, 60});
+    Paint(canvas, &GVPaintService::PaintDropDownCell, i % 2, kCode, {0, 0, 80, 20});
+  }
+  EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), before);
+}
+
 TEST(DropDownOptions, DddwOptionsMapOntoTheDdlbBits) {
   const uint32_t dddw = GV_EDIT_STYLE_DDDW;
   EXPECT_EQ(GVDropDownService::MapOptions(dddw | GV_DDDW_USEASBORDER | GV_DDDW_ALLOWEDIT),
