@@ -5,6 +5,7 @@
 #include <string>
 
 #include "control/instance_api.h"
+#include "control/notify.h"
 #include "control/paint_cells.h"
 #include "control/paint_service.h"
 #include "control/tests/paint_fixture.h"
@@ -201,6 +202,27 @@ TEST_F(PaintCells, TheListOpensBelowTheCellOrAboveItNearTheScreenBottom) {
   instance->childList = nullptr;
   DestroyWindow(list);
   DestroyWindow(control);
+}
+
+GVInstance* refusing = nullptr;
+LRESULT CALLBACK RefuseTheList(HWND, UINT, WPARAM wParam, LPARAM, void*, uint32_t) {
+  if (HIWORD(wParam) == 2327) gvSetNotifyAnswer(refusing, 7);
+  return 0;
+}
+
+TEST_F(PaintCells, AHostThatRefusesKeepsTheListClosed) {
+  HWND list = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 80, 50, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(list, nullptr);
+  refusing = instance;
+  gvSetHostCallback(instance, RefuseTheList, 0);
+  instance->eventMask = 0x1000000u;
+  EXPECT_EQ(service->DropDownListMessage(list, nullptr, GV_DROPDOWN_SHOW), 7);
+  EXPECT_FALSE(IsWindowVisible(list));
+  instance->eventMask = 0;  // not asked: the list shows
+  EXPECT_EQ(service->DropDownListMessage(list, nullptr, GV_DROPDOWN_SHOW), 0);
+  EXPECT_TRUE(IsWindowVisible(list));
+  gvSetHostCallback(instance, nullptr, 0);
+  DestroyWindow(list);
 }
 
 TEST_F(PaintCells, PaintingTheCellsKeepsNoGdiObjects) {
