@@ -2,23 +2,402 @@
 // pens and brushes with the instance's caches of GDI objects.
 #include "control/paint_service.h"
 
+#include <string.h>
+#include <wchar.h>
+
+#include "control/paint_service_internal.h"
+#include "expr/expr_node.h"
+#include "gobs/attr_eval.h"
+#include "gobs/gob_record.h"
+#include "layout/page_layout.h"
+#include "layout/units.h"
 #include "model/instance.h"
 
-void GVPaintService::ReleaseGdiObjects(int) {}
-void GVPaintService::SetBackground(const GVGobBackground*, GVPaintContext*, const RECT*, double, double, double) {}
-void GVPaintService::SelectFont(GVFontRecord*, GVPaintContext*, int, int) {}
-int GVPaintService::MakeLogFont(GVFontRecord*, LOGFONTW* out, HDC) {
-  if (out) *out = LOGFONTW{};
+// --- colours and zoom ---------------------------------------------------------------------
+
+COLORREF gvPaintResolveColor(uint32_t color) {
+  if (color & 0x40000000u) return GetSysColor(COLOR_WINDOW);
+  if (color & 0x10000000u) return GetSysColor(COLOR_APPWORKSPACE);
+  if (color & 0x08000000u) return GetSysColor(static_cast<int>(color & 0xFFFFu));
+  if (color & 0x04000000u) return GetSysColor(COLOR_BTNFACE);
+  if (color & 0x02000000u) return GetSysColor(COLOR_WINDOWTEXT);
+  if (color & 0x80000000u) return GetSysColor(COLOR_DESKTOP);
+  return color & 0xFFFFFFu;
+}
+
+int gvPaintZoom(const GVInstance* in) {
+  const int zoom = gvUnitMetricsOf(in).zoom;
+  return zoom == 0 ? 100 : zoom;
+}
+
+int gvPaintPreviewZoom(const GVInstance* in) {
+  if (!in || !gvPaintPreview(in)) return 100;
+  const GVLayoutState* state = gvLayoutStateIfAny(in);
+  return state && state->previewZoom != 0 ? state->previewZoom : 100;
+}
+
+double GVPaintService::ZoomFactor() const {
+  const GVInstance* in = Instance();
+  return gvPaintZoom(in) / 100.0 * (gvPaintPreviewZoom(in) / 100.0);
+}
+
+int GVPaintService::ScaleAtLeastOne(int value, double factor) {
+  const int scaled = static_cast<int>(value * factor);
+  return scaled > 1 ? scaled : 1;
+}
+
+namespace {
+
+bool isExpression(const GVExprNode* attr) {
+  return attr && reinterpret_cast<const GVExprValue*>(attr)->evaluate != 0;
+}
+
+bool printerDC(HDC dc) {
+  const int technology = dc ? GetDeviceCaps(dc, TECHNOLOGY) : DT_RASDISPLAY;
+  return technology == DT_RASPRINTER || technology == DT_PLOTTER;
+}
+
+int32_t applyPercent(int32_t value, int percent) {
+  return percent == 100 ? value : static_cast<int32_t>(static_cast<int64_t>(value) * percent / 100);
+}
+
+void releaseFontEntry(GVFontRecord* font) {
+  auto* entry = static_cast<GVFontEntry*>(font->cachedFont);
+  if (entry && entry->references > 0) --entry->references;
+  font->cachedFont = nullptr;
+}
+
+}  // namespace
+
+// --- fonts ----------------------------------------------------------------------------------
+
+int GVPaintService::MakeLogFont(GVFontRecord* font, LOGFONTW* out, HDC dc) {
+  if (!out) return 0;
+  *out = LOGFONTW{};
+  GVInstance* in = Instance();
+  if (!font || !in) return 0;
+  int expression = 0;
+  for (GVExprNode* attr : font->slot) expression |= isExpression(attr) ? 1 : 0;
+  auto value = [&](int slot) { return gvAttrLong(in, font->slot[slot]); };
+
+  out->lfCharSet = static_cast<BYTE>(value(GV_FONT_CHARSET));
+  if (const wchar_t* face = gvEvalAttrString(in, font->slot[GV_FONT_FACE]))
+    wcsncpy(out->lfFaceName, face, LF_FACESIZE - 1);
+  const int32_t family = value(GV_FONT_FAMILY);
+  const int32_t pitch = value(GV_FONT_PITCH);
+  out->lfPitchAndFamily = static_cast<BYTE>((family >= 1 && family <= 5 ? family << 4 : 0) |
+                                            (pitch == 1 ? FIXED_PITCH : pitch == 2 ? VARIABLE_PITCH : 0));
+  const int32_t height = value(GV_FONT_HEIGHT);
+  if (height < 0) {
+    const int resolution = gvPaintMirror(in) ? in->screenResolutionY : dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+    int32_t pixels = -MulDiv(-height, resolution, 72);
+    pixels = applyPercent(pixels, gvPaintZoom(in));
+    pixels = applyPercent(pixels, gvPaintPreviewZoom(in));
+    out->lfHeight = pixels;
+  } else {
+    out->lfHeight = gvUnitsToPixelsY(in, height);
+  }
+  out->lfItalic = static_cast<BYTE>(value(GV_FONT_ITALIC));
+  out->lfStrikeOut = static_cast<BYTE>(value(GV_FONT_STRIKETHROUGH));
+  out->lfWeight = value(GV_FONT_WEIGHT);
+  out->lfEscapement = value(GV_FONT_ESCAPEMENT);
+  out->lfOrientation = value(GV_FONT_ORIENTATION);
+  out->lfWidth = value(GV_FONT_WIDTH);
+  out->lfUnderline = static_cast<BYTE>(value(GV_FONT_UNDERLINE));
+  return expression;
+}
+
+void GVPaintService::SelectFont(GVFontRecord* font, GVPaintContext* context, int measure, int unshared) {
+  GVInstance* in = Instance();
+  if (!font || !context || !context->dc || !in) return;
+  HDC dc = context->dc;
+  const bool mirror = gvPaintMirror(in) && context->referenceDC;
+  const bool printer = printerDC(dc);
+  bool rebuild = printer;
+  for (GVExprNode* attr : font->slot) rebuild = rebuild || isExpression(attr);
+
+  auto* entry = static_cast<GVFontEntry*>(font->cachedFont);
+  if (entry && !rebuild) {
+    if (measure) {
+      if (entry->measureFont && !unshared) return;
+    } else if (entry == context->font && !unshared) {
+      return;
+    }
+  } else {
+    if (entry) releaseFontEntry(font);
+    LOGFONTW key;
+    MakeLogFont(font, &key, dc);
+    entry = nullptr;
+    if (!unshared)
+      for (GVFontEntry* e = in->fontCache; e && !entry; e = e->next)
+        if (memcmp(&e->logFont, &key, sizeof key) == 0) entry = e;
+    if (!entry) {
+      entry = static_cast<GVFontEntry*>(gvInstanceAlloc(in, sizeof(GVFontEntry)));
+      if (!entry) return;
+      entry->logFont = key;
+      if (!unshared) {
+        GVFontEntry** tail = &in->fontCache;
+        while (*tail) tail = &(*tail)->next;
+        *tail = entry;
+      }
+    }
+    ++entry->references;
+    font->cachedFont = entry;
+  }
+  if (!measure && !unshared) context->font = entry;
+
+  HFONT* slot = measure ? &entry->measureFont : printer ? &entry->printerFont : &entry->screenFont;
+  if (*slot) {
+    if (measure) return;
+    SelectObject(dc, *slot);
+    SetTextCharacterExtra(dc, entry->charExtra);
+    if (mirror) {
+      SelectObject(context->referenceDC, *slot);
+      SetTextCharacterExtra(context->referenceDC, entry->charExtra);
+    }
+    return;
+  }
+
+  LOGFONTW face = entry->logFont;
+  const bool zoomed = gvPaintZoom(in) != 100 || gvPaintPreviewZoom(in) != 100;
+  if (zoomed) face.lfOutPrecision = OUT_TT_ONLY_PRECIS;
+  face.lfQuality = printer || face.lfOutPrecision == OUT_TT_ONLY_PRECIS ? PROOF_QUALITY : DRAFT_QUALITY;
+  HFONT made = CreateFontIndirectW(&face);
+  if (!made) return;
+  HGDIOBJ previous = SelectObject(dc, made);
+  if (mirror) SelectObject(context->referenceDC, made);
+
+  // A face that cannot be scaled down (a bitmap font at a zoom) is replaced by a
+  // scalable one, so that zoomed text keeps its proportions.
+  if (face.lfOutPrecision == OUT_TT_ONLY_PRECIS) {
+    TEXTMETRICW metrics;
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    if (GetTextMetricsW(dc, &metrics) && dpi > 0) {
+      const int requested = face.lfHeight < 0 ? -MulDiv(face.lfHeight, 72, dpi) : MulDiv(face.lfHeight, 72, dpi);
+      if (MulDiv(metrics.tmHeight - metrics.tmInternalLeading, 72, dpi) > requested) {
+        face.lfCharSet = ANSI_CHARSET;
+        wcsncpy(face.lfFaceName, L"Tahoma", LF_FACESIZE - 1);
+        if (HFONT fallback = CreateFontIndirectW(&face)) {
+          SelectObject(dc, fallback);
+          if (mirror) SelectObject(context->referenceDC, fallback);
+          DeleteObject(made);
+          made = fallback;
+        }
+      }
+    }
+  }
+
+  // Printer-biased spacing in preview needs the report's printer context, which
+  // comes with printing; until then the character extra stays 0.
+  entry->charExtra = 0;
+  if (!measure) {
+    SetTextCharacterExtra(dc, entry->charExtra);
+    if (mirror) SetTextCharacterExtra(context->referenceDC, entry->charExtra);
+  }
+  *slot = made;
+  TEXTMETRICW metrics;
+  if (GetTextMetricsW(mirror ? context->referenceDC : dc, &metrics))
+    entry->lineHeight = static_cast<int16_t>(metrics.tmHeight + metrics.tmExternalLeading);
+  if (measure) SelectObject(dc, previous);
+}
+
+// --- text colour and background -------------------------------------------------------------
+
+namespace {
+
+// A device of two colours. A memory DC (a band of a printer page) has the colours of
+// the bitmap drawn into.
+bool twoColourDevice(HDC dc) {
+  int bits = GetDeviceCaps(dc, PLANES) * GetDeviceCaps(dc, BITSPIXEL);
+  int numColors = GetDeviceCaps(dc, NUMCOLORS);
+  BITMAP bitmap;
+  if (GetObjectType(dc) == OBJ_MEMDC &&
+      GetObjectW(GetCurrentObject(dc, OBJ_BITMAP), sizeof bitmap, &bitmap) == sizeof bitmap) {
+    bits = bitmap.bmPlanes * bitmap.bmBitsPixel;
+    if (bits == 1) numColors = 2;
+  }
+  return bits <= 1 && numColors <= 2;
+}
+
+}  // namespace
+
+int32_t GVPaintService::SetTextColor(int32_t color, GVPaintContext* context) {
+  if (!context || !context->dc) return -1;
+  const int32_t previous = context->textColor;
+  if (color == previous) return previous;
+  GVInstance* in = Instance();
+  COLORREF rgb = gvPaintResolveColor(static_cast<uint32_t>(color));
+  if (in && gvPaintPrinting(in) && !(in->paintSwitches & GV_PAINT_COLOR_PRINTING) && twoColourDevice(context->dc) &&
+      rgb != RGB(255, 255, 255))
+    rgb = RGB(0, 0, 0);
+  ::SetTextColor(context->dc, rgb);
+  context->textColor = color;
+  return previous;
+}
+
+void GVPaintService::SetBackground(const GVGobBackground* background, GVPaintContext* context, const RECT* area,
+                                   double angle, double pivotX, double pivotY) {
+  GVInstance* in = Instance();
+  if (!background || !context || !context->dc || !in) return;
+  const int32_t mode = gvAttrLong(in, background->mode);
+  const bool mirror = gvPaintMirror(in) && context->referenceDC;
+  if (area && PaintSpecialBackground(background->slot, context->dc, area, angle, pivotX, pivotY)) {
+    SetBkMode(context->dc, TRANSPARENT);
+    if (mirror) SetBkMode(context->referenceDC, TRANSPARENT);
+    context->backMode = 1;
+    return;
+  }
+  const uint32_t word = static_cast<uint32_t>(gvAttrLong(in, background->slot[GV_BG_COLOR]));
+  const bool transparent = gvColorTransparent(word) || mode == 1;
+  const int16_t marker = transparent ? 1 : 0;
+  if (marker != context->backMode) {
+    SetBkMode(context->dc, transparent ? TRANSPARENT : OPAQUE);
+    if (mirror) SetBkMode(context->referenceDC, transparent ? TRANSPARENT : OPAQUE);
+    context->backMode = marker;
+  }
+  const int32_t color = static_cast<int32_t>(gvColorTransparent(word) ? word : gvPaintResolveColor(word));
+  if (color != context->backColor) {
+    context->backColor = color;
+    SetBkColor(context->dc, static_cast<COLORREF>(color) & 0xFFFFFFu);
+  }
+}
+
+// Gradient and picture backgrounds are painted by the run-time's background painter,
+// which is not part of the run-time yet: every background is a plain colour.
+int GVPaintService::PaintSpecialBackground(GVExprNode* const*, HDC, const RECT*, double, double, double) { return 0; }
+int GVPaintService::PaintSpecialBackgroundInRegion(GVExprNode* const*, HDC, HRGN) { return 0; }
+int GVPaintService::FillShapeBackground(const GVGobBackground*, HDC, const RECT*, int, int, int, double, double,
+                                        double) {
   return 0;
 }
-int32_t GVPaintService::SetTextColor(int32_t, GVPaintContext* context) { return context ? context->textColor : -1; }
-void GVPaintService::SelectPen(GVPenBlock*, GVPaintContext*, int) {}
-void GVPaintService::SelectBrush(GVBrushBlock*, GVPaintContext*, int) {}
-void GVPaintService::SelectNullPenSolidBrush(HDC, COLORREF, HGDIOBJ* oldPen, HGDIOBJ* oldBrush) {
-  if (oldPen) *oldPen = nullptr;
-  if (oldBrush) *oldBrush = nullptr;
+
+// --- pens and brushes ---------------------------------------------------------------------
+
+namespace {
+
+// The cache walk shared by pens and brushes: the block's entry while its key is
+// constant, else the instance's entry of the key (appended for shared calls).
+template <class Entry, class Same>
+Entry* cachedEntry(GVInstance* in, Entry** head, void** cached, bool rebuild, int unshared, Same same,
+                   void (*fill)(Entry*, const void*), const void* key) {
+  auto* entry = static_cast<Entry*>(*cached);
+  if (entry && !rebuild) return entry;
+  if (entry && entry->references > 0) --entry->references;
+  *cached = nullptr;
+  entry = nullptr;
+  if (!unshared)
+    for (Entry* e = *head; e && !entry; e = e->next)
+      if (same(e)) entry = e;
+  if (!entry) {
+    entry = static_cast<Entry*>(gvInstanceAlloc(in, sizeof(Entry)));
+    if (!entry) return nullptr;
+    fill(entry, key);
+    if (!unshared) {
+      Entry** tail = head;
+      while (*tail) tail = &(*tail)->next;
+      *tail = entry;
+    }
+  }
+  ++entry->references;
+  *cached = entry;
+  return entry;
 }
-void GVPaintService::RestorePenBrush(HDC, HGDIOBJ, HGDIOBJ) {}
+
+struct BrushKey {
+  COLORREF color;
+  int16_t hatch;
+};
+
+struct PenKey {
+  int16_t style;
+  int16_t width;
+  COLORREF color;
+};
+
+}  // namespace
+
+void GVPaintService::SelectBrush(GVBrushBlock* brush, GVPaintContext* context, int unshared) {
+  GVInstance* in = Instance();
+  if (!brush || !context || !context->dc || !in) return;
+  if (unshared) ReleaseGdiObjects(0);
+  const bool rebuild = isExpression(brush->hatch) || isExpression(brush->color);
+  if (brush->cachedBrush && !rebuild && brush->cachedBrush == context->brush && !unshared) return;
+  const BrushKey key{gvPaintResolveColor(static_cast<uint32_t>(gvAttrLong(in, brush->color))),
+                     static_cast<int16_t>(gvAttrLong(in, brush->hatch))};
+  GVBrushEntry* entry = cachedEntry<GVBrushEntry>(
+      in, &in->brushCache, &brush->cachedBrush, rebuild, unshared,
+      [&](const GVBrushEntry* e) { return e->color == key.color && e->hatch == key.hatch; },
+      [](GVBrushEntry* e, const void* k) {
+        e->color = static_cast<const BrushKey*>(k)->color;
+        e->hatch = static_cast<const BrushKey*>(k)->hatch;
+      },
+      &key);
+  if (!entry) return;
+  if (entry->hatch < 0 || entry->hatch > 6) {
+    // No fill: the stock null brush, never a handle of the entry's own.
+    SelectObject(context->dc, GetStockObject(NULL_BRUSH));
+    context->brush = entry;
+    return;
+  }
+  if (!entry->brush) {
+    static const int kHatches[6] = {HS_HORIZONTAL, HS_BDIAGONAL, HS_VERTICAL, HS_CROSS, HS_FDIAGONAL, HS_DIAGCROSS};
+    entry->brush = entry->hatch == 6 ? CreateSolidBrush(entry->color) : CreateHatchBrush(kHatches[entry->hatch], entry->color);
+  }
+  if (entry->brush) SelectObject(context->dc, entry->brush);
+  context->brush = entry;
+}
+
+void GVPaintService::SelectPen(GVPenBlock* pen, GVPaintContext* context, int unshared) {
+  GVInstance* in = Instance();
+  if (!pen || !context || !context->dc || !in) return;
+  const bool rebuild = isExpression(pen->style) || isExpression(pen->width) || isExpression(pen->color);
+  if (pen->cachedPen && !rebuild && pen->cachedPen == context->pen && !unshared) return;
+  int32_t width = gvAttrLong(in, pen->width);
+  const auto* widthValue = reinterpret_cast<const GVExprValue*>(pen->width);
+  const bool coordinate = widthValue && widthValue->value.integer.unitAxis != 0;
+  if (gvPaintPrinting(in) && !isExpression(pen->style) && !isExpression(pen->width) && !coordinate &&
+      in->screenResolutionX > 0)
+    width = width * in->resolutionX / in->screenResolutionX;
+  const PenKey key{static_cast<int16_t>(gvAttrLong(in, pen->style)), static_cast<int16_t>(width),
+                   gvPaintResolveColor(static_cast<uint32_t>(gvAttrLong(in, pen->color)))};
+  GVPenEntry* entry = cachedEntry<GVPenEntry>(
+      in, &in->penCache, &pen->cachedPen, rebuild, unshared,
+      [&](const GVPenEntry* e) { return e->style == key.style && e->width == key.width && e->color == key.color; },
+      [](GVPenEntry* e, const void* k) {
+        const auto* p = static_cast<const PenKey*>(k);
+        e->style = p->style;
+        e->width = p->width;
+        e->color = p->color;
+      },
+      &key);
+  if (!entry) return;
+  if (!entry->pen) {
+    static const int kStyles[7] = {PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT, PS_NULL, PS_INSIDEFRAME};
+    const int style = entry->style >= 1 && entry->style <= 6 ? kStyles[entry->style] : PS_SOLID;
+    int penWidth = entry->width > 0 ? entry->width : 1;
+    if (entry->style >= 1 && entry->style <= 4) penWidth = 1;  // GDI draws broken lines one pixel wide only
+    entry->pen = CreatePen(style, penWidth, entry->color & 0xFFFFFFu);
+  }
+  if (entry->pen) SelectObject(context->dc, entry->pen);
+  context->pen = entry;
+}
+
+void GVPaintService::SelectNullPenSolidBrush(HDC dc, COLORREF color, HGDIOBJ* oldPen, HGDIOBJ* oldBrush) {
+  HGDIOBJ pen = SelectObject(dc, GetStockObject(NULL_PEN));
+  HBRUSH brush = CreateSolidBrush(color);
+  HGDIOBJ previous = brush ? SelectObject(dc, brush) : nullptr;
+  if (oldPen) *oldPen = pen;
+  if (oldBrush) *oldBrush = previous;
+}
+
+void GVPaintService::RestorePenBrush(HDC dc, HGDIOBJ oldPen, HGDIOBJ oldBrush) {
+  if (oldPen) SelectObject(dc, oldPen);
+  if (oldBrush) {
+    HGDIOBJ temporary = SelectObject(dc, oldBrush);
+    if (temporary) DeleteObject(temporary);
+  }
+}
+
 void GVPaintService::ForgetSelections(GVPaintContext* context) {
   if (!context) return;
   context->backColor = -1;
@@ -26,18 +405,51 @@ void GVPaintService::ForgetSelections(GVPaintContext* context) {
   context->brush = nullptr;
   context->pen = nullptr;
 }
-int GVPaintService::PaintSpecialBackground(GVExprNode* const*, HDC, const RECT*, double, double, double) { return 0; }
-int GVPaintService::PaintSpecialBackgroundInRegion(GVExprNode* const*, HDC, HRGN) { return 0; }
-int GVPaintService::FillShapeBackground(const GVGobBackground*, HDC, const RECT*, int, int, int, double, double,
-                                        double) {
-  return 0;
+
+void GVPaintService::ReleaseGdiObjects(int keepFonts) {
+  GVInstance* in = Instance();
+  if (!in) return;
+  // A DC of a pass under way may hold a handle: the stock objects go in first.
+  if (context_ && context_->dc) {
+    SelectObject(context_->dc, GetStockObject(SYSTEM_FONT));
+    SelectObject(context_->dc, GetStockObject(BLACK_PEN));
+    SelectObject(context_->dc, GetStockObject(WHITE_BRUSH));
+    context_->font = nullptr;
+    ForgetSelections(context_);
+  }
+  auto drop = [](auto& handle) {
+    if (handle) DeleteObject(handle);
+    handle = nullptr;
+  };
+  for (GVFontEntry* e = in->fontCache; e; e = e->next) {
+    drop(e->printerFont);
+    if (!keepFonts) {
+      drop(e->screenFont);
+      drop(e->measureFont);
+    }
+  }
+  for (GVBrushEntry* e = in->brushCache; e; e = e->next) drop(e->brush);
+  for (GVPenEntry* e = in->penCache; e; e = e->next) drop(e->pen);
 }
-void GVPaintService::RecordMetafileText(const wchar_t*, const RECT*, const LOGFONTW*, UINT) {}
+
+// --- text output helpers ------------------------------------------------------------------
+
+void GVPaintService::RecordMetafileText(const wchar_t* text, const RECT* area, const LOGFONTW* font, UINT flags) {
+  GVPaintContext* pc = context_;
+  if (!pc || !pc->referenceDC || !text || !area || !font) return;
+  HFONT made = CreateFontIndirectW(font);
+  if (!made) return;
+  HGDIOBJ previous = SelectObject(pc->referenceDC, made);
+  RECT box = *area;
+  DrawTextW(pc->referenceDC, text, -1, &box, flags);
+  SelectObject(pc->referenceDC, previous);
+  DeleteObject(made);
+}
+
+// Rotated text is drawn by the run-time's rotated-text routine, which comes with
+// the rendering engine.
 void GVPaintService::DrawRotatedText(const wchar_t*, const RECT*, const LOGFONTW*, UINT) {}
-double GVPaintService::ZoomFactor() const { return 1.0; }
-int GVPaintService::ScaleAtLeastOne(int value, double factor) {
-  const int scaled = static_cast<int>(value * factor);
-  return scaled > 1 ? scaled : 1;
-}
+
+// Pictures and rich text need the run-time's picture loader and the rich-text host.
 void GVPaintService::DrawPicture(int32_t, GVBitmapGob*, const wchar_t*) {}
 void GVPaintService::DrawRichText(GVPaintContext*, int32_t, GVGob*, const RECT*) {}

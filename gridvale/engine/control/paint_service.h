@@ -331,10 +331,9 @@ class GVPaintService : public IGVPaintService, public IGVVisitor {
   void DeleteCellServices();
 
   // The pass and its bands (paint_bands.cpp).
-  int PaintBand(GVBand* band, GVBandRecord* record, int kind, int first);
+  int PaintBand(GVBand* band, GVBandRecord* record, int first);
   void PaintDetailRows(GVDetailBand* band);
   void PaintSummary(int32_t lastPainted, int32_t lastRow);
-  void PaintTreeLines(int32_t first, int32_t last);
   void DrawEtchedSeparator(int left, int right, int y, COLORREF detailColor);
   void RestartAnimations();
   void PaintGridLines();
