@@ -362,6 +362,7 @@ void GVPaintService::LayoutBands(int width, int height) {
   setLayout(in->detailBand, x0, y, width, y + detail);
   setLayout(in->backgroundBand, x0, 0, width, height);
   setLayout(in->foregroundBand, x0, 0, width, height);
+  in->paintSwitches |= GV_PAINT_BANDS_LAID_OUT;
 }
 
 // --- backgrounds ------------------------------------------------------------------------
