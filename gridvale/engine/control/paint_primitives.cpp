@@ -9,6 +9,7 @@
 #include "expr/expr_node.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
+#include "kxcommon/kc_background.h"
 #include "layout/page_layout.h"
 #include "layout/units.h"
 #include "model/instance.h"
@@ -262,13 +263,77 @@ void GVPaintService::SetBackground(const GVGobBackground* background, GVPaintCon
   }
 }
 
-// Gradient and picture backgrounds are painted by the run-time's background painter,
-// which is not part of the run-time yet: every background is a plain colour.
-int GVPaintService::PaintSpecialBackground(GVExprNode* const*, HDC, const RECT*, double, double, double) { return 0; }
-int GVPaintService::PaintSpecialBackgroundInRegion(GVExprNode* const*, HDC, HRGN) { return 0; }
-int GVPaintService::FillShapeBackground(const GVGobBackground*, HDC, const RECT*, int, int, int, double, double,
-                                        double) {
-  return 0;
+namespace {
+
+// The background description of a block's values for the evaluation row: in full
+// only when a brush mode or a transparency asks for the special painter.
+KcBackground describeBackground(GVInstance* in, GVExprNode* const* slots) {
+  KcBackground d = {};
+  auto value = [&](int slot) { return gvAttrLong(in, slots[slot]); };
+  const uint32_t color = static_cast<uint32_t>(value(GV_BG_COLOR));
+  d.color = gvColorTransparent(color) ? color : gvPaintResolveColor(color);
+  const int32_t mode = value(GV_BG_BRUSHMODE);
+  d.brushMode = static_cast<int16_t>(mode >= 1 && mode <= 6 ? mode : 0);
+  d.transparency = static_cast<int16_t>(value(GV_BG_TRANSPARENCY));
+  d.gradientRepetitionLength = 100;
+  d.gradientScale = 100;
+  d.gradientSpread = 100;
+  if (d.brushMode <= 0 && d.transparency <= 0) return d;
+  const uint32_t gradient = static_cast<uint32_t>(value(GV_BG_GRADIENT_COLOR));
+  d.gradientColor = gvColorTransparent(gradient) ? gradient : gvPaintResolveColor(gradient);
+  d.gradientTransparency = static_cast<int16_t>(value(GV_BG_GRADIENT_TRANSPARENCY));
+  d.gradientAngle = static_cast<int16_t>(value(GV_BG_GRADIENT_ANGLE));
+  d.gradientRepetitionMode = static_cast<int16_t>(value(GV_BG_GRADIENT_REPETITION_MODE));
+  d.gradientRepetitionCount = value(GV_BG_GRADIENT_REPETITION_COUNT);
+  if (slots[GV_BG_GRADIENT_REPETITION_LENGTH]) d.gradientRepetitionLength = value(GV_BG_GRADIENT_REPETITION_LENGTH);
+  d.gradientFocus = static_cast<int16_t>(value(GV_BG_GRADIENT_FOCUS));
+  if (slots[GV_BG_GRADIENT_SCALE]) d.gradientScale = static_cast<int16_t>(value(GV_BG_GRADIENT_SCALE));
+  if (slots[GV_BG_GRADIENT_SPREAD]) d.gradientSpread = static_cast<int16_t>(value(GV_BG_GRADIENT_SPREAD));
+  return d;
+}
+
+}  // namespace
+
+int GVPaintService::PaintSpecialBackground(GVExprNode* const* slots, HDC dc, const RECT* area, double, double,
+                                           double) {
+  GVInstance* in = Instance();
+  if (!in || !slots || !dc || !area) return 0;
+  const KcBackground d = describeBackground(in, slots);
+  if (!KcBackgroundIsSpecial(&d)) return 0;
+  // Lengths of the description are report units: the painter scales them by the
+  // pixels of one unit.
+  const double zoomX = gvUnitsToPixelsX(in, 100) / 100.0;
+  const double zoomY = gvUnitsToPixelsY(in, 100) / 100.0;
+  HDC measure = context_ && context_->referenceDC && gvPaintMirror(in) ? context_->referenceDC : dc;
+  KcBackgroundPaintEx(dc, measure, &d, area, 0, zoomX, zoomY, 0, 0, 0.0, 0.0, 0.0);
+  return 1;
+}
+
+int GVPaintService::PaintSpecialBackgroundInRegion(GVExprNode* const* slots, HDC dc, HRGN region) {
+  RECT box;
+  if (!region || GetRgnBox(region, &box) == NULLREGION) return 0;
+  if (box.top < 0) box.top = 0;
+  return PaintSpecialBackground(slots, dc, &box, 0.0, 0.0, 0.0);
+}
+
+int GVPaintService::FillShapeBackground(const GVGobBackground* background, HDC dc, const RECT* area, int shape,
+                                        int cornerWidth, int cornerHeight, double angle, double pivotX,
+                                        double pivotY) {
+  GVInstance* in = Instance();
+  if (!in || !background || !dc || !area) return 0;
+  const KcBackground d = describeBackground(in, background->slot);
+  if (!KcBackgroundIsSpecial(&d)) return 0;
+  // The fill keeps to the shape: the clip is narrowed to it for the call.
+  HRGN outline = shape == 2   ? CreateEllipticRgnIndirect(area)
+                 : shape == 1 ? CreateRoundRectRgn(area->left, area->top, area->right + 1, area->bottom + 1,
+                                                   cornerWidth, cornerHeight)
+                              : nullptr;
+  const int saved = outline ? SaveDC(dc) : 0;
+  if (outline) ExtSelectClipRgn(dc, outline, RGN_AND);
+  const int painted = PaintSpecialBackground(background->slot, dc, area, angle, pivotX, pivotY);
+  if (saved) RestoreDC(dc, saved);
+  if (outline) DeleteObject(outline);
+  return painted;
 }
 
 // --- pens and brushes ---------------------------------------------------------------------
