@@ -84,6 +84,9 @@ int GVPaintService::VisitGridvale(GVGridvale* report) {
   if (draw && !nested && foregroundObjectBusy(in)) draw = false;
 
   if (draw) {
+    // The bands clip the DC as they paint; the caller gets its own clip back.
+    HRGN callerClip = CreateRectRgn(0, 0, 0, 0);
+    const bool hadClip = callerClip && GetClipRgn(pc->dc, callerClip) == 1;
     if (!preview && !nested) RebuildBandRegions();
     if (pc->request) pc->updateRect = pc->request->rcPaint;
     const int32_t limit = in->rowData && in->rowData->textLimit > 0 ? in->rowData->textLimit : 0;
@@ -102,6 +105,9 @@ int GVPaintService::VisitGridvale(GVGridvale* report) {
 
     if (pc->textBuffer) KcPoolFree(in->pool, pc->textBuffer);
     pc->textBuffer = nullptr;
+    pc->clipRegion = nullptr;
+    SelectClipRgn(pc->dc, hadClip ? callerClip : nullptr);
+    if (callerClip) DeleteObject(callerClip);
     if (!nested) DeleteBandRegions();
   }
   RestartAnimations();

@@ -112,6 +112,16 @@ TEST(PaintPass, BandBackgroundsAndTheWholeRowCutOfTheDetailArea) {
   EXPECT_EQ(canvas.Pixel(50, 194), kMagenta);
   EXPECT_EQ(canvas.Pixel(50, 195), RGB(0, 0, 255));
   EXPECT_EQ(canvas.Pixel(99, 199), RGB(0, 0, 255));
+  // The bands' clips are gone again; a clip of the caller's own comes back.
+  HRGN probe = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetClipRgn(canvas.dc(), probe), 0);
+  HRGN own = CreateRectRgn(0, 0, 10, 10);
+  SelectClipRgn(canvas.dc(), own);
+  PaintPass(r, canvas, 100, 200);
+  ASSERT_EQ(GetClipRgn(canvas.dc(), probe), 1);
+  EXPECT_TRUE(EqualRgn(probe, own));
+  DeleteObject(own);
+  DeleteObject(probe);
 }
 
 TEST(PaintPass, DetailAreaHeights) {
@@ -441,6 +451,45 @@ TEST(PaintPrimitives, TwoColourPrinterTurnsColoursBlack) {
     EXPECT_EQ(context.textColor, c.color) << c.name;
   }
   r.instance->stateFlags &= ~GV_STATE_PRINTING;
+}
+
+}  // namespace
+
+namespace {
+
+// The face the service gives a font record of `face` at 10 points in print preview
+// at `previewZoom` percent.
+std::wstring FaceAt(const wchar_t* face, uint16_t previewZoom) {
+  Parts parts;
+  parts.sections = std::wstring(L"text(band=header text=\"a\" x=\"0\" y=\"0\" height=\"16\" width=\"50\" name=t1 "
+                                L"font.face=\"") + face + L"\" font.height=\"-10\")\r\n";
+  Report r(parts);
+  if (!r.ok()) return L"<no report>";
+  r.instance->stateFlags |= GV_STATE_PRINT_PREVIEW;
+  gvLayoutState(r.instance)->previewZoom = previewZoom;
+  Canvas canvas(10, 10);
+  GVPaintContext context;
+  context.dc = canvas.dc();
+  GVFontRecord* font = reinterpret_cast<GVTextGobRecord*>(r.Gob(L"t1"))->font;
+  r.report()->PaintService()->SelectFont(font, &context, 0, 0);
+  wchar_t name[LF_FACESIZE] = {};
+  GetTextFaceW(canvas.dc(), LF_FACESIZE, name);
+  const auto* entry = static_cast<GVFontEntry*>(font->cachedFont);
+  if (!entry || entry->lineHeight <= 0) return L"<no font>";
+  r.report()->PaintService()->ReleaseGdiObjects(0);
+  return name;
+}
+
+// A face that cannot be scaled down at a zoom is replaced by Tahoma; at 100 % none is
+// tried, and a face that is not installed still gives a font.
+TEST(PaintPrimitives, FontFallBack) {
+  EXPECT_EQ(FaceAt(L"System", 50), L"Tahoma");
+  EXPECT_EQ(FaceAt(L"MS Sans Serif", 50), L"Tahoma");
+  EXPECT_EQ(FaceAt(L"System", 100), L"System");
+  EXPECT_EQ(FaceAt(L"Arial", 50), L"Arial");
+  const std::wstring missing = FaceAt(L"No Such Face", 100);
+  EXPECT_NE(missing, L"<no font>");
+  EXPECT_FALSE(missing.empty());
 }
 
 }  // namespace
