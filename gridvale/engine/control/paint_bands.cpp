@@ -224,7 +224,7 @@ int GVPaintService::VisitDetailBand(GVDetailBand* band) {
   uint32_t word = block->slot[GV_BG_COLOR] ? static_cast<uint32_t>(gvAttrLong(in, block->slot[GV_BG_COLOR]))
                                            : 0x20000000u;
   if (gvColorTransparent(word)) word = in->background.color;
-  const COLORREF detailColor = gvPaintResolveColor(word);
+  const COLORREF detailColor = gvResolveColor(word);
 
   const bool printing = gvPaintPrinting(in);
   const bool preview = gvPaintPreview(in);

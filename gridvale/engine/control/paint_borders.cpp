@@ -396,7 +396,7 @@ void GVPaintService::PaintBandBackground(GVBand* band, int highlight) {
     return;
   }
   if (!selected && PaintSpecialBackgroundInRegion(block->slot, pc->dc, region)) return;
-  if (HBRUSH brush = CreateSolidBrush(gvPaintResolveColor(word))) {
+  if (HBRUSH brush = CreateSolidBrush(gvResolveColor(word))) {
     FillRgn(pc->dc, region, brush);
     DeleteObject(brush);
   }
@@ -488,7 +488,7 @@ void GVPaintService::GroupBoxGeometry(GVGroupBoxGob* gob, RECT* area, RECT* labe
   RECT text = {area->left, area->top, area->left, area->top};
   const wchar_t* caption = gvEvalAttrString(in, box->text);
   if (dc && caption && caption[0]) {
-    if (pc && box->font) SelectFont(box->font, pc, 1, 0);
+    if (pc && box->font) SelectFontRecord(box->font, pc, 1, 0);
     TEXTMETRICW metrics = {};
     GetTextMetricsW(dc, &metrics);
     SIZE extent = {};

@@ -8,23 +8,14 @@
 #include "control/paint_service_internal.h"
 #include "expr/expr_node.h"
 #include "gobs/attr_eval.h"
+#include "gobs/gob_attrs.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_background.h"
 #include "layout/page_layout.h"
 #include "layout/units.h"
 #include "model/instance.h"
 
-// --- colours and zoom ---------------------------------------------------------------------
-
-COLORREF gvPaintResolveColor(uint32_t color) {
-  if (color & 0x40000000u) return GetSysColor(COLOR_WINDOW);
-  if (color & 0x10000000u) return GetSysColor(COLOR_APPWORKSPACE);
-  if (color & 0x08000000u) return GetSysColor(static_cast<int>(color & 0xFFFFu));
-  if (color & 0x04000000u) return GetSysColor(COLOR_BTNFACE);
-  if (color & 0x02000000u) return GetSysColor(COLOR_WINDOWTEXT);
-  if (color & 0x80000000u) return GetSysColor(COLOR_DESKTOP);
-  return color & 0xFFFFFFu;
-}
+// --- zoom ---------------------------------------------------------------------
 
 int gvPaintZoom(const GVInstance* in) {
   const int zoom = gvUnitMetricsOf(in).zoom;
@@ -72,7 +63,22 @@ void releaseFontEntry(GVFontRecord* font) {
 
 // --- fonts ----------------------------------------------------------------------------------
 
-int GVPaintService::MakeLogFont(GVFontRecord* font, LOGFONTW* out, HDC dc) {
+int GVPaintService::MakeLogFont(GVFont* font, LOGFONTW* out, HDC dc) {
+  return MakeLogFontRecord(font ? font->Record() : nullptr, out, dc);
+}
+
+void GVPaintService::SelectFont(GVFont* font, GVPaintContext* context, int measure, int unshared) {
+  SelectFontRecord(font ? font->Record() : nullptr, context, measure, unshared);
+}
+
+void GVPaintService::SetBackground(GVBackground* background, GVPaintContext* context, const RECT* area,
+                                   double angle, double pivotX, double pivotY) {
+  if (!background || !background->Slots()) return;
+  SetBackgroundValues(background->ModeSlot() ? *background->ModeSlot() : nullptr, background->Slots(), context,
+                      area, angle, pivotX, pivotY);
+}
+
+int GVPaintService::MakeLogFontRecord(GVFontRecord* font, LOGFONTW* out, HDC dc) {
   if (!out) return 0;
   *out = LOGFONTW{};
   GVInstance* in = Instance();
@@ -108,7 +114,7 @@ int GVPaintService::MakeLogFont(GVFontRecord* font, LOGFONTW* out, HDC dc) {
   return expression;
 }
 
-void GVPaintService::SelectFont(GVFontRecord* font, GVPaintContext* context, int measure, int unshared) {
+void GVPaintService::SelectFontRecord(GVFontRecord* font, GVPaintContext* context, int measure, int unshared) {
   GVInstance* in = Instance();
   if (!font || !context || !context->dc || !in) return;
   HDC dc = context->dc;
@@ -127,7 +133,7 @@ void GVPaintService::SelectFont(GVFontRecord* font, GVPaintContext* context, int
   } else {
     if (entry) releaseFontEntry(font);
     LOGFONTW key;
-    MakeLogFont(font, &key, dc);
+    MakeLogFontRecord(font, &key, dc);
     entry = nullptr;
     if (!unshared)
       for (GVFontEntry* e = in->fontCache; e && !entry; e = e->next)
@@ -227,7 +233,7 @@ int32_t GVPaintService::SetTextColor(int32_t color, GVPaintContext* context) {
   const int32_t previous = context->textColor;
   if (color == previous) return previous;
   GVInstance* in = Instance();
-  COLORREF rgb = gvPaintResolveColor(static_cast<uint32_t>(color));
+  COLORREF rgb = gvResolveColor(static_cast<uint32_t>(color));
   if (in && gvPaintPrinting(in) && !(in->paintSwitches & GV_PAINT_COLOR_PRINTING) && twoColourDevice(context->dc) &&
       rgb != RGB(255, 255, 255))
     rgb = RGB(0, 0, 0);
@@ -236,19 +242,19 @@ int32_t GVPaintService::SetTextColor(int32_t color, GVPaintContext* context) {
   return previous;
 }
 
-void GVPaintService::SetBackground(const GVGobBackground* background, GVPaintContext* context, const RECT* area,
-                                   double angle, double pivotX, double pivotY) {
+void GVPaintService::SetBackgroundValues(GVExprNode* modeValue, GVExprNode* const* slots, GVPaintContext* context,
+                                         const RECT* area, double angle, double pivotX, double pivotY) {
   GVInstance* in = Instance();
-  if (!background || !context || !context->dc || !in) return;
-  const int32_t mode = gvAttrLong(in, background->mode);
+  if (!slots || !context || !context->dc || !in) return;
+  const int32_t mode = gvAttrLong(in, modeValue);
   const bool mirror = gvPaintMirror(in) && context->referenceDC;
-  if (area && PaintSpecialBackground(background->slot, context->dc, area, angle, pivotX, pivotY)) {
+  if (area && PaintSpecialBackground(slots, context->dc, area, angle, pivotX, pivotY)) {
     SetBkMode(context->dc, TRANSPARENT);
     if (mirror) SetBkMode(context->referenceDC, TRANSPARENT);
     context->backMode = 1;
     return;
   }
-  const uint32_t word = static_cast<uint32_t>(gvAttrLong(in, background->slot[GV_BG_COLOR]));
+  const uint32_t word = static_cast<uint32_t>(gvAttrLong(in, slots[GV_BG_COLOR]));
   const bool transparent = gvColorTransparent(word) || mode == 1;
   const int16_t marker = transparent ? 1 : 0;
   if (marker != context->backMode) {
@@ -256,7 +262,7 @@ void GVPaintService::SetBackground(const GVGobBackground* background, GVPaintCon
     if (mirror) SetBkMode(context->referenceDC, transparent ? TRANSPARENT : OPAQUE);
     context->backMode = marker;
   }
-  const int32_t color = static_cast<int32_t>(gvColorTransparent(word) ? word : gvPaintResolveColor(word));
+  const int32_t color = static_cast<int32_t>(gvColorTransparent(word) ? word : gvResolveColor(word));
   if (color != context->backColor) {
     context->backColor = color;
     SetBkColor(context->dc, static_cast<COLORREF>(color) & 0xFFFFFFu);
@@ -271,7 +277,7 @@ KcBackground describeBackground(GVInstance* in, GVExprNode* const* slots) {
   KcBackground d = {};
   auto value = [&](int slot) { return gvAttrLong(in, slots[slot]); };
   const uint32_t color = static_cast<uint32_t>(value(GV_BG_COLOR));
-  d.color = gvColorTransparent(color) ? color : gvPaintResolveColor(color);
+  d.color = gvColorTransparent(color) ? color : gvResolveColor(color);
   const int32_t mode = value(GV_BG_BRUSHMODE);
   d.brushMode = static_cast<int16_t>(mode >= 1 && mode <= 6 ? mode : 0);
   d.transparency = static_cast<int16_t>(value(GV_BG_TRANSPARENCY));
@@ -280,7 +286,7 @@ KcBackground describeBackground(GVInstance* in, GVExprNode* const* slots) {
   d.gradientSpread = 100;
   if (d.brushMode <= 0 && d.transparency <= 0) return d;
   const uint32_t gradient = static_cast<uint32_t>(value(GV_BG_GRADIENT_COLOR));
-  d.gradientColor = gvColorTransparent(gradient) ? gradient : gvPaintResolveColor(gradient);
+  d.gradientColor = gvColorTransparent(gradient) ? gradient : gvResolveColor(gradient);
   d.gradientTransparency = static_cast<int16_t>(value(GV_BG_GRADIENT_TRANSPARENCY));
   d.gradientAngle = static_cast<int16_t>(value(GV_BG_GRADIENT_ANGLE));
   d.gradientRepetitionMode = static_cast<int16_t>(value(GV_BG_GRADIENT_REPETITION_MODE));
@@ -387,7 +393,7 @@ void GVPaintService::SelectBrush(GVBrushBlock* brush, GVPaintContext* context, i
   if (unshared) ReleaseGdiObjects(0);
   const bool rebuild = isExpression(brush->hatch) || isExpression(brush->color);
   if (brush->cachedBrush && !rebuild && brush->cachedBrush == context->brush && !unshared) return;
-  const BrushKey key{gvPaintResolveColor(static_cast<uint32_t>(gvAttrLong(in, brush->color))),
+  const BrushKey key{gvResolveColor(static_cast<uint32_t>(gvAttrLong(in, brush->color))),
                      static_cast<int16_t>(gvAttrLong(in, brush->hatch))};
   GVBrushEntry* entry = cachedEntry<GVBrushEntry>(
       in, &in->brushCache, &brush->cachedBrush, rebuild, unshared,
@@ -424,7 +430,7 @@ void GVPaintService::SelectPen(GVPenBlock* pen, GVPaintContext* context, int uns
       in->screenResolutionX > 0)
     width = width * in->resolutionX / in->screenResolutionX;
   const PenKey key{static_cast<int16_t>(gvAttrLong(in, pen->style)), static_cast<int16_t>(width),
-                   gvPaintResolveColor(static_cast<uint32_t>(gvAttrLong(in, pen->color)))};
+                   gvResolveColor(static_cast<uint32_t>(gvAttrLong(in, pen->color)))};
   GVPenEntry* entry = cachedEntry<GVPenEntry>(
       in, &in->penCache, &pen->cachedPen, rebuild, unshared,
       [&](const GVPenEntry* e) { return e->style == key.style && e->width == key.width && e->color == key.color; },

@@ -100,7 +100,7 @@ int GVPaintService::VisitGridvale(GVGridvale* report) {
       go = header->Accept(this);
     if (go && !Aborted() && report->DetailBand()) go = report->DetailBand()->Accept(this);
     if (go && !Aborted() && report->FooterBand()) go = report->FooterBand()->Accept(this);
-    if (go && !Aborted() && gvIsGridStyle(in)) PaintGridLines();
+    if (go && !Aborted() && gvIsGridStyle(in)) report->PaintGridLines(pc);
     if (go && !Aborted() && report->ForegroundBand()) report->ForegroundBand()->Accept(this);
 
     if (pc->textBuffer) KcPoolFree(in->pool, pc->textBuffer);
@@ -145,10 +145,6 @@ int GVPaintService::FindAnimation(GVGobRecord* gob, int32_t key, void* picture, 
   entry = GVAnimationEntry{gob, key, 0, picture, 0, 1};
   return static_cast<int>(in->objectTimerCount++);
 }
-
-// The grid lines of a grid-style report come from the grid painter, which is not
-// part of the engine yet.
-void GVPaintService::PaintGridLines() {}
 
 int GVPaintService::VisitGroup(GVGroup*) { return 1; }
 int GVPaintService::VisitSummaryBand(GVSummaryBand*) { return 1; }

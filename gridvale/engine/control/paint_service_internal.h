@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include "layout/colours.h"
 #include "layout/page_layout.h"
 #include "model/instance.h"
 
@@ -16,10 +17,6 @@ inline bool gvPaintPreview(const GVInstance* in) { return (in->stateFlags & GV_S
 inline bool gvPaintMirror(const GVInstance* in) { return (in->modeFlags & GV_LAYOUT_MODE_NATIVE_DOCUMENT) != 0; }
 inline bool gvPaintNested(const GVInstance* in) { return (in->modeFlags & GV_MODE_NESTED_CHILD) != 0; }
 
-// Colour words with their flags (window background, workspace, system colour by
-// index, button face, window text, desktop) as RGB; a transparent word gives its low
-// 24 bits.
-COLORREF gvPaintResolveColor(uint32_t color);
 inline bool gvColorTransparent(uint32_t color) { return (color & 0x20000000u) != 0; }
 
 // The zoom percentages in force (100 when none): the view's and, in print preview,

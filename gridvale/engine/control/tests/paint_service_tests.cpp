@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "control/paint_service.h"
+#include "control/tests/paint_fixture.h"
 #include "gobs/gob_record.h"
 #include "layout/layout_visitor.h"
 #include "layout/tests/layout_fixture.h"
@@ -22,54 +23,11 @@ using layouttest::Report;
 
 namespace {
 
-constexpr COLORREF kMagenta = RGB(255, 0, 255);
+constexpr COLORREF kMagenta = painttest::kFill;
 
-// A top-down 32-bpp DIB section selected into a memory DC, filled with magenta.
-class Canvas {
- public:
-  Canvas(int width, int height, int bits = 32) : width_(width), height_(height) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = static_cast<WORD>(bits);
-    info.bmiHeader.biCompression = BI_RGB;
-    dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
-    old_ = SelectObject(dc_, bitmap_);
-    if (bits == 32) {
-      auto* p = static_cast<uint32_t*>(bits_);
-      for (int i = 0; i < width * height; ++i) p[i] = 0xFF00FF;
-    }
-  }
-  ~Canvas() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
+using Canvas = painttest::Dib;
 
-  HDC dc() const { return dc_; }
-  COLORREF Pixel(int x, int y) const {
-    const uint32_t v = static_cast<const uint32_t*>(bits_)[y * width_ + x];
-    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-  }
-  bool AllMagenta() const {
-    for (int y = 0; y < height_; ++y)
-      for (int x = 0; x < width_; ++x)
-        if (Pixel(x, y) != kMagenta) return false;
-    return true;
-  }
-
- private:
-  int width_, height_;
-  HDC dc_;
-  HBITMAP bitmap_;
-  HGDIOBJ old_;
-  void* bits_ = nullptr;
-};
+bool AllMagenta(const Canvas& canvas) { return canvas.CountNot(kMagenta, 0, 0, canvas.width(), canvas.height()) == 0; }
 
 // Lays the report out for the canvas and runs one pass into it, every row shown.
 void PaintPass(Report& r, Canvas& canvas, int width, int height) {
@@ -194,7 +152,7 @@ TEST(PaintPass, AbortPaintsNothingButRearmsAnimations) {
   r.instance->printStatus |= GV_PRINT_STATUS_ABORT;
   Canvas canvas(100, 100);
   PaintPass(r, canvas, 100, 100);
-  EXPECT_TRUE(canvas.AllMagenta());
+  EXPECT_TRUE(AllMagenta(canvas));
   for (UINT_PTR id = 100; id <= 102; ++id) EXPECT_TRUE(KillTimer(window, id)) << id;
   EXPECT_FALSE(KillTimer(window, 103));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(static_cast<GVAnimationEntry*>(r.instance->objectTimers)[i].pending, 0);
@@ -306,7 +264,7 @@ TEST(PaintBorders, ResizeFrameWidthsAndEmptyRectangles) {
   context.dc = empty.dc();
   const RECT flat = {20, 20, 60, 20};
   service->DrawBorder(&context, nullptr, &flat, 2, nullptr);
-  EXPECT_TRUE(empty.AllMagenta());
+  EXPECT_TRUE(AllMagenta(empty));
 }
 
 TEST(PaintBorders, ExcludedCaptionStaysUnpainted) {
@@ -362,7 +320,7 @@ TEST(PaintPrimitives, BrushesByHatchCode) {
     } else {
       // 7 and 8: no fill and no handle of the entry's own.
       EXPECT_EQ(entry->brush, nullptr) << hatch;
-      EXPECT_TRUE(canvas.AllMagenta()) << hatch;
+      EXPECT_TRUE(AllMagenta(canvas)) << hatch;
     }
     SelectObject(canvas.dc(), GetStockObject(WHITE_BRUSH));
   }
@@ -387,7 +345,7 @@ TEST(PaintPrimitives, FontsAreSharedByValueAndReleased) {
   context.dc = canvas.dc();
   auto fontOf = [&](const wchar_t* name) { return reinterpret_cast<GVTextGobRecord*>(r.Gob(name))->font; };
   // t2 and t3 differ only in italics: separate records in the report, one key each.
-  service->SelectFont(fontOf(L"t1"), &context, 0, 0);
+  service->SelectFontRecord(fontOf(L"t1"), &context, 0, 0);
   auto* first = static_cast<GVFontEntry*>(fontOf(L"t1")->cachedFont);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(context.font, first);
@@ -395,8 +353,8 @@ TEST(PaintPrimitives, FontsAreSharedByValueAndReleased) {
   EXPECT_GT(first->lineHeight, 0);
   EXPECT_EQ(std::wstring(first->logFont.lfFaceName), L"Arial");
   EXPECT_EQ(first->logFont.lfHeight, -MulDiv(10, GetDeviceCaps(canvas.dc(), LOGPIXELSY), 72));
-  service->SelectFont(fontOf(L"t2"), &context, 0, 0);
-  service->SelectFont(fontOf(L"t3"), &context, 0, 0);
+  service->SelectFontRecord(fontOf(L"t2"), &context, 0, 0);
+  service->SelectFontRecord(fontOf(L"t3"), &context, 0, 0);
   auto* second = static_cast<GVFontEntry*>(fontOf(L"t2")->cachedFont);
   EXPECT_NE(second, first);
   EXPECT_EQ(second->logFont.lfWeight, 700);
@@ -407,7 +365,7 @@ TEST(PaintPrimitives, FontsAreSharedByValueAndReleased) {
   // A second attribute record with the same values shares the entry.
   GVFontRecord copy = *fontOf(L"t1");
   copy.cachedFont = nullptr;
-  service->SelectFont(&copy, &context, 0, 0);
+  service->SelectFontRecord(&copy, &context, 0, 0);
   EXPECT_EQ(copy.cachedFont, first);
   EXPECT_EQ(first->references, 2);
   entries = 0;
@@ -441,14 +399,20 @@ TEST(PaintPrimitives, TwoColourPrinterTurnsColoursBlack) {
       {"a colour printer keeps the colour", 32, GV_STATE_PRINTING, 0, 255, RGB(255, 0, 0)},
   };
   for (const Case& c : cases) {
-    Canvas canvas(8, 8, c.bits);
+    // A memory DC over a bitmap of the case's depth.
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(8, 8, 1, c.bits, nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
     r.instance->stateFlags = (r.instance->stateFlags & ~GV_STATE_PRINTING) | c.state;
     r.instance->paintSwitches = c.switches;
     GVPaintContext context;
-    context.dc = canvas.dc();
+    context.dc = dc;
     EXPECT_EQ(service->SetTextColor(c.color, &context), -1) << c.name;
-    EXPECT_EQ(GetTextColor(canvas.dc()), c.expected) << c.name;
+    EXPECT_EQ(GetTextColor(dc), c.expected) << c.name;
     EXPECT_EQ(context.textColor, c.color) << c.name;
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
   }
   r.instance->stateFlags &= ~GV_STATE_PRINTING;
 }
@@ -471,7 +435,7 @@ std::wstring FaceAt(const wchar_t* face, uint16_t previewZoom) {
   GVPaintContext context;
   context.dc = canvas.dc();
   GVFontRecord* font = reinterpret_cast<GVTextGobRecord*>(r.Gob(L"t1"))->font;
-  r.report()->PaintService()->SelectFont(font, &context, 0, 0);
+  r.report()->PaintService()->SelectFontRecord(font, &context, 0, 0);
   wchar_t name[LF_FACESIZE] = {};
   GetTextFaceW(canvas.dc(), LF_FACESIZE, name);
   const auto* entry = static_cast<GVFontEntry*>(font->cachedFont);
