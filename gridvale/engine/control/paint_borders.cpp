@@ -11,6 +11,7 @@
 #include "gobs/attr_eval.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_objects.h"
+#include "kxcommon/kc_picture.h"
 #include "kxcommon/kc_profile.h"
 #include "layout/page_layout.h"
 #include "layout/units.h"
@@ -411,35 +412,6 @@ void GVPaintService::PaintSummaryBackground() {
 
 // --- the row-focus indicator -----------------------------------------------------------
 
-namespace {
-
-// `bitmap` drawn at (x, y) with the pixels of `transparent` left out.
-void drawTransparentBitmap(HDC dc, HBITMAP bitmap, int x, int y, int width, int height, COLORREF transparent) {
-  HDC source = CreateCompatibleDC(dc);
-  HDC maskDC = CreateCompatibleDC(dc);
-  HBITMAP mask = CreateBitmap(width, height, 1, 1, nullptr);
-  if (source && maskDC && mask) {
-    HGDIOBJ oldSource = SelectObject(source, bitmap);
-    HGDIOBJ oldMask = SelectObject(maskDC, mask);
-    SetBkColor(source, transparent);
-    BitBlt(maskDC, 0, 0, width, height, source, 0, 0, SRCCOPY);  // 1 where transparent
-    const COLORREF oldBack = SetBkColor(dc, RGB(255, 255, 255));
-    const COLORREF oldText = ::SetTextColor(dc, RGB(0, 0, 0));
-    BitBlt(dc, x, y, width, height, source, 0, 0, SRCINVERT);
-    BitBlt(dc, x, y, width, height, maskDC, 0, 0, SRCAND);
-    BitBlt(dc, x, y, width, height, source, 0, 0, SRCINVERT);
-    SetBkColor(dc, oldBack);
-    ::SetTextColor(dc, oldText);
-    SelectObject(maskDC, oldMask);
-    SelectObject(source, oldSource);
-  }
-  if (mask) DeleteObject(mask);
-  if (maskDC) DeleteDC(maskDC);
-  if (source) DeleteDC(source);
-}
-
-}  // namespace
-
 void GVPaintService::PaintRowFocusIndicator() {
   GVInstance* in = Instance();
   GVPaintContext* pc = context_;
@@ -460,14 +432,14 @@ void GVPaintService::PaintRowFocusIndicator() {
     const int y = rect.top + in->rowFocusOffset;
     const RECT box = {x, y, x + info.bmWidth, y + info.bmHeight};
     if (mirror || !pc->updateRegion || RectInRegion(pc->updateRegion, &box))
-      drawTransparentBitmap(pc->dc, in->rowFocusBitmap, x, y, info.bmWidth, info.bmHeight, RGB(255, 0, 255));
+      KcDrawBitmapTransparent(pc->dc, in->rowFocusBitmap, x, y, RGB(255, 0, 255));
     return;
   }
   if (!(in->stateFlags & 0x1000000u) || !meets) return;
   RECT paint = {};
   if (pc->updateRegion) GetRgnBox(pc->updateRegion, &paint);
   if (!pc->updateRegion || paint.top != rect.top) rect.top -= 1;
-  DrawFocusRect(pc->dc, &rect);
+  gvDrawFocusRect(in, pc->dc, &rect);
 }
 
 // --- group box geometry ----------------------------------------------------------------

@@ -9,10 +9,17 @@
 #include "expr/expr_node.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_attrs.h"
+#include "gobs/gob_objects.h"
+#include "kxcommon/kc_pool.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_background.h"
+#include "kxcommon/kc_picture.h"
 #include "layout/page_layout.h"
 #include "layout/units.h"
+#include "rowdata/table_data.h"
+#include "rowdata/value_format.h"
+#include "model/geometry.h"
+#include "model/gridvale.h"
 #include "model/instance.h"
 
 // --- zoom ---------------------------------------------------------------------
@@ -505,6 +512,26 @@ void GVPaintService::ReleaseGdiObjects(int keepFonts) {
 
 // --- text output helpers ------------------------------------------------------------------
 
+void GVPaintService::FormatColumnValue(GVColumnGob* column, const void* value, wchar_t* buffer, int capacity) {
+  if (!buffer || capacity <= 0) return;
+  buffer[0] = L'\0';
+  GVInstance* in = Instance();
+  auto* record = column ? reinterpret_cast<GVColumnGobRecord*>(column->Record()) : nullptr;
+  GVTableData* data = in ? in->rowData : nullptr;
+  if (!record || !data || record->columnNumber < 1 || record->columnNumber > data->ColumnCount()) return;
+  const int type = data->columns[record->columnNumber].type;
+  wchar_t* text = nullptr;
+  const wchar_t* pattern = record->format ? gvEvalAttrString(in, record->format) : nullptr;
+  if (pattern && pattern[0] && _wcsicmp(pattern, L"[general]") != 0)
+    text = gvFormatValueWith(in, value, type, gvEvalAttrFormat(in, record->format), 0, 0);
+  else
+    text = gvFormatValue(in, value, type, record);
+  if (!text) return;
+  wcsncpy(buffer, text, static_cast<size_t>(capacity) - 1);
+  buffer[capacity - 1] = L'\0';
+  KcPoolFree(in->pool, text);
+}
+
 void GVPaintService::RecordMetafileText(const wchar_t* text, const RECT* area, const LOGFONTW* font, UINT flags) {
   GVPaintContext* pc = context_;
   if (!pc || !pc->referenceDC || !text || !area || !font) return;
@@ -521,6 +548,59 @@ void GVPaintService::RecordMetafileText(const wchar_t* text, const RECT* area, c
 // the rendering engine.
 void GVPaintService::DrawRotatedText(const wchar_t*, const RECT*, const LOGFONTW*, UINT) {}
 
-// Pictures and rich text need the run-time's picture loader and the rich-text host.
-void GVPaintService::DrawPicture(int32_t, GVBitmapGob*, const wchar_t*) {}
+// --- pictures -----------------------------------------------------------------------------
+
+void GVPaintService::DrawPicture(int32_t key, GVBitmapGob* gob, const wchar_t* file) {
+  GVInstance* in = Instance();
+  GVPaintContext* pc = context_;
+  GVGobRecord* record = gob ? gob->Record() : nullptr;
+  if (!in || !pc || !pc->dc || !record) return;
+  const bool printing = gvPaintPrinting(in);
+  const int32_t x = gvReportToClientX(in, pc->pane, gvGobX(in, record), 1);
+  const int32_t y = gvReportToClientY(in, pc->band, gvGobY(in, record) + pc->rowOffset, 1);
+  const int32_t width = gvGobWidth(in, record);
+  const int32_t height = gvGobHeightAtRow(in, pc, record, in->evalRow);
+  const RECT box = {x, y, x + width, y + height};
+  if (!gvPaintMirror(in) && pc->updateRegion && !RectInRegion(pc->updateRegion, &box)) return;
+
+  const int cached = FindAnimation(record, key, nullptr, 0);
+  KCPICTURE picture =
+      cached >= 0 ? static_cast<KCPICTURE>(static_cast<GVAnimationEntry*>(in->objectTimers)[cached].picture) : nullptr;
+  if (!picture) {
+    wchar_t located[1024] = {};
+    KcPictureRequest request = {};
+    request.pool = in->pool;
+    request.subPool = in->subPool;
+    const bool mirroredTree = (in->style & GV_STYLE_RIGHT_TO_LEFT) && (in->presentationStyle == 8 ||
+                                                                         in->presentationStyle == GV_PRESENTATION_TREE);
+    request.dc = mirroredTree ? nullptr : pc->dc;
+    request.name = file;
+    if (printing && report_ && report_->CallResourceLocator(file, located, 1024, 0, 0) > 0 && located[0])
+      request.name = located;
+    request.libraryList = in->libraryList;
+    request.loader = L"imgman2";
+    request.flags = 0x6000000u;
+    request.width = width;
+    request.height = height;
+    picture = KcPictureLoad(&request);
+    if (!picture) return;
+  }
+  if (printing) KcPictureDrawStretched(picture, pc->dc, x, y, width, height);
+  else KcPictureDraw(picture, pc->dc, x, y);
+  if (cached >= 0) return;
+  // An animated picture stays loaded in the table; its frames run on timers.
+  if (!printing && in->window && KcPictureIsAnimated(picture)) {
+    const int delay = KcPictureNextFrame(picture);
+    const int index = delay > 0 ? FindAnimation(record, key, picture, 1) : -1;
+    if (index >= 0) {
+      KcPictureFirstFrame(picture);
+      static_cast<GVAnimationEntry*>(in->objectTimers)[index].delay = delay;
+      KcPictureDrawFrame(picture, in->window, x, y);
+      return;
+    }
+  }
+  KcPictureFree(picture);
+}
+
+// Rich text comes with the rich-text presentation's host.
 void GVPaintService::DrawRichText(GVPaintContext*, int32_t, GVGob*, const RECT*) {}

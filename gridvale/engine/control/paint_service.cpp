@@ -7,6 +7,7 @@
 #include "control/recovery.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_objects.h"
+#include "kxcommon/kc_picture.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
@@ -21,6 +22,14 @@ GVPaintService::GVPaintService(GVGridvale* report) : report_(report) { CreateCel
 
 GVPaintService::~GVPaintService() {
   DeleteCellServices();
+  // The animated pictures the table keeps loaded go with the service.
+  if (GVInstance* in = Instance(); in && in->objectTimers) {
+    auto* table = static_cast<GVAnimationEntry*>(in->objectTimers);
+    for (uint32_t i = 0; i < in->objectTimerCount; ++i) {
+      KcPictureFree(static_cast<KCPICTURE>(table[i].picture));
+      table[i].picture = nullptr;
+    }
+  }
   // The rich-text host comes with the rich-text presentation; none is made yet.
   richText_ = nullptr;
 }

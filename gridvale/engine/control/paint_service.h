@@ -289,6 +289,11 @@ class GVPaintService : public IGVPaintService, public IGVVisitor {
                           int cornerWidth, int cornerHeight, double angle, double pivotX,
                           double pivotY);
 
+  // The display text of a column's value (null: a null value) for drawing, into
+  // `buffer` of `capacity` characters: through the column's display format when it
+  // has one other than "[general]", else through its edit style.
+  void FormatColumnValue(GVColumnGob* column, const void* value, wchar_t* buffer, int capacity);
+
   // Metafile output: records a text with its font on the reference DC.
   void RecordMetafileText(const wchar_t* text, const RECT* area, const LOGFONTW* font, UINT flags);
   void DrawRotatedText(const wchar_t* text, const RECT* area, const LOGFONTW* font, UINT flags);

@@ -457,3 +457,33 @@ TEST(PaintPrimitives, FontFallBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text a column's value is drawn with: its display format, unless that is
+// "[general]" (in any case), which leaves the value to its edit style.
+TEST(PaintPrimitives, ColumnValuesFormattedForDrawing) {
+  struct Case {
+    const wchar_t* format;
+    const char* expected;
+    const char* cut;  // into a buffer of three characters
+  } cases[] = {{L"format=\"0.00\"", "1.00", "1."}, {L"format=\"[GENERAL]\"", "1", "1"}, {L"", "1", "1"}};
+  for (const Case& c : cases) {
+    Parts parts;
+    parts.rows = RowsOf(2);
+    parts.sections = std::wstring(L"column(band=detail id=2 x=\"0\" y=\"0\" height=\"16\" width=\"50\" name=n ") +
+                     c.format + L")\r\n";
+    Report r(parts);
+    ASSERT_TRUE(r.ok()) << layouttest::Narrow(r.error);
+    auto* column = static_cast<GVColumnGob*>(r.Object(L"n"));
+    ASSERT_NE(column, nullptr);
+    wchar_t text[32] = L"junk";
+    r.report()->PaintService()->FormatColumnValue(column, r.instance->rowData->primary->RowAt(1)[2], text, 32);
+    EXPECT_EQ(layouttest::Narrow(text), c.expected) << layouttest::Narrow(c.format);
+    wchar_t small[3] = L"xx";
+    r.report()->PaintService()->FormatColumnValue(column, r.instance->rowData->primary->RowAt(1)[2], small, 3);
+    EXPECT_EQ(layouttest::Narrow(small), c.cut) << layouttest::Narrow(c.format);
+  }
+}
+
+}  // namespace

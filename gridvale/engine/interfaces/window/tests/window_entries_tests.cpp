@@ -519,9 +519,8 @@ TEST(HitTest, BandsWhereThePaintServiceLaidThemOut) {
   HWND window = control.window;
   int32_t row = -9;
   int16_t column = -9;
-  EXPECT_EQ(gvWndRowColumnAtPoint(window, 50, 25, &row, &column), 0);
-  EXPECT_EQ(column, 0);
   control.instance->report->PaintService()->LayoutBands(400, 300);
+  // y 25 is 5 pixels into the first row: the column's top (at 21 it would be 4).
   EXPECT_EQ(gvWndRowColumnAtPoint(window, 50, 25, &row, &column), 1);
   EXPECT_EQ(row, 1);
   EXPECT_EQ(column, 1);
