@@ -205,6 +205,24 @@ class StripClip {
 
 }  // namespace
 
+int32_t GVPaintService::PaintGroupBand(GVBand* groupBand, int32_t row, int32_t left, int32_t right, HRGN detailRegion,
+                                       const COLORREF* separatorOver) {
+  GVInstance* in = Instance();
+  GVPaintContext* pc = context_;
+  GVBandRecord* record = groupBand ? groupBand->Record() : nullptr;
+  const int32_t height = bandPixels(in, record);
+  if (!record || height <= 0) return 0;
+  const int32_t top = gvReportToClientY(in, in->detailBand, pc->rowOffset, 1);
+  const RECT strip = {left, top, right, top + height};
+  if (!meetsUpdate(in, pc, strip)) return height;
+  StripClip clip(in, pc, detailRegion, strip);
+  pc->band = in->detailBand;
+  if (hasColor(record)) PaintBandBackground(groupBand, 0);
+  PaintBandObjects(groupBand, row);
+  if (separatorOver) DrawEtchedSeparator(left, right, strip.top, *separatorOver);
+  return height;
+}
+
 int GVPaintService::VisitDetailBand(GVDetailBand* band) {
   GVInstance* in = Instance();
   GVPaintContext* pc = context_;
@@ -260,21 +278,9 @@ int GVPaintService::VisitDetailBand(GVDetailBand* band) {
       pc->rowOffset = extra->headerY;
       bool firstHeader = true;
       for (GVGroup* group = report_->FindGroup(groupBreak->starting->record); group; group = group->next) {
-        GVGroupHeaderBand* header = group->Header();
-        GVBandRecord* headerRecord = header ? header->Record() : nullptr;
-        const int32_t height = bandPixels(in, headerRecord);
-        if (headerRecord && height > 0) {
-          const int32_t top = gvReportToClientY(in, record, pc->rowOffset, 1);
-          const RECT strip = {left, top, right, top + height};
-          if (meetsUpdate(in, pc, strip)) {
-            StripClip clip(in, pc, detailRegion, strip);
-            pc->band = record;
-            if (hasColor(headerRecord)) PaintBandBackground(header, 0);
-            PaintBandObjects(header, row);
-            if (newLine && firstHeader) DrawEtchedSeparator(left, right, strip.top, detailColor);
-          }
-          firstHeader = false;
-        }
+        const int32_t height = PaintGroupBand(group->Header(), row, left, right, detailRegion,
+                                              newLine && firstHeader ? &detailColor : nullptr);
+        if (height > 0) firstHeader = false;
         if (Aborted()) return 0;
         pc->rowOffset += height;
       }
@@ -308,19 +314,7 @@ int GVPaintService::VisitDetailBand(GVDetailBand* band) {
       pc->rowOffset = extra->trailerY;
       GVGroup* outermost = report_->FindGroup(groupBreak->ending->record);
       for (GVGroup* group = report_->LastGroup(); group; group = group->previous) {
-        GVGroupTrailerBand* trailer = group->Trailer();
-        GVBandRecord* trailerRecord = trailer ? trailer->Record() : nullptr;
-        const int32_t height = bandPixels(in, trailerRecord);
-        if (trailerRecord && height > 0) {
-          const int32_t top = gvReportToClientY(in, record, pc->rowOffset, 1);
-          const RECT strip = {left, top, right, top + height};
-          if (meetsUpdate(in, pc, strip)) {
-            StripClip clip(in, pc, detailRegion, strip);
-            pc->band = record;
-            if (hasColor(trailerRecord)) PaintBandBackground(trailer, 0);
-            PaintBandObjects(trailer, row);
-          }
-        }
+        const int32_t height = PaintGroupBand(group->Trailer(), row, left, right, detailRegion, nullptr);
         if (Aborted()) return 0;
         pc->rowOffset += height;
         if (group == outermost) break;

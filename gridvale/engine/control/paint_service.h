@@ -346,7 +346,10 @@ class GVPaintService : public IGVPaintService, public IGVVisitor {
 
   // The pass and its bands (paint_bands.cpp).
   int PaintBand(GVBand* band, GVBandRecord* record, int first);
-  void PaintDetailRows(GVDetailBand* band);
+  // One group header or trailer band at the context's row offset; its height. With
+  // `separatorOver` (the detail colour) the etched separator goes over its top.
+  int32_t PaintGroupBand(GVBand* groupBand, int32_t row, int32_t left, int32_t right, HRGN detailRegion,
+                         const COLORREF* separatorOver);
   void PaintSummary(int32_t lastPainted, int32_t lastRow);
   void DrawEtchedSeparator(int left, int right, int y, COLORREF detailColor);
   void RestartAnimations();

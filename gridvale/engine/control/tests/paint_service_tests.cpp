@@ -82,6 +82,24 @@ TEST(PaintPass, BandBackgroundsAndTheWholeRowCutOfTheDetailArea) {
   DeleteObject(probe);
 }
 
+// Group headers stand before the first row of each run, trailers after the last.
+TEST(PaintPass, GroupHeadersAndTrailers) {
+  Parts parts;
+  parts.rows = L"\"A\" 1, \"A\" 2, \"B\" 3";
+  parts.sections = L"group(level=1 header.height=15 trailer.height=5 by=(\"g\") header.color=\"255\" "
+                   L"trailer.color=\"16711680\")\r\n";
+  Report r(parts);
+  ASSERT_TRUE(r.ok()) << layouttest::Narrow(r.error);
+  Canvas canvas(100, 300);
+  PaintPass(r, canvas, 100, 300);
+  const int top = r.instance->detailBand->layout[1];
+  EXPECT_EQ(canvas.Pixel(50, top + 5), RGB(255, 0, 0));
+  EXPECT_EQ(canvas.Pixel(50, top + 15 + 5), kMagenta);
+  EXPECT_EQ(canvas.Pixel(50, top + 15 + 60 + 2), RGB(0, 0, 255));
+  EXPECT_EQ(canvas.Pixel(50, top + 15 + 60 + 5 + 5), RGB(255, 0, 0));
+  EXPECT_EQ(canvas.Pixel(50, top + 15 + 60 + 5 + 15 + 30 + 2), RGB(0, 0, 255));
+}
+
 TEST(PaintPass, DetailAreaHeights) {
   struct Case {
     const char* name;
@@ -90,6 +108,7 @@ TEST(PaintPass, DetailAreaHeights) {
     int height;
     int32_t detailTop, detailBottom, footerTop;
     const wchar_t* sections = L"";
+    int16_t style = 0;
   } cases[] = {
       {"whole rows on the screen", 0, L"header(height=0)\r\ndetail(height=30)\r\nfooter(height=0)\r\n", 100, 0, 90, 100},
       {"the printer takes every pixel", GV_STATE_PRINTING, L"header(height=0)\r\ndetail(height=30)\r\nfooter(height=0)\r\n",
@@ -99,6 +118,9 @@ TEST(PaintPass, DetailAreaHeights) {
        L"group(level=1 header.height=5 by=(\"g\"))\r\n"},
       {"a footer beyond a short window follows the headers", 0,
        L"header(height=50)\r\ndetail(height=30)\r\nfooter(height=40)\r\n", 60, 50, 60, 50},
+      {"a grid style leaves a pixel under each header band", 0,
+       L"header(height=20)\r\ndetail(height=30)\r\nfooter(height=5)\r\n", 300, 21, 291, 295, L"",
+       GV_PRESENTATION_GRID},
   };
   for (const Case& c : cases) {
     Parts parts;
@@ -108,6 +130,7 @@ TEST(PaintPass, DetailAreaHeights) {
     Report r(parts);
     ASSERT_TRUE(r.ok()) << c.name;
     r.instance->stateFlags |= c.state;
+    if (c.style) r.instance->presentationStyle = c.style;
     r.report()->PaintService()->LayoutBands(200, c.height);
     const GVBandRecord* detail = r.instance->detailBand;
     EXPECT_EQ(detail->layout[1], c.detailTop) << c.name;
@@ -115,18 +138,6 @@ TEST(PaintPass, DetailAreaHeights) {
     EXPECT_EQ(r.instance->footerBand->layout[1], c.footerTop) << c.name;
     EXPECT_EQ(r.instance->clientWidth, 200) << c.name;
   }
-}
-
-TEST(PaintPass, GridStyleHeadersLeaveAOnePixelGap) {
-  Parts parts;
-  parts.report = L"";
-  parts.rows = RowsOf(2);
-  Report r(parts);
-  ASSERT_TRUE(r.ok());
-  r.instance->presentationStyle = GV_PRESENTATION_GRID;
-  r.report()->PaintService()->LayoutBands(200, 300);
-  EXPECT_EQ(r.instance->headerBands->layout[3], 20);
-  EXPECT_EQ(r.instance->detailBand->layout[1], 21);
 }
 
 // An abort paints nothing, but pending animated pictures get their timers, once.
