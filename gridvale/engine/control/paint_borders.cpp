@@ -460,7 +460,7 @@ void GVPaintService::GroupBoxGeometry(GVGroupBoxGob* gob, RECT* area, RECT* labe
   RECT text = {area->left, area->top, area->left, area->top};
   const wchar_t* caption = gvEvalAttrString(in, box->text);
   if (dc && caption && caption[0]) {
-    if (pc && box->font) SelectFontRecord(box->font, pc, 1, 0);
+    if (pc && box->font) SelectFont(box->font, pc, 1, 0);
     TEXTMETRICW metrics = {};
     GetTextMetricsW(dc, &metrics);
     SIZE extent = {};

@@ -71,11 +71,11 @@ void releaseFontEntry(GVFontRecord* font) {
 // --- fonts ----------------------------------------------------------------------------------
 
 int GVPaintService::MakeLogFont(GVFont* font, LOGFONTW* out, HDC dc) {
-  return MakeLogFontRecord(font ? font->Record() : nullptr, out, dc);
+  return MakeLogFont(font ? font->Record() : nullptr, out, dc);
 }
 
 void GVPaintService::SelectFont(GVFont* font, GVPaintContext* context, int measure, int unshared) {
-  SelectFontRecord(font ? font->Record() : nullptr, context, measure, unshared);
+  SelectFont(font ? font->Record() : nullptr, context, measure, unshared);
 }
 
 void GVPaintService::SetBackground(GVBackground* background, GVPaintContext* context, const RECT* area,
@@ -85,7 +85,12 @@ void GVPaintService::SetBackground(GVBackground* background, GVPaintContext* con
                       area, angle, pivotX, pivotY);
 }
 
-int GVPaintService::MakeLogFontRecord(GVFontRecord* font, LOGFONTW* out, HDC dc) {
+void GVPaintService::SetBackground(const GVGobBackground* background, GVPaintContext* context, const RECT* area,
+                                   double angle, double pivotX, double pivotY) {
+  if (background) SetBackgroundValues(background->mode, background->slot, context, area, angle, pivotX, pivotY);
+}
+
+int GVPaintService::MakeLogFont(GVFontRecord* font, LOGFONTW* out, HDC dc) {
   if (!out) return 0;
   *out = LOGFONTW{};
   GVInstance* in = Instance();
@@ -121,7 +126,7 @@ int GVPaintService::MakeLogFontRecord(GVFontRecord* font, LOGFONTW* out, HDC dc)
   return expression;
 }
 
-void GVPaintService::SelectFontRecord(GVFontRecord* font, GVPaintContext* context, int measure, int unshared) {
+void GVPaintService::SelectFont(GVFontRecord* font, GVPaintContext* context, int measure, int unshared) {
   GVInstance* in = Instance();
   if (!font || !context || !context->dc || !in) return;
   HDC dc = context->dc;
@@ -140,7 +145,7 @@ void GVPaintService::SelectFontRecord(GVFontRecord* font, GVPaintContext* contex
   } else {
     if (entry) releaseFontEntry(font);
     LOGFONTW key;
-    MakeLogFontRecord(font, &key, dc);
+    MakeLogFont(font, &key, dc);
     entry = nullptr;
     if (!unshared)
       for (GVFontEntry* e = in->fontCache; e && !entry; e = e->next)

@@ -238,12 +238,15 @@ class GVPaintService : public IGVPaintService, public IGVVisitor {
   int VisitNode(GVVisualObject* node) override;
 
   // --- primitives of the painters ---
-  // Slots 5-7 over the records the attribute objects stand for: a background's mode
-  // value (null: opaque) and its twelve values, a font record.
+  // Slots 5-7 over the records the attribute objects stand for: a gob's background
+  // group, or a background's mode value (null: opaque) and its twelve values; a font
+  // record.
+  void SetBackground(const GVGobBackground* background, GVPaintContext* context, const RECT* area,
+                     double angle, double pivotX, double pivotY);
   void SetBackgroundValues(GVExprNode* mode, GVExprNode* const* slots, GVPaintContext* context,
                            const RECT* area, double angle, double pivotX, double pivotY);
-  void SelectFontRecord(GVFontRecord* font, GVPaintContext* context, int measure, int unshared);
-  int MakeLogFontRecord(GVFontRecord* font, LOGFONTW* out, HDC dc);
+  void SelectFont(GVFontRecord* font, GVPaintContext* context, int measure, int unshared);
+  int MakeLogFont(GVFontRecord* font, LOGFONTW* out, HDC dc);
 
   GVGridvale* Report() const { return report_; }
   GVInstance* Instance() const;

@@ -356,7 +356,7 @@ TEST(PaintPrimitives, FontsAreSharedByValueAndReleased) {
   context.dc = canvas.dc();
   auto fontOf = [&](const wchar_t* name) { return reinterpret_cast<GVTextGobRecord*>(r.Gob(name))->font; };
   // t2 and t3 differ only in italics: separate records in the report, one key each.
-  service->SelectFontRecord(fontOf(L"t1"), &context, 0, 0);
+  service->SelectFont(fontOf(L"t1"), &context, 0, 0);
   auto* first = static_cast<GVFontEntry*>(fontOf(L"t1")->cachedFont);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(context.font, first);
@@ -364,8 +364,8 @@ TEST(PaintPrimitives, FontsAreSharedByValueAndReleased) {
   EXPECT_GT(first->lineHeight, 0);
   EXPECT_EQ(std::wstring(first->logFont.lfFaceName), L"Arial");
   EXPECT_EQ(first->logFont.lfHeight, -MulDiv(10, GetDeviceCaps(canvas.dc(), LOGPIXELSY), 72));
-  service->SelectFontRecord(fontOf(L"t2"), &context, 0, 0);
-  service->SelectFontRecord(fontOf(L"t3"), &context, 0, 0);
+  service->SelectFont(fontOf(L"t2"), &context, 0, 0);
+  service->SelectFont(fontOf(L"t3"), &context, 0, 0);
   auto* second = static_cast<GVFontEntry*>(fontOf(L"t2")->cachedFont);
   EXPECT_NE(second, first);
   EXPECT_EQ(second->logFont.lfWeight, 700);
@@ -376,7 +376,7 @@ TEST(PaintPrimitives, FontsAreSharedByValueAndReleased) {
   // A second attribute record with the same values shares the entry.
   GVFontRecord copy = *fontOf(L"t1");
   copy.cachedFont = nullptr;
-  service->SelectFontRecord(&copy, &context, 0, 0);
+  service->SelectFont(&copy, &context, 0, 0);
   EXPECT_EQ(copy.cachedFont, first);
   EXPECT_EQ(first->references, 2);
   entries = 0;
@@ -446,7 +446,7 @@ std::wstring FaceAt(const wchar_t* face, uint16_t previewZoom) {
   GVPaintContext context;
   context.dc = canvas.dc();
   GVFontRecord* font = reinterpret_cast<GVTextGobRecord*>(r.Gob(L"t1"))->font;
-  r.report()->PaintService()->SelectFontRecord(font, &context, 0, 0);
+  r.report()->PaintService()->SelectFont(font, &context, 0, 0);
   wchar_t name[LF_FACESIZE] = {};
   GetTextFaceW(canvas.dc(), LF_FACESIZE, name);
   const auto* entry = static_cast<GVFontEntry*>(font->cachedFont);
