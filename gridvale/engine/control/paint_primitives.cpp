@@ -266,7 +266,9 @@ void GVPaintService::SetBackgroundValues(GVExprNode* modeValue, GVExprNode* cons
     context->backMode = 1;
     return;
   }
-  const uint32_t word = static_cast<uint32_t>(gvAttrLong(in, slots[GV_BG_COLOR]));
+  // A background without a colour value shows what lies behind it.
+  const uint32_t word =
+      slots[GV_BG_COLOR] ? static_cast<uint32_t>(gvAttrLong(in, slots[GV_BG_COLOR])) : GV_COLOR_TRANSPARENT;
   const bool transparent = gvColorTransparent(word) || mode == 1;
   const int16_t marker = transparent ? 1 : 0;
   if (marker != context->backMode) {

@@ -498,3 +498,41 @@ TEST(PaintPrimitives, ColumnValuesFormattedForDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Background modes: no colour value shows what lies behind, a transparent colour
+// word too (its low bits still become the DC's colour), a colour paints opaque.
+TEST(PaintPrimitives, BackgroundModeAndColour) {
+  struct Case {
+    const wchar_t* attributes;
+    int16_t marker;
+    int mode;
+    COLORREF color;
+  } cases[] = {
+      {L"", 1, TRANSPARENT, CLR_INVALID},
+      {L"background.mode=\"2\" background.color=\"255\"", 0, OPAQUE, RGB(255, 0, 0)},
+      {L"background.mode=\"2\" background.color=\"536871167\"", 1, TRANSPARENT, RGB(255, 0, 0)},
+      {L"background.mode=\"1\" background.color=\"255\"", 1, TRANSPARENT, RGB(255, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    Parts parts;
+    parts.sections = std::wstring(L"text(band=header text=\"a\" x=\"0\" y=\"0\" height=\"16\" width=\"50\" name=t1 ") +
+                     c.attributes + L")\r\n";
+    Report r(parts);
+    ASSERT_TRUE(r.ok()) << layouttest::Narrow(r.error);
+    Canvas canvas(4, 4);
+    SetBkColor(canvas.dc(), RGB(1, 2, 3));
+    GVPaintContext context;
+    context.dc = canvas.dc();
+    auto* record = reinterpret_cast<GVTextGobRecord*>(r.Gob(L"t1"));
+    r.report()->PaintService()->SetBackground(&record->background, &context, nullptr, 0, 0, 0);
+    EXPECT_EQ(context.backMode, c.marker) << layouttest::Narrow(c.attributes);
+    EXPECT_EQ(GetBkMode(canvas.dc()), c.mode) << layouttest::Narrow(c.attributes);
+    if (c.color != CLR_INVALID) {
+      EXPECT_EQ(GetBkColor(canvas.dc()), c.color) << layouttest::Narrow(c.attributes);
+    }
+  }
+}
+
+}  // namespace
