@@ -3,9 +3,9 @@
 
 #include "model/instance.h"
 
-GVGob* GVGridvaleCtrl::TabObject(int16_t index) {
+GVGobRecord* GVGridvaleCtrl::TabObject(int16_t index) {
   if (index < 0 || !instance_ || !instance_->tabObjects || index >= instance_->tabObjectCount) return nullptr;
-  return static_cast<GVGob*>(instance_->tabObjects[index]);
+  return static_cast<GVGobRecord*>(instance_->tabObjects[index]);
 }
 
 int GVGridvaleCtrl::NextTabObject(int16_t* index, int32_t* column, int32_t* flag) {
