@@ -39,9 +39,16 @@ void setRowFocusIndicator(GVInstance* instance, WPARAM kindOrBitmap, LPARAM offs
   instance->rowFocusOffset = static_cast<int16_t>(offset == -1 ? 0 : offset);
 }
 
-int32_t tabColumnCount(const GVInstance* instance) {
-  const GVTableData* data = instance->rowData;
-  return data ? data->tabColumnGobCount : 0;
+int32_t tabColumnCount(GVInstance* instance) {
+  if (instance->report) instance->report->BuildTabOrder();
+  int32_t count = 0;
+  for (int32_t i = 0; instance->tabObjects && i < instance->tabObjectCount; ++i) {
+    const auto* record = static_cast<const GVGobRecord*>(instance->tabObjects[i]);
+    if (!record || record->kind != GV_GOB_COLUMN) continue;
+    const int16_t sequence = reinterpret_cast<const GVColumnGobRecord*>(record)->tabSequence;
+    if (sequence != 0 && sequence != GV_TAB_SEQUENCE_NONE) ++count;
+  }
+  return count;
 }
 
 }  // namespace

@@ -260,6 +260,9 @@ struct GVInstance {
   // --- the control window, its messages, zoom, help and the test hook ---
   uint16_t zoom;         // percentage of the view; 0 none (as 100)
   uint16_t previewZoom;  // percentage of the print preview; 0 none
+  wchar_t* helpFile;     // the host's help file (pool), optionally ">window"; null none
+  wchar_t* helpContext;  // the default help context (pool), or null
+  uint16_t helpKind;     // 1 context number, 2 keyword, other values the contents
 
   // --- painting the control: the paint road, the renderers, scrolling ---
 
