@@ -9,6 +9,7 @@
 
 #include "control/instance_api.h"
 #include "layout/screen_renderer.h"
+#include "layout/scroll_manager.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
 
@@ -20,6 +21,7 @@ int GVGridvaleCtrl::Attach(HWND window, GVInstance* instance) {
   window_ = window;
   instance_ = instance;
   report_ = instance ? instance->report : nullptr;
+  scrollManager_ = report_ ? report_->ScrollManager() : nullptr;
   if (instance) instance->control = this;
   return 0;
 }
@@ -158,7 +160,7 @@ int GVGridvaleCtrl::SetStyle(uint32_t style) {
     SetScrollRange(window_, SB_VERT, 0, 0, TRUE);
   }
   if (!(style & WS_HSCROLL)) SetScrollRange(window_, SB_HORZ, 0, 0, TRUE);
-  ScrollMessage(GV_MSG_REBIND, 0, 0);
+  if (scrollManager_) scrollManager_->UpdateScrollBars();
   if (instance->renderer) instance->renderer->Invalidate(window_, nullptr, TRUE);
   return 0;
 }

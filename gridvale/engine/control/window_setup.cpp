@@ -12,6 +12,7 @@
 #include "control/module_init.h"
 #include "control/row_ops.h"
 #include "interfaces/window/loaders.h"
+#include "layout/scroll_manager.h"
 #include "model/gridvale.h"
 
 namespace {
@@ -86,6 +87,7 @@ LRESULT GVGridvaleCtrl::OnCreate(HWND window, CREATESTRUCTW* creation) {
   if (!instance) return DefWindowProcW(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(creation));
   Attach(window, instance);
   if (!gvSetUpWindowDataSide(instance, window, style)) return -1;
+  scrollManager_ = report_ ? report_->ScrollManager() : nullptr;
   if (style & GV_STYLE_OWN_SCROLLBARS) UpdateOwnScrollBars();
   GVTableData* data = instance->rowData;
   const int32_t rows = report_ ? gvReportRowCount(report_) : 0;
@@ -100,6 +102,7 @@ LRESULT GVGridvaleCtrl::OnCreate(HWND window, CREATESTRUCTW* creation) {
     SetCurrentTab(index);
     instance->stateFlags |= GV_STATE_AGGREGATES_DUE;
   }
+  if (scrollManager_ && !(style & GV_STYLE_DATA_ONLY)) scrollManager_->UpdateScrollBars();
   instance->stateFlags &= ~(0x2000u | 0x8000u | 0x2000000u);
   return 0;
 }
