@@ -244,6 +244,8 @@ class GVGridvaleCtrl final : public IGVGridvaleCtrl {
   void EnsureDetailTabs();
   // 1 when navigation may stop on the object outside the detail band.
   int TabObjectAllowed(const GVGobRecord* object, bool forward);
+  // The step of NextTabObject and PrevTabObject to one candidate index.
+  int StepTo(int32_t candidate, bool forward, int16_t* index, int32_t* column, int32_t* flag);
   // The private messages (WM_USER and up) of the switch.
   LRESULT HandlePrivateMessage(UINT message, WPARAM wParam, LPARAM lParam);
   // The scroll manager's share of the switch.

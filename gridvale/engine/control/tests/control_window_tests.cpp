@@ -11,6 +11,7 @@
 #include "control/report_ops.h"
 #include "gobs/gob_record.h"
 #include "gvnetengine.h"
+#include "layout/scroll_manager.h"
 #include "model/gridvale.h"
 #include "model/syntax_context.h"
 
@@ -23,7 +24,8 @@ const wchar_t kSource[] =
     L"table(column=(type=long name=id dbname=\"id\") column=(type=char(20) name=title dbname=\"title\")"
     L" retrieve=\"select id, title from t\")\r\n"
     L"column(band=detail id=1 x=\"2\" y=\"2\" height=\"16\" width=\"60\" tabsequence=10 name=id)\r\n"
-    L"column(band=detail id=2 x=\"70\" y=\"2\" height=\"16\" width=\"120\" tabsequence=20 name=title)\r\n";
+    L"column(band=detail id=2 x=\"70\" y=\"2\" height=\"16\" width=\"120\" tabsequence=20 name=title)\r\n"
+    L"text(band=header text=\"Title\" x=\"70\" y=\"2\" height=\"16\" width=\"120\" tabsequence=30 name=t_title)\r\n";
 
 // A compiled report shown in a visible control window, a child of a top-level window.
 class ControlWindow : public ::testing::Test {
@@ -229,6 +231,50 @@ TEST_F(ControlWindow, CtrlAndTheWheelStepTheZoomWithinTenToAThousand) {
     Send(WM_MOUSEWHEEL, c.turn, 0);
     EXPECT_EQ(describe(instance, L"gridvale.zoom"), c.zoom) << c.set;
   }
+}
+
+TEST_F(ControlWindow, TabNavigationStepsThroughTheDetailColumns) {
+  GVGridvaleCtrl* control = nullptr;
+  ASSERT_EQ(gvControlOfWindow(window, &control), 1);
+  for (int i = 0; i < 30; ++i) Send(GV_MSG_INSERT_ROW, 0, 0);
+  int16_t index = -1;
+  int32_t column = 0, flag = 0;
+  EXPECT_EQ(control->NextTabObject(&index, &column, &flag), 0);
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(column, 1);
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(control->NextTabObject(&index, &column, &flag), 0);
+  EXPECT_EQ(column, 2);
+  // The header text follows the detail objects: refused while the current row is not
+  // the last one shown, taken on that row.
+  const int32_t lastShown = control->ScrollManager()->LastVisibleRow();
+  ASSERT_GT(lastShown, 0);
+  ASSERT_EQ(gvReportSetCurrentCell(instance->report, lastShown + 1, 0), 0);
+  const int16_t beforeText = index;
+  EXPECT_EQ(control->NextTabObject(&index, &column, &flag), 0);
+  EXPECT_EQ(index, -1);
+  EXPECT_EQ(flag, 1);
+  ASSERT_EQ(gvReportSetCurrentCell(instance->report, lastShown, 0), 0);
+  index = beforeText;
+  EXPECT_EQ(control->NextTabObject(&index, &column, &flag), 1);
+  EXPECT_EQ(control->TabObject(index), Gob(L"t_title"));
+  index = -1;
+  column = 2;
+  EXPECT_EQ(control->PrevTabObject(&index, &column, &flag), 0);
+  EXPECT_EQ(column, 1);
+  EXPECT_EQ(control->FirstTabIsNotColumn(), 0);
+  int16_t last = -1;
+  EXPECT_EQ(control->LastTabIndex(&last), 1);  // the text is the last tab stop
+  EXPECT_EQ(control->TabObject(last), Gob(L"t_title"));
+  EXPECT_EQ(control->TabIndexOf(Gob(L"title")), 1);
+  control->SetCurrentTab(last);
+  EXPECT_EQ(control->CurrentTabOutsideDetail(), 1);
+  RECT focus = {1, 2, 3, 4}, got = {};
+  control->SetFocusRect(&focus);
+  EXPECT_EQ(control->GetFocusRect(&got), 1);
+  EXPECT_TRUE(EqualRect(&got, &focus));
+  control->SetCurrentTab(-1);
+  EXPECT_EQ(control->GetFocusRect(&got), 0);  // no current tab object
 }
 
 }  // namespace
