@@ -3,26 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 
 #include "control/control_object.h"
-#include "control/instance_api.h"
-#include "control/module_init.h"
-#include "control/report_ops.h"
+#include "control/tests/paint_fixture.h"
 #include "gvnetengine.h"
-#include "model/gridvale.h"
-#include "model/syntax_context.h"
 
 namespace {
-
-const wchar_t kSource[] =
-    L"release 17;\r\n"
-    L"gridvale(units=1)\r\n"
-    L"header(height=20)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
-    L"table(column=(type=long name=id dbname=\"id\") column=(type=char(20) name=title dbname=\"title\")"
-    L" retrieve=\"select id, title from t\")\r\n"
-    L"column(band=detail id=2 x=\"70\" y=\"2\" height=\"16\" width=\"120\" name=title)\r\n";
 
 std::wstring folder() {
   wchar_t path[MAX_PATH] = {};
@@ -43,29 +32,25 @@ std::wstring answerIn(const std::wstring& path) {
 class TestHook : public ::testing::Test {
  protected:
   void SetUp() override {
-    gvModuleInit(GetModuleHandleW(nullptr));
     CreateDirectoryW(folder().c_str(), nullptr);
     settings = folder() + L"hook.ini";
     output = folder() + L"answer.txt";
     DeleteFileW(settings.c_str());
     DeleteFileW(output.c_str());
-    wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
-    instance = gvCompile(kSource, error, nullptr, nullptr);
-    ASSERT_NE(instance, nullptr) << error;
-    window = gvCreateControl(nullptr, L"", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, instance);
-    ASSERT_NE(window, nullptr);
-    ASSERT_EQ(SendMessageW(window, GV_MSG_INSERT_ROW, 0, 0), 1);
-    const wchar_t* title = L"Dune";
-    ASSERT_EQ(gvSetItem(instance->report, 1, 2, 1, 0, title), 0);
+    painttest::Source source;
+    source.rows = L"\"Dune\"";
+    source.sections = L"column(band=detail id=1 x=\"70\" y=\"2\" height=\"16\" width=\"120\" name=title)\r\n";
+    control = std::make_unique<painttest::Control>(source);
+    ASSERT_TRUE(control->ok()) << std::string(control->error.begin(), control->error.end());
+    window = control->window;
     SetEnvironmentVariableW(L"KX_GVQAHOOK", settings.c_str());
   }
   void TearDown() override {
     SetEnvironmentVariableW(L"KX_GVQAHOOK", nullptr);
-    if (window) DestroyWindow(window);
+    control.reset();
     DeleteFileW(settings.c_str());
     DeleteFileW(output.c_str());
     RemoveDirectoryW(folder().c_str());
-    gvModuleTerm();
   }
   void Set(const wchar_t* section, const wchar_t* key, const std::wstring& value) {
     WritePrivateProfileStringW(section, key, value.c_str(), settings.c_str());
@@ -73,7 +58,7 @@ class TestHook : public ::testing::Test {
   LRESULT Hook(WPARAM kind) { return SendMessageW(window, GV_MSG_TEST_HOOK, kind, 0); }
 
   std::wstring settings, output;
-  GVInstance* instance = nullptr;
+  std::unique_ptr<painttest::Control> control;
   HWND window = nullptr;
 };
 
@@ -83,7 +68,7 @@ TEST_F(TestHook, RequestsAnswerIntoTheOutputFile) {
   EXPECT_EQ(Hook(1), 0);
   EXPECT_EQ(answerIn(output), L"70");
   Set(L"Item", L"Row", L"1");
-  Set(L"Item", L"Column", L"2");
+  Set(L"Item", L"Column", L"1");
   EXPECT_EQ(Hook(2), 0);
   EXPECT_EQ(answerIn(output), L"Dune");
   EXPECT_EQ(Hook(7), 0);  // any other kind: an empty answer
@@ -104,7 +89,7 @@ TEST_F(TestHook, RequestsWithoutTheirInputWriteNothing) {
       {L"Describe", L"Command", L"", 1, -5},
       {L"Save", L"Filename", L"x.txt", 3, GV_ERR_NOT_BUILT},  // saving comes with save-as
   };
-  Set(L"Item", L"Column", L"2");
+  Set(L"Item", L"Column", L"1");
   for (const auto& c : cases) {
     Set(c.section, c.key, c.value);
     EXPECT_EQ(Hook(c.kind), c.result) << c.section << L"." << c.key;
