@@ -11,6 +11,8 @@
 #include "control/report_ops.h"
 #include "gobs/gob_record.h"
 #include "gvnetengine.h"
+#include "interfaces/window/loaders.h"
+#include "kxcommon/kc_lib.h"
 #include "layout/scroll_manager.h"
 #include "model/gridvale.h"
 #include "model/syntax_context.h"
@@ -275,6 +277,34 @@ TEST_F(ControlWindow, TabNavigationStepsThroughTheDetailColumns) {
   EXPECT_TRUE(EqualRect(&got, &focus));
   control->SetCurrentTab(-1);
   EXPECT_EQ(control->GetFocusRect(&got), 0);  // no current tab object
+}
+
+// A control whose window text names a library and a report loads the report itself.
+TEST_F(ControlWindow, AWindowTextNamingALibraryEntryLoadsThatReport) {
+  wchar_t folder[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  const std::wstring library = std::wstring(folder) + L"control_window_named.kxl";
+  DeleteFileW(library.c_str());
+  ASSERT_EQ(KcLibCreate(nullptr, library.c_str(), L"named"), 0);
+  ASSERT_EQ(gvSaveLibrary(instance, library.c_str(), L"orders"), 1);
+  const std::wstring text = library + L"(orders)";
+  HWND named = CreateWindowExW(0, GV_WINDOW_CLASS_REPORT, text.c_str(), WS_CHILD | GV_STYLE_NAMED_REPORT, 0, 0,
+                               200, 100, frame, nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(named, nullptr);
+  GVInstance* loaded = gvInstanceFromWindow(named);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_NE(loaded, instance);
+  EXPECT_NE(loaded->report->FindObjectByName(L"title"), nullptr);
+  EXPECT_EQ(SendMessageW(named, GV_MSG_INSERT_ROW, 0, 0), 1);
+  // A text that names nothing leaves a window without a report.
+  HWND unnamed = CreateWindowExW(0, GV_WINDOW_CLASS_REPORT, L"no such(thing)", WS_CHILD | GV_STYLE_NAMED_REPORT,
+                                 0, 0, 200, 100, frame, nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(unnamed, nullptr);
+  EXPECT_EQ(gvInstanceFromWindow(unnamed), nullptr);
+  EXPECT_EQ(SendMessageW(unnamed, GV_MSG_ROW_COUNT, 0, 0), 0);
+  DestroyWindow(named);
+  DestroyWindow(unnamed);
+  DeleteFileW(library.c_str());
 }
 
 }  // namespace
