@@ -26,11 +26,12 @@ int GVGridvaleCtrl::Attach(HWND window, GVInstance* instance) {
   return 0;
 }
 
+// A direct call of the window procedure, so that the message has its recovery frame.
 LRESULT GVGridvaleCtrl::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (window_ && IsWindow(window_) && instance_ &&
-      instance_->presentationStyle == GV_PRESENTATION_RICHTEXT)
+  if (!window_ || !IsWindow(window_)) return 0;
+  if (instance_ && instance_->presentationStyle == GV_PRESENTATION_RICHTEXT)
     return SendMessageW(window_, message, wParam, lParam);
-  return HandleMessage(message, wParam, lParam);
+  return gvReportWindowProc(window_, message, wParam, lParam);
 }
 
 void* GVGridvaleCtrl::ClearTipOf(void* object) {

@@ -72,6 +72,8 @@ TEST_F(ControlWindow, TheWindowHasItsControlObjectUntilItIsDestroyed) {
   EXPECT_EQ(control->Window(), window);
   EXPECT_EQ(control->Report(), instance->report);
   EXPECT_EQ(control->CurrentTab(), -1);
+  EXPECT_EQ(control->Dispatch(GV_MSG_INSERT_ROW, 0, 0), 1);
+  EXPECT_EQ(control->Dispatch(GV_MSG_ROW_COUNT, 0, 0), 1);
   DestroyWindow(window);
   EXPECT_EQ(gvControlOfWindow(window, &control), 0);
   EXPECT_EQ(gvIsLiveInstance(instance, window), 0);
