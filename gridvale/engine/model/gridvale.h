@@ -23,6 +23,7 @@ class GVGob;
 class GVScrollManager;
 class GVTable;
 class GVGridvaleRenderer;
+class GVPaintService;
 struct GVGobRecord;
 struct GVGobState;
 struct GVPaintContext;
@@ -238,6 +239,16 @@ class GVGridvale : public GVVisualObject {
   int32_t VerticalScrollUnits() const;
 
   // --- the paint service's forwarders ---
+  // The service, or null when it could not be made.
+  GVPaintService* PaintService() const { return paintService_; }
+  // The values of a "paint" expression (0 without a service).
+  int32_t GetPaintDC();
+  int32_t GetPaintRectX();
+  int32_t GetPaintRectY();
+  int32_t GetPaintRectWidth();
+  int32_t GetPaintRectHeight();
+  // Nothing without a service.
+  void SetPaintDC(int32_t value);
 
   // --- painting objects and sliding ---
 
@@ -282,7 +293,7 @@ class GVGridvale : public GVVisualObject {
   bool keepTree_ = false;
   GVObject* viewport_ = nullptr;
   GVGridvale** backReference_ = nullptr;
-  GVObject* paintService_ = nullptr;
+  GVPaintService* paintService_ = nullptr;
   GVObject* printService_ = nullptr;
   GVScrollManager* scrollManager_ = nullptr;
   GVGridvaleRenderer* renderer_ = nullptr;
