@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kxcommon/kc_hash.h"
+#include "kxcommon/kc_list.h"
 #include "model/bands.h"
 #include "model/instance.h"
 #include "model/object.h"
@@ -21,6 +22,7 @@ class GVGob;
 class GVScrollManager;
 class GVTable;
 class GVGridvaleRenderer;
+class GVGridPainter;
 class GVPaintService;
 struct GVFontRecord;
 struct GVGobBackground;
@@ -256,6 +258,31 @@ class GVGridvale : public GVVisualObject {
   // --- edit-style cells ---
 
   // --- grid painter, colours and report geometry ---
+  // The grid painter of a grid-style report (made on first use), or null; the
+  // operations below answer 0 or null, or do nothing, without one.
+  GVGridPainter* GridPainter();
+  int GridLinesVisible();
+  // The defining gob of the column under a client point in a row, or null.
+  GVGob* GridObjectAtPoint(int32_t row, int x, int y);
+  // The resize cursor over a column's right edge in the header area (the column is
+  // recorded as the one to resize), else null.
+  HCURSOR GridResizeCursorAt(int x, int y);
+  // A horizontal scroll step (pixels) snapped to column edges.
+  int32_t GridScrollStep(int code, int rightPane, int32_t step);
+  // A click or drag on a column header at client x: the column selection, or the
+  // feedback line of a move or resize.
+  void UpdateCellSelection(int x, int endOfDrag);
+  // The client x of the right edge of the last column drawn.
+  int32_t GridRightEdge(GVPaintContext* paint);
+  void ResortGridColumns();
+  // The grid lines of the rows, bands and columns in the paint's update region.
+  void PaintGridLines(GVPaintContext* paint);
+  int32_t LayoutNestedGridColumns(GVGobRecord* nested, int32_t position);
+  // Ends a column move or resize started by the mouse.
+  void EndGridColumnDrag();
+  // Adds the defining gobs of the columns whose cells in rows first ... last meet
+  // the rectangle to the list (made on first use).
+  void GridObjectsInRect(const RECT* rect, KCLIST* list, int32_t firstRow, int32_t lastRow);
 
  private:
   // Calls `visit` for every band object in registration order.
@@ -315,6 +342,9 @@ class GVGridvale : public GVVisualObject {
   // --- fields of edit-style cells ---
 
   // --- fields of the grid painter ---
+  GVGridPainter* gridPainter_ = nullptr;
+  int32_t gridDragX_ = -1;  // where the feedback line of a drag was drawn, -1 none
+  int gridDropIndex_ = -1;  // the drop index the move mark stands at
 };
 
 // The report object of an instance (which may still be null): 1, or 0 with null for

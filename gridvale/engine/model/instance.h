@@ -30,6 +30,7 @@ class GVDataBuffer;
 class GVRenderingEngine;
 class GVScreenRenderer;
 class GVRowSlabs;
+struct GVGridColumnTable;
 struct GVFontEntry;
 struct GVBrushEntry;
 struct GVPenEntry;
@@ -281,6 +282,10 @@ struct GVInstance {
   // --- edit-style cells, themes and pictures ---
 
   // --- grid columns, colours and report geometry ---
+  GVGridColumnTable* gridColumns;  // grid styles: the column table once built, else null
+  HCURSOR columnResizeCursor;      // shown over a column's right edge in the header area
+  int32_t reportWidth;             // report units: the right-most extent of the objects
+  uint16_t nativePdfOutput;        // 1 while native PDF pages are drawn
 };
 
 #pragma pack(pop)
@@ -330,6 +335,7 @@ enum : uint32_t {
   GV_STATE_AGGREGATES_DUE = 1u << 10,
   GV_STATE_REDRAW_OFF = 1u << 11,
   GV_STATE_PRINT_PREVIEW = 0x1000,
+  GV_STATE_COLUMNS_CHANGED = 0x2000,  // a grid column was moved or resized
   GV_STATE_GRAPH_ROW_INSTANCES = 0x4000,
   GV_STATE_OBJECT_POINTERS = 1u << 17,
   GV_STATE_PRINTING = 1u << 26,  // printer units in force; the window refuses to close
