@@ -5,7 +5,8 @@
 
 #include "control/tests/paint_fixture.h"
 #include "layout/page_layout.h"
-#include "model/modify.h"
+#include "layout/layout_visitor.h"
+#include "model/band_records.h"
 #include "rowdata/visible_rows.h"
 
 namespace {
@@ -94,10 +95,12 @@ TEST(PaintRoad, RedrawOffDefersTheLayoutToOneRelayout) {
   ASSERT_EQ(gvRowPosition(control.instance, 1, nullptr), 20);
   SendMessageW(control.window, WM_SETREDRAW, FALSE, 0);
   EXPECT_TRUE(control.instance->stateFlags & GV_STATE_REDRAW_OFF);
-  wchar_t* error = gvModifyWindow(control.window, L"detail.height=30");
-  EXPECT_EQ(error, nullptr);
-  error = gvModifyWindow(control.window, L"detail.height=40");
-  EXPECT_EQ(error, nullptr);
+  // Two changes that each ask for a layout.
+  control.instance->detailBand->height = 30;
+  gvRunLayout(control.instance->report, nullptr, 0);
+  control.instance->detailBand->height = 40;
+  gvRunLayout(control.instance->report, nullptr, 0);
+  EXPECT_TRUE(control.instance->stateFlags & GV_STATE_LAYOUT_DUE);
   EXPECT_EQ(gvRowPosition(control.instance, 1, nullptr), 20) << "not laid out while redraw is off";
   SendMessageW(control.window, WM_SETREDRAW, TRUE, 0);
   EXPECT_FALSE(control.instance->stateFlags & (GV_STATE_REDRAW_OFF | GV_STATE_LAYOUT_DUE));
