@@ -18,8 +18,10 @@ using painttest::Source;
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
-Source WithRows(int count) {
+// A report of `count` rows with the gridvale attributes given.
+Source WithRows(int count, const wchar_t* report = L"color=16777215") {
   Source source;
+  source.report = report;
   for (int i = 1; i <= count; ++i) source.rows += L" \"r" + std::to_wstring(i) + L"\"";
   return source;
 }
@@ -61,8 +63,7 @@ TEST(PaintRoad, ReportBackgroundsFillTheClientArea) {
 
 // A control without height paints its background only, and WM_PAINT validates it.
 TEST(PaintRoad, ZeroSizeControlPaintsOnlyItsBackground) {
-  Source source = WithRows(3);
-  source.report = L"color=255";
+  Source source = WithRows(3, L"color=255");
   source.sections = L"text(band=header text=\"title\" x=\"2\" y=\"2\" height=\"16\" width=\"100\" name=t)\r\n";
   Control control(source, 200, 0);
   ASSERT_TRUE(control.ok()) << control.error;
@@ -76,9 +77,7 @@ TEST(PaintRoad, ZeroSizeControlPaintsOnlyItsBackground) {
 
 // The split view paints both panes and the split bar between them.
 TEST(PaintRoad, SplitViewPaintsBothPanesAndTheBar) {
-  Source source = WithRows(2);
-  source.report = L"color=255";
-  Control control(source);
+  Control control(WithRows(2, L"color=255"));
   ASSERT_TRUE(control.ok()) << control.error;
   control.instance->splitOffset = 100;
   Dib dib(200, 100);
@@ -126,9 +125,7 @@ TEST(PaintRoad, ResizeKeepsTheDisplaySizeAndTheRange) {
 
 // A thousand paints leave no GDI object behind.
 TEST(PaintRoad, PaintsLeaveNoGdiObjectBehind) {
-  Source source = WithRows(10);
-  source.report = L"color=255 brushmode=2 gradient.color=16711680";
-  Control control(source);
+  Control control(WithRows(10, L"color=255 brushmode=2 gradient.color=16711680"));
   ASSERT_TRUE(control.ok()) << control.error;
   control.instance->splitOffset = 80;
   Dib dib(200, 100);

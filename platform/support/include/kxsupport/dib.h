@@ -1,6 +1,6 @@
-// A top-down 32-bpp DIB section selected into a memory device context, for programs
-// and tests that paint into a picture they read back pixel by pixel or write as a
-// 24-bit bottom-up BMP (header only).
+// A top-down 32-bpp DIB section selected into a memory device context, for code that
+// paints into a picture it reads back pixel by pixel or writes as a 24-bit bottom-up
+// BMP (header only).
 #pragma once
 
 #include <windows.h>
@@ -96,6 +96,7 @@ class Dib {
   }
 
   HDC dc() const { return dc_; }
+  uint32_t* bits() const { return bits_; }
   int width() const { return width_; }
   int height() const { return height_; }
   bool ok() const { return bits_ && dc_; }
