@@ -5,6 +5,7 @@
 
 #include "control/tests/paint_fixture.h"
 #include "layout/page_layout.h"
+#include "layout/screen_renderer.h"
 #include "layout/layout_visitor.h"
 #include "model/band_records.h"
 #include "rowdata/visible_rows.h"
@@ -121,6 +122,22 @@ TEST(PaintRoad, ResizeKeepsTheDisplaySizeAndTheRange) {
   Dib dib(210, 200);
   control.Print(dib);
   EXPECT_EQ(dib.Count(kFill, 0, 0, 210, 200), 0) << "the whole client is painted";
+}
+
+// Without visual styles (Wine) the control's renderer keeps no theme painter, and a
+// window-less report's has none either: the painters draw their classic frames.
+TEST(PaintRoad, RenderersWithoutVisualStylesHaveNoThemePainter) {
+  Control control(WithRows(1));
+  ASSERT_TRUE(control.ok()) << control.error;
+  ASSERT_NE(control.instance->screenRenderer, nullptr);
+  EXPECT_EQ(control.instance->screenRenderer->ThemePainter(), nullptr);
+  wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+  GVInstance* windowless = gvCompile(painttest::TextOf(WithRows(1)).c_str(), error, nullptr, nullptr);
+  ASSERT_NE(windowless, nullptr) << error;
+  windowless->report->InitData();
+  ASSERT_NE(windowless->screenRenderer, nullptr);
+  EXPECT_EQ(windowless->screenRenderer->ThemePainter(), nullptr);
+  gvDestroyInstance(windowless);
 }
 
 // A thousand paints leave no GDI object behind.
