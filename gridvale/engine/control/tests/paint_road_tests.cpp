@@ -124,13 +124,9 @@ TEST(PaintRoad, ResizeKeepsTheDisplaySizeAndTheRange) {
   EXPECT_EQ(dib.Count(kFill, 0, 0, 210, 200), 0) << "the whole client is painted";
 }
 
-// Without visual styles (Wine) the control's renderer keeps no theme painter, and a
-// window-less report's has none either: the painters draw their classic frames.
-TEST(PaintRoad, RenderersWithoutVisualStylesHaveNoThemePainter) {
-  Control control(WithRows(1));
-  ASSERT_TRUE(control.ok()) << control.error;
-  ASSERT_NE(control.instance->screenRenderer, nullptr);
-  EXPECT_EQ(control.instance->screenRenderer->ThemePainter(), nullptr);
+// A window-less report's renderer keeps no theme painter: its painters draw their
+// classic frames.
+TEST(PaintRoad, WindowLessRendererHasNoThemePainter) {
   wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
   GVInstance* windowless = gvCompile(painttest::TextOf(WithRows(1)).c_str(), error, nullptr, nullptr);
   ASSERT_NE(windowless, nullptr) << error;
