@@ -13,6 +13,7 @@
 #include "gobs/gob_base.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_pool.h"
+#include "layout/sliding.h"
 #include "layout/units.h"
 #include "model/instance.h"
 #include "rowdata/row_buffers.h"
@@ -151,6 +152,14 @@ int32_t constant(GVInstance* instance, const GVExprNode* attr) { return attr ? g
 
 int32_t distance(int32_t a, int32_t b) { return a > b ? a - b : b - a; }
 
+// The value a gob slides by: its x or y, for a line the smaller of its two ends (the
+// other end moves with it).
+GVExprNode* nearerAttr(GVInstance* instance, GVGobRecord* record, int32_t row, GVExprNode* first, GVExprNode* second) {
+  if (!gvGobGeometryOf(record).line) return first;
+  EvalRowScope scope(instance, row);
+  return value(instance, second) < value(instance, first) ? second : first;
+}
+
 // The row of the primary buffer a column object shows at `row`.
 bool columnRowExists(const GVInstance* instance, const GVColumnGobRecord* column, int32_t row) {
   const GVTableData* data = instance->rowData;
@@ -284,14 +293,22 @@ int32_t gvGobWidth(GVInstance* instance, GVGobRecord* record) {
   return distance(value(instance, g.x), value(instance, g.x2)) + 1;
 }
 
-int32_t gvGobXAtRow(GVInstance* instance, GVPaintContext*, GVGobRecord* record, int32_t row) {
+int32_t gvGobXAtRow(GVInstance* instance, GVPaintContext* paint, GVGobRecord* record, int32_t row) {
   if (!instance || !record) return 0;
+  if (record->flags & GV_GOB_FLAG_SLIDELEFT) {
+    GVExprNode* x = nearerAttr(instance, record, row, gvGobGeometryOf(record).x, gvGobGeometryOf(record).x2);
+    return gvSlideLeftX(instance, record, paint, x, row);
+  }
   EvalRowScope scope(instance, row);
   return gvGobX(instance, record);
 }
 
-int32_t gvGobYAtRow(GVInstance* instance, GVPaintContext*, GVGobRecord* record, int32_t row) {
+int32_t gvGobYAtRow(GVInstance* instance, GVPaintContext* paint, GVGobRecord* record, int32_t row) {
   if (!instance || !record) return 0;
+  if (record->flags & (GV_GOB_FLAG_SLIDEUP_ALL | GV_GOB_FLAG_SLIDEUP_DIRECTLY)) {
+    GVExprNode* y = nearerAttr(instance, record, row, gvGobGeometryOf(record).y, gvGobGeometryOf(record).y2);
+    return gvSlideUpY(instance, record, paint, y, row);
+  }
   EvalRowScope scope(instance, row);
   return gvGobY(instance, record);
 }
