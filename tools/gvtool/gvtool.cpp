@@ -47,6 +47,10 @@
 //     --prototypes RANGE     the length of the function prototype list, a line feed, the
 //                            list (RANGE 0: all, N: group N)
 //     --describe-object NAME, --describe-column N, --tab-order NAME
+//     --send MSG [WPARAM [LPARAM]]  sends MSG to the report's control window (the first
+//                            window operation makes it: a visible 400x300 child of a
+//                            window of the tool); prints the answer, signed
+//     --hook KIND            sends the test dump hook's message with KIND: the answer
 //                            the code, a tab, then the description or the tab value
 //     (COLUMN is a column's name or number; rows count from 1)
 //
@@ -64,6 +68,7 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <cwctype>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -182,7 +187,8 @@ struct Operation {
   enum Kind {
     Syntax, Describe, Modify, Database, Argument, Retrieve, Filter, Sort, Preview, Insert, Delete, Set,
     Accept, Update, Status, Exec, SaveImage, SaveLibrary, Entries, EntryDetails, Lookup, SqlArgs,
-    Substitute, CheckExpr, VerifyFilter, Prototypes, DescribeObject, DescribeColumn, TabOrder, Connect
+    Substitute, CheckExpr, VerifyFilter, Prototypes, DescribeObject, DescribeColumn, TabOrder, Connect,
+    Send, Hook
   } kind;
   std::wstring argument;
   std::wstring second;  // --db, --connect: the connection; --set, --accept: the column
@@ -227,6 +233,8 @@ constexpr OperationName kOperations[] = {
     {L"--describe-object", nullptr, Operation::DescribeObject, 1},
     {L"--describe-column", nullptr, Operation::DescribeColumn, 1},
     {L"--tab-order", nullptr, Operation::TabOrder, 1},
+    {L"--send", nullptr, Operation::Send, 1},  // and an optional wParam and lParam
+    {L"--hook", nullptr, Operation::Hook, 1},
 };
 
 int Usage(const char* problem) {
@@ -264,6 +272,8 @@ int Usage(const char* problem) {
       "  --verify-filter TEXT   checks a filter\n"
       "  --prototypes RANGE     the function prototype list (0 all, N group N)\n"
       "  --describe-object NAME, --describe-column N, --tab-order NAME\n"
+      "  --send MSG [WPARAM [LPARAM]]  sends MSG to the control window: the answer\n"
+      "  --hook KIND            runs request KIND of the test dump hook: the answer\n"
       "FILE is UTF-8 or UTF-16 with a byte-order mark; - reads standard input.\n",
       stderr);
   return kExitUsage;
@@ -276,6 +286,16 @@ void Print(std::wstring_view text) {
 }
 
 std::wstring Number(long long value) { return std::to_wstring(value); }
+
+// A decimal or 0x hexadecimal number, possibly negative.
+bool IsNumberArgument(std::wstring_view text) {
+  if (!text.empty() && text[0] == L'-') text.remove_prefix(1);
+  if (text.empty()) return false;
+  return std::iswdigit(text[0]) != 0;
+}
+
+// The number of a --send argument (decimal, or hexadecimal after 0x).
+long long MessageNumber(const std::wstring& text) { return std::wcstoll(text.c_str(), nullptr, 0); }
 
 // Multi-line messages print line by line.
 std::wstring Lines(const std::wstring& text) {
@@ -383,9 +403,17 @@ class Session {
 
   void Run(const Operation& op);
 
+  // The report's control window, made by the first window operation: a visible child
+  // of a top-level window of the tool, with a client of 400x300. Null when it could
+  // not be made. Operations after it act on the windowed instance.
+  HWND EnsureWindow();
+  // Destroys the windows, and with them the instance: false when there were none.
+  bool CloseWindow();
+
  private:
   // The report's data side (rows, name tables), made before the first operation that
-  // reads it, as a host's window-less report has it.
+  // reads it, as a host's window-less report has it (the window's creation makes it
+  // for a windowed one).
   void EnsureData() {
     if (dataReady_) return;
     EXT(InitData, instance_);
@@ -419,12 +447,49 @@ class Session {
   static LRESULT GV_STDCALL HostNotify(HWND, UINT, WPARAM wParam, LPARAM, void*, uint32_t data);
 
   GVInstance* instance_;
+  HWND frame_ = nullptr;    // the tool's top-level window
+  HWND control_ = nullptr;  // the report's control window, its child
   bool dataReady_ = false;
   bool preview_ = false;
   std::vector<std::wstring> arguments_;  // for the next retrieve
   std::wstring interface_, connect_;     // the last --db, for --exec
   std::vector<uint8_t> sqlArgs_;         // empty: no argument list
 };
+
+HWND Session::EnsureWindow() {
+  if (control_) return control_;
+  constexpr int kWidth = 400, kHeight = 300;
+  static const wchar_t kFrameClass[] = L"gvtool_frame";
+  WNDCLASSW frameClass = {};
+  frameClass.lpfnWndProc = DefWindowProcW;
+  frameClass.hInstance = GetModuleHandleW(nullptr);
+  frameClass.lpszClassName = kFrameClass;
+  RegisterClassW(&frameClass);  // a second registration fails harmlessly
+  RECT outer = {0, 0, kWidth, kHeight};
+  AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, FALSE);
+  frame_ = CreateWindowExW(0, kFrameClass, L"gvtool", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                           outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                           frameClass.hInstance, nullptr);
+  if (!frame_) return nullptr;
+  HWND window = nullptr;
+  EXT(CreateControlEx, 0, L"rerizir170", L"", WS_CHILD | WS_VISIBLE, 0, 0, kWidth, kHeight, frame_, 1, 0,
+      instance_, &window);
+  if (!window) {
+    DestroyWindow(frame_);
+    frame_ = nullptr;
+    return nullptr;
+  }
+  control_ = window;
+  dataReady_ = true;
+  return control_;
+}
+
+bool Session::CloseWindow() {
+  if (!frame_) return false;
+  DestroyWindow(frame_);  // the control goes with it, and releases the instance
+  frame_ = control_ = nullptr;
+  return true;
+}
 
 // The connect parameters of a --db connection: a plain ODBC connection string is put in
 // quotes as the ConnectString parameter; parameters given as such pass unchanged.
@@ -740,6 +805,19 @@ void Session::Run(const Operation& op) {
     case Operation::Argument:
       arguments_.push_back(op.argument);
       return;
+    case Operation::Send:
+    case Operation::Hook: {  // the window's creation sets its data side up
+      HWND window = EnsureWindow();
+      if (!window) {
+        Print(L"the control window could not be made");
+        return;
+      }
+      const UINT message = op.kind == Operation::Hook ? 1362u : static_cast<UINT>(MessageNumber(op.argument));
+      const WPARAM wParam = static_cast<WPARAM>(MessageNumber(op.kind == Operation::Hook ? op.argument : op.second));
+      const LPARAM lParam = op.kind == Operation::Hook ? 0 : static_cast<LPARAM>(MessageNumber(op.third));
+      Print(Number(static_cast<int32_t>(SendMessageW(window, message, wParam, lParam))));
+      return;
+    }
     case Operation::Preview:
       preview_ = true;
       g_engine->setHostCallback(instance_, &Session::HostNotify,
@@ -854,6 +932,9 @@ const char* ParseOperations(int argc, wchar_t** argv, int first, std::vector<Ope
     // --status: the column is optional; the next argument counts when it is not an
     // operation.
     if (found->kind == Operation::Status && i + 2 < argc && argv[i + 2][0] != L'-') count = 2;
+    // --send: wParam and lParam are optional; numbers count (a negative one too).
+    if (found->kind == Operation::Send)
+      while (count < 3 && i + count + 1 < argc && IsNumberArgument(argv[i + count + 1])) ++count;
     if (i + count >= argc) return "an operation lacks its argument";
     Operation op{found->kind, {}, {}, {}};
     if (count >= 1) op.argument = argv[i + 1];
@@ -933,6 +1014,7 @@ int wmain(int argc, wchar_t** argv) {
   {
     Session session(instance);
     for (const Operation& op : operations) session.Run(op);
+    if (session.CloseWindow()) return kExitCompiled;
   }
   EXT(DestroyInstance, instance);
   return kExitCompiled;

@@ -18,15 +18,34 @@ struct GVInstance;
 struct GVGobRecord;
 struct GVExprNode;
 
-// What measuring at a row needs of a paint pass: the device context that text is
-// measured on (null: a memory context compatible with the screen is made for the
-// measurement) and the font selected into it. The paint service's pass record
-// starts with these fields.
+struct GVBandRecord;
+struct GVBrushEntry;
+struct GVFontEntry;
+struct GVPenEntry;
+
+// The record of one paint pass, filled by whoever starts the pass (the control's
+// paint, printing, preview, metafile output) and updated by the painters. Measuring
+// at a row needs only the device context (null: a memory context compatible with
+// the screen is made for the measurement). The current-selection fields let
+// repeated selections cost nothing; -1 and null mean nothing is selected yet.
 struct GVPaintContext {
-  HDC dc;
-  HFONT font;         // the font last selected by a measurement, or null
-  int32_t rowOffset;  // added to the top of gobs painted for a row
-  int32_t pane;       // 0 left pane, 1 right pane of a split view
+  int32_t backColor = -1;          // colour last given to SetBkColor
+  GVBrushEntry* brush = nullptr;   // brush the paint service selected
+  GVFontEntry* font = nullptr;     // font the paint service selected
+  GVPenEntry* pen = nullptr;       // pen the paint service selected
+  GVBandRecord* band = nullptr;    // band being painted; row-relative y is relative to it
+  int32_t textColor = -1;          // colour word last given to SetTextColor
+  HRGN clipRegion = nullptr;       // clip region of the current band or row
+  HDC dc = nullptr;                // the surface
+  const PAINTSTRUCT* request = nullptr;  // its update rectangle is copied by the pass
+  RECT updateRect = {};
+  int32_t rowOffset = 0;           // y of the row being painted inside the current band
+  wchar_t* textBuffer = nullptr;   // per-pass buffer for formatted values
+  HRGN updateRegion = nullptr;     // only objects meeting it are drawn (null: everything)
+  int16_t backMode = -1;           // -1 none, 0 OPAQUE, 1 TRANSPARENT
+  int32_t pane = 0;                // 0 left pane (or unsplit), 1 right pane of a split view
+  HDC referenceDC = nullptr;       // metafile output: receives modes and text records
+  int32_t noPump = 0;              // 1: the pass never runs the message loop
 };
 
 // The run-time state block of a gob (52 bytes of the instance pool, zeroed), held
@@ -58,6 +77,7 @@ enum : uint16_t {
   GV_GOBSTATE_WIDTH = 0x0800,
   GV_GOBSTATE_AUTOHEIGHT = 0x0400,
   GV_GOBSTATE_VISIBILITY = 0x0200,
+  GV_GOBSTATE_DRAWING = 0x0100,      // a graph or OLE object is drawing itself: no pass starts
 };
 
 // The state block of a record, or null when it has none.

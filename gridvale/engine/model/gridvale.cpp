@@ -13,6 +13,7 @@
 
 #include "expr/expr_context.h"
 #include "control/instance_api.h"
+#include "control/paint_service.h"
 #include "gobs/gob_objects.h"
 #include "layout/screen_renderer.h"
 #include "model/report_styles_internal.h"
@@ -86,7 +87,7 @@ GVGridvale::~GVGridvale() {
   if (!keepTree_) delete tree_;
   tree_ = nullptr;
   delete viewport_;
-  delete paintService_;
+  if (paintService_) paintService_->Delete();
   delete printService_;
   delete scrollManager_;
   delete backReference_;
@@ -442,8 +443,9 @@ const wchar_t* GVGridvale::DateName(int table, int index) const {
 
 void GVGridvale::CreateGeneratorObjects() {
   if (!backReference_) backReference_ = new (std::nothrow) GVGridvale*(this);
+  if (!paintService_) paintService_ = gvCreatePaintService(this);
   // The settings records of the web and export generators, and an object over
-  // each; the paint, print and scroll services are made by their subsystems.
+  // each; the print and scroll services are made by their subsystems.
   gvCreateGeneratorSettings(instance_);
   GVObject** members[GV_SETTINGS_COUNT] = {};
   members[GV_SETTINGS_HTMLTABLE] = &htmlTable_;

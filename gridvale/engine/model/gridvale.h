@@ -20,6 +20,7 @@
 class GVGob;
 class GVTable;
 class GVGridvaleRenderer;
+class GVPaintService;
 struct GVGobRecord;
 struct GVGobState;
 struct GVPaintContext;
@@ -204,6 +205,16 @@ class GVGridvale : public GVVisualObject {
   // --- paint entry points, text measuring and service forwarders ---
 
   // --- the paint service's forwarders ---
+  // The service, or null when it could not be made.
+  GVPaintService* PaintService() const { return paintService_; }
+  // The values of a "paint" expression (0 without a service).
+  int32_t GetPaintDC();
+  int32_t GetPaintRectX();
+  int32_t GetPaintRectY();
+  int32_t GetPaintRectWidth();
+  int32_t GetPaintRectHeight();
+  // Nothing without a service.
+  void SetPaintDC(int32_t value);
 
   // --- painting objects and sliding ---
 
@@ -248,7 +259,7 @@ class GVGridvale : public GVVisualObject {
   bool keepTree_ = false;
   GVObject* viewport_ = nullptr;
   GVGridvale** backReference_ = nullptr;
-  GVObject* paintService_ = nullptr;
+  GVPaintService* paintService_ = nullptr;
   GVObject* printService_ = nullptr;
   GVObject* scrollManager_ = nullptr;
   GVGridvaleRenderer* renderer_ = nullptr;

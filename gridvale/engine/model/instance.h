@@ -29,6 +29,9 @@ class GVGridvale;
 class GVDataBuffer;
 class GVScreenRenderer;
 class GVRowSlabs;
+struct GVFontEntry;
+struct GVBrushEntry;
+struct GVPenEntry;
 
 // The head of a nested child report's nested-report entry: the rest of the entry
 // belongs to the nested-report code.
@@ -259,6 +262,13 @@ struct GVInstance {
   // --- painting the control: the paint road, the renderers, scrolling ---
 
   // --- the paint service, its caches, bands and borders ---
+  GVFontEntry* fontCache;    // the paint service's GDI object caches (control/paint_service.h)
+  GVBrushEntry* brushCache;
+  GVPenEntry* penCache;
+  uint32_t printStatus;      // sign bit: abort the pass at the next band or row
+  uint32_t paintSwitches;    // GV_PAINT_*
+  int16_t newspaperColumn;   // the newspaper column being painted, from 1 (0: none)
+  uint32_t objectTimerCapacity;  // entries room in objectTimers
 
   // --- painting columns, texts, pictures, shapes; sliding ---
 
@@ -345,6 +355,16 @@ enum : uint32_t {
   GV_VIEW_HTMLGV = 1u << 26,
   GV_VIEW_PRINT_PREVIEW_BUTTONS = 1u << 30,
   GV_VIEW_PRINT_BUTTONS = 1u << 31,
+};
+
+// Switches of the paint service (GVInstance::paintSwitches).
+enum : uint32_t {
+  GV_PAINT_RELEASE_GDI = 0x1,          // delete an object's font, pen and brush right after drawing it
+  GV_PAINT_NO_SEPARATORS = 0x2,        // no etched separators between lines
+  GV_PAINT_NESTED_BACKGROUNDS = 0x4,   // a nested child paints its detail backgrounds
+  GV_PAINT_SUMMARY_BACKGROUND = 0x8,   // the summary background is printed too
+  GV_PAINT_COLOR_PRINTING = 0x10,      // keep colours on a two-colour printer
+  GV_PAINT_NESTED_ASKS_BACKGROUND = 0x20,  // the nested object asks for its child's backgrounds
 };
 
 // 1 when the record's tag reads "pgv" and a NUL.

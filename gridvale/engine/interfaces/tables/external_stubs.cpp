@@ -30,20 +30,6 @@ int32_t Stored(GVInstance* instance, int32_t* out, int32_t value) {
 
 // ---- control windows ----
 
-int32_t GV_STDCALL gvExtCreateControlEx(GVExternal*, uint32_t, const wchar_t*, const wchar_t*,
-                                        uint32_t, int32_t, int32_t, int32_t, int32_t, HWND,
-                                        int32_t, int32_t, GVInstance*, HWND* outWindow) {
-  Put<HWND>(outWindow, nullptr);
-  return 1;
-}
-
-int32_t GV_STDCALL gvExtCreateControl(GVExternal*, const wchar_t*, const wchar_t*, uint32_t,
-                                      int32_t, int32_t, int32_t, int32_t, HWND, int32_t, int32_t,
-                                      GVInstance*, HWND* outWindow) {
-  Put<HWND>(outWindow, nullptr);
-  return 1;
-}
-
 int32_t GV_STDCALL gvExtSetControlStyleWord(GVExternal*, HWND, int32_t) { return 0; }
 
 LRESULT GV_STDCALL gvExtRouteMessage(HWND, GVInstance*, uint32_t, WPARAM, LPARAM) { return 0; }

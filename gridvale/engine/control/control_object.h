@@ -1,0 +1,268 @@
+// The control object: one per report control window, made on WM_CREATE and deleted
+// with the window. It holds the window's behaviour that is not tied to one message
+// (the run-time side for the window, the own scroll bars, button actions, style
+// changes, wheel and zoom, tab-order navigation) and the message switch that every
+// message of the window reaches through the window procedure.
+//
+// The interface's slots keep their order: hosts and the engine's own tables reach the
+// object through it. Painting (Paint, PaintBackground, OnSize, OnSetRedraw,
+// OnPaletteChange, RefreshCurrentItem) lives in control_paint.cpp; the handlers whose
+// work comes with later parts of the control (editing, mouse selection, dialogs,
+// printing) answer what a control without that work answers.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+struct GVInstance;
+class GVGridvale;
+class GVGob;
+class GVScrollManager;
+
+// Window property that names the control object of a control window.
+#define GV_CONTROL_PROPERTY L"Gridvale_Control_Property"
+
+// The control's private messages (WM_USER + n).
+enum : UINT {
+  GV_MSG_REBIND = 1025,
+  GV_MSG_PRINT = 1303,
+  GV_MSG_UPDATE = 1304,
+  GV_MSG_SAVE_ROWS_AS = 1305,
+  GV_MSG_RETRIEVE = 1306,
+  GV_MSG_DELETE_ROW = 1307,
+  GV_MSG_SORT = 1308,
+  GV_MSG_SET_SORT = 1309,
+  GV_MSG_FILTER = 1310,
+  GV_MSG_SET_FILTER = 1311,
+  GV_MSG_INSERT_ROW = 1312,
+  GV_MSG_CURRENT_ROW = 1313,
+  GV_MSG_CURRENT_COLUMN = 1314,
+  GV_MSG_SCROLL_TO_ROW = 1315,
+  GV_MSG_NEXT_PAGE = 1318,
+  GV_MSG_PRIOR_PAGE = 1319,
+  GV_MSG_ROW_COUNT = 1320,
+  GV_MSG_APPENDED_ROW = 1325,
+  GV_MSG_ACCEPT_TEXT = 1338,
+  GV_MSG_TEST_HOOK = 1362,
+  GV_MSG_LAST_OBJECT_NAME = 1364,
+  GV_MSG_FOCUS_CLICK = 1370,
+  GV_MSG_PARENT_NOTICE = 2061,
+};
+
+// The interface of the control object; its slots in their order.
+class IGVGridvaleCtrl {
+ public:
+  virtual ~IGVGridvaleCtrl() = default;                                      // 0
+  virtual LRESULT ButtonAction(GVGob* button) = 0;                           // 1
+  virtual int Attach(HWND window, GVInstance* instance) = 0;                 // 2
+  virtual int Paint(HDC dc, const RECT* rect) = 0;                           // 3
+  // Redraws the current row's area and focus after the current row or column moved.
+  virtual LRESULT RefreshCurrentItem() = 0;                                  // 4
+  virtual int ClearSelectedCells() = 0;                                      // 5
+  virtual int ColorSelectedCells(HDC dc) = 0;                                // 6
+  virtual int SelectCells(const wchar_t* range) = 0;                         // 7
+  virtual wchar_t* SelectedCellPositions() = 0;                              // 8
+  virtual wchar_t* SelectedCellValues() = 0;                                 // 9
+  virtual int CrosstabDialog() = 0;                                          // 10
+  virtual int SaveRowsAsDialog(void* request) = 0;                           // 11
+  virtual int ModifyExpressionDialog(HWND owner, void* data, int32_t value) = 0;     // 12
+  virtual int FilterDialog(wchar_t** text) = 0;                              // 13
+  virtual int ImportFileDialog(void* request) = 0;                           // 14
+  virtual int PrintDialog() = 0;                                             // 15
+  virtual int QueryCriteriaDialog() = 0;                                     // 16
+  virtual int RetrievalArgumentsDialog(void* arguments) = 0;                 // 17
+  virtual int SortDialog(wchar_t** text) = 0;                                // 18
+  virtual int ModifyExpressionDialogAlt(HWND owner, void* data, int32_t value) = 0;  // 19
+  virtual int SetStyle(uint32_t style) = 0;                                  // 20
+  virtual LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam) = 0;  // 21
+  virtual int SetCriteriaText(HWND control, int32_t column, const wchar_t* text) = 0;  // 22
+  virtual int CreateSortList(HINSTANCE module) = 0;                          // 23
+  virtual void* ClearTipOf(void* object) = 0;                                // 24
+  virtual void ClearTip() = 0;                                               // 25
+  virtual void SetScrollMode(int32_t mode) = 0;                              // 26
+  virtual void EndActivation() = 0;                                          // 27
+  virtual void BeginActivation() = 0;                                        // 28
+  virtual void RefreshAltView() = 0;                                         // 29
+  virtual void ResetAltView() = 0;                                           // 30
+  virtual void SetFocusStyle(int32_t style) = 0;                             // 31
+  // 1 when an object other than a column takes the focus; *index and *column move.
+  virtual int NextTabObject(int16_t* index, int32_t* column, int32_t* flag) = 0;  // 32
+  virtual int PrevTabObject(int16_t* index, int32_t* column, int32_t* flag) = 0;  // 33
+  virtual void SetCurrentTab(int16_t index) = 0;                             // 34
+  virtual int16_t CurrentTab() = 0;                                          // 35
+  virtual GVGob* CurrentTabObject() = 0;                                     // 36
+  virtual void* GroupLinkBand() = 0;                                         // 37
+  virtual int32_t GroupLinkRow() = 0;                                        // 38
+  virtual void SetGroupLinkRow(int32_t row) = 0;                             // 39
+  virtual int32_t GroupLinkIsHeader() = 0;                                   // 40
+  virtual GVGob* TabObject(int16_t index) = 0;                               // 41
+  virtual int GetFocusRect(RECT* rect) = 0;                                  // 42
+  virtual void SetFocusRect(const RECT* rect) = 0;                           // 43
+  virtual int FirstTabIsNotColumn() = 0;                                     // 44
+  virtual int FirstTabForRow(int32_t row, int16_t* index) = 0;               // 45
+  virtual int LastTabIndex(int16_t* index) = 0;                              // 46
+  virtual int LastTabForRow(int32_t row, int16_t* index) = 0;                // 47
+};
+
+class GVGridvaleCtrl final : public IGVGridvaleCtrl {
+ public:
+  GVGridvaleCtrl();
+  ~GVGridvaleCtrl() override;
+  GVGridvaleCtrl(const GVGridvaleCtrl&) = delete;
+  GVGridvaleCtrl& operator=(const GVGridvaleCtrl&) = delete;
+
+  LRESULT ButtonAction(GVGob* button) override;
+  int Attach(HWND window, GVInstance* instance) override;
+  int Paint(HDC dc, const RECT* rect) override;  // control_paint.cpp
+  LRESULT RefreshCurrentItem() override;          // control_paint.cpp
+  int ClearSelectedCells() override;
+  int ColorSelectedCells(HDC dc) override;
+  int SelectCells(const wchar_t* range) override;
+  wchar_t* SelectedCellPositions() override;
+  wchar_t* SelectedCellValues() override;
+  int CrosstabDialog() override;
+  int SaveRowsAsDialog(void* request) override;
+  int ModifyExpressionDialog(HWND owner, void* data, int32_t value) override;
+  int FilterDialog(wchar_t** text) override;
+  int ImportFileDialog(void* request) override;
+  int PrintDialog() override;
+  int QueryCriteriaDialog() override;
+  int RetrievalArgumentsDialog(void* arguments) override;
+  int SortDialog(wchar_t** text) override;
+  int ModifyExpressionDialogAlt(HWND owner, void* data, int32_t value) override;
+  int SetStyle(uint32_t style) override;
+  LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam) override;
+  int SetCriteriaText(HWND control, int32_t column, const wchar_t* text) override;
+  int CreateSortList(HINSTANCE module) override;
+  void* ClearTipOf(void* object) override;
+  void ClearTip() override;
+  void SetScrollMode(int32_t mode) override { scrollMode_ = mode; }
+  void EndActivation() override { inActivation_ = 0; }
+  void BeginActivation() override { inActivation_ = 1; }
+  void RefreshAltView() override;
+  void ResetAltView() override;
+  void SetFocusStyle(int32_t style) override;
+  int NextTabObject(int16_t* index, int32_t* column, int32_t* flag) override;
+  int PrevTabObject(int16_t* index, int32_t* column, int32_t* flag) override;
+  void SetCurrentTab(int16_t index) override;
+  int16_t CurrentTab() override { return currentTab_; }
+  GVGob* CurrentTabObject() override { return TabObject(currentTab_); }
+  void* GroupLinkBand() override { return groupLinkBand_; }
+  int32_t GroupLinkRow() override { return groupLinkRow_; }
+  void SetGroupLinkRow(int32_t row) override { groupLinkRow_ = row; }
+  int32_t GroupLinkIsHeader() override { return groupLinkIsHeader_; }
+  GVGob* TabObject(int16_t index) override;
+  int GetFocusRect(RECT* rect) override;
+  void SetFocusRect(const RECT* rect) override;
+  int FirstTabIsNotColumn() override;
+  int FirstTabForRow(int32_t row, int16_t* index) override;
+  int LastTabIndex(int16_t* index) override;
+  int LastTabForRow(int32_t row, int16_t* index) override;
+
+  // --- the window's life ---
+  // The creation set-up of WM_CREATE: 0, or DefWindowProcW's answer when no instance
+  // can be found or loaded for the window.
+  LRESULT OnCreate(HWND window, CREATESTRUCTW* creation);
+  // The message switch; also reached without the window procedure through Dispatch.
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+  // --- handlers the switch calls ---
+  void OnDestroyNotice();
+  LRESULT OnMove();
+  int OnSize(int width, int height, UINT sizeType);  // control_paint.cpp
+  LRESULT OnSetFocus(HWND lost);
+  LRESULT OnKillFocus(HWND gaining);
+  void OnEnable(BOOL enabled);
+  LRESULT OnSetRedraw(BOOL redraw);                  // control_paint.cpp
+  int OnPaletteChange(UINT message);                 // control_paint.cpp
+  void OnHide();
+  LRESULT OnKeyDown(LPARAM keyData, WPARAM key);
+  LRESULT OnChar(WPARAM character);
+  // Nonzero when the handler took the key.
+  int OnSysKey(WPARAM key);
+  LRESULT OnCommand(HWND window, int id, int code, HWND sender);
+  LRESULT OnTimer(UINT_PTR id);
+  // The brush for a child control of kind 1 edit, 2 list, 6 static; null for none.
+  HBRUSH OnCtlColor(HWND control, HDC dc, int kind);
+  LRESULT OnMouseMove(WPARAM keys, int x, int y);
+  LRESULT OnLButtonDown(WPARAM keys, int x, int y);
+  LRESULT OnLButtonUp(WPARAM keys, int x, int y);
+  LRESULT OnLButtonDblClk(int x, int y);
+  // Right button with notification 2314, 2315 or 1282: the host's answer.
+  LRESULT OnRButton(int code, int x, int y);
+  // Message 1362: 0 done, -5 the request lacks its input, -1 no output (or the hook is
+  // off), or the negative status of the item or save operation.
+  int RunTestHook(int kind);
+
+  // --- helpers the slots and other parts use ---
+  // Applies a modify text to the report, keeping its "modified" state.
+  void ModifyKeepingModified(const wchar_t* text);
+  // 1 when the control's top-level window belongs to the dialog editor.
+  int IsInDialogEditor();
+  // Makes or destroys the own scroll bars, splitter and corner statics.
+  void UpdateOwnScrollBars();
+  void EndHoverEffect();
+  static void BroadcastToChildren(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void ActivateRowReports(HWND window);
+  // The tab index of an object, -1 when it is not in the tab order.
+  int16_t TabIndexOf(const GVGob* object);
+  int CurrentTabOutsideDetail();
+  // Fills a rectangle with the report background (useRect 0: a picture or gradient is
+  // laid out over the client area; 1: over the rectangle); 1.
+  static int PaintBackground(GVInstance* instance, HDC dc, const RECT* rect, int useRect);  // control_paint.cpp
+
+  // --- accessors ---
+  GVInstance* Instance() const { return instance_; }
+  GVGridvale* Report() const { return report_; }
+  HWND Window() const { return window_; }
+  GVScrollManager* ScrollManager() const { return scrollManager_; }
+  int32_t InPrintClient() const { return inPrintClient_; }
+  int32_t InActivation() const { return inActivation_; }
+  int32_t ScrollMode() const { return scrollMode_; }
+  int32_t FocusStyle() const { return focusStyle_; }
+
+ private:
+  // Computes the first and last tab index in the detail band once.
+  void EnsureDetailTabs();
+  int TabObjectAllowed(GVGob* object, bool forward);
+  LRESULT DefaultAnswer(UINT message, WPARAM wParam, LPARAM lParam);
+
+  void* altViewObject_ = nullptr;
+  GVGridvale* report_ = nullptr;
+  HWND window_ = nullptr;
+  GVScrollManager* scrollManager_ = nullptr;
+  int32_t reserved_ = 0;
+  void* tipOwner_ = nullptr;
+  HWND tipWindow_ = nullptr;
+  int32_t scrollMode_ = 1;
+  int32_t inActivation_ = 0;
+  int32_t inPrintClient_ = 0;
+  int32_t focusStyle_ = 0;
+  int16_t currentTab_ = -1;
+  RECT focusRect_ = {0, 0, 0, 0};
+  void* groupLinkBand_ = nullptr;
+  int32_t groupLinkIsHeader_ = 0;
+  int32_t groupLinkRow_ = -1;
+  int16_t firstDetailTab_ = -1;
+  int16_t lastDetailTab_ = -2;
+  GVInstance* instance_ = nullptr;
+
+  // --- painting's own state (control_paint.cpp) ---
+};
+
+// The control object of an instance or a window: 1 with it, 0 with null.
+int gvControlOfInstance(const GVInstance* instance, GVGridvaleCtrl** control);
+int gvControlOfWindow(HWND window, GVGridvaleCtrl** control);
+// Paints a control window through its control object: the Paint slot's result, 0
+// without a control object.
+int gvPaintWindow(HWND window, HDC dc, const RECT* rect);
+// A new control object with its initial values, or null when memory ran out.
+GVGridvaleCtrl* gvNewControlObject();
+// 1 always; *control null when memory ran out.
+int gvCreateControlObject(void* reserved, GVGridvaleCtrl** control);
+// The wheel turn of WM_MOUSEWHEEL: scrolls, or with Ctrl steps the zoom; 0.
+int gvMouseWheel(GVGridvale* report, HWND window, LPARAM lParam, WPARAM wParam, int rowsPerPage,
+                 int wholeNotch);
+// 1 when the button is enabled for the current row.
+int gvButtonIsEnabled(GVInstance* instance, GVGob* button);

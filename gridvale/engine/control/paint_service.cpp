@@ -1,0 +1,160 @@
+// The paint service object, its pass over the report and the report object's
+// forwarders to it.
+#include "control/paint_service.h"
+
+#include <new>
+
+#include "control/recovery.h"
+#include "gobs/gob_base.h"
+#include "gobs/gob_objects.h"
+#include "kxcommon/kc_pool.h"
+#include "model/gridvale.h"
+#include "model/instance.h"
+#include "rowdata/table_data.h"
+
+GVPaintService* gvCreatePaintService(GVGridvale* report) {
+  void* block = KcNew(sizeof(GVPaintService));
+  return block ? new (block) GVPaintService(report) : nullptr;
+}
+
+GVPaintService::GVPaintService(GVGridvale* report) : report_(report) { CreateCellServices(); }
+
+GVPaintService::~GVPaintService() {
+  DeleteCellServices();
+  // The rich-text host comes with the rich-text presentation; none is made yet.
+  richText_ = nullptr;
+}
+
+void GVPaintService::Delete() {
+  this->~GVPaintService();
+  KcDelete(this);
+}
+
+GVInstance* GVPaintService::Instance() const { return report_ ? report_->Instance() : nullptr; }
+
+GVPaintContext* GVPaintService::SetTarget(GVPaintContext* context) {
+  GVPaintContext* previous = context_;
+  context_ = context;
+  return previous;
+}
+
+int GVPaintService::Aborted() const {
+  const GVInstance* in = Instance();
+  return in && (in->printStatus & GV_PRINT_STATUS_ABORT) ? 1 : 0;
+}
+
+// --- the pass -------------------------------------------------------------------------
+
+namespace {
+
+// A "sizetodisplay" graph or OLE object of the foreground band that is drawing
+// itself: a pass that starts meanwhile draws nothing. The objects set the busy
+// mark of their state block while they draw.
+bool foregroundObjectBusy(const GVInstance* in) {
+  if (!in->foregroundBand) return false;
+  for (const GVGobRecord* gob = in->foregroundBand->firstGob; gob; gob = gob->next)
+    if ((gob->kind == GV_GOB_GRAPH || gob->kind == GV_GOB_OLE) && (gob->flags & GV_GOB_FLAG_SIZETODISPLAY) &&
+        gvGobState(gob) && (gvGobState(gob)->flags & GV_GOBSTATE_DRAWING))
+      return true;
+  return false;
+}
+
+bool foregroundHasCrosstab(const GVInstance* in) {
+  if (!in->foregroundBand) return false;
+  for (const GVGobRecord* gob = in->foregroundBand->firstGob; gob; gob = gob->next)
+    if (gob->kind == GV_GOB_CROSSTAB) return true;
+  return false;
+}
+
+int32_t primaryRowCount(const GVInstance* in) {
+  return in->rowData ? in->rowData->RowCount(0) : 0;
+}
+
+}  // namespace
+
+int GVPaintService::VisitGridvale(GVGridvale* report) {
+  GVInstance* in = report ? report->Instance() : Instance();
+  GVPaintContext* pc = context_;
+  if (!in || !pc) return 1;
+  const bool nested = (in->modeFlags & GV_MODE_NESTED_CHILD) != 0;
+  const bool preview = (in->stateFlags & GV_STATE_PRINT_PREVIEW) != 0;
+  bool draw = !Aborted();
+  if (draw && in->presentationStyle == GV_PRESENTATION_CROSSTAB && primaryRowCount(in) == 0)
+    draw = foregroundHasCrosstab(in);
+  if (draw && !nested && foregroundObjectBusy(in)) draw = false;
+
+  if (draw) {
+    if (!preview && !nested) RebuildBandRegions();
+    if (pc->request) pc->updateRect = pc->request->rcPaint;
+    const int32_t limit = in->rowData && in->rowData->textLimit > 0 ? in->rowData->textLimit : 0;
+    pc->textBuffer = static_cast<wchar_t*>(gvInstanceAlloc(in, (static_cast<size_t>(limit) + 1) * sizeof(wchar_t)));
+    // The preview page frame and rulers belong to the print service, which comes
+    // with the printing work.
+
+    int go = 1;
+    if (report->BackgroundBand()) go = report->BackgroundBand()->Accept(this);
+    for (GVHeaderBand* header = report->FirstHeaderBand(); go && header; header = header->next)
+      go = header->Accept(this);
+    if (go && !Aborted() && report->DetailBand()) go = report->DetailBand()->Accept(this);
+    if (go && !Aborted() && report->FooterBand()) go = report->FooterBand()->Accept(this);
+    if (go && !Aborted() && gvIsGridStyle(in)) PaintGridLines();
+    if (go && !Aborted() && report->ForegroundBand()) report->ForegroundBand()->Accept(this);
+
+    if (pc->textBuffer) KcPoolFree(in->pool, pc->textBuffer);
+    pc->textBuffer = nullptr;
+    if (!nested) DeleteBandRegions();
+  }
+  RestartAnimations();
+  return 1;
+}
+
+void GVPaintService::RestartAnimations() {
+  GVInstance* in = Instance();
+  if (!in || !in->objectTimers) return;
+  auto* table = static_cast<GVAnimationEntry*>(in->objectTimers);
+  for (uint32_t i = 0; i < in->objectTimerCount; ++i) {
+    if (!table[i].pending) continue;
+    table[i].pending = 0;
+    if (in->window) SetTimer(in->window, GV_ANIMATION_TIMER_BASE + i, static_cast<UINT>(table[i].delay), nullptr);
+  }
+}
+
+int GVPaintService::FindAnimation(GVGobRecord* gob, int32_t key, void* picture, int add) {
+  GVInstance* in = Instance();
+  if (!in) return -1;
+  auto* table = static_cast<GVAnimationEntry*>(in->objectTimers);
+  for (uint32_t i = 0; table && i < in->objectTimerCount; ++i)
+    if (table[i].gob == gob && table[i].key == key) return static_cast<int>(i);
+  if (!add) return -1;
+  if (in->objectTimerCount >= in->objectTimerCapacity) {
+    const uint32_t capacity = in->objectTimerCapacity + 256;
+    void* grown = table ? KcPoolRealloc(in->pool, table, capacity * sizeof(GVAnimationEntry), in->subPool)
+                        : gvInstanceAlloc(in, capacity * sizeof(GVAnimationEntry));
+    if (!grown) return -1;
+    table = static_cast<GVAnimationEntry*>(grown);
+    in->objectTimers = table;
+    in->objectTimerCapacity = capacity;
+  }
+  GVAnimationEntry& entry = table[in->objectTimerCount];
+  entry = GVAnimationEntry{gob, key, 0, picture, 0, 1};
+  return static_cast<int>(in->objectTimerCount++);
+}
+
+// The grid lines of a grid-style report come from the grid painter, which is not
+// part of the engine yet.
+void GVPaintService::PaintGridLines() {}
+
+int GVPaintService::VisitGroup(GVGroup*) { return 1; }
+int GVPaintService::VisitSummaryBand(GVSummaryBand*) { return 1; }
+int GVPaintService::VisitCrosstab(GVCrosstabGob*) { return 1; }
+
+// --- the report object's forwarders -----------------------------------------------------
+
+int32_t GVGridvale::GetPaintDC() { return paintService_ ? paintService_->GetPaintDC() : 0; }
+int32_t GVGridvale::GetPaintRectX() { return paintService_ ? paintService_->GetPaintRectX() : 0; }
+int32_t GVGridvale::GetPaintRectY() { return paintService_ ? paintService_->GetPaintRectY() : 0; }
+int32_t GVGridvale::GetPaintRectWidth() { return paintService_ ? paintService_->GetPaintRectWidth() : 0; }
+int32_t GVGridvale::GetPaintRectHeight() { return paintService_ ? paintService_->GetPaintRectHeight() : 0; }
+void GVGridvale::SetPaintDC(int32_t value) {
+  if (paintService_) paintService_->SetPaintDC(value);
+}
