@@ -4,8 +4,6 @@
 
 int GVPaintService::VisitBitmap(GVBitmapGob*) { return 1; }
 int GVPaintService::VisitButton(GVButtonGob*) { return 1; }
-int GVPaintService::VisitColumn(GVColumnGob*) { return 1; }
-int GVPaintService::VisitCompute(GVComputeGob*) { return 1; }
 int GVPaintService::VisitEllipse(GVEllipseGob*) { return 1; }
 int GVPaintService::VisitGraph(GVGraphGob*) { return 1; }
 int GVPaintService::VisitGroupBox(GVGroupBoxGob*) { return 1; }
@@ -16,5 +14,4 @@ int GVPaintService::VisitRect(GVRectGob*) { return 1; }
 int GVPaintService::VisitReport(GVReportGob*) { return 1; }
 int GVPaintService::VisitRoundRect(GVRoundRectGob*) { return 1; }
 int GVPaintService::VisitTableBlob(GVTableBlobGob*) { return 1; }
-int GVPaintService::VisitText(GVTextGob*) { return 1; }
 int GVPaintService::VisitNode(GVVisualObject*) { return 1; }

@@ -318,6 +318,7 @@ enum : uint32_t {
   GV_STATE_AGGREGATES_DUE = 1u << 10,
   GV_STATE_REDRAW_OFF = 1u << 11,
   GV_STATE_PRINT_PREVIEW = 0x1000,
+  GV_STATE_HAS_FOCUS = 1u << 24,  // the control window has the input focus
   GV_STATE_GRAPH_ROW_INSTANCES = 0x4000,
   GV_STATE_OBJECT_POINTERS = 1u << 17,
   GV_STATE_PRINTING = 1u << 26,  // printer units in force; the window refuses to close

@@ -1,0 +1,52 @@
+// What the gob painters share: where a gob stands in the client area for the row
+// being painted, whether it meets the part of the window being painted, the focus
+// rectangle rule, the rotation pivot of turned text, and the one way text reaches
+// the device.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+class GVGob;
+class GVPaintService;
+struct GVGobRecord;
+struct GVInstance;
+struct GVPaintContext;
+
+// How a painter takes a gob's height.
+enum GVGobHeightRule {
+  GV_HEIGHT_VALUE = 0,     // the height value
+  GV_HEIGHT_AUTOSIZED = 1, // measured when the gob has "height.autosize"
+};
+
+// The gob's rectangle in client coordinates at the evaluation row: x slid left and
+// y slid up when the gob asks for it, the row offset added to y, both converted for
+// the context's pane and band; coordinates held to 16 bits unless `wide`.
+RECT gvPaintGobRect(GVPaintService* service, GVGob* gob, GVGobHeightRule height, bool wide);
+// 1 when the rectangle meets the context's update region (everything meets it while
+// drawing into a metafile or without a region).
+int gvPaintMeets(const GVPaintContext* context, const RECT* rect);
+int gvPaintToMetafile(const GVPaintContext* context);
+
+// The focus rectangle rule: *flag is set when the gob asks for a focus rectangle,
+// the instance has the input focus, the control's current object is this gob and
+// the painted row is the current row; the control then keeps the rectangle.
+void gvFocusRectWanted(int* flag, GVInstance* instance, GVGob* gob, const RECT* rect);
+// The focus rectangle one pixel inside the object's rectangle.
+void gvPaintFocusRect(HDC dc, const RECT* rect);
+
+// The pivot that turned text and its background turn about for `alignment`; the
+// answer is the pivot's x.
+double gvTextRotationOrigin(double* pivotY, const RECT* rect, double* pivotX, int alignment);
+
+// Draws a text into the rectangle the way every text painter does: into a metafile
+// through the service's text record, turned text through the rotated-text drawing,
+// and plain text on the device (with an opaque background the rectangle is filled
+// with the background colour first and the text drawn transparently).
+void gvPaintText(GVPaintService* service, GVPaintContext* context, const wchar_t* text, const RECT* rect,
+                 UINT flags);
+// The context font's line height (the device font's when none is selected).
+int gvPaintLineHeight(const GVPaintContext* context);
+// The selected font's escapement (tenths of a degree), 0 without a font.
+int gvPaintEscapement(const GVPaintContext* context);

@@ -1,0 +1,97 @@
+// The text painters through the report's paint service, into DIBs pre-filled with
+// one colour: a column's text inside its box and nowhere else, its alignment and
+// display format, computed fields and static texts, and a row outside the data.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "control/tests/paint_gob_canvas.h"
+
+using layouttest::Narrow;
+using layouttest::Parts;
+using layouttest::Report;
+using painttest::Canvas;
+using painttest::PaintGob;
+
+namespace {
+
+const RECT kBox = {10, 5, 210, 25};
+
+Parts OneColumn(const std::wstring& attributes) {
+  Parts parts;
+  parts.rows = L"\"Wide text\" 1234.5, \"second\" 2";
+  parts.sections = L"column(band=detail id=1 x=\"10\" y=\"5\" height=\"20\" width=\"200\" name=g " + attributes + L")\r\n"
+                   L"column(band=detail id=2 x=\"10\" y=\"5\" height=\"20\" width=\"200\" name=n " + attributes + L")\r\n";
+  return parts;
+}
+
+TEST(PaintColumn, TextStaysInsideTheColumnsBoxWithItsAlignment) {
+  struct Case {
+    const char* name;
+    const wchar_t* alignment;
+  } cases[] = {{"left", L"0"}, {"right", L"1"}, {"centre", L"2"}};
+  int lefts[3], rights[3];
+  for (int i = 0; i < 3; ++i) {
+    Report report(OneColumn(std::wstring(L"alignment=\"") + cases[i].alignment + L"\""));
+    ASSERT_TRUE(report.ok()) << Narrow(report.error);
+    Canvas canvas(300, 40);
+    EXPECT_EQ(PaintGob(report, canvas, L"g", 0), 1);
+    EXPECT_GT(canvas.DarkIn(kBox), 20) << cases[i].name;
+    EXPECT_EQ(canvas.DarkOutside(kBox), 0) << cases[i].name;
+    lefts[i] = canvas.DarkLeft();
+    rights[i] = canvas.DarkRight();
+  }
+  EXPECT_LT(lefts[0], kBox.left + 4);
+  EXPECT_GT(rights[1], kBox.right - 5);
+  EXPECT_GT(lefts[1], lefts[0] + 50);
+  // Centred text leaves about the same room on both sides.
+  const int leftRoom = lefts[2] - kBox.left, rightRoom = kBox.right - 1 - rights[2];
+  EXPECT_LE(leftRoom > rightRoom ? leftRoom - rightRoom : rightRoom - leftRoom, 3);
+}
+
+TEST(PaintColumn, TheDisplayFormatShapesTheText) {
+  // "1,234.50" is wider than "1235".
+  int widths[2];
+  const wchar_t* formats[2] = {L"0", L"#,##0.00"};
+  for (int i = 0; i < 2; ++i) {
+    Report report(OneColumn(std::wstring(L"format=\"") + formats[i] + L"\""));
+    ASSERT_TRUE(report.ok()) << Narrow(report.error);
+    Canvas canvas(300, 40);
+    EXPECT_EQ(PaintGob(report, canvas, L"n", 0), 1);
+    EXPECT_EQ(canvas.DarkOutside(kBox), 0);
+    widths[i] = canvas.DarkRight() - canvas.DarkLeft();
+  }
+  EXPECT_GT(widths[1], widths[0] + 10);
+}
+
+TEST(PaintColumn, ARowOutsideTheDataDrawsNothing) {
+  Report report(OneColumn(L""));
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  Canvas canvas(300, 40);
+  EXPECT_EQ(PaintGob(report, canvas, L"g", 2), 0);
+  EXPECT_EQ(PaintGob(report, canvas, L"g", -1), 0);
+  EXPECT_EQ(canvas.ChangedOutside(RECT{0, 0, 0, 0}), 0);
+}
+
+TEST(PaintText, TextsAndComputedFieldsDrawInTheirBoxes) {
+  Parts parts;
+  parts.rows = L"\"a\" 1";
+  parts.sections =
+      L"text(band=detail text=\"Label\" x=\"10\" y=\"5\" height=\"20\" width=\"200\" name=t)\r\n"
+      L"compute(band=detail expression=\"'Total ' + string(n * 2)\" x=\"10\" y=\"5\" height=\"20\" width=\"200\" "
+      L"name=c)\r\n"
+      L"text(band=detail text=\"\" x=\"10\" y=\"5\" height=\"20\" width=\"200\" name=empty)\r\n";
+  Report report(parts);
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  for (const wchar_t* name : {L"t", L"c"}) {
+    Canvas canvas(300, 40);
+    EXPECT_EQ(PaintGob(report, canvas, name, 0), 1);
+    EXPECT_GT(canvas.DarkIn(kBox), 20) << Narrow(name);
+    EXPECT_EQ(canvas.DarkOutside(kBox), 0) << Narrow(name);
+  }
+  Canvas canvas(300, 40);
+  EXPECT_EQ(PaintGob(report, canvas, L"empty", 0), 1);
+  EXPECT_EQ(canvas.DarkIn(kBox), 0);
+}
+
+}  // namespace
