@@ -123,6 +123,10 @@ int32_t gvGobHeightAtRow(GVInstance* instance, GVPaintContext* paint, GVGobRecor
 // measure their text in their font at their width (0 for an empty or blank text;
 // with "height.hasminheight" at least their height value); other kinds answer 0.
 int32_t gvGobAutoHeight(GVInstance* instance, GVPaintContext* paint, GVGobRecord* record, int32_t row);
+// The widest text a column or computed field shows in rows first ... last, in
+// pixels (0 for other kinds and for no rows).
+int32_t gvGobContentWidth(GVInstance* instance, GVPaintContext* paint, GVGobRecord* record, int32_t firstRow,
+                          int32_t lastRow);
 // x and width from their constants, without evaluation.
 int32_t gvGobDesignX(GVInstance* instance, const GVGobRecord* record);
 int32_t gvGobDesignWidth(GVInstance* instance, const GVGobRecord* record);

@@ -426,3 +426,21 @@ int gvGobIsVisible(GVInstance* instance, GVGobRecord* record) {
     default: return gvAttrLong(instance, visible) != 0 ? 1 : 0;
   }
 }
+
+int32_t gvGobContentWidth(GVInstance* instance, GVPaintContext* paint, GVGobRecord* record, int32_t firstRow,
+                          int32_t lastRow) {
+  if (!instance || !record || (record->kind != GV_GOB_COLUMN && record->kind != GV_GOB_COMPUTE)) return 0;
+  MeasuringDC measuring(instance, paint, fontOf(record));
+  int32_t widest = 0;
+  for (int32_t row = firstRow < 0 ? 0 : firstRow; row <= lastRow; ++row) {
+    EvalRowScope scope(instance, row);
+    if (record->kind == GV_GOB_COLUMN &&
+        !columnRowExists(instance, reinterpret_cast<const GVColumnGobRecord*>(record), row))
+      continue;
+    PoolText text(instance, shownText(instance, record, row));
+    if (!text.get()) continue;
+    const int32_t width = measuring.TextWidth(text.get());
+    if (width > widest) widest = width;
+  }
+  return widest;
+}

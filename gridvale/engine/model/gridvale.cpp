@@ -15,7 +15,10 @@
 #include "control/instance_api.h"
 #include "control/paint_service.h"
 #include "gobs/gob_objects.h"
+#include "gobs/grid_columns.h"
+#include "layout/grid_painter.h"
 #include "layout/screen_renderer.h"
+#include "layout/scroll_manager.h"
 #include "model/report_styles_internal.h"
 #include "rowdata/table_data.h"
 #include "xml/settings.h"
@@ -90,6 +93,13 @@ GVGridvale::~GVGridvale() {
   if (paintService_) paintService_->Delete();
   delete printService_;
   delete scrollManager_;
+  delete gridPainter_;
+  gridPainter_ = nullptr;
+  // The column table points at this object's gobs: it goes with them.
+  if (instance_ && instance_->gridColumns && instance_->gridColumns->report == this) {
+    instance_->gridColumns->ClearLists();
+    gvGridColumnTableFreeAt(&instance_->gridColumns);
+  }
   delete backReference_;
   if (!keepNameTables_) FreeNameTables();
   if (windowDC_) ReleaseDC(instance_ ? instance_->window : nullptr, windowDC_);
@@ -444,8 +454,9 @@ const wchar_t* GVGridvale::DateName(int table, int index) const {
 void GVGridvale::CreateGeneratorObjects() {
   if (!backReference_) backReference_ = new (std::nothrow) GVGridvale*(this);
   if (!paintService_) paintService_ = gvCreatePaintService(this);
+  if (!scrollManager_) scrollManager_ = new (std::nothrow) GVScrollManager(this);
   // The settings records of the web and export generators, and an object over
-  // each; the print and scroll services are made by their subsystems.
+  // each; the print service is made by its subsystem.
   gvCreateGeneratorSettings(instance_);
   GVObject** members[GV_SETTINGS_COUNT] = {};
   members[GV_SETTINGS_HTMLTABLE] = &htmlTable_;
@@ -564,6 +575,8 @@ int gvCreateGridvaleObject(GVInstance* instance, GVGridvale** report) {
     case GV_PRESENTATION_RICHTEXT: made = new (std::nothrow) GVRichTextGV(instance); break;
     default: made = new (std::nothrow) GVGridvale(instance); break;
   }
+  // Grid styles pack their columns through the column table from the start.
+  if (made) gvBuildGridColumnTable(made, nullptr);
   if (report) *report = made;
   return 1;
 }

@@ -13,13 +13,18 @@
 #include <vector>
 
 #include "kxcommon/kc_hash.h"
+#include "kxcommon/kc_list.h"
 #include "model/bands.h"
 #include "model/instance.h"
 #include "model/object.h"
 
+class GVBackground;
+class GVFont;
 class GVGob;
+class GVScrollManager;
 class GVTable;
 class GVGridvaleRenderer;
+class GVGridPainter;
 class GVPaintService;
 struct GVGobRecord;
 struct GVGobState;
@@ -203,6 +208,37 @@ class GVGridvale : public GVVisualObject {
   // --- the control object's hooks ---
 
   // --- paint entry points, text measuring and service forwarders ---
+  // Paints the report into the context: the paint service's visitor visits every
+  // band and object, with the previous target put back afterwards (passes nest).
+  void PaintReport(GVPaintContext* paint);
+  // Printer over screen resolution while printing, else 1.
+  double PrintScaleX() const;
+  double PrintScaleY() const;
+  // The screen context kept for measuring during one zoomed-preview paint, or null.
+  HDC WindowDC() const { return windowDC_; }
+  void SetWindowDC(HDC dc) { windowDC_ = dc; }
+
+  // The paint service's operations; without a service nothing, or the value named.
+  void FreePaintCache(int keepFonts);
+  // A null rectangle is the display.
+  void PaintBackground(GVBackground* background, GVPaintContext* paint, const RECT* rect);
+  void SelectObjectFont(GVFont* font, GVPaintContext* paint, int force, int release);
+  int MakeLogFont(GVFont* font, LOGFONTW* logFont, HDC dc);  // 0
+  void SetObjectTextColor(uint32_t color, GVPaintContext* paint);
+  void DrawBorder(GVPaintContext* paint, GVGob* gob, RECT* rect, int kind, void* data);
+  void GradientFill(HDC dc, int mode, RECT* rect, void* values, void* colours);
+  int BorderOuterRect(int kind, const RECT* rect, RECT* outer);  // 0
+  void BorderWidths(int kind, int* widths, int* value);
+  void PaintRowFocus(GVPaintContext* paint);
+
+  // The scroll manager's operations; 0 or nothing without one.
+  GVScrollManager* ScrollManager() const { return scrollManager_; }
+  void UpdateScrollBars();
+  int32_t ScrollToRow(int32_t row);
+  // 1316-1319, 1324 and 1326 run the scroll manager's single commands; others 0.
+  int32_t ScrollCommand(int32_t message);
+  // The vertical position in report units (0 in preview without preview pages).
+  int32_t VerticalScrollUnits() const;
 
   // --- the paint service's forwarders ---
   // The service, or null when it could not be made.
@@ -221,6 +257,31 @@ class GVGridvale : public GVVisualObject {
   // --- edit-style cells ---
 
   // --- grid painter, colours and report geometry ---
+  // The grid painter of a grid-style report (made on first use), or null; the
+  // operations below answer 0 or null, or do nothing, without one.
+  GVGridPainter* GridPainter();
+  int GridLinesVisible();
+  // The defining gob of the column under a client point in a row, or null.
+  GVGob* GridObjectAtPoint(int32_t row, int x, int y);
+  // The resize cursor over a column's right edge in the header area (the column is
+  // recorded as the one to resize), else null.
+  HCURSOR GridResizeCursorAt(int x, int y);
+  // A horizontal scroll step (pixels) snapped to column edges.
+  int32_t GridScrollStep(int code, int rightPane, int32_t step);
+  // A click or drag on a column header at client x: the column selection, or the
+  // feedback line of a move or resize.
+  void UpdateCellSelection(int x, int endOfDrag);
+  // The client x of the right edge of the last column drawn.
+  int32_t GridRightEdge(GVPaintContext* paint);
+  void ResortGridColumns();
+  // The grid lines of the rows, bands and columns in the paint's update region.
+  void PaintGridLines(GVPaintContext* paint);
+  int32_t LayoutNestedGridColumns(GVGobRecord* nested, int32_t position);
+  // Ends a column move or resize started by the mouse.
+  void EndGridColumnDrag();
+  // Adds the defining gobs of the columns whose cells in rows first ... last meet
+  // the rectangle to the list (made on first use).
+  void GridObjectsInRect(const RECT* rect, KCLIST* list, int32_t firstRow, int32_t lastRow);
 
  private:
   // Calls `visit` for every band object in registration order.
@@ -261,7 +322,7 @@ class GVGridvale : public GVVisualObject {
   GVGridvale** backReference_ = nullptr;
   GVPaintService* paintService_ = nullptr;
   GVObject* printService_ = nullptr;
-  GVObject* scrollManager_ = nullptr;
+  GVScrollManager* scrollManager_ = nullptr;
   GVGridvaleRenderer* renderer_ = nullptr;
   KCHASH gobTable_ = nullptr;
   uint32_t groupFlags_ = 0;
@@ -280,6 +341,9 @@ class GVGridvale : public GVVisualObject {
   // --- fields of edit-style cells ---
 
   // --- fields of the grid painter ---
+  GVGridPainter* gridPainter_ = nullptr;
+  int32_t gridDragX_ = -1;  // where the feedback line of a drag was drawn, -1 none
+  int gridDropIndex_ = -1;  // the drop index the move mark stands at
 };
 
 // The report object of an instance (which may still be null): 1, or 0 with null for

@@ -27,8 +27,10 @@ struct GVRichTextSettings;
 struct GVInstance;
 class GVGridvale;
 class GVDataBuffer;
+class GVRenderingEngine;
 class GVScreenRenderer;
 class GVRowSlabs;
+struct GVGridColumnTable;
 struct GVFontEntry;
 struct GVBrushEntry;
 struct GVPenEntry;
@@ -228,7 +230,7 @@ struct GVInstance {
   void* objectTimers;
   uint32_t objectTimerWords[2];
   GVInstance* parentInstance;  // for a control nested in another report's window
-  GVScreenRenderer* renderer;  // the renderer drawing now
+  GVRenderingEngine* renderer;  // the renderer drawing now
   GVScreenRenderer* screenRenderer;
   void* accessibleObject;
   void* altView;
@@ -260,6 +262,11 @@ struct GVInstance {
   // --- the control window, its messages, zoom, help and the test hook ---
 
   // --- painting the control: the paint road, the renderers, scrolling ---
+  int32_t verticalPosition;  // pixels of the row area above the view (a row top)
+  int32_t verticalMaximum;   // the largest vertical position
+  int32_t visibleHeight;     // of the detail area, in pixels
+  int32_t verticalLineStep;
+  uint32_t paintFlags;       // GV_PAINT_*
 
   // --- the paint service, its caches, bands and borders ---
   GVFontEntry* fontCache;    // the paint service's GDI object caches (control/paint_service.h)
@@ -275,6 +282,10 @@ struct GVInstance {
   // --- edit-style cells, themes and pictures ---
 
   // --- grid columns, colours and report geometry ---
+  GVGridColumnTable* gridColumns;  // grid styles: the column table once built, else null
+  HCURSOR columnResizeCursor;      // shown over a column's right edge in the header area
+  int32_t reportWidth;             // report units: the right-most extent of the objects
+  uint16_t nativePdfOutput;        // 1 while native PDF pages are drawn
 };
 
 #pragma pack(pop)
@@ -301,6 +312,12 @@ enum : uint32_t {
   GV_STYLE_CREATE_RECORD = 0x1000,
 };
 
+// Flags of the paint road (GVInstance::paintFlags).
+enum : uint32_t {
+  GV_PAINT_VBAR_SHOWN = 0x1,       // the vertical bar has its 0..10000 range
+  GV_PAINT_UPDATING_BARS = 0x2,    // re-entry guard of the bar update
+};
+
 // Flag word 1.
 enum : uint32_t {
   GV_F1_PRINT_CANUSEDEFAULTPRINTER = 1u << 27,
@@ -318,6 +335,7 @@ enum : uint32_t {
   GV_STATE_AGGREGATES_DUE = 1u << 10,
   GV_STATE_REDRAW_OFF = 1u << 11,
   GV_STATE_PRINT_PREVIEW = 0x1000,
+  GV_STATE_COLUMNS_CHANGED = 0x2000,  // a grid column was moved or resized
   GV_STATE_HAS_FOCUS = 1u << 24,  // the control window has the input focus
   GV_STATE_GRAPH_ROW_INSTANCES = 0x4000,
   GV_STATE_OBJECT_POINTERS = 1u << 17,

@@ -1,0 +1,573 @@
+// The report object's grid operations: the grid lines of a paint, the right edge
+// of the drawn columns, hit testing and the resize cursor of column edges, scroll
+// steps snapped to columns, the feedback of a column drag and its end, resorting
+// the columns and the columns' cells inside a rectangle.
+#include "layout/grid_painter.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "control/notify.h"
+#include "expr/sparse.h"
+#include "gobs/attr_eval.h"
+#include "gobs/gob_base.h"
+#include "gobs/gob_objects.h"
+#include "gobs/gob_record.h"
+#include "gobs/grid_columns.h"
+#include "kxcommon/kc_sort.h"
+#include "layout/colours.h"
+#include "layout/page_layout.h"
+#include "layout/screen_renderer.h"
+#include "layout/units.h"
+#include "model/band_records.h"
+#include "model/bands.h"
+#include "model/geometry.h"
+#include "model/gridvale.h"
+#include "model/instance.h"
+#include "rowdata/group_breaks.h"
+#include "rowdata/row_buffers.h"
+#include "rowdata/table_data.h"
+
+namespace {
+
+bool previewing(const GVInstance* instance) { return (instance->stateFlags & GV_STATE_PRINT_PREVIEW) != 0; }
+bool printing(const GVInstance* instance) { return (instance->stateFlags & GV_STATE_PRINTING) != 0; }
+
+int32_t displayWidthOf(const GVInstance* instance) {
+  const GVLayoutState* state = gvLayoutStateIfAny(instance);
+  return state && state->displayWidth > 0 ? state->displayWidth : instance->clientWidth;
+}
+
+int32_t displayHeightOf(const GVInstance* instance) {
+  const GVLayoutState* state = gvLayoutStateIfAny(instance);
+  return state && state->displayHeight > 0 ? state->displayHeight : instance->clientHeight;
+}
+
+int32_t rowCountOf(const GVInstance* instance) {
+  const GVTableData* data = instance->rowData;
+  return data && data->primary ? data->primary->rowCount : 0;
+}
+
+// A band's height in pixels: its computed height when it sizes itself.
+int32_t bandPixels(const GVInstance* instance, const GVBandRecord* band) {
+  if (!band) return 0;
+  return gvUnitsToPixelsY(instance, band->autoSize ? gvBandComputedHeight(instance, band) : band->height);
+}
+
+}  // namespace
+
+GVGridPainter* GVGridvale::GridPainter() {
+  if (!gridPainter_ && gvIsGridStyle(instance_)) gridPainter_ = new (std::nothrow) GVGridPainter(this);
+  return gridPainter_;
+}
+
+int GVGridvale::GridLinesVisible() {
+  GVGridPainter* painter = GridPainter();
+  return painter ? painter->LinesShown() : 0;
+}
+
+int32_t GVGridvale::GridRightEdge(GVPaintContext* paint) {
+  GVGridPainter* painter = GridPainter();
+  GVGridColumnTable* table = instance_ ? instance_->gridColumns : nullptr;
+  const int32_t display = instance_ ? displayWidthOf(instance_) : 0;
+  if (!painter || !table || table->count <= 0) return display;
+  const int pane = paint ? paint->pane : 0;
+  int32_t edge = -1;
+  if (previewing(instance_) || printing(instance_)) {
+    const GVLayoutState* state = gvLayoutStateIfAny(instance_);
+    const int32_t pageRight = previewing(instance_) ? (state ? state->previewPageWidth : 0) : display;
+    for (int i = 0; i <= table->LastIndex(); ++i) {
+      GVGob* gob = table->ColumnGob(i);
+      const int32_t x = painter->ColumnX(gob);
+      if (x >= pageRight) break;
+      edge = gvReportToClientX(instance_, pane, x, 1) + painter->ColumnWidth(gob);
+    }
+    return edge;
+  }
+  GVGob* last = table->LastColumnGob();
+  edge = gvReportToClientX(instance_, pane, painter->ColumnX(last), 1) + painter->ColumnWidth(last);
+  if (edge > display && display > 0) edge = display;
+  return edge < 0 ? display : edge;
+}
+
+// --- the grid lines of a paint ---------------------------------------------------------------------
+
+namespace {
+
+class GridLinePass {
+ public:
+  GridLinePass(GVGridvale* report, GVGridPainter* painter, GVPaintContext* paint)
+      : report_(report), instance_(report->Instance()), painter_(painter), paint_(paint), dc_(paint->dc),
+        table_(report->Instance()->gridColumns) {
+    paged_ = previewing(instance_) || printing(instance_);
+    colour_ = painter_->LineColor(painter_->DetailBackground());
+  }
+
+  void Run() {
+    x0_ = gvReportToClientX(instance_, paint_->pane, 0, 1);
+    xr_ = report_->GridRightEdge(paint_);
+    if (paged_ && xr_ < 0) return;
+    const int saved = SaveDC(dc_);
+    HRGN clip = ClipRegion();
+    if (clip) ExtSelectClipRgn(dc_, clip, RGN_AND);
+    Rows();
+    Extent();
+    Columns();
+    Frame();
+    HeaderSeparators();
+    RestoreDC(dc_, saved);
+  }
+
+ private:
+  bool Meets(int left, int top, int right, int bottom) const {
+    if (instance_->modeFlags & GV_LAYOUT_MODE_NATIVE_DOCUMENT) return true;
+    RECT r = {left, top, right, bottom};
+    return RectVisible(dc_, &r) != FALSE;
+  }
+
+  void Line(int x1, int y1, int x2, int y2) const { gvDrawGridLine(instance_, dc_, x1, y1, x2, y2, colour_, 0); }
+
+  HRGN ClipRegion() const {
+    const GVBandRecord* detail = instance_->detailBand;
+    if (!detail || (instance_->modeFlags & GV_LAYOUT_MODE_NATIVE_DOCUMENT)) return nullptr;
+    return paint_->pane ? detail->clipRegionRight : detail->clipRegion;
+  }
+
+  int32_t ClientY(int32_t y) const { return gvReportToClientY(instance_, instance_->detailBand, y, 1); }
+
+  void Rows() {
+    GVTableData* data = instance_->rowData;
+    const int32_t rows = rowCountOf(instance_);
+    top_ = 0;
+    bottom_ = -1;
+    if (!data || rows <= 0 || data->lastShownRow < 0) return;
+    const int32_t first = data->firstShownRow < 0 ? 0 : data->firstShownRow;
+    const int32_t last = std::min(data->lastShownRow, rows - 1);
+    for (int32_t k = first; k <= last; ++k) {
+      const int32_t y = gvRowYOffset(data, k);
+      const int32_t height = gvRowHeight(data, k);
+      const GVGroupRowRecord* breaks = gvRowGroupRecord(instance_, k);
+      const GVRowLayoutExtra* extra = gvRowLayoutExtra(instance_, k);
+      if (breaks && breaks->starting && extra) GroupHeaders(k, breaks, extra);
+      const int32_t bottom = ClientY(y + height);
+      if (Meets(x0_, bottom - 2, xr_, bottom) || instance_->sparseCount) {
+        if (!instance_->sparseCount || k == last) {
+          Line(x0_, bottom - 1, xr_, bottom - 1);
+        } else {
+          gvComputeSparseRow(instance_, k + 1);
+          RECT line = {x0_, bottom - 1, xr_, bottom - 1};
+          painter_->DrawColumnLines(paint_, &line, x0_);
+        }
+      }
+      bottom_ = bottom;
+      continuous_ = y + height;
+      if (breaks && breaks->ending && extra) GroupTrailers(k, breaks, extra);
+    }
+    if (instance_->sparseCount) gvComputeSparseRow(instance_, last);
+    if (last == rows - 1) Summary();
+  }
+
+  GVGroup* GroupAt(int level) const {
+    for (GVGroup* group = report_->FirstGroup(); group; group = group->next)
+      if (group->Record() && group->Record()->level == level) return group;
+    return nullptr;
+  }
+
+  void GroupHeaders(int32_t /*row*/, const GVGroupRowRecord* breaks, const GVRowLayoutExtra* extra) {
+    int32_t c = extra->headerY;
+    for (GVGroup* group = GroupAt(breaks->starting->level); group; group = group->next) {
+      const GVGroupRecord* record = group->Record();
+      if (!record || record->headerSuppress) continue;
+      const int32_t height = bandPixels(instance_, &record->header);
+      const int32_t b = ClientY(c + height);
+      bottom_ = b;
+      if (height > 1 && (report_->Tree() || record->level == 0) && Meets(x0_, b - 2, xr_, b))
+        Line(x0_, b - 1, xr_, b - 1);
+      c += height;
+    }
+  }
+
+  void GroupTrailers(int32_t /*row*/, const GVGroupRowRecord* breaks, const GVRowLayoutExtra* extra) {
+    int32_t y = extra->trailerY;
+    for (GVGroup* group = report_->LastGroup(); group; group = group->previous) {
+      const GVGroupRecord* record = group->Record();
+      if (!record) continue;
+      if (record->level < breaks->ending->level) break;
+      const int32_t height = bandPixels(instance_, &record->trailer);
+      const int32_t t = ClientY(y + height) - 1;
+      bottom_ = t + 1;
+      if (height > 1 && Meets(x0_, t - 1, xr_, t + 1)) Line(x0_, t, xr_, t);
+      y += height;
+    }
+    continuous_ = y;
+  }
+
+  void Summary() {
+    GVSummaryBand* summary = report_->SummaryBand();
+    if (!summary || !summary->FirstGob()) return;
+    const int32_t height = bandPixels(instance_, summary->Record());
+    const int32_t y = ClientY(continuous_ + height) - 1;
+    if (Meets(x0_, y - 1, xr_, y + 1)) Line(x0_, y, xr_, y);
+    bottom_ = y + 1;
+  }
+
+  void Extent() {
+    int32_t d = top_;
+    for (GVHeaderBand* band = report_->FirstHeaderBand(); band && band != report_->LastHeaderBand(); band = band->next)
+      d += bandPixels(instance_, band->Record()) + 1;
+    detailTop_ = d + 1;
+    if (bottom_ >= 0) {
+      extentBottom_ = bottom_;
+    } else {
+      GVHeaderBand* last = report_->LastHeaderBand();
+      extentBottom_ = detailTop_ + (last ? bandPixels(instance_, last->Record()) : 0);
+    }
+    if (!paged_ && (instance_->presentationStyle == 8 || instance_->presentationStyle == GV_PRESENTATION_TREE)) {
+      const int32_t limit = displayHeightOf(instance_) -
+                            (report_->FooterBand() ? bandPixels(instance_, report_->FooterBand()->Record()) : 0);
+      if (extentBottom_ > limit) extentBottom_ = limit;
+    }
+  }
+
+  void Columns() {
+    for (int v = 0; v <= table_->LastIndex(); ++v) {
+      GVGob* gob = table_->ColumnGob(v);
+      const int32_t x = gvReportToClientX(instance_, paint_->pane, painter_->ColumnX(gob), 1);
+      const int32_t w = painter_->ColumnWidth(gob);
+      if (w <= 0) continue;
+      const int32_t r = x + w;
+      if (!Meets(r - 1, top_, r + 1, extentBottom_)) continue;
+      if (previewing(instance_) && r > xr_) continue;
+      const bool last = v == table_->LastIndex();
+      const int32_t start = last ? top_ : detailTop_;
+      if (!last) CrossUpperHeaders(r);
+      Line(r, start, r, extentBottom_);
+    }
+  }
+
+  // The first header band of several is always crossed; the further upper bands
+  // only where neighbouring columns do not share their header cell, which only the
+  // crosstab's header texts can tell: the others cross them all.
+  void CrossUpperHeaders(int32_t r) {
+    int32_t y = top_;
+    for (GVHeaderBand* band = report_->FirstHeaderBand(); band && band != report_->LastHeaderBand(); band = band->next) {
+      const int32_t span = bandPixels(instance_, band->Record()) + 2;
+      Line(r, y, r, y + span);
+      y += span;
+    }
+  }
+
+  void Frame() {
+    const int32_t header = report_->HeaderHeight() - 1 + (paged_ ? top_ : 0);
+    if (paged_) Line(x0_, top_, x0_, extentBottom_);
+    Line(x0_, header, xr_, header);
+    const bool severalHeaders = report_->FirstHeaderBand() && report_->FirstHeaderBand()->next;
+    if (paged_ || severalHeaders) Line(x0_, top_, xr_, top_);
+  }
+
+  void HeaderSeparators() {
+    GVHeaderBand* firstBand = report_->FirstHeaderBand();
+    for (GVHeaderBand* band = firstBand ? firstBand->next : nullptr; band; band = band->next) {
+      const int32_t y = top_ + report_->HeaderHeightBefore(band) + 1;
+      for (int v = 0; v <= table_->LastIndex(); ++v) {
+        GVGob* gob = table_->ColumnGob(v);
+        if (gob->Record() && gob->Record()->kind == GV_GOB_COMPUTE && band != firstBand->next) continue;
+        const int32_t x = gvReportToClientX(instance_, paint_->pane, painter_->ColumnX(gob), 1);
+        const int32_t from = std::max(x - painter_->LineOffset(), x0_);
+        const int32_t to = std::min(x + painter_->ColumnWidth(gob), xr_);
+        if (to > from && Meets(from, y - 1, to, y + 1)) Line(from, y, to, y);
+      }
+    }
+  }
+
+  GVGridvale* report_;
+  GVInstance* instance_;
+  GVGridPainter* painter_;
+  GVPaintContext* paint_;
+  HDC dc_;
+  GVGridColumnTable* table_;
+  bool paged_ = false;
+  COLORREF colour_ = 0;
+  int32_t x0_ = 0;
+  int32_t xr_ = 0;
+  int32_t top_ = 0;          // T
+  int32_t bottom_ = -1;      // the current bottom, -1 before any row
+  int32_t continuous_ = 0;   // continuous y below the last band passed
+  int32_t detailTop_ = 0;    // D
+  int32_t extentBottom_ = 0; // B
+};
+
+}  // namespace
+
+void GVGridvale::PaintGridLines(GVPaintContext* paint) {
+  GVGridPainter* painter = GridPainter();
+  GVGridColumnTable* table = instance_ ? instance_->gridColumns : nullptr;
+  if (!painter || !table || table->count <= 0 || !paint || !paint->dc || !painter->LinesShown()) return;
+  GridLinePass(this, painter, paint).Run();
+}
+
+// --- hit testing and the resize cursor -----------------------------------------------------------
+
+GVGob* GVGridvale::GridObjectAtPoint(int32_t row, int x, int y) {
+  GVGridPainter* painter = GridPainter();
+  GVGridColumnTable* table = instance_ ? instance_->gridColumns : nullptr;
+  if (!painter || !table || row < 0 || row >= rowCountOf(instance_)) return nullptr;
+  GVTableData* data = instance_->rowData;
+  const int32_t top = gvReportToClientY(instance_, instance_->detailBand, gvRowYOffset(data, row), 1);
+  const int32_t height = gvRowHeight(data, row);
+  const int inset = (instance_->stateFlags & 0x100) ? 3 : 0;
+  if (y < top + inset || y > top + height - inset) return nullptr;
+  const int pane = instance_->splitOffset > 0 && instance_->splitOffset < x ? 1 : 0;
+  for (int i = 0; i <= table->LastIndex(); ++i) {
+    GVGob* gob = table->ColumnGob(i);
+    const int32_t width = painter->ColumnWidth(gob);
+    if (width <= 0 && i != 0) continue;
+    const int32_t left = gvReportToClientX(instance_, pane, painter->ColumnX(gob), 1);
+    if (x < left + inset || x > left + width - inset) continue;
+    GVGobRecord* record = gob->Record();
+    if (!record) return nullptr;
+    if (gvGobTabSequence(record) != GV_TAB_SEQUENCE_NONE || record->kind == GV_GOB_COMPUTE) return gob;
+    return nullptr;
+  }
+  return nullptr;
+}
+
+HCURSOR GVGridvale::GridResizeCursorAt(int x, int y) {
+  GVGridPainter* painter = GridPainter();
+  GVGridColumnTable* table = instance_ ? instance_->gridColumns : nullptr;
+  if (!painter || !table || !painter->LinesShown() || table->drag) return nullptr;
+  int32_t top = 0;
+  if (previewing(instance_)) top = gvUnitsToPixelsY(instance_, instance_->print.marginTop);
+  if (y < top || y > top + HeaderHeight()) {
+    table->ClearResize();
+    return nullptr;
+  }
+  table->ClearCurrent();
+  table->ClearResize();
+  const int m = GetSystemMetrics(SM_CXFRAME);
+  const int pane = instance_->splitOffset > 0 && instance_->splitOffset < x ? 1 : 0;
+  int found = -1;
+  int32_t foundLeft = 0;
+  for (int i = 0; i <= table->LastIndex() && found < 0; ++i) {
+    GVGob* gob = table->ColumnGob(i);
+    const int32_t left = gvReportToClientX(instance_, pane, painter->ColumnX(gob), 1);
+    const int32_t right = left + painter->ColumnWidth(gob);
+    if (!(left < right || i == 0)) continue;
+    if (x > left + m && x < right - m) {
+      if (instance_->modeFlags & GV_MODE_GRID_COLUMNMOVE) table->current = static_cast<int16_t>(i);
+      return nullptr;
+    }
+    if (x >= right - m && x <= right + m) {
+      found = i;
+      foundLeft = left;
+    }
+  }
+  if (found < 0) return nullptr;
+  if (x >= foundLeft + m)
+    while (found < table->LastIndex() && painter->ColumnWidth(table->ColumnGob(found + 1)) <= 0) ++found;
+  table->resize = static_cast<int16_t>(found);
+  return instance_->columnResizeCursor;
+}
+
+// --- scrolling by columns ------------------------------------------------------------------------
+
+int32_t GVGridvale::GridScrollStep(int code, int rightPane, int32_t step) {
+  GVGridPainter* painter = GridPainter();
+  GVGridColumnTable* table = instance_ ? instance_->gridColumns : nullptr;
+  if (!painter || !table || table->count <= 0) return 0;
+  const GVClientOrigin origin = gvClientOriginOf(instance_);
+  const int32_t position = rightPane ? origin.rightScrollX : origin.leftScrollX;
+  const int32_t pane = displayWidthOf(instance_);
+  const int last = table->LastIndex();
+  auto left = [&](int i) { return painter->ColumnX(table->ColumnGob(i)) - 2; };
+  auto width = [&](int i) { return painter->ColumnWidth(table->ColumnGob(i)); };
+  auto to = [&](int i) { return i == 0 ? -position : left(i) - position; };
+  switch (code) {
+    case 0:  // line left
+      for (int i = last; i >= 0; --i)
+        if (width(i) > 0 && left(i) < position) return to(i);
+      return step;
+    case 1:  // line right
+      for (int i = position == 0 ? 1 : 0; i <= last; ++i)
+        if (width(i) > 0 && left(i) > position) return to(i);
+      {
+        const int32_t end = left(last) + width(last) + 2 - position;
+        if (end <= pane) return 0;
+        return end - pane <= step ? end - pane : step;
+      }
+    case 2:  // page left
+      for (int i = 0; i <= last; ++i)
+        if (width(i) > 0 && left(i) + width(i) + 2 > position - pane) {
+          const int next = i + 1 <= last ? i + 1 : i;
+          return left(next) < position ? to(next) : step;
+        }
+      return step;
+    case 3: {  // page right
+      int found = -1;
+      for (int i = 0; i <= last; ++i)
+        if (width(i) > 0 && left(i) < position + pane) found = i;
+      if (found < 0) return step;
+      if (found == last && left(last) + width(last) + 2 - position <= pane) return 0;
+      if (left(found) > position) return to(found);
+      return found < last ? to(found + 1) : left(last) + width(last) + 2 - position - pane;
+    }
+    case 6:  // leftmost
+      for (int i = 0; i <= last; ++i)
+        if (width(i) > 0) return to(i);
+      return 0;
+    case 7:  // rightmost
+      return left(last) + width(last) + 2 - position - pane;
+    default:
+      return 0;
+  }
+}
+
+// --- a column drag -------------------------------------------------------------------------------
+
+void GVGridvale::UpdateCellSelection(int x, int endOfDrag) {
+  GVGridPainter* painter = GridPainter();
+  GVGridColumnTable* table = instance_ ? instance_->gridColumns : nullptr;
+  if (!painter || !table || x < 0) return;
+  // A click on a header selects its column's cells, which the control's cell
+  // selection keeps; without it there is nothing to select.
+  if (table->HasNoResize() && !table->drag) return;
+  const bool move = table->HasNoResize();
+  const int index = move ? painter->DropIndexAt(x, 0) : -1;
+  if (move && !endOfDrag && index == gridDropIndex_) return;
+  HWND window = instance_->window;
+  HDC dc = window ? GetDC(window) : nullptr;
+  if (!dc) return;
+  const int width = std::max(1, GetSystemMetrics(SM_CXFRAME) - GetSystemMetrics(SM_CXBORDER));
+  HPEN pen = CreatePen(PS_INSIDEFRAME, width, RGB(193, 193, 193));
+  HGDIOBJ oldPen = pen ? SelectObject(dc, pen) : nullptr;
+  const int oldMode = SetROP2(dc, move ? R2_NOTXORPEN : R2_NOT);
+  const int32_t height = displayHeightOf(instance_);
+  auto draw = [&](int32_t at) {
+    MoveToEx(dc, at, 0, nullptr);
+    LineTo(dc, at, height);
+  };
+  if (gridDragX_ >= 0) draw(move ? painter->DropMarkX(gridDropIndex_) : gridDragX_);
+  if (!endOfDrag) {
+    draw(move ? painter->DropMarkX(index) : x);
+    gridDragX_ = x;
+    gridDropIndex_ = index;
+  } else {
+    gridDragX_ = -1;
+    gridDropIndex_ = -1;
+  }
+  SetROP2(dc, oldMode);
+  if (oldPen) SelectObject(dc, oldPen);
+  if (pen) DeleteObject(pen);
+  ReleaseDC(window, dc);
+}
+
+void GVGridvale::EndGridColumnDrag() {
+  GVGridPainter* painter = GridPainter();
+  GVGridColumnTable* table = instance_ ? instance_->gridColumns : nullptr;
+  if (!painter || !table) return;
+  if (table->drag) {
+    if (table->HasNoCurrent()) return;
+    if (table->MoveColumn()) {
+      instance_->stateFlags |= GV_STATE_COLUMNS_CHANGED;
+      gvNotify(instance_, 2357);
+    }
+    return;
+  }
+  if (table->HasNoResize() || gridDragX_ < 0) return;
+  const int column = table->resize;
+  GVGob* gob = table->ColumnGob(column);
+  const int32_t left = painter->ColumnX(gob);
+  const int32_t right = left + painter->ColumnWidth(gob);
+  const GVClientOrigin origin = gvClientOriginOf(instance_);
+  int32_t at = gridDragX_ + (table->rightPane ? origin.rightScrollX - origin.splitOffset - origin.splitBarWidth
+                                              : origin.leftScrollX);
+  int32_t change = at - right;
+  if (at < left) {
+    if (column > 0) {
+      GVGob* previous = table->ColumnGob(column - 1);
+      change = painter->ColumnX(previous) + painter->ColumnWidth(previous) - right;
+    } else {
+      change = -painter->ColumnWidth(gob);
+    }
+  }
+  if (change < 0 && painter->ColumnWidth(gob) <= 0) return;
+  instance_->stateFlags |= GV_STATE_COLUMNS_CHANGED;
+  for (GVGob* attached = table->FirstGob(column); attached; attached = table->NextGob(column)) {
+    GVGobRecord* record = attached->Record();
+    if (!record || record->kind == GV_GOB_CROSSTAB) continue;
+    GVGridSlots slots = gvGridSlotsOf(record);
+    GVExprNode** slot = slots.line ? slots.x2 : slots.width;
+    if (!slot || !*slot) continue;
+    int32_t width = gvAttrLong(instance_, *slot) + change;
+    if (width < 0) width = 0;
+    gvGridWriteX(instance_, slot, width, 0);
+  }
+  painter->ShiftColumns(change, column + 1, table->total);
+  instance_->reportWidth += gvPixelsToUnitsX(instance_, change);
+  SetDisplaySize(displayWidthOf(instance_), displayHeightOf(instance_));
+  gridDragX_ = -1;
+  gvNotify(instance_, 2357);
+  gvNotify(instance_, 2358);
+  if (instance_->renderer && instance_->window) {
+    instance_->renderer->Invalidate(instance_->window, nullptr, FALSE);
+    instance_->renderer->Update(instance_->window);
+  }
+}
+
+// --- resorting and the cells inside a rectangle --------------------------------------------------
+
+void GVGridvale::ResortGridColumns() {
+  GVGridColumnTable* old = instance_ ? instance_->gridColumns : nullptr;
+  if (!old || !gvIsGridStyle(instance_)) return;
+  std::vector<void*> order;
+  try {
+    for (int i = 0; i < old->total; ++i) order.push_back(old->EntryAt(i));
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  if (order.size() > 1)
+    KcSortItems(instance_, order.data(), static_cast<uint16_t>(order.size()), gvCompareGridColumns);
+  GVGridColumnTable* table = gvGridColumnTableCreate(sizeof(GVGridColumnTable), this, old->total);
+  if (!table) return;
+  table->CopyFrom(old);
+  for (size_t i = 0; i < order.size(); ++i) {
+    const auto* entry = static_cast<const GVGridColumnEntry*>(order[i]);
+    table->entries[i] = *entry;
+  }
+  instance_->gridColumns = table;
+  gvGridColumnTableFree(old);
+  table->Layout(0, nullptr);
+  table->RenumberTabOrder();
+}
+
+int32_t GVGridvale::LayoutNestedGridColumns(GVGobRecord* /*nested*/, int32_t /*position*/) {
+  // A nested report's columns are placed in its child instance, and the engine makes
+  // no nested children yet: there is nothing to place.
+  return 0;
+}
+
+void GVGridvale::GridObjectsInRect(const RECT* rect, KCLIST* list, int32_t firstRow, int32_t lastRow) {
+  GVGridPainter* painter = GridPainter();
+  GVGridColumnTable* table = instance_ ? instance_->gridColumns : nullptr;
+  if (!painter || !table || !rect || !list) return;
+  GVTableData* data = instance_->rowData;
+  const int32_t rows = rowCountOf(instance_);
+  for (int i = 0; i <= table->LastIndex(); ++i) {
+    GVGob* gob = table->ColumnGob(i);
+    const int32_t width = painter->ColumnWidth(gob);
+    if (width <= 0 && i != 0) continue;
+    const int32_t left = painter->ColumnX(gob);
+    for (int32_t row = std::max(firstRow, 0); row <= lastRow && row < rows; ++row) {
+      const int32_t top = gvRowYOffset(data, row);
+      RECT cell = {left, top, left + width, top + gvRowHeight(data, row)};
+      RECT meet;
+      if (!IntersectRect(&meet, &cell, rect)) continue;
+      if (!*list) *list = KcListCreate(instance_->pool, instance_->subPool);
+      if (*list) KcListAppend(*list, gob);
+      break;
+    }
+  }
+}
