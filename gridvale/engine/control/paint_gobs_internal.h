@@ -40,12 +40,21 @@ void gvPaintFocusRect(HDC dc, const RECT* rect);
 // answer is the pivot's x.
 double gvTextRotationOrigin(double* pivotY, const RECT* rect, double* pivotX, int alignment);
 
-// Draws a text into the rectangle the way every text painter does: into a metafile
-// through the service's text record, turned text through the rotated-text drawing,
-// and plain text on the device (with an opaque background the rectangle is filled
+// How a text is drawn beyond its flags: the object's effects, and whether it goes
+// through the formatted drawing (auto-sized or justified text) with its layout width.
+struct GVTextLook {
+  int transparency = 0;
+  int blur = 0;
+  bool formatted = false;
+  double layoutWidth = 0.0;
+};
+// Draws a text into the rectangle the way every text painter does, through the
+// instance's rendering engine: into a metafile through the service's text record,
+// turned text through the rotated drawing, formatted text through the formatted
+// drawing, the rest as cell text (with an opaque background the rectangle is filled
 // with the background colour first and the text drawn transparently).
 void gvPaintText(GVPaintService* service, GVPaintContext* context, const wchar_t* text, const RECT* rect,
-                 UINT flags);
+                 UINT flags, const GVTextLook& look = GVTextLook());
 // The context font's line height (the device font's when none is selected).
 int gvPaintLineHeight(const GVPaintContext* context);
 // The selected font's escapement (tenths of a degree), 0 without a font.

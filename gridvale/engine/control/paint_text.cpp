@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <wchar.h>
 
+#include <optional>
+
 #include "control/control_object.h"
 #include "control/module_init.h"
 #include "control/paint_gobs_internal.h"
@@ -16,6 +18,7 @@
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_pool.h"
+#include "layout/screen_renderer.h"
 #include "layout/units.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
@@ -112,6 +115,14 @@ wchar_t* columnText(GVInstance* instance, const GVColumnGobRecord* column, int32
   const int type = data->columns[number].type;
   const wchar_t* format = column->format ? gvEvalAttrFormat(instance, column->format) : nullptr;
   return gvFormatValueWith(instance, value.get(), type, format, 0, 0);
+}
+
+// The transparency and blur of an object's effects.
+GVTextLook effectsLook(GVInstance* instance, const GVEffectsBlock& effects) {
+  GVTextLook look;
+  look.transparency = effects.transparency ? gvAttrLong(instance, effects.transparency) : 0;
+  look.blur = effects.blur ? gvAttrLong(instance, effects.blur) : 0;
+  return look;
 }
 
 }  // namespace
@@ -218,8 +229,9 @@ int gvPaintEscapement(const GVPaintContext* context) {
 }
 
 void gvPaintText(GVPaintService* service, GVPaintContext* context, const wchar_t* text, const RECT* rect,
-                 UINT flags) {
-  if (!service || !context || !context->dc || !rect) return;
+                 UINT flags, const GVTextLook& look) {
+  GVInstance* instance = service ? service->Instance() : nullptr;
+  if (!instance || !context || !context->dc || !rect) return;
   if (!text) text = L"";
   HDC dc = context->dc;
   const LOGFONTW* font = context->font ? &context->font->logFont : nullptr;
@@ -227,32 +239,31 @@ void gvPaintText(GVPaintService* service, GVPaintContext* context, const wchar_t
     service->RecordMetafileText(text, rect, font, flags);
     return;
   }
+  // The engine drawing now; a window-less pass that has none draws through a plain one.
+  GVRenderingEngine* engine = instance->renderer;
+  std::optional<GVRenderingEngine> plain;
+  if (!engine) engine = &plain.emplace(instance, nullptr);
+  const int length = static_cast<int>(wcslen(text));
+  RECT area = *rect;
   if (font && font->lfEscapement) {
-    service->DrawRotatedText(text, rect, font, flags);
+    engine->DrawRotatedText(dc, text, length, &area, flags, look.transparency, look.blur, font);
     return;
   }
   const int mode = context->backMode >= 0 ? context->backMode : (GetBkMode(dc) == TRANSPARENT ? 1 : 0);
   if (mode == 0) {
     // An opaque background fills the whole rectangle, not only the text's lines.
-    const COLORREF back = GetBkColor(dc);
-    HBRUSH brush = CreateSolidBrush(back);
+    HBRUSH brush = CreateSolidBrush(GetBkColor(dc));
     if (brush) {
       FillRect(dc, rect, brush);
       DeleteObject(brush);
     }
     SetBkMode(dc, TRANSPARENT);
   }
-  // The drawing may change the text it is given.
-  const size_t length = wcslen(text);
-  wchar_t* copy = static_cast<wchar_t*>(malloc((length + 5) * sizeof(wchar_t)));
-  if (copy) {
-    wmemcpy(copy, text, length + 1);
-    RECT area = *rect;
-    DRAWTEXTPARAMS params = {sizeof(DRAWTEXTPARAMS), 1, 0, 0, 0};
-    DrawTextExW(dc, copy, static_cast<int>(length), &area, (flags & ~kJustify) | DT_EXPANDTABS | DT_TABSTOP,
-                &params);
-    free(copy);
-  }
+  if (look.formatted || (flags & kJustify))
+    engine->DrawFormattedText(dc, text, length, &area, flags, look.transparency, look.blur, context->clipRegion, 0,
+                              look.layoutWidth, 0.0);
+  else
+    engine->DrawCellText(dc, text, length, &area, flags, look.transparency, look.blur);
   if (mode == 0) SetBkMode(dc, OPAQUE);
 }
 
@@ -310,7 +321,10 @@ int GVPaintService::VisitColumn(GVColumnGob* gob) {
     flags = lineFlags(instance, rect, gvPaintLineHeight(context), flags);
     if (style & (0x40000 | 0x1000000)) flags |= DT_END_ELLIPSIS;
     if (rightToLeft) flags |= DT_RTLREADING;
-    gvPaintText(this, context, text.get(), &rect, flags);
+    GVTextLook look = effectsLook(instance, record->effects);
+    look.formatted = !rightToLeft && (gob->Record()->flags & GV_GOB_FLAG_HEIGHT_AUTOSIZE);
+    look.layoutWidth = rect.right - rect.left;
+    gvPaintText(this, context, text.get(), &rect, flags, look);
   }
   if (focus) gvPaintFocusRect(dc, &rect);
   return 1;
@@ -343,7 +357,9 @@ int GVPaintService::VisitCompute(GVComputeGob* gob) {
   UINT flags = DT_NOPREFIX | DT_WORDBREAK | alignmentFlags(alignment);
   flags = lineFlags(instance, rect, gvPaintLineHeight(context), flags);
   if (border) DrawBorder(context, gob, &rect, border, nullptr);
-  gvPaintText(this, context, text.get(), &rect, flags);
+  GVTextLook look = effectsLook(instance, record->effects);
+  look.formatted = (gob->Record()->flags & GV_GOB_FLAG_HEIGHT_AUTOSIZE) != 0;
+  gvPaintText(this, context, text.get(), &rect, flags, look);
   if (focus) gvPaintFocusRect(context->dc, &rect);
   return 1;
 }
@@ -377,7 +393,10 @@ int GVPaintService::VisitText(GVTextGob* gob) {
   if ((instance->stateFlags & GV_STATE_PRINTING) && border == 0 && instance->presentationStyle != 1 &&
       instance->presentationStyle != 4 && instance->presentationStyle != 9 && !(instance->printStatus & 0x40000000u))
     flags |= DT_NOCLIP;
-  gvPaintText(this, context, text, &rect, flags);
+  GVTextLook look = effectsLook(instance, record->effects);
+  look.formatted = (head->flags & GV_GOB_FLAG_HEIGHT_AUTOSIZE) != 0;
+  look.layoutWidth = 1.0;
+  gvPaintText(this, context, text, &rect, flags, look);
   if (border) DrawBorder(context, gob, &rect, border, nullptr);
   if (focus) gvPaintFocusRect(context->dc, &rect);
   return 1;

@@ -10,8 +10,12 @@
 using layouttest::Narrow;
 using layouttest::Parts;
 using layouttest::Report;
-using painttest::Canvas;
-using painttest::kMagenta;
+using painttest::ChangedOutside;
+using painttest::CountDark;
+using painttest::Dark;
+using painttest::DarkEnd;
+using painttest::Dib;
+using painttest::kFill;
 using painttest::PaintGob;
 
 namespace {
@@ -28,23 +32,23 @@ TEST(PaintShapes, RectangleFillFollowsTheHatch) {
     const char* name;
     const wchar_t* brush;
     bool filled;
-    uint32_t inside;  // the centre's colour when filled
+    COLORREF inside;  // the centre's colour
   } cases[] = {
-      {"hatch 7: no fill", L"brush.hatch=\"7\" brush.color=\"255\" background.color=\"255\"", false, kMagenta},
-      // The colour word 16711680 is blue (0xBBGGRR); the DIB stores 0xRRGGBB.
+      {"hatch 7: no fill", L"brush.hatch=\"7\" brush.color=\"255\" background.color=\"255\"", false, kFill},
+      // The colour word 16711680 is blue.
       {"hatch 8: the background colour", L"brush.hatch=\"8\" brush.color=\"255\" background.mode=\"0\" "
                                          L"background.color=\"16711680\"",
-       true, 0x0000FF},
+       true, RGB(0, 0, 255)},
   };
   for (const Case& c : cases) {
     Report report(Shapes(std::wstring(L"rectangle(band=detail x=\"10\" y=\"10\" height=\"30\" width=\"50\" name=r ") +
                          c.brush + L")\r\n"));
     ASSERT_TRUE(report.ok()) << c.name << ": " << Narrow(report.error);
-    Canvas canvas(100, 60);
+    Dib canvas(100, 60);
     EXPECT_EQ(PaintGob(report, canvas, L"r", 0), 1) << c.name;
-    EXPECT_EQ(canvas.At(35, 25), c.inside) << c.name;
-    EXPECT_TRUE(Canvas::Dark(canvas.At(10, 25))) << c.name << ": the pen draws the left edge";
-    EXPECT_EQ(canvas.ChangedOutside(RECT{10, 10, 60, 40}), 0) << c.name;
+    EXPECT_EQ(canvas.Pixel(35, 25), c.inside) << c.name;
+    EXPECT_TRUE(Dark(canvas.Pixel(10, 25))) << c.name << ": the pen draws the left edge";
+    EXPECT_EQ(ChangedOutside(canvas, RECT{10, 10, 60, 40}), 0) << c.name;
   }
 }
 
@@ -52,24 +56,24 @@ TEST(PaintShapes, EllipseLeavesItsCorners) {
   Report report(Shapes(L"ellipse(band=detail x=\"10\" y=\"10\" height=\"30\" width=\"50\" name=e brush.hatch=\"8\" "
                        L"background.mode=\"0\" background.color=\"65280\")\r\n"));
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
-  Canvas canvas(100, 60);
+  Dib canvas(100, 60);
   EXPECT_EQ(PaintGob(report, canvas, L"e", 0), 1);
-  EXPECT_EQ(canvas.At(35, 25), 0x00FF00u);
-  EXPECT_EQ(canvas.At(11, 11), kMagenta);
-  EXPECT_EQ(canvas.At(58, 38), kMagenta);
-  EXPECT_EQ(canvas.ChangedOutside(RECT{10, 10, 60, 40}), 0);
+  EXPECT_EQ(canvas.Pixel(35, 25), RGB(0, 255, 0));
+  EXPECT_EQ(canvas.Pixel(11, 11), kFill);
+  EXPECT_EQ(canvas.Pixel(58, 38), kFill);
+  EXPECT_EQ(ChangedOutside(canvas, RECT{10, 10, 60, 40}), 0);
 }
 
 TEST(PaintShapes, LineRunsBetweenItsEnds) {
   Report report(Shapes(L"line(band=detail x1=\"80\" y1=\"20\" x2=\"10\" y2=\"20\" name=l)\r\n"));
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
-  Canvas canvas(100, 60);
+  Dib canvas(100, 60);
   EXPECT_EQ(PaintGob(report, canvas, L"l", 0), 1);
   // Drawn from (x1, y1) towards (x2, y2), the end point itself left out.
-  EXPECT_TRUE(Canvas::Dark(canvas.At(80, 20)));
-  EXPECT_TRUE(Canvas::Dark(canvas.At(45, 20)));
-  EXPECT_TRUE(Canvas::Dark(canvas.At(11, 20)));
-  EXPECT_EQ(canvas.ChangedOutside(RECT{11, 20, 81, 21}), 0);
+  EXPECT_TRUE(Dark(canvas.Pixel(80, 20)));
+  EXPECT_TRUE(Dark(canvas.Pixel(45, 20)));
+  EXPECT_TRUE(Dark(canvas.Pixel(11, 20)));
+  EXPECT_EQ(ChangedOutside(canvas, RECT{11, 20, 81, 21}), 0);
 }
 
 TEST(PaintShapes, SlidingObjectsAreDrawnWhereTheySlide) {
@@ -82,19 +86,19 @@ TEST(PaintShapes, SlidingObjectsAreDrawnWhereTheySlide) {
       L"line(band=detail x1=\"0\" y1=\"80\" x2=\"90\" y2=\"80\" slideup=allabove name=l)\r\n"));
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   for (int32_t row : {0, 1}) {
-    Canvas canvas(120, 100);
+    Dib canvas(120, 100);
     EXPECT_EQ(PaintGob(report, canvas, L"b", row), 1);
     const int left = row == 0 ? 60 : 40;
-    EXPECT_TRUE(Canvas::Dark(canvas.At(left, 10))) << row;
-    EXPECT_EQ(canvas.ChangedOutside(RECT{left, 0, left + 30, 20}), 0) << row;
+    EXPECT_TRUE(Dark(canvas.Pixel(left, 10))) << row;
+    EXPECT_EQ(ChangedOutside(canvas, RECT{left, 0, left + 30, 20}), 0) << row;
   }
   const int32_t line = gvGobAutoHeight(report.instance, nullptr, report.Gob(L"g"), 0);
   ASSERT_GT(line, 0);
-  Canvas canvas(120, 100);
+  Dib canvas(120, 100);
   EXPECT_EQ(PaintGob(report, canvas, L"l", 0), 1);
   const int y = 80 + line - 40;
-  EXPECT_TRUE(Canvas::Dark(canvas.At(45, y)));
-  EXPECT_EQ(canvas.ChangedOutside(RECT{0, y, 91, y + 1}), 0);
+  EXPECT_TRUE(Dark(canvas.Pixel(45, y)));
+  EXPECT_EQ(ChangedOutside(canvas, RECT{0, y, 91, y + 1}), 0);
 }
 
 }  // namespace

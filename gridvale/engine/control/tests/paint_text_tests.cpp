@@ -10,7 +10,11 @@
 using layouttest::Narrow;
 using layouttest::Parts;
 using layouttest::Report;
-using painttest::Canvas;
+using painttest::ChangedOutside;
+using painttest::CountDark;
+using painttest::Dark;
+using painttest::DarkEnd;
+using painttest::Dib;
 using painttest::PaintGob;
 
 namespace {
@@ -34,12 +38,12 @@ TEST(PaintColumn, TextStaysInsideTheColumnsBoxWithItsAlignment) {
   for (int i = 0; i < 3; ++i) {
     Report report(OneColumn(std::wstring(L"alignment=\"") + cases[i].alignment + L"\""));
     ASSERT_TRUE(report.ok()) << Narrow(report.error);
-    Canvas canvas(300, 40);
+    Dib canvas(300, 40);
     EXPECT_EQ(PaintGob(report, canvas, L"g", 0), 1);
-    EXPECT_GT(canvas.DarkIn(kBox), 20) << cases[i].name;
-    EXPECT_EQ(canvas.DarkOutside(kBox), 0) << cases[i].name;
-    lefts[i] = canvas.DarkLeft();
-    rights[i] = canvas.DarkRight();
+    EXPECT_GT(CountDark(canvas, kBox, true), 20) << cases[i].name;
+    EXPECT_EQ(CountDark(canvas, kBox, false), 0) << cases[i].name;
+    lefts[i] = DarkEnd(canvas, true);
+    rights[i] = DarkEnd(canvas, false);
   }
   EXPECT_LT(lefts[0], kBox.left + 4);
   EXPECT_GT(rights[1], kBox.right - 5);
@@ -56,10 +60,10 @@ TEST(PaintColumn, TheDisplayFormatShapesTheText) {
   for (int i = 0; i < 2; ++i) {
     Report report(OneColumn(std::wstring(L"format=\"") + formats[i] + L"\""));
     ASSERT_TRUE(report.ok()) << Narrow(report.error);
-    Canvas canvas(300, 40);
+    Dib canvas(300, 40);
     EXPECT_EQ(PaintGob(report, canvas, L"n", 0), 1);
-    EXPECT_EQ(canvas.DarkOutside(kBox), 0);
-    widths[i] = canvas.DarkRight() - canvas.DarkLeft();
+    EXPECT_EQ(CountDark(canvas, kBox, false), 0);
+    widths[i] = DarkEnd(canvas, false) - DarkEnd(canvas, true);
   }
   EXPECT_GT(widths[1], widths[0] + 10);
 }
@@ -67,10 +71,10 @@ TEST(PaintColumn, TheDisplayFormatShapesTheText) {
 TEST(PaintColumn, ARowOutsideTheDataDrawsNothing) {
   Report report(OneColumn(L""));
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
-  Canvas canvas(300, 40);
+  Dib canvas(300, 40);
   EXPECT_EQ(PaintGob(report, canvas, L"g", 2), 0);
   EXPECT_EQ(PaintGob(report, canvas, L"g", -1), 0);
-  EXPECT_EQ(canvas.ChangedOutside(RECT{0, 0, 0, 0}), 0);
+  EXPECT_EQ(ChangedOutside(canvas, RECT{0, 0, 0, 0}), 0);
 }
 
 TEST(PaintText, TextsAndComputedFieldsDrawInTheirBoxes) {
@@ -84,14 +88,14 @@ TEST(PaintText, TextsAndComputedFieldsDrawInTheirBoxes) {
   Report report(parts);
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   for (const wchar_t* name : {L"t", L"c"}) {
-    Canvas canvas(300, 40);
+    Dib canvas(300, 40);
     EXPECT_EQ(PaintGob(report, canvas, name, 0), 1);
-    EXPECT_GT(canvas.DarkIn(kBox), 20) << Narrow(name);
-    EXPECT_EQ(canvas.DarkOutside(kBox), 0) << Narrow(name);
+    EXPECT_GT(CountDark(canvas, kBox, true), 20) << Narrow(name);
+    EXPECT_EQ(CountDark(canvas, kBox, false), 0) << Narrow(name);
   }
-  Canvas canvas(300, 40);
+  Dib canvas(300, 40);
   EXPECT_EQ(PaintGob(report, canvas, L"empty", 0), 1);
-  EXPECT_EQ(canvas.DarkIn(kBox), 0);
+  EXPECT_EQ(CountDark(canvas, kBox, true), 0);
 }
 
 }  // namespace
