@@ -23,6 +23,7 @@
 #include "model/geometry.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
+#include "rowdata/code_tables.h"
 #include "rowdata/item_values.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
@@ -112,6 +113,12 @@ wchar_t* columnText(GVInstance* instance, const GVColumnGobRecord* column, int32
     return gvGetItemText(instance, row, column);
   if (column->editStyle & GV_EDIT_STYLE_EDITMASK) return gvGetItemText(instance, row, column);
   GVFetchedItem value(primary, row, number);
+  // A code table shows the display text of the value's data text.
+  if (GVCodeTable* table = gvBuildValueList(instance, number)) {
+    PoolText raw(instance, value ? gvCellRawText(instance, row, number) : nullptr);
+    const GVCodeEntry* entry = gvValueListFind(table, value ? raw.get() : GV_CODE_NULL_TEXT, 0);
+    if (entry && entry->display) return gvInstanceStrDup(instance, entry->display);
+  }
   const int type = data->columns[number].type;
   const wchar_t* format = column->format ? gvEvalAttrFormat(instance, column->format) : nullptr;
   return gvFormatValueWith(instance, value.get(), type, format, 0, 0);

@@ -68,6 +68,25 @@ TEST(PaintColumn, TheDisplayFormatShapesTheText) {
   EXPECT_GT(widths[1], widths[0] + 10);
 }
 
+TEST(PaintColumn, ACodeTableShowsTheDisplayText) {
+  // The same data text "2" drawn plain and through the code table's "Second choice".
+  int widths[2];
+  for (int i = 0; i < 2; ++i) {
+    Parts parts;
+    parts.columns = i ? L"column=(type=char(20) name=g dbname=\"g\" values=\"First~t1/Second choice~t2/\")"
+                      : L"column=(type=char(20) name=g dbname=\"g\")";
+    parts.rows = L"\"2\"";
+    parts.sections = L"column(band=detail id=1 x=\"10\" y=\"5\" height=\"20\" width=\"200\" name=g edit.limit=20 "
+                     L"edit.codetable=yes)\r\n";
+    Report report(parts);
+    ASSERT_TRUE(report.ok()) << Narrow(report.error);
+    Dib canvas(300, 40);
+    EXPECT_EQ(PaintGob(report, canvas, L"g", 0), 1);
+    widths[i] = DarkEnd(canvas, false) - DarkEnd(canvas, true);
+  }
+  EXPECT_GT(widths[1], widths[0] + 30);
+}
+
 TEST(PaintColumn, ARowOutsideTheDataDrawsNothing) {
   Report report(OneColumn(L""));
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
