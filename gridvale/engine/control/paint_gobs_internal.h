@@ -55,6 +55,11 @@ struct GVTextLook {
 // with the background colour first and the text drawn transparently).
 void gvPaintText(GVPaintService* service, GVPaintContext* context, const wchar_t* text, const RECT* rect,
                  UINT flags, const GVTextLook& look = GVTextLook());
+// With the instance's release-GDI switch on: deletes the font the object drew with
+// (the first handle its entry holds) so that nothing stays cached after it.
+void gvPaintReleaseFont(const GVInstance* instance, GVPaintContext* context);
+// The same for the pen and brush a shape drew with; stock black ones are selected first.
+void gvPaintReleasePenBrush(const GVInstance* instance, GVPaintContext* context);
 // The context font's line height (the device font's when none is selected).
 int gvPaintLineHeight(const GVPaintContext* context);
 // The selected font's escapement (tenths of a degree), 0 without a font.

@@ -36,6 +36,22 @@ struct ShapeParts {
 
 }  // namespace
 
+void gvPaintReleasePenBrush(const GVInstance* instance, GVPaintContext* context) {
+  if (!instance || !context || !(instance->paintSwitches & GV_PAINT_RELEASE_GDI) || !context->dc) return;
+  SelectObject(context->dc, GetStockObject(BLACK_PEN));
+  SelectObject(context->dc, GetStockObject(BLACK_BRUSH));
+  if (GVPenEntry* pen = context->pen) {
+    if (pen->pen) DeleteObject(pen->pen);
+    pen->pen = nullptr;
+  }
+  if (GVBrushEntry* brush = context->brush) {
+    if (brush->brush) DeleteObject(brush->brush);
+    brush->brush = nullptr;
+  }
+  context->pen = nullptr;
+  context->brush = nullptr;
+}
+
 // --- pictures ------------------------------------------------------------------------------------
 
 int GVPaintService::VisitBitmap(GVBitmapGob* gob) {
@@ -138,6 +154,7 @@ int paintShape(GVPaintService* service, GVGob* gob, const ShapeParts& parts, Sha
   // The brush selected here goes; the service's own stays its business.
   if (previousBrush) SelectObject(dc, previousBrush);
   if (ownBrush) DeleteObject(ownBrush);
+  gvPaintReleasePenBrush(instance, context);
   return 1;
 }
 
@@ -189,6 +206,7 @@ int GVPaintService::VisitLine(GVLineGob* gob) {
   SetBackground(&record->background, context, &bounds, 0, 0, 0);
   MoveToEx(dc, x1, y1, nullptr);
   LineTo(dc, x2, y2);
+  gvPaintReleasePenBrush(instance, context);
   return 1;
 }
 
@@ -213,6 +231,7 @@ int GVPaintService::VisitGroupBox(GVGroupBoxGob* gob) {
   UINT flags = DT_SINGLELINE;
   if (gob->Record()->flags & GV_GOB_FLAG_RIGHTTOLEFT) flags |= DT_RTLREADING;
   if (text && *text && label.right > label.left) gvPaintText(this, context, text, &label, flags);
+  gvPaintReleaseFont(instance, context);
   return 1;
 }
 

@@ -235,6 +235,22 @@ int gvPaintEscapement(const GVPaintContext* context) {
   return context && context->font ? context->font->logFont.lfEscapement : 0;
 }
 
+void gvPaintReleaseFont(const GVInstance* instance, GVPaintContext* context) {
+  if (!instance || !context || !(instance->paintSwitches & GV_PAINT_RELEASE_GDI) || !context->font) return;
+  GVFontEntry* entry = context->font;
+  HFONT* handles[3] = {&entry->screenFont, &entry->printerFont, &entry->measureFont};
+  for (HFONT* handle : handles) {
+    if (!*handle) continue;
+    // A font still selected would not be deleted.
+    if (context->dc && GetCurrentObject(context->dc, OBJ_FONT) == *handle)
+      SelectObject(context->dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(*handle);
+    *handle = nullptr;
+    break;
+  }
+  context->font = nullptr;
+}
+
 void gvPaintText(GVPaintService* service, GVPaintContext* context, const wchar_t* text, const RECT* rect,
                  UINT flags, const GVTextLook& look) {
   GVInstance* instance = service ? service->Instance() : nullptr;
@@ -334,6 +350,7 @@ int GVPaintService::VisitColumn(GVColumnGob* gob) {
     gvPaintText(this, context, text.get(), &rect, flags, look);
   }
   if (focus) gvPaintFocusRect(dc, &rect);
+  gvPaintReleaseFont(instance, context);
   return 1;
 }
 
@@ -367,6 +384,7 @@ int GVPaintService::VisitCompute(GVComputeGob* gob) {
   GVTextLook look = effectsLook(instance, record->effects);
   look.formatted = (gob->Record()->flags & GV_GOB_FLAG_HEIGHT_AUTOSIZE) != 0;
   gvPaintText(this, context, text.get(), &rect, flags, look);
+  gvPaintReleaseFont(instance, context);
   if (focus) gvPaintFocusRect(context->dc, &rect);
   return 1;
 }
@@ -405,6 +423,7 @@ int GVPaintService::VisitText(GVTextGob* gob) {
   look.layoutWidth = 1.0;
   gvPaintText(this, context, text, &rect, flags, look);
   if (border) DrawBorder(context, gob, &rect, border, nullptr);
+  gvPaintReleaseFont(instance, context);
   if (focus) gvPaintFocusRect(context->dc, &rect);
   return 1;
 }
