@@ -42,37 +42,6 @@ int32_t primaryRows(const GVInstance* instance) {
   return data && data->primary ? data->primary->rowCount : 0;
 }
 
-// The instance's evaluation row set for the scope and put back afterwards.
-class RowScope {
- public:
-  RowScope(GVInstance* instance, int32_t row) : instance_(instance), saved_(instance->evalRow) {
-    instance_->evalRow = row;
-  }
-  ~RowScope() { instance_->evalRow = saved_; }
-  RowScope(const RowScope&) = delete;
-  RowScope& operator=(const RowScope&) = delete;
-
- private:
-  GVInstance* instance_;
-  int32_t saved_;
-};
-
-// A pool text freed with the holder.
-class PoolText {
- public:
-  PoolText(GVInstance* instance, wchar_t* text) : instance_(instance), text_(text) {}
-  ~PoolText() {
-    if (text_) KcPoolFree(instance_->pool, text_);
-  }
-  PoolText(const PoolText&) = delete;
-  PoolText& operator=(const PoolText&) = delete;
-  const wchar_t* get() const { return text_ ? text_ : L""; }
-
- private:
-  GVInstance* instance_;
-  wchar_t* text_;
-};
-
 // The escapement's pivot mode (KXESCAPEMENTMODE of section KX), read once.
 int escapementMode() {
   static const int mode = [] {
@@ -115,8 +84,8 @@ wchar_t* columnText(GVInstance* instance, const GVColumnGobRecord* column, int32
   GVFetchedItem value(primary, row, number);
   // A code table shows the display text of the value's data text.
   if (GVCodeTable* table = gvBuildValueList(instance, number)) {
-    PoolText raw(instance, value ? gvCellRawText(instance, row, number) : nullptr);
-    const GVCodeEntry* entry = gvValueListFind(table, value ? raw.get() : GV_CODE_NULL_TEXT, 0);
+    GVPoolText raw(instance, value ? gvCellRawText(instance, row, number) : nullptr);
+    const GVCodeEntry* entry = gvValueListFind(table, value ? (raw.get() ? raw.get() : L"") : GV_CODE_NULL_TEXT, 0);
     if (entry && entry->display) return gvInstanceStrDup(instance, entry->display);
   }
   const int type = data->columns[number].type;
@@ -299,7 +268,7 @@ int GVPaintService::VisitColumn(GVColumnGob* gob) {
   if (!instance || !context || !context->dc || !record) return 0;
   const int32_t row = instance->evalRow + record->rowInDetail;
   if (row < 0 || row >= primaryRows(instance)) return 0;
-  RowScope scope(instance, row);
+  GVEvalRowScope scope(instance, row);
   HDC dc = context->dc;
   SelectFont(record->font, context, 0, 0);
 
@@ -333,7 +302,7 @@ int GVPaintService::VisitColumn(GVColumnGob* gob) {
   } else if ((kind & GV_EDIT_STYLE_DDLB) && alwaysArrow) {
     PaintDropDownCell(context, row, gob, &rect);
   } else {
-    PoolText text(instance, columnText(instance, record, row));
+    GVPoolText text(instance, columnText(instance, record, row));
     SetTextColor(gvAttrLong(instance, record->color), context);
     const int alignmentValue = record->alignment ? gvAttrLong(instance, record->alignment) : 0;
     const int alignment = rightToLeft && !gvModule().rtlNoAlignment ? 1 : alignmentValue;
@@ -372,7 +341,7 @@ int GVPaintService::VisitCompute(GVComputeGob* gob) {
   int focus = 0;
   gvFocusRectWanted(&focus, instance, gob, &rect);
 
-  PoolText text(instance, gvFormatComputeTextLocale(instance, record, nullptr));
+  GVPoolText text(instance, gvFormatComputeTextLocale(instance, record, nullptr));
   SetTextColor(gvAttrLong(instance, record->color), context);
   const int alignment = record->alignment ? gvAttrLong(instance, record->alignment) : 0;
   double pivotX = 0, pivotY = 0;

@@ -47,21 +47,6 @@ void destroyList(void*& list) {
   list = nullptr;
 }
 
-// The instance's evaluation row set to `row` until the scope ends.
-class RowScope {
- public:
-  RowScope(GVInstance* instance, int32_t row) : instance_(instance), saved_(instance->evalRow) {
-    instance_->evalRow = row;
-  }
-  ~RowScope() { instance_->evalRow = saved_; }
-  RowScope(const RowScope&) = delete;
-  RowScope& operator=(const RowScope&) = delete;
-
- private:
-  GVInstance* instance_;
-  int32_t saved_;
-};
-
 // A rectangle of the gob within its band: the detail band's row position taken off.
 RECT bandRect(GVInstance* instance, GVGobRecord* record) {
   RECT rect;
@@ -222,7 +207,7 @@ int32_t GVSlidingObject::SlideLeftX(GVGobRecord* gob, GVPaintContext* paint, GVE
   int32_t result;
   int prepared;
   {
-    RowScope scope(instance_, row);
+    GVEvalRowScope scope(instance_, row);
     const int32_t designX = x ? gvAttrConstPixels(instance_, x) : 0;
     const int32_t evaluated = x ? gvAttrLong(instance_, x) : 0;
     // The list is made again for each row: which neighbours are visible may change
@@ -306,7 +291,7 @@ int32_t GVSlidingObject::SlideUpY(GVGobRecord* gob, GVPaintContext* paint, GVExp
   int32_t result;
   int prepared;
   {
-    RowScope scope(instance_, row);
+    GVEvalRowScope scope(instance_, row);
     const int32_t evaluated = y ? gvAttrLong(instance_, y) : 0;
     const GVGobState* state = gvGobState(gob);
     prepared = state && state->objectsAbove ? PrepareBand(gob->band, 1) : CollectObjectsAbove(gob, evaluated);
@@ -371,7 +356,7 @@ int32_t GVSlidingObject::NestedSlideOffset(GVGobRecord* gob, GVPaintContext* pai
   int32_t result = 0;
   int prepared;
   {
-    RowScope scope(instance_, row);
+    GVEvalRowScope scope(instance_, row);
     const GVGobGeometry geometry = gvGobGeometryOf(gob);
     const int32_t evaluated = geometry.y ? gvAttrLong(instance_, geometry.y) : 0;
     const GVGobState* state = gvGobState(gob);

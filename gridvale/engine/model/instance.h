@@ -398,3 +398,34 @@ inline int gvHasInstanceTag(const GVInstance* instance) {
 void* gvInstanceAlloc(GVInstance* instance, size_t bytes);
 // A pool copy of a text, null for a null text.
 wchar_t* gvInstanceStrDup(GVInstance* instance, const wchar_t* text);
+
+// A pool text of the instance (or null), freed when the holder goes.
+class GVPoolText {
+ public:
+  GVPoolText(GVInstance* instance, wchar_t* text) : instance_(instance), text_(text) {}
+  ~GVPoolText() {
+    if (text_) KcPoolFree(instance_->pool, text_);
+  }
+  GVPoolText(const GVPoolText&) = delete;
+  GVPoolText& operator=(const GVPoolText&) = delete;
+  const wchar_t* get() const { return text_; }
+
+ private:
+  GVInstance* instance_;
+  wchar_t* text_;
+};
+
+// The instance's evaluation row set to `row` for the life of the object, then put back.
+class GVEvalRowScope {
+ public:
+  GVEvalRowScope(GVInstance* instance, int32_t row) : instance_(instance), saved_(instance->evalRow) {
+    instance_->evalRow = row;
+  }
+  ~GVEvalRowScope() { instance_->evalRow = saved_; }
+  GVEvalRowScope(const GVEvalRowScope&) = delete;
+  GVEvalRowScope& operator=(const GVEvalRowScope&) = delete;
+
+ private:
+  GVInstance* instance_;
+  int32_t saved_;
+};
