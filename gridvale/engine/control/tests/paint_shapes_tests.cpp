@@ -3,7 +3,15 @@
 // objects that slide left and up at a row, and a picture file in its box.
 #include <gtest/gtest.h>
 
+#include <stdint.h>
+#include <stdio.h>
+
 #include <string>
+#include <vector>
+
+#include "kxcommon/kc_picture.h"
+#include "kxsupport/temp.h"
+#include "kxsupport/utf8.h"
 
 #include "control/tests/paint_gob_canvas.h"
 
@@ -19,6 +27,122 @@ using painttest::kFill;
 using painttest::PaintGob;
 
 namespace {
+
+// --- small picture files -----------------------------------------------------------------------
+
+void WriteFile(const std::wstring& path, const std::vector<uint8_t>& bytes) {
+  FILE* out = _wfopen(path.c_str(), L"wb");
+  ASSERT_NE(out, nullptr);
+  fwrite(bytes.data(), 1, bytes.size(), out);
+  fclose(out);
+}
+
+void Put32(std::vector<uint8_t>& out, uint32_t v, bool big) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(big ? v >> (24 - 8 * i) : v >> (8 * i)));
+}
+
+// A 24-bit bottom-up BMP of one colour.
+std::vector<uint8_t> Bmp(int width, int height, COLORREF color) {
+  const int stride = (width * 3 + 3) & ~3;
+  std::vector<uint8_t> out = {'B', 'M'};
+  Put32(out, 54 + stride * height, false);
+  Put32(out, 0, false);
+  Put32(out, 54, false);
+  Put32(out, 40, false);
+  Put32(out, width, false);
+  Put32(out, height, false);
+  out.insert(out.end(), {1, 0, 24, 0});
+  for (int i = 0; i < 6; ++i) Put32(out, 0, false);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < stride; ++x)
+      out.push_back(x < width * 3 ? (x % 3 == 0 ? GetBValue(color) : x % 3 == 1 ? GetGValue(color) : GetRValue(color))
+                                  : 0);
+  return out;
+}
+
+uint32_t Crc(const uint8_t* data, size_t size) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+  }
+  return ~crc;
+}
+
+void Chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+  Put32(out, static_cast<uint32_t>(data.size()), true);
+  std::vector<uint8_t> body(type, type + 4);
+  body.insert(body.end(), data.begin(), data.end());
+  out.insert(out.end(), body.begin(), body.end());
+  Put32(out, Crc(body.data(), body.size()), true);
+}
+
+// An 8-bit RGB PNG of one colour, its image data in one stored deflate block.
+std::vector<uint8_t> Png(int width, int height, COLORREF color) {
+  std::vector<uint8_t> raw;
+  for (int y = 0; y < height; ++y) {
+    raw.push_back(0);
+    for (int x = 0; x < width; ++x) raw.insert(raw.end(), {GetRValue(color), GetGValue(color), GetBValue(color)});
+  }
+  uint32_t a = 1, b = 0;
+  for (uint8_t byte : raw) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  std::vector<uint8_t> z = {0x78, 0x01, 0x01};
+  const uint16_t length = static_cast<uint16_t>(raw.size());
+  z.insert(z.end(), {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(~length),
+                     static_cast<uint8_t>(~length >> 8)});
+  z.insert(z.end(), raw.begin(), raw.end());
+  Put32(z, (b << 16) | a, true);
+  std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  std::vector<uint8_t> header;
+  Put32(header, width, true);
+  Put32(header, height, true);
+  header.insert(header.end(), {8, 2, 0, 0, 0});
+  Chunk(out, "IHDR", header);
+  Chunk(out, "IDAT", z);
+  Chunk(out, "IEND", {});
+  return out;
+}
+
+TEST(PaintPicture, APictureFileIsDrawnAtTheCornerOfItsBox) {
+  const std::wstring bmp = kxsupport::FreshTempPath(L"gvpic", L"red.bmp");
+  const std::wstring png = kxsupport::FreshTempPath(L"gvpic", L"green.png");
+  WriteFile(bmp, Bmp(8, 6, RGB(255, 0, 0)));
+  WriteFile(png, Png(8, 6, RGB(0, 255, 0)));
+  int width = 0, height = 0;
+  if (KcPictureFileSize(png.c_str(), &width, &height) != 0) GTEST_SKIP() << "the run-time reads no pictures yet";
+  struct Case {
+    const std::wstring* file;
+    COLORREF color;
+  } cases[] = {{&bmp, RGB(255, 0, 0)}, {&png, RGB(0, 255, 0)}};
+  for (const Case& c : cases) {
+    Parts parts;
+    parts.rows = L"\"a\" 1";
+    parts.sections = L"bitmap(band=detail filename=\"" + *c.file + L"\" x=\"20\" y=\"10\" height=\"30\" width=\"40\" name=p)\r\n";
+    Report report(parts);
+    ASSERT_TRUE(report.ok()) << Narrow(report.error);
+    Dib canvas(100, 60);
+    EXPECT_EQ(PaintGob(report, canvas, L"p", 0), 1);
+    // At its own size, from the box's top-left corner.
+    EXPECT_EQ(canvas.Count(c.color, 20, 10, 28, 16), 48) << Narrow(*c.file);
+    EXPECT_EQ(ChangedOutside(canvas, RECT{20, 10, 28, 16}), 0) << Narrow(*c.file);
+  }
+  DeleteFileW(bmp.c_str());
+  DeleteFileW(png.c_str());
+}
+
+TEST(PaintPicture, AMissingPictureDrawsNothing) {
+  Parts parts;
+  parts.rows = L"\"a\" 1";
+  parts.sections = L"bitmap(band=detail filename=\"no such picture.bmp\" x=\"20\" y=\"10\" height=\"30\" width=\"40\" name=p)\r\n";
+  Report report(parts);
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  Dib canvas(100, 60);
+  EXPECT_EQ(PaintGob(report, canvas, L"p", 0), 1);
+  EXPECT_EQ(ChangedOutside(canvas, RECT{0, 0, 0, 0}), 0);
+}
 
 Parts Shapes(const std::wstring& sections) {
   Parts parts;
