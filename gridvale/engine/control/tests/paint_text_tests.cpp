@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "control/paint_gobs_internal.h"
 #include "control/tests/paint_gob_canvas.h"
 
 using layouttest::Narrow;
@@ -115,6 +116,49 @@ TEST(PaintText, TextsAndComputedFieldsDrawInTheirBoxes) {
   Dib canvas(300, 40);
   EXPECT_EQ(PaintGob(report, canvas, L"empty", 0), 1);
   EXPECT_EQ(CountDark(canvas, kBox, true), 0);
+}
+
+// The dark pixels' bounding box.
+RECT DarkBox(const Dib& dib) {
+  RECT box = {dib.width(), dib.height(), -1, -1};
+  for (int y = 0; y < dib.height(); ++y)
+    for (int x = 0; x < dib.width(); ++x)
+      if (painttest::Dark(dib.Pixel(x, y))) {
+        if (x < box.left) box.left = x;
+        if (x > box.right) box.right = x;
+        if (y < box.top) box.top = y;
+        if (y > box.bottom) box.bottom = y;
+      }
+  return box;
+}
+
+TEST(PaintText, AFontWithEscapementTurnsTheText) {
+  Report report(OneColumn(L""));
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  GVPaintService* service = report.report()->PaintService();
+  ASSERT_NE(service, nullptr);
+  RECT boxes[2];
+  for (int turned = 0; turned < 2; ++turned) {
+    GVFontEntry font = {};
+    font.logFont.lfHeight = -16;
+    font.logFont.lfWeight = FW_BOLD;
+    font.logFont.lfEscapement = font.logFont.lfOrientation = turned ? 900 : 0;
+    wcscpy(font.logFont.lfFaceName, L"Arial");
+    font.lineHeight = 19;
+    Dib dib(200, 200);
+    GVPaintContext context;
+    context.dc = dib.dc();
+    context.font = &font;
+    GVPaintContext* previous = service->SetTarget(&context);
+    const RECT area = {40, 40, 190, 190};
+    gvPaintText(service, &context, L"Turned text", &area, DT_SINGLELINE);
+    service->SetTarget(previous);
+    boxes[turned] = DarkBox(dib);
+    ASSERT_GE(boxes[turned].right, 0) << turned;
+  }
+  // Upright text is wider than tall; turned a quarter left it is taller than wide.
+  EXPECT_GT(boxes[0].right - boxes[0].left, 2 * (boxes[0].bottom - boxes[0].top));
+  EXPECT_GT(boxes[1].bottom - boxes[1].top, 2 * (boxes[1].right - boxes[1].left));
 }
 
 }  // namespace
