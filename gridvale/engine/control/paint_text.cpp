@@ -24,6 +24,7 @@
 #include "model/gridvale.h"
 #include "model/instance.h"
 #include "rowdata/code_tables.h"
+#include "rowdata/group_breaks.h"
 #include "rowdata/item_values.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
@@ -91,6 +92,14 @@ wchar_t* columnText(GVInstance* instance, const GVColumnGobRecord* column, int32
   const int type = data->columns[number].type;
   const wchar_t* format = column->format ? gvEvalAttrFormat(instance, column->format) : nullptr;
   return gvFormatValueWith(instance, value.get(), type, format, 0, 0);
+}
+
+// The row's selected mark.
+bool rowSelected(GVInstance* instance, int32_t row) {
+  GVTableData* data = instance->rowData;
+  if (!data || !data->primary || row < 0 || row >= data->primary->rowCount) return false;
+  const GVRowLayout* layout = gvRowOwnLayout(data, data->primary->RowAt(row));
+  return layout && (layout->flags & GV_LAYOUT_SELECTED);
 }
 
 // The transparency and blur of an object's effects.
@@ -303,12 +312,32 @@ int GVPaintService::VisitColumn(GVColumnGob* gob) {
     PaintDropDownCell(context, row, gob, &rect);
   } else {
     GVPoolText text(instance, columnText(instance, record, row));
-    SetTextColor(gvAttrLong(instance, record->color), context);
+    // Selected rows of a label report show in the highlight colours.
+    const bool selected = rowSelected(instance, row);
+    const bool highlight =
+        selected && gob->Record()->band == instance->detailBand && instance->presentationStyle == GV_PRESENTATION_LABEL;
+    if (highlight) {
+      ::SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+      context->textColor = -1;
+    } else {
+      SetTextColor(gvAttrLong(instance, record->color), context);
+    }
     const int alignmentValue = record->alignment ? gvAttrLong(instance, record->alignment) : 0;
     const int alignment = rightToLeft && !gvModule().rtlNoAlignment ? 1 : alignmentValue;
     double pivotX = 0, pivotY = 0;
     gvTextRotationOrigin(&pivotY, &rect, &pivotX, alignment);
-    SetBackground(&record->background, context, &rect, -escapement / 10.0, pivotX, pivotY);
+    const bool printed = (instance->stateFlags & (GV_STATE_PRINTING | GV_STATE_PRINT_PREVIEW)) != 0;
+    if (instance->rowsPerDetail > 1 && selected && (instance->presentationStyle == GV_PRESENTATION_LABEL || !printed)) {
+      SetBkMode(dc, OPAQUE);
+      SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
+      context->backMode = 0;
+      context->backColor = -1;
+    } else if (highlight) {
+      SetBkMode(dc, TRANSPARENT);
+      context->backMode = 1;
+    } else {
+      SetBackground(&record->background, context, &rect, -escapement / 10.0, pivotX, pivotY);
+    }
     flags |= alignmentFlags(alignment);
     flags = lineFlags(instance, rect, gvPaintLineHeight(context), flags);
     if (style & (0x40000 | 0x1000000)) flags |= DT_END_ELLIPSIS;

@@ -88,6 +88,24 @@ TEST(PaintColumn, ACodeTableShowsTheDisplayText) {
   EXPECT_GT(widths[1], widths[0] + 30);
 }
 
+TEST(PaintColumn, ASelectedRowOfALabelReportIsHighlighted) {
+  Report report(OneColumn(L""));
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  GVInstance* instance = report.instance;
+  instance->presentationStyle = GV_PRESENTATION_LABEL;
+  instance->rowsPerDetail = 2;
+  gvMakeOwnLayout(instance->rowData, instance->rowData->primary, 0)->flags |= GV_LAYOUT_SELECTED;
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  for (int32_t row : {0, 1}) {
+    Dib canvas(300, 40);
+    EXPECT_EQ(PaintGob(report, canvas, L"g", row), 1);
+    const int lit = canvas.Count(highlight, kBox.left, kBox.top, kBox.right, kBox.bottom);
+    if (row == 0) EXPECT_GT(lit, 200 * 20 / 2);
+    else EXPECT_EQ(lit, 0);
+    EXPECT_EQ(ChangedOutside(canvas, kBox), 0);
+  }
+}
+
 TEST(PaintColumn, ARowOutsideTheDataDrawsNothing) {
   Report report(OneColumn(L""));
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
