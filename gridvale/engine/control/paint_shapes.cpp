@@ -70,6 +70,12 @@ int GVPaintService::VisitBitmap(GVBitmapGob* gob) {
   if (border) DrawBorder(context, gob, &rect, border, nullptr);
 
   const wchar_t* name = record->fileName ? gvEvalAttrString(instance, record->fileName) : nullptr;
+  // A printed picture may live elsewhere than the one on screen: the host's locator
+  // names it.
+  wchar_t located[1024];
+  if (name && *name && (instance->stateFlags & GV_STATE_PRINTING) &&
+      Report()->CallResourceLocator(name, located, 1024, 0, 0) && located[0])
+    name = located;
   if (name && *name && gvPaintMeets(context, &rect)) {
     KcPictureRequest request = {};
     request.pool = instance->pool;
