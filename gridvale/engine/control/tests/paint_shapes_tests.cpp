@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 #include <stdio.h>
+#include <wchar.h>
 
 #include <string>
 #include <vector>
@@ -131,6 +132,35 @@ TEST(PaintPicture, APictureFileIsDrawnAtTheCornerOfItsBox) {
   }
   DeleteFileW(bmp.c_str());
   DeleteFileW(png.c_str());
+}
+
+std::wstring locatedPicture;
+
+int LocatePicture(const wchar_t* name, wchar_t* buffer, int capacity, int, int) {
+  if (wcscmp(name, L"logo") != 0 || static_cast<int>(locatedPicture.size()) >= capacity) return 0;
+  wcscpy(buffer, locatedPicture.c_str());
+  return 1;
+}
+
+TEST(PaintPicture, APrintedPictureIsFoundThroughTheResourceLocator) {
+  locatedPicture = kxsupport::FreshTempPath(L"gvpic", L"blue.bmp");
+  WriteFile(locatedPicture, Bmp(8, 6, RGB(0, 0, 255)));
+  int width = 0, height = 0;
+  if (KcPictureFileSize(locatedPicture.c_str(), &width, &height) != 0) GTEST_SKIP() << "the run-time reads no pictures yet";
+  Parts parts;
+  parts.rows = L"\"a\" 1";
+  parts.sections = L"bitmap(band=detail filename=\"logo\" x=\"20\" y=\"10\" height=\"6\" width=\"8\" name=p)\r\n";
+  Report report(parts);
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  report.instance->resourceLocator = LocatePicture;
+  for (bool printing : {false, true}) {
+    if (printing) report.instance->stateFlags |= GV_STATE_PRINTING;
+    Dib canvas(100, 60);
+    EXPECT_EQ(PaintGob(report, canvas, L"p", 0), 1);
+    EXPECT_EQ(canvas.Count(RGB(0, 0, 255), 20, 10, 28, 16), printing ? 48 : 0) << printing;
+  }
+  report.instance->stateFlags &= ~GV_STATE_PRINTING;
+  DeleteFileW(locatedPicture.c_str());
 }
 
 TEST(PaintPicture, AMissingPictureDrawsNothing) {
