@@ -33,8 +33,8 @@ int gvPaintToMetafile(const GVPaintContext* context);
 // the instance has the input focus, the control's current object is this gob and
 // the painted row is the current row; the control then keeps the rectangle.
 void gvFocusRectWanted(int* flag, GVInstance* instance, GVGob* gob, const RECT* rect);
-// The focus rectangle one pixel inside the object's rectangle.
-void gvPaintFocusRect(HDC dc, const RECT* rect);
+// The focus rectangle one pixel inside the object's rectangle (on screen only).
+void gvPaintFocusRect(GVInstance* instance, HDC dc, const RECT* rect);
 
 // The pivot that turned text and its background turn about for `alignment`; the
 // answer is the pivot's x.

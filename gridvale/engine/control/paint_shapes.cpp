@@ -10,6 +10,7 @@
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_picture.h"
+#include "layout/colours.h"
 #include "layout/units.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
@@ -20,9 +21,6 @@ namespace {
 // Brush hatches with a meaning of their own here.
 constexpr int32_t kHatchNoFill = 7;
 constexpr int32_t kHatchBackground = 8;
-// Colour words: bit 0x20000000 is a transparent colour; a word with a high byte is
-// a system or window colour that the colour helpers resolve.
-constexpr uint32_t kTransparentColor = 0x20000000u;
 
 enum Shape { kRectangle = 0, kRoundRectangle = 1, kEllipse = 2 };
 
@@ -110,7 +108,7 @@ int GVPaintService::VisitBitmap(GVBitmapGob* gob) {
       if (record->invert && gvAttrLong(instance, record->invert)) InvertRect(dc, &rect);
     }
   }
-  if (focus) gvPaintFocusRect(dc, &rect);
+  if (focus) gvPaintFocusRect(instance, dc, &rect);
   return 1;
 }
 
@@ -140,8 +138,8 @@ int paintShape(GVPaintService* service, GVGob* gob, const ShapeParts& parts, Sha
     service->SelectBrush(parts.brush, context, 0);
   } else {
     service->SetBackground(parts.background, context, &rect, 0, 0, 0);
-    if (hatch == kHatchBackground && !(backColor & kTransparentColor) && (backColor >> 24) == 0) {
-      ownBrush = CreateSolidBrush(static_cast<COLORREF>(backColor));
+    if (hatch == kHatchBackground && !gvIsTransparentColor(backColor)) {
+      ownBrush = CreateSolidBrush(gvResolveColor(backColor));
       if (ownBrush) previousBrush = SelectObject(dc, ownBrush);
     } else if (hatch == kHatchNoFill) {
       previousBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));

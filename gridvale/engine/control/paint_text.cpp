@@ -18,6 +18,7 @@
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_pool.h"
+#include "layout/colours.h"
 #include "layout/screen_renderer.h"
 #include "layout/units.h"
 #include "model/geometry.h"
@@ -172,11 +173,11 @@ void gvFocusRectWanted(int* flag, GVInstance* instance, GVGob* gob, const RECT* 
   control->SetFocusRect(rect);
 }
 
-void gvPaintFocusRect(HDC dc, const RECT* rect) {
+void gvPaintFocusRect(GVInstance* instance, HDC dc, const RECT* rect) {
   if (!dc || !rect) return;
   RECT inner = *rect;
   InflateRect(&inner, -1, -1);
-  if (inner.right > inner.left && inner.bottom > inner.top) DrawFocusRect(dc, &inner);
+  if (inner.right > inner.left && inner.bottom > inner.top) gvDrawFocusRect(instance, dc, &inner);
 }
 
 double gvTextRotationOrigin(double* pivotY, const RECT* rect, double* pivotX, int alignment) {
@@ -347,7 +348,7 @@ int GVPaintService::VisitColumn(GVColumnGob* gob) {
     look.layoutWidth = rect.right - rect.left;
     gvPaintText(this, context, text.get(), &rect, flags, look);
   }
-  if (focus) gvPaintFocusRect(dc, &rect);
+  if (focus) gvPaintFocusRect(instance, dc, &rect);
   gvPaintReleaseFont(instance, context);
   return 1;
 }
@@ -383,7 +384,7 @@ int GVPaintService::VisitCompute(GVComputeGob* gob) {
   look.formatted = (gob->Record()->flags & GV_GOB_FLAG_HEIGHT_AUTOSIZE) != 0;
   gvPaintText(this, context, text.get(), &rect, flags, look);
   gvPaintReleaseFont(instance, context);
-  if (focus) gvPaintFocusRect(context->dc, &rect);
+  if (focus) gvPaintFocusRect(instance, context->dc, &rect);
   return 1;
 }
 
@@ -422,6 +423,6 @@ int GVPaintService::VisitText(GVTextGob* gob) {
   gvPaintText(this, context, text, &rect, flags, look);
   if (border) DrawBorder(context, gob, &rect, border, nullptr);
   gvPaintReleaseFont(instance, context);
-  if (focus) gvPaintFocusRect(context->dc, &rect);
+  if (focus) gvPaintFocusRect(instance, context->dc, &rect);
   return 1;
 }
