@@ -110,22 +110,34 @@ class GridLinePass {
     x0_ = gvReportToClientX(instance_, paint_->pane, 0, 1);
     xr_ = report_->GridRightEdge(paint_);
     if (paged_ && xr_ < 0) return;
+    // The row lines stay inside the detail band; the column lines and the frame run
+    // through the header area, inside the update region.
+    GVBandRecord* band = paint_->band;
+    HRGN region = paint_->clipRegion;
     const int saved = SaveDC(dc_);
-    HRGN clip = ClipRegion();
-    if (clip) ExtSelectClipRgn(dc_, clip, RGN_AND);
+    paint_->band = instance_->detailBand;
+    paint_->clipRegion = ClipRegion();
+    if (paint_->clipRegion) ExtSelectClipRgn(dc_, paint_->clipRegion, RGN_AND);
     Rows();
+    RestoreDC(dc_, saved);
+    paint_->band = band;
+    paint_->clipRegion = region;
+    const int savedAgain = SaveDC(dc_);
+    if (paint_->updateRegion && !(instance_->modeFlags & GV_LAYOUT_MODE_NATIVE_DOCUMENT))
+      ExtSelectClipRgn(dc_, paint_->updateRegion, RGN_AND);
     Extent();
     Columns();
     Frame();
     HeaderSeparators();
-    RestoreDC(dc_, saved);
+    RestoreDC(dc_, savedAgain);
   }
 
  private:
   bool Meets(int left, int top, int right, int bottom) const {
     if (instance_->modeFlags & GV_LAYOUT_MODE_NATIVE_DOCUMENT) return true;
+    if (!paint_->updateRegion) return true;
     RECT r = {left, top, right, bottom};
-    return RectVisible(dc_, &r) != FALSE;
+    return RectInRegion(paint_->updateRegion, &r) != FALSE;
   }
 
   void Line(int x1, int y1, int x2, int y2) const { gvDrawGridLine(instance_, dc_, x1, y1, x2, y2, colour_, 0); }
@@ -437,6 +449,17 @@ void GVGridvale::UpdateCellSelection(int x, int endOfDrag) {
   const bool move = table->HasNoResize();
   const int index = move ? painter->DropIndexAt(x, 0) : -1;
   if (move && !endOfDrag && index == gridDropIndex_) return;
+  // The feedback line goes where the window shows it; the drag's place is kept
+  // either way, for the end of the drag.
+  const int32_t previous = move ? painter->DropMarkX(gridDropIndex_) : gridDragX_;
+  const bool hadLine = gridDragX_ >= 0;
+  if (!endOfDrag) {
+    gridDragX_ = x;
+    gridDropIndex_ = index;
+  } else if (move) {
+    gridDragX_ = -1;
+    gridDropIndex_ = -1;
+  }
   HWND window = instance_->window;
   HDC dc = window ? GetDC(window) : nullptr;
   if (!dc) return;
@@ -449,15 +472,8 @@ void GVGridvale::UpdateCellSelection(int x, int endOfDrag) {
     MoveToEx(dc, at, 0, nullptr);
     LineTo(dc, at, height);
   };
-  if (gridDragX_ >= 0) draw(move ? painter->DropMarkX(gridDropIndex_) : gridDragX_);
-  if (!endOfDrag) {
-    draw(move ? painter->DropMarkX(index) : x);
-    gridDragX_ = x;
-    gridDropIndex_ = index;
-  } else {
-    gridDragX_ = -1;
-    gridDropIndex_ = -1;
-  }
+  if (hadLine) draw(previous);
+  if (!endOfDrag) draw(move ? painter->DropMarkX(index) : x);
   SetROP2(dc, oldMode);
   if (oldPen) SelectObject(dc, oldPen);
   if (pen) DeleteObject(pen);
