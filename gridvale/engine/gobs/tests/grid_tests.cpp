@@ -174,6 +174,21 @@ TEST(GridColumns, ResizeWidensTheColumnAndMovesTheOnesRightOfIt) {
   EXPECT_NE(grid.instance->stateFlags & GV_STATE_COLUMNS_CHANGED, 0u);
 }
 
+TEST(GridColumns, ModifiesRepackAndDestroyedGobsLeaveTheTable) {
+  Grid grid(GridSource());
+  ASSERT_NE(grid.instance, nullptr) << grid.error;
+  EXPECT_EQ(grid.Modify(L"b.width=100"), "");
+  EXPECT_EQ(Places(grid, {L"b", L"c", L"a", L"a_t"}), "2/100 104/40 146/60 146/60");
+  EXPECT_EQ(grid.Modify(L"destroy b_t destroy c"), "");
+  EXPECT_EQ(grid.Table()->count, 2);
+  EXPECT_EQ(Places(grid, {L"b", L"a", L"a_t"}), "2/100 104/60 104/60");
+  EXPECT_EQ(grid.Modify(L"create text(band=header text=\"N\" x=\"110\" y=\"2\" height=\"16\" width=\"20\" name=n_t)"),
+            "");
+  EXPECT_EQ(Places(grid, {L"n_t"}), "104/60");
+  GVPaintContext paint;
+  EXPECT_EQ(grid.instance->report->GridRightEdge(&paint), 164);
+}
+
 TEST(GridColumns, DropIndexFollowsTheColumnMiddles) {
   Grid grid(GridSource());
   ASSERT_NE(grid.instance, nullptr) << grid.error;
