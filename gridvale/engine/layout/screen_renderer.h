@@ -1,29 +1,95 @@
-// The screen renderer of an instance: the rendering engine that draws the report
-// into its control window. Made by the data-side set-up, destroyed by the release.
+// The rendering engines: the small output objects through which the painters draw
+// text and the window code invalidates and updates the control. The instance keeps
+// its screen renderer for its life (`screenRenderer`) and the engine drawing now
+// (`renderer`), which is the screen renderer unless a save-as renderer draws.
 #pragma once
 
 #include <windows.h>
 
+#include <stdint.h>
+
+#include <string>
+
+class GVCtrlDrawService;
 struct GVInstance;
 
-class GVScreenRenderer {
- public:
-  explicit GVScreenRenderer(GVInstance* instance) : instance_(instance) {}
-  GVScreenRenderer(const GVScreenRenderer&) = delete;
-  GVScreenRenderer& operator=(const GVScreenRenderer&) = delete;
-  virtual ~GVScreenRenderer() = default;
+// Thrown by the file writers of a data renderer when fewer bytes were written than
+// asked; the data renderers catch it.
+struct GVSaveAsWriteException {
+  uint32_t written;
+};
 
-  // Invalidates the window (nothing for an instance that draws nothing).
-  virtual void Invalidate(HWND window, const RECT* area, BOOL erase) {
-    if (window && IsWindow(window)) InvalidateRect(window, area, erase);
-  }
-  // Updates the window at once.
-  virtual void Update(HWND window) {
-    if (window && IsWindow(window)) UpdateWindow(window);
-  }
+class GVRenderingEngine {
+ public:
+  // `output` is the save-as options record, null for the screen.
+  GVRenderingEngine(GVInstance* instance, void* output);
+  GVRenderingEngine(const GVRenderingEngine&) = delete;
+  GVRenderingEngine& operator=(const GVRenderingEngine&) = delete;
+  virtual ~GVRenderingEngine();
+
+  // 0: draws through kxcommon's KcDrawTextEx (justified text, clip region); with a
+  // transparency of 1 or more through an off-screen surface. The height drawn.
+  virtual int DrawFormattedText(HDC dc, const wchar_t* text, int length, RECT* rect, UINT format,
+                                int transparency, int blur, HRGN clip, int32_t word,
+                                double layoutWidth, double heightCorrection);
+  // 1: DrawTextDirect, through an off-screen surface with a transparency of 1 or more.
+  virtual int DrawCellText(HDC dc, const wchar_t* text, int length, RECT* rect, UINT format,
+                           int transparency, int blur);
+  // 2: text at the font record's escapement (KcDrawTextRecord); without a record the
+  // alignment flags of `format`.
+  virtual int DrawRotatedText(HDC dc, const wchar_t* text, int length, RECT* rect, UINT format,
+                              int transparency, int blur, const LOGFONTW* font);
+  // 3: DrawTextExW on a copy of the text with expanded tabs of length 1; the height.
+  virtual int DrawTextDirect(HDC dc, const wchar_t* text, int length, RECT* rect, UINT format);
+  // 4: the data renderers write their file here; 0.
+  virtual int Render();
+  // 5: InvalidateRect, its outcome kept as the last error.
+  virtual int InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+  // 6: drops the theme painter and binds again (the display's theme changed).
+  virtual void Reset();
+  // 7: UpdateWindow, its outcome kept as the last error.
+  virtual int UpdateWindow(HWND window);
+
+  // Keeps the instance and output, drops the output file and makes the theme painter
+  // when the instance has a window and visual styles are on.
+  void Bind(GVInstance* instance, void* output);
+  // Appends the decimal separator and `value` as six digits without trailing zeros
+  // (nothing for 0): the fraction of a time value.
+  void FormatFraction(std::wstring* text, int32_t value) const;
+  // Writes to the output file; a short write throws GVSaveAsWriteException.
+  uint32_t WriteBytes(const void* data, uint32_t count);
+  // Writes the text (2 bytes a character); a short write throws.
+  uint32_t WriteText(const wchar_t* text);
+
+  // The callers' short forms of slots 5 and 7.
+  void Invalidate(HWND window, const RECT* area, BOOL erase) { InvalidateRect(window, area, erase); }
+  void Update(HWND window) { UpdateWindow(window); }
 
   GVInstance* Instance() const { return instance_; }
+  GVCtrlDrawService* ThemePainter() const { return themePainter_; }
+  void* Output() const { return output_; }
+  void SetOutputFile(HANDLE file) { outputFile_ = file; }
+  HANDLE OutputFile() const { return outputFile_; }
+  // The last system error of a call made through the engine (0 after a success).
+  DWORD LastError() const { return lastError_; }
+
+ protected:
+  void Record(bool succeeded) { lastError_ = succeeded ? 0 : GetLastError(); }
 
  private:
-  GVInstance* instance_;
+  GVCtrlDrawService* themePainter_ = nullptr;
+  DWORD lastError_ = 0;
+  GVInstance* instance_ = nullptr;
+  void* output_ = nullptr;
+  HANDLE outputFile_ = nullptr;
+};
+
+// The instance's own renderer: the window operations do nothing for a window-less
+// instance, and a nested child invalidates its parent's control window.
+class GVScreenRenderer : public GVRenderingEngine {
+ public:
+  explicit GVScreenRenderer(GVInstance* instance) : GVRenderingEngine(instance, nullptr) {}
+
+  int InvalidateRect(HWND window, const RECT* rect, BOOL erase) override;
+  int UpdateWindow(HWND window) override;
 };

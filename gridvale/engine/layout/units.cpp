@@ -193,6 +193,7 @@ GVClientOrigin gvClientOriginOf(const GVInstance* instance) {
   GVClientOrigin origin{};
   if (!instance) return origin;
   origin.splitOffset = instance->splitOffset;
+  origin.scrollY = instance->verticalPosition;
   // The frame width is a system setting read once: these run for every coordinate.
   static const int32_t splitBar = GetSystemMetrics(SM_CXFRAME) * 5 / 4;
   origin.splitBarWidth = splitBar;

@@ -72,8 +72,9 @@ struct GVClientOrigin {
   int32_t scrollY;        // the distance the rows are scrolled in the view
 };
 
-// The origin of an instance as far as the instance record keeps it (split position
-// and split bar; the scroll and margin terms are 0 until their owners keep them).
+// The origin of an instance as far as the instance record keeps it (split position,
+// split bar and the vertical scroll position; the horizontal scroll and margin terms
+// are 0 until their owners keep them).
 GVClientOrigin gvClientOriginOf(const GVInstance* instance);
 
 // A report x in pixels as a client-window x; with `clamp` limited to -32767..32767.

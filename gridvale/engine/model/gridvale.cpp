@@ -18,6 +18,7 @@
 #include "gobs/grid_columns.h"
 #include "layout/grid_painter.h"
 #include "layout/screen_renderer.h"
+#include "layout/scroll_manager.h"
 #include "model/report_styles_internal.h"
 #include "rowdata/table_data.h"
 #include "xml/settings.h"
@@ -453,8 +454,9 @@ const wchar_t* GVGridvale::DateName(int table, int index) const {
 void GVGridvale::CreateGeneratorObjects() {
   if (!backReference_) backReference_ = new (std::nothrow) GVGridvale*(this);
   if (!paintService_) paintService_ = gvCreatePaintService(this);
+  if (!scrollManager_) scrollManager_ = new (std::nothrow) GVScrollManager(this);
   // The settings records of the web and export generators, and an object over
-  // each; the print and scroll services are made by their subsystems.
+  // each; the print service is made by its subsystem.
   gvCreateGeneratorSettings(instance_);
   GVObject** members[GV_SETTINGS_COUNT] = {};
   members[GV_SETTINGS_HTMLTABLE] = &htmlTable_;

@@ -18,7 +18,10 @@
 #include "model/instance.h"
 #include "model/object.h"
 
+class GVBackground;
+class GVFont;
 class GVGob;
+class GVScrollManager;
 class GVTable;
 class GVGridvaleRenderer;
 class GVGridPainter;
@@ -205,6 +208,37 @@ class GVGridvale : public GVVisualObject {
   // --- the control object's hooks ---
 
   // --- paint entry points, text measuring and service forwarders ---
+  // Paints the report into the context: the paint service's visitor visits every
+  // band and object, with the previous target put back afterwards (passes nest).
+  void PaintReport(GVPaintContext* paint);
+  // Printer over screen resolution while printing, else 1.
+  double PrintScaleX() const;
+  double PrintScaleY() const;
+  // The screen context kept for measuring during one zoomed-preview paint, or null.
+  HDC WindowDC() const { return windowDC_; }
+  void SetWindowDC(HDC dc) { windowDC_ = dc; }
+
+  // The paint service's operations; without a service nothing, or the value named.
+  void FreePaintCache(int keepFonts);
+  // A null rectangle is the display.
+  void PaintBackground(GVBackground* background, GVPaintContext* paint, const RECT* rect);
+  void SelectObjectFont(GVFont* font, GVPaintContext* paint, int force, int release);
+  int MakeLogFont(GVFont* font, LOGFONTW* logFont, HDC dc);  // 0
+  void SetObjectTextColor(uint32_t color, GVPaintContext* paint);
+  void DrawBorder(GVPaintContext* paint, GVGob* gob, RECT* rect, int kind, void* data);
+  void GradientFill(HDC dc, int mode, RECT* rect, void* values, void* colours);
+  int BorderOuterRect(int kind, const RECT* rect, RECT* outer);  // 0
+  void BorderWidths(int kind, int* widths, int* value);
+  void PaintRowFocus(GVPaintContext* paint);
+
+  // The scroll manager's operations; 0 or nothing without one.
+  GVScrollManager* ScrollManager() const { return scrollManager_; }
+  void UpdateScrollBars();
+  int32_t ScrollToRow(int32_t row);
+  // 1316-1319, 1324 and 1326 run the scroll manager's single commands; others 0.
+  int32_t ScrollCommand(int32_t message);
+  // The vertical position in report units (0 in preview without preview pages).
+  int32_t VerticalScrollUnits() const;
 
   // --- the paint service's forwarders ---
   // The service, or null when it could not be made.
@@ -288,7 +322,7 @@ class GVGridvale : public GVVisualObject {
   GVGridvale** backReference_ = nullptr;
   GVPaintService* paintService_ = nullptr;
   GVObject* printService_ = nullptr;
-  GVObject* scrollManager_ = nullptr;
+  GVScrollManager* scrollManager_ = nullptr;
   GVGridvaleRenderer* renderer_ = nullptr;
   KCHASH gobTable_ = nullptr;
   uint32_t groupFlags_ = 0;

@@ -27,6 +27,7 @@ struct GVRichTextSettings;
 struct GVInstance;
 class GVGridvale;
 class GVDataBuffer;
+class GVRenderingEngine;
 class GVScreenRenderer;
 class GVRowSlabs;
 struct GVGridColumnTable;
@@ -229,7 +230,7 @@ struct GVInstance {
   void* objectTimers;
   uint32_t objectTimerWords[2];
   GVInstance* parentInstance;  // for a control nested in another report's window
-  GVScreenRenderer* renderer;  // the renderer drawing now
+  GVRenderingEngine* renderer;  // the renderer drawing now
   GVScreenRenderer* screenRenderer;
   void* accessibleObject;
   void* altView;
@@ -261,6 +262,11 @@ struct GVInstance {
   // --- the control window, its messages, zoom, help and the test hook ---
 
   // --- painting the control: the paint road, the renderers, scrolling ---
+  int32_t verticalPosition;  // pixels of the row area above the view (a row top)
+  int32_t verticalMaximum;   // the largest vertical position
+  int32_t visibleHeight;     // of the detail area, in pixels
+  int32_t verticalLineStep;
+  uint32_t paintFlags;       // GV_PAINT_*
 
   // --- the paint service, its caches, bands and borders ---
   GVFontEntry* fontCache;    // the paint service's GDI object caches (control/paint_service.h)
@@ -304,6 +310,12 @@ enum : uint32_t {
   GV_STYLE_DATA_ONLY = 0x400,
   GV_STYLE_RIGHT_TO_LEFT = 0x800,
   GV_STYLE_CREATE_RECORD = 0x1000,
+};
+
+// Flags of the paint road (GVInstance::paintFlags).
+enum : uint32_t {
+  GV_PAINT_VBAR_SHOWN = 0x1,       // the vertical bar has its 0..10000 range
+  GV_PAINT_UPDATING_BARS = 0x2,    // re-entry guard of the bar update
 };
 
 // Flag word 1.

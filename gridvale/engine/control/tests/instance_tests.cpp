@@ -7,6 +7,7 @@
 #include "control/instance_api.h"
 #include "control/module_init.h"
 #include "control/recovery.h"
+#include "layout/screen_renderer.h"
 #include "model/gridvale.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

@@ -1,0 +1,137 @@
+// The report object's paint entry points, the text measuring every painter uses and
+// the forwarders through which callers reach the paint service and the scroll
+// manager without knowing whether they exist.
+#include "layout/paint_entry.h"
+
+#include <string>
+
+#include "gobs/gob_objects.h"
+#include "layout/page_layout.h"
+#include "layout/scroll_manager.h"
+#include "layout/units.h"
+#include "model/geometry.h"
+#include "model/gridvale.h"
+
+// --- measuring --------------------------------------------------------------------------
+
+int gvSetTextMapMode(HDC dc) { return SetMapMode(dc, MM_TEXT); }
+
+int gvLineHeight(HDC dc) {
+  TEXTMETRICW metrics = {};
+  if (!GetTextMetricsW(dc, &metrics)) return 0;
+  return metrics.tmHeight + metrics.tmExternalLeading;
+}
+
+namespace {
+
+SIZE extentOf(HDC dc, const wchar_t* text, size_t length) {
+  SIZE size = {0, 0};
+  if (length > 0) GetTextExtentPointW(dc, text, static_cast<int>(length), &size);
+  return size;
+}
+
+}  // namespace
+
+void gvMeasureText(HDC dc, const wchar_t* text, SIZE* size, int accelerator) {
+  if (!size) return;
+  *size = {0, 0};
+  if (!text) return;
+  const size_t length = wcslen(text);
+  if (length > 1 && wcschr(text, L'\r')) {
+    LONG widest = 0, tallest = 0, pieces = 0;
+    for (const wchar_t* piece = text;; ++pieces) {
+      const wchar_t* end = wcschr(piece, L'\r');
+      const size_t count = end ? static_cast<size_t>(end - piece) : wcslen(piece);
+      const SIZE extent = extentOf(dc, piece, count);
+      if (extent.cx > widest) widest = extent.cx;
+      if (extent.cy > tallest) tallest = extent.cy;
+      if (!end) break;
+      piece = end + 1;
+    }
+    *size = {widest, tallest * (pieces + 1)};
+    return;
+  }
+  if (length > 1 && accelerator && length < 256 && wcschr(text, L'&')) {
+    std::wstring plain;
+    for (size_t i = 0; i < length; ++i) {
+      if (text[i] != L'&') {
+        plain.push_back(text[i]);
+      } else if (i + 1 < length && text[i + 1] == L'&') {
+        plain.push_back(L'&');
+        ++i;
+      }
+    }
+    *size = extentOf(dc, plain.c_str(), plain.size());
+    return;
+  }
+  *size = extentOf(dc, text, length);
+}
+
+void gvInvalidateObjectAttrs(GVGridvale* report) {
+  if (!report) return;
+  report->FindGobIf(nullptr, [](GVGridvale*, GVGob* gob, void*) -> int {
+    gob->ResetCache();
+    return 0;
+  }, 0);
+}
+
+// --- painting ---------------------------------------------------------------------------
+
+void GVGridvale::PaintReport(GVPaintContext*) {}
+
+double GVGridvale::PrintScaleX() const {
+  const GVInstance* in = instance_;
+  if (!in || !(in->stateFlags & GV_STATE_PRINTING) || in->screenResolutionX <= 0) return 1.0;
+  return static_cast<double>(in->resolutionX) / in->screenResolutionX;
+}
+
+double GVGridvale::PrintScaleY() const {
+  const GVInstance* in = instance_;
+  if (!in || !(in->stateFlags & GV_STATE_PRINTING) || in->screenResolutionY <= 0) return 1.0;
+  return static_cast<double>(in->resolutionY) / in->screenResolutionY;
+}
+
+// --- the paint service's forwarders -------------------------------------------------------
+
+void GVGridvale::FreePaintCache(int) {}
+void GVGridvale::PaintBackground(GVBackground*, GVPaintContext*, const RECT*) {}
+void GVGridvale::SelectObjectFont(GVFont*, GVPaintContext*, int, int) {}
+int GVGridvale::MakeLogFont(GVFont*, LOGFONTW*, HDC) { return 0; }
+void GVGridvale::SetObjectTextColor(uint32_t, GVPaintContext*) {}
+void GVGridvale::DrawBorder(GVPaintContext*, GVGob*, RECT*, int, void*) {}
+void GVGridvale::GradientFill(HDC, int, RECT*, void*, void*) {}
+int GVGridvale::BorderOuterRect(int, const RECT*, RECT*) { return 0; }
+void GVGridvale::BorderWidths(int, int*, int*) {}
+void GVGridvale::PaintRowFocus(GVPaintContext*) {}
+
+// --- the scroll manager's forwarders ------------------------------------------------------
+
+void GVGridvale::UpdateScrollBars() {
+  if (scrollManager_) scrollManager_->UpdateScrollBars();
+}
+
+int32_t GVGridvale::ScrollToRow(int32_t row) { return scrollManager_ ? scrollManager_->ScrollToRow(row) : 0; }
+
+int32_t GVGridvale::ScrollCommand(int32_t message) {
+  GVScrollManager* manager = scrollManager_;
+  if (!manager) return 0;
+  switch (message) {
+    case 1316: return manager->ScrollNextRow();
+    case 1317: return manager->ScrollPriorRow();
+    case 1318: return manager->ScrollNextPage();
+    case 1319: return manager->ScrollPriorPage();
+    case 1324: return manager->ScrollToFirstRow();
+    case 1326: return manager->ScrollToLastRow();
+    default: return 0;
+  }
+}
+
+int32_t GVGridvale::VerticalScrollUnits() const {
+  const GVInstance* in = instance_;
+  if (!in) return 0;
+  if (in->stateFlags & GV_STATE_PRINT_PREVIEW) {
+    const GVLayoutState* state = gvLayoutStateIfAny(in);
+    if (!state || !state->pages) return 0;
+  }
+  return gvPixelsToUnitsY(in, in->verticalPosition);
+}

@@ -1,0 +1,21 @@
+// The companions of the report object's paint entry points (GVGridvale::PaintReport
+// and its forwarders, model/gridvale.h): the text measuring every painter uses and
+// the device-context helpers of a paint.
+#pragma once
+
+#include <windows.h>
+
+class GVGridvale;
+
+// Sets MM_TEXT on the context; the previous mapping mode.
+int gvSetTextMapMode(HDC dc);
+// The line height of the selected font: tmHeight + tmExternalLeading.
+int gvLineHeight(HDC dc);
+// The extent of `text` (null: 0 x 0) in the selected font. A text of several lines
+// split at carriage returns is as wide as its widest line and as high as its tallest
+// line times the number of lines. With `accelerator` set, a text of 2 to 255
+// characters is measured without its accelerator marks ("&&" counts as one "&",
+// any other "&" is dropped).
+void gvMeasureText(HDC dc, const wchar_t* text, SIZE* size, int accelerator);
+// Resets the cached attribute values of every gob of every band.
+void gvInvalidateObjectAttrs(GVGridvale* report);

@@ -1,0 +1,140 @@
+// The rendering engine's base bodies: text through kxcommon's painters, turned or
+// transparent text through an off-screen surface, and the window calls that keep
+// their outcome.
+#include <string>
+#include <vector>
+
+#include "kxcommon/kc_draw.h"
+#include "layout/rotated_text.h"
+#include "layout/screen_renderer.h"
+#include "model/instance.h"
+
+namespace {
+
+// The text's characters (`length` -1: up to its NUL) as a NUL-terminated copy.
+std::vector<wchar_t> copyOf(const wchar_t* text, int length) {
+  const size_t count = length < 0 ? wcslen(text) : static_cast<size_t>(length);
+  std::vector<wchar_t> copy(text, text + count);
+  copy.push_back(L'\0');
+  return copy;
+}
+
+}  // namespace
+
+GVRenderingEngine::GVRenderingEngine(GVInstance* instance, void* output) { Bind(instance, output); }
+
+GVRenderingEngine::~GVRenderingEngine() = default;
+
+void GVRenderingEngine::Bind(GVInstance* instance, void* output) {
+  instance_ = instance;
+  output_ = output;
+  outputFile_ = nullptr;
+  // The themed painter comes with the theme service; without it every painter draws
+  // its classic frames.
+  themePainter_ = nullptr;
+}
+
+void GVRenderingEngine::Reset() { Bind(instance_, output_); }
+
+int GVRenderingEngine::DrawFormattedText(HDC dc, const wchar_t* text, int length, RECT* rect,
+                                         UINT format, int transparency, int, HRGN clip,
+                                         int32_t word, double layoutWidth,
+                                         double heightCorrection) {
+  if (!dc || !text || !rect) return 0;
+  const int printRendering = 0;
+  if (transparency < 1 || (format & DT_CALCRECT))
+    return KcDrawTextEx(dc, text, length, rect, format, clip, word, layoutWidth, heightCorrection,
+                        printRendering);
+  GVRotatedText surface;
+  if (!surface.Begin(dc, *rect, 0, transparency)) return 0;
+  const int height = KcDrawTextEx(surface.OffscreenDC(), text, length, rect, format, nullptr, word,
+                                  layoutWidth, heightCorrection, printRendering);
+  surface.Blit();
+  surface.End();
+  return height;
+}
+
+int GVRenderingEngine::DrawCellText(HDC dc, const wchar_t* text, int length, RECT* rect,
+                                    UINT format, int transparency, int) {
+  if (transparency < 1 || (format & DT_CALCRECT)) return DrawTextDirect(dc, text, length, rect, format);
+  if (!dc || !text || !rect) return 0;
+  GVRotatedText surface;
+  if (!surface.Begin(dc, *rect, 0, transparency)) return 0;
+  const int height = DrawTextDirect(surface.OffscreenDC(), text, length, rect, format);
+  surface.Blit();
+  surface.End();
+  return height;
+}
+
+int GVRenderingEngine::DrawRotatedText(HDC dc, const wchar_t* text, int, RECT* rect, UINT format,
+                                       int transparency, int, const LOGFONTW* font) {
+  const UINT alignment = KcAlignmentOfFormat(format);
+  if (!font) return static_cast<int>(alignment);
+  if (!dc || !text || !rect) return 0;
+  LOGFONTW record = *font;
+  if (transparency < 1) return KcDrawTextRecord(dc, text, rect, &record, alignment);
+  // Drawn upright into the surface and laid onto the target turned about the
+  // alignment's pivot; other alignments are drawn unturned.
+  const int angle = -((record.lfEscapement / 10) % 360);
+  POINT pivot = {rect->left, rect->top};
+  const bool turned = angle != 0 && KcAlignmentPivot(rect, alignment, &pivot);
+  LOGFONTW upright = record;
+  upright.lfEscapement = upright.lfOrientation = 0;
+  GVRotatedText surface;
+  if (!surface.Begin(dc, *rect, static_cast<int16_t>(turned ? angle : 0), transparency)) return 0;
+  surface.SetPivot(pivot);
+  const int height = KcDrawTextRecord(surface.OffscreenDC(), text, rect, &upright, alignment);
+  surface.Blit();
+  surface.End();
+  return height;
+}
+
+int GVRenderingEngine::DrawTextDirect(HDC dc, const wchar_t* text, int length, RECT* rect,
+                                      UINT format) {
+  if (!dc || !text || !rect) return 0;
+  // DrawTextExW may write into the text it is given (DT_MODIFYSTRING).
+  std::vector<wchar_t> copy = copyOf(text, length);
+  DRAWTEXTPARAMS params = {sizeof(params), 1, 0, 0, 0};
+  const int height = DrawTextExW(dc, copy.data(), static_cast<int>(copy.size() - 1), rect,
+                                 format | DT_EXPANDTABS | DT_TABSTOP, &params);
+  Record(height > 0);
+  return height;
+}
+
+int GVRenderingEngine::Render() { return 0; }
+
+int GVRenderingEngine::InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
+  const BOOL done = ::InvalidateRect(window, rect, erase);
+  Record(done != FALSE);
+  return done ? 1 : 0;
+}
+
+int GVRenderingEngine::UpdateWindow(HWND window) {
+  const BOOL done = ::UpdateWindow(window);
+  Record(done != FALSE);
+  return done ? 1 : 0;
+}
+
+void GVRenderingEngine::FormatFraction(std::wstring* text, int32_t value) const {
+  if (!text || value == 0) return;
+  wchar_t digits[16];
+  swprintf(digits, 16, L"%06ld", static_cast<long>(value < 0 ? -value : value));
+  std::wstring fraction = digits;
+  while (!fraction.empty() && fraction.back() == L'0') fraction.pop_back();
+  const wchar_t separator = instance_ && instance_->decimalChar ? instance_->decimalChar : L'.';
+  text->push_back(separator);
+  text->append(fraction);
+}
+
+uint32_t GVRenderingEngine::WriteBytes(const void* data, uint32_t count) {
+  if (count == 0) return 0;
+  DWORD written = 0;
+  if (!outputFile_ || !WriteFile(outputFile_, data, count, &written, nullptr) || written < count)
+    throw GVSaveAsWriteException{written};
+  return written;
+}
+
+uint32_t GVRenderingEngine::WriteText(const wchar_t* text) {
+  if (!text || !text[0]) return 0;
+  return WriteBytes(text, static_cast<uint32_t>(wcslen(text) * sizeof(wchar_t)));
+}
