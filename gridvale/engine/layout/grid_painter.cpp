@@ -391,47 +391,46 @@ int32_t GVGridvale::GridScrollStep(int code, int rightPane, int32_t step) {
   GVGridColumnTable* table = instance_ ? instance_->gridColumns : nullptr;
   if (!painter || !table || table->count <= 0) return 0;
   const GVClientOrigin origin = gvClientOriginOf(instance_);
-  const int32_t position = rightPane ? origin.rightScrollX : origin.leftScrollX;
-  const int32_t pane = displayWidthOf(instance_);
+  const int32_t p = rightPane ? origin.rightScrollX : origin.leftScrollX;
+  const int32_t w = displayWidthOf(instance_);
+  const int32_t u = std::max<int32_t>(10, w / 8);  // the horizontal line step of the display
   const int last = table->LastIndex();
+  // Each column compared from 2 pixels left of it to its right edge.
   auto left = [&](int i) { return painter->ColumnX(table->ColumnGob(i)) - 2; };
-  auto width = [&](int i) { return painter->ColumnWidth(table->ColumnGob(i)); };
-  auto to = [&](int i) { return i == 0 ? -position : left(i) - position; };
+  auto right = [&](int i) { return painter->ColumnX(table->ColumnGob(i)) + painter->ColumnWidth(table->ColumnGob(i)); };
+  auto shown = [&](int i) { return painter->ColumnWidth(table->ColumnGob(i)) > 0; };
+  auto to = [&](int i) { return i == 0 ? -p : left(i) - p; };
   switch (code) {
-    case 0:  // line left
+    case 0:  // a line left
       for (int i = last; i >= 0; --i)
-        if (width(i) > 0 && left(i) < position) return to(i);
+        if (shown(i) && left(i) < p) return left(i) < p - 2 * u ? step : to(i);
       return step;
-    case 1:  // line right
-      for (int i = position == 0 ? 1 : 0; i <= last; ++i)
-        if (width(i) > 0 && left(i) > position) return to(i);
-      {
-        const int32_t end = left(last) + width(last) + 2 - position;
-        if (end <= pane) return 0;
-        return end - pane <= step ? end - pane : step;
-      }
-    case 2:  // page left
+    case 1:  // a line right
+      for (int i = p == 0 ? 1 : 0; i <= last; ++i)
+        if (shown(i) && left(i) > p) return left(i) <= p + 2 * u ? to(i) : step;
+      if (right(last) <= p + w) return 0;
+      return right(last) - p - w <= step ? right(last) - p - w : step;
+    case 2:  // a page left
       for (int i = 0; i <= last; ++i)
-        if (width(i) > 0 && left(i) + width(i) + 2 > position - pane) {
-          const int next = i + 1 <= last ? i + 1 : i;
-          return left(next) < position ? to(next) : step;
-        }
+        if (shown(i) && right(i) > p - w) return i < last && left(i + 1) < p ? to(i + 1) : step;
       return step;
-    case 3: {  // page right
+    case 3: {  // a page right
       int found = -1;
       for (int i = 0; i <= last; ++i)
-        if (width(i) > 0 && left(i) < position + pane) found = i;
+        if (shown(i) && left(i) < p + w) found = i;
       if (found < 0) return step;
-      if (found == last && left(last) + width(last) + 2 - position <= pane) return 0;
-      if (left(found) > position) return to(found);
-      return found < last ? to(found + 1) : left(last) + width(last) + 2 - position - pane;
+      if (found == last && right(last) <= p + w) return 0;
+      if (left(found) > p) return to(found);
+      return found < last ? to(found + 1) : right(found) - p - w;
     }
-    case 6:  // leftmost
+    case 6:  // the leftmost column
       for (int i = 0; i <= last; ++i)
-        if (width(i) > 0) return to(i);
+        if (shown(i)) return to(i);
       return 0;
-    case 7:  // rightmost
-      return left(last) + width(last) + 2 - position - pane;
+    case 7:  // the rightmost column's right edge at the pane's right edge
+      for (int i = last; i >= 0; --i)
+        if (shown(i)) return right(i) - p - w;
+      return 0;
     default:
       return 0;
   }

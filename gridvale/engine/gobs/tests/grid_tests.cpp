@@ -202,6 +202,25 @@ TEST(GridColumns, DropIndexFollowsTheColumnMiddles) {
   EXPECT_EQ(painter->DropMarkX(0), 0);
 }
 
+TEST(GridColumns, HorizontalStepsSnapToColumnEdges) {
+  Grid grid(GridSource());
+  ASSERT_NE(grid.instance, nullptr) << grid.error;
+  GVGridvale* report = grid.instance->report;
+  // A wide pane: the next column (c at 84) is within two line steps, so a line
+  // right goes to 2 pixels before it.
+  report->SetDisplaySize(800, 200);
+  EXPECT_EQ(report->GridScrollStep(1, 0, 50), 82);
+  EXPECT_EQ(report->GridScrollStep(6, 0, 50), 0);
+  EXPECT_EQ(report->GridScrollStep(3, 0, 50), 0);  // everything fits
+  // A narrow pane: the proposed step stands; the rightmost puts a's right edge (186)
+  // at the pane's right edge.
+  report->SetDisplaySize(100, 200);
+  EXPECT_EQ(report->GridScrollStep(1, 0, 50), 50);
+  EXPECT_EQ(report->GridScrollStep(7, 0, 50), 86);
+  EXPECT_EQ(report->GridScrollStep(3, 0, 50), 82);
+  EXPECT_EQ(report->GridScrollStep(9, 0, 50), 0);
+}
+
 TEST(GridColumns, GridLinesShowByKindAndSurface) {
   Grid grid(GridSource());
   ASSERT_NE(grid.instance, nullptr) << grid.error;
