@@ -18,6 +18,7 @@
 #include "model/gridvale.h"
 #include "model/instance.h"
 #include "model/syntax_context.h"
+#include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 
 namespace {

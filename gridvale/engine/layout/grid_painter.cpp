@@ -130,6 +130,12 @@ class GridLinePass {
     Frame();
     HeaderSeparators();
     RestoreDC(dc_, savedAgain);
+    // The lines would cover the current row's focus mark: it is drawn over them.
+    const GVTableData* data = instance_->rowData;
+    if (!paged_ && !(instance_->modeFlags & (static_cast<uint32_t>(GV_LAYOUT_MODE_NATIVE_DOCUMENT) | GV_MODE_NESTED_CHILD)) && data &&
+        data->currentRow >= 0 &&
+        data->currentRow >= data->firstShownRow && data->currentRow <= data->lastShownRow)
+      report_->PaintRowFocus(paint_);
   }
 
  private:
