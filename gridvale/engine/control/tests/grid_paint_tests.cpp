@@ -8,6 +8,7 @@
 #include <string>
 
 #include "control/instance_api.h"
+#include "control/tests/paint_fixture.h"
 #include "kxsupport/utf8.h"
 #include "layout/layout_visitor.h"
 #include "model/geometry.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-const COLORREF kMagenta = RGB(255, 0, 255);
+const COLORREF kMagenta = painttest::kFill;
 
 // Three columns written out of order; packed they stand at 2 (80 wide), 84 (40)
 // and 126 (60), so their lines stand at 82, 124 and 186.
@@ -35,53 +36,20 @@ std::wstring GridSource(const std::wstring& report = L"") {
          L"column(band=detail id=3 x=\"170\" y=\"2\" height=\"20\" width=\"40\" name=c)\r\n";
 }
 
-class Dib {
- public:
-  Dib(int width, int height) : width_(width), height_(height) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
-    old_ = SelectObject(dc_, bitmap_);
-    for (int i = 0; i < width * height; ++i) bits_[i] = 0xFF00FF;
-  }
-  ~Dib() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  Dib(const Dib&) = delete;
-  Dib& operator=(const Dib&) = delete;
-  HDC dc() const { return dc_; }
-  COLORREF At(int x, int y) const {
-    const uint32_t v = bits_[y * width_ + x];
-    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-  }
-  // The columns of row y that are not magenta, as "x0-x1" runs joined by blanks.
-  std::string RunsAt(int y) const {
-    std::string out;
-    for (int x = 0; x < width_; ++x) {
-      if (At(x, y) == kMagenta) continue;
-      int end = x;
-      while (end + 1 < width_ && At(end + 1, y) != kMagenta) ++end;
-      out += (out.empty() ? "" : " ") + std::to_string(x) + "-" + std::to_string(end);
-      x = end;
-    }
-    return out;
-  }
-  int height() const { return height_; }
+using painttest::Dib;
 
- private:
-  int width_, height_;
-  HDC dc_;
-  HBITMAP bitmap_;
-  HGDIOBJ old_;
-  uint32_t* bits_ = nullptr;
-};
+// The columns of row y that are not magenta, as "x0-x1" runs joined by blanks.
+std::string RunsAt(const Dib& dib, int y) {
+  std::string out;
+  for (int x = 0; x < dib.width(); ++x) {
+    if (dib.Pixel(x, y) == kMagenta) continue;
+    int end = x;
+    while (end + 1 < dib.width() && dib.Pixel(end + 1, y) != kMagenta) ++end;
+    out += (out.empty() ? "" : " ") + std::to_string(x) + "-" + std::to_string(end);
+    x = end;
+  }
+  return out;
+}
 
 class GridReport {
  public:
@@ -123,14 +91,14 @@ TEST(GridPaint, LinesStandAtThePackedColumnEdges) {
   report.Paint(dib);
   // The header area is 21 pixels high (20 and its line); rows are 24 high.
   const COLORREF grid = GetSysColor(COLOR_BTNFACE);
-  EXPECT_EQ(dib.RunsAt(10), "82-82 124-124 186-186");  // inside the header
-  EXPECT_EQ(dib.RunsAt(30), "82-82 124-124 186-186");  // inside row 1
-  EXPECT_EQ(dib.RunsAt(20), "0-186");                  // under the header area
-  EXPECT_EQ(dib.RunsAt(44), "0-186");                  // under row 1
-  EXPECT_EQ(dib.RunsAt(68), "0-186");                  // under row 2
-  EXPECT_EQ(dib.RunsAt(80), "");                       // below the rows
-  EXPECT_EQ(dib.At(82, 30), grid);
-  EXPECT_EQ(dib.At(100, 44), grid);
+  EXPECT_EQ(RunsAt(dib, 10), "82-82 124-124 186-186");  // inside the header
+  EXPECT_EQ(RunsAt(dib, 30), "82-82 124-124 186-186");  // inside row 1
+  EXPECT_EQ(RunsAt(dib, 20), "0-186");                  // under the header area
+  EXPECT_EQ(RunsAt(dib, 44), "0-186");                  // under row 1
+  EXPECT_EQ(RunsAt(dib, 68), "0-186");                  // under row 2
+  EXPECT_EQ(RunsAt(dib, 80), "");                       // below the rows
+  EXPECT_EQ(dib.Pixel(82, 30), grid);
+  EXPECT_EQ(dib.Pixel(100, 44), grid);
 }
 
 TEST(GridPaint, LinesTakeTheGridColourAndKind) {
@@ -139,8 +107,8 @@ TEST(GridPaint, LinesTakeTheGridColourAndKind) {
     ASSERT_NE(report.instance, nullptr);
     Dib dib(300, 120);
     report.Paint(dib);
-    EXPECT_EQ(dib.At(82, 30), RGB(255, 0, 0));
-    EXPECT_EQ(dib.At(100, 44), RGB(255, 0, 0));
+    EXPECT_EQ(dib.Pixel(82, 30), RGB(255, 0, 0));
+    EXPECT_EQ(dib.Pixel(100, 44), RGB(255, 0, 0));
   }
   {
     // On a button-face detail band the system grid colour turns to the shadow.
@@ -149,7 +117,7 @@ TEST(GridPaint, LinesTakeTheGridColourAndKind) {
     report.Modify(L"gridvale.detail.color=\"67108864\"");
     Dib dib(300, 120);
     report.Paint(dib);
-    EXPECT_EQ(dib.At(82, 30), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(dib.Pixel(82, 30), GetSysColor(COLOR_BTNSHADOW));
   }
   for (const wchar_t* kind : {L"gridvale.grid.lines=1", L"gridvale.grid.lines=3"}) {
     GridReport report(GridSource());
@@ -157,7 +125,7 @@ TEST(GridPaint, LinesTakeTheGridColourAndKind) {
     report.Modify(kind);
     Dib dib(300, 120);
     report.Paint(dib);
-    EXPECT_EQ(dib.RunsAt(30) + dib.RunsAt(44), "") << kxsupport::Narrow(kind);
+    EXPECT_EQ(RunsAt(dib, 30) + RunsAt(dib, 44), "") << kxsupport::Narrow(kind);
   }
 }
 
@@ -169,7 +137,7 @@ TEST(GridPaint, HiddenByWidthZeroDrawsNoColumnLine) {
   Dib dib(300, 120);
   report.Paint(dib);
   // c collapses: a moves up to 84 and ends at 144; no line of its own for c.
-  EXPECT_EQ(dib.RunsAt(30), "82-82 144-144");
+  EXPECT_EQ(RunsAt(dib, 30), "82-82 144-144");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "control/instance_api.h"
+#include "control/tests/paint_fixture.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"
@@ -47,44 +48,9 @@ TEST(Colours, ResolveColorWords) {
   EXPECT_EQ(gvIsTransparentColor(0x00FF00FFu), 0);
 }
 
-// A top-down 32-bit DIB section filled with magenta, selected into a memory DC.
-class Dib {
- public:
-  Dib(int width, int height) : width_(width) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
-    old_ = SelectObject(dc_, bitmap_);
-    for (int i = 0; i < width * height; ++i) bits_[i] = 0xFF00FF;
-  }
-  ~Dib() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  Dib(const Dib&) = delete;
-  Dib& operator=(const Dib&) = delete;
-  HDC dc() const { return dc_; }
-  // The pixel as a COLORREF.
-  COLORREF At(int x, int y) const {
-    const uint32_t v = bits_[y * width_ + x];
-    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-  }
+using painttest::Dib;
 
- private:
-  int width_;
-  HDC dc_;
-  HBITMAP bitmap_;
-  HGDIOBJ old_;
-  uint32_t* bits_ = nullptr;
-};
-
-const COLORREF kMagenta = RGB(255, 0, 255);
+const COLORREF kMagenta = painttest::kFill;
 
 TEST(Colours, GridLineIsOnePixelInItsColourAndLeavesTheDCAsItWas) {
   Dib dib(20, 20);
@@ -92,14 +58,14 @@ TEST(Colours, GridLineIsOnePixelInItsColourAndLeavesTheDCAsItWas) {
   const int before = static_cast<int>(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS));
   gvDrawGridLine(nullptr, dib.dc(), 2, 5, 12, 5, RGB(10, 20, 30), 0);
   gvDrawGridLine(nullptr, dib.dc(), 15, 1, 15, 9, RGB(40, 50, 60), 0);
-  EXPECT_EQ(dib.At(2, 5), RGB(10, 20, 30));
-  EXPECT_EQ(dib.At(11, 5), RGB(10, 20, 30));
-  EXPECT_EQ(dib.At(12, 5), kMagenta);  // the end point is not drawn
-  EXPECT_EQ(dib.At(2, 4), kMagenta);
-  EXPECT_EQ(dib.At(2, 6), kMagenta);
-  EXPECT_EQ(dib.At(15, 1), RGB(40, 50, 60));
-  EXPECT_EQ(dib.At(15, 8), RGB(40, 50, 60));
-  EXPECT_EQ(dib.At(14, 4), kMagenta);
+  EXPECT_EQ(dib.Pixel(2, 5), RGB(10, 20, 30));
+  EXPECT_EQ(dib.Pixel(11, 5), RGB(10, 20, 30));
+  EXPECT_EQ(dib.Pixel(12, 5), kMagenta);  // the end point is not drawn
+  EXPECT_EQ(dib.Pixel(2, 4), kMagenta);
+  EXPECT_EQ(dib.Pixel(2, 6), kMagenta);
+  EXPECT_EQ(dib.Pixel(15, 1), RGB(40, 50, 60));
+  EXPECT_EQ(dib.Pixel(15, 8), RGB(40, 50, 60));
+  EXPECT_EQ(dib.Pixel(14, 4), kMagenta);
   EXPECT_EQ(GetCurrentObject(dib.dc(), OBJ_PEN), pen);
   EXPECT_EQ(static_cast<int>(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)), before);
 }
@@ -134,7 +100,7 @@ TEST(Colours, FocusRectangleOnScreenOnly) {
     const RECT rect = {2, 2, 12, 12};
     gvDrawFocusRect(report.instance, dib.dc(), &rect);
     int drawn = 0;
-    for (int x = 2; x < 12; ++x) drawn += dib.At(x, 2) != kMagenta;
+    for (int x = 2; x < 12; ++x) drawn += dib.Pixel(x, 2) != kMagenta;
     EXPECT_EQ(drawn > 0, state == 0) << state;
   }
   report.instance->stateFlags = 0;
