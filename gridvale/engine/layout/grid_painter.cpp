@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
 #include <vector>
 
+#include "control/control_object.h"
 #include "control/notify.h"
 #include "expr/sparse.h"
 #include "gobs/attr_eval.h"
@@ -444,14 +446,34 @@ int32_t GVGridvale::GridScrollStep(int code, int rightPane, int32_t step) {
 
 // --- a column drag -------------------------------------------------------------------------------
 
+namespace {
+
+// A click on a column header selects every row of its column through the control.
+void selectHeaderColumn(GVInstance* instance, GVGob* column) {
+  auto* control = static_cast<GVGridvaleCtrl*>(instance->control);
+  const wchar_t* name = column ? column->Name() : nullptr;
+  if (!control || !name) return;
+  const std::wstring text = L"1/" + std::to_wstring(rowCountOf(instance)) + L"/" + name;
+  control->SelectCells(text.c_str());
+  if (instance->window) UpdateWindow(instance->window);
+}
+
+}  // namespace
+
 void GVGridvale::UpdateCellSelection(int x, int endOfDrag) {
   GVGridPainter* painter = GridPainter();
   GVGridColumnTable* table = instance_ ? instance_->gridColumns : nullptr;
   if (!painter || !table || x < 0) return;
-  // A click on a header selects its column's cells, which the control's cell
-  // selection keeps; without it there is nothing to select.
-  if (table->HasNoResize() && !table->drag) return;
+  if (table->HasNoResize() && table->drag) {
+    try {
+      selectHeaderColumn(instance_, table->CurrentColumnGob());
+    } catch (const std::bad_alloc&) {
+    }
+    return;
+  }
+  // A resize draws its line at x, a move its mark at the drop index of x.
   const bool move = table->HasNoResize();
+  if (move && table->HasNoCurrent()) return;
   const int index = move ? painter->DropIndexAt(x, 0) : -1;
   if (move && !endOfDrag && index == gridDropIndex_) return;
   // The feedback line goes where the window shows it; the drag's place is kept
