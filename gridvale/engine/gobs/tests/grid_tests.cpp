@@ -7,7 +7,9 @@
 #include <string>
 
 #include "control/instance_api.h"
+#include "expr/expr_node.h"
 #include "gobs/gob_objects.h"
+#include "gobs/gob_record.h"
 #include "gobs/grid_columns.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/utf8.h"
@@ -143,6 +145,26 @@ TEST(GridColumns, MovesCarryHeadersAndRenumberTheTabOrder) {
   EXPECT_EQ(Places(grid, {L"c_t", L"a_t", L"b_t"}), "2/40 44/60 106/80");
   EXPECT_EQ(grid.Describe(L"c.tabsequence") + grid.Describe(L"a.tabsequence") + grid.Describe(L"b.tabsequence"),
             "102030");
+}
+
+TEST(GridColumns, AWidthWithAnExpressionKeepsAllOfItWhenLaidOut) {
+  // A default, a tab, then an expression far longer than any fixed buffer.
+  std::wstring expression = L"60";
+  for (int i = 0; i < 700; ++i) expression += L" + 0";
+  std::wstring source = GridSource();
+  source.replace(source.find(L"width=\"80\""), 10, L"width=\"80~t" + expression + L"\"");
+  Grid grid(source);
+  ASSERT_NE(grid.instance, nullptr) << grid.error;
+  auto* width = reinterpret_cast<const GVExprValue*>(
+      reinterpret_cast<GVColumnGobRecord*>(grid.Gob(L"b")->Record())->width);
+  ASSERT_NE(width, nullptr);
+  const std::wstring text = width->text ? width->text : L"";
+  const size_t tab = text.find(L'\t');
+  ASSERT_NE(tab, std::wstring::npos);
+  EXPECT_EQ(text.size() - tab - 1, expression.size());
+  EXPECT_TRUE(text.compare(tab + 1, std::wstring::npos, expression) == 0);
+  // The expression gives the width: b is 60 wide, c follows it.
+  EXPECT_EQ(grid.Describe(L"c.x"), "64");
 }
 
 TEST(GridColumns, HiddenColumnsSortLastAndDoNotCount) {
