@@ -536,18 +536,33 @@ void GVGridvale::EndGridColumnDrag() {
       change = -painter->ColumnWidth(gob);
     }
   }
-  if (change < 0 && painter->ColumnWidth(gob) <= 0) return;
+  const int32_t width = painter->ColumnWidth(gob);
+  if (change < 0 && width <= 0) return;
+  if (width + change < 0) change = -width;  // a column narrows to nothing, not below
   instance_->stateFlags |= GV_STATE_COLUMNS_CHANGED;
-  for (GVGob* attached = table->FirstGob(column); attached; attached = table->NextGob(column)) {
-    GVGobRecord* record = attached->Record();
-    if (!record || record->kind == GV_GOB_CROSSTAB) continue;
+  auto widen = [&](GVGob* target) {
+    GVGobRecord* record = target->Record();
+    if (!record || record->kind == GV_GOB_CROSSTAB) return;
     GVGridSlots slots = gvGridSlotsOf(record);
     GVExprNode** slot = slots.line ? slots.x2 : slots.width;
-    if (!slot || !*slot) continue;
-    int32_t width = gvAttrLong(instance_, *slot) + change;
-    if (width < 0) width = 0;
-    gvGridWriteX(instance_, slot, width, 0);
-  }
+    if (!slot || !*slot) return;
+    // The dragged width replaces a width the column computed: its expression goes.
+    auto* value = reinterpret_cast<GVExprValue*>(*slot);
+    if (target == gob && value->tree) {
+      value->tree = nullptr;
+      value->evaluate = 0;
+    }
+    const int32_t now = gvAttrLong(instance_, *slot) + change;
+    gvGridWriteX(instance_, slot, now < 0 ? 0 : now, 0);
+  };
+  for (GVGob* attached = table->FirstGob(column); attached; attached = table->NextGob(column)) widen(attached);
+  // Header texts of other columns that reach over this one widen with it too.
+  for (GVHeaderBand* band = FirstHeaderBand(); band; band = band->next)
+    for (GVGob* text = band->FirstGob(); text; text = text->next) {
+      if (!text->Record() || text->Record()->kind != GV_GOB_TEXT || table->IndexOfAttachedGob(text) == column) continue;
+      const int32_t x = painter->ColumnX(text);
+      if (x < right && x + painter->ColumnWidth(text) > left) widen(text);
+    }
   painter->ShiftColumns(change, column + 1, table->total);
   instance_->reportWidth += gvPixelsToUnitsX(instance_, change);
   SetDisplaySize(displayWidthOf(instance_), displayHeightOf(instance_));
