@@ -349,7 +349,13 @@ GVGob* GVGridvale::GridObjectAtPoint(int32_t row, int x, int y) {
     if (x < left + inset || x > left + width - inset) continue;
     GVGobRecord* record = gob->Record();
     if (!record) return nullptr;
-    if (gvGobTabSequence(record) != GV_TAB_SEQUENCE_NONE || record->kind == GV_GOB_COMPUTE) return gob;
+    // Cells are hit while the current item takes part in the tab order; without a
+    // current item only computed fields are.
+    GVGobRecord* current = data && data->columnGobIndex && data->currentColumnGob >= 0 &&
+                                   data->currentColumnGob < data->columnGobCount
+                               ? data->columnGobIndex[data->currentColumnGob]
+                               : nullptr;
+    if (current ? gvGobTabSequence(current) != GV_TAB_SEQUENCE_NONE : record->kind == GV_GOB_COMPUTE) return gob;
     return nullptr;
   }
   return nullptr;

@@ -15,6 +15,7 @@
 #include "model/gridvale.h"
 #include "model/instance.h"
 #include "model/modify.h"
+#include "gobs/gob_objects.h"
 #include "model/syntax_context.h"
 #include "kxcommon/kc_pool.h"
 #include "rowdata/table_data.h"
@@ -127,6 +128,24 @@ TEST(GridPaint, LinesTakeTheGridColourAndKind) {
     report.Paint(dib);
     EXPECT_EQ(RunsAt(dib, 30) + RunsAt(dib, 44), "") << kxsupport::Narrow(kind);
   }
+}
+
+TEST(GridPaint, CellsAreHitAtThePackedColumns) {
+  std::wstring source = GridSource();
+  for (const std::wstring name : {L"name=a)", L"name=b)", L"name=c)"})
+    source.replace(source.find(name), name.size(), name.substr(0, 6) + L" tabsequence=10)");
+  GridReport report(source);
+  ASSERT_NE(report.instance, nullptr);
+  GVGridvale* grid = report.instance->report;
+  // Without a current item no column cell is hit; with one in the tab order, the
+  // packed columns are: b at 2-82, c at 84-124; the gap and the header hit nothing.
+  EXPECT_EQ(grid->GridObjectAtPoint(0, 50, 30), nullptr);
+  report.instance->rowData->currentColumnGob = 0;
+  EXPECT_EQ(grid->GridObjectAtPoint(0, 50, 30), grid->FindGob(grid->FindObjectByName(L"b")));
+  EXPECT_EQ(grid->GridObjectAtPoint(1, 100, 50), grid->FindGob(grid->FindObjectByName(L"c")));
+  EXPECT_EQ(grid->GridObjectAtPoint(0, 83, 30), nullptr);
+  EXPECT_EQ(grid->GridObjectAtPoint(0, 50, 10), nullptr);
+  EXPECT_EQ(grid->GridObjectAtPoint(2, 50, 30), nullptr);
 }
 
 TEST(GridPaint, HiddenByWidthZeroDrawsNoColumnLine) {
