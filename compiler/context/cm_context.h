@@ -96,7 +96,7 @@ struct cm_context {
   int32_t block_kind;                 // kind of the block being compiled (CM_BLOCK_*)
   void* build_options;                // third argument of cm_init_script_compiler
   void* current_code_block;           // expression machinery
-  void* code_block_stack;
+  struct cm_expr_state* expr_state;   // the rest of the expression, name and array state
   int32_t code_block_count;
   int32_t dashes_in_identifiers;      // bit 0 of the creation option bits
   void* lvalue_stack;

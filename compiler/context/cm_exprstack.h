@@ -74,6 +74,17 @@ int cm_pop_expr_context(cm_context* context);
 void cm_restore_expr_flags(cm_context* context);
 int cm_expr_context_depth(const cm_context* context);
 
+// The lvalue stack of the assignment actions (items of eight words; 1, or 0 after a
+// message) and the pairs of name texts of the innermost expression context (texts in
+// the temporary sub-pool, freed with the context). Pops of an empty stack give null
+// after 637.
+struct cm_lvalue_item;
+int cm_push_lvalue(cm_context* context, const cm_lvalue_item* item);
+cm_lvalue_item* cm_pop_lvalue(cm_context* context);
+cm_lvalue_item* cm_top_lvalue(cm_context* context);
+int cm_push_name(cm_context* context, wchar_t* text, wchar_t* qualifier);
+wchar_t* cm_pop_name(cm_context* context, wchar_t** qualifier);
+
 void cm_set_last_lvalue_op(cm_context* context, uint32_t code);
 void cm_reset_last_lvalue_op(cm_context* context);
 uint32_t cm_get_last_lvalue_op(cm_context* context);

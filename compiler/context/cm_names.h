@@ -25,7 +25,7 @@ struct cm_expr_entry;
 uint32_t cm_find_variable(cm_context* context, const wchar_t* name, uint32_t* type, int* kind,
                           RtVarInfo* info, uint32_t* groupId, int* status);
 // Declares in the current scope: the id, or 0xFFFF after 627 (also 0xFFFF for a
-// duplicate, without a message; `duplicate` may be null).
+// duplicate, without a message).
 uint32_t cm_declare_variable(cm_context* context, const wchar_t* name, uint32_t owner,
                              uint32_t type, uint32_t* flags, const uint32_t* readOnly,
                              const void* bounds);
@@ -53,6 +53,10 @@ int cm_type_storage_class(cm_context* context, uint32_t type);
 int cm_type_element_flags(cm_context* context, uint32_t type);
 // The group record of a group id (the session's class table first), null for 0xFFFF.
 RtClassGroup* cm_group_of_id(cm_context* context, uint32_t groupId);
+// The current variable name of the variable actions (a name possibly written with "::"),
+// read by the expression actions; empty when none was taken.
+const wchar_t* cm_current_var_name(cm_context* context);
+void cm_set_current_var_name(cm_context* context, const wchar_t* name);
 // The name of a type for messages, as the current group sees it.
 const wchar_t* cm_type_name(cm_context* context, uint32_t groupId, uint32_t type);
 

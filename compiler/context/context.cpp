@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "context/cm_context.h"
+#include "context/cm_exprstack.h"
 #include "context/cm_hooks.h"
 #include "context/cm_module.h"
 #include "kxcommon/kc_profile.h"
@@ -37,6 +38,7 @@ void Discard(cm_context* context) {
   if (context->preprocessor) cm_preproc_destroy(context, context->preprocessor);
   if (context->temp_subpool) KcSubPoolClose(context->pool, context->temp_subpool);
   if (context->perm_subpool) KcSubPoolClose(context->pool, context->perm_subpool);
+  cm_expr_stack_free(context);
   KcPoolFree(context->pool, context);
 }
 
@@ -237,6 +239,7 @@ KXCOMPILER_API void cm_terminate(cm_context* context) {
       RtSetSessionCompiler(context->session, nullptr);
     cm_free_subpool(context, context->temp_subpool);
     cm_free_subpool(context, context->perm_subpool);
+    cm_expr_stack_free(context);
     KcPoolFree(context->pool, context);
   } catch (...) {
   }

@@ -4,8 +4,21 @@
 #include "parser/gr_parser.h"
 
 // One queued token value.
+// What a cell holds: a getter of another kind gets no value from it.
+enum gr_value_kind : int32_t {
+  GR_VALUE_TEXT = 1,
+  GR_VALUE_INTEGER,
+  GR_VALUE_SINGLE,
+  GR_VALUE_REAL,
+  GR_VALUE_LONGLONG,
+  GR_VALUE_DECIMAL,
+  GR_VALUE_TIME,
+  GR_VALUE_DATE,
+};
+
 struct gr_value_cell {
   gr_value_cell* next;
+  gr_value_kind kind;
   union {
     wchar_t* text;
     int32_t integer;

@@ -78,31 +78,40 @@ using gr_slot = decltype(gr_value_cell::value);
 
 // Queues `value` as the slot's member `field` and traces it; 0 when memory is exhausted.
 template <typename T, typename... Shown>
-int queue_value(cm_parser* parser, T gr_slot::*field, T value, const wchar_t* format, Shown... shown) {
+int queue_value(cm_parser* parser, gr_value_kind kind, T gr_slot::*field, T value, const wchar_t* format,
+                Shown... shown) {
   gr_value_cell* cell = queue_cell(parser);
   if (cell == nullptr)
     return 0;
+  cell->kind = kind;
   cell->value.*field = value;
   GR_TRACE(parser, GR_TRACE_INPUT, format, shown...);
   return 1;
 }
 
 // Takes the oldest value as the slot's member `field`; false, with `*value` left as
-// it is, when nothing is queued.
+// it is, when nothing is queued. A value of another kind (an action out of step with
+// the tokens after a recovered error) is taken but not read: reading an integer as a
+// text pointer, or a date record as a decimal, would read memory that is not there.
 template <typename T>
-bool take_as(cm_parser* parser, T gr_slot::*field, T* value) {
+bool take_as(cm_parser* parser, gr_value_kind kind, T gr_slot::*field, T* value) {
   gr_value_cell cell;
   if (!take_value(parser, &cell))
     return false;
+  if (cell.kind != kind) {
+    GR_TRACE(parser, GR_TRACE_FAILURE, L"Value queue: kind %d taken as kind %d\n", static_cast<int>(cell.kind),
+             static_cast<int>(kind));
+    return false;
+  }
   *value = cell.value.*field;
   return true;
 }
 
 // Takes the oldest value as a record pointer (decimal, date, time) and traces the kind.
 template <typename Record>
-Record* take_pointer(cm_parser* parser, const wchar_t* format) {
+Record* take_pointer(cm_parser* parser, gr_value_kind kind, const wchar_t* format) {
   void* pointer = nullptr;
-  if (!take_as(parser, &gr_slot::pointer, &pointer))
+  if (!take_as(parser, kind, &gr_slot::pointer, &pointer))
     return nullptr;
   GR_TRACE(parser, GR_TRACE_INPUT, format);
   return static_cast<Record*>(pointer);
@@ -139,40 +148,40 @@ int gr_queued_value_count(const cm_parser* parser) {
 }
 
 int gr_set_lex_string(cm_parser* parser, wchar_t* text) {
-  return queue_value(parser, &gr_slot::text, text, L"Set Lex String: %s\n", text != nullptr ? text : L"");
+  return queue_value(parser, GR_VALUE_TEXT, &gr_slot::text, text, L"Set Lex String: %s\n", text != nullptr ? text : L"");
 }
 
 int gr_set_lex_integer(cm_parser* parser, int32_t value) {
-  return queue_value(parser, &gr_slot::integer, value, L"Set Lex Integer: %ld\n", static_cast<long>(value));
+  return queue_value(parser, GR_VALUE_INTEGER, &gr_slot::integer, value, L"Set Lex Integer: %ld\n", static_cast<long>(value));
 }
 
 int gr_set_lex_float(cm_parser* parser, float value) {
-  return queue_value(parser, &gr_slot::single, value, L"Set Lex Float: %f\n", static_cast<double>(value));
+  return queue_value(parser, GR_VALUE_SINGLE, &gr_slot::single, value, L"Set Lex Float: %f\n", static_cast<double>(value));
 }
 
 int gr_set_lex_double(cm_parser* parser, double value) {
-  return queue_value(parser, &gr_slot::real, value, L"Set Lex Double: %g\n", value);
+  return queue_value(parser, GR_VALUE_REAL, &gr_slot::real, value, L"Set Lex Double: %g\n", value);
 }
 
 int gr_set_lex_longlong(cm_parser* parser, int64_t value) {
-  return queue_value(parser, &gr_slot::longlong, value, L"Set Lex LongLong: %I64d\n", static_cast<long long>(value));
+  return queue_value(parser, GR_VALUE_LONGLONG, &gr_slot::longlong, value, L"Set Lex LongLong: %I64d\n", static_cast<long long>(value));
 }
 
 int gr_set_lex_decimal(cm_parser* parser, KcDecimal* value) {
-  return queue_value(parser, &gr_slot::pointer, static_cast<void*>(value), L"Set Lex Decimal: ??\n");
+  return queue_value(parser, GR_VALUE_DECIMAL, &gr_slot::pointer, static_cast<void*>(value), L"Set Lex Decimal: ??\n");
 }
 
 int gr_set_lex_time(cm_parser* parser, KcDateTime* value) {
-  return queue_value(parser, &gr_slot::pointer, static_cast<void*>(value), L"Set Lex Time: ??\n");
+  return queue_value(parser, GR_VALUE_TIME, &gr_slot::pointer, static_cast<void*>(value), L"Set Lex Time: ??\n");
 }
 
 int gr_set_lex_date(cm_parser* parser, KcDateTime* value) {
-  return queue_value(parser, &gr_slot::pointer, static_cast<void*>(value), L"Set Lex Date: ??\n");
+  return queue_value(parser, GR_VALUE_DATE, &gr_slot::pointer, static_cast<void*>(value), L"Set Lex Date: ??\n");
 }
 
 wchar_t* gr_get_lex_name(cm_parser* parser) {
   wchar_t* text = nullptr;
-  if (!take_as(parser, &gr_slot::text, &text))
+  if (!take_as(parser, GR_VALUE_TEXT, &gr_slot::text, &text))
     return nullptr;
   if (text != nullptr) {
     const size_t length = wcslen(text);
@@ -185,7 +194,7 @@ wchar_t* gr_get_lex_name(cm_parser* parser) {
 
 wchar_t* gr_get_lex_string(cm_parser* parser) {
   wchar_t* text = nullptr;
-  if (!take_as(parser, &gr_slot::text, &text))
+  if (!take_as(parser, GR_VALUE_TEXT, &gr_slot::text, &text))
     return nullptr;
   GR_TRACE(parser, GR_TRACE_INPUT, L"Get Lex String: %s\n", text != nullptr ? text : L"");
   return text;
@@ -193,34 +202,34 @@ wchar_t* gr_get_lex_string(cm_parser* parser) {
 
 int32_t gr_get_lex_integer(cm_parser* parser) {
   int32_t value = 0;
-  if (take_as(parser, &gr_slot::integer, &value))
+  if (take_as(parser, GR_VALUE_INTEGER, &gr_slot::integer, &value))
     GR_TRACE(parser, GR_TRACE_INPUT, L"Get Lex Integer: %ld\n", static_cast<long>(value));
   return value;
 }
 
 float gr_get_lex_float(cm_parser* parser) {
   float value = 0.0f;
-  if (take_as(parser, &gr_slot::single, &value))
+  if (take_as(parser, GR_VALUE_SINGLE, &gr_slot::single, &value))
     GR_TRACE(parser, GR_TRACE_INPUT, L"Get Lex Float: %f\n", static_cast<double>(value));
   return value;
 }
 
 double gr_get_lex_double(cm_parser* parser) {
   double value = 0.0;
-  if (take_as(parser, &gr_slot::real, &value))
+  if (take_as(parser, GR_VALUE_REAL, &gr_slot::real, &value))
     GR_TRACE(parser, GR_TRACE_INPUT, L"Get Lex Double: %g\n", value);
   return value;
 }
 
 int64_t gr_get_lex_longlong(cm_parser* parser) {
   int64_t value = 0;
-  if (take_as(parser, &gr_slot::longlong, &value))
+  if (take_as(parser, GR_VALUE_LONGLONG, &gr_slot::longlong, &value))
     GR_TRACE(parser, GR_TRACE_INPUT, L"Get Lex LongLong: %I64d\n", static_cast<long long>(value));
   return value;
 }
 
-KcDecimal* gr_get_lex_decimal(cm_parser* parser) { return take_pointer<KcDecimal>(parser, L"Get Lex Decimal: ??\n"); }
+KcDecimal* gr_get_lex_decimal(cm_parser* parser) { return take_pointer<KcDecimal>(parser, GR_VALUE_DECIMAL, L"Get Lex Decimal: ??\n"); }
 
-KcDateTime* gr_get_lex_time(cm_parser* parser) { return take_pointer<KcDateTime>(parser, L"Get Lex Time: ??\n"); }
+KcDateTime* gr_get_lex_time(cm_parser* parser) { return take_pointer<KcDateTime>(parser, GR_VALUE_TIME, L"Get Lex Time: ??\n"); }
 
-KcDateTime* gr_get_lex_date(cm_parser* parser) { return take_pointer<KcDateTime>(parser, L"Get Lex Date: ??\n"); }
+KcDateTime* gr_get_lex_date(cm_parser* parser) { return take_pointer<KcDateTime>(parser, GR_VALUE_DATE, L"Get Lex Date: ??\n"); }

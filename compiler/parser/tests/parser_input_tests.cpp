@@ -84,6 +84,19 @@ TEST_F(ParserInputTest, ValuesAreTakenInTheOrderTheyWereQueued) {
   EXPECT_EQ(gr_get_lex_integer(parser_), 0);
 }
 
+TEST_F(ParserInputTest, ValueOfAnotherKindIsTakenButNotRead) {
+  // An action out of step with its tokens asks for a text where an integer was queued,
+  // or for a decimal where a date record was: it gets nothing, and the queue moves on.
+  KcDateTime date{};
+  EXPECT_EQ(gr_set_lex_integer(parser_, 1), 1);
+  EXPECT_EQ(gr_set_lex_date(parser_, &date), 1);
+  EXPECT_EQ(gr_set_lex_integer(parser_, 7), 1);
+  EXPECT_EQ(gr_get_lex_name(parser_), nullptr);
+  EXPECT_EQ(gr_get_lex_decimal(parser_), nullptr);
+  EXPECT_EQ(gr_get_lex_integer(parser_), 7);
+  EXPECT_EQ(gr_queued_value_count(parser_), 0);
+}
+
 TEST_F(ParserInputTest, RecycledCellsAreReused) {
   for (int i = 0; i < 5; ++i)
     gr_set_lex_integer(parser_, i);

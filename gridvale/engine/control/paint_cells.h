@@ -2,7 +2,8 @@
 // drop-down list cells. The paint service makes one of each (KcNew) and forwards its
 // interface slots and its cell painting to them.
 //
-// Rows are 0-based; a column is the 1-based table column of a column object.
+// Rows are 0-based; a column is the 1-based table column of a column object. The mouse
+// operations find the current cell where the last paint drew it.
 #pragma once
 
 #include <windows.h>
@@ -10,7 +11,7 @@
 #include <stdint.h>
 
 class GVGridvale;
-class GVColumnGob;
+class GVGob;
 struct GVPaintContext;
 
 // Edit-style option bits of check boxes (the column object's edit-style word) and of
@@ -45,6 +46,14 @@ struct GVDropDownMetrics {
   int innerWidth, innerHeight;    // inside the bevel
 };
 
+// Where the last paint drew the current cell of a kind (pane 0 left, 1 right).
+struct GVPaintedCell {
+  int32_t row = -1;
+  int column = 0;
+  RECT rect[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
+  bool painted[2] = {false, false};
+};
+
 class GVCheckBoxService {
  public:
   explicit GVCheckBoxService(GVGridvale* report) : report_(report) {}
@@ -55,12 +64,12 @@ class GVCheckBoxService {
   // The label rectangle of the cell; 1 when computed, else 0.
   int TextRect(int32_t row, int column, RECT* rect);
   // Invalidates the box of a cell (and the focus frame round its label).
-  void Invalidate(const RECT* cell, GVColumnGob* column, int withLabel);
+  void Invalidate(const RECT* cell, GVGob* column, int withLabel);
   // Paints a check-box cell.
-  void PaintCell(GVPaintContext* context, int32_t row, GVColumnGob* column, const RECT* cell);
+  void PaintCell(GVPaintContext* context, int32_t row, GVGob* column, const RECT* cell);
   // Draws one box in `state` (GV_CHECK_*) of side `size` placed in `box`.
   void DrawBox(HDC dc, uint32_t options, int state, int size, const RECT* box, COLORREF pen,
-               COLORREF background, GVColumnGob* column, int hot);
+               COLORREF background, GVGob* column, int hot);
 
   // The state of a display text: compared case-sensitively with on, off and other; a
   // text that matches none is off when an off value is defined, else on.
@@ -72,6 +81,7 @@ class GVCheckBoxService {
 
  private:
   GVGridvale* report_;
+  GVPaintedCell current_;
 };
 
 class GVRadioButtonService {
@@ -84,15 +94,16 @@ class GVRadioButtonService {
   // The rectangle of the selected option's button and label; 1 when computed.
   int ButtonRect(int32_t row, int column, RECT* rect);
   // Invalidates every option's button (and the focus frames round the labels).
-  void Invalidate(const RECT* cell, GVColumnGob* column, int withLabel);
+  void Invalidate(const RECT* cell, GVGob* column, int withLabel);
   // Paints a radio-button cell.
-  void PaintCell(GVPaintContext* context, int32_t row, GVColumnGob* column, const RECT* cell);
+  void PaintCell(GVPaintContext* context, int32_t row, GVGob* column, const RECT* cell);
   // Draws one button of side `size` in the option rectangle.
   void DrawButton(HDC dc, uint32_t options, int selected, int size, const RECT* option,
                   COLORREF pen, COLORREF background, int hot);
 
  private:
   GVGridvale* report_;
+  GVPaintedCell current_;
 };
 
 class GVDropDownService {
@@ -113,9 +124,9 @@ class GVDropDownService {
   // Places the current editor's list again.
   void RepositionList(int minimumHeight);
   // Paints a drop-down cell.
-  void PaintCell(GVPaintContext* context, int32_t row, GVColumnGob* column, const RECT* cell);
+  void PaintCell(GVPaintContext* context, int32_t row, GVGob* column, const RECT* cell);
   // Draws the button; the cell's right edge (left for right-to-left) moves to the button.
-  void DrawButton(GVColumnGob* column, HDC dc, uint32_t options, RECT* cell, COLORREF text,
+  void DrawButton(GVGob* column, HDC dc, uint32_t options, RECT* cell, COLORREF text,
                   int selected, COLORREF background);
   // The button's placement in a cell.
   void ButtonMetrics(const RECT* cell, GVDropDownMetrics* metrics);
@@ -128,4 +139,5 @@ class GVDropDownService {
 
  private:
   GVGridvale* report_;
+  GVPaintedCell current_;
 };

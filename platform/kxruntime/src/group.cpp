@@ -5,14 +5,17 @@
 
 namespace {
 
-constexpr uint32_t kMaxGroups = 0xFFFE;
-constexpr uint32_t kMaxClasses = 0x3FFF;
+constexpr uint32_t kMaxGroups = kxrt::kSystemGroupId;
 
 void FreeSlot(RtSession* session, RtTextSlot& slot) {
   if (slot.text) KcPoolFree(session->pool, slot.text);
   slot.text = nullptr;
   slot.length = 0;
 }
+
+}  // namespace
+
+namespace kxrt {
 
 RtClassGroup* MakeGroup(RtSession* session, const wchar_t* className, const wchar_t* library) {
   auto group = std::make_unique<RtClassGroup>();
@@ -22,17 +25,29 @@ RtClassGroup* MakeGroup(RtSession* session, const wchar_t* className, const wcha
   group->sub = KcSubPoolOpen(session->pool);
   if (!group->sub) return nullptr;
   KcSubPoolSetName(session->pool, group->sub, L"<RT Group Subpool>");
-  auto entry = std::make_unique<kxrt::EntryData>();
-  entry->name = className;
-  entry->entry.name = entry->name.c_str();
-  entry->entry.flags = &entry->flags;
-  group->entries.push_back(std::move(entry));
+  if (!AddEntry(group.get(), className)) {
+    KcSubPoolClose(session->pool, group->sub);
+    return nullptr;
+  }
   return group.release();
 }
 
-}  // namespace
+EntryData* AddEntry(RtClassGroup* group, const wchar_t* name) {
+  if (group->entries.size() >= kMaxClasses) return nullptr;
+  auto entry = std::make_unique<EntryData>();
+  entry->name = name;
+  entry->entry.name = entry->name.c_str();
+  entry->entry.flags = &entry->flags;
+  if (name && *name) group->entryIndex.emplace(Key(name), static_cast<uint32_t>(group->entries.size()));
+  group->entries.push_back(std::move(entry));
+  return group->entries.back().get();
+}
 
-namespace kxrt {
+EntryData* Entry(RtClassGroup* group, uint32_t classId) {
+  if (!group) return nullptr;
+  const uint32_t index = classId & RT_TYPE_INDEX_MASK;
+  return index < group->entries.size() ? group->entries[index].get() : nullptr;
+}
 
 void FreeGroup(RtSession* session, RtClassGroup* group) {
   if (!group) return;
@@ -40,6 +55,7 @@ void FreeGroup(RtSession* session, RtClassGroup* group) {
   for (auto& entry : group->entries) {
     for (RtTextSlot& slot : entry->entry.slots) FreeSlot(session, slot);
     for (auto& [id, slot] : entry->scripts) FreeSlot(session, slot);
+    FreeModel(session, *entry);
   }
   if (group->symbols) KcListDestroyWithItems(group->symbols);
   if (group->sub) KcSubPoolClose(session->pool, group->sub);
@@ -52,7 +68,7 @@ RTAPI uint32_t RtCreateClassGroup(RtSession* session, const wchar_t* className, 
   if (!session || !className || !*className) return RT_NO_GROUP;
   try {
     if (session->groups.size() >= kMaxGroups) return RT_NO_GROUP;
-    RtClassGroup* group = MakeGroup(session, className, library);
+    RtClassGroup* group = kxrt::MakeGroup(session, className, library);
     if (!group) return RT_NO_GROUP;
     group->id = static_cast<uint32_t>(session->groups.size());
     group->identity[0] = group->id + 1;
@@ -65,6 +81,7 @@ RTAPI uint32_t RtCreateClassGroup(RtSession* session, const wchar_t* className, 
 }
 
 RTAPI RtClassGroup* RtGetClassGroup(RtSession* session, uint32_t groupId) {
+  if (session && groupId == kxrt::kSystemGroupId) return session->systemGroup;
   if (!session || groupId >= session->groups.size()) return nullptr;
   RtClassGroup* group = session->groups[groupId];
   return group && !(group->state & RT_GROUP_RELOAD) ? group : nullptr;
@@ -77,7 +94,7 @@ RTAPI uint32_t RtClassGroupCount(RtSession* session) {
 RTAPI RtClassGroup* RtNewClassGroup(RtSession* session, const wchar_t* className) {
   if (!session || !className || !*className) return nullptr;
   try {
-    return MakeGroup(session, className, nullptr);
+    return kxrt::MakeGroup(session, className, nullptr);
   } catch (...) {
     return nullptr;
   }
@@ -123,7 +140,7 @@ RTAPI void RtClassRecompiled(RtSession* session, uint32_t groupId) {
 RTAPI int RtFinishClassGroup(RtSession* session, RtClassGroup* group) {
   if (!session || !group) return 0;
   // A group whose class table overflowed the 14-bit class ids cannot be finished.
-  return group->entries.size() <= kMaxClasses ? 1 : 0;
+  return group->entries.size() <= kxrt::kMaxClasses ? 1 : 0;
 }
 
 RTAPI int RtStoreClassGroup(RtSession* session, RtClassGroup* group) { return session && group ? 1 : 0; }
@@ -174,12 +191,7 @@ RTAPI const wchar_t* RtClassName(RtSession* session, uint32_t groupId) {
 RTAPI uint32_t RtAddClass(RtSession* session, RtClassGroup* group, const wchar_t* name) {
   if (!session || !group || !name || !*name) return RT_NO_ENTRY;
   try {
-    if (group->entries.size() >= kMaxClasses) return RT_NO_ENTRY;
-    auto entry = std::make_unique<kxrt::EntryData>();
-    entry->name = name;
-    entry->entry.name = entry->name.c_str();
-    entry->entry.flags = &entry->flags;
-    group->entries.push_back(std::move(entry));
+    if (!kxrt::AddEntry(group, name)) return RT_NO_ENTRY;
     return static_cast<uint32_t>(group->entries.size() - 1);
   } catch (...) {
     return RT_NO_ENTRY;
@@ -192,9 +204,12 @@ RTAPI uint32_t RtGroupClassCount(const RtClassGroup* group) {
 
 RTAPI uint32_t RtFindGroupEntry(RtSession* session, RtClassGroup* group, const wchar_t* name) {
   if (!session || !group || !name) return RT_NO_ENTRY;
-  for (size_t i = 0; i < group->entries.size(); ++i)
-    if (kxrt::SameName(group->entries[i]->name.c_str(), name)) return static_cast<uint32_t>(i);
-  return RT_NO_ENTRY;
+  try {
+    auto found = group->entryIndex.find(kxrt::Key(name));
+    return found == group->entryIndex.end() ? RT_NO_ENTRY : found->second;
+  } catch (...) {
+    return RT_NO_ENTRY;
+  }
 }
 
 RTAPI const wchar_t* RtClassNameInGroup(RtSession* session, RtClassGroup* group, uint32_t classId) {

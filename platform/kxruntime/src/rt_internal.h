@@ -4,20 +4,131 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "kxcommon/kc_list.h"
 #include "kxruntime/rt_frame.h"
 #include "kxruntime/rt_group.h"
+#include "kxruntime/rt_model.h"
 #include "kxruntime/rt_session.h"
 
 namespace kxrt {
+
+// Largest table sizes: ids must stay below the "not found" answers.
+constexpr size_t kMaxClasses = 0x3FFF;
+constexpr size_t kMaxIndex = 0xFFFE;
+
+// A descriptor table with the holder that forwards to it.
+struct Descriptors {
+  struct Table : RtDescriptorTable {
+    Descriptors* owner = nullptr;
+  } table;
+  RtDescriptorHolder holder{};
+  std::vector<std::pair<std::wstring, std::wstring>> pairs;
+  Descriptors();
+  Descriptors(const Descriptors&) = delete;
+  Descriptors& operator=(const Descriptors&) = delete;
+};
+
+struct Variable {
+  std::wstring name;
+  RtVariableRecord record{};
+  std::vector<unsigned char> bounds;  // own copy of the bounds descriptor
+  uint32_t nameId = RT_NO_INDEX;
+  uint32_t declaringClass = RT_NO_ENTRY;
+};
+
+}  // namespace kxrt
+
+// Variables of a class, a script body or a variable block: ids from 0.
+struct RtVariableTable {
+  std::vector<std::unique_ptr<kxrt::Variable>> vars;
+  std::unordered_map<std::wstring, uint32_t> index;  // lower-cased name -> id
+};
+
+struct RtScriptBody {
+  RtCodeBlock code{};
+  RtVariableTable table;
+};
+
+namespace kxrt {
+
+struct Argument {
+  std::wstring name;
+  RtArgDesc desc{};
+  std::vector<unsigned char> bounds;
+  std::unique_ptr<Descriptors> descriptors;
+};
+
+struct Routine {
+  std::wstring name;
+  int event = 0;
+  uint32_t returnType = 0;
+  int libraryKind = 0;
+  std::wstring library, alias;
+  int mode = 0;
+  int access = 0;
+  int obsolete = 0;
+  uint32_t eventToken = RT_NO_INDEX;
+  int externalEvent = 0;
+  int align = 0;
+  std::vector<Argument> args;
+  std::vector<uint16_t> throws;
+  std::unique_ptr<RtScriptBody> body;   // owned when made by RtCreateScriptBody
+  RtScriptBody* attached = nullptr;     // the body in use
+  RtVariableTable* variables = nullptr;
+  std::unique_ptr<Descriptors> descriptors;
+};
+
+struct EnumValue {
+  std::wstring name;
+  int32_t value;
+};
+
+// The class model of an entry: what a type declaration made of it.
+struct ClassModel {
+  uint32_t parent = RT_NO_ENTRY;  // type ids as the entry's group sees them
+  uint32_t within = RT_NO_ENTRY;
+  int scope = 0;                  // 0 local, 1 global, 2 system
+  uint32_t code = 0;              // system code
+  uint32_t importGroup = RT_NO_GROUP;  // an import: the class it stands for
+  uint32_t importClass = RT_NO_ENTRY;
+  int finished = 0;
+  int open = 0;                   // reopened for appending
+  RtVariableTable members;
+  std::vector<EnumValue> values;
+  std::vector<std::unique_ptr<Routine>> routines;
+  std::unordered_multimap<std::wstring, uint32_t> routineIndex;
+  std::unique_ptr<Descriptors> descriptors;
+  std::map<uint32_t, std::unique_ptr<Descriptors>> fieldDescriptors;
+  std::map<uint32_t, std::vector<RtFuncTemplate>> indirect;  // member id -> templates
+  std::vector<RtFuncTemplate> dynamicTemplates;
+};
 
 struct EntryData {
   RtClassEntry entry{};
   std::wstring name;
   uint32_t flags = 0;
   std::map<uint32_t, RtTextSlot> scripts;  // script id -> source holder
+  ClassModel model;
+};
+
+struct RegisteredName {
+  std::wstring name;
+  uint32_t type;
+  uint32_t owner;
+};
+
+struct GlobalRef {
+  uint32_t groupId;
+  uint32_t classId;
+  uint32_t varId;
+};
+
+struct TypeRef {
+  uint32_t groupId;
+  uint32_t classId;
 };
 
 struct StoredBlock {
@@ -43,6 +154,11 @@ struct RtClassGroup {
   int symbolsCopied = 0;
   std::vector<std::vector<unsigned char>> data;
   int updates = 0;
+  uint32_t mainType = 0;
+  std::unordered_map<std::wstring, uint32_t> entryIndex;  // lower-cased name -> first entry
+  std::vector<kxrt::RegisteredName> names;
+  std::vector<std::vector<unsigned char>> constants;
+  std::map<std::vector<unsigned char>, uint32_t> constantIndex;
 };
 
 struct RtSession {
@@ -66,15 +182,42 @@ struct RtSession {
   int typedefs = 0;  // 0 none, 1 loaded, 2 ready
   std::map<uint32_t, std::vector<kxrt::StoredBlock>> sources;
   std::map<uint32_t, std::wstring> namespaces;
+  RtClassGroup* systemGroup = nullptr;
+  // The body whose locals are being declared (RtOpenScriptBody until RtCompilerReset).
+  RtScriptBody* openBody = nullptr;
+  std::vector<kxrt::GlobalRef> globals;
+  std::unordered_map<std::wstring, uint32_t> globalIndex;
+  std::unordered_map<std::wstring, kxrt::TypeRef> globalTypes;
+  std::unordered_map<std::wstring, kxrt::TypeRef> globalFunctions;
+  std::map<std::vector<unsigned char>, uint32_t> boundsRefs;
 };
 
 namespace kxrt {
 
+// A new group with its own class as entry 0 (not installed), null on failure.
+RtClassGroup* MakeGroup(RtSession* session, const wchar_t* className, const wchar_t* library);
 // Frees a group's texts, data and sub-pool, and the group.
 void FreeGroup(RtSession* session, RtClassGroup* group);
 // A session-pool copy of a text (null on failure).
 wchar_t* PoolCopy(RtSession* session, const wchar_t* text, size_t length);
 // Case-insensitive equality of two texts.
 bool SameName(const wchar_t* a, const wchar_t* b);
+// The lower-cased key of a name.
+std::wstring Key(const wchar_t* name);
+
+// The id of the system group (not in the class table).
+constexpr uint32_t kSystemGroupId = 0xFFFE;
+RtClassGroup* MakeSystemGroup(RtSession* session);
+// A group's entry by class id (low 14 bits), null when out of range.
+EntryData* Entry(RtClassGroup* group, uint32_t classId);
+// Appends an entry; null when the class table is full.
+EntryData* AddEntry(RtClassGroup* group, const wchar_t* name);
+// The group a type id's place bits name, seen from `group`, and the entry there
+// (imports followed); false when it is no class or not defined.
+bool Resolve(RtSession* session, RtClassGroup*& group, uint32_t& type);
+// The type id of an entry index in its group.
+uint32_t TypeOf(RtClassGroup* group, uint32_t index);
+// Frees what an entry's model owns in the session's pool.
+void FreeModel(RtSession* session, EntryData& entry);
 
 }  // namespace kxrt

@@ -41,6 +41,7 @@ RTAPI RtSession* RtSessionCreate(KcTraceChannel* trace, KCPOOL pool, const wchar
     session->trace = trace ? trace : KcTraceChannelCreate(L"session");
     if (!session->trace) throw std::bad_alloc();
     if (typedefLibrary) session->typedefLibrary = typedefLibrary;
+    if (!kxrt::MakeSystemGroup(session)) throw std::bad_alloc();
     t_current = session;
     return session;
   } catch (...) {
@@ -60,6 +61,8 @@ RTAPI void RtSessionDestroy(RtSession* session) {
     for (RtClassGroup* group : session->groups)
       if (group) kxrt::FreeGroup(session, group);
     session->groups.clear();
+    kxrt::FreeGroup(session, session->systemGroup);
+    session->systemGroup = nullptr;
     if (t_current == session) t_current = nullptr;
     if (session->ownsTrace) KcTraceChannelDestroy(session->trace);
     if (session->ownsPool)
@@ -114,6 +117,7 @@ RTAPI void RtCompilerReset(RtSession* session) {
   if (!session) return;
   ++session->compilerResets;
   session->scope.scope = nullptr;
+  session->openBody = nullptr;
 }
 
 RTAPI uint32_t RtCompilerResetCount(RtSession* session) { return session ? session->compilerResets : 0; }

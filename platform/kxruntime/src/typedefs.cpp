@@ -1,4 +1,5 @@
-// System type definitions: the built-in classes of every application.
+// System type definitions: the built-in classes of every application, kept in the
+// session's system group.
 #include <windows.h>
 
 #include <iterator>
@@ -9,26 +10,105 @@
 namespace {
 
 struct SystemType {
+  uint32_t index;     // place in the system group's class table: the class's system code
   const wchar_t* name;
-  int ancestor;  // index in the table, -1 for the root
+  uint32_t ancestor;  // index, or RT_NO_ENTRY for the root
+  int kind;
 };
+
+constexpr uint32_t kNone = RT_NO_ENTRY;
+constexpr uint32_t Index(uint32_t code) { return code & RT_TYPE_INDEX_MASK; }
 
 // The root, the object kinds a script can inherit from, and the exception classes.
 constexpr SystemType kTypes[] = {
-    {L"powerobject", -1},       {L"nonvisualobject", 0},   {L"graphicobject", 0},
-    {L"windowobject", 2},       {L"dragobject", 3},        {L"userobject", 4},
-    {L"window", 3},             {L"menu", 2},              {L"application", 0},
-    {L"structure", 0},          {L"function_object", 0},   {L"transaction", 1},
-    {L"error", 1},              {L"message", 1},           {L"throwable", 1},
-    {L"exception", 14},         {L"runtimeerror", 14},     {L"nullobjecterror", 16},
-    {L"dividebyzeroerror", 16}, {L"dynamicstagingarea", 1}, {L"dynamicdescriptionarea", 1},
-    {L"datastore", 1},          {L"gridvale", 4},
+    {0, L"korobject", kNone, RT_CLASS_KIND_CLASS},
+    {Index(RT_SYS_NONVISUALOBJECT), L"nonvisualobject", 0, RT_CLASS_KIND_CLASS},
+    {Index(RT_SYS_EXCEPTION), L"exception", Index(RT_SYS_THROWABLE), RT_CLASS_KIND_CLASS},
+    {Index(RT_SYS_MESSAGE), L"message", Index(RT_SYS_NONVISUALOBJECT), RT_CLASS_KIND_CLASS},
+    {4, L"graphicobject", 0, RT_CLASS_KIND_CLASS},
+    {5, L"windowobject", 4, RT_CLASS_KIND_CLASS},
+    {6, L"dragobject", 5, RT_CLASS_KIND_CLASS},
+    {7, L"userobject", 6, RT_CLASS_KIND_CLASS},
+    {8, L"window", 5, RT_CLASS_KIND_CLASS},
+    {9, L"menu", 4, RT_CLASS_KIND_CLASS},
+    {10, L"application", 0, RT_CLASS_KIND_CLASS},
+    {11, L"function_object", 0, RT_CLASS_KIND_CLASS},
+    {12, L"error", 1, RT_CLASS_KIND_CLASS},
+    {13, L"nullobjecterror", Index(RT_SYS_RUNTIMEERROR), RT_CLASS_KIND_CLASS},
+    {14, L"dividebyzeroerror", Index(RT_SYS_RUNTIMEERROR), RT_CLASS_KIND_CLASS},
+    {15, L"dynamicstagingarea", 1, RT_CLASS_KIND_CLASS},
+    {16, L"dynamicdescriptionarea", 1, RT_CLASS_KIND_CLASS},
+    {17, L"datastore", 1, RT_CLASS_KIND_CLASS},
+    {Index(RT_SYS_STRUCTURE), L"structure", 0, RT_CLASS_KIND_STRUCTURE},
+    {Index(RT_SYS_TRANSACTION), L"transaction", 1, RT_CLASS_KIND_CLASS},
+    {Index(RT_SYS_USEREVENTS), L"gridvale", 7, RT_CLASS_KIND_CLASS},
+    {Index(RT_SYS_FUNCTIONS), L"systemfunctions", 0, RT_CLASS_KIND_CLASS},
+    {Index(RT_SYS_THROWABLE), L"throwable", 0, RT_CLASS_KIND_CLASS},
+    {Index(RT_SYS_RUNTIMEERROR), L"runtimeerror", Index(RT_SYS_THROWABLE), RT_CLASS_KIND_CLASS},
 };
-constexpr uint32_t kTypeCount = static_cast<uint32_t>(std::size(kTypes));
+constexpr uint32_t kTableSize = Index(RT_SYS_RUNTIMEERROR) + 1;
 
 bool Ready(RtSession* session) { return session && session->typedefs == 2; }
 
+const kxrt::EntryData* SystemEntry(RtSession* session, uint32_t typeId) {
+  if (!Ready(session) || (typeId & RT_TYPE_PLACE_MASK) != RT_TYPE_SYSTEM) return nullptr;
+  const kxrt::EntryData* entry = kxrt::Entry(session->systemGroup, typeId);
+  return entry && (entry->flags & RT_CLASS_DEFINED) && (entry->flags & RT_CLASS_KIND_MASK) !=
+                                                            RT_CLASS_KIND_SOURCE
+             ? entry
+             : nullptr;
+}
+
+// A variable of the system group's global holder, registered for the session.
+bool AddGlobal(RtSession* session, uint32_t holder, const wchar_t* name, uint32_t type) {
+  int overflow = 0;
+  const uint32_t id = RtDeclareClassVariable(session, session->systemGroup, holder, name, 0x100, 0,
+                                             type, &overflow);
+  return id != RT_NO_INDEX &&
+         RtRegisterGlobalVariable(session, session->systemGroup, name, 1, type, id) == 0;
+}
+
 }  // namespace
+
+namespace kxrt {
+
+RtClassGroup* MakeSystemGroup(RtSession* session) {
+  RtClassGroup* group = MakeGroup(session, L"korobject", nullptr);
+  if (!group) return nullptr;
+  group->id = kSystemGroupId;
+  session->systemGroup = group;
+  bool ok = true;
+  // The table is sparse: a class's index is its system code; the gaps stay undefined.
+  while (ok && group->entries.size() < kTableSize) ok = AddEntry(group, L"") != nullptr;
+  for (const SystemType& type : kTypes) {
+    if (!ok) break;
+    EntryData* entry = Entry(group, type.index);
+    entry->name = type.name;
+    entry->entry.name = entry->name.c_str();
+    group->entryIndex.emplace(Key(type.name), type.index);
+    entry->flags = RT_CLASS_DEFINED | static_cast<uint32_t>(type.kind) | RT_CLASS_SYSTEM;
+    entry->model.parent = type.ancestor == kNone ? RT_NO_ENTRY : (RT_TYPE_SYSTEM | type.ancestor);
+    entry->model.scope = 2;
+    entry->model.code = RT_TYPE_SYSTEM | type.index;
+    entry->model.finished = 1;
+  }
+  if (ok) {
+    int overflow = 0;
+    ok = RtDeclareClassVariable(session, group, RT_SYS_MESSAGE, L"returnvalue", 0x100, 0, RT_T_LONG,
+                                &overflow) != RT_NO_INDEX;
+  }
+  const uint32_t holder = ok ? RtGroupAddEntry(session, group, L"_globsrc", 2, 4, kNone, kNone, 0) : kNone;
+  ok = ok && holder != kNone && AddGlobal(session, holder, L"sqlca", RT_SYS_TRANSACTION) &&
+       AddGlobal(session, holder, L"message", RT_SYS_MESSAGE);
+  if (!ok) {
+    session->systemGroup = nullptr;
+    FreeGroup(session, group);
+    return nullptr;
+  }
+  return group;
+}
+
+}  // namespace kxrt
 
 RTAPI int RtLoadSystemTypedefs(RtSession* session, const wchar_t* library, const wchar_t* groupName,
                                int) {
@@ -55,22 +135,23 @@ RTAPI int RtSystemTypedefsReady(RtSession* session) { return Ready(session) ? 1 
 
 RTAPI uint32_t RtFindSystemType(RtSession* session, const wchar_t* name) {
   if (!Ready(session) || !name) return RT_NO_ENTRY;
-  for (uint32_t i = 0; i < kTypeCount; ++i)
-    if (kxrt::SameName(kTypes[i].name, name)) return RT_SYSTEM_TYPE_BASE + i;
+  for (const SystemType& type : kTypes)
+    if (kxrt::SameName(type.name, name)) return RT_TYPE_SYSTEM | type.index;
   return RT_NO_ENTRY;
 }
 
 RTAPI const wchar_t* RtSystemTypeName(RtSession* session, uint32_t typeId) {
-  if (!Ready(session) || typeId < RT_SYSTEM_TYPE_BASE || typeId >= RT_SYSTEM_TYPE_BASE + kTypeCount)
-    return nullptr;
-  return kTypes[typeId - RT_SYSTEM_TYPE_BASE].name;
+  const kxrt::EntryData* entry = SystemEntry(session, typeId);
+  return entry ? entry->name.c_str() : nullptr;
 }
 
 RTAPI uint32_t RtSystemTypeAncestor(RtSession* session, uint32_t typeId) {
-  if (!Ready(session) || typeId < RT_SYSTEM_TYPE_BASE || typeId >= RT_SYSTEM_TYPE_BASE + kTypeCount)
-    return RT_NO_ENTRY;
-  const int ancestor = kTypes[typeId - RT_SYSTEM_TYPE_BASE].ancestor;
-  return ancestor < 0 ? RT_NO_ENTRY : RT_SYSTEM_TYPE_BASE + static_cast<uint32_t>(ancestor);
+  const kxrt::EntryData* entry = SystemEntry(session, typeId);
+  return entry ? entry->model.parent : RT_NO_ENTRY;
 }
 
-RTAPI uint32_t RtSystemTypeCount(RtSession* session) { return Ready(session) ? kTypeCount : 0; }
+RTAPI uint32_t RtSystemTypeCount(RtSession* session) {
+  return Ready(session) ? static_cast<uint32_t>(std::size(kTypes)) : 0;
+}
+
+RTAPI RtClassGroup* RtSystemGroup(RtSession* session) { return session ? session->systemGroup : nullptr; }

@@ -99,8 +99,8 @@ TEST(SessionTest, SystemTypedefsLoadOnceFromAFindableLibrary) {
     type = RtSystemTypeAncestor(session, type);
     ++depth;
   }
-  EXPECT_STREQ(RtSystemTypeName(session, type), L"powerobject");
-  EXPECT_EQ(depth, 4);
+  EXPECT_STREQ(RtSystemTypeName(session, type), L"korobject");
+  EXPECT_EQ(depth, 3);  // runtimeerror, throwable, korobject
   EXPECT_EQ(RtSystemTypeName(session, 12), nullptr);
   RtSessionDestroy(session);
 }

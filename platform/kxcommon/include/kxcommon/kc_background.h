@@ -10,8 +10,9 @@
 
 #pragma pack(push, 2)
 // The background description; it has the layout of the report's own background block,
-// so that the block can be handed over as it stands. Colour words: RGB in the low 24 bits; 0x20000000 marks a
-// transparent colour; the callers resolve their system-colour flags before painting.
+// so that the block can be handed over as it stands. Colour words: RGB in the low 24
+// bits; 0x20000000 marks a transparent colour; the callers resolve their system-colour
+// flags before painting.
 typedef struct KcBackground {
   int16_t brushMode;           // KC_BRUSH_* (1-6); anything else counts as 0
   uint32_t color;
@@ -19,18 +20,19 @@ typedef struct KcBackground {
   uint32_t gradientColor;
   int16_t gradientTransparency;
   int16_t gradientAngle;       // degrees, for KC_BRUSH_ANGLE
-  int16_t gradientRepetitionMode;  // 0 none, 1 by count, 2 by length (report units x zoom)
+  // Repetition and focus apply to the horizontal and vertical gradients.
+  int16_t gradientRepetitionMode;    // 0 none, 1 by count, 2 by length (report units)
   int32_t gradientRepetitionCount;
   int32_t gradientRepetitionLength;  // 100 when absent
-  int16_t gradientFocus;       // percent of the way where the gradient colour is reached
-                               // (0 = at the far end)
-  int16_t gradientScale;       // 100 when absent: percent of the rectangle covered
-  int16_t gradientSpread;      // 100 when absent
-  const wchar_t* pictureFile;  // KC_BRUSH_PICTURE: the file or library entry
+  int16_t gradientFocus;       // 1-99: percent of each run where the gradient colour is
+                               // reached, the colour again at its end; else none
+  int16_t gradientScale;       // 100 when absent; kept, not applied
+  int16_t gradientSpread;      // 100 when absent; kept, not applied
+  const wchar_t* pictureFile;  // KC_BRUSH_PICTURE: the file, when `picture` is null
   int16_t pictureMode;         // KC_PICTURE_MODE_*
   int16_t pictureScaleX;       // percent, 0 = 100
   int16_t pictureScaleY;
-  int16_t pictureClipLeft, pictureClipRight, pictureClipTop, pictureClipBottom;  // percent
+  int16_t pictureClipLeft, pictureClipRight, pictureClipTop, pictureClipBottom;  // kept
   int16_t pictureBlur;         // kept, not applied
   int16_t pictureTransparency;  // percent of the picture's opacity taken away
   KCPICTURE picture;           // the loaded picture (the caller loads and frees it); when

@@ -16,13 +16,30 @@
 #include "kxruntime/rt_group.h"
 
 // Built-in type ids.
-enum {
-  RT_T_NONE = 0, RT_T_INT = 1, RT_T_LONG = 2, RT_T_REAL = 3, RT_T_DOUBLE = 4, RT_T_DECIMAL = 5,
-  RT_T_STRING = 6, RT_T_BOOLEAN = 7, RT_T_ANY = 8, RT_T_UINT = 9, RT_T_ULONG = 10, RT_T_BLOB = 11,
-  RT_T_DATE = 12, RT_T_TIME = 13, RT_T_DATETIME = 14, RT_T_CURSOR = 15, RT_T_PROCEDURE = 16,
-  RT_T_BASIC = 17, RT_T_CHAR = 18, RT_T_LONGPTR = 19, RT_T_LONGLONG = 20, RT_T_BYTE = 21,
-  RT_T_ARRAY = 22, RT_T_OBJECT = 23
-};
+#define RT_T_NONE 0u
+#define RT_T_INT 1u
+#define RT_T_LONG 2u
+#define RT_T_REAL 3u
+#define RT_T_DOUBLE 4u
+#define RT_T_DECIMAL 5u
+#define RT_T_STRING 6u
+#define RT_T_BOOLEAN 7u
+#define RT_T_ANY 8u
+#define RT_T_UINT 9u
+#define RT_T_ULONG 10u
+#define RT_T_BLOB 11u
+#define RT_T_DATE 12u
+#define RT_T_TIME 13u
+#define RT_T_DATETIME 14u
+#define RT_T_CURSOR 15u
+#define RT_T_PROCEDURE 16u
+#define RT_T_BASIC 17u
+#define RT_T_CHAR 18u
+#define RT_T_LONGPTR 19u
+#define RT_T_LONGLONG 20u
+#define RT_T_BYTE 21u
+#define RT_T_ARRAY 22u
+#define RT_T_OBJECT 23u
 
 #define RT_TYPE_PLACE_MASK 0xC000
 #define RT_TYPE_SYSTEM 0x4000   // class of the system group
@@ -358,9 +375,11 @@ typedef struct RtCodeBlock {
   uint32_t growth;
   KCSUBPOOL sub;
   unsigned char* code;
+  int pooled;           // made by RtCreatePcodeBuffer (a body's own block is not)
 } RtCodeBlock;
 RTAPI RtCodeBlock* RtCreatePcodeBuffer(RtSession* session, uint32_t initial, uint32_t growth,
                                        KCSUBPOOL sub);
+// Frees a block made by RtCreatePcodeBuffer; a script body's block is left alone.
 RTAPI void RtFreeCodeSubBlock(RtSession* session, RtCodeBlock* block);
 
 // Bodies and variable tables of scripts.
@@ -424,6 +443,10 @@ RTAPI RtDescriptorHolder* RtArgumentDescriptors(RtSession* session, RtClassGroup
                                                 uint32_t argument);
 
 // ---- Reflection for tools. First/next give an index, RT_NO_INDEX at the end.
+// Classes are every entry of the group's class table: declared types, imports of other
+// groups' classes (kind RT_CLASS_KIND_IMPORT >> 1) and the source holders (kind
+// RT_CLASS_KIND_SOURCE >> 1), whose members are the shared ("_sharsrc") and global
+// ("_globsrc") variables. A routine's locals are its arguments, then its locals.
 
 typedef struct RtClassInfo {
   const wchar_t* name;

@@ -1,0 +1,378 @@
+// Routines of the class model: routine tables with prototypes, bodies with their variable
+// tables, code blocks, global function registration and the system event tokens.
+#include <windows.h>
+
+#include <cstring>
+#include <iterator>
+
+#include "rt_internal.h"
+
+namespace {
+
+kxrt::Routine* RoutineOf(RtClassGroup* group, uint32_t classId, uint32_t scriptId) {
+  kxrt::EntryData* entry = kxrt::Entry(group, classId);
+  if (!entry || scriptId >= entry->model.routines.size()) return nullptr;
+  return entry->model.routines[scriptId].get();
+}
+
+int PassMode(const RtArgDesc& a) { return (a.flags >> 1) & 3; }
+
+bool SameArguments(const kxrt::Routine& r, const RtArgDesc* args, uint32_t count, bool passModes) {
+  if (r.args.size() != count || (count && !args)) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    const RtArgDesc& a = r.args[i].desc;
+    if (a.type != args[i].type || (a.flags & 1) != (args[i].flags & 1)) return false;
+    if (passModes && PassMode(a) != PassMode(args[i])) return false;
+  }
+  return true;
+}
+
+// The arguments of a prototype with their names and bounds taken out of the group's data.
+bool CopyArguments(RtSession* session, RtClassGroup* group, const RtArgDesc* args, uint32_t count,
+                   std::vector<kxrt::Argument>& out) {
+  if (count && !args) return false;
+  std::vector<kxrt::Argument> copy(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    copy[i].desc = args[i];
+    if (const auto* name = static_cast<const wchar_t*>(RtGroupConstant(session, group, args[i].name)))
+      copy[i].name = name;
+    if (args[i].bounds != 0xFFFF)
+      if (const void* bounds = RtGroupConstant(session, group, args[i].bounds)) {
+        const auto* p = static_cast<const unsigned char*>(bounds);
+        copy[i].bounds.assign(p, p + RT_BOUNDS_BYTES(RtBoundsDimensions(bounds)));
+      }
+  }
+  out = std::move(copy);
+  return true;
+}
+
+struct EventToken {
+  const wchar_t* name;
+};
+// User-event tokens a prototype may name; each has the prototype (ulong wparam, long lparam)
+// returning long.
+constexpr EventToken kTokens[] = {
+    {L"kxm_custom01"}, {L"kxm_custom02"}, {L"kxm_custom03"}, {L"kxm_custom04"},
+    {L"kxm_custom05"}, {L"kxm_custom06"}, {L"kxm_custom07"}, {L"kxm_custom08"},
+    {L"kxm_custom09"}, {L"kxm_custom10"}, {L"kxm_keydown"}, {L"kxm_lbuttondown"},
+    {L"kxm_gvnexpanding"}, {L"kxm_gvnexpanded"}, {L"kxm_gvncollapsing"}, {L"kxm_gvncollapsed"},
+    {L"kxm_gvntreenodeselecting"}, {L"kxm_gvntreenodeselected"},
+};
+
+}  // namespace
+
+RTAPI int RtOpenPrototypeTable(RtSession* session, RtClassGroup* group, uint32_t classId, int, int, int,
+                               int, int) {
+  kxrt::EntryData* entry = session ? kxrt::Entry(group, classId) : nullptr;
+  if (!entry || entry->model.routines.size() >= kxrt::kMaxIndex) return 2;
+  return 0;
+}
+
+RTAPI uint32_t RtDeclareRoutine(RtSession* session, RtClassGroup* group, uint32_t classId,
+                                const RtRoutineDecl* decl, int* status) {
+  if (status) *status = 2;
+  kxrt::EntryData* entry = session ? kxrt::Entry(group, classId) : nullptr;
+  if (!entry || !decl || !decl->name || !*decl->name) return RT_NO_INDEX;
+  try {
+    const uint32_t existing = decl->event
+                                  ? RtFindClassScript(session, group, classId, decl->name)
+                                  : RtFindScriptPrototype(session, group, classId, decl->name, 0,
+                                                          decl->return_type, decl->args, decl->arg_count);
+    if (existing != RT_NO_INDEX && (!decl->event || entry->model.routines[existing]->event)) {
+      if (status) *status = 1;
+      return existing;
+    }
+    auto& routines = entry->model.routines;
+    if (routines.size() >= kxrt::kMaxIndex) return RT_NO_INDEX;
+    auto r = std::make_unique<kxrt::Routine>();
+    r->name = decl->name;
+    r->event = decl->event ? 1 : 0;
+    r->returnType = decl->return_type;
+    r->libraryKind = decl->library_kind;
+    if (decl->library) r->library = decl->library;
+    if (decl->alias) r->alias = decl->alias;
+    r->mode = decl->mode;
+    r->access = decl->access;
+    r->obsolete = decl->obsolete;
+    r->eventToken = decl->event_token;
+    r->externalEvent = decl->external_event;
+    r->align = decl->align;
+    if (!CopyArguments(session, group, decl->args, decl->arg_count, r->args)) return RT_NO_INDEX;
+    if (decl->throws_count && decl->throws_list)
+      r->throws.assign(decl->throws_list, decl->throws_list + decl->throws_count);
+    const auto index = static_cast<uint32_t>(routines.size());
+    entry->model.routineIndex.emplace(kxrt::Key(decl->name), index);
+    routines.push_back(std::move(r));
+    if (status) *status = 0;
+    return index;
+  } catch (...) {
+    return RT_NO_INDEX;
+  }
+}
+
+RTAPI int RtCommitScriptTable(RtSession* session, RtClassGroup* group, uint32_t classId) {
+  return session && kxrt::Entry(group, classId) ? 1 : 0;
+}
+
+RTAPI uint32_t RtFindScriptPrototype(RtSession* session, RtClassGroup* group, uint32_t classId,
+                                     const wchar_t* name, int event, uint32_t returnType,
+                                     const RtArgDesc* args, uint32_t count) {
+  kxrt::EntryData* entry = session && name ? kxrt::Entry(group, classId) : nullptr;
+  if (!entry) return RT_NO_INDEX;
+  try {
+    auto range = entry->model.routineIndex.equal_range(kxrt::Key(name));
+    uint32_t best = RT_NO_INDEX;
+    for (auto it = range.first; it != range.second; ++it) {
+      const kxrt::Routine& r = *entry->model.routines[it->second];
+      if (r.event != (event ? 1 : 0)) continue;
+      // An event has one prototype; a function is told apart by its arguments.
+      if (event || (r.returnType == returnType && SameArguments(r, args, count, true)))
+        best = best == RT_NO_INDEX || it->second < best ? it->second : best;
+    }
+    return best;
+  } catch (...) {
+    return RT_NO_INDEX;
+  }
+}
+
+RTAPI uint32_t RtFindClassScript(RtSession* session, RtClassGroup* group, uint32_t classId,
+                                 const wchar_t* name) {
+  kxrt::EntryData* entry = session && name ? kxrt::Entry(group, classId) : nullptr;
+  if (!entry) return RT_NO_INDEX;
+  try {
+    auto range = entry->model.routineIndex.equal_range(kxrt::Key(name));
+    uint32_t first = RT_NO_INDEX;
+    for (auto it = range.first; it != range.second; ++it) first = it->second < first ? it->second : first;
+    return first;
+  } catch (...) {
+    return RT_NO_INDEX;
+  }
+}
+
+RTAPI uint32_t RtFindScriptByName(RtSession* session, uint32_t* groupId, uint32_t* classId,
+                                  const wchar_t* name) {
+  if (!session || !groupId || !classId || !name) return RT_NO_INDEX;
+  RtClassGroup* group = RtGetClassGroup(session, *groupId);
+  uint32_t type = kxrt::TypeOf(group, *classId);
+  for (size_t depth = 0; group && depth < kxrt::kMaxClasses && kxrt::Resolve(session, group, type); ++depth) {
+    const uint32_t script = RtFindClassScript(session, group, type, name);
+    if (script != RT_NO_INDEX) {
+      *groupId = group->id;
+      *classId = type & RT_TYPE_INDEX_MASK;
+      return script;
+    }
+    type = kxrt::Entry(group, type)->model.parent;
+  }
+  return RT_NO_INDEX;
+}
+
+RTAPI int RtSameEventPrototype(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t scriptId,
+                               uint32_t returnType, const RtArgDesc* args, uint32_t count) {
+  const kxrt::Routine* r = session ? RoutineOf(group, classId, scriptId) : nullptr;
+  return r && r->returnType == returnType && SameArguments(*r, args, count, true) ? 1 : 0;
+}
+
+RTAPI int RtSetScriptPrototype(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t scriptId,
+                               uint32_t returnType, const RtArgDesc* args, uint32_t count) {
+  kxrt::Routine* r = session ? RoutineOf(group, classId, scriptId) : nullptr;
+  if (!r) return 0;
+  try {
+    if (!CopyArguments(session, group, args, count, r->args)) return 0;
+    r->returnType = returnType;
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+RTAPI int RtSetScriptThrows(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t scriptId,
+                            const uint16_t* types, uint32_t count) {
+  kxrt::Routine* r = session ? RoutineOf(group, classId, scriptId) : nullptr;
+  if (!r || (count && !types)) return 0;
+  try {
+    r->throws.assign(types, types + count);
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+RTAPI int RtCheckAgainstAncestor(RtSession* session, RtClassGroup* group, uint32_t classId,
+                                 const wchar_t* name, int event, uint32_t returnType,
+                                 const RtArgDesc* args, uint32_t count) {
+  if (!session || !name) return 0;
+  try {
+    RtClassGroup* g = group;
+    uint32_t type = kxrt::TypeOf(group, classId);
+    if (!kxrt::Resolve(session, g, type)) return 0;
+    type = kxrt::Entry(g, type)->model.parent;
+    for (size_t depth = 0; depth < kxrt::kMaxClasses && kxrt::Resolve(session, g, type); ++depth) {
+      kxrt::EntryData* entry = kxrt::Entry(g, type);
+      auto range = entry->model.routineIndex.equal_range(kxrt::Key(name));
+      for (auto it = range.first; it != range.second; ++it) {
+        const kxrt::Routine& r = *entry->model.routines[it->second];
+        if (r.event != (event ? 1 : 0) || !SameArguments(r, args, count, false)) continue;
+        if (!SameArguments(r, args, count, true)) return 1;
+        if (r.returnType != returnType) return 2;
+      }
+      type = entry->model.parent;
+    }
+  } catch (...) {
+  }
+  return 0;
+}
+
+RTAPI uint32_t RtFindArgumentIndex(RtSession* session, RtClassGroup* group, uint32_t classId,
+                                   uint32_t scriptId, const wchar_t* name) {
+  const kxrt::Routine* r = session && name ? RoutineOf(group, classId, scriptId) : nullptr;
+  if (!r) return RT_NO_INDEX;
+  for (size_t i = 0; i < r->args.size(); ++i)
+    if (_wcsicmp(r->args[i].name.c_str(), name) == 0) return static_cast<uint32_t>(i);
+  return RT_NO_INDEX;
+}
+
+RTAPI int RtRegisterGlobalFunction(RtSession* session, RtClassGroup* group, const wchar_t* name, int,
+                                   uint32_t classId, uint32_t) {
+  if (!session || !group || !name) return -1;
+  try {
+    session->globalFunctions[kxrt::Key(name)] = {group->id, classId & RT_TYPE_INDEX_MASK};
+    return 0;
+  } catch (...) {
+    return -1;
+  }
+}
+
+RTAPI int RtRegisterGlobalType(RtSession* session, RtClassGroup* group, const wchar_t* name, int, int,
+                               uint32_t groupId, uint32_t classId, uint32_t code) {
+  kxrt::EntryData* entry = session && name ? kxrt::Entry(group, classId) : nullptr;
+  if (!entry) return -1;
+  try {
+    session->globalTypes[kxrt::Key(name)] = {groupId, kxrt::TypeOf(group, classId)};
+    if (entry->model.scope == 0) entry->model.scope = 1;
+    entry->flags |= RT_CLASS_GLOBAL;
+    if (code) entry->model.code = code;
+    return 0;
+  } catch (...) {
+    return -1;
+  }
+}
+
+RTAPI RtCodeBlock* RtCreatePcodeBuffer(RtSession* session, uint32_t initial, uint32_t growth, KCSUBPOOL sub) {
+  if (!session) return nullptr;
+  auto* block = static_cast<RtCodeBlock*>(KcPoolAlloc(session->pool, sizeof(RtCodeBlock), sub));
+  if (!block) return nullptr;
+  *block = RtCodeBlock{};
+  block->capacity = initial;
+  block->growth = growth;
+  block->sub = sub;
+  block->pooled = 1;
+  return block;
+}
+
+RTAPI void RtFreeCodeSubBlock(RtSession* session, RtCodeBlock* block) {
+  if (!session || !block || block->pooled != 1) return;
+  block->pooled = 0;
+  if (block->code) KcPoolFree(session->pool, block->code);
+  KcPoolFree(session->pool, block);
+}
+
+RTAPI RtScriptBody* RtCreateScriptBody(RtSession* session, RtClassGroup* group, uint32_t classId,
+                                       uint32_t scriptId) {
+  kxrt::Routine* r = session ? RoutineOf(group, classId, scriptId) : nullptr;
+  if (!r) return nullptr;
+  try {
+    // A body made again for a script replaces the one it owned.
+    if (r->attached == r->body.get()) r->attached = nullptr;
+    if (r->variables == (r->body ? &r->body->table : nullptr)) r->variables = nullptr;
+    r->body = std::make_unique<RtScriptBody>();
+    r->body->code.capacity = 50;
+    r->body->code.growth = 5;
+    return r->body.get();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+RTAPI int RtSetScriptBody(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t scriptId,
+                          RtScriptBody* body) {
+  kxrt::Routine* r = session ? RoutineOf(group, classId, scriptId) : nullptr;
+  if (!r || (body && body != r->body.get())) return 0;
+  r->attached = body;
+  return 1;
+}
+
+RTAPI int RtSetScriptVariables(RtSession* session, RtClassGroup* group, uint32_t classId,
+                               uint32_t scriptId, RtVariableTable* table) {
+  kxrt::Routine* r = session ? RoutineOf(group, classId, scriptId) : nullptr;
+  if (!r) return 0;
+  r->variables = table;
+  return 1;
+}
+
+RTAPI int RtAttachScriptBody(RtSession* session, RtClassGroup* group, uint32_t classId,
+                             uint32_t scriptId, RtScriptBody* body) {
+  if (!RtSetScriptBody(session, group, classId, scriptId, body)) return 0;
+  return RtSetScriptVariables(session, group, classId, scriptId, body ? &body->table : nullptr);
+}
+
+RTAPI RtScriptBody* RtReuseScriptBody(RtSession* session, RtClassGroup* group, uint32_t classId,
+                                      uint32_t scriptId) {
+  kxrt::Routine* r = session ? RoutineOf(group, classId, scriptId) : nullptr;
+  if (!r || !r->attached) return nullptr;
+  r->attached->table.vars.clear();
+  r->attached->table.index.clear();
+  r->attached->code.length = 0;
+  r->variables = &r->attached->table;
+  return r->attached;
+}
+
+RTAPI RtVariableTable* RtBodyVariables(RtScriptBody* body) { return body ? &body->table : nullptr; }
+
+RTAPI RtCodeBlock* RtOpenScriptBody(RtSession* session, RtClassGroup* group, uint32_t classId,
+                                    uint32_t scriptId) {
+  kxrt::Routine* r = session ? RoutineOf(group, classId, scriptId) : nullptr;
+  if (!r || !r->attached) return nullptr;
+  if (!r->variables) r->variables = &r->attached->table;
+  session->openBody = r->attached;
+  return &r->attached->code;
+}
+
+RTAPI int RtEndScriptDeclarations(RtSession* session, RtClassGroup* group) { return session && group ? 1 : 0; }
+
+RTAPI RtVariableTable* RtScriptVariableTable(RtSession* session, RtClassGroup* group, uint32_t classId,
+                                             uint32_t scriptId) {
+  kxrt::Routine* r = session ? RoutineOf(group, classId, scriptId) : nullptr;
+  return r ? r->variables : nullptr;
+}
+
+RTAPI RtVariableTable* RtClassFieldTable(RtSession* session, RtClassGroup* group, uint32_t classId) {
+  kxrt::EntryData* entry = session ? kxrt::Entry(group, classId) : nullptr;
+  return entry ? &entry->model.members : nullptr;
+}
+
+RTAPI RtVariableRecord* RtTableVariable(RtVariableTable* table, uint32_t varId) {
+  if (!table || varId >= table->vars.size()) return nullptr;
+  return &table->vars[varId]->record;
+}
+
+RTAPI int RtEvaluateCodeBlock(RtSession*, RtClassGroup*, RtCodeBlock*, void*) { return 0; }
+
+RTAPI int RtEventTokenId(const wchar_t* token) {
+  if (!token) return -1;
+  for (size_t i = 0; i < std::size(kTokens); ++i)
+    if (_wcsicmp(kTokens[i].name, token) == 0) return static_cast<int>(i);
+  return -1;
+}
+
+RTAPI int RtEventTokenPrototype(int token, uint32_t* argCount, uint32_t* returnType) {
+  if (token < 0 || static_cast<size_t>(token) >= std::size(kTokens)) return 0;
+  if (argCount) *argCount = 2;
+  if (returnType) *returnType = RT_T_LONG;
+  return 1;
+}
+
+RTAPI const wchar_t* RtEventTokenArgument(int token, uint32_t index, uint32_t* type) {
+  if (token < 0 || static_cast<size_t>(token) >= std::size(kTokens) || index > 1) return nullptr;
+  if (type) *type = index == 0 ? RT_T_ULONG : RT_T_LONG;
+  return index == 0 ? L"wparam" : L"lparam";
+}
