@@ -162,7 +162,7 @@ void gvFocusRectWanted(int* flag, GVInstance* instance, GVGob* gob, const RECT* 
     asks = column->editSettings && (column->editStyle & (GV_EDIT_STYLE_EDIT | GV_EDIT_STYLE_EDITMASK)) &&
            static_cast<const GVEditSettings*>(column->editSettings)->focusRectangle;
   }
-  if (!asks || !(instance->stateFlags & GV_STATE_HAS_FOCUS) || control->CurrentTabObject() != gob) return;
+  if (!asks || !(instance->stateFlags & GV_STATE_HAS_FOCUS) || control->CurrentTabObject() != record) return;
   if (record->band == instance->detailBand) {
     const GVTableData* data = instance->rowData;
     if (!data || data->currentRow != instance->evalRow) return;
