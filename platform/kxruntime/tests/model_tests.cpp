@@ -377,6 +377,15 @@ TEST_F(ModelTest, RoutinesArePrototypedOnceAndFoundThroughAncestors) {
   EXPECT_STREQ(info.library, L"kernel32.dll");
   EXPECT_STREQ(info.alias, L"SetThing");
   EXPECT_EQ(info.has_body, 0);
+  EXPECT_EQ(info.event_token, kNoIndex);
+  RtRoutineDecl event{};
+  event.name = L"ue_key";
+  event.event = 1;
+  event.return_type = RT_T_LONG;
+  event.event_token = 10;
+  const uint32_t eventScript = RtDeclareRoutine(session, group, parent, &event, &status);
+  ASSERT_EQ(RtReflectRoutine(session, group, parent, eventScript, &info), 1);
+  EXPECT_EQ(info.event_token, 10u);  // a body found later through its prototype takes it
   RtArgumentInfo argument{};
   ASSERT_EQ(RtReflectArgument(session, group, parent, script, 0, &argument), 1);
   EXPECT_STREQ(argument.name, L"value");
