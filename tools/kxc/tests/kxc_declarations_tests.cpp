@@ -187,6 +187,19 @@ TEST(KxcDeclarationsTest, RoutineMessages) {
                                       "  routine event ue_go(string as_y) access=public", "    local 0 as_y string"}));
 }
 
+// Events bound to a message token: the implicit return of a body whose prototype the
+// class declared.
+TEST(KxcDeclarationsTest, EventTokenMessages) {
+  const Case cases[] = {
+      {"a long event without return",
+       Class("event type long ue_key ()\n") + "//$block event\nevent ue_key\nend event\n",
+       {"result: 0", "(0002): Error       C0094: Routine must return a value."},
+       // Its token, declared in the class, makes the body return message.returnvalue.
+       Class("event ue_key kxm_keydown\n") + "//$block event\nevent ue_key\nend event\n"},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
 // Assignments, control statements and exception statements.
 TEST(KxcDeclarationsTest, StatementMessages) {
   const Case cases[] = {
