@@ -187,10 +187,18 @@ TEST(KxcDeclarationsTest, RoutineMessages) {
                                       "  routine event ue_go(string as_y) access=public", "    local 0 as_y string"}));
 }
 
-// Events bound to a message token: the implicit return of a body whose prototype the
-// class declared.
+// Events bound to a message token: the token's arguments and the implicit return of a
+// body whose prototype the class declared.
 TEST(KxcDeclarationsTest, EventTokenMessages) {
+  const std::string shared = "//$block variables\nshared variables\nlong wparam\nend variables\n";
   const Case cases[] = {
+      {"a token argument named like a shared variable",
+       shared + Class("event ue_go kxm_custom01\n"),
+       {"result: 1", "(0002): Information C0147: The identifier 'wparam' conflicts with an existing shared variable "
+                     "with this name. The new definition of 'wparam' will take precedence and the prior value will be "
+                     "ignored until this version of 'wparam' goes out of scope."},
+       // An external alias pending in the class block leaves the token's arguments unchecked.
+       shared + Class("event ue_go kxm_custom01 alias for \"go\"\n")},
       {"a long event without return",
        Class("event type long ue_key ()\n") + "//$block event\nevent ue_key\nend event\n",
        {"result: 0", "(0002): Error       C0094: Routine must return a value."},
