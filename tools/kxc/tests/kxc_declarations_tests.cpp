@@ -187,8 +187,8 @@ TEST(KxcDeclarationsTest, RoutineMessages) {
                                       "  routine event ue_go(string as_y) access=public", "    local 0 as_y string"}));
 }
 
-// Events bound to a message token: the token's arguments and the implicit return of a
-// body whose prototype the class declared.
+// Events bound to a message token: the token's arguments, the implicit return of a body
+// whose prototype the class declared, and the system event suggested in its place.
 TEST(KxcDeclarationsTest, EventTokenMessages) {
   const std::string shared = "//$block variables\nshared variables\nlong wparam\nend variables\n";
   const Case cases[] = {
@@ -204,8 +204,23 @@ TEST(KxcDeclarationsTest, EventTokenMessages) {
        {"result: 0", "(0002): Error       C0094: Routine must return a value."},
        // Its token, declared in the class, makes the body return message.returnvalue.
        Class("event ue_key kxm_keydown\n") + "//$block event\nevent ue_key\nend event\n"},
+      {"a tree event of a Gridvale class", "//$block class\nglobal type u_decl from gridvale\n"
+                                           "event ue_exp kxm_gvnexpanding\nend type\n",
+       {"result: 1", "(0002): Information C0217: Please note that the user-defined event 'ue_exp' can now be "
+                     "implemented using the equivalent system event 'Expanding'."},
+       Class("event ue_exp kxm_gvnexpanding\n")},
   };
   for (const Case& c : cases) Check(c);
+}
+
+// A namespace is refused on the application object only.
+TEST(KxcDeclarationsTest, ApplicationObjectTakesNoNamespace) {
+  const std::string source = "//$block forward\nnamespace\nnamespace ns_app\nend namespace\n" + Class("");
+  EXPECT_EQ(Blocks(source, {L"--application", L"u_decl"}),
+            (std::vector<std::string>{"result: 1", "(0002): Information C0208: An application object cannot be "
+                                                   "added to a namespace. The defined namespace ns_app will be "
+                                                   "ignored."}));
+  EXPECT_EQ(Blocks(source, {L"--application", L"a_other"}), std::vector<std::string>{"result: 1"});
 }
 
 // Assignments, control statements and exception statements.
