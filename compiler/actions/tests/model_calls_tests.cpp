@@ -9,58 +9,42 @@
 #include <string>
 #include <vector>
 
-#include "context/cm_context.h"
+#include "cm_action_fixture.h"
 #include "kxruntime/rt_group.h"
-#include "kxruntime/rt_model.h"
-#include "kxruntime/rt_session.h"
 
 namespace {
 
-class ModelCallsTest : public ::testing::Test {
+class ModelCallsTest : public ActionTest {
  protected:
-  void SetUp() override {
-    session_ = RtSessionCreate(nullptr, nullptr, nullptr);
-    ASSERT_NE(session_, nullptr);
-    RtSetSessionMode(session_, RT_MODE_DEVELOP);
-    cm_db_sign_on_fn signOn = nullptr;
-    cm_db_sign_off_fn signOff = nullptr;
-    context_ = cm_init_script_compiler(session_, nullptr, nullptr, &signOn, &signOff, 0);
-    ASSERT_NE(context_, nullptr);
-  }
-  void TearDown() override {
-    cm_terminate(context_);
-    RtSessionDestroy(session_);
-  }
-
   // Compiles `blocks` (kind, text) as the source of group `name`; the result.
   int Compile(const wchar_t* name, const std::vector<std::pair<int32_t, std::wstring>>& blocks, int pass) {
-    group_ = RtCreateClassGroup(session_, name, nullptr);
-    KCPOOL pool = RtSessionPool(session_);
+    group_ = RtCreateClassGroup(session, name, nullptr);
+    KCPOOL pool = RtSessionPool(session);
     std::vector<wchar_t*> texts;
     std::vector<int32_t> kinds;
     for (const auto& [kind, text] : blocks) {
-      auto* copy = static_cast<wchar_t*>(KcPoolAlloc(pool, (text.size() + 1) * sizeof(wchar_t), RtSessionSubPool(session_)));
+      auto* copy = static_cast<wchar_t*>(
+          KcPoolAlloc(pool, (text.size() + 1) * sizeof(wchar_t), RtSessionSubPool(session)));
       std::wmemcpy(copy, text.c_str(), text.size() + 1);
       texts.push_back(copy);
       kinds.push_back(kind);
     }
-    const int result = cm_src_block_compile(context_, group_, texts.data(), kinds.data(), static_cast<int>(texts.size()), pass);
+    const int result =
+        cm_src_block_compile(context, group_, texts.data(), kinds.data(), static_cast<int>(texts.size()), pass);
     for (wchar_t* t : texts) KcPoolFree(pool, t);
     messages_.clear();
-    if (KCLIST list = cm_get_error_list(context_))
+    if (KCLIST list = cm_get_error_list(context))
       for (void* item = KcListFirst(list); item; item = KcListNext(list))
         if (static_cast<const cm_error_entry*>(item)->type != CM_ERROR_HEADER) {
           const std::wstring text = static_cast<const cm_error_entry*>(item)->text;
           messages_.push_back(text.substr(text.find_first_not_of(L' ')));
         }
-    cm_free_error_list(context_);
+    cm_free_error_list(context);
     return result;
   }
-  RtClassGroup* Group() { return RtGetClassGroup(session_, group_); }
-  uint32_t ClassOf(const wchar_t* name) { return RtFindGroupEntry(session_, Group(), name); }
+  RtClassGroup* Group() { return RtGetClassGroup(session, group_); }
+  uint32_t ClassOf(const wchar_t* name) { return RtFindGroupEntry(session, Group(), name); }
 
-  RtSession* session_ = nullptr;
-  cm_context* context_ = nullptr;
   uint32_t group_ = RT_NO_GROUP;
   std::vector<std::wstring> messages_;
 };
@@ -77,10 +61,10 @@ TEST_F(ModelCallsTest, FieldDescriptorsFollowTheInheritedFields) {
   EXPECT_TRUE(messages_.empty());
   const wchar_t* name = nullptr;
   const wchar_t* value = nullptr;
-  ASSERT_EQ(RtReflectFieldDescriptor(session_, Group(), ClassOf(L"u_desc"), 0, 0, &name, &value), 1);
+  ASSERT_EQ(RtReflectFieldDescriptor(session, Group(), ClassOf(L"u_desc"), 0, 0, &name, &value), 1);
   EXPECT_STREQ(name, L"label");
   EXPECT_STREQ(value, L"Own");
-  EXPECT_EQ(RtReflectFieldDescriptor(session_, Group(), ClassOf(L"u_base"), 0, 0, &name, &value), 0);
+  EXPECT_EQ(RtReflectFieldDescriptor(session, Group(), ClassOf(L"u_base"), 0, 0, &name, &value), 0);
 }
 
 // The typedefs pass takes an unknown type silently, unless the session is strict.
@@ -88,7 +72,7 @@ TEST_F(ModelCallsTest, AStrictSessionReportsUnknownTypesInTheTypedefsPass) {
   const std::wstring source = L"global type u_strict from nonvisualobject\r\nu_nowhere iu_x\r\nend type\r\n";
   EXPECT_EQ(Compile(L"u_strict", {{CM_BLOCK_CLASS, source}}, CM_PASS_TYPEDEFS), 1);
   EXPECT_TRUE(messages_.empty());
-  RtSetSessionStrict(session_, 1);
+  RtSetSessionStrict(session, 1);
   EXPECT_EQ(Compile(L"u_strict2", {{CM_BLOCK_CLASS, source}}, CM_PASS_TYPEDEFS), 0);
   EXPECT_EQ(messages_, std::vector<std::wstring>{L"(0002): Error       C0001: Illegal data type: u_nowhere"});
 }
@@ -106,7 +90,8 @@ TEST_F(ModelCallsTest, TryAndThrowMarkTheGroupAsUsingExceptions) {
   };
   for (const auto& c : cases) {
     const std::wstring header = std::wstring(L"global type ") + c.name + L" from nonvisualobject\r\nend type\r\n";
-    const std::wstring function = std::wstring(L"function long of_f () throws exception\r\n") + c.body + L"end function\r\n";
+    const std::wstring function =
+        std::wstring(L"function long of_f () throws exception\r\n") + c.body + L"end function\r\n";
     EXPECT_EQ(Compile(c.name, {{CM_BLOCK_CLASS, header}, {CM_BLOCK_FUNCTION, function}}, CM_PASS_ALL), 1) << c.name;
     EXPECT_EQ(messages_, std::vector<std::wstring>()) << c.name;
     EXPECT_EQ(RtGroupFlags(Group()) & RT_GROUP_USES_EXCEPTIONS, c.flags) << c.name;
