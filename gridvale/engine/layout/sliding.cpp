@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "gobs/attr_eval.h"
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
@@ -59,6 +61,34 @@ RECT bandRect(GVInstance* instance, GVGobRecord* record) {
   }
   return rect;
 }
+
+// The gobs whose slide is being computed (one user-interface thread). A gob asked
+// for again while its own slide runs answers its unslid value: two gobs that each
+// count the other as a neighbour end there, and the list being walked stays whole.
+class InProgress {
+ public:
+  InProgress(const GVGobRecord* gob, uint16_t flag) {
+    for (const Entry& entry : active()) busy_ = busy_ || (entry.gob == gob && entry.flag == flag);
+    if (!busy_) active().push_back({gob, flag});
+  }
+  ~InProgress() {
+    if (!busy_) active().pop_back();
+  }
+  InProgress(const InProgress&) = delete;
+  InProgress& operator=(const InProgress&) = delete;
+  bool busy() const { return busy_; }
+
+ private:
+  struct Entry {
+    const GVGobRecord* gob;
+    uint16_t flag;
+  };
+  static std::vector<Entry>& active() {
+    static std::vector<Entry> entries;
+    return entries;
+  }
+  bool busy_ = false;
+};
 
 bool sameLabelCopy(const GVGobState* mine, const GVGobRecord* other) {
   const GVGobState* theirs = gvGobState(other);
@@ -203,6 +233,11 @@ int GVSlidingObject::CollectObjectsAbove(GVGobRecord* gob, int32_t y) {
 int32_t GVSlidingObject::SlideLeftX(GVGobRecord* gob, GVPaintContext* paint, GVExprNode* x, int32_t row) {
   if (!gob || !instance_ || !instance_->report) return 0;
   if (cacheValid(gvGobState(gob), GV_GOBSTATE_SLID_X)) return gvGobState(gob)->slidX;
+  InProgress guard(gob, GV_GOBSTATE_SLID_X);
+  if (guard.busy()) {
+    GVEvalRowScope scope(instance_, row);
+    return x ? gvAttrLong(instance_, x) : 0;
+  }
   GVGridvale* report = instance_->report;
   int32_t result;
   int prepared;
@@ -287,6 +322,11 @@ GVSlidingObject::Lowest GVSlidingObject::LowestAbove(GVGobRecord* gob, GVPaintCo
 int32_t GVSlidingObject::SlideUpY(GVGobRecord* gob, GVPaintContext* paint, GVExprNode* y, int32_t row) {
   if (!gob || !instance_ || !instance_->report) return 0;
   if (cacheValid(gvGobState(gob), GV_GOBSTATE_SLID_Y)) return gvGobState(gob)->slidY;
+  InProgress guard(gob, GV_GOBSTATE_SLID_Y);
+  if (guard.busy()) {
+    GVEvalRowScope scope(instance_, row);
+    return y ? gvAttrLong(instance_, y) : 0;
+  }
   GVGridvale* report = instance_->report;
   int32_t result;
   int prepared;
