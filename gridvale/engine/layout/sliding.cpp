@@ -5,8 +5,6 @@
 
 #include <windows.h>
 
-#include <vector>
-
 #include "gobs/attr_eval.h"
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
@@ -68,24 +66,32 @@ RECT bandRect(GVInstance* instance, GVGobRecord* record) {
 class InProgress {
  public:
   InProgress(const GVGobRecord* gob, uint16_t flag) {
-    for (const Entry& entry : active()) busy_ = busy_ || (entry.gob == gob && entry.flag == flag);
-    if (!busy_) active().push_back({gob, flag});
+    Stack& stack = active();
+    for (int i = 0; i < stack.count; ++i) busy_ = busy_ || (stack.entries[i].gob == gob && stack.entries[i].flag == flag);
+    // Slides nested deeper than the stack holds end like a repeated gob.
+    if (stack.count == kDepth) busy_ = true;
+    if (!busy_) stack.entries[stack.count++] = {gob, flag};
   }
   ~InProgress() {
-    if (!busy_) active().pop_back();
+    if (!busy_) --active().count;
   }
   InProgress(const InProgress&) = delete;
   InProgress& operator=(const InProgress&) = delete;
   bool busy() const { return busy_; }
 
  private:
+  static constexpr int kDepth = 256;
   struct Entry {
     const GVGobRecord* gob;
     uint16_t flag;
   };
-  static std::vector<Entry>& active() {
-    static std::vector<Entry> entries;
-    return entries;
+  struct Stack {
+    Entry entries[kDepth];
+    int count;
+  };
+  static Stack& active() {
+    static Stack stack{};
+    return stack;
   }
   bool busy_ = false;
 };
