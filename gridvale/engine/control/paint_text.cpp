@@ -126,7 +126,7 @@ RECT gvPaintGobRect(GVPaintService* service, GVGob* gob, GVGobHeightRule height,
   const int32_t x = report->GobXAtRow(gob, context, row);
   const int32_t y = report->GobYAtRow(gob, context, row) + context->rowOffset;
   const int32_t width = gvGobWidth(instance, record);
-  int32_t tall = gvGobHeightAtRow(instance, context, record, row);
+  int32_t tall = report->GobHeightAtRow(record, context, row, 0, 0);
   if (height == GV_HEIGHT_AUTOSIZED && (record->flags & GV_GOB_FLAG_HEIGHT_AUTOSIZE))
     tall = report->GobAutoHeightAtRow(record, context, row);
   const int32_t left = gvReportToClientX(instance, context->pane, x, 1);

@@ -60,6 +60,42 @@ RECT bandRect(GVInstance* instance, GVGobRecord* record) {
   return rect;
 }
 
+// The gobs whose slide is being computed (one user-interface thread). A gob asked
+// for again while its own slide runs answers its unslid value: two gobs that each
+// count the other as a neighbour end there, and the list being walked stays whole.
+class InProgress {
+ public:
+  InProgress(const GVGobRecord* gob, uint16_t flag) {
+    Stack& stack = active();
+    for (int i = 0; i < stack.count; ++i) busy_ = busy_ || (stack.entries[i].gob == gob && stack.entries[i].flag == flag);
+    // Slides nested deeper than the stack holds end like a repeated gob.
+    if (stack.count == kDepth) busy_ = true;
+    if (!busy_) stack.entries[stack.count++] = {gob, flag};
+  }
+  ~InProgress() {
+    if (!busy_) --active().count;
+  }
+  InProgress(const InProgress&) = delete;
+  InProgress& operator=(const InProgress&) = delete;
+  bool busy() const { return busy_; }
+
+ private:
+  static constexpr int kDepth = 256;
+  struct Entry {
+    const GVGobRecord* gob;
+    uint16_t flag;
+  };
+  struct Stack {
+    Entry entries[kDepth];
+    int count;
+  };
+  static Stack& active() {
+    static Stack stack{};
+    return stack;
+  }
+  bool busy_ = false;
+};
+
 bool sameLabelCopy(const GVGobState* mine, const GVGobRecord* other) {
   const GVGobState* theirs = gvGobState(other);
   return !theirs || theirs->labelCopy == (mine ? mine->labelCopy : 0);
@@ -203,6 +239,11 @@ int GVSlidingObject::CollectObjectsAbove(GVGobRecord* gob, int32_t y) {
 int32_t GVSlidingObject::SlideLeftX(GVGobRecord* gob, GVPaintContext* paint, GVExprNode* x, int32_t row) {
   if (!gob || !instance_ || !instance_->report) return 0;
   if (cacheValid(gvGobState(gob), GV_GOBSTATE_SLID_X)) return gvGobState(gob)->slidX;
+  InProgress guard(gob, GV_GOBSTATE_SLID_X);
+  if (guard.busy()) {
+    GVEvalRowScope scope(instance_, row);
+    return x ? gvAttrLong(instance_, x) : 0;
+  }
   GVGridvale* report = instance_->report;
   int32_t result;
   int prepared;
@@ -287,6 +328,11 @@ GVSlidingObject::Lowest GVSlidingObject::LowestAbove(GVGobRecord* gob, GVPaintCo
 int32_t GVSlidingObject::SlideUpY(GVGobRecord* gob, GVPaintContext* paint, GVExprNode* y, int32_t row) {
   if (!gob || !instance_ || !instance_->report) return 0;
   if (cacheValid(gvGobState(gob), GV_GOBSTATE_SLID_Y)) return gvGobState(gob)->slidY;
+  InProgress guard(gob, GV_GOBSTATE_SLID_Y);
+  if (guard.busy()) {
+    GVEvalRowScope scope(instance_, row);
+    return y ? gvAttrLong(instance_, y) : 0;
+  }
   GVGridvale* report = instance_->report;
   int32_t result;
   int prepared;

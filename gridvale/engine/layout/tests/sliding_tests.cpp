@@ -126,6 +126,23 @@ TEST(SlideLeft, LabelCopiesNeverSlideAgainstEachOther) {
   EXPECT_EQ(XAt(report, L"b", 1), 60);
 }
 
+TEST(SlideLeft, TwoGobsLeftOfEachOtherEndTheirSlide) {
+  // Both stand left of where they are designed and overlap there, so each is the
+  // other's left neighbour, and both slide.
+  Parts parts;
+  parts.rows = L"\"a\" 1";
+  parts.sections = Rect(L"a", L"x=\"200~t10\" y=\"0\" height=\"20\" width=\"20\" slideleft=yes") +
+                   Rect(L"b", L"x=\"100~t20\" y=\"0\" height=\"20\" width=\"20\" slideleft=yes");
+  Report report(parts);
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  // Each answers once the other, asked again inside its own slide, stops at its own x.
+  const int32_t a = XAt(report, L"a", 0);
+  const int32_t b = XAt(report, L"b", 0);
+  EXPECT_EQ(XAt(report, L"a", 0), a);
+  EXPECT_EQ(XAt(report, L"b", 0), b);
+  EXPECT_EQ(report.instance->detailBand->runtimeWord & GV_BAND_SLIDING_PREPARED, 0u);
+}
+
 // --- slide up ------------------------------------------------------------------------------------
 
 TEST(SlideUp, FollowsTheAutoSizedObjectAbove) {
