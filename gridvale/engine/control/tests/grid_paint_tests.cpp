@@ -148,6 +148,23 @@ TEST(GridPaint, CellsAreHitAtThePackedColumns) {
   EXPECT_EQ(grid->GridObjectAtPoint(2, 50, 30), nullptr);
 }
 
+TEST(GridPaint, TheLinesTakeTheirOwnClipAndGiveTheCallersBack) {
+  // The band painted last (a footer at the bottom) leaves its clip on the DC.
+  GridReport report(GridSource());
+  ASSERT_NE(report.instance, nullptr);
+  Dib dib(300, 120);
+  HRGN footer = CreateRectRgn(0, 110, 300, 120);
+  SelectClipRgn(dib.dc(), footer);
+  report.Paint(dib);
+  EXPECT_EQ(RunsAt(dib, 30), "82-82 124-124 186-186");
+  EXPECT_EQ(RunsAt(dib, 44), "0-186");
+  HRGN after = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_EQ(GetClipRgn(dib.dc(), after), 1);
+  EXPECT_TRUE(EqualRgn(after, footer));
+  DeleteObject(after);
+  DeleteObject(footer);
+}
+
 TEST(GridPaint, HiddenByWidthZeroDrawsNoColumnLine) {
   std::wstring source = GridSource();
   source.replace(source.find(L"width=\"40\""), 10, L"width=\"0\"");
