@@ -182,8 +182,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   kxbench::RatioTable table;
-  table.Add("paint_400x600/wm_printclient", PaintEngine, 1)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-  table.Add("paint_400x600/gdi_loop", PaintLoop, 1)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+  // Five runs of each side, alternating; the table keeps each side's fastest.
+  for (int run = 0; run < 5; ++run) {
+    table.Add("paint_400x600/wm_printclient", PaintEngine, 1)->Unit(benchmark::kMicrosecond);
+    table.Add("paint_400x600/gdi_loop", PaintLoop, 1)->Unit(benchmark::kMicrosecond);
+  }
   return table.Run(argc, argv,
                    {{"paint 400x600, 8 columns (goal < 2.5)", "paint_400x600/wm_printclient", "paint_400x600/gdi_loop"}});
 }

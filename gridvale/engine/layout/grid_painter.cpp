@@ -118,15 +118,16 @@ class GridLinePass {
     HRGN region = paint_->clipRegion;
     const int saved = SaveDC(dc_);
     paint_->band = instance_->detailBand;
+    // The clips are selected, not combined: the bands painted before leave theirs.
+    const bool native = (instance_->modeFlags & GV_LAYOUT_MODE_NATIVE_DOCUMENT) != 0;
     paint_->clipRegion = ClipRegion();
-    if (paint_->clipRegion) ExtSelectClipRgn(dc_, paint_->clipRegion, RGN_AND);
+    if (!native) SelectClipRgn(dc_, paint_->clipRegion ? paint_->clipRegion : paint_->updateRegion);
     Rows();
     RestoreDC(dc_, saved);
     paint_->band = band;
     paint_->clipRegion = region;
     const int savedAgain = SaveDC(dc_);
-    if (paint_->updateRegion && !(instance_->modeFlags & GV_LAYOUT_MODE_NATIVE_DOCUMENT))
-      ExtSelectClipRgn(dc_, paint_->updateRegion, RGN_AND);
+    if (!native) SelectClipRgn(dc_, paint_->updateRegion);
     Extent();
     Columns();
     Frame();

@@ -148,6 +148,42 @@ TEST(GridPaint, CellsAreHitAtThePackedColumns) {
   EXPECT_EQ(grid->GridObjectAtPoint(2, 50, 30), nullptr);
 }
 
+TEST(GridPaint, TheLinesTakeTheirOwnClipAndGiveTheCallersBack) {
+  // The band painted last (a footer at the bottom) leaves its clip on the DC.
+  GridReport report(GridSource());
+  ASSERT_NE(report.instance, nullptr);
+  Dib dib(300, 120);
+  HRGN footer = CreateRectRgn(0, 110, 300, 120);
+  SelectClipRgn(dib.dc(), footer);
+  report.Paint(dib);
+  EXPECT_EQ(RunsAt(dib, 30), "82-82 124-124 186-186");
+  EXPECT_EQ(RunsAt(dib, 44), "0-186");
+  HRGN after = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_EQ(GetClipRgn(dib.dc(), after), 1);
+  EXPECT_TRUE(EqualRgn(after, footer));
+  DeleteObject(after);
+  DeleteObject(footer);
+}
+
+TEST(GridPaint, TheControlPaintsItsPackedColumnsAndLines) {
+  // Through the window: WM_PRINTCLIENT paints the texts at the packed columns and
+  // the grid lines at their edges.
+  std::wstring source = GridSource(L"color=16777215");
+  source += L"text(band=header text=\"B\" x=\"50\" y=\"2\" height=\"16\" width=\"80\" name=b_t)\r\n";
+  painttest::Control control(source, 250, 100);
+  ASSERT_TRUE(control.ok()) << kxsupport::Narrow(control.error);
+  Dib dib(250, 100);
+  control.Print(dib);
+  const COLORREF grid = GetSysColor(COLOR_BTNFACE);
+  EXPECT_EQ(dib.Pixel(82, 30), grid);
+  EXPECT_EQ(dib.Pixel(124, 30), grid);
+  EXPECT_EQ(dib.Pixel(186, 30), grid);
+  EXPECT_EQ(dib.Pixel(50, 44), grid);  // under the first row
+  // b's text ink stands in b's packed cell (2-82), none in the source's place of c.
+  EXPECT_GT(dib.Count(RGB(0, 0, 0), 2, 21, 82, 44), 0);
+  EXPECT_EQ(dib.Count(RGB(0, 0, 0), 190, 0, 250, 100), 0);
+}
+
 TEST(GridPaint, HiddenByWidthZeroDrawsNoColumnLine) {
   std::wstring source = GridSource();
   source.replace(source.find(L"width=\"40\""), 10, L"width=\"0\"");
