@@ -52,6 +52,12 @@
 //                            window of the tool); prints the answer, signed
 //     --hook KIND            sends the test dump hook's message with KIND: the answer
 //                            the code, a tab, then the description or the tab value
+//     --paint PATH [WIDTHxHEIGHT]  paints the control window (resized to a client of
+//                            WIDTHxHEIGHT first) by WM_PRINTCLIENT into a picture
+//                            pre-filled with RGB(255, 0, 255) and writes it as a 24-bit
+//                            BMP of exactly the client size: an empty line, or the reason
+//     --scroll-to ROW        scrolls the control window to ROW (semantic slot 108 with
+//                            1315): the first shown row
 //     (COLUMN is a column's name or number; rows count from 1)
 //
 // FILE is UTF-8, or UTF-16 with a byte-order mark; "-" reads standard input. Output is
@@ -83,6 +89,7 @@
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_numtext.h"
 #include "kxcommon/kc_pool.h"
+#include "kxsupport/dib.h"
 #include "kxsupport/utf8.h"
 
 namespace {
@@ -188,7 +195,7 @@ struct Operation {
     Syntax, Describe, Modify, Database, Argument, Retrieve, Filter, Sort, Preview, Insert, Delete, Set,
     Accept, Update, Status, Exec, SaveImage, SaveLibrary, Entries, EntryDetails, Lookup, SqlArgs,
     Substitute, CheckExpr, VerifyFilter, Prototypes, DescribeObject, DescribeColumn, TabOrder, Connect,
-    Send, Hook
+    Send, Hook, Paint, ScrollTo
   } kind;
   std::wstring argument;
   std::wstring second;  // --db, --connect: the connection; --set, --accept: the column
@@ -235,6 +242,8 @@ constexpr OperationName kOperations[] = {
     {L"--tab-order", nullptr, Operation::TabOrder, 1},
     {L"--send", nullptr, Operation::Send, 1},  // and an optional wParam and lParam
     {L"--hook", nullptr, Operation::Hook, 1},
+    {L"--paint", nullptr, Operation::Paint, 1},  // and an optional WIDTHxHEIGHT
+    {L"--scroll-to", nullptr, Operation::ScrollTo, 1},
 };
 
 int Usage(const char* problem) {
@@ -274,6 +283,8 @@ int Usage(const char* problem) {
       "  --describe-object NAME, --describe-column N, --tab-order NAME\n"
       "  --send MSG [WPARAM [LPARAM]]  sends MSG to the control window: the answer\n"
       "  --hook KIND            runs request KIND of the test dump hook: the answer\n"
+      "  --paint PATH [WIDTHxHEIGHT]  paints the control window into a 24-bit BMP\n"
+      "  --scroll-to ROW        scrolls the control window to ROW: the first shown row\n"
       "FILE is UTF-8 or UTF-16 with a byte-order mark; - reads standard input.\n",
       stderr);
   return kExitUsage;
@@ -409,6 +420,8 @@ class Session {
   HWND EnsureWindow();
   // Destroys the windows, and with them the instance: false when there were none.
   bool CloseWindow();
+  // --paint: an empty text, or the reason nothing was written.
+  std::wstring Paint(const std::wstring& path, const std::wstring& size);
 
  private:
   // The report's data side (rows, name tables), made before the first operation that
@@ -489,6 +502,41 @@ bool Session::CloseWindow() {
   DestroyWindow(frame_);  // the control goes with it, and releases the instance
   frame_ = control_ = nullptr;
   return true;
+}
+
+// A WIDTHxHEIGHT argument: false unless both are whole numbers from 1 to 32767.
+bool ParseSize(const std::wstring& text, int* width, int* height) {
+  wchar_t* end = nullptr;
+  const long w = std::wcstol(text.c_str(), &end, 10);
+  if (end == text.c_str() || (*end != L'x' && *end != L'X')) return false;
+  const wchar_t* rest = end + 1;
+  const long h = std::wcstol(rest, &end, 10);
+  if (end == rest || *end != L'\0' || w < 1 || h < 1 || w > 32767 || h > 32767) return false;
+  *width = static_cast<int>(w);
+  *height = static_cast<int>(h);
+  return true;
+}
+
+std::wstring Session::Paint(const std::wstring& path, const std::wstring& size) {
+  int width = 0, height = 0;
+  if (!size.empty() && !ParseSize(size, &width, &height)) return L"the size is not WIDTHxHEIGHT";
+  HWND window = EnsureWindow();
+  if (!window) return L"the control window could not be made";
+  if (!size.empty()) {
+    RECT outer = {0, 0, width, height};
+    AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, FALSE);
+    SetWindowPos(frame_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    MoveWindow(window, 0, 0, width, height, TRUE);
+  }
+  RECT client = {};
+  GetClientRect(window, &client);
+  if (client.right <= 0 || client.bottom <= 0) return L"the control window has no client area";
+  kxsupport::Dib picture(client.right, client.bottom);
+  if (!picture.ok()) return L"the picture could not be made";
+  SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(picture.dc()), PRF_CLIENT);
+  if (!picture.WriteBmp(path)) return L"the picture could not be written";
+  return L"";
 }
 
 // The connect parameters of a --db connection: a plain ODBC connection string is put in
@@ -818,6 +866,19 @@ void Session::Run(const Operation& op) {
       Print(Number(static_cast<int32_t>(SendMessageW(window, message, wParam, lParam))));
       return;
     }
+    case Operation::Paint:
+      Print(Paint(op.argument, op.second));
+      return;
+    case Operation::ScrollTo: {
+      if (!EnsureWindow()) {
+        Print(L"the control window could not be made");
+        return;
+      }
+      int32_t result = 0;
+      SEM(ScrollCommand, instance_, 1315, static_cast<int32_t>(std::wcstol(op.argument.c_str(), nullptr, 10)), &result);
+      Print(Number(result));
+      return;
+    }
     case Operation::Preview:
       preview_ = true;
       g_engine->setHostCallback(instance_, &Session::HostNotify,
@@ -935,6 +996,8 @@ const char* ParseOperations(int argc, wchar_t** argv, int first, std::vector<Ope
     // --send: wParam and lParam are optional; numbers count (a negative one too).
     if (found->kind == Operation::Send)
       while (count < 3 && i + count + 1 < argc && IsNumberArgument(argv[i + count + 1])) ++count;
+    // --paint: the size is optional; a digit starts it.
+    if (found->kind == Operation::Paint && i + 2 < argc && std::iswdigit(argv[i + 2][0])) count = 2;
     if (i + count >= argc) return "an operation lacks its argument";
     Operation op{found->kind, {}, {}, {}};
     if (count >= 1) op.argument = argv[i + 1];

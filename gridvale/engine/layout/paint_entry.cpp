@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "control/instance_api.h"
+#include "control/paint_service.h"
 #include "gobs/gob_objects.h"
 #include "layout/page_layout.h"
 #include "layout/scroll_manager.h"
@@ -77,7 +79,14 @@ void gvInvalidateObjectAttrs(GVGridvale* report) {
 
 // --- painting ---------------------------------------------------------------------------
 
-void GVGridvale::PaintReport(GVPaintContext*) {}
+void GVGridvale::PaintReport(GVPaintContext* paint) {
+  GVPaintService* service = paintService_;
+  if (!service) return;
+  GVPaintContext* previous = service->SetTarget(paint);
+  Accept(service->GetVisitor());
+  // A host may let the report go during the pass: only a live one gets its target back.
+  if (gvIsKnownInstance(instance_)) service->SetTarget(previous);
+}
 
 double GVGridvale::PrintScaleX() const {
   const GVInstance* in = instance_;
@@ -93,16 +102,57 @@ double GVGridvale::PrintScaleY() const {
 
 // --- the paint service's forwarders -------------------------------------------------------
 
-void GVGridvale::FreePaintCache(int) {}
-void GVGridvale::PaintBackground(GVBackground*, GVPaintContext*, const RECT*) {}
-void GVGridvale::SelectObjectFont(GVFont*, GVPaintContext*, int, int) {}
-int GVGridvale::MakeLogFont(GVFont*, LOGFONTW*, HDC) { return 0; }
-void GVGridvale::SetObjectTextColor(uint32_t, GVPaintContext*) {}
-void GVGridvale::DrawBorder(GVPaintContext*, GVGob*, RECT*, int, void*) {}
-void GVGridvale::GradientFill(HDC, int, RECT*, void*, void*) {}
-int GVGridvale::BorderOuterRect(int, const RECT*, RECT*) { return 0; }
-void GVGridvale::BorderWidths(int, int*, int*) {}
-void GVGridvale::PaintRowFocus(GVPaintContext*) {}
+void GVGridvale::FreePaintCache(int keepFonts) {
+  if (paintService_) paintService_->ReleaseGdiObjects(keepFonts);
+}
+
+void GVGridvale::PaintBackground(const GVGobBackground* background, GVPaintContext* paint, const RECT* rect) {
+  if (!paintService_) return;
+  RECT display = {0, 0, 0, 0};
+  if (!rect) {
+    if (const GVLayoutState* state = gvLayoutStateIfAny(instance_))
+      display = {0, 0, state->displayWidth, state->displayHeight};
+    rect = &display;
+  }
+  paintService_->SetBackground(background, paint, rect, 0.0, 0.0, 0.0);
+}
+
+void GVGridvale::SelectObjectFont(GVFontRecord* font, GVPaintContext* paint, int measure, int unshared) {
+  if (paintService_) paintService_->SelectFont(font, paint, measure, unshared);
+}
+
+int GVGridvale::MakeLogFont(GVFontRecord* font, LOGFONTW* logFont, HDC dc) {
+  return paintService_ ? paintService_->MakeLogFont(font, logFont, dc) : 0;
+}
+
+void GVGridvale::SetObjectTextColor(int32_t color, GVPaintContext* paint) {
+  if (paintService_) paintService_->SetTextColor(color, paint);
+}
+
+void GVGridvale::DrawBorder(GVPaintContext* paint, GVGob* gob, const RECT* rect, int kind, const RECT* exclude) {
+  if (paintService_) paintService_->DrawBorder(paint, gob, rect, kind, exclude);
+}
+
+void GVGridvale::GradientFill(HDC dc, int step, const RECT* outer, const RECT* inner, const RECT* exclude,
+                              COLORREF ltStart, COLORREF ltEnd, COLORREF brEnd, COLORREF brStart) {
+  if (paintService_) paintService_->GradientFill(dc, step, outer, inner, exclude, ltStart, ltEnd, brEnd, brStart);
+}
+
+int GVGridvale::BorderOuterRect(int kind, const RECT* rect, RECT* outer) {
+  if (!paintService_) return 0;
+  paintService_->BorderOuterRect(kind, rect, outer);
+  return 1;
+}
+
+void GVGridvale::BorderWidths(int kind, RECT* widths, SIZE* size) {
+  if (paintService_) paintService_->BorderWidths(kind, widths, size);
+}
+
+void GVGridvale::PaintRowFocus(GVPaintContext* paint) {
+  if (!paintService_) return;
+  paintService_->SetTarget(paint);
+  paintService_->PaintRowFocusIndicator();
+}
 
 // --- the scroll manager's forwarders ------------------------------------------------------
 

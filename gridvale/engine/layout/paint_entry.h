@@ -5,7 +5,10 @@
 
 #include <windows.h>
 
+#include "kxcommon/kc_pool.h"
+
 class GVGridvale;
+struct GVInstanceBackground;
 
 // Sets MM_TEXT on the context; the previous mapping mode.
 int gvSetTextMapMode(HDC dc);
@@ -19,3 +22,8 @@ int gvLineHeight(HDC dc);
 void gvMeasureText(HDC dc, const wchar_t* text, SIZE* size, int accelerator);
 // Resets the cached attribute values of every gob of every band.
 void gvInvalidateObjectAttrs(GVGridvale* report);
+
+// Loads the background's picture once: only when it names a non-empty file and none
+// is loaded yet. A picture that does not load leaves the background without one.
+void gvLoadBackgroundPicture(GVInstanceBackground* background, KCPOOL pool, KCSUBPOOL subPool, HDC dc,
+                             wchar_t** libraryList);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "control/theme_draw.h"
 #include "kxcommon/kc_draw.h"
 #include "layout/rotated_text.h"
 #include "layout/screen_renderer.h"
@@ -23,15 +24,16 @@ std::vector<wchar_t> copyOf(const wchar_t* text, int length) {
 
 GVRenderingEngine::GVRenderingEngine(GVInstance* instance, void* output) { Bind(instance, output); }
 
-GVRenderingEngine::~GVRenderingEngine() = default;
+GVRenderingEngine::~GVRenderingEngine() { delete themePainter_; }
 
 void GVRenderingEngine::Bind(GVInstance* instance, void* output) {
   instance_ = instance;
   output_ = output;
   outputFile_ = nullptr;
-  // The themed painter comes with the theme service; without it every painter draws
-  // its classic frames.
-  themePainter_ = nullptr;
+  delete themePainter_;
+  // Without a window or visual styles there is none, and every painter draws its
+  // classic frames.
+  themePainter_ = instance && instance->window ? GVCtrlDrawService::CreateFor(instance->window) : nullptr;
 }
 
 void GVRenderingEngine::Reset() { Bind(instance_, output_); }

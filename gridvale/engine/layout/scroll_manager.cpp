@@ -191,6 +191,19 @@ int32_t GVScrollManager::ScrollToLastRow() {
   return in ? ScrollToPosition(in->verticalMaximum) : 0;
 }
 
+void GVScrollManager::PaintSplitBar(HDC dc) {
+  const GVInstance* in = Instance();
+  if (!in || !dc || in->splitOffset <= 0) return;
+  const int left = in->splitOffset - 1;
+  const int width = GetSystemMetrics(SM_CXFRAME) * 5 / 4;
+  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(GRAY_BRUSH));
+  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+  // The null pen leaves the right and bottom edges out: one more pixel each way.
+  Rectangle(dc, left, 0, left + width + 1, in->clientHeight + 2);
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBrush);
+}
+
 int32_t GVScrollManager::VerticalPosition() const {
   const GVInstance* in = Instance();
   return in ? in->verticalPosition : 0;

@@ -50,6 +50,9 @@ class GVScrollManager {
   int32_t ScrollToFirstRow();
   int32_t ScrollToLastRow();
 
+  // Draws the resting split bar at the split position during a paint.
+  void PaintSplitBar(HDC dc);
+
   // The vertical position (pixels of the row area at the top of the view).
   int32_t VerticalPosition() const;
   int32_t VerticalMaximum() const;

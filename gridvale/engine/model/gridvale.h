@@ -18,14 +18,14 @@
 #include "model/instance.h"
 #include "model/object.h"
 
-class GVBackground;
-class GVFont;
 class GVGob;
 class GVScrollManager;
 class GVTable;
 class GVGridvaleRenderer;
 class GVGridPainter;
 class GVPaintService;
+struct GVFontRecord;
+struct GVGobBackground;
 struct GVGobRecord;
 struct GVGobState;
 struct GVPaintContext;
@@ -221,14 +221,15 @@ class GVGridvale : public GVVisualObject {
   // The paint service's operations; without a service nothing, or the value named.
   void FreePaintCache(int keepFonts);
   // A null rectangle is the display.
-  void PaintBackground(GVBackground* background, GVPaintContext* paint, const RECT* rect);
-  void SelectObjectFont(GVFont* font, GVPaintContext* paint, int force, int release);
-  int MakeLogFont(GVFont* font, LOGFONTW* logFont, HDC dc);  // 0
-  void SetObjectTextColor(uint32_t color, GVPaintContext* paint);
-  void DrawBorder(GVPaintContext* paint, GVGob* gob, RECT* rect, int kind, void* data);
-  void GradientFill(HDC dc, int mode, RECT* rect, void* values, void* colours);
-  int BorderOuterRect(int kind, const RECT* rect, RECT* outer);  // 0
-  void BorderWidths(int kind, int* widths, int* value);
+  void PaintBackground(const GVGobBackground* background, GVPaintContext* paint, const RECT* rect);
+  void SelectObjectFont(GVFontRecord* font, GVPaintContext* paint, int measure, int unshared);
+  int MakeLogFont(GVFontRecord* font, LOGFONTW* logFont, HDC dc);  // 0
+  void SetObjectTextColor(int32_t color, GVPaintContext* paint);
+  void DrawBorder(GVPaintContext* paint, GVGob* gob, const RECT* rect, int kind, const RECT* exclude);
+  void GradientFill(HDC dc, int step, const RECT* outer, const RECT* inner, const RECT* exclude,
+                    COLORREF ltStart, COLORREF ltEnd, COLORREF brEnd, COLORREF brStart);
+  int BorderOuterRect(int kind, const RECT* rect, RECT* outer);  // 0; 1 with a service
+  void BorderWidths(int kind, RECT* widths, SIZE* size);
   void PaintRowFocus(GVPaintContext* paint);
 
   // The scroll manager's operations; 0 or nothing without one.

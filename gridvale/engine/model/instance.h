@@ -341,6 +341,7 @@ enum : uint32_t {
   GV_STATE_REDRAW_OFF = 1u << 11,
   GV_STATE_PRINT_PREVIEW = 0x1000,
   GV_STATE_COLUMNS_CHANGED = 0x2000,  // a grid column was moved or resized
+  GV_STATE_HAS_FOCUS = 1u << 24,  // the control window has the input focus
   GV_STATE_GRAPH_ROW_INSTANCES = 0x4000,
   GV_STATE_SYSKEY_TAKEN = 1u << 18,  // a system key was taken: its WM_SYSCOMMAND is swallowed
   GV_STATE_CAPTURE = 1u << 25,       // the control holds the mouse capture
@@ -408,3 +409,34 @@ inline int gvHasInstanceTag(const GVInstance* instance) {
 void* gvInstanceAlloc(GVInstance* instance, size_t bytes);
 // A pool copy of a text, null for a null text.
 wchar_t* gvInstanceStrDup(GVInstance* instance, const wchar_t* text);
+
+// A pool text of the instance (or null), freed when the holder goes.
+class GVPoolText {
+ public:
+  GVPoolText(GVInstance* instance, wchar_t* text) : instance_(instance), text_(text) {}
+  ~GVPoolText() {
+    if (text_) KcPoolFree(instance_->pool, text_);
+  }
+  GVPoolText(const GVPoolText&) = delete;
+  GVPoolText& operator=(const GVPoolText&) = delete;
+  const wchar_t* get() const { return text_; }
+
+ private:
+  GVInstance* instance_;
+  wchar_t* text_;
+};
+
+// The instance's evaluation row set to `row` for the life of the object, then put back.
+class GVEvalRowScope {
+ public:
+  GVEvalRowScope(GVInstance* instance, int32_t row) : instance_(instance), saved_(instance->evalRow) {
+    instance_->evalRow = row;
+  }
+  ~GVEvalRowScope() { instance_->evalRow = saved_; }
+  GVEvalRowScope(const GVEvalRowScope&) = delete;
+  GVEvalRowScope& operator=(const GVEvalRowScope&) = delete;
+
+ private:
+  GVInstance* instance_;
+  int32_t saved_;
+};

@@ -5,48 +5,12 @@
 #include <string.h>
 
 #include <algorithm>
+#include <new>
 
 #include "kxcommon/kc_draw.h"
+#include "kxsupport/dib.h"
 
 namespace {
-
-// A 32-bpp top-down section of the size, selected into a new memory context.
-struct Section {
-  HDC dc = nullptr;
-  HBITMAP bitmap = nullptr;
-  HGDIOBJ old = nullptr;
-  uint32_t* bits = nullptr;
-
-  bool Make(HDC compatible, int width, int height) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* memory = nullptr;
-    bitmap = CreateDIBSection(compatible, &info, DIB_RGB_COLORS, &memory, nullptr, 0);
-    if (!bitmap) return false;
-    dc = CreateCompatibleDC(compatible);
-    if (!dc) {
-      DeleteObject(bitmap);
-      bitmap = nullptr;
-      return false;
-    }
-    old = SelectObject(dc, bitmap);
-    bits = static_cast<uint32_t*>(memory);
-    return true;
-  }
-  void Free() {
-    if (dc) {
-      SelectObject(dc, old);
-      DeleteDC(dc);
-    }
-    if (bitmap) DeleteObject(bitmap);
-    *this = Section{};
-  }
-};
 
 uint32_t blend(uint32_t under, COLORREF color, int alpha) {
   const int r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
@@ -82,13 +46,13 @@ KCAPI int KcRotatedTextBegin(HDC target, KcRotatedText* state, const RECT* rect,
   if (!target || !rect) return 0;
   const int width = rect->right - rect->left, height = rect->bottom - rect->top;
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return 0;
-  Section surface;
-  if (!surface.Make(target, width, height)) return 0;
-  memset(surface.bits, 0, static_cast<size_t>(width) * height * 4);
-  state->dc = surface.dc;
-  state->bitmap = surface.bitmap;
-  state->oldBitmap = surface.old;
-  state->bits = surface.bits;
+  auto* surface = new (std::nothrow) kxsupport::Dib(width, height, RGB(0, 0, 0));
+  if (!surface || !surface->ok()) {
+    delete surface;
+    return 0;
+  }
+  state->dc = surface->dc();
+  state->surface = surface;
   state->width = width;
   state->height = height;
   state->originX = rect->left;
@@ -98,11 +62,11 @@ KCAPI int KcRotatedTextBegin(HDC target, KcRotatedText* state, const RECT* rect,
   state->transparency = std::clamp(transparency, 0, 100);
   state->pivotX = rect->left;
   state->pivotY = rect->top;
-  state->oldFont = SelectObject(surface.dc, GetCurrentObject(target, OBJ_FONT));
-  SetTextColor(surface.dc, RGB(255, 255, 255));
-  SetBkMode(surface.dc, TRANSPARENT);
+  state->oldFont = SelectObject(state->dc, GetCurrentObject(target, OBJ_FONT));
+  SetTextColor(state->dc, RGB(255, 255, 255));
+  SetBkMode(state->dc, TRANSPARENT);
   // The caller draws with the text rectangle's own coordinates.
-  SetViewportOrgEx(surface.dc, -rect->left, -rect->top, nullptr);
+  SetViewportOrgEx(state->dc, -rect->left, -rect->top, nullptr);
   return 1;
 }
 
@@ -137,12 +101,13 @@ KCAPI int KcRotatedTextBlit(KcRotatedText* state, const RECT* rect, HDC target, 
   if (GetClipBox(target, &clip) != ERROR && !IntersectRect(&box, &box, &clip)) return 1;
   const int width = box.right - box.left, height = box.bottom - box.top;
   if (width <= 0 || height <= 0) return 1;
-  Section under;
-  if (!under.Make(target, width, height)) return 0;
-  BitBlt(under.dc, 0, 0, width, height, target, box.left, box.top, SRCCOPY);
+  kxsupport::Dib under(width, height);
+  if (!under.ok()) return 0;
+  BitBlt(under.dc(), 0, 0, width, height, target, box.left, box.top, SRCCOPY);
   GdiFlush();
   const int opacity = 100 - state->transparency;
-  const auto* source = static_cast<const uint32_t*>(state->bits);
+  const uint32_t* source = static_cast<kxsupport::Dib*>(state->surface)->bits();
+  uint32_t* bits = under.bits();
   for (int py = 0; py < height; ++py) {
     for (int px = 0; px < width; ++px) {
       // The surface pixel that lands on the centre of this target pixel.
@@ -154,20 +119,17 @@ KCAPI int KcRotatedTextBlit(KcRotatedText* state, const RECT* rect, HDC target, 
       const int coverage = std::max({static_cast<int>((pixel >> 16) & 0xFF),
                                      static_cast<int>((pixel >> 8) & 0xFF), static_cast<int>(pixel & 0xFF)});
       if (coverage == 0) continue;
-      uint32_t& out = under.bits[py * width + px];
+      uint32_t& out = bits[py * width + px];
       out = blend(out, state->color, coverage * opacity / 100);
     }
   }
-  BitBlt(target, box.left, box.top, width, height, under.dc, 0, 0, SRCCOPY);
-  under.Free();
+  BitBlt(target, box.left, box.top, width, height, under.dc(), 0, 0, SRCCOPY);
   return 1;
 }
 
 KCAPI void KcRotatedTextEnd(KcRotatedText* state) {
   if (!state || !state->dc) return;
   SelectObject(state->dc, state->oldFont);
-  SelectObject(state->dc, state->oldBitmap);
-  DeleteDC(state->dc);
-  DeleteObject(state->bitmap);
+  delete static_cast<kxsupport::Dib*>(state->surface);
   memset(state, 0, sizeof(*state));
 }

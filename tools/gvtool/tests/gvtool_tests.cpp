@@ -6,6 +6,7 @@
 #include <string>
 #include <iterator>
 #include <vector>
+#include <tuple>
 #include <utility>
 
 #include "kxsupport/process.h"
@@ -679,4 +680,56 @@ TEST(Gvtool, TheHookIsOffWithoutItsSettingsFile) {
   const ToolRun run = RunTool({L"-", L"--hook", L"1", L"--hook", L"7"}, kReport);
   ASSERT_EQ(run.exitCode, 0u) << run.out;
   EXPECT_EQ(run.out, "-1\n-1\n");
+}
+
+// --paint writes a 24-bit BMP of exactly the client size (400x300 unless a size is
+// given) showing the report; --scroll-to answers the first shown row.
+TEST(Gvtool, PaintsTheControlWindowIntoABmpOfTheClientSize) {
+  const std::wstring path = kxsupport::FreshTempPath(L"gvtool_paint", L"picture.bmp");
+  const std::wstring sized = kxsupport::FreshTempPath(L"gvtool_paint", L"sized.bmp");
+  const ToolRun run = RunTool({L"-", L"--paint", path, L"--paint", sized, L"120x80", L"--paint", path, L"12by5"},
+                              "release 17;\ngridvale(units=1 color=255 processing=0)\n"
+                              "header(height=20) detail(height=20) summary(height=0) footer(height=0)\n"
+                              "table(column=(type=long name=id dbname=\"id\") retrieve=\"select id from t\")\n");
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  EXPECT_EQ(run.out, "\n\nthe size is not WIDTHxHEIGHT\n");
+  for (const auto& [file, width, height] : {std::tuple{path, 400, 300}, std::tuple{sized, 120, 80}}) {
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    BITMAPFILEHEADER fileHeader = {};
+    BITMAPINFOHEADER info = {};
+    DWORD read = 0;
+    ReadFile(h, &fileHeader, sizeof(fileHeader), &read, nullptr);
+    ReadFile(h, &info, sizeof(info), &read, nullptr);
+    uint8_t pixel[3] = {};
+    ReadFile(h, pixel, 3, &read, nullptr);  // the bottom-left pixel: the red background
+    const DWORD size = GetFileSize(h, nullptr);
+    CloseHandle(h);
+    EXPECT_EQ(fileHeader.bfType, 0x4D42);
+    EXPECT_EQ(info.biWidth, width);
+    EXPECT_EQ(info.biHeight, height) << "bottom-up";
+    EXPECT_EQ(info.biBitCount, 24);
+    EXPECT_EQ(size, fileHeader.bfOffBits + static_cast<DWORD>(((width * 3 + 3) & ~3) * height));
+    EXPECT_EQ(pixel[0], 0);
+    EXPECT_EQ(pixel[1], 0);
+    EXPECT_EQ(pixel[2], 255);
+  }
+  DeleteFileW(path.c_str());
+  DeleteFileW(sized.c_str());
+}
+
+TEST(Gvtool, ScrollsTheControlWindowToARow) {
+  std::string rows;
+  for (int i = 1; i <= 40; ++i) rows += " " + std::to_string(i);
+  const std::string report = "release 17;\ngridvale(units=1 color=16777215 processing=0)\n"
+                             "header(height=20) detail(height=20) summary(height=0) footer(height=0)\n"
+                             "table(column=(type=long name=id dbname=\"id\") retrieve=\"select id from t\")\n"
+                             "data(" + rows + ")\n";
+  // 14 rows fit the 280 pixels under the header, so row 27 is the last first row. A
+  // shown row moves nothing, the rows just past either end move one line, others come
+  // to the top as far as the range allows.
+  const ToolRun run = RunTool({L"-", L"--scroll-to", L"10", L"--scroll-to", L"15", L"--scroll-to", L"30",
+                               L"--scroll-to", L"26", L"--scroll-to", L"1"}, report);
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  EXPECT_EQ(run.out, "1\n2\n27\n26\n1\n");
 }

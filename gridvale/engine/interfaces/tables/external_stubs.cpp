@@ -40,10 +40,6 @@ int32_t GV_STDCALL gvExtScrollCommand1325(GVExternal*, GVInstance* instance) {
   return gvExtLive(instance) ? 1 : 0;
 }
 
-int32_t GV_STDCALL gvExtPaintToDevice(GVExternal*, GVInstance* instance, HDC, const RECT*) {
-  return gvExtLive(instance) ? 1 : 0;
-}
-
 // ---- OLE ----
 
 int32_t GV_STDCALL gvExtGetOleManager(GVExternal*, HWND window, void** out) {

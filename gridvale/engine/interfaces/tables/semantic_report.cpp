@@ -265,20 +265,19 @@ int32_t GV_STDCALL SemGetPDFPageSize(Self*, GVInstance* instance, int32_t, int32
   return result;
 }
 
-// Scrolling belongs to the painting side: the scroll commands give -5, others nothing.
+// 1315 scrolls to the row in `argument`, the single commands move the view; a rich-text
+// report gets the command as its message. Other commands store nothing.
 int32_t GV_STDCALL SemScrollCommand(Self*, GVInstance* instance, int32_t command, int32_t argument,
                                     int32_t* out) {
-  const bool known = (command >= 1315 && command <= 1319) || command == 1324 || command == 1326;
+  const bool single = (command >= 1316 && command <= 1319) || command == 1324 || command == 1326;
   if (!gvsem::ReportOf(instance)) {
     Store(out, GV_ERR_NO_INSTANCE);
     return 0;
   }
-  if (!known) return 1;
-  if (!gvsem::IsRichText(instance))
-    Store(out, GV_ERR_NOT_BUILT);
-  else if (HWND window = gvsem::WindowOf(instance))
-    Store(out, static_cast<int32_t>(SendMessageW(window, static_cast<UINT>(command), 0, argument)));
-  return 1;
+  if (command != 1315 && !single) return 1;
+  return CallRouted(instance, out, {static_cast<UINT>(command), 0, argument}, [&](GVGridvale* report) {
+    return command == 1315 ? report->ScrollToRow(argument) : report->ScrollCommand(command);
+  });
 }
 
 int32_t GV_STDCALL SemSetRowFocusBitmap(Self*, GVInstance* instance, const wchar_t*, int32_t,

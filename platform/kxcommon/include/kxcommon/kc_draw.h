@@ -59,10 +59,8 @@ KCAPI int KcDrawTextRecord(HDC dc, const wchar_t* text, const RECT* rect, const 
 // (percent) given to KcRotatedTextBegin.
 typedef struct KcRotatedText {
   HDC dc;            // the surface's device context, null when Begin failed
-  HBITMAP bitmap;    // a 32-bpp top-down section holding the drawn coverage
-  HGDIOBJ oldBitmap;
+  void* surface;     // the 32-bpp section holding the drawn coverage
   HGDIOBJ oldFont;
-  void* bits;
   int width, height;   // of the surface: the text rectangle
   int originX, originY;  // the text rectangle's top-left in target coordinates
   COLORREF color;      // the target's text colour at Begin

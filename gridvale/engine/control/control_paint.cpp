@@ -1,0 +1,398 @@
+// The paint road of the control: the whole report painted off screen into one bitmap
+// of the display size and copied to the window with one BitBlt, the report
+// background, and the window reactions that decide what is repainted (resize,
+// redraw switch, palettes, the current item).
+#include <windows.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+#include "control/control_object.h"
+#include "control/instance_api.h"
+#include "control/notify.h"
+#include "control/paint_service.h"
+#include "kxcommon/kc_background.h"
+#include "kxcommon/kc_picture.h"
+#include "layout/colours.h"
+#include "layout/layout_visitor.h"
+#include "layout/page_layout.h"
+#include "layout/paint_entry.h"
+#include "layout/screen_renderer.h"
+#include "layout/scroll_manager.h"
+#include "layout/units.h"
+#include "model/gridvale.h"
+#include "model/instance.h"
+#include "rowdata/group_breaks.h"
+#include "rowdata/retrieve_driver.h"
+#include "rowdata/row_buffers.h"
+#include "rowdata/table_data.h"
+#include "rowdata/visible_rows.h"
+
+namespace {
+
+constexpr uint32_t kTransparent = 0x20000000u;
+constexpr UINT kHostBackgroundMessage = 2060;
+
+// The background block as kxcommon's painter reads it, its colours resolved.
+KcBackground backgroundOf(const GVInstance* instance) {
+  static_assert(sizeof(KcBackground) == sizeof(GVInstanceBackground), "the blocks share a layout");
+  KcBackground background;
+  memcpy(&background, &instance->background, sizeof(background));
+  background.color = (instance->background.color & kTransparent) | gvResolveColor(instance->background.color);
+  background.gradientColor = (instance->background.gradientColor & kTransparent) |
+                             gvResolveColor(instance->background.gradientColor);
+  return background;
+}
+
+SIZE displaySize(const GVInstance* instance) {
+  const GVLayoutState* state = gvLayoutStateIfAny(instance);
+  return state ? SIZE{state->displayWidth, state->displayHeight} : SIZE{0, 0};
+}
+
+bool inPreview(const GVInstance* instance) { return (instance->stateFlags & GV_STATE_PRINT_PREVIEW) != 0; }
+
+int16_t clamp16(int value) { return static_cast<int16_t>(value < 0 ? 0 : value > 32767 ? 32767 : value); }
+
+// The target of a paint: the caller's context, or the window's between BeginPaint and
+// EndPaint; and the rectangle it covers.
+struct PaintTarget {
+  HWND window;
+  HDC caller;
+  bool printClient;
+  PAINTSTRUCT paint = {};
+  HDC dc = nullptr;
+  RECT rect = {};
+
+  void Begin(const RECT* given) {
+    if (caller) {
+      dc = caller;
+      if (given) rect = *given;
+      else GetUpdateRect(window, &rect, FALSE);
+      paint.hdc = caller;
+      paint.rcPaint = rect;
+    } else {
+      dc = BeginPaint(window, &paint);
+      rect = paint.rcPaint;
+    }
+  }
+  void End() {
+    if (caller) {
+      if (!printClient) ValidateRgn(window, nullptr);
+    } else if (dc) {
+      EndPaint(window, &paint);
+    }
+  }
+};
+
+// The off-screen bitmap of a paint, selected into its memory context; released on
+// every path.
+struct Offscreen {
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ old = nullptr;
+
+  bool Make(HDC target, SIZE size) {
+    dc = CreateCompatibleDC(target);
+    if (dc) bitmap = CreateCompatibleBitmap(target, size.cx, size.cy);
+    if (!bitmap) {
+      if (dc) DeleteDC(dc);
+      dc = nullptr;
+      return false;
+    }
+    old = SelectObject(dc, bitmap);
+    return true;
+  }
+  ~Offscreen() {
+    if (dc) {
+      SelectObject(dc, old);
+      DeleteDC(dc);
+    }
+    if (bitmap) DeleteObject(bitmap);
+  }
+};
+
+}  // namespace
+
+void gvLoadBackgroundPicture(GVInstanceBackground* background, KCPOOL pool, KCSUBPOOL subPool, HDC dc,
+                             wchar_t** libraryList) {
+  if (!background || background->loadedPicture || !background->pictureFile || !background->pictureFile[0]) return;
+  KcPictureRequest request = {};
+  request.pool = pool;
+  request.subPool = subPool;
+  request.dc = dc;
+  request.name = background->pictureFile;
+  request.libraryList = libraryList;
+  request.loader = L"imgman2";
+  request.flags = 0x20000000u;
+  background->loadedPicture = KcPictureLoad(&request);
+}
+
+int GVGridvaleCtrl::PaintBackground(GVInstance* instance, HDC dc, const RECT* rect, int useRect) {
+  if (!instance || !dc || !rect) return 1;
+  const bool preview = inPreview(instance);
+  const bool transparent = (instance->background.color & kTransparent) != 0;
+  KcBackground background = backgroundOf(instance);
+  if (!preview && (KcBackgroundIsSpecial(&background) || transparent)) {
+    HRGN saved = CreateRectRgn(0, 0, 0, 0);
+    const bool hadClip = saved && GetClipRgn(dc, saved) == 1;
+    IntersectClipRect(dc, rect->left, rect->top, rect->right, rect->bottom);
+    GVGridvaleCtrl* control = nullptr;
+    const bool printClient = gvControlOfInstance(instance, &control) && control && control->InPrintClient();
+    if (!printClient && KcBackgroundIsTransparent(&background)) {
+      // The host draws its own background under a see-through report.
+      HGDIOBJ old = SelectObject(dc, GetStockObject(WHITE_BRUSH));
+      PatBlt(dc, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, PATCOPY);
+      SelectObject(dc, old);
+      HWND parent = instance->window ? GetParent(instance->window) : nullptr;
+      HWND grandparent = parent ? GetParent(parent) : nullptr;
+      if (grandparent)
+        SendMessageW(grandparent, kHostBackgroundMessage, reinterpret_cast<WPARAM>(dc),
+                     reinterpret_cast<LPARAM>(instance->window));
+    }
+    RECT layout = *rect;
+    if (!useRect && instance->window) GetClientRect(instance->window, &layout);
+    HWND rightBar = static_cast<HWND>(instance->ownScrollBars[3]);
+    if (rightBar && IsWindow(rightBar) && IsWindowVisible(rightBar)) layout.right -= GetSystemMetrics(SM_CXVSCROLL);
+    if (gvIsKnownInstance(instance)) {
+      gvLoadBackgroundPicture(&instance->background, instance->pool, instance->subPool, dc, instance->libraryList);
+      background.picture = static_cast<KCPICTURE>(instance->background.loadedPicture);
+      const double zoomX = gvUnitsToPixelsX(instance, 100) / 100.0;
+      const double zoomY = gvUnitsToPixelsY(instance, 100) / 100.0;
+      KcBackgroundPaint(dc, &background, &layout, 0, zoomX, zoomY, 0, 0);
+    }
+    SelectClipRgn(dc, hadClip ? saved : nullptr);
+    if (saved) DeleteObject(saved);
+    return 1;
+  }
+  // A transparent colour fills with the null brush: nothing is painted.
+  if (transparent) return 1;
+  HBRUSH brush = CreateSolidBrush(preview ? GetSysColor(COLOR_BTNFACE) : gvResolveColor(instance->background.color));
+  if (!brush) return 1;
+  HGDIOBJ old = SelectObject(dc, brush);
+  PatBlt(dc, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, PATCOPY);
+  SelectObject(dc, old);
+  DeleteObject(brush);
+  return 1;
+}
+
+int GVGridvaleCtrl::Paint(HDC callerDC, const RECT* given) {
+  GVInstance* in = instance_;
+  HWND window = window_;
+  if (!in || !window || !IsWindow(window)) return 0;
+  PaintTarget target{window, callerDC, inPrintClient_ != 0};
+  const SIZE display = displaySize(in);
+
+  // Printing, or nothing to show: the background alone.
+  if ((in->stateFlags & GV_STATE_PRINTING) || display.cx <= 0 || display.cy <= 0) {
+    target.Begin(given);
+    if (target.dc) PaintBackground(in, target.dc, &target.rect, 0);
+    target.End();
+    return 0;
+  }
+
+  HRGN region = given ? CreateRectRgnIndirect(given) : CreateRectRgn(0, 0, 0, 0);
+  if (!given && region) GetUpdateRgn(window, region, FALSE);
+  target.Begin(given);
+  if (callerDC && !target.printClient) ValidateRgn(window, nullptr);
+  if (!target.dc || !region) {
+    if (region) DeleteObject(region);
+    target.End();
+    return 0;
+  }
+  const DWORD oldBatch = GdiSetBatchLimit(100);
+  {
+    Offscreen offscreen;
+    const bool buffered = offscreen.Make(target.dc, display);
+    HDC draw = buffered ? offscreen.dc : target.dc;
+    gvSetTextMapMode(draw);
+
+    // Whatever was invalidated meanwhile is painted too.
+    if (HRGN more = CreateRectRgn(0, 0, 0, 0)) {
+      const int kind = GetUpdateRgn(window, more, FALSE);
+      if (kind != NULLREGION && kind != ERROR) {
+        CombineRgn(region, region, more, RGN_OR);
+        RECT box;
+        GetRgnBox(more, &box);
+        UnionRect(&target.rect, &target.rect, &box);
+      }
+      DeleteObject(more);
+    }
+    if (target.rect.left < 0) target.rect.left = 0;
+    if (target.rect.top < 0) target.rect.top = 0;
+
+    if (buffered && target.printClient) {
+      const KcBackground background = backgroundOf(in);
+      if (KcBackgroundIsTransparent(&background))
+        BitBlt(draw, 0, 0, display.cx, display.cy, callerDC, 0, 0, SRCCOPY);
+    }
+    SelectClipRgn(draw, region);
+    PaintBackground(in, draw, &target.rect, 0);
+
+    GVPaintContext context;
+    context.dc = draw;
+    context.request = &target.paint;
+    context.updateRect = target.rect;
+    context.updateRegion = region;
+    const int split = in->splitOffset;
+    if (split) {
+      if (HRGN left = CreateRectRgn(0, 0, split, display.cy)) {
+        CombineRgn(left, region, left, RGN_AND);
+        context.updateRegion = left;
+        SelectClipRgn(draw, left);
+      }
+    }
+
+    // Zoomed preview measures text on the screen as printing lays it out.
+    GVGridvale* report = report_;
+    const GVLayoutState* state = gvLayoutStateIfAny(in);
+    bool keptScreenDC = false;
+    if (report && inPreview(in) && state && state->previewZoom != 0 && state->previewZoom != 100 &&
+        !report->WindowDC()) {
+      const char* setting = getenv("KX_ForcePrintLineBreakSame");
+      if (setting && (setting[0] == '1' || setting[0] == 'y' || setting[0] == 'Y')) {
+        report->SetWindowDC(GetDC(window));
+        keptScreenDC = true;
+      }
+    }
+
+    if (report) report->PaintReport(&context);
+    const bool live = gvIsLiveInstance(in, window) != 0;
+    if (split) {
+      if (context.updateRegion != region) DeleteObject(context.updateRegion);
+      context.updateRegion = region;
+      if (live && report) {
+        if (HRGN right = CreateRectRgn(split, 0, display.cx, display.cy)) {
+          CombineRgn(right, region, right, RGN_AND);
+          context.pane = 1;
+          context.updateRegion = right;
+          SelectClipRgn(draw, right);
+          report->PaintReport(&context);
+          DeleteObject(right);
+          context.pane = 0;
+          context.updateRegion = region;
+        }
+        if (gvIsLiveInstance(in, window)) {
+          SelectClipRgn(draw, region);
+          if (report->ScrollManager()) report->ScrollManager()->PaintSplitBar(draw);
+        }
+      }
+    }
+    if (keptScreenDC) {
+      ReleaseDC(window, report->WindowDC());
+      if (gvIsLiveInstance(in, window)) report->SetWindowDC(nullptr);
+    }
+
+    // A host that let the control go during the paint gets nothing copied.
+    if (buffered && gvIsLiveInstance(in, window)) {
+      HRGN callerClip = callerDC ? CreateRectRgn(0, 0, 0, 0) : nullptr;
+      const bool callerHadClip = callerClip && GetClipRgn(callerDC, callerClip) == 1;
+      if (callerDC) SelectClipRgn(callerDC, region);
+      BitBlt(target.dc, 0, 0, display.cx, display.cy, draw, 0, 0, SRCCOPY);
+      // The caller's context keeps the clip it came with.
+      if (callerDC) SelectClipRgn(callerDC, callerHadClip ? callerClip : nullptr);
+      if (callerClip) DeleteObject(callerClip);
+    }
+  }
+  target.End();
+  DeleteObject(region);
+  if (oldBatch) GdiSetBatchLimit(oldBatch);
+  return 0;
+}
+
+int GVGridvaleCtrl::OnSize(int width, int height, UINT sizeType) {
+  GVInstance* in = instance_;
+  GVGridvale* report = report_;
+  if (!in || !report) return 0;
+  const bool printing = (in->stateFlags & GV_STATE_PRINTING) != 0;
+  if (printing) in->stateFlags = (in->stateFlags & ~GV_STATE_PRINTING) | GV_STATE_PRINT_PREVIEW;
+  const SIZE old = displaySize(in);
+  in->clientWidth = clamp16(width);
+  in->clientHeight = clamp16(height);
+  report->SetDisplaySize(width, height);
+  if (GVPaintService* service = report->PaintService()) service->LayoutBands(width, height);
+
+  // The strips the growth uncovers get the background before the regular paint.
+  if ((width > old.cx || height > old.cy) && window_) {
+    if (HDC dc = GetDC(window_)) {
+      if (width > old.cx) {
+        const RECT strip = {old.cx - 1, 0, width, height};
+        PaintBackground(in, dc, &strip, 0);
+      }
+      if (height > old.cy) {
+        const RECT strip = {0, old.cy - 1, width, height};
+        PaintBackground(in, dc, &strip, 0);
+      }
+      ReleaseDC(window_, dc);
+    }
+  }
+  if (height != old.cy && !inPreview(in)) {
+    gvRunLayout(report, nullptr, 0);
+    in->verticalPosition = 0;
+    in->topRow = 0;
+  }
+  report->UpdateScrollBars();
+  gvComputeVisibleRows(in, 0);
+  if (in->rowData && in->rowData->primary && in->verticalMaximum > 0 && in->verticalPosition >= in->verticalMaximum)
+    gvRetrieveMore(in, 0);
+  if (printing) in->stateFlags = (in->stateFlags & ~GV_STATE_PRINT_PREVIEW) | GV_STATE_PRINTING;
+  if (gvNotifyWanted(in, 0, 0x8)) {
+    in->eventArgs[0] = sizeType;
+    in->eventArgs[1] = static_cast<uint32_t>(width);
+    in->eventArgs[2] = static_cast<uint32_t>(height);
+    gvNotify(in, 2320);
+  }
+  return 0;
+}
+
+LRESULT GVGridvaleCtrl::OnSetRedraw(BOOL redraw) {
+  GVInstance* in = instance_;
+  HWND window = window_;
+  const LRESULT result = window ? DefWindowProcW(window, WM_SETREDRAW, static_cast<WPARAM>(redraw), 0) : 0;
+  if (!in) return result;
+  if (!redraw) {
+    in->stateFlags |= GV_STATE_REDRAW_OFF;
+    return result;
+  }
+  in->stateFlags &= ~GV_STATE_REDRAW_OFF;
+  if (in->renderer)
+    for (HANDLE child : in->ownScrollBars)
+      if (child && IsWindow(static_cast<HWND>(child)))
+        in->renderer->InvalidateRect(static_cast<HWND>(child), nullptr, TRUE);
+  if (in->stateFlags & GV_STATE_AGGREGATES_DUE) gvRecalcComputedValues(in);
+  if ((in->stateFlags & GV_STATE_LAYOUT_DUE) && report_) {
+    gvRunLayout(report_, nullptr, 0);
+    gvComputeVisibleRows(in, 0);
+    report_->UpdateScrollBars();
+  }
+  return result;
+}
+
+int GVGridvaleCtrl::OnPaletteChange(UINT) {
+  // Pictures are held in 32-bit colour: none has a palette of its own to realize.
+  return 0;
+}
+
+LRESULT GVGridvaleCtrl::RefreshCurrentItem() {
+  GVInstance* in = instance_;
+  HWND window = window_;
+  if (!in || !window || !IsWindow(window) || !in->renderer) return 0;
+  if (in->presentationStyle == GV_PRESENTATION_RICHTEXT || in->presentationStyle == 3) {
+    in->renderer->InvalidateRect(window, nullptr, TRUE);
+    return in->renderer->UpdateWindow(window);
+  }
+  // The focus rectangle of the current row is drawn on its four edges.
+  const GVTableData* data = in->rowData;
+  if (in->rowFocusKind == 1 && data && data->currentRow >= 0 && data->firstShownRow >= 0 &&
+      data->currentRow >= data->firstShownRow && data->currentRow <= data->lastShownRow) {
+    const int32_t y = gvRowPosition(in, data->currentRow, nullptr);
+    if (y >= 0) {
+      const int32_t top = gvReportToClientY(in, in->detailBand, y, 1);
+      const int32_t bottom = top + gvRowHeight(data, data->currentRow);
+      const int32_t right = in->clientWidth;
+      const RECT edges[4] = {{0, top - 1, right, top + 1}, {0, bottom - 1, right, bottom + 1},
+                             {-1, top, 1, bottom}, {right - 1, top, right + 1, bottom}};
+      for (const RECT& edge : edges) in->renderer->InvalidateRect(window, &edge, FALSE);
+    }
+  }
+  return in->renderer->UpdateWindow(window);
+}
