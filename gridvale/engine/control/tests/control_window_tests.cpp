@@ -12,6 +12,7 @@
 #include "gobs/gob_record.h"
 #include "gvnetengine.h"
 #include "interfaces/window/loaders.h"
+#include "interfaces/window/window_entries.h"
 #include "kxcommon/kc_lib.h"
 #include "layout/scroll_manager.h"
 #include "model/gridvale.h"
@@ -279,6 +280,23 @@ TEST_F(ControlWindow, TabNavigationStepsThroughTheDetailColumns) {
   EXPECT_TRUE(EqualRect(&got, &focus));
   control->SetCurrentTab(-1);
   EXPECT_EQ(control->GetFocusRect(&got), 0);  // no current tab object
+}
+
+// The own scroll bars follow the style: made with style bit 0x1 and WS_HSCROLL, the
+// vertical ones with WS_VSCROLL too, all gone without them.
+TEST_F(ControlWindow, TheOwnScrollBarsFollowTheStyle) {
+  DestroyWindow(window);
+  window = Open(WS_CHILD | WS_VISIBLE | GV_STYLE_OWN_SCROLLBARS | WS_VSCROLL);
+  ASSERT_NE(window, nullptr);
+  for (int id : {1, 2, 3, 4, 5}) EXPECT_NE(GetDlgItem(window, id), nullptr) << id;
+  EXPECT_EQ(gvWndSetStyle(window, WS_CHILD | WS_VISIBLE | GV_STYLE_OWN_SCROLLBARS | WS_HSCROLL), 0);
+  for (int id : {1, 2, 4}) EXPECT_NE(GetDlgItem(window, id), nullptr) << id;
+  for (int id : {3, 5}) EXPECT_EQ(GetDlgItem(window, id), nullptr) << id;
+  instance->splitOffset = 40;
+  EXPECT_EQ(gvWndSetStyle(window, WS_CHILD | WS_VISIBLE), 0);
+  for (int id : {1, 2, 3, 4, 5}) EXPECT_EQ(GetDlgItem(window, id), nullptr) << id;
+  EXPECT_EQ(instance->splitOffset, 0);
+  EXPECT_EQ(gvWndSetStyle(nullptr, 0), GV_ERR_NOT_REPORT);
 }
 
 // A control whose window text names a library and a report loads the report itself.

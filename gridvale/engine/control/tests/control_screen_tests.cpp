@@ -1,0 +1,84 @@
+// kx_add_test: SCREEN
+// A control window painted on a real screen (Wine's X11 driver on Xvfb): the pixels the
+// window shows equal those WM_PRINTCLIENT paints of the same report.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "control/tests/paint_fixture.h"
+
+namespace {
+
+using painttest::Control;
+using painttest::Dib;
+
+// Lets the window be mapped and painted: pending messages are dispatched until none
+// is left, a bounded number of rounds.
+void settle(HWND window) {
+  for (int round = 0; round < 50; ++round) {
+    UpdateWindow(window);
+    MSG message;
+    bool any = false;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      any = true;
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    if (!any && round > 5) return;
+    Sleep(20);
+  }
+}
+
+// A file beside the test reports: the build's test-results folder.
+std::wstring resultFile(const wchar_t* name) {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring folder = path;
+  for (int up = 0; up < 2; ++up) folder = folder.substr(0, folder.find_last_of(L"\\/"));
+  const std::wstring results = folder + L"\\test-results";
+  CreateDirectoryW(results.c_str(), nullptr);
+  return results + L"\\" + name;
+}
+
+TEST(ControlScreen, TheWindowShowsWhatPrintClientPaints) {
+  if (GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0 && GetSystemMetrics(SM_CXSCREEN) <= 1)
+    GTEST_SKIP() << "no screen";
+  painttest::Source source;
+  source.report = L"color=15790320";  // a light grey report background
+  source.bands = L"header(height=24 color=\"12632256\")\r\ndetail(height=22)\r\nsummary(height=0)\r\nfooter(height=0)\r\n";
+  source.rows = L"\"Ada\" \"Brook\" \"Cyril\" \"Dora\"";
+  source.sections =
+      L"text(band=header text=\"Name\" x=\"4\" y=\"4\" height=\"16\" width=\"120\" name=t_name"
+      L" font.face=\"Tahoma\" font.height=\"-10\" font.weight=\"700\")\r\n"
+      L"column(band=detail id=1 x=\"4\" y=\"3\" height=\"16\" width=\"160\" name=a font.face=\"Tahoma\""
+      L" font.height=\"-10\")\r\n"
+      L"rectangle(band=detail x=\"180\" y=\"3\" height=\"16\" width=\"60\" brush.color=\"255\" pen.color=\"0\""
+      L" name=r_1)\r\n";
+  Control control(source, 300, 160);
+  ASSERT_TRUE(control.ok()) << std::string(control.error.begin(), control.error.end());
+  SetWindowPos(control.parent, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  InvalidateRect(control.window, nullptr, TRUE);
+  settle(control.window);
+
+  const SIZE client = control.Client();
+  ASSERT_EQ(client.cx, 300);
+  ASSERT_EQ(client.cy, 160);
+  Dib screen(client.cx, client.cy);
+  HDC windowDC = GetDC(control.window);
+  ASSERT_NE(windowDC, nullptr);
+  ASSERT_TRUE(BitBlt(screen.dc(), 0, 0, client.cx, client.cy, windowDC, 0, 0, SRCCOPY));
+  ReleaseDC(control.window, windowDC);
+  Dib printed(client.cx, client.cy);
+  control.Print(printed);
+  screen.WriteBmp(resultFile(L"control_screen.bmp"));
+  printed.WriteBmp(resultFile(L"control_printclient.bmp"));
+
+  // The report drew something of its own, not only the fill.
+  EXPECT_GT(printed.CountNot(painttest::kFill, 0, 0, client.cx, client.cy), client.cx * client.cy / 2);
+  int different = 0;
+  for (int y = 0; y < client.cy; ++y)
+    for (int x = 0; x < client.cx; ++x) different += screen.Pixel(x, y) != printed.Pixel(x, y) ? 1 : 0;
+  EXPECT_EQ(different, 0);
+}
+
+}  // namespace
