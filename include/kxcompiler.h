@@ -118,6 +118,13 @@ KXCOMPILER_API int cm_evaluate_expression(struct cm_context* context, const wcha
 KXCOMPILER_API void* cm_describe_statement(struct cm_context* context, uint32_t groupId,
                                   const wchar_t* text, uint32_t* out, uint32_t fourth);
 
+// Declares the global variable `name` of the type named `typeName` in the session's
+// current class group, from outside a compile, with the compiler context registered in
+// the session (ordinal 35). 1 only when it was declared and no message was listed (the
+// messages are in the context's error list, which this call starts afresh); else 0.
+KXCOMPILER_API int cm_add_global_var(struct RtSession* session, const wchar_t* name,
+                                     const wchar_t* typeName);
+
 // 1 when the word is a reserved word of Korlang (ordinal 8); the first argument is not
 // read.
 KXCOMPILER_API int cm_is_word_reserved(void* unused, const wchar_t* word);

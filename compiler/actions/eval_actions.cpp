@@ -1,6 +1,7 @@
 // Grammar actions of the bracketed evaluation form "[ type name = expression ]", which
 // only an expression evaluation in the debugger's frame may use.
 #include "context/cm_context.h"
+#include "context/cm_exprstack.h"
 #include "gr_actions.h"
 #include "messages/cm_errors.h"
 

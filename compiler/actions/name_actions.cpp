@@ -1,6 +1,7 @@
 // Grammar actions of member names: the word after a member-access dot (or after the
 // qualifiers of an event call) is a name even when it is spelt like a reserved word.
 #include "context/cm_context.h"
+#include "context/cm_exprstack.h"
 #include "gr_actions.h"
 #include "parser/gr_parser.h"
 #include "scanner/lx_scanner.h"

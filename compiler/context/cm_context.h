@@ -122,6 +122,7 @@ struct cm_context {
   KCLIST using_list;                  // texts in the session's pool
   KCLIST symbols;                     // conditional-compilation symbols (wide texts)
   void* preprocessor;                 // the context's preprocessor
+  struct cm_decl_state* decl_state;   // the declaration and statement actions' state
   uintptr_t spare;
 };
 

@@ -21,6 +21,10 @@ void cm_reset_grammar_state(cm_context* context);
 void cm_reset_name_tables(cm_context* context);
 // The class-level reset of a block compile.
 void cm_reset_class_level(cm_context* context);
+// The declaration and statement actions' state: reset at the start of every parse, freed
+// with the context.
+void cm_reset_declaration_state(cm_context* context);
+void cm_free_decl_state(cm_context* context);
 // Declaration scope: the routine scope of an evaluation, or the class scope.
 void cm_set_routine_scope(cm_context* context);
 void cm_set_class_scope(cm_context* context);

@@ -234,6 +234,7 @@ KXCOMPILER_API void cm_terminate(cm_context* context) {
     if (context->parser) gr_free_parser(context->parser);
     context->parser = nullptr;
     if (context->preprocessor) cm_preproc_destroy(context, context->preprocessor);
+    cm_free_decl_state(context);
     // The session must not keep a context that is gone.
     if (context->session && RtGetSessionCompiler(context->session) == context)
       RtSetSessionCompiler(context->session, nullptr);

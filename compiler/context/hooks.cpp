@@ -10,6 +10,7 @@ void cm_end_compile(cm_context*) {}
 void cm_reset_parse_state(cm_context* context) {
   cm_set_class_scope(context);
   lx_begin(context);
+  cm_reset_declaration_state(context);
   cm_expr_stack_reset(context);
 }
 

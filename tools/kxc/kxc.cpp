@@ -1,13 +1,18 @@
 // kxc: compiles Korlang scripts through the compiler's exported functions, as a host
 // does, and prints the result and the error list.
 //
-//   kxc compile FILE [--options N]
+//   kxc compile FILE [--options N] [--blocks [--pass N]] [--dump-classes]
 //
 // FILE is compiled as one script of a user-object class in a fresh run-time session;
-// N is the compiler's option bits (1: dashes in identifiers). The first line printed is
-// "result: R" (R the compile's result), then every error-list entry, one a line, as the
-// message layout gives it. Exit 0 whenever the compile ran, 1 when the file could not be
-// read or the compiler not started, 2 for a wrong command line.
+// N is the compiler's option bits (1: dashes in identifiers). With --blocks FILE is an
+// object's source: each block opens with a line "//$block KIND" (KIND a block kind
+// number 0-10 or its name), the marker lines are not compiled and a block's line 1 is
+// the line after its marker; the blocks are compiled together with the pass given
+// (0 typedefs, 1 scripts, 2 all; default 2). The group is named after the file. The
+// first line printed is "result: R" (R the compile's result), then every error-list
+// entry, one a line, as the message layout gives it; --dump-classes then prints the
+// group's class model. Exit 0 whenever the compile ran, 1 when the file could not be
+// read or split into blocks or the compiler not started, 2 for a wrong command line.
 #include <windows.h>
 
 #include <cstdio>
@@ -15,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
@@ -22,11 +28,13 @@
 #include "kxruntime/rt_group.h"
 #include "kxruntime/rt_session.h"
 #include "kxsupport/utf8.h"
+#include "class_dump.h"
+#include "source_blocks.h"
 
 namespace {
 
 int Usage() {
-  std::fputs("usage: kxc compile FILE [--options N]\n", stderr);
+  std::fputs("usage: kxc compile FILE [--options N] [--blocks [--pass N]] [--dump-classes]\n", stderr);
   return 2;
 }
 
@@ -65,11 +73,50 @@ std::wstring ClassNameOf(const std::wstring& path) {
   return name.empty() ? L"u_script" : name;
 }
 
-int Compile(const wchar_t* path, uint32_t options) {
+struct Request {
+  const wchar_t* file = nullptr;
+  uint32_t options = 0;
+  bool blocks = false;
+  int pass = CM_PASS_ALL;
+  bool passGiven = false;
+  bool dumpClasses = false;
+};
+
+// The blocks of an object's source as cm_src_block_compile takes them: texts in the
+// session's pool, which the class entries keep or kxc frees after the compile.
+int CompileBlocks(RtSession* session, cm_context* context, uint32_t group, const std::vector<SourceBlock>& blocks,
+                  int pass) {
+  KCPOOL pool = RtSessionPool(session);
+  std::vector<wchar_t*> texts;
+  std::vector<int32_t> kinds;
+  for (const SourceBlock& block : blocks) {
+    auto* text = static_cast<wchar_t*>(
+        KcPoolAlloc(pool, (block.text.size() + 1) * sizeof(wchar_t), RtSessionSubPool(session)));
+    if (!text) break;
+    std::wmemcpy(text, block.text.c_str(), block.text.size() + 1);
+    texts.push_back(text);
+    kinds.push_back(block.kind);
+  }
+  int result = 0;
+  if (texts.size() == blocks.size())
+    result = cm_src_block_compile(context, group, texts.data(), kinds.data(), static_cast<int>(texts.size()), pass);
+  for (wchar_t* text : texts) KcPoolFree(pool, text);  // null once a class entry took it
+  return result;
+}
+
+int Compile(const Request& request) {
   std::wstring text;
-  if (!ReadScript(path, text)) {
-    std::fwprintf(stderr, L"kxc: cannot read %ls\n", path);
+  if (!ReadScript(request.file, text)) {
+    std::fwprintf(stderr, L"kxc: cannot read %ls\n", request.file);
     return 1;
+  }
+  std::vector<SourceBlock> blocks;
+  if (request.blocks) {
+    std::wstring problem;
+    if (!SplitSourceBlocks(text, blocks, problem)) {
+      std::fwprintf(stderr, L"kxc: %ls: %ls\n", request.file, problem.c_str());
+      return 1;
+    }
   }
   RtSession* session = RtSessionCreate(nullptr, nullptr, nullptr);
   if (!session) {
@@ -77,18 +124,19 @@ int Compile(const wchar_t* path, uint32_t options) {
     return 1;
   }
   RtSetSessionMode(session, RT_MODE_DEVELOP);
-  const uint32_t group = RtCreateClassGroup(session, ClassNameOf(path).c_str(), path);
+  const uint32_t group = RtCreateClassGroup(session, ClassNameOf(request.file).c_str(), request.file);
   cm_db_sign_on_fn signOn = nullptr;
   cm_db_sign_off_fn signOff = nullptr;
-  cm_context* context =
-      group == RT_NO_GROUP ? nullptr
-                           : cm_init_script_compiler(session, RtSessionPool(session), nullptr, &signOn, &signOff, options);
+  cm_context* context = group == RT_NO_GROUP ? nullptr
+                                             : cm_init_script_compiler(session, RtSessionPool(session), nullptr,
+                                                                       &signOn, &signOff, request.options);
   if (!context) {
     std::fputs("kxc: the compiler could not be started\n", stderr);
     RtSessionDestroy(session);
     return 1;
   }
-  const int result = cm_compile_script(context, group, text.c_str());
+  const int result = request.blocks ? CompileBlocks(session, context, group, blocks, request.pass)
+                                    : cm_compile_script(context, group, text.c_str());
   Print(L"result: " + std::to_wstring(result));
   if (KCLIST list = cm_get_error_list(context)) {
     for (void* item = KcListFirst(list); item; item = KcListNext(list)) {
@@ -96,6 +144,7 @@ int Compile(const wchar_t* path, uint32_t options) {
       Print(entry->text ? entry->text : L"");
     }
   }
+  if (request.dumpClasses) DumpClasses(session, group, Print);
   std::fflush(stdout);
   cm_free_error_list(context);
   cm_terminate(context);
@@ -103,25 +152,36 @@ int Compile(const wchar_t* path, uint32_t options) {
   return 0;
 }
 
+bool ReadNumber(const wchar_t* text, unsigned long& value) {
+  wchar_t* end = nullptr;
+  value = std::wcstoul(text, &end, 0);
+  return end && !*end && end != text;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 3 || std::wcscmp(argv[1], L"compile") != 0) return Usage();
-  const wchar_t* file = nullptr;
-  uint32_t options = 0;
+  Request request;
   for (int i = 2; i < argc; ++i) {
+    unsigned long value = 0;
     if (std::wcscmp(argv[i], L"--options") == 0) {
-      if (i + 1 >= argc) return Usage();
-      wchar_t* end = nullptr;
-      const unsigned long value = std::wcstoul(argv[++i], &end, 0);
-      if (!end || *end || end == argv[i]) return Usage();
-      options = static_cast<uint32_t>(value);
-    } else if (!file) {
-      file = argv[i];
+      if (i + 1 >= argc || !ReadNumber(argv[++i], value)) return Usage();
+      request.options = static_cast<uint32_t>(value);
+    } else if (std::wcscmp(argv[i], L"--pass") == 0) {
+      if (i + 1 >= argc || !ReadNumber(argv[++i], value) || value > CM_PASS_ALL) return Usage();
+      request.pass = static_cast<int>(value);
+      request.passGiven = true;
+    } else if (std::wcscmp(argv[i], L"--blocks") == 0) {
+      request.blocks = true;
+    } else if (std::wcscmp(argv[i], L"--dump-classes") == 0) {
+      request.dumpClasses = true;
+    } else if (!request.file && argv[i][0] != L'-') {
+      request.file = argv[i];
     } else {
       return Usage();
     }
   }
-  if (!file) return Usage();
-  return Compile(file, options);
+  if (!request.file || (request.passGiven && !request.blocks)) return Usage();
+  return Compile(request);
 }

@@ -224,8 +224,8 @@ TEST_F(ContextTest, CompileScriptResultsAndStateAfterwards) {
   EXPECT_EQ(context->generate_code, 1);
   EXPECT_EQ(context->routine_kind.warnings_are_errors, 0);
 
-  EXPECT_EQ(cm_compile_script(context, group, L"subroutine s_bad ()\r\na = = 1\r\nend subroutine\r\n"), 0);
-  EXPECT_EQ(Entries(context), std::vector<std::wstring>{L"(0002): Error       C0031: Syntax error"});
+  EXPECT_EQ(cm_compile_script(context, group, L"subroutine s_bad ()\r\ninteger a\r\na = = 1\r\nend subroutine\r\n"), 0);
+  EXPECT_EQ(Entries(context), std::vector<std::wstring>{L"(0003): Error       C0031: Syntax error"});
   // The list survives until freed; the next compile adds to it.
   EXPECT_EQ(cm_compile_script(context, group, L"subroutine s_ok ()\r\nend subroutine\r\n"), 1);
   EXPECT_EQ(Entries(context).size(), 1u);
@@ -252,16 +252,22 @@ TEST_F(ContextTest, BlockCompileAttachesTextsAndFinishesTheGroup) {
   ASSERT_NE(context, nullptr);
   KCPOOL pool = RtSessionPool(session);
   KCSUBPOOL sub = RtSessionSubPool(session);
-  wchar_t* texts[] = {KcPoolStrDup(pool, L"forward\r\nglobal type u_test from userobject\r\nend type\r\nend forward\r\n", sub),
-                      KcPoolStrDup(pool, L"subroutine s_one ()\r\nend subroutine\r\n", sub),
-                      KcPoolStrDup(pool, L"shared variables\r\ninteger si_count\r\nend variables\r\n", sub)};
-  int32_t kinds[] = {CM_BLOCK_FORWARD, CM_BLOCK_SUBROUTINE, CM_BLOCK_VARIABLES};
-  EXPECT_EQ(cm_src_block_compile(context, group, texts, kinds, 3, CM_PASS_ALL), 1);
+  // Each text goes to the entry of the class its block left current: the variables to
+  // their block's source holder, the class declaration and the script to the class.
+  wchar_t* texts[] = {KcPoolStrDup(pool, L"forward\r\nglobal type u_test from nonvisualobject\r\nend type\r\nend forward\r\n", sub),
+                      KcPoolStrDup(pool, L"shared variables\r\ninteger si_count\r\nend variables\r\n", sub),
+                      KcPoolStrDup(pool, L"global type u_test from nonvisualobject\r\nend type\r\n", sub),
+                      KcPoolStrDup(pool, L"subroutine s_one ()\r\nend subroutine\r\n", sub)};
+  int32_t kinds[] = {CM_BLOCK_FORWARD, CM_BLOCK_VARIABLES, CM_BLOCK_CLASS, CM_BLOCK_SUBROUTINE};
+  EXPECT_EQ(cm_src_block_compile(context, group, texts, kinds, 4, CM_PASS_ALL), 1);
   RtClassGroup* g = RtGetClassGroup(session, group);
   RtClassEntry* entry = RtGroupEntry(session, g, 0);
   ASSERT_NE(entry, nullptr);
-  EXPECT_STREQ(entry->slots[0].text, L"shared variables\r\ninteger si_count\r\nend variables\r\n");
-  EXPECT_EQ(*entry->flags & RT_ENTRY_TEXT_DECLARATIONS, static_cast<uint32_t>(RT_ENTRY_TEXT_DECLARATIONS));
+  RtClassEntry* shared = RtGroupEntry(session, g, RtFindGroupEntry(session, g, L"_sharsrc"));
+  ASSERT_NE(shared, nullptr);
+  EXPECT_STREQ(shared->slots[0].text, L"shared variables\r\ninteger si_count\r\nend variables\r\n");
+  EXPECT_EQ(*shared->flags & RT_ENTRY_TEXT_DECLARATIONS, static_cast<uint32_t>(RT_ENTRY_TEXT_DECLARATIONS));
+  EXPECT_STREQ(entry->slots[0].text, L"global type u_test from nonvisualobject\r\nend type\r\n");
   EXPECT_STREQ(RtScriptSourceSlot(session, entry, 0)->text, L"subroutine s_one ()\r\nend subroutine\r\n");
   EXPECT_EQ(RtGroupState(g) & RT_GROUP_COMPILE_MASK, RT_GROUP_COMPILED_ALL);
   EXPECT_GT(RtGroupCompileTime(g), 1600000000);
@@ -285,7 +291,8 @@ TEST_F(ContextTest, FirstSweepFailureStopsBeforeScripts) {
   const auto entries = Entries(context);
   ASSERT_EQ(entries.size(), 4u);
   EXPECT_EQ(entries[0], L" Library: C:\\apps\\test.kxl");
-  EXPECT_EQ(entries[1], L"     Object: u_test");
+  // The forward block's source holder is the class its messages come under.
+  EXPECT_EQ(entries[1], L"     Object: _initsrc");
   EXPECT_EQ(entries[2], L"         Forward Declarations");
   EXPECT_EQ(entries[3], L"             (0002): Error       C0031: Syntax error");
   for (wchar_t* text : texts) KcPoolFree(pool, text);

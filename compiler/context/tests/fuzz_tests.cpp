@@ -1,9 +1,11 @@
-// Mutated scripts through the compile entry point: whatever the text, every compile ends
-// with a result and an error list that agree, and the context stays usable.
+// Mutated scripts and objects through the compile entry points, with the declaration and
+// statement actions on: whatever the text, every compile ends with a result and an error
+// list that agree, and the context stays usable.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <cwctype>
 #include <random>
 #include <string>
@@ -18,7 +20,7 @@
 namespace {
 
 const wchar_t* const kSeeds[] = {
-    L"global type u_fuzz from userobject\r\n"
+    L"global type u_fuzz from nonvisualobject\r\n"
     L"integer ii_count = 3\r\n"
     L"end type\r\n"
     L"forward prototypes\r\n"
@@ -112,6 +114,15 @@ std::wstring Mutate(const std::vector<std::wstring>& tokens, std::mt19937& rando
   return text;
 }
 
+// The error list's texts, one a line, for failure messages.
+std::wstring ErrorText(cm_context* context) {
+  std::wstring text;
+  if (KCLIST list = cm_get_error_list(context))
+    for (void* item = KcListFirst(list); item; item = KcListNext(list))
+      text += std::wstring(static_cast<const cm_error_entry*>(item)->text) + L"\n";
+  return text;
+}
+
 }  // namespace
 
 TEST(FuzzTest, MutatedScriptsEndWithAResultAndAnErrorList) {
@@ -130,7 +141,7 @@ TEST(FuzzTest, MutatedScriptsEndWithAResultAndAnErrorList) {
 
   std::vector<std::vector<std::wstring>> seeds;
   for (const wchar_t* seed : kSeeds) {
-    ASSERT_EQ(cm_compile_script(context, group, seed), 1) << "seed must compile";
+    ASSERT_EQ(cm_compile_script(context, group, seed), 1) << "seed must compile:\n" << ErrorText(context);
     EXPECT_EQ(cm_get_error_list(context), nullptr);
     seeds.push_back(Tokens(seed));
   }
@@ -144,21 +155,23 @@ TEST(FuzzTest, MutatedScriptsEndWithAResultAndAnErrorList) {
     context->dashes_in_identifiers = (n % 7 == 0) ? 1 : 0;
     const int result = cm_compile_script(context, group, text.c_str());
     ASSERT_TRUE(result == 0 || result == 1) << n;
-    int errors = 0;
+    int errors = 0, reasons = 0;
     if (KCLIST list = cm_get_error_list(context)) {
       for (void* item = KcListFirst(list); item; item = KcListNext(list)) {
         const auto* entry = static_cast<const cm_error_entry*>(item);
         ASSERT_NE(entry->text, nullptr);
         ASSERT_GE(entry->line, 0);
         if (entry->type >= CM_ERROR_ERROR && entry->type <= CM_ERROR_FATAL) ++errors;
+        // In a class script warnings count as errors (a redeclared member, say).
+        if (entry->type >= CM_ERROR_WARNING && entry->type <= CM_ERROR_FATAL) ++reasons;
       }
     }
     // A failed compile says why; a successful one lists no error.
     if (result == 0) {
       ++failed;
-      ASSERT_GT(errors, 0) << "mutant " << n;
+      ASSERT_GT(reasons, 0) << "mutant " << n << ":\n" << text;
     } else {
-      ASSERT_EQ(errors, 0) << "mutant " << n;
+      ASSERT_EQ(errors, 0) << "mutant " << n << ":\n" << text;
     }
     cm_free_error_list(context);
     // A fatal message halts the parser for good; the host makes a new context then.
@@ -176,4 +189,109 @@ TEST(FuzzTest, MutatedScriptsEndWithAResultAndAnErrorList) {
   RtSessionDestroy(session);
   KcProfileSetPath(nullptr);
   DeleteFileW(ini.c_str());
+}
+
+namespace {
+
+// An object's source blocks: a class with members, an enumeration, shared variables,
+// external functions and routines.
+struct SeedBlock {
+  int32_t kind;
+  const wchar_t* text;
+};
+const SeedBlock kObject[] = {
+    {CM_BLOCK_CLASS,
+     L"global type u_fuzzobj from nonvisualobject autoinstantiate\r\n"
+     L"public privatewrite integer ii_count = 3\r\n"
+     L"protected string is_names[]\r\n"
+     L"long il_grid[2, 0 to 3]\r\n"
+     L"constant integer ci_max = 9\r\n"
+     L"indirect string is_text {of_set(*value),of_get()}\r\n"
+     L"end type\r\n"
+     L"type e_mode enumerated\r\nm_one! = 1\r\nm_two! = 2\r\nend type\r\n"},
+    {CM_BLOCK_VARIABLES, L"shared variables\r\nlong sl_total\r\nend variables\r\n"},
+    {CM_BLOCK_EXTERNAL,
+     L"type prototypes\r\nfunction long GetTickCount () library \"kernel32.dll\"\r\nend prototypes\r\n"},
+    {CM_BLOCK_FUNCTION,
+     L"public function long of_sum (long al_count, ref string as_text) throws exception\r\n"
+     L"long ll_i, ll_total\r\n"
+     L"for ll_i = al_count to 1 step -1\r\n\tll_total += ll_i\r\n\tif ll_total > 9 then exit\r\nnext\r\n"
+     L"choose case ll_total\r\n\tcase 1 to 3, is > 7\r\n\t\tll_total = 0\r\n\tcase else\r\n\t\tgoto done\r\nend choose\r\n"
+     L"done:\r\n"
+     L"try\r\n\tll_total++\r\ncatch (exception le_x)\r\n\tthrow le_x\r\nfinally\r\n\tll_i = 0\r\nend try\r\n"
+     L"return ll_total\r\n"
+     L"end function\r\n"},
+};
+
+}  // namespace
+
+TEST(FuzzTest, MutatedObjectsEndWithAResultAndAnErrorList) {
+  RtSession* session = RtSessionCreate(nullptr, nullptr, nullptr);
+  ASSERT_NE(session, nullptr);
+  cm_db_sign_on_fn signOn = nullptr;
+  cm_db_sign_off_fn signOff = nullptr;
+  cm_context* context = cm_init_script_compiler(session, nullptr, nullptr, &signOn, &signOff, 0);
+  ASSERT_NE(context, nullptr);
+  KCPOOL pool = RtSessionPool(session);
+
+  // Each compile gets a fresh group, as a new object would.
+  auto compile = [&](const std::vector<std::wstring>& texts, int n) {
+    const uint32_t group = RtCreateClassGroup(session, (L"u_fuzzobj" + std::to_wstring(n)).c_str(), nullptr);
+    std::vector<wchar_t*> copies;
+    std::vector<int32_t> kinds;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      auto* copy = static_cast<wchar_t*>(
+          KcPoolAlloc(pool, (texts[i].size() + 1) * sizeof(wchar_t), RtSessionSubPool(session)));
+      std::wmemcpy(copy, texts[i].c_str(), texts[i].size() + 1);
+      copies.push_back(copy);
+      kinds.push_back(kObject[i].kind);
+    }
+    const int result = cm_src_block_compile(context, group, copies.data(), kinds.data(), static_cast<int>(copies.size()),
+                                            CM_PASS_ALL);
+    for (wchar_t* copy : copies) KcPoolFree(pool, copy);
+    return result;
+  };
+
+  std::vector<std::wstring> seed;
+  std::vector<std::vector<std::wstring>> tokens;
+  for (const SeedBlock& b : kObject) {
+    seed.push_back(b.text);
+    tokens.push_back(Tokens(b.text));
+  }
+  ASSERT_EQ(compile(seed, -1), 1) << "seed must compile:\n" << ErrorText(context);
+  EXPECT_EQ(cm_get_error_list(context), nullptr);
+
+  std::mt19937 random(20261227u);
+  constexpr int kMutants = 1000;
+  int failed = 0;
+  for (int n = 0; n < kMutants; ++n) {
+    std::vector<std::wstring> texts = seed;
+    const size_t block = static_cast<size_t>(n) % texts.size();
+    texts[block] = Mutate(tokens[block], random);
+    const int result = compile(texts, n);
+    ASSERT_TRUE(result == 0 || result == 1) << n;
+    int errors = 0;
+    if (KCLIST list = cm_get_error_list(context)) {
+      for (void* item = KcListFirst(list); item; item = KcListNext(list)) {
+        const auto* entry = static_cast<const cm_error_entry*>(item);
+        ASSERT_NE(entry->text, nullptr);
+        if (entry->type >= CM_ERROR_ERROR && entry->type <= CM_ERROR_FATAL) ++errors;
+      }
+    }
+    if (result == 0) {
+      ++failed;
+      ASSERT_GT(errors, 0) << "mutant " << n;
+    } else {
+      ASSERT_EQ(errors, 0) << "mutant " << n;
+    }
+    cm_free_error_list(context);
+    if (context->parser->halt) {
+      cm_terminate(context);
+      context = cm_init_script_compiler(session, nullptr, nullptr, &signOn, &signOff, 0);
+      ASSERT_NE(context, nullptr);
+    }
+  }
+  EXPECT_GT(failed, kMutants / 4);
+  cm_terminate(context);
+  RtSessionDestroy(session);
 }

@@ -124,7 +124,7 @@ TEST(KxcTest, ScriptsGiveTheirResultAndMessages) {
       // After a member-access dot, and after the qualifiers of an event call, a word is a
       // name even when it is spelt like a reserved word; the six always reserved stay so.
       {"members named like keywords",
-       "function integer f ()\nole.Application.Select()\nx = ole.Selection.Insert(\"a\")\n"
+       "function integer f ()\nany x, y, z\nole.Application.Select()\nx = ole.Selection.Insert(\"a\")\n"
        "this.if = 1\ny = a.choose\nz = a.end.b\nu.END = 2\nreturn 1\nend function\n",
        {"result: 1"}},
       {"event calls of routines named like keywords",
@@ -133,15 +133,15 @@ TEST(KxcTest, ScriptsGiveTheirResultAndMessages) {
        {"result: 1"}},
       // The end of input inside a routine is a syntax error at the end, also after an
       // error the parse recovered from; an empty text or one of comments is no routine.
-      {"error, then the end of input", "function integer f ()\nx = = 1\nreturn 1\n",
-       {"result: 0", SyntaxError(2), SyntaxError(4)}},
+      {"error, then the end of input", "function integer f ()\ninteger x\nx = = 1\nreturn 1\n",
+       {"result: 0", SyntaxError(3), SyntaxError(5)}},
       {"missing end if", "function integer f ()\ninteger i\nif i = 1 then\ni = 2\nend function\n",
        {"result: 0", SyntaxError(5), SyntaxError(6)}},
       {"do without while or until",
        "function integer f ()\ninteger i\ndo\ni = 1\nloop\nreturn 1\nend function\n",
        {"result: 0", SyntaxError(5), SyntaxError(7), SyntaxError(8)}},
-      {"error on a last line without line end", "function integer f ()\nx = = 1",
-       {"result: 0", SyntaxError(2), SyntaxError(3)}},
+      {"error on a last line without line end", "function integer f ()\ninteger x\nx = = 1",
+       {"result: 0", SyntaxError(3), SyntaxError(4)}},
       {"comments only", "// nothing\n/* at all */\n\n", {"result: 1"}},
       // The bracketed evaluation form belongs to the debugger's evaluation alone.
       {"evaluation form in a script", "[ any x = 1 ]\n",
@@ -203,7 +203,8 @@ TEST(KxcTest, ExportsResolveByNameAndOrdinal) {
                  {"cm_enable_debug_symbol", 27},  {"cm_disable_debug_symbol", 28},
                  {"cm_read_alias_table", 30},     {"cm_find_alias", 31},
                  {"cm_add_alias_entry", 32},      {"cm_remove_alias_entry", 33},
-                 {"cm_write_alias_table", 34},    {"cm_evaluate_expression", 36},
+                 {"cm_write_alias_table", 34},    {"cm_add_global_var", 35},
+                 {"cm_evaluate_expression", 36},
                  {"_cm_compiler_error_ln", 39},   {"cm_compile_namespace_block", 121},
                  {"cm_keep_error_list", 126},     {"cm_combine_error_list", 127}};
   for (const auto& e : exports) {

@@ -1,0 +1,15 @@
+// An object's source as kxc reads it: blocks opened by marker lines "//$block KIND".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SourceBlock {
+  int32_t kind;
+  std::wstring text;  // the lines after the marker, line ends kept
+};
+
+// Splits `source` at its marker lines. False with `problem` set when a line that is no
+// marker comes before the first one (blank lines excepted) or a marker names no kind.
+bool SplitSourceBlocks(const std::wstring& source, std::vector<SourceBlock>& blocks, std::wstring& problem);
