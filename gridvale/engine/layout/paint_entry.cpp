@@ -81,11 +81,13 @@ void gvInvalidateObjectAttrs(GVGridvale* report) {
 
 void GVGridvale::PaintReport(GVPaintContext* paint) {
   GVPaintService* service = paintService_;
+  GVInstance* instance = instance_;
   if (!service) return;
   GVPaintContext* previous = service->SetTarget(paint);
   Accept(service->GetVisitor());
-  // A host may let the report go during the pass: only a live one gets its target back.
-  if (gvIsKnownInstance(instance_)) service->SetTarget(previous);
+  // A host may let the report go during the pass (this object with it): only a live
+  // one gets its target back.
+  if (gvIsKnownInstance(instance)) service->SetTarget(previous);
 }
 
 double GVGridvale::PrintScaleX() const {
