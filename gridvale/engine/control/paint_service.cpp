@@ -7,6 +7,7 @@
 #include "control/recovery.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_objects.h"
+#include "kxcommon/kc_picture.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
@@ -21,6 +22,14 @@ GVPaintService::GVPaintService(GVGridvale* report) : report_(report) { CreateCel
 
 GVPaintService::~GVPaintService() {
   DeleteCellServices();
+  // The animated pictures the table keeps loaded go with the service.
+  if (GVInstance* in = Instance(); in && in->objectTimers) {
+    auto* table = static_cast<GVAnimationEntry*>(in->objectTimers);
+    for (uint32_t i = 0; i < in->objectTimerCount; ++i) {
+      KcPictureFree(static_cast<KCPICTURE>(table[i].picture));
+      table[i].picture = nullptr;
+    }
+  }
   // The rich-text host comes with the rich-text presentation; none is made yet.
   richText_ = nullptr;
 }
@@ -84,6 +93,9 @@ int GVPaintService::VisitGridvale(GVGridvale* report) {
   if (draw && !nested && foregroundObjectBusy(in)) draw = false;
 
   if (draw) {
+    // The bands clip the DC as they paint; the caller gets its own clip back.
+    HRGN callerClip = CreateRectRgn(0, 0, 0, 0);
+    const bool hadClip = callerClip && GetClipRgn(pc->dc, callerClip) == 1;
     if (!preview && !nested) RebuildBandRegions();
     if (pc->request) pc->updateRect = pc->request->rcPaint;
     const int32_t limit = in->rowData && in->rowData->textLimit > 0 ? in->rowData->textLimit : 0;
@@ -97,11 +109,14 @@ int GVPaintService::VisitGridvale(GVGridvale* report) {
       go = header->Accept(this);
     if (go && !Aborted() && report->DetailBand()) go = report->DetailBand()->Accept(this);
     if (go && !Aborted() && report->FooterBand()) go = report->FooterBand()->Accept(this);
-    if (go && !Aborted() && gvIsGridStyle(in)) PaintGridLines();
+    if (go && !Aborted() && gvIsGridStyle(in)) report->PaintGridLines(pc);
     if (go && !Aborted() && report->ForegroundBand()) report->ForegroundBand()->Accept(this);
 
     if (pc->textBuffer) KcPoolFree(in->pool, pc->textBuffer);
     pc->textBuffer = nullptr;
+    pc->clipRegion = nullptr;
+    SelectClipRgn(pc->dc, hadClip ? callerClip : nullptr);
+    if (callerClip) DeleteObject(callerClip);
     if (!nested) DeleteBandRegions();
   }
   RestartAnimations();
@@ -139,10 +154,6 @@ int GVPaintService::FindAnimation(GVGobRecord* gob, int32_t key, void* picture, 
   entry = GVAnimationEntry{gob, key, 0, picture, 0, 1};
   return static_cast<int>(in->objectTimerCount++);
 }
-
-// The grid lines of a grid-style report come from the grid painter, which is not
-// part of the engine yet.
-void GVPaintService::PaintGridLines() {}
 
 int GVPaintService::VisitGroup(GVGroup*) { return 1; }
 int GVPaintService::VisitSummaryBand(GVSummaryBand*) { return 1; }

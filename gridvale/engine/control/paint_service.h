@@ -23,7 +23,9 @@
 #include "model/geometry.h"
 #include "model/object.h"
 
+class GVBackground;
 class GVBand;
+class GVFont;
 class GVGob;
 class GVGridvale;
 class GVCheckBoxService;
@@ -109,14 +111,14 @@ class IGVPaintService {
   virtual void ReleaseGdiObjects(int keepFonts) = 0;                         // 4
   // Gradient or picture fill of `area` when the background asks for one (the DC
   // then goes TRANSPARENT), else the background mode and colour.
-  virtual void SetBackground(const GVGobBackground* background, GVPaintContext* context,
-                             const RECT* area, double angle, double pivotX, double pivotY) = 0;  // 5
+  virtual void SetBackground(GVBackground* background, GVPaintContext* context, const RECT* area,
+                             double angle, double pivotX, double pivotY) = 0;  // 5
   // `measure`: selected for measuring only, the previous font is put back.
   // `unshared`: the entry is not taken from or added to the instance's list.
-  virtual void SelectFont(GVFontRecord* font, GVPaintContext* context, int measure,
+  virtual void SelectFont(GVFont* font, GVPaintContext* context, int measure,
                           int unshared) = 0;                                 // 6
   // 1 when some font value is an expression.
-  virtual int MakeLogFont(GVFontRecord* font, LOGFONTW* out, HDC dc) = 0;    // 7
+  virtual int MakeLogFont(GVFont* font, LOGFONTW* out, HDC dc) = 0;          // 7
   // Resolves and sets the colour word; the previous colour word.
   virtual int32_t SetTextColor(int32_t color, GVPaintContext* context) = 0;  // 8
   virtual void DeleteBandRegions() = 0;                                      // 9
@@ -175,10 +177,10 @@ class GVPaintService : public IGVPaintService, public IGVVisitor {
   GVPaintContext* SetTarget(GVPaintContext* context) override;
   void PaintRowFocusIndicator() override;
   void ReleaseGdiObjects(int keepFonts) override;
-  void SetBackground(const GVGobBackground* background, GVPaintContext* context, const RECT* area,
+  void SetBackground(GVBackground* background, GVPaintContext* context, const RECT* area,
                      double angle, double pivotX, double pivotY) override;
-  void SelectFont(GVFontRecord* font, GVPaintContext* context, int measure, int unshared) override;
-  int MakeLogFont(GVFontRecord* font, LOGFONTW* out, HDC dc) override;
+  void SelectFont(GVFont* font, GVPaintContext* context, int measure, int unshared) override;
+  int MakeLogFont(GVFont* font, LOGFONTW* out, HDC dc) override;
   int32_t SetTextColor(int32_t color, GVPaintContext* context) override;
   void DeleteBandRegions() override;
   void LayoutBands(int width, int height) override;
@@ -236,6 +238,16 @@ class GVPaintService : public IGVPaintService, public IGVVisitor {
   int VisitNode(GVVisualObject* node) override;
 
   // --- primitives of the painters ---
+  // Slots 5-7 over the records the attribute objects stand for: a gob's background
+  // group, or a background's mode value (null: opaque) and its twelve values; a font
+  // record.
+  void SetBackground(const GVGobBackground* background, GVPaintContext* context, const RECT* area,
+                     double angle, double pivotX, double pivotY);
+  void SetBackgroundValues(GVExprNode* mode, GVExprNode* const* slots, GVPaintContext* context,
+                           const RECT* area, double angle, double pivotX, double pivotY);
+  void SelectFont(GVFontRecord* font, GVPaintContext* context, int measure, int unshared);
+  int MakeLogFont(GVFontRecord* font, LOGFONTW* out, HDC dc);
+
   GVGridvale* Report() const { return report_; }
   GVInstance* Instance() const;
   GVPaintContext* Context() const { return context_; }
@@ -279,6 +291,11 @@ class GVPaintService : public IGVPaintService, public IGVVisitor {
   int FillShapeBackground(const GVGobBackground* background, HDC dc, const RECT* area, int shape,
                           int cornerWidth, int cornerHeight, double angle, double pivotX,
                           double pivotY);
+
+  // The display text of a column's value (null: a null value) for drawing, into
+  // `buffer` of `capacity` characters: through the column's display format when it
+  // has one other than "[general]", else through its edit style.
+  void FormatColumnValue(GVColumnGob* column, const void* value, wchar_t* buffer, int capacity);
 
   // Metafile output: records a text with its font on the reference DC.
   void RecordMetafileText(const wchar_t* text, const RECT* area, const LOGFONTW* font, UINT flags);
@@ -331,13 +348,14 @@ class GVPaintService : public IGVPaintService, public IGVVisitor {
   void DeleteCellServices();
 
   // The pass and its bands (paint_bands.cpp).
-  int PaintBand(GVBand* band, GVBandRecord* record, int kind, int first);
-  void PaintDetailRows(GVDetailBand* band);
+  int PaintBand(GVBand* band, GVBandRecord* record, int first);
+  // One group header or trailer band at the context's row offset; its height. With
+  // `separatorOver` (the detail colour) the etched separator goes over its top.
+  int32_t PaintGroupBand(GVBand* groupBand, int32_t row, int32_t left, int32_t right, HRGN detailRegion,
+                         const COLORREF* separatorOver);
   void PaintSummary(int32_t lastPainted, int32_t lastRow);
-  void PaintTreeLines(int32_t first, int32_t last);
   void DrawEtchedSeparator(int left, int right, int y, COLORREF detailColor);
   void RestartAnimations();
-  void PaintGridLines();
   int Aborted() const;
 
   int32_t paintDC_ = 0;

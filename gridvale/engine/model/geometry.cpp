@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "control/paint_service.h"
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
 #include "layout/page_layout.h"
@@ -50,8 +51,8 @@ bool cacheInUse(const GVGobState* state) { return state && (state->flags & GV_GO
 // --- paint service -------------------------------------------------------------------------
 
 void GVGridvale::ReleasePaintObjects() {
-  // The bands' drawing objects are the paint service's own: a report without one
-  // has none cached.
+  // The drawing objects are the paint service's own: a report without one has none.
+  if (paintService_) paintService_->ReleaseGdiObjects(0);
 }
 
 void GVGridvale::SetDisplaySize(int width, int height) {

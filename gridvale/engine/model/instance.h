@@ -383,6 +383,7 @@ enum : uint32_t {
   GV_PAINT_SUMMARY_BACKGROUND = 0x8,   // the summary background is printed too
   GV_PAINT_COLOR_PRINTING = 0x10,      // keep colours on a two-colour printer
   GV_PAINT_NESTED_ASKS_BACKGROUND = 0x20,  // the nested object asks for its child's backgrounds
+  GV_PAINT_BANDS_LAID_OUT = 0x40,      // the bands hold their client rectangles (hit tests read them)
 };
 
 // 1 when the record's tag reads "pgv" and a NUL.

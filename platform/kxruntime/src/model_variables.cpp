@@ -139,7 +139,7 @@ RTAPI uint32_t RtBoundsReference(RtSession* session, const void* bounds) {
   if (!session || !bounds) return 0;
   try {
     const auto* p = static_cast<const unsigned char*>(bounds);
-    std::vector<unsigned char> key(p, p + BoundsBytes(bounds));
+    std::string key(reinterpret_cast<const char*>(p), BoundsBytes(bounds));
     auto found = session->boundsRefs.find(key);
     if (found != session->boundsRefs.end()) return found->second;
     const auto ref = static_cast<uint32_t>(session->boundsRefs.size() + 1);
@@ -428,7 +428,7 @@ RTAPI uint32_t RtAddConstant(RtSession* session, RtClassGroup* group, const void
   if (!session || !group || (!data && bytes)) return RT_NO_INDEX;
   try {
     // Equal constants of the same kind share their index.
-    std::vector<unsigned char> key(sizeof kind + bytes);
+    std::string key(sizeof kind + bytes, '\0');
     std::memcpy(key.data(), &kind, sizeof kind);
     if (bytes) std::memcpy(key.data() + sizeof kind, data, bytes);
     auto found = group->constantIndex.find(key);

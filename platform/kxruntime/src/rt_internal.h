@@ -158,7 +158,7 @@ struct RtClassGroup {
   std::unordered_map<std::wstring, uint32_t> entryIndex;  // lower-cased name -> first entry
   std::vector<kxrt::RegisteredName> names;
   std::vector<std::vector<unsigned char>> constants;
-  std::map<std::vector<unsigned char>, uint32_t> constantIndex;
+  std::map<std::string, uint32_t> constantIndex;  // kind and bytes -> index
 };
 
 struct RtSession {
@@ -189,7 +189,7 @@ struct RtSession {
   std::unordered_map<std::wstring, uint32_t> globalIndex;
   std::unordered_map<std::wstring, kxrt::TypeRef> globalTypes;
   std::unordered_map<std::wstring, kxrt::TypeRef> globalFunctions;
-  std::map<std::vector<unsigned char>, uint32_t> boundsRefs;
+  std::map<std::string, uint32_t> boundsRefs;  // the bounds' bytes -> reference
 };
 
 namespace kxrt {

@@ -1,6 +1,7 @@
 // What lies under a client point of a report control, as the pointer entry points
-// ask for it. Painting and scrolling are not part of the engine yet, so the view is
-// taken as the layout leaves it: the header bands stacked from the top, the rows of
+// ask for it. Once the paint service has laid the bands out, the header, detail and
+// footer bands stand where it put them; before that the view is taken as the layout
+// leaves it: the header bands stacked from the top, the rows of
 // the primary buffer below them from the first row shown on (each with the group
 // headers that start at it and the trailers that end after it, as the last layout
 // pass placed them), the summary after the last row, the footer at the bottom of the

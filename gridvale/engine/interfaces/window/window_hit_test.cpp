@@ -107,9 +107,18 @@ int32_t clientHeight(const GVInstance* instance) {
   return instance->clientHeight;
 }
 
+// Once the paint service has laid the bands out, each band keeps its client
+// rectangle; before that the header bands are taken as stacked from the top.
+bool bandsLaidOut(const GVInstance* instance) { return (instance->paintSwitches & GV_PAINT_BANDS_LAID_OUT) != 0; }
+
+int32_t headersBottom(GVInstance* instance) {
+  if (bandsLaidOut(instance) && instance->detailBand) return instance->detailBand->layout[1];
+  return instance->report ? instance->report->HeaderHeight() : 0;
+}
+
 // Where the rows start, scrolled to the first row shown.
 int32_t rowsTop(GVInstance* instance) {
-  const int32_t top = instance->report ? instance->report->HeaderHeight() : 0;
+  const int32_t top = headersBottom(instance);
   if (primaryRows(instance) <= 0) return top;
   return top - rowSpan(instance, firstShownRow(instance)).headerTop;
 }
@@ -118,6 +127,18 @@ int32_t rowsBottom(GVInstance* instance) {
   const int32_t rows = primaryRows(instance);
   if (rows <= 0) return rowsTop(instance);
   return rowsTop(instance) + rowSpan(instance, rows - 1).trailerBottom;
+}
+
+// The header band at a client y, or null.
+GVBandRecord* headerAt(GVInstance* instance, int32_t y) {
+  GVGridvale* report = instance->report;
+  for (GVHeaderBand* header = report->FirstHeaderBand(); header; header = header->next) {
+    const GVBandRecord* band = header->Record();
+    if (bandsLaidOut(instance) ? band && y >= band->layout[1] && y < band->layout[3]
+                               : y < report->HeaderHeightBefore(header->next))
+      return header->Record();
+  }
+  return nullptr;
 }
 
 // The topmost visible object of the band at the point, evaluated for the row; the
@@ -155,6 +176,8 @@ int32_t gvWndBandClientTop(GVInstance* instance, const GVBandRecord* band) {
   if (!band || !report) return 0;
   if (band == instance->detailBand) return rowsTop(instance);
   if (band == instance->summaryBand) return rowsBottom(instance);
+  if (bandsLaidOut(instance) && !gvWndIsGroupBand(instance, band))
+    return band->layout[1];
   if (band == instance->footerBand) return clientHeight(instance) - bandPixels(instance, band) - 1;
   for (GVHeaderBand* header = report->FirstHeaderBand(); header; header = header->next)
     if (header->Record() == band) return report->HeaderHeightBefore(header);
@@ -173,13 +196,10 @@ int gvWndHitTest(GVInstance* instance, int32_t x, int32_t y, GVWndHit* hit) {
   int32_t row = rows > 0 ? first : -1;
   if (footer && y >= gvWndBandClientTop(instance, footer)) {
     band = footer;
-  } else if (y < report->HeaderHeight()) {
-    for (GVHeaderBand* header = report->FirstHeaderBand(); header; header = header->next)
-      if (y < report->HeaderHeightBefore(header->next)) {
-        band = header->Record();
-        break;
-      }
-  } else if (y < rowsBottom(instance)) {
+  } else if (y < headersBottom(instance)) {
+    band = headerAt(instance, y);
+  } else if (y < rowsBottom(instance) &&
+             (!bandsLaidOut(instance) || !instance->detailBand || y < instance->detailBand->layout[3])) {
     band = instance->detailBand;
     const int32_t top = rowsTop(instance);
     bandTop = top;

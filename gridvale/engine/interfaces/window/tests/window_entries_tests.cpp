@@ -12,6 +12,7 @@
 
 #include "control/instance_api.h"
 #include "control/module_init.h"
+#include "control/paint_service.h"
 #include "expr/deps.h"
 #include "layout/layout_visitor.h"
 #include "layout/page_layout.h"
@@ -508,6 +509,23 @@ TEST(HitTest, ObjectAndRowAtAPoint) {
   EXPECT_EQ(gvWndGetObjectAtPoint(window, 200, 5, &name, &row), 0);
   EXPECT_EQ(Take(control.instance, name), "gridvale");
   EXPECT_EQ(gvWndGetObjectAtPoint(window, 200, 5, nullptr, &row), -5);
+}
+
+// The paint service lays a free-form report's header out without the gap the
+// stacked reckoning leaves under it: the rows then start at 20, not 21.
+TEST(HitTest, BandsWhereThePaintServiceLaidThemOut) {
+  Control control;
+  ASSERT_TRUE(control.ok());
+  HWND window = control.window;
+  int32_t row = -9;
+  int16_t column = -9;
+  control.instance->report->PaintService()->LayoutBands(400, 300);
+  // y 25 is 5 pixels into the first row: the column's top (at 21 it would be 4).
+  EXPECT_EQ(gvWndRowColumnAtPoint(window, 50, 25, &row, &column), 1);
+  EXPECT_EQ(row, 1);
+  EXPECT_EQ(column, 1);
+  EXPECT_EQ(gvWndRowColumnAtPoint(window, 50, 19, &row, &column), 0);  // the header
+  EXPECT_EQ(gvWndObjectAtPoint(window, 50, 5), 0);                      // the title
 }
 
 TEST(HitTest, PointRelativeToANamedObject) {

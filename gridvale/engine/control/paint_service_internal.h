@@ -1,0 +1,25 @@
+// What the paint service's own files share.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+#include "layout/colours.h"
+#include "layout/page_layout.h"
+#include "model/instance.h"
+
+// Flag bits of the paint service's reading of the instance.
+inline bool gvPaintPrinting(const GVInstance* in) { return (in->stateFlags & GV_STATE_PRINTING) != 0; }
+inline bool gvPaintPreview(const GVInstance* in) { return (in->stateFlags & GV_STATE_PRINT_PREVIEW) != 0; }
+// Metafile (native document) output: no update-region tests, modes and texts also go
+// to the reference DC.
+inline bool gvPaintMirror(const GVInstance* in) { return (in->modeFlags & GV_LAYOUT_MODE_NATIVE_DOCUMENT) != 0; }
+inline bool gvPaintNested(const GVInstance* in) { return (in->modeFlags & GV_MODE_NESTED_CHILD) != 0; }
+
+inline bool gvColorTransparent(uint32_t color) { return (color & 0x20000000u) != 0; }
+
+// The zoom percentages in force (100 when none): the view's and, in print preview,
+// the preview's.
+int gvPaintZoom(const GVInstance* in);
+int gvPaintPreviewZoom(const GVInstance* in);
