@@ -108,7 +108,7 @@ void GVGridvale::FreePaintCache(int keepFonts) {
   if (paintService_) paintService_->ReleaseGdiObjects(keepFonts);
 }
 
-void GVGridvale::PaintBackground(const GVGobBackground* background, GVPaintContext* paint, const RECT* rect) {
+void GVGridvale::PaintBackground(GVBackground* background, GVPaintContext* paint, const RECT* rect) {
   if (!paintService_) return;
   RECT display = {0, 0, 0, 0};
   if (!rect) {
@@ -119,11 +119,11 @@ void GVGridvale::PaintBackground(const GVGobBackground* background, GVPaintConte
   paintService_->SetBackground(background, paint, rect, 0.0, 0.0, 0.0);
 }
 
-void GVGridvale::SelectObjectFont(GVFontRecord* font, GVPaintContext* paint, int measure, int unshared) {
+void GVGridvale::SelectObjectFont(GVFont* font, GVPaintContext* paint, int measure, int unshared) {
   if (paintService_) paintService_->SelectFont(font, paint, measure, unshared);
 }
 
-int GVGridvale::MakeLogFont(GVFontRecord* font, LOGFONTW* logFont, HDC dc) {
+int GVGridvale::MakeLogFont(GVFont* font, LOGFONTW* logFont, HDC dc) {
   return paintService_ ? paintService_->MakeLogFont(font, logFont, dc) : 0;
 }
 
