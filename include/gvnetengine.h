@@ -1127,10 +1127,10 @@ typedef IKX_GV_ExternalFunctions*(GV_STDCALL* GV_PFN_CreateExternalFunctions)(vo
 /* Slots whose operation comes with a later issue: they keep their argument count and their
  * null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result argument (a null pointer
  * where it is a text, window or block) and return 1; those whose return is the outcome
- * itself (22-25, 58, 59, 67, 68) return 0, nothing having been done. */
+ * itself (22-24, 67, 68) return 0, nothing having been done. */
 #define GV_EXTERNAL_STUB_SLOTS                                                                  \
-  2, 3, 22, 23, 24, 25, 31, 32, 33, 34, 58, 59, 65, 67, 68, 71, 85, 91, 111, 114, 124, 125, \
-      130, 131, 132, 133, 134, 135
+  22, 23, 24, 31, 32, 33, 34, 65, 67, 68, 71, 85, 91, 111, 114, 124, 125, 130, 131, 132, \
+      133, 134, 135
 /* Report-file and storage-blob slots: until report files come they store -1 in their status
  * (slots 5 and 69 return it; slot 8 stores a null instance) and return 1. */
 #define GV_EXTERNAL_FILE_STUB_SLOTS 5, 8, 69, 89, 90

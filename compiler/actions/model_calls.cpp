@@ -115,7 +115,7 @@ uint16_t cm_model_find_nested_type(cm_context* context, const wchar_t* outer, co
   return static_cast<uint16_t>(id);
 }
 
-bool cm_model_strict(cm_context*) { return false; }
+bool cm_model_strict(cm_context* context) { return RtSessionStrict(Session(context)) != 0; }
 
 int cm_model_class_precision(cm_context* context, uint16_t type) {
   RtClassGroup* g = Group(context);
@@ -421,10 +421,36 @@ void cm_model_set_member_blob_length(cm_context* context, uint16_t classId, uint
     record->definition = static_cast<uint32_t>(length);
 }
 
+namespace {
+
+// The fields a class inherits, as the field descriptor holders number them: the fields of
+// each ancestor of a plain class that are neither shared nor global. The walk is bounded
+// so that a damaged ancestry cannot hold the compile.
+uint32_t InheritedFieldCount(RtSession* session, RtClassGroup* group, uint32_t type) {
+  uint32_t count = 0;
+  for (uint32_t depth = 0; depth <= RT_TYPE_INDEX_MASK; ++depth) {
+    RtClassInfo info{};
+    if (RtResolveClassRef(session, &group, &type) != 1 || !RtReflectClass(session, group, type, &info) ||
+        info.kind != (RT_CLASS_KIND_CLASS >> 1) || info.parent == RT_NO_ENTRY)
+      break;
+    type = info.parent;
+    if (RtResolveClassRef(session, &group, &type) != 1) break;
+    for (uint32_t m = RtReflectFirstMember(session, group, type); m != RT_NO_INDEX;
+         m = RtReflectNextMember(session, group, type, m)) {
+      RtMemberInfo member{};
+      if (RtReflectMember(session, group, type, m, &member) && !(member.flags & 0xC)) ++count;
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
 void cm_model_apply_field_descriptors(cm_context* context, uint16_t classId, uint16_t member,
                                       const std::vector<std::wstring>& descriptors) {
   if (descriptors.empty()) return;
-  StorePairs(RtFieldDescriptors(Session(context), Group(context), Index(classId), member), descriptors);
+  const uint32_t field = InheritedFieldCount(Session(context), Group(context), TypeOf(classId)) + member;
+  StorePairs(RtFieldDescriptors(Session(context), Group(context), Index(classId), field), descriptors);
 }
 
 namespace {
@@ -578,6 +604,7 @@ bool cm_model_find_event_prototype(cm_context* context, uint16_t classId, const 
   RtRoutineInfo info{};
   if (!RtReflectRoutine(session, group, cls, script, &info)) return false;
   found.return_type = Rebind(context, group, info.return_type);
+  found.event_token = static_cast<uint16_t>(info.event_token);
   for (uint32_t a = RtReflectFirstArgument(session, group, cls, script); a != RT_NO_INDEX;
        a = RtReflectNextArgument(session, group, cls, script, a)) {
     RtArgumentInfo arg{};
@@ -664,7 +691,9 @@ std::vector<uint16_t> cm_model_script_throws(cm_context* context) {
   return out;
 }
 
-void cm_model_mark_group_uses_exceptions(cm_context*) {}
+void cm_model_mark_group_uses_exceptions(cm_context* context) {
+  if (RtClassGroup* group = Group(context)) RtSetGroupFlags(group, RtGroupFlags(group) | RT_GROUP_USES_EXCEPTIONS);
+}
 
 // Expressions and code.
 namespace {

@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <string>
 
+#include "actions/cm_decl.h"
 #include "context/cm_context.h"
 #include "context/cm_expr_state.h"
 #include "context/cm_exprstack.h"
@@ -34,6 +35,7 @@ enum : int {
 constexpr uint32_t kReasonOutOfDate = 5;
 constexpr uint32_t kGlobalBlockFlag = 0x4;
 constexpr uint32_t kArrayFlag = 0x2000;
+constexpr int kBlockClass = 3;
 constexpr int kBlockInstance = 8;
 constexpr int kBlockExternal = 7;
 constexpr int kBlockPrototypes = 9;
@@ -307,6 +309,8 @@ int cm_check_property_write(cm_context* context, const cm_expr_entry* entry) {
 int cm_check_identifier_conflict(cm_context* context, const wchar_t* name, int extra, int mode) {
   const int block = context->block_kind;
   if (block == kBlockExternal || block == kBlockPrototypes || !name) return 1;
+  // An external function declared in a class block goes unchecked, as in external blocks.
+  if (block == kBlockClass && context->decl_state && context->decl_state->has_alias) return 1;
   RtSession* session = context->session;
   const int typedefsPass = context->routine.pass_type == 0;
   int kind = 0, found = 0, isPrivate = 0;

@@ -1,7 +1,7 @@
 // kxc: compiles Korlang scripts through the compiler's exported functions, as a host
 // does, and prints the result and the error list.
 //
-//   kxc compile FILE [--options N] [--blocks [--pass N]] [--dump-classes]
+//   kxc compile FILE [--options N] [--blocks [--pass N]] [--dump-classes] [--application NAME]
 //
 // FILE is compiled as one script of a user-object class in a fresh run-time session;
 // N is the compiler's option bits (1: dashes in identifiers). With --blocks FILE is an
@@ -11,8 +11,10 @@
 // (0 typedefs, 1 scripts, 2 all; default 2). The group is named after the file. The
 // first line printed is "result: R" (R the compile's result), then every error-list
 // entry, one a line, as the message layout gives it; --dump-classes then prints the
-// group's class model. Exit 0 whenever the compile ran, 1 when the file could not be
-// read or split into blocks or the compiler not started, 2 for a wrong command line.
+// group's class model. --application names the session's application object (a group of
+// that name is the application's own). Exit 0 whenever the compile ran, 1 when the file
+// could not be read or split into blocks or the compiler not started, 2 for a wrong
+// command line.
 #include <windows.h>
 
 #include <cstdio>
@@ -34,7 +36,8 @@
 namespace {
 
 int Usage() {
-  std::fputs("usage: kxc compile FILE [--options N] [--blocks [--pass N]] [--dump-classes]\n", stderr);
+  std::fputs("usage: kxc compile FILE [--options N] [--blocks [--pass N]] [--dump-classes] [--application NAME]\n",
+             stderr);
   return 2;
 }
 
@@ -80,6 +83,7 @@ struct Request {
   int pass = CM_PASS_ALL;
   bool passGiven = false;
   bool dumpClasses = false;
+  const wchar_t* application = nullptr;
 };
 
 // The blocks of an object's source as cm_src_block_compile takes them: texts in the
@@ -124,6 +128,7 @@ int Compile(const Request& request) {
     return 1;
   }
   RtSetSessionMode(session, RT_MODE_DEVELOP);
+  if (request.application) RtSetDefaultApplication(session, nullptr, request.application);
   const uint32_t group = RtCreateClassGroup(session, ClassNameOf(request.file).c_str(), request.file);
   cm_db_sign_on_fn signOn = nullptr;
   cm_db_sign_off_fn signOff = nullptr;
@@ -176,6 +181,9 @@ int wmain(int argc, wchar_t** argv) {
       request.blocks = true;
     } else if (std::wcscmp(argv[i], L"--dump-classes") == 0) {
       request.dumpClasses = true;
+    } else if (std::wcscmp(argv[i], L"--application") == 0) {
+      if (i + 1 >= argc || !*argv[i + 1]) return Usage();
+      request.application = argv[++i];
     } else if (!request.file && argv[i][0] != L'-') {
       request.file = argv[i];
     } else {

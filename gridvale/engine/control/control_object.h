@@ -18,10 +18,27 @@
 struct GVInstance;
 class GVGridvale;
 class GVGob;
+struct GVGobRecord;
 class GVScrollManager;
 
 // Window property that names the control object of a control window.
 #define GV_CONTROL_PROPERTY L"Gridvale_Control_Property"
+
+// Notifications the control sends its host.
+enum : UINT {
+  GV_NOTIFY_RBUTTON_DBLCLK = 1282,
+  GV_NOTIFY_RBUTTON_DOWN = 2314,
+  GV_NOTIFY_RBUTTON_UP = 2315,
+  GV_NOTIFY_MOVED = 2321,
+  GV_NOTIFY_SYSCHAR = 2322,
+  GV_NOTIFY_KEYDOWN = 2326,
+  GV_NOTIFY_HITTEST = 2336,
+  GV_NOTIFY_NC_RBUTTON_DOWN = 2337,
+  GV_NOTIFY_NC_LBUTTON_DOWN = 2339,
+  GV_NOTIFY_NC_LBUTTON_DBLCLK = 2340,
+  GV_NOTIFY_BUTTON_CLICKING = 2355,
+  GV_NOTIFY_BUTTON_CLICKED = 2356,
+};
 
 // The control's private messages (WM_USER + n).
 enum : UINT {
@@ -91,12 +108,12 @@ class IGVGridvaleCtrl {
   virtual int PrevTabObject(int16_t* index, int32_t* column, int32_t* flag) = 0;  // 33
   virtual void SetCurrentTab(int16_t index) = 0;                             // 34
   virtual int16_t CurrentTab() = 0;                                          // 35
-  virtual GVGob* CurrentTabObject() = 0;                                     // 36
+  virtual GVGobRecord* CurrentTabObject() = 0;                               // 36
   virtual void* GroupLinkBand() = 0;                                         // 37
   virtual int32_t GroupLinkRow() = 0;                                        // 38
   virtual void SetGroupLinkRow(int32_t row) = 0;                             // 39
   virtual int32_t GroupLinkIsHeader() = 0;                                   // 40
-  virtual GVGob* TabObject(int16_t index) = 0;                               // 41
+  virtual GVGobRecord* TabObject(int16_t index) = 0;                         // 41
   virtual int GetFocusRect(RECT* rect) = 0;                                  // 42
   virtual void SetFocusRect(const RECT* rect) = 0;                           // 43
   virtual int FirstTabIsNotColumn() = 0;                                     // 44
@@ -147,12 +164,12 @@ class GVGridvaleCtrl final : public IGVGridvaleCtrl {
   int PrevTabObject(int16_t* index, int32_t* column, int32_t* flag) override;
   void SetCurrentTab(int16_t index) override;
   int16_t CurrentTab() override { return currentTab_; }
-  GVGob* CurrentTabObject() override { return TabObject(currentTab_); }
+  GVGobRecord* CurrentTabObject() override { return TabObject(currentTab_); }
   void* GroupLinkBand() override { return groupLinkBand_; }
   int32_t GroupLinkRow() override { return groupLinkRow_; }
   void SetGroupLinkRow(int32_t row) override { groupLinkRow_ = row; }
   int32_t GroupLinkIsHeader() override { return groupLinkIsHeader_; }
-  GVGob* TabObject(int16_t index) override;
+  GVGobRecord* TabObject(int16_t index) override;
   int GetFocusRect(RECT* rect) override;
   void SetFocusRect(const RECT* rect) override;
   int FirstTabIsNotColumn() override;
@@ -206,7 +223,7 @@ class GVGridvaleCtrl final : public IGVGridvaleCtrl {
   static void BroadcastToChildren(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void ActivateRowReports(HWND window);
   // The tab index of an object, -1 when it is not in the tab order.
-  int16_t TabIndexOf(const GVGob* object);
+  int16_t TabIndexOf(const GVGobRecord* object);
   int CurrentTabOutsideDetail();
   // Fills a rectangle with the report background (useRect 0: a picture or gradient is
   // laid out over the client area; 1: over the rectangle); 1.
@@ -225,7 +242,14 @@ class GVGridvaleCtrl final : public IGVGridvaleCtrl {
  private:
   // Computes the first and last tab index in the detail band once.
   void EnsureDetailTabs();
-  int TabObjectAllowed(GVGob* object, bool forward);
+  // 1 when navigation may stop on the object outside the detail band.
+  int TabObjectAllowed(const GVGobRecord* object, bool forward);
+  // The step of NextTabObject and PrevTabObject to one candidate index.
+  int StepTo(int32_t candidate, bool forward, int16_t* index, int32_t* column, int32_t* flag);
+  // The private messages (WM_USER and up) of the switch.
+  LRESULT HandlePrivateMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // The scroll manager's share of the switch.
+  LRESULT ScrollMessage(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT DefaultAnswer(UINT message, WPARAM wParam, LPARAM lParam);
 
   void* altViewObject_ = nullptr;
@@ -250,6 +274,21 @@ class GVGridvaleCtrl final : public IGVGridvaleCtrl {
 
   // --- painting's own state (control_paint.cpp) ---
 };
+
+// The wheel state block of a control window (14 bytes, the instance's wheelState).
+#pragma pack(push, 2)
+struct GVWheelState {
+  int32_t remainder;     // the part of a turn below one notch, with its sign
+  uint32_t hoverTimer;   // the hover effect's timer, 0 none
+  uint16_t reserved[3];
+};
+#pragma pack(pop)
+static_assert(sizeof(GVWheelState) == 14, "the wheel state block is 14 bytes");
+// The block of a control window's instance, null for a window-less one.
+GVWheelState* gvWheelStateOf(GVInstance* instance);
+// Rows a wheel page turns: the detail area over the detail band's height, times the
+// rows per detail line, plus 1; 0 without a detail height.
+int gvRowsPerPage(GVInstance* instance);
 
 // The control object of an instance or a window: 1 with it, 0 with null.
 int gvControlOfInstance(const GVInstance* instance, GVGridvaleCtrl** control);

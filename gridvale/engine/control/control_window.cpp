@@ -1,62 +1,90 @@
-// The window procedures of the engine's classes. Every message of a report
-// control runs under a recovery frame for its instance: an error deep in the
-// engine makes that message answer -1.
-#include "control/control_window_internal.h"
-
+// The window procedures of the engine's classes. The report control's procedure finds
+// the instance of its window and runs every message under a recovery frame for it (an
+// error deep in the engine makes that message answer -1); the control object made on
+// WM_CREATE handles the message in its switch.
+#include "control/control_object.h"
 #include "control/instance_api.h"
-#include "control/instance_data_internal.h"
 #include "control/module_init.h"
+#include "control/notify.h"
 #include "control/recovery.h"
+#include "layout/layout_visitor.h"
 #include "model/gridvale.h"
+#include "rowdata/group_breaks.h"
+#include "rowdata/visible_rows.h"
 
 namespace {
 
-GVInstance* instanceOfCreation(const CREATESTRUCTW* creation) {
-  if (!creation || !creation->lpCreateParams) return nullptr;
-  if (creation->style & GV_STYLE_CREATE_RECORD) {
-    // A creation record whose fourth word is the instance.
-    auto* const* record = static_cast<void* const*>(creation->lpCreateParams);
-    return static_cast<GVInstance*>(record[3]);
+
+// The first window creation of a report with a shown group band lays it out at once.
+void layOutGroupedReport(GVInstance* instance, HWND window) {
+  GVGridvale* report = instance->report;
+  if (!report) return;
+  bool shownGroupBand = false;
+  for (GVGroup* group = report->FirstGroup(); group && !shownGroupBand; group = group->next)
+    shownGroupBand = group->Header() || group->Trailer();
+  if (!shownGroupBand) return;
+  gvRecalcAndRegroup(instance);
+  gvRunLayout(report, nullptr, 0);
+  gvComputeVisibleRows(instance, 0);
+  if (GVGridvaleCtrl* control = static_cast<GVGridvaleCtrl*>(instance->control))
+    control->HandleMessage(GV_MSG_SCROLL_TO_ROW, 1000, instance->topRow < 0 ? 0 : instance->topRow);
+  InvalidateRect(window, nullptr, TRUE);
+}
+
+LRESULT createControl(HWND window, CREATESTRUCTW* creation) {
+  if (HWND parent = GetParent(window))
+    PostMessageW(parent, GV_MSG_PARENT_NOTICE, reinterpret_cast<WPARAM>(window), 0);
+  GVGridvaleCtrl* control = gvNewControlObject();
+  if (!control) return 0;
+  const LRESULT result = control->OnCreate(window, creation);
+  GVInstance* instance = gvInstanceFromWindow(window);
+  if (instance && gvHasInstanceTag(instance)) {
+    gvRecover<int>(instance, -1, [&]() {
+      layOutGroupedReport(instance, window);
+      return 0;
+    });
   }
-  return static_cast<GVInstance*>(creation->lpCreateParams);
+  return result;
 }
 
 }  // namespace
 
-LRESULT gvDispatchReportMessage(GVInstance* instance, HWND window, UINT message, WPARAM wParam,
-                                LPARAM lParam) {
-  switch (message) {
-    case WM_CREATE: {
-      const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-      return gvSetUpWindowDataSide(instance, window, static_cast<uint32_t>(creation->style)) ? 0 : -1;
-    }
-    case WM_DESTROY:
-      if (instance->report) instance->report->ReleaseRuntime();
-      else gvDestroyInstance(instance);
-      SetWindowLongPtrW(window, 0, 0);
-      return 0;
-    default:
-      break;
-  }
-  // A data-only control leaves the standard messages to the default procedure.
-  return DefWindowProcW(window, message, wParam, lParam);
-}
-
 LRESULT CALLBACK gvReportWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    GVInstance* instance = instanceOfCreation(reinterpret_cast<const CREATESTRUCTW*>(lParam));
-    if (!gvIsKnownInstance(instance)) instance = nullptr;
-    SetWindowLongPtrW(window, 0, reinterpret_cast<LONG_PTR>(instance));
-    return DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_GETMINMAXINFO) {
+    // Answered before the window has an instance: any size goes.
+    auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+    info->ptMinTrackSize = {0, 0};
+    info->ptMaxTrackSize = {32767, 32767};
+    return 0;
   }
-  auto* instance = reinterpret_cast<GVInstance*>(GetWindowLongPtrW(window, 0));
-  if (!instance) {
-    if (message == WM_CREATE) return -1;  // a control needs its instance
-    return DefWindowProcW(window, message, wParam, lParam);
+  GVInstance* instance = gvInstanceFromWindow(window);
+  if (instance && gvHasInstanceTag(instance)) {
+    return gvRecover<LRESULT>(instance, -1, [&]() -> LRESULT {
+      if ((instance->style & GV_STYLE_DATA_ONLY) && message < WM_USER && message != WM_DESTROY &&
+          message != WM_SIZE)
+        return DefWindowProcW(window, message, wParam, lParam);
+      if (message == WM_NCHITTEST) {
+        if (const int32_t answer = gvNotify(instance, GV_NOTIFY_HITTEST)) return answer;
+        return DefWindowProcW(window, message, wParam, lParam);
+      }
+      auto* control = static_cast<GVGridvaleCtrl*>(instance->control);
+      if (!control) return DefWindowProcW(window, message, wParam, lParam);
+      return control->HandleMessage(message, wParam, lParam);
+    });
   }
-  return gvRecover<LRESULT>(instance, -1, [&]() -> LRESULT {
-    return gvDispatchReportMessage(instance, window, message, wParam, lParam);
-  });
+  switch (message) {
+    case WM_CREATE:
+      return createControl(window, reinterpret_cast<CREATESTRUCTW*>(lParam));
+    case WM_NCDESTROY:
+      // The instance went first: the control object is found through the property.
+      if (auto* control = static_cast<GVGridvaleCtrl*>(GetPropW(window, GV_CONTROL_PROPERTY))) {
+        RemovePropW(window, GV_CONTROL_PROPERTY);
+        delete control;
+      }
+      return DefWindowProcW(window, message, wParam, lParam);
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
+  }
 }
 
 LRESULT CALLBACK gvListBoxWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

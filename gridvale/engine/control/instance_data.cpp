@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "control/control_object.h"
 #include "control/instance_api.h"
 #include "control/module_init.h"
 #include "control/recovery.h"
@@ -213,8 +214,10 @@ void GVGridvale::ReleaseRuntime() {
   instance->screenRenderer = nullptr;
   instance->sortCriteria = nullptr;  // pool memory: goes with the pool
   const bool deleteReport = !instance->reportOwnedElsewhere;
+  auto* control = static_cast<GVGridvaleCtrl*>(instance->control);
   instance->control = nullptr;
-  if (window) RemovePropW(window, L"Gridvale_Control_Property");
+  delete control;
+  if (window) RemovePropW(window, GV_CONTROL_PROPERTY);
   gvClearConnectionSettings(instance);
   KCPOOL pool = instance->pool;
   if (deleteReport) {

@@ -16,6 +16,7 @@
 #include "kxcommon/kc_picture.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_theme.h"
+#include "layout/colours.h"
 #include "layout/screen_renderer.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
@@ -229,6 +230,18 @@ COLORREF SetCellTextColour(GVGridvale* report, GVPaintContext* context, GVColumn
   return colour;
 }
 
+// An opaque cell is filled in the pass's background colour, and its boxes and buttons
+// take that colour. Over a see-through cell they take the report's background: the
+// colour the pass keeps then is only what a transparent colour word left behind.
+COLORREF FillOpaqueCell(GVInstance* instance, HDC dc, const RECT* cell) {
+  if (GetBkMode(dc) != OPAQUE) return gvResolveColor(instance->background.color);
+  const COLORREF back = GetBkColor(dc);
+  HBRUSH brush = CreateSolidBrush(back);
+  FillRect(dc, cell, brush);
+  DeleteObject(brush);
+  return back;
+}
+
 }  // namespace
 
 // --- check boxes ---------------------------------------------------------------------------
@@ -334,12 +347,7 @@ void GVCheckBoxService::PaintCell(GVPaintContext* context, int32_t row, GVGob* c
     box.right = box.left + s + s / 2;
   }
   const COLORREF colour = SetCellTextColour(report_, context, record);
-  COLORREF back = GetBkColor(dc);
-  if (GetBkMode(dc) == OPAQUE) {
-    HBRUSH brush = CreateSolidBrush(back);
-    FillRect(dc, cell, brush);
-    DeleteObject(brush);
-  }
+  const COLORREF back = FillOpaqueCell(instance, dc, cell);
   const int mode = SetBkMode(dc, TRANSPARENT);
   if (!empty) {
     RECT r = label;
@@ -560,12 +568,7 @@ void GVRadioButtonService::PaintCell(GVPaintContext* context, int32_t row, GVGob
   const uint32_t options = record->editStyle;
   const int s = PrepareCell(report_, context, record, cell, (options & GV_RADIO_SCALE) != 0);
   const COLORREF colour = SetCellTextColour(report_, context, record);
-  const COLORREF back = GetBkColor(dc);
-  if (GetBkMode(dc) == OPAQUE) {
-    HBRUSH brush = CreateSolidBrush(back);
-    FillRect(dc, cell, brush);
-    DeleteObject(brush);
-  }
+  const COLORREF back = FillOpaqueCell(instance, dc, cell);
   const RadioLayout layout = LayoutOf(record, table, *cell);
   const bool hot = IsHot(instance, row, record);
   GVCtrlDrawService* theme = ThemeOf(instance);

@@ -225,6 +225,20 @@ void gvRebuildGridColumnTable(GVGridvale* report) {
     instance->renderer->Invalidate(instance->window, nullptr, FALSE);
 }
 
+int gvGridColumnsForgetGob(GVInstance* instance, GVGob* gob) {
+  GVGridColumnTable* table = instance ? instance->gridColumns : nullptr;
+  if (!table) return 0;
+  for (int i = 0; i < table->total; ++i) {
+    GVGridColumnEntry* entry = table->EntryAt(i);
+    if (entry->gob == gob) entry->gob = nullptr;
+    KCLIST list = entry->gobs;
+    for (void* item = list ? KcListFirst(list) : nullptr; item; item = KcListNext(list))
+      if (item == gob) KcListRemoveCurrent(list);
+  }
+  table->MarkNeedsRebuild();
+  return 1;
+}
+
 // --- assigning gobs to columns -------------------------------------------------------------------
 
 namespace {

@@ -135,6 +135,10 @@ void gvBuildGridColumnTable(GVGridvale* report, GVGridColumnTable* old);
 // old table is marked for a rebuild.
 void gvRebuildGridColumnTable(GVGridvale* report);
 
+// Takes a gob that is being destroyed out of every list of the instance's table
+// and marks the table for a rebuild; 1 when the instance has a table.
+int gvGridColumnsForgetGob(GVInstance* instance, GVGob* gob);
+
 // The order of grid columns: a column hidden by a constant "visible" of 0 after the
 // others, then by x; the two forms compare entries and pointers to entries.
 int gvCompareGridColumns(void* instance, const void* a, const void* b);

@@ -166,11 +166,11 @@ void GVGridPainter::DrawBandLines(GVPaintContext* paint, GVBand* band, int y, in
 
 void GVGridPainter::DrawBandRangeLines(GVPaintContext* paint, GVGroup* group, COLORREF /*background*/, int y,
                                        int leftLimit, const GVGroupRowRecord* groupBreak) const {
-  // The trailer bands from the group's own outward, as far as the break record's
-  // outermost ending group.
+  // The trailers from the group's own outward, up to the outermost group whose run
+  // ends at the row.
   if (!group || !groupBreak) return;
   for (GVGroup* at = group; at; at = at->previous) {
     DrawBandLines(paint, at->Trailer(), y, leftLimit);
-    if (!groupBreak->ending) break;
+    if (!groupBreak->ending || !at->Record() || at->Record()->level <= groupBreak->ending->level) break;
   }
 }

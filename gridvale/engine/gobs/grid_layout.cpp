@@ -3,8 +3,10 @@
 // not fit on the rest of a printed page starting on the next page across.
 #include <windows.h>
 
-#include <stdio.h>
 #include <wchar.h>
+
+#include <new>
+#include <string>
 
 #include "gobs/attr_eval.h"
 #include "gobs/gob_base.h"
@@ -55,27 +57,28 @@ GVGridSlots gvGridSlotsOf(GVGobRecord* record) {
 
 namespace {
 
-// The text of a written value: the constant, then the old text from its tab on.
+// The text of a written value: the constant, then the old text from its tab on,
+// however long the expression behind the tab is.
 void rewriteText(GVInstance* instance, GVExprValue* value, int keepTail) {
-  wchar_t buffer[2048];
-  int length = swprintf(buffer, 2048, L"%ld", static_cast<long>(value->value.integer.constant));
-  if (length < 0) return;
-  const wchar_t* tab = keepTail && value->text ? wcschr(value->text, L'\t') : nullptr;
-  if (tab) {
-    wcsncat(buffer, tab, 2047 - static_cast<size_t>(length));
-    buffer[2047] = 0;
+  std::wstring text;
+  try {
+    text = std::to_wstring(static_cast<long>(value->value.integer.constant));
+    const wchar_t* tab = keepTail && value->text ? wcschr(value->text, L'\t') : nullptr;
+    if (tab) text += tab;
+  } catch (const std::bad_alloc&) {
+    return;
   }
-  const size_t bytes = (wcslen(buffer) + 1) * sizeof(wchar_t);
+  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
   KCPOOL pool = instance->pool;
   wchar_t* old = value->text;
   const bool owned = old && KcPoolOwns(pool, old);
   if (owned && KcPoolBlockSize(pool, old) >= bytes) {
-    wcscpy(old, buffer);
+    wcscpy(old, text.c_str());
     return;
   }
-  wchar_t* text = gvInstanceStrDup(instance, buffer);
-  if (!text) return;
-  value->text = text;
+  wchar_t* fresh = gvInstanceStrDup(instance, text.c_str());
+  if (!fresh) return;
+  value->text = fresh;
   if (owned) KcPoolFree(pool, old);
 }
 

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
 #include <vector>
 
+#include "control/control_object.h"
 #include "control/notify.h"
 #include "expr/sparse.h"
 #include "gobs/attr_eval.h"
@@ -110,22 +112,40 @@ class GridLinePass {
     x0_ = gvReportToClientX(instance_, paint_->pane, 0, 1);
     xr_ = report_->GridRightEdge(paint_);
     if (paged_ && xr_ < 0) return;
+    // The row lines stay inside the detail band; the column lines and the frame run
+    // through the header area, inside the update region.
+    GVBandRecord* band = paint_->band;
+    HRGN region = paint_->clipRegion;
     const int saved = SaveDC(dc_);
-    HRGN clip = ClipRegion();
-    if (clip) ExtSelectClipRgn(dc_, clip, RGN_AND);
+    paint_->band = instance_->detailBand;
+    paint_->clipRegion = ClipRegion();
+    if (paint_->clipRegion) ExtSelectClipRgn(dc_, paint_->clipRegion, RGN_AND);
     Rows();
+    RestoreDC(dc_, saved);
+    paint_->band = band;
+    paint_->clipRegion = region;
+    const int savedAgain = SaveDC(dc_);
+    if (paint_->updateRegion && !(instance_->modeFlags & GV_LAYOUT_MODE_NATIVE_DOCUMENT))
+      ExtSelectClipRgn(dc_, paint_->updateRegion, RGN_AND);
     Extent();
     Columns();
     Frame();
     HeaderSeparators();
-    RestoreDC(dc_, saved);
+    RestoreDC(dc_, savedAgain);
+    // The lines would cover the current row's focus mark: it is drawn over them.
+    const GVTableData* data = instance_->rowData;
+    if (!paged_ && !(instance_->modeFlags & (static_cast<uint32_t>(GV_LAYOUT_MODE_NATIVE_DOCUMENT) | GV_MODE_NESTED_CHILD)) && data &&
+        data->currentRow >= 0 &&
+        data->currentRow >= data->firstShownRow && data->currentRow <= data->lastShownRow)
+      report_->PaintRowFocus(paint_);
   }
 
  private:
   bool Meets(int left, int top, int right, int bottom) const {
     if (instance_->modeFlags & GV_LAYOUT_MODE_NATIVE_DOCUMENT) return true;
+    if (!paint_->updateRegion) return true;
     RECT r = {left, top, right, bottom};
-    return RectVisible(dc_, &r) != FALSE;
+    return RectInRegion(paint_->updateRegion, &r) != FALSE;
   }
 
   void Line(int x1, int y1, int x2, int y2) const { gvDrawGridLine(instance_, dc_, x1, y1, x2, y2, colour_, 0); }
@@ -329,7 +349,13 @@ GVGob* GVGridvale::GridObjectAtPoint(int32_t row, int x, int y) {
     if (x < left + inset || x > left + width - inset) continue;
     GVGobRecord* record = gob->Record();
     if (!record) return nullptr;
-    if (gvGobTabSequence(record) != GV_TAB_SEQUENCE_NONE || record->kind == GV_GOB_COMPUTE) return gob;
+    // Cells are hit while the current item takes part in the tab order; without a
+    // current item only computed fields are.
+    GVGobRecord* current = data && data->columnGobIndex && data->currentColumnGob >= 0 &&
+                                   data->currentColumnGob < data->columnGobCount
+                               ? data->columnGobIndex[data->currentColumnGob]
+                               : nullptr;
+    if (current ? gvGobTabSequence(current) != GV_TAB_SEQUENCE_NONE : record->kind == GV_GOB_COMPUTE) return gob;
     return nullptr;
   }
   return nullptr;
@@ -379,47 +405,46 @@ int32_t GVGridvale::GridScrollStep(int code, int rightPane, int32_t step) {
   GVGridColumnTable* table = instance_ ? instance_->gridColumns : nullptr;
   if (!painter || !table || table->count <= 0) return 0;
   const GVClientOrigin origin = gvClientOriginOf(instance_);
-  const int32_t position = rightPane ? origin.rightScrollX : origin.leftScrollX;
-  const int32_t pane = displayWidthOf(instance_);
+  const int32_t p = rightPane ? origin.rightScrollX : origin.leftScrollX;
+  const int32_t w = displayWidthOf(instance_);
+  const int32_t u = std::max<int32_t>(10, w / 8);  // the horizontal line step of the display
   const int last = table->LastIndex();
+  // Each column compared from 2 pixels left of it to its right edge.
   auto left = [&](int i) { return painter->ColumnX(table->ColumnGob(i)) - 2; };
-  auto width = [&](int i) { return painter->ColumnWidth(table->ColumnGob(i)); };
-  auto to = [&](int i) { return i == 0 ? -position : left(i) - position; };
+  auto right = [&](int i) { return painter->ColumnX(table->ColumnGob(i)) + painter->ColumnWidth(table->ColumnGob(i)); };
+  auto shown = [&](int i) { return painter->ColumnWidth(table->ColumnGob(i)) > 0; };
+  auto to = [&](int i) { return i == 0 ? -p : left(i) - p; };
   switch (code) {
-    case 0:  // line left
+    case 0:  // a line left
       for (int i = last; i >= 0; --i)
-        if (width(i) > 0 && left(i) < position) return to(i);
+        if (shown(i) && left(i) < p) return left(i) < p - 2 * u ? step : to(i);
       return step;
-    case 1:  // line right
-      for (int i = position == 0 ? 1 : 0; i <= last; ++i)
-        if (width(i) > 0 && left(i) > position) return to(i);
-      {
-        const int32_t end = left(last) + width(last) + 2 - position;
-        if (end <= pane) return 0;
-        return end - pane <= step ? end - pane : step;
-      }
-    case 2:  // page left
+    case 1:  // a line right
+      for (int i = p == 0 ? 1 : 0; i <= last; ++i)
+        if (shown(i) && left(i) > p) return left(i) <= p + 2 * u ? to(i) : step;
+      if (right(last) <= p + w) return 0;
+      return right(last) - p - w <= step ? right(last) - p - w : step;
+    case 2:  // a page left
       for (int i = 0; i <= last; ++i)
-        if (width(i) > 0 && left(i) + width(i) + 2 > position - pane) {
-          const int next = i + 1 <= last ? i + 1 : i;
-          return left(next) < position ? to(next) : step;
-        }
+        if (shown(i) && right(i) > p - w) return i < last && left(i + 1) < p ? to(i + 1) : step;
       return step;
-    case 3: {  // page right
+    case 3: {  // a page right
       int found = -1;
       for (int i = 0; i <= last; ++i)
-        if (width(i) > 0 && left(i) < position + pane) found = i;
+        if (shown(i) && left(i) < p + w) found = i;
       if (found < 0) return step;
-      if (found == last && left(last) + width(last) + 2 - position <= pane) return 0;
-      if (left(found) > position) return to(found);
-      return found < last ? to(found + 1) : left(last) + width(last) + 2 - position - pane;
+      if (found == last && right(last) <= p + w) return 0;
+      if (left(found) > p) return to(found);
+      return found < last ? to(found + 1) : right(found) - p - w;
     }
-    case 6:  // leftmost
+    case 6:  // the leftmost column
       for (int i = 0; i <= last; ++i)
-        if (width(i) > 0) return to(i);
+        if (shown(i)) return to(i);
       return 0;
-    case 7:  // rightmost
-      return left(last) + width(last) + 2 - position - pane;
+    case 7:  // the rightmost column's right edge at the pane's right edge
+      for (int i = last; i >= 0; --i)
+        if (shown(i)) return right(i) - p - w;
+      return 0;
     default:
       return 0;
   }
@@ -427,16 +452,47 @@ int32_t GVGridvale::GridScrollStep(int code, int rightPane, int32_t step) {
 
 // --- a column drag -------------------------------------------------------------------------------
 
+namespace {
+
+// A click on a column header selects every row of its column through the control.
+void selectHeaderColumn(GVInstance* instance, GVGob* column) {
+  auto* control = static_cast<GVGridvaleCtrl*>(instance->control);
+  const wchar_t* name = column ? column->Name() : nullptr;
+  if (!control || !name) return;
+  const std::wstring text = L"1/" + std::to_wstring(rowCountOf(instance)) + L"/" + name;
+  control->SelectCells(text.c_str());
+  if (instance->window) UpdateWindow(instance->window);
+}
+
+}  // namespace
+
 void GVGridvale::UpdateCellSelection(int x, int endOfDrag) {
   GVGridPainter* painter = GridPainter();
   GVGridColumnTable* table = instance_ ? instance_->gridColumns : nullptr;
   if (!painter || !table || x < 0) return;
-  // A click on a header selects its column's cells, which the control's cell
-  // selection keeps; without it there is nothing to select.
-  if (table->HasNoResize() && !table->drag) return;
+  if (table->HasNoResize() && table->drag) {
+    try {
+      selectHeaderColumn(instance_, table->CurrentColumnGob());
+    } catch (const std::bad_alloc&) {
+    }
+    return;
+  }
+  // A resize draws its line at x, a move its mark at the drop index of x.
   const bool move = table->HasNoResize();
+  if (move && table->HasNoCurrent()) return;
   const int index = move ? painter->DropIndexAt(x, 0) : -1;
   if (move && !endOfDrag && index == gridDropIndex_) return;
+  // The feedback line goes where the window shows it; the drag's place is kept
+  // either way, for the end of the drag.
+  const int32_t previous = move ? painter->DropMarkX(gridDropIndex_) : gridDragX_;
+  const bool hadLine = gridDragX_ >= 0;
+  if (!endOfDrag) {
+    gridDragX_ = x;
+    gridDropIndex_ = index;
+  } else if (move) {
+    gridDragX_ = -1;
+    gridDropIndex_ = -1;
+  }
   HWND window = instance_->window;
   HDC dc = window ? GetDC(window) : nullptr;
   if (!dc) return;
@@ -449,15 +505,8 @@ void GVGridvale::UpdateCellSelection(int x, int endOfDrag) {
     MoveToEx(dc, at, 0, nullptr);
     LineTo(dc, at, height);
   };
-  if (gridDragX_ >= 0) draw(move ? painter->DropMarkX(gridDropIndex_) : gridDragX_);
-  if (!endOfDrag) {
-    draw(move ? painter->DropMarkX(index) : x);
-    gridDragX_ = x;
-    gridDropIndex_ = index;
-  } else {
-    gridDragX_ = -1;
-    gridDropIndex_ = -1;
-  }
+  if (hadLine) draw(previous);
+  if (!endOfDrag) draw(move ? painter->DropMarkX(index) : x);
   SetROP2(dc, oldMode);
   if (oldPen) SelectObject(dc, oldPen);
   if (pen) DeleteObject(pen);
@@ -493,18 +542,33 @@ void GVGridvale::EndGridColumnDrag() {
       change = -painter->ColumnWidth(gob);
     }
   }
-  if (change < 0 && painter->ColumnWidth(gob) <= 0) return;
+  const int32_t width = painter->ColumnWidth(gob);
+  if (change < 0 && width <= 0) return;
+  if (width + change < 0) change = -width;  // a column narrows to nothing, not below
   instance_->stateFlags |= GV_STATE_COLUMNS_CHANGED;
-  for (GVGob* attached = table->FirstGob(column); attached; attached = table->NextGob(column)) {
-    GVGobRecord* record = attached->Record();
-    if (!record || record->kind == GV_GOB_CROSSTAB) continue;
+  auto widen = [&](GVGob* target) {
+    GVGobRecord* record = target->Record();
+    if (!record || record->kind == GV_GOB_CROSSTAB) return;
     GVGridSlots slots = gvGridSlotsOf(record);
     GVExprNode** slot = slots.line ? slots.x2 : slots.width;
-    if (!slot || !*slot) continue;
-    int32_t width = gvAttrLong(instance_, *slot) + change;
-    if (width < 0) width = 0;
-    gvGridWriteX(instance_, slot, width, 0);
-  }
+    if (!slot || !*slot) return;
+    // The dragged width replaces a width the column computed: its expression goes.
+    auto* value = reinterpret_cast<GVExprValue*>(*slot);
+    if (target == gob && value->tree) {
+      value->tree = nullptr;
+      value->evaluate = 0;
+    }
+    const int32_t now = gvAttrLong(instance_, *slot) + change;
+    gvGridWriteX(instance_, slot, now < 0 ? 0 : now, 0);
+  };
+  for (GVGob* attached = table->FirstGob(column); attached; attached = table->NextGob(column)) widen(attached);
+  // Header texts of other columns that reach over this one widen with it too.
+  for (GVHeaderBand* band = FirstHeaderBand(); band; band = band->next)
+    for (GVGob* text = band->FirstGob(); text; text = text->next) {
+      if (!text->Record() || text->Record()->kind != GV_GOB_TEXT || table->IndexOfAttachedGob(text) == column) continue;
+      const int32_t x = painter->ColumnX(text);
+      if (x < right && x + painter->ColumnWidth(text) > left) widen(text);
+    }
   painter->ShiftColumns(change, column + 1, table->total);
   instance_->reportWidth += gvPixelsToUnitsX(instance_, change);
   SetDisplaySize(displayWidthOf(instance_), displayHeightOf(instance_));

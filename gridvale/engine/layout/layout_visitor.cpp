@@ -10,6 +10,7 @@
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/page_layout.h"
+#include "layout/sliding.h"
 #include "layout/units.h"
 #include "model/bands.h"
 #include "model/gridvale.h"
@@ -76,6 +77,12 @@ int32_t GVLayout::MeasureBand(GVBand* band, int32_t row, HDC dc, int32_t availab
   paint_ = {};
   paint_.dc = dc;
   if (dc) SetMapMode(dc, MM_TEXT);
+  // Sliding gobs compute their positions once for the row while the band is measured;
+  // header, footer and summary bands are measured without that preparation.
+  GVSlidingObject sliding(instance_);
+  GVBandRecord* bandRecord = band->Record();
+  const bool reportBand = band->IsKind(GV_BAND_HEADER) || band->IsKind(GV_BAND_FOOTER) || band->IsKind(GV_BAND_SUMMARY);
+  sliding.PrepareBand(bandRecord, reportBand ? 0 : 1);
 
   if (state->bandBottomMargin < 0) {
     // The room the design leaves below its lowest visible gob stays below the gobs
@@ -99,6 +106,7 @@ int32_t GVLayout::MeasureBand(GVBand* band, int32_t row, HDC dc, int32_t availab
 
   result = MaxGobBottom(band, 0, available, overflow);
   if (band->IsKind(GV_BAND_DETAIL)) state->lastDetailHeight = result;
+  sliding.PrepareBand(bandRecord, 0);
   return result;
 }
 
@@ -187,7 +195,7 @@ int32_t GVLayout::BandHeightAtRow(GVBand* band, int32_t row, HDC dc) { return Ba
 int32_t GVLayout::GobTop(GVGobRecord* record) {
   // A gob that slides up stands where the sliding rules put it; without them it keeps
   // its evaluated y.
-  return gvGobY(instance_, record);
+  return gvGobYAtRow(instance_, &paint_, record, row_);
 }
 
 int32_t GVLayout::GobBottom(GVGob* gob, bool autoSize) {
@@ -257,8 +265,8 @@ int GVLayout::VisitLine(GVLineGob* gob) {
   const GVGobGeometry g = gvGobGeometryOf(record);
   const int32_t y1 = g.y ? gvAttrLong(instance_, g.y) : 0;
   const int32_t y2 = g.y2 ? gvAttrLong(instance_, g.y2) : 0;
-  const int32_t top = y1 < y2 ? y1 : y2;
-  return top + (y1 > y2 ? y1 - y2 : y2 - y1) + 1;
+  // The upper end slides; the lower one keeps its distance.
+  return GobTop(record) + (y1 > y2 ? y1 - y2 : y2 - y1) + 1;
 }
 
 int GVLayout::VisitReport(GVReportGob* gob) {

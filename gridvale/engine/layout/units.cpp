@@ -114,6 +114,8 @@ GVUnitMetrics gvUnitMetricsOf(const GVInstance* instance) {
   m.resolutionY = instance->resolutionY;
   m.screenResolutionX = instance->screenResolutionX;
   m.screenResolutionY = instance->screenResolutionY;
+  if (instance->zoom) m.zoom = instance->zoom;
+  if (instance->previewZoom) m.previewZoom = instance->previewZoom;
   m.printing = (instance->stateFlags & GV_STATE_PRINTING) ? 1 : 0;
   m.preview = (instance->stateFlags & GV_STATE_PRINT_PREVIEW) ? 1 : 0;
   return m;

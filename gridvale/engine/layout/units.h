@@ -33,8 +33,8 @@ struct GVUnitMetrics {
   uint8_t preview;       // print-preview mode
 };
 
-// The metrics of an instance (its zoom and preview zoom are 100 until the instance
-// record carries them). Null gives report units at 96 dpi.
+// The metrics of an instance (an unset zoom or preview zoom is 100). Null gives report
+// units at 96 dpi.
 GVUnitMetrics gvUnitMetricsOf(const GVInstance* instance);
 
 // The conversions over given metrics.

@@ -252,10 +252,9 @@ int ReportAnswer::Answer(int16_t token) {
     case GV_RPT_PRINT_CUSTOMPAGE_WIDTH: return Long(in->customPageWidth);
     case GV_RPT_PRINT_CUSTOMPAGE_LENGTH: return Long(in->customPageLength);
     case GV_RPT_PRINT_COPIES: return Long(print.copies < 1 ? 1 : print.copies);
-    // The preview zoom and the zoom are not kept before the view keeps them: their
-    // value is the one an unset zoom answers.
-    case GV_RPT_PRINT_PREVIEW_ZOOM:
-    case GV_RPT_ZOOM: return Long(100);
+    // An unset zoom answers 100.
+    case GV_RPT_PRINT_PREVIEW_ZOOM: return Long(in->previewZoom ? in->previewZoom : 100);
+    case GV_RPT_ZOOM: return Long(in->zoom ? in->zoom : 100);
 
     // --- yes / no ---
     case GV_RPT_PRINT_BUTTONS: return Boolean(in->viewFlags & GV_VIEW_PRINT_BUTTONS);

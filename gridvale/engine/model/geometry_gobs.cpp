@@ -13,6 +13,7 @@
 #include "gobs/gob_base.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_pool.h"
+#include "layout/sliding.h"
 #include "layout/units.h"
 #include "model/instance.h"
 #include "rowdata/row_buffers.h"
@@ -66,21 +67,6 @@ HFONT makeFont(GVInstance* instance, HDC dc, GVFontRecord* font) {
   return CreateFontIndirectW(&face);
 }
 
-// The instance's evaluation row set to `row` for the life of the object.
-class EvalRowScope {
- public:
-  EvalRowScope(GVInstance* instance, int32_t row) : instance_(instance), saved_(instance->evalRow) {
-    instance_->evalRow = row;
-  }
-  ~EvalRowScope() { instance_->evalRow = saved_; }
-  EvalRowScope(const EvalRowScope&) = delete;
-  EvalRowScope& operator=(const EvalRowScope&) = delete;
-
- private:
-  GVInstance* instance_;
-  int32_t saved_;
-};
-
 // A device context to measure on with the gob's font selected: the paint context's
 // own, or a memory context compatible with the screen made for the measurement.
 // The font is made from the font record's values evaluated for the current row.
@@ -129,27 +115,19 @@ class MeasuringDC {
   HGDIOBJ previous_ = nullptr;
 };
 
-// A pool text of the instance, freed with the holder.
-class PoolText {
- public:
-  PoolText(GVInstance* instance, wchar_t* text) : instance_(instance), text_(text) {}
-  ~PoolText() {
-    if (text_) KcPoolFree(instance_->pool, text_);
-  }
-  PoolText(const PoolText&) = delete;
-  PoolText& operator=(const PoolText&) = delete;
-  const wchar_t* get() const { return text_; }
-
- private:
-  GVInstance* instance_;
-  wchar_t* text_;
-};
-
 int32_t value(GVInstance* instance, GVExprNode* attr) { return attr ? gvAttrLong(instance, attr) : 0; }
 
 int32_t constant(GVInstance* instance, const GVExprNode* attr) { return attr ? gvAttrConstPixels(instance, attr) : 0; }
 
 int32_t distance(int32_t a, int32_t b) { return a > b ? a - b : b - a; }
+
+// The value a gob slides by: its x or y, for a line the smaller of its two ends (the
+// other end moves with it).
+GVExprNode* nearerAttr(GVInstance* instance, GVGobRecord* record, int32_t row, GVExprNode* first, GVExprNode* second) {
+  if (!gvGobGeometryOf(record).line) return first;
+  GVEvalRowScope scope(instance, row);
+  return value(instance, second) < value(instance, first) ? second : first;
+}
 
 // The row of the primary buffer a column object shows at `row`.
 bool columnRowExists(const GVInstance* instance, const GVColumnGobRecord* column, int32_t row) {
@@ -284,21 +262,29 @@ int32_t gvGobWidth(GVInstance* instance, GVGobRecord* record) {
   return distance(value(instance, g.x), value(instance, g.x2)) + 1;
 }
 
-int32_t gvGobXAtRow(GVInstance* instance, GVPaintContext*, GVGobRecord* record, int32_t row) {
+int32_t gvGobXAtRow(GVInstance* instance, GVPaintContext* paint, GVGobRecord* record, int32_t row) {
   if (!instance || !record) return 0;
-  EvalRowScope scope(instance, row);
+  if (record->flags & GV_GOB_FLAG_SLIDELEFT) {
+    GVExprNode* x = nearerAttr(instance, record, row, gvGobGeometryOf(record).x, gvGobGeometryOf(record).x2);
+    return gvSlideLeftX(instance, record, paint, x, row);
+  }
+  GVEvalRowScope scope(instance, row);
   return gvGobX(instance, record);
 }
 
-int32_t gvGobYAtRow(GVInstance* instance, GVPaintContext*, GVGobRecord* record, int32_t row) {
+int32_t gvGobYAtRow(GVInstance* instance, GVPaintContext* paint, GVGobRecord* record, int32_t row) {
   if (!instance || !record) return 0;
-  EvalRowScope scope(instance, row);
+  if (record->flags & (GV_GOB_FLAG_SLIDEUP_ALL | GV_GOB_FLAG_SLIDEUP_DIRECTLY)) {
+    GVExprNode* y = nearerAttr(instance, record, row, gvGobGeometryOf(record).y, gvGobGeometryOf(record).y2);
+    return gvSlideUpY(instance, record, paint, y, row);
+  }
+  GVEvalRowScope scope(instance, row);
   return gvGobY(instance, record);
 }
 
 int32_t gvGobHeightAtRow(GVInstance* instance, GVPaintContext*, GVGobRecord* record, int32_t row) {
   if (!instance || !record) return 0;
-  EvalRowScope scope(instance, row);
+  GVEvalRowScope scope(instance, row);
   const GVGobGeometry g = gvGobGeometryOf(record);
   if (!g.line) return value(instance, g.height);
   return distance(value(instance, g.y), value(instance, g.y2)) + 1;
@@ -306,7 +292,7 @@ int32_t gvGobHeightAtRow(GVInstance* instance, GVPaintContext*, GVGobRecord* rec
 
 int32_t gvGobWidthAtRow(GVInstance* instance, GVPaintContext* paint, GVGobRecord* record, int32_t row) {
   if (!instance || !record) return 0;
-  EvalRowScope scope(instance, row);
+  GVEvalRowScope scope(instance, row);
   const GVGobGeometry g = gvGobGeometryOf(record);
   const int32_t width = gvGobWidth(instance, record);
   switch (record->kind) {
@@ -322,7 +308,7 @@ int32_t gvGobWidthAtRow(GVInstance* instance, GVPaintContext* paint, GVGobRecord
     if (column->editStyle & (GV_EDIT_STYLE_CHECKBOX | GV_EDIT_STYLE_RADIOBUTTONS))
       return gvGobDesignWidth(instance, record);
   }
-  PoolText text(instance, shownText(instance, record, row));
+  GVPoolText text(instance, shownText(instance, record, row));
   if (!text.get()) return 0;
   MeasuringDC measuring(instance, paint, fontOf(record));
   return measuring.TextWidth(text.get());
@@ -334,11 +320,11 @@ int32_t gvGobAutoHeight(GVInstance* instance, GVPaintContext* paint, GVGobRecord
     case GV_GOB_TEXT: case GV_GOB_COMPUTE: case GV_GOB_COLUMN: break;
     default: return 0;
   }
-  EvalRowScope scope(instance, row);
+  GVEvalRowScope scope(instance, row);
   const GVGobGeometry g = gvGobGeometryOf(record);
   int32_t height = 0;
   {
-    PoolText text(instance, shownText(instance, record, row));
+    GVPoolText text(instance, shownText(instance, record, row));
     if (!gvIsBlankText(text.get())) {
       UINT flags = alignmentFlags(value(instance, g.alignment));
       if (record->kind == GV_GOB_COLUMN &&
@@ -416,11 +402,11 @@ int32_t gvGobContentWidth(GVInstance* instance, GVPaintContext* paint, GVGobReco
   MeasuringDC measuring(instance, paint, fontOf(record));
   int32_t widest = 0;
   for (int32_t row = firstRow < 0 ? 0 : firstRow; row <= lastRow; ++row) {
-    EvalRowScope scope(instance, row);
+    GVEvalRowScope scope(instance, row);
     if (record->kind == GV_GOB_COLUMN &&
         !columnRowExists(instance, reinterpret_cast<const GVColumnGobRecord*>(record), row))
       continue;
-    PoolText text(instance, shownText(instance, record, row));
+    GVPoolText text(instance, shownText(instance, record, row));
     if (!text.get()) continue;
     const int32_t width = measuring.TextWidth(text.get());
     if (width > widest) widest = width;

@@ -260,6 +260,11 @@ struct GVInstance {
   void* retrieveHook;
 
   // --- the control window, its messages, zoom, help and the test hook ---
+  uint16_t zoom;         // percentage of the view; 0 none (as 100)
+  uint16_t previewZoom;  // percentage of the print preview; 0 none
+  wchar_t* helpFile;     // the host's help file (pool), optionally ">window"; null none
+  wchar_t* helpContext;  // the default help context (pool), or null
+  uint16_t helpKind;     // 1 context number, 2 keyword, other values the contents
 
   // --- painting the control: the paint road, the renderers, scrolling ---
   int32_t verticalPosition;  // pixels of the row area above the view (a row top)
@@ -336,9 +341,13 @@ enum : uint32_t {
   GV_STATE_REDRAW_OFF = 1u << 11,
   GV_STATE_PRINT_PREVIEW = 0x1000,
   GV_STATE_COLUMNS_CHANGED = 0x2000,  // a grid column was moved or resized
+  GV_STATE_HAS_FOCUS = 1u << 24,  // the control window has the input focus
   GV_STATE_GRAPH_ROW_INSTANCES = 0x4000,
+  GV_STATE_SYSKEY_TAKEN = 1u << 18,  // a system key was taken: its WM_SYSCOMMAND is swallowed
+  GV_STATE_CAPTURE = 1u << 25,       // the control holds the mouse capture
   GV_STATE_OBJECT_POINTERS = 1u << 17,
   GV_STATE_PRINTING = 1u << 26,  // printer units in force; the window refuses to close
+  GV_STATE_EDIT_TEXT_STALE = 1u << 27,  // the editor's text is to be put in again
 };
 
 // Flag word 3 (modeFlags).
@@ -365,12 +374,14 @@ enum : uint32_t {
   GV_VIEW_GOBS_REMOVED = 1u << 7,  // gobs of the report were removed
   GV_VIEW_DESCRIBE_EVALUATING = 1u << 8,
   GV_VIEW_PRINT_PREVIEW_OUTLINE = 1u << 11,
+  GV_VIEW_WHEEL_PAGES = 1u << 14,  // the wheel turns pages
   GV_VIEW_MEASURING = 1u << 15,  // a gob is visited for measurement
   GV_VIEW_XSLFO = 1u << 20,
   GV_VIEW_HIDEGRAYLINE = 1u << 21,
   GV_VIEW_WEB_PAGES = 1u << 24,
   GV_VIEW_PLAIN_TEXT = 1u << 25,
   GV_VIEW_HTMLGV = 1u << 26,
+  GV_VIEW_HOVER_EFFECT = 1u << 29,  // a hover effect is shown
   GV_VIEW_PRINT_PREVIEW_BUTTONS = 1u << 30,
   GV_VIEW_PRINT_BUTTONS = 1u << 31,
 };
@@ -398,3 +409,34 @@ inline int gvHasInstanceTag(const GVInstance* instance) {
 void* gvInstanceAlloc(GVInstance* instance, size_t bytes);
 // A pool copy of a text, null for a null text.
 wchar_t* gvInstanceStrDup(GVInstance* instance, const wchar_t* text);
+
+// A pool text of the instance (or null), freed when the holder goes.
+class GVPoolText {
+ public:
+  GVPoolText(GVInstance* instance, wchar_t* text) : instance_(instance), text_(text) {}
+  ~GVPoolText() {
+    if (text_) KcPoolFree(instance_->pool, text_);
+  }
+  GVPoolText(const GVPoolText&) = delete;
+  GVPoolText& operator=(const GVPoolText&) = delete;
+  const wchar_t* get() const { return text_; }
+
+ private:
+  GVInstance* instance_;
+  wchar_t* text_;
+};
+
+// The instance's evaluation row set to `row` for the life of the object, then put back.
+class GVEvalRowScope {
+ public:
+  GVEvalRowScope(GVInstance* instance, int32_t row) : instance_(instance), saved_(instance->evalRow) {
+    instance_->evalRow = row;
+  }
+  ~GVEvalRowScope() { instance_->evalRow = saved_; }
+  GVEvalRowScope(const GVEvalRowScope&) = delete;
+  GVEvalRowScope& operator=(const GVEvalRowScope&) = delete;
+
+ private:
+  GVInstance* instance_;
+  int32_t saved_;
+};

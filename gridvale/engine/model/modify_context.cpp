@@ -12,6 +12,7 @@
 #include "expr/expr_context.h"
 #include "gobs/gob_modify.h"
 #include "gobs/gob_record.h"
+#include "gobs/grid_columns.h"
 #include "kxcommon/kc_hash.h"
 #include "layout/layout_visitor.h"
 #include "layout/messages.h"
@@ -92,7 +93,14 @@ int modifyPath(GVGridvale* report, GVModifyContext* context, const wchar_t* word
     *named = true;
     if (instance->presentationStyle == GV_PRESENTATION_LABEL) context->flags.labelHooks = 1;
     if (!gvModifyTakeEquals(context)) return 1;
-    return gvModifyGobRecord(context, record, rest.c_str());
+    const int result = gvModifyGobRecord(context, record, rest.c_str());
+    // A grid lays its columns out again after any change of a gob, and builds its
+    // table again when a column's constant visibility changed.
+    if (result == 0 && instance->gridColumns) {
+      context->flags.gridLayout = 1;
+      if (instance->gridColumns->OnGobModified(report->FindGob(record))) context->flags.gridRebuild = 1;
+    }
+    return result;
   }
   GVExprContext* expr = gvModifyExprContext(context);
   auto* entry = expr && expr->columnNames
@@ -240,6 +248,18 @@ void gvModifyAfterRequests(GVModifyContext* context) {
     flags.fullRefresh = 1;
     report->LabelSettingChanged();
     report->LabelSetup();
+  }
+  // A grid's columns follow the changed objects: a rebuild starts from the bands,
+  // so that objects created or destroyed by the requests are placed too.
+  if (report && instance->gridColumns) {
+    if (flags.gridRebuild) {
+      instance->gridColumns->MarkNeedsRebuild();
+      gvRebuildGridColumnTable(report);
+    } else if (flags.gridReorder) {
+      report->ResortGridColumns();
+    } else if (flags.gridLayout) {
+      instance->gridColumns->Layout(0, nullptr);
+    }
   }
   if (flags.fullRefresh || context->rowLayout) runLayout(instance);
   updateWindow(instance);

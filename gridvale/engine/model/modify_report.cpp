@@ -494,6 +494,7 @@ int ReportModifier::Zoom() {
   int32_t value = 0;
   // The views expect 1 to 32000, or 0 for no zoom.
   if (!Ranged(&value, 0, 32000)) return 1;
+  Twin([&](GVInstance* instance) { instance->zoom = static_cast<uint16_t>(value); });
   gvModifyInvalidateWindow(Display(), TRUE);
   c_->flags.relayoutMark = 1;
   return 0;
@@ -595,6 +596,8 @@ int ReportModifier::Apply(int16_t token) {
     case GV_RPT_PRINT_PREVIEW_ZOOM: {
       int32_t value = 0;
       if (!Ranged(&value, INT32_MIN, 32000)) return 1;
+      // A zoom below 1 is none.
+      Twin([&](GVInstance* instance) { instance->previewZoom = static_cast<uint16_t>(value < 0 ? 0 : value); });
       if (Display()->stateFlags & GV_STATE_PRINT_PREVIEW) c_->flags.relayoutMark = 1;
       return 0;
     }

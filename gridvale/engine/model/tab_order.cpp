@@ -18,6 +18,7 @@
 #include "gobs/gob_modify.h"
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
+#include "gobs/grid_columns.h"
 #include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_sort.h"
 #include "layout/layout_visitor.h"
@@ -253,8 +254,11 @@ void GVGridvale::DestroyGob(GVModifyContext* context, GVGob* gob) {
   // A modify frees the record's values with it; without one they stay in the pool.
   if (context) gvFreeGobValues(context, record);
   unlinkGobRecord(instance_, record);
+  // The grid column table must not keep the object: it is built again without it.
+  const bool grid = gvGridColumnsForgetGob(instance_, gob) != 0;
   if (band) band->DestroyGob(gob);
   else delete gob;
+  if (grid) gvRebuildGridColumnTable(this);
 }
 
 void GVGridvale::DestroyGobOfRecord(GVModifyContext* context, GVGobRecord* record) {

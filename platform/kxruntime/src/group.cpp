@@ -165,6 +165,12 @@ RTAPI void RtSetGroupState(RtClassGroup* group, uint16_t state) {
   if (group) group->state = state;
 }
 
+RTAPI uint32_t RtGroupFlags(const RtClassGroup* group) { return group ? group->flags : 0; }
+
+RTAPI void RtSetGroupFlags(RtClassGroup* group, uint32_t flags) {
+  if (group) group->flags = flags;
+}
+
 RTAPI int64_t RtGroupCompileTime(const RtClassGroup* group) { return group ? group->compileTime : 0; }
 
 RTAPI void RtSetGroupCompileTime(RtClassGroup* group, int64_t seconds) {

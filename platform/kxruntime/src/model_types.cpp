@@ -52,6 +52,22 @@ std::vector<ChainLink> Chain(RtSession* session, RtClassGroup* group, uint32_t t
 
 bool SameClass(const ChainLink& a, const ChainLink& b) { return a.group == b.group && a.type == b.type; }
 
+// `parent` is the class itself or one of its descendants: the class would become its own
+// ancestor.
+bool MakesCycle(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t parent) {
+  if (parent == RT_T_NONE || parent == RT_NO_ENTRY) return false;
+  RtClassGroup* g = group;
+  uint32_t self = kxrt::TypeOf(group, classId & RT_TYPE_INDEX_MASK);
+  if (!kxrt::Resolve(session, g, self)) return false;
+  try {
+    for (const ChainLink& link : Chain(session, group, parent))
+      if (SameClass(link, ChainLink{g, self})) return true;
+  } catch (...) {
+    return true;  // an ancestry that cannot be walked is not taken on
+  }
+  return false;
+}
+
 kxrt::EntryData* FindEntryByName(RtClassGroup* group, const wchar_t* name, bool withHolders) {
   auto found = group->entryIndex.find(kxrt::Key(name));
   if (found == group->entryIndex.end()) return nullptr;
@@ -275,6 +291,7 @@ RTAPI uint32_t RtDeclareType(RtSession* session, RtClassGroup* group, const wcha
     kxrt::EntryData* entry = _wcsicmp(group->name.c_str(), name) == 0
                                  ? group->entries[0].get()
                                  : FindEntryByName(group, name, false);
+    if (entry && kind != 1 && MakesCycle(session, group, IndexOf(group, entry), parent)) return RT_NO_ENTRY;
     if (!entry) entry = kxrt::AddEntry(group, name);
     if (!entry) {
       if (overflow) *overflow = 1;
@@ -309,6 +326,7 @@ RTAPI int RtMarkTypeKind(RtSession* session, RtClassGroup* group, uint32_t class
 RTAPI int RtSetAncestor(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t parent) {
   kxrt::EntryData* entry = session ? kxrt::Entry(group, classId) : nullptr;
   if (!entry || Kind(entry) == RT_CLASS_KIND_ENUM) return 0;
+  if (MakesCycle(session, group, classId, parent)) return 0;
   entry->model.parent = parent == RT_T_NONE ? RT_NO_ENTRY : parent;
   // A type derived from the system structure is a structure.
   const bool structure = entry->model.parent != RT_NO_ENTRY &&

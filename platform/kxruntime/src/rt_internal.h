@@ -148,6 +148,7 @@ struct RtClassGroup {
   uint32_t identity[2] = {0, 0};
   KCSUBPOOL sub = nullptr;
   uint16_t state = 0;
+  uint32_t flags = 0;
   int64_t compileTime = 0;
   std::vector<std::unique_ptr<kxrt::EntryData>> entries;
   KCLIST symbols = nullptr;
@@ -174,6 +175,7 @@ struct RtSession {
   uint32_t compilerResets = 0;
   std::vector<std::wstring> libraries;
   std::wstring appLibrary, application;
+  bool strict = false;
   std::vector<RtClassGroup*> groups;  // the class table, owned; index = group id
   RtClassGroup* currentGroup = nullptr;
   uint32_t currentClass = 0;

@@ -181,6 +181,12 @@ RTAPI int RtSetDefaultApplication(RtSession* session, const wchar_t* library, co
   }
 }
 
+RTAPI void RtSetSessionStrict(RtSession* session, int strict) {
+  if (session) session->strict = strict != 0;
+}
+
+RTAPI int RtSessionStrict(RtSession* session) { return session && session->strict ? 1 : 0; }
+
 RTAPI const wchar_t* RtGetDefaultApplication(RtSession* session) {
   return session ? session->application.c_str() : L"";
 }

@@ -205,6 +205,29 @@ TEST_F(ModelTest, AncestryAndCommonAncestors) {
   EXPECT_EQ(RtCommonAncestor(session, group, color, &g, a), kNoEntry);
 }
 
+TEST_F(ModelTest, AncestorCyclesAreRefused) {
+  const uint32_t a = Type(group, L"u_a", RT_SYS_NONVISUALOBJECT);
+  const uint32_t b = Type(group, L"u_b", a);
+  const uint32_t c = Type(group, L"u_c", b);
+  // Neither the class itself nor a descendant can become its ancestor, and a refused
+  // link leaves the ancestry as it was.
+  for (const uint32_t parent : {a, b, c}) {
+    SCOPED_TRACE(testing::Message() << parent);
+    EXPECT_EQ(RtSetAncestor(session, group, a, parent), 0);
+    int overflow = -1;
+    EXPECT_EQ(RtDeclareType(session, group, L"u_a", 2, 0, parent, kNoEntry, 0, &overflow), kNoEntry);
+    EXPECT_EQ(overflow, 0);
+    RtClassInfo info{};
+    ASSERT_EQ(RtReflectClass(session, group, a, &info), 1);
+    EXPECT_EQ(info.parent, static_cast<uint32_t>(RT_SYS_NONVISUALOBJECT));
+  }
+  EXPECT_EQ(RtIsAncestorOf(session, group, c, group, a), 0);
+  EXPECT_EQ(RtSetAncestor(session, group, c, a), 1);
+  EXPECT_EQ(RtSetAncestor(session, group, b, RT_SYS_EXCEPTION), 1);
+  EXPECT_EQ(RtInheritsFrom(session, group, c, system, RT_SYS_THROWABLE, nullptr), 0);
+  EXPECT_EQ(RtInheritsFrom(session, group, b, system, RT_SYS_THROWABLE, nullptr), 1);
+}
+
 TEST_F(ModelTest, AssignmentCompatibility) {
   const uint32_t parent = Type(group, L"u_parent", RT_SYS_NONVISUALOBJECT);
   const uint32_t child = Type(group, L"u_child", parent);
@@ -354,6 +377,15 @@ TEST_F(ModelTest, RoutinesArePrototypedOnceAndFoundThroughAncestors) {
   EXPECT_STREQ(info.library, L"kernel32.dll");
   EXPECT_STREQ(info.alias, L"SetThing");
   EXPECT_EQ(info.has_body, 0);
+  EXPECT_EQ(info.event_token, kNoIndex);
+  RtRoutineDecl event{};
+  event.name = L"ue_key";
+  event.event = 1;
+  event.return_type = RT_T_LONG;
+  event.event_token = 10;
+  const uint32_t eventScript = RtDeclareRoutine(session, group, parent, &event, &status);
+  ASSERT_EQ(RtReflectRoutine(session, group, parent, eventScript, &info), 1);
+  EXPECT_EQ(info.event_token, 10u);  // a body found later through its prototype takes it
   RtArgumentInfo argument{};
   ASSERT_EQ(RtReflectArgument(session, group, parent, script, 0, &argument), 1);
   EXPECT_STREQ(argument.name, L"value");

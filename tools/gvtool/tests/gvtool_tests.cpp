@@ -663,6 +663,25 @@ TEST(Gvtool, ConnectsThroughTheTransactionTable) {
   EXPECT_FALSE(failed[1].empty()) << "the message";
 }
 
+// The first window operation makes the control window; later operations, window ones or
+// not, act on that windowed instance.
+TEST(Gvtool, SendsMessagesToTheControlWindow) {
+  const ToolRun run = RunTool({L"-", L"--insert", L"0", L"--send", L"1320", L"--send", L"1312", L"0", L"0",
+                               L"--send", L"16", L"--send", L"1344", L"1", L"-1", L"--send", L"1320",
+                               L"--describe", L"id.x"},
+                              kReport);
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  // The row inserted window-less stays; WM_CLOSE is refused (0); a border style of -1
+  // is refused (-5, signed).
+  EXPECT_EQ(run.out, "1\n1\n2\n0\n-5\n2\n9\n");
+}
+
+TEST(Gvtool, TheHookIsOffWithoutItsSettingsFile) {
+  const ToolRun run = RunTool({L"-", L"--hook", L"1", L"--hook", L"7"}, kReport);
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  EXPECT_EQ(run.out, "-1\n-1\n");
+}
+
 // --paint writes a 24-bit BMP of exactly the client size (400x300 unless a size is
 // given) showing the report; --scroll-to answers the first shown row.
 TEST(Gvtool, PaintsTheControlWindowIntoABmpOfTheClientSize) {

@@ -187,6 +187,42 @@ TEST(KxcDeclarationsTest, RoutineMessages) {
                                       "  routine event ue_go(string as_y) access=public", "    local 0 as_y string"}));
 }
 
+// Events bound to a message token: the token's arguments, the implicit return of a body
+// whose prototype the class declared, and the system event suggested in its place.
+TEST(KxcDeclarationsTest, EventTokenMessages) {
+  const std::string shared = "//$block variables\nshared variables\nlong wparam\nend variables\n";
+  const Case cases[] = {
+      {"a token argument named like a shared variable",
+       shared + Class("event ue_go kxm_custom01\n"),
+       {"result: 1", "(0002): Information C0147: The identifier 'wparam' conflicts with an existing shared variable "
+                     "with this name. The new definition of 'wparam' will take precedence and the prior value will be "
+                     "ignored until this version of 'wparam' goes out of scope."},
+       // An external alias pending in the class block leaves the token's arguments unchecked.
+       shared + Class("event ue_go kxm_custom01 alias for \"go\"\n")},
+      {"a long event without return",
+       Class("event type long ue_key ()\n") + "//$block event\nevent ue_key\nend event\n",
+       {"result: 0", "(0002): Error       C0094: Routine must return a value."},
+       // Its token, declared in the class, makes the body return message.returnvalue.
+       Class("event ue_key kxm_keydown\n") + "//$block event\nevent ue_key\nend event\n"},
+      {"a tree event of a Gridvale class", "//$block class\nglobal type u_decl from gridvale\n"
+                                           "event ue_exp kxm_gvnexpanding\nend type\n",
+       {"result: 1", "(0002): Information C0217: Please note that the user-defined event 'ue_exp' can now be "
+                     "implemented using the equivalent system event 'Expanding'."},
+       Class("event ue_exp kxm_gvnexpanding\n")},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
+// A namespace is refused on the application object only.
+TEST(KxcDeclarationsTest, ApplicationObjectTakesNoNamespace) {
+  const std::string source = "//$block forward\nnamespace\nnamespace ns_app\nend namespace\n" + Class("");
+  EXPECT_EQ(Blocks(source, {L"--application", L"u_decl"}),
+            (std::vector<std::string>{"result: 1", "(0002): Information C0208: An application object cannot be "
+                                                   "added to a namespace. The defined namespace ns_app will be "
+                                                   "ignored."}));
+  EXPECT_EQ(Blocks(source, {L"--application", L"a_other"}), std::vector<std::string>{"result: 1"});
+}
+
 // Assignments, control statements and exception statements.
 TEST(KxcDeclarationsTest, StatementMessages) {
   const Case cases[] = {

@@ -24,8 +24,9 @@ namespace {
 
 using kxsupport::Narrow;
 
-// A check box (Y on, N off, no other), five radio buttons in two columns, a drop-down
-// list shown on the current cell and one shown always.
+// A check box (Y on, N off, no other) without a background of its own, five radio
+// buttons in two columns on a white background, a drop-down list shown on the current
+// cell and one shown always.
 const wchar_t kReport[] =
     L"release 17;\r\ngridvale(processing=0 units=1)\r\ndetail(height=60)\r\n"
     L"table(column=(type=char(1) name=flag dbname=\"flag\")\r\n"
@@ -34,7 +35,8 @@ const wchar_t kReport[] =
     L" column=(type=char(5) name=code2 dbname=\"code2\" values=\"One~t1/Two~t2/\"))\r\n"
     L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"20\" width=\"40\" name=flag checkbox.text=\"\" checkbox.on=\"Y\" "
     L"checkbox.off=\"N\")\r\n"
-    L"column(band=detail id=2 x=\"0\" y=\"0\" height=\"60\" width=\"100\" name=pick radiobuttons.columns=2)\r\n"
+    L"column(band=detail id=2 x=\"0\" y=\"0\" height=\"60\" width=\"100\" name=pick radiobuttons.columns=2 "
+    L"background.mode=\"2\" background.color=\"16777215\")\r\n"
     L"column(band=detail id=3 x=\"0\" y=\"0\" height=\"20\" width=\"80\" name=code ddlb.limit=0)\r\n"
     L"column(band=detail id=4 x=\"0\" y=\"0\" height=\"20\" width=\"80\" name=code2 ddlb.limit=0 "
     L"ddlb.useasborder=yes)\r\n"

@@ -727,3 +727,37 @@ TEST_F(ExternalTable, PaintToDevicePaintsTheControlIntoTheHostsContext) {
   EXPECT_EQ(vt_->PaintToDevice(table_, nullptr, dib.dc(), &rect), 0);
   DestroyWindow(parent);
 }
+
+namespace {
+
+// Slots 2 and 3 make the control window of a live instance; slots 58 and 25 reach it.
+TEST_F(ExternalTable, ControlWindowsOfInstances) {
+  GVInstance* first = Report();
+  GVInstance* second = Report();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  // The windows own their instances from now on.
+  made_.clear();
+  HWND extended = nullptr, plain = nullptr;
+  EXPECT_EQ(vt_->CreateControlEx(table_, 0, L"ignored", L"", WS_POPUP, 0, 0, 200, 100, nullptr, 0, 0, first,
+                                 &extended),
+            1);
+  EXPECT_EQ(vt_->CreateControl(table_, L"ignored", L"", WS_POPUP, 0, 0, 200, 100, nullptr, 0, 0, second, &plain),
+            1);
+  ASSERT_TRUE(IsWindow(extended));
+  ASSERT_TRUE(IsWindow(plain));
+  wchar_t className[32] = {};
+  GetClassNameW(plain, className, 32);
+  EXPECT_STREQ(className, L"rerizir170");
+  EXPECT_EQ(vt_->RouteMessage(nullptr, first, 1312, 0, 0), 1);  // insert a row
+  EXPECT_EQ(vt_->RouteMessage2(nullptr, first, 1320, 0, 0), 1);
+  EXPECT_EQ(vt_->RouteMessage(nullptr, second, 1320, 0, 0), 0);
+  EXPECT_EQ(vt_->SetControlStyleWord(table_, extended, WS_POPUP), 1);
+  EXPECT_EQ(vt_->SetControlStyleWord(table_, nullptr, WS_POPUP), 0);
+  DestroyWindow(extended);
+  DestroyWindow(plain);
+  int32_t live = kSentinel;
+  EXPECT_EQ(vt_->IsLiveInstance(table_, first, extended, &live), 0);
+}
+
+}  // namespace

@@ -1,10 +1,11 @@
-// External slots that make control windows: the report control of an instance, with
-// or without an extended style. The class name the host passes is not used; the
-// engine's own class is.
+// External slots of control windows: making the report control of an instance (with
+// or without an extended style; the class name the host passes is not used, the
+// engine's own class is), its style word, and messages routed to it.
 #include <windows.h>
 
 #include "control/instance_api.h"
 #include "interfaces/tables/external_slots_internal.h"
+#include "interfaces/window/window_entries.h"
 
 int32_t GV_STDCALL gvExtCreateControlEx(GVExternal*, uint32_t exStyle, const wchar_t* className,
                                         const wchar_t* title, uint32_t style, int32_t x, int32_t y,
@@ -28,4 +29,23 @@ int32_t GV_STDCALL gvExtCreateControl(GVExternal*, const wchar_t* className, con
                      : nullptr;
   if (outWindow) *outWindow = window;
   return 1;
+}
+
+int32_t GV_STDCALL gvExtSetControlStyleWord(GVExternal*, HWND window, int32_t word) {
+  return gvWndSetStyle(window, static_cast<uint32_t>(word)) == 0 ? 1 : 0;
+}
+
+// A message for the instance's control: a child window of the control gets it itself.
+LRESULT GV_STDCALL gvExtRouteMessage(HWND window, GVInstance* instance, uint32_t message, WPARAM wParam,
+                                     LPARAM lParam) {
+  GVInstance* live = gvExtLive(instance);
+  if (!live || !live->window) return 0;
+  if (window && IsWindow(window) && GetParent(window) == live->window)
+    return SendMessageW(window, message, wParam, lParam);
+  return gvWndSendMessage(live->window, message, wParam, lParam);
+}
+
+LRESULT GV_STDCALL gvExtRouteMessage2(HWND window, GVInstance* instance, uint32_t message, WPARAM wParam,
+                                      LPARAM lParam) {
+  return gvExtRouteMessage(window, instance, message, wParam, lParam);
 }

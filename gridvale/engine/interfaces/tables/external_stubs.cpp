@@ -30,12 +30,6 @@ int32_t Stored(GVInstance* instance, int32_t* out, int32_t value) {
 
 // ---- control windows ----
 
-int32_t GV_STDCALL gvExtSetControlStyleWord(GVExternal*, HWND, int32_t) { return 0; }
-
-LRESULT GV_STDCALL gvExtRouteMessage(HWND, GVInstance*, uint32_t, WPARAM, LPARAM) { return 0; }
-
-LRESULT GV_STDCALL gvExtRouteMessage2(HWND, GVInstance*, uint32_t, WPARAM, LPARAM) { return 0; }
-
 int32_t GV_STDCALL gvExtGetEditWindow(GVExternal*, GVInstance* instance, HWND* outWindow) {
   if (!gvExtLive(instance)) return 0;
   Put<HWND>(outWindow, nullptr);

@@ -1,8 +1,7 @@
 // Entry points whose operation comes with a later part of the engine (OLE cells,
-// storages and memory images, HTML, XHTML and text generation, the crosstab and
-// expression dialogs, the control object's style and display mode, the layout
-// width): each resolves its window like the others and then gives its failure value
-// without an effect.
+// storages and memory images, HTML, XHTML and text generation, the expression
+// dialogs, the layout width): each resolves its window like the others and then
+// gives its failure value without an effect.
 #include "interfaces/window/window_entries.h"
 #include "interfaces/window/window_guard_internal.h"
 
@@ -39,14 +38,10 @@ int32_t GV_STDCALL gvWndGenerateTextMode2(HWND window, void*, void*, void*, void
   return notBuilt(window, -1);
 }
 int32_t GV_STDCALL gvWndApplyWebContext(HWND window, void*) { return notBuilt(window, GV_ERR_NOT_REPORT); }
-// 0 without a control object, and the control object comes with the control window.
-int32_t GV_STDCALL gvWndCrosstabDialog(HWND) { return 0; }
 int32_t GV_STDCALL gvWndExpressionDialog(HWND window, HWND, int32_t, void*, int32_t) {
   return notBuilt(window, GV_ERR_NOT_REPORT);
 }
 int32_t GV_STDCALL gvWndExpressionDialogAlt(HWND window, HWND, int32_t, void*, int32_t) {
   return notBuilt(window, GV_ERR_NOT_REPORT);
 }
-int32_t GV_STDCALL gvWndSetStyle(HWND window, uint32_t) { return notBuilt(window, GV_ERR_NOT_REPORT); }
-void GV_STDCALL gvWndSetDisplayMode(HWND, int32_t) {}
 int32_t GV_STDCALL gvWndGetLayoutWidthPixels(HWND window) { return notBuilt(window, GV_ERR_NOT_REPORT); }

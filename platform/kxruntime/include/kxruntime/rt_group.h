@@ -65,6 +65,10 @@ RTAPI const wchar_t* RtGroupLibrary(const RtClassGroup* group);
 RTAPI KCSUBPOOL RtGroupSubPool(const RtClassGroup* group);
 RTAPI uint16_t RtGroupState(const RtClassGroup* group);
 RTAPI void RtSetGroupState(RtClassGroup* group, uint16_t state);
+// The group's flag word, apart from its state word.
+#define RT_GROUP_USES_EXCEPTIONS 0x1  // its scripts raise or catch exceptions
+RTAPI uint32_t RtGroupFlags(const RtClassGroup* group);
+RTAPI void RtSetGroupFlags(RtClassGroup* group, uint32_t flags);
 RTAPI int64_t RtGroupCompileTime(const RtClassGroup* group);
 RTAPI void RtSetGroupCompileTime(RtClassGroup* group, int64_t seconds);
 // The group's conditional-compilation symbols (a kxcommon list of texts in the session's

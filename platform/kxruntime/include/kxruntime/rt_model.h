@@ -484,6 +484,7 @@ typedef struct RtRoutineInfo {
   const uint16_t* throws_list;
   uint32_t throws_count;
   int has_body;
+  uint32_t event_token;    // RT_NO_INDEX none
 } RtRoutineInfo;
 
 typedef struct RtArgumentInfo {

@@ -67,6 +67,9 @@ RTAPI void RtSessionFree(RtSession* session, void* block);
 RTAPI int RtSetDefaultApplication(RtSession* session, const wchar_t* library,
                                   const wchar_t* application);
 RTAPI const wchar_t* RtGetDefaultApplication(RtSession* session);
+// A strict session takes no unknown type silently, not even while types are first made.
+RTAPI void RtSetSessionStrict(RtSession* session, int strict);
+RTAPI int RtSessionStrict(RtSession* session);
 
 // The run-time's scope state that an expression evaluation saves and clears: the
 // current scope and five working words.

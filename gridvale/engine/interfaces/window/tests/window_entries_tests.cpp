@@ -528,14 +528,16 @@ TEST(HitTest, BandsWhereThePaintServiceLaidThemOut) {
   EXPECT_EQ(gvWndObjectAtPoint(window, 50, 5), 0);                      // the title
 }
 
+// The control's window lays its bands out when it is sized: the free-form report's
+// rows start right under the 20-pixel header.
 TEST(HitTest, PointRelativeToANamedObject) {
   Control control;
   ASSERT_TRUE(control.ok());
-  int32_t point[2] = {60, 21 + 30 + 15};
+  int32_t point[2] = {60, 20 + 30 + 15};
   EXPECT_EQ(gvWndPointToObject(control.window, L"G", point, 2), 0);
   EXPECT_EQ(point[0], 50);
   EXPECT_EQ(point[1], 10);
-  int32_t capped[2] = {60, 21 + 60 + 15};
+  int32_t capped[2] = {60, 20 + 60 + 15};
   EXPECT_EQ(gvWndPointToObject(control.window, L"g", capped, 99), 0);  // the last row
   EXPECT_EQ(capped[1], 10);
   EXPECT_EQ(gvWndPointToObject(control.window, L"nothing", point, 1), -6);

@@ -1,0 +1,99 @@
+// What the declaration and statement actions leave in the class model beyond what kxc
+// lists: field descriptors numbered over the inherited fields, the session's strict
+// flag, and the group's mark for exceptions.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "cm_action_fixture.h"
+#include "kxruntime/rt_group.h"
+
+namespace {
+
+class ModelCallsTest : public ActionTest {
+ protected:
+  // Compiles `blocks` (kind, text) as the source of group `name`; the result.
+  int Compile(const wchar_t* name, const std::vector<std::pair<int32_t, std::wstring>>& blocks, int pass) {
+    group_ = RtCreateClassGroup(session, name, nullptr);
+    KCPOOL pool = RtSessionPool(session);
+    std::vector<wchar_t*> texts;
+    std::vector<int32_t> kinds;
+    for (const auto& [kind, text] : blocks) {
+      auto* copy = static_cast<wchar_t*>(
+          KcPoolAlloc(pool, (text.size() + 1) * sizeof(wchar_t), RtSessionSubPool(session)));
+      std::wmemcpy(copy, text.c_str(), text.size() + 1);
+      texts.push_back(copy);
+      kinds.push_back(kind);
+    }
+    const int result =
+        cm_src_block_compile(context, group_, texts.data(), kinds.data(), static_cast<int>(texts.size()), pass);
+    for (wchar_t* t : texts) KcPoolFree(pool, t);
+    messages_.clear();
+    if (KCLIST list = cm_get_error_list(context))
+      for (void* item = KcListFirst(list); item; item = KcListNext(list))
+        if (static_cast<const cm_error_entry*>(item)->type != CM_ERROR_HEADER) {
+          const std::wstring text = static_cast<const cm_error_entry*>(item)->text;
+          messages_.push_back(text.substr(text.find_first_not_of(L' ')));
+        }
+    cm_free_error_list(context);
+    return result;
+  }
+  RtClassGroup* Group() { return RtGetClassGroup(session, group_); }
+  uint32_t ClassOf(const wchar_t* name) { return RtFindGroupEntry(session, Group(), name); }
+
+  uint32_t group_ = RT_NO_GROUP;
+  std::vector<std::wstring> messages_;
+};
+
+}  // namespace
+
+// A field's descriptors are found under its own index once the inherited fields are
+// counted before it; shared and global variables of the ancestor do not count.
+TEST_F(ModelCallsTest, FieldDescriptorsFollowTheInheritedFields) {
+  const std::wstring source =
+      L"type u_base from nonvisualobject\r\ninteger ii_a\r\ninteger ii_b\r\ninteger ii_c\r\nend type\r\n"
+      L"type u_desc from u_base\r\nstring is_own descriptor \"label\" = \"Own\"\r\nend type\r\n";
+  ASSERT_EQ(Compile(L"u_desc", {{CM_BLOCK_CLASS, source}}, CM_PASS_ALL), 1);
+  EXPECT_TRUE(messages_.empty());
+  const wchar_t* name = nullptr;
+  const wchar_t* value = nullptr;
+  ASSERT_EQ(RtReflectFieldDescriptor(session, Group(), ClassOf(L"u_desc"), 0, 0, &name, &value), 1);
+  EXPECT_STREQ(name, L"label");
+  EXPECT_STREQ(value, L"Own");
+  EXPECT_EQ(RtReflectFieldDescriptor(session, Group(), ClassOf(L"u_base"), 0, 0, &name, &value), 0);
+}
+
+// The typedefs pass takes an unknown type silently, unless the session is strict.
+TEST_F(ModelCallsTest, AStrictSessionReportsUnknownTypesInTheTypedefsPass) {
+  const std::wstring source = L"global type u_strict from nonvisualobject\r\nu_nowhere iu_x\r\nend type\r\n";
+  EXPECT_EQ(Compile(L"u_strict", {{CM_BLOCK_CLASS, source}}, CM_PASS_TYPEDEFS), 1);
+  EXPECT_TRUE(messages_.empty());
+  RtSetSessionStrict(session, 1);
+  EXPECT_EQ(Compile(L"u_strict2", {{CM_BLOCK_CLASS, source}}, CM_PASS_TYPEDEFS), 0);
+  EXPECT_EQ(messages_, std::vector<std::wstring>{L"(0002): Error       C0001: Illegal data type: u_nowhere"});
+}
+
+// A group whose scripts raise or catch exceptions is marked for it; others are not.
+TEST_F(ModelCallsTest, TryAndThrowMarkTheGroupAsUsingExceptions) {
+  const struct {
+    const wchar_t* name;
+    std::wstring body;
+    uint32_t flags;
+  } cases[] = {
+      {L"u_plain", L"return 1\r\n", 0},
+      {L"u_try", L"try\r\nreturn 1\r\ncatch (exception le_x)\r\nend try\r\nreturn 0\r\n", RT_GROUP_USES_EXCEPTIONS},
+      {L"u_throw", L"exception le_x\r\nthrow le_x\r\nreturn 1\r\n", RT_GROUP_USES_EXCEPTIONS},
+  };
+  for (const auto& c : cases) {
+    const std::wstring header = std::wstring(L"global type ") + c.name + L" from nonvisualobject\r\nend type\r\n";
+    const std::wstring function =
+        std::wstring(L"function long of_f () throws exception\r\n") + c.body + L"end function\r\n";
+    EXPECT_EQ(Compile(c.name, {{CM_BLOCK_CLASS, header}, {CM_BLOCK_FUNCTION, function}}, CM_PASS_ALL), 1) << c.name;
+    EXPECT_EQ(messages_, std::vector<std::wstring>()) << c.name;
+    EXPECT_EQ(RtGroupFlags(Group()) & RT_GROUP_USES_EXCEPTIONS, c.flags) << c.name;
+  }
+}

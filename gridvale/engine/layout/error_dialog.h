@@ -1,0 +1,14 @@
+// The modal error dialog that shows an engine message to the user.
+#pragma once
+
+struct GVInstance;
+
+// Shows the message in the engine's error dialog, owned by the control's top-level
+// window, which is disabled meanwhile. Nothing is shown (and nothing waits) for a
+// data-only instance, one whose host suppresses message boxes, or while the run-time
+// is quiet.
+void gvShowErrorDialog(GVInstance* instance, const wchar_t* message);
+
+// Messages up to this many characters show in the static text, longer ones in the
+// scrolling edit.
+constexpr int kGvErrorDialogShortText = 100;
