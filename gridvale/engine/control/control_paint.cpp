@@ -245,13 +245,13 @@ int GVGridvaleCtrl::Paint(HDC callerDC, const RECT* given) {
     // Zoomed preview measures text on the screen as printing lays it out.
     GVGridvale* report = report_;
     const GVLayoutState* state = gvLayoutStateIfAny(in);
-    bool keptScreenDC = false;
+    HDC keptScreenDC = nullptr;
     if (report && inPreview(in) && state && state->previewZoom != 0 && state->previewZoom != 100 &&
         !report->WindowDC()) {
       const char* setting = getenv("KX_ForcePrintLineBreakSame");
       if (setting && (setting[0] == '1' || setting[0] == 'y' || setting[0] == 'Y')) {
-        report->SetWindowDC(GetDC(window));
-        keptScreenDC = true;
+        keptScreenDC = GetDC(window);
+        report->SetWindowDC(keptScreenDC);
       }
     }
 
@@ -277,9 +277,10 @@ int GVGridvaleCtrl::Paint(HDC callerDC, const RECT* given) {
         }
       }
     }
+    // The report (and this control object) may be gone if the host let the control go.
     if (keptScreenDC) {
-      ReleaseDC(window, report->WindowDC());
       if (gvIsLiveInstance(in, window)) report->SetWindowDC(nullptr);
+      ReleaseDC(window, keptScreenDC);
     }
 
     // A host that let the control go during the paint gets nothing copied.

@@ -81,11 +81,13 @@ void gvInvalidateObjectAttrs(GVGridvale* report) {
 
 void GVGridvale::PaintReport(GVPaintContext* paint) {
   GVPaintService* service = paintService_;
+  GVInstance* instance = instance_;
   if (!service) return;
   GVPaintContext* previous = service->SetTarget(paint);
   Accept(service->GetVisitor());
-  // A host may let the report go during the pass: only a live one gets its target back.
-  if (gvIsKnownInstance(instance_)) service->SetTarget(previous);
+  // A host may let the report go during the pass (this object with it): only a live
+  // one gets its target back.
+  if (gvIsKnownInstance(instance)) service->SetTarget(previous);
 }
 
 double GVGridvale::PrintScaleX() const {
@@ -106,7 +108,7 @@ void GVGridvale::FreePaintCache(int keepFonts) {
   if (paintService_) paintService_->ReleaseGdiObjects(keepFonts);
 }
 
-void GVGridvale::PaintBackground(const GVGobBackground* background, GVPaintContext* paint, const RECT* rect) {
+void GVGridvale::PaintBackground(GVBackground* background, GVPaintContext* paint, const RECT* rect) {
   if (!paintService_) return;
   RECT display = {0, 0, 0, 0};
   if (!rect) {
@@ -117,11 +119,11 @@ void GVGridvale::PaintBackground(const GVGobBackground* background, GVPaintConte
   paintService_->SetBackground(background, paint, rect, 0.0, 0.0, 0.0);
 }
 
-void GVGridvale::SelectObjectFont(GVFontRecord* font, GVPaintContext* paint, int measure, int unshared) {
+void GVGridvale::SelectObjectFont(GVFont* font, GVPaintContext* paint, int measure, int unshared) {
   if (paintService_) paintService_->SelectFont(font, paint, measure, unshared);
 }
 
-int GVGridvale::MakeLogFont(GVFontRecord* font, LOGFONTW* logFont, HDC dc) {
+int GVGridvale::MakeLogFont(GVFont* font, LOGFONTW* logFont, HDC dc) {
   return paintService_ ? paintService_->MakeLogFont(font, logFont, dc) : 0;
 }
 

@@ -18,14 +18,14 @@
 #include "model/instance.h"
 #include "model/object.h"
 
+class GVBackground;
+class GVFont;
 class GVGob;
 class GVScrollManager;
 class GVTable;
 class GVGridvaleRenderer;
 class GVGridPainter;
 class GVPaintService;
-struct GVFontRecord;
-struct GVGobBackground;
 struct GVGobRecord;
 struct GVGobState;
 struct GVPaintContext;
@@ -221,9 +221,9 @@ class GVGridvale : public GVVisualObject {
   // The paint service's operations; without a service nothing, or the value named.
   void FreePaintCache(int keepFonts);
   // A null rectangle is the display.
-  void PaintBackground(const GVGobBackground* background, GVPaintContext* paint, const RECT* rect);
-  void SelectObjectFont(GVFontRecord* font, GVPaintContext* paint, int measure, int unshared);
-  int MakeLogFont(GVFontRecord* font, LOGFONTW* logFont, HDC dc);  // 0
+  void PaintBackground(GVBackground* background, GVPaintContext* paint, const RECT* rect);
+  void SelectObjectFont(GVFont* font, GVPaintContext* paint, int measure, int unshared);
+  int MakeLogFont(GVFont* font, LOGFONTW* logFont, HDC dc);  // 0
   void SetObjectTextColor(int32_t color, GVPaintContext* paint);
   void DrawBorder(GVPaintContext* paint, GVGob* gob, const RECT* rect, int kind, const RECT* exclude);
   void GradientFill(HDC dc, int step, const RECT* outer, const RECT* inner, const RECT* exclude,

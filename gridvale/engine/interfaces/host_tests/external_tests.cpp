@@ -15,6 +15,7 @@
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_pool.h"
+#include "kxsupport/dib.h"
 #include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"
 
@@ -708,6 +709,24 @@ TEST_F(ExternalTable, GraphFactoriesStoreNull) {
 }
 
 }  // namespace
+
+// Slot 84 paints the control into the host's own device context at the rectangle's size.
+TEST_F(ExternalTable, PaintToDevicePaintsTheControlIntoTheHostsContext) {
+  GVInstance* instance = Report(L"processing=0 color=255");
+  ASSERT_NE(instance, nullptr);
+  HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                nullptr, nullptr, nullptr);
+  HWND window = nullptr;
+  vt_->CreateControlEx(table_, 0, L"rerizir170", L"", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, parent, 1, 0,
+                       instance, &window);
+  ASSERT_NE(window, nullptr);
+  kxsupport::Dib dib(60, 40);
+  const RECT rect = {0, 0, 60, 40};
+  EXPECT_EQ(vt_->PaintToDevice(table_, instance, dib.dc(), &rect), 1);
+  EXPECT_EQ(dib.Count(RGB(255, 0, 0), 0, 0, 60, 40), 60 * 40);
+  EXPECT_EQ(vt_->PaintToDevice(table_, nullptr, dib.dc(), &rect), 0);
+  DestroyWindow(parent);
+}
 
 namespace {
 
