@@ -4,6 +4,7 @@
 #include "control/control_object.h"
 #include "gvnetengine.h"
 #include "layout/scroll_manager.h"
+#include "model/gridvale.h"
 #include "model/instance.h"
 
 namespace {
@@ -46,6 +47,11 @@ LRESULT GVGridvaleCtrl::ScrollMessage(UINT message, WPARAM wParam, LPARAM lParam
       return manager->ScrollNextPage();
     case GV_MSG_PRIOR_PAGE:
       return manager->ScrollPriorPage();
+    case 1316:  // next row
+    case 1317:  // prior row
+    case 1324:  // first row
+    case 1326:  // last row
+      return report_ ? report_->ScrollCommand(static_cast<int32_t>(message)) : 0;
     default:
       return GV_ERR_NOT_BUILT;
   }
