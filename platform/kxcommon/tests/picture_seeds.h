@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "kxsupport/dib.h"
+
 #include <stdint.h>
 
 #include <algorithm>
@@ -228,48 +230,10 @@ inline std::wstring TempDir(const wchar_t* name) {
 }
 
 // A top-down 32-bit DIB filled with one colour, selected into a memory context.
-class Canvas {
+class Canvas : public kxsupport::Dib {
  public:
-  Canvas(int width, int height, COLORREF fill = RGB(255, 0, 255)) : width_(width), height_(height) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bits_ = static_cast<uint32_t*>(bits);
-    dc_ = CreateCompatibleDC(nullptr);
-    old_ = SelectObject(dc_, bitmap_);
-    Fill(fill);
-  }
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
-  ~Canvas() {
-    SelectObject(dc_, old_);
-    DeleteDC(dc_);
-    DeleteObject(bitmap_);
-  }
-  void Fill(COLORREF color) {
-    const uint32_t value = (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color);
-    for (int i = 0; i < width_ * height_; ++i) bits_[i] = value;
-  }
-  HDC dc() const { return dc_; }
-  // The pixel as a COLORREF.
-  COLORREF At(int x, int y) const {
-    GdiFlush();
-    const uint32_t v = bits_[y * width_ + x];
-    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-  }
-
- private:
-  int width_, height_;
-  HBITMAP bitmap_;
-  uint32_t* bits_;
-  HDC dc_;
-  HGDIOBJ old_;
+  using kxsupport::Dib::Dib;
+  COLORREF At(int x, int y) const { return Pixel(x, y); }
 };
 
 }  // namespace seeds
