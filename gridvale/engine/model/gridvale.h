@@ -205,8 +205,6 @@ class GVGridvale : public GVVisualObject {
   void BuildSparseList();
   void SetKeepTree(bool keep) { keepTree_ = keep; }
 
-  // --- the control object's hooks ---
-
   // --- paint entry points, text measuring and service forwarders ---
   // Paints the report into the context: the paint service's visitor visits every
   // band and object, with the previous target put back afterwards (passes nest).
@@ -252,10 +250,6 @@ class GVGridvale : public GVVisualObject {
   int32_t GetPaintRectHeight();
   // Nothing without a service.
   void SetPaintDC(int32_t value);
-
-  // --- painting objects and sliding ---
-
-  // --- edit-style cells ---
 
   // --- grid painter, colours and report geometry ---
   // The grid painter of a grid-style report (made on first use), or null; the
@@ -330,16 +324,6 @@ class GVGridvale : public GVVisualObject {
   bool keepNameTables_ = false;
   HDC windowDC_ = nullptr;
   int32_t explicitTabOrder_ = 0;  // some gob carries its own tab sequence
-
-  // --- fields of the control object's hooks ---
-
-  // --- fields of the paint entry points ---
-
-  // --- fields of the paint service's forwarders ---
-
-  // --- fields of painting objects ---
-
-  // --- fields of edit-style cells ---
 
   // --- fields of the grid painter ---
   GVGridPainter* gridPainter_ = nullptr;

@@ -282,10 +282,6 @@ struct GVInstance {
   int16_t newspaperColumn;   // the newspaper column being painted, from 1 (0: none)
   uint32_t objectTimerCapacity;  // entries room in objectTimers
 
-  // --- painting columns, texts, pictures, shapes; sliding ---
-
-  // --- edit-style cells, themes and pictures ---
-
   // --- grid columns, colours and report geometry ---
   GVGridColumnTable* gridColumns;  // grid styles: the column table once built, else null
   HCURSOR columnResizeCursor;      // shown over a column's right edge in the header area
