@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "control/instance_api.h"
 #include "control/module_init.h"
 #include "kxcommon/kc_base.h"
+#include "kxsupport/dib.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
 #include "model/syntax_context.h"
@@ -60,18 +62,16 @@ struct Scene {
   GVInstance* instance = nullptr;
   HWND parent = nullptr;
   HWND window = nullptr;
-  HDC dc = nullptr;
-  HBITMAP bitmap = nullptr;
-  uint32_t* bits = nullptr;
+  std::unique_ptr<kxsupport::Dib> canvas;  // the picture both sides draw into
+  HDC dc = nullptr;                         // the canvas's context
+  uint32_t* bits = nullptr;                 // the canvas's pixels
   HFONT font = nullptr;
   int32_t firstRow = 0;  // 0-based first shown row
   int32_t lastRow = 0;
   std::vector<std::wstring> texts;  // the shown rows' texts, row by row
 };
 
-void Fill(const Scene& s) {
-  for (int i = 0; i < kWidth * kHeight; ++i) s.bits[i] = 0xFF00FF;
-}
+void Fill(const Scene& s) { s.canvas->Fill(kxsupport::kDibFill); }
 
 const Scene& TheScene() {
   static const Scene scene = [] {
@@ -99,17 +99,9 @@ const Scene& TheScene() {
       std::exit(1);
     }
     s.instance->report->ScrollToRow(kRows / 2);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = kWidth;
-    info.bmiHeader.biHeight = -kHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    s.bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    s.bits = static_cast<uint32_t*>(bits);
-    s.dc = CreateCompatibleDC(nullptr);
-    SelectObject(s.dc, s.bitmap);
+    s.canvas = std::make_unique<kxsupport::Dib>(kWidth, kHeight);
+    s.dc = s.canvas->dc();
+    s.bits = s.canvas->bits();
     // The baseline's font: what the columns ask for at the screen's resolution.
     LOGFONTW face = {};
     face.lfHeight = -MulDiv(8, GetDeviceCaps(s.dc, LOGPIXELSY), 72);
