@@ -59,6 +59,7 @@
 //     --scroll-to ROW        scrolls the control window to ROW (semantic slot 108 with
 //                            1315): the first shown row
 //     (COLUMN is a column's name or number; rows count from 1)
+//   The operations of each area file (ops_*.cpp) are described there and in the usage.
 //
 // FILE is UTF-8, or UTF-16 with a byte-order mark; "-" reads standard input. Output is
 // UTF-8; each operation prints its result and one line feed, in command-line order.
@@ -66,141 +67,36 @@
 // output), 2 a usage error, 3 the engine could not be loaded (the reason on standard
 // error).
 
-#include <windows.h>
+#include "session.h"
 
-#include <fcntl.h>
-#include <io.h>
-#include <string.h>
+namespace gvtool {
 
-#include <cstdio>
-#include <cwchar>
-#include <cwctype>
-#include <iterator>
-#include <memory>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include "gvnetengine.h"
-#include "kxcommon/kc_base.h"
-#include "kxcommon/kc_datetime.h"
-#include "kxcommon/kc_db.h"
-#include "kxcommon/kc_decimal.h"
-#include "kxcommon/kc_numtext.h"
-#include "kxcommon/kc_pool.h"
-#include "kxsupport/dib.h"
-#include "kxsupport/utf8.h"
+Engine* g_engine = nullptr;
 
 namespace {
+// The operations the area files registered, in registration order.
+std::vector<const ToolOperation*>& Registered() {
+  static std::vector<const ToolOperation*> operations;
+  return operations;
+}
+}  // namespace
+
+ToolOperationTable::ToolOperationTable(const ToolOperation* operations, size_t count) {
+  for (size_t i = 0; i < count; ++i) Registered().push_back(&operations[i]);
+}
+
+const ToolOperation* FindToolOperation(std::wstring_view name) {
+  for (const ToolOperation* op : Registered())
+    if (name == op->name) return op;
+  return nullptr;
+}
 
 constexpr int kExitCompiled = 0;
 constexpr int kExitNotCompiled = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitNoEngine = 3;
 
-// --- the engine -------------------------------------------------------------------------
-
-// The kxcommon functions the tool calls, from the kxcommon.dll the engine loaded.
-struct Kxcommon {
-#define KX_KC_FUNCTIONS(X)                                                                       \
-  X(KcDateTimeParse) X(KcDbConnect) X(KcDbExecImmediate) X(KcDbRowCount) X(KcDbTransFree)         \
-  X(KcDbTransInit) X(KcDecFromText) X(KcNumberTextToPlainDouble) X(KcPoolCreate) X(KcPoolDestroy) \
-  X(KcSetQuiet)
-#define KX_KC_MEMBER(name) decltype(&::name) name = nullptr;
-  KX_KC_FUNCTIONS(KX_KC_MEMBER)
-#undef KX_KC_MEMBER
-  // False with the name of the first function that is missing.
-  bool Load(std::wstring* missing) {
-    HMODULE module = GetModuleHandleW(L"kxcommon.dll");
-#define KX_KC_FIND(name)                                                                            \
-  name = reinterpret_cast<decltype(name)>(                                                          \
-      reinterpret_cast<void (*)(void)>(module ? GetProcAddress(module, #name) : nullptr));          \
-  if (!name) {                                                                                      \
-    *missing = L"kxcommon has no export " L## #name;                                                \
-    return false;                                                                                   \
-  }
-    KX_KC_FUNCTIONS(KX_KC_FIND)
-#undef KX_KC_FIND
-    return true;
-  }
-};
-
-// The DLL, its three tables and the entry points the tool calls by name.
-class Engine {
- public:
-  // False with the reason in Error() when the DLL, an export or a table is missing.
-  bool Load() {
-    if (!module_.Loaded()) return Fail(module_.Error());
-    // Each lookup in turn, so that the reason names the first export missing.
-    GV_PFN_CreateExternalFunctions external = nullptr;
-    GV_PFN_CreateSemanticFunctions semantic = nullptr;
-    GV_PFN_GV_CreateTransactionFunctions transaction = nullptr;
-    const bool found =
-        (external = module_.ByOrdinal<GV_PFN_CreateExternalFunctions>(GV_ORDINAL_CreateExternalFunctions)) &&
-        (semantic = module_.ByOrdinal<GV_PFN_CreateSemanticFunctions>(GV_ORDINAL_CreateSemanticFunctions)) &&
-        (transaction = module_.ByOrdinal<GV_PFN_GV_CreateTransactionFunctions>(
-             GV_ORDINAL_GV_CreateTransactionFunctions)) &&
-        (setHostCallback = module_.ByName<GV_PFN_gvSetHostCallback>("gvSetHostCallback")) &&
-        (saveImage = module_.ByName<GV_PFN_gvSaveObjectImage>("gvSaveObjectImage")) &&
-        (freeImage = module_.ByName<GV_PFN_gvFreeObjectImage>("gvFreeObjectImage")) &&
-        (loadImage = module_.ByName<GV_PFN_gvLoadObjectImage>("gvLoadObjectImage")) &&
-        (itemErrorText = module_.ByName<GV_PFN_gvGetItemErrorText>("gvGetItemErrorText"));
-    if (!found) return Fail(module_.Error());
-    ext = external();
-    sem = semantic();
-    if (!ext || !sem || !transaction(&trans) || !trans) return Fail(L"a function table could not be made");
-    std::wstring missing;
-    if (!kc.Load(&missing)) return Fail(missing);
-    return true;
-  }
-  ~Engine() {
-    if (trans) trans->lpVtbl->Release(trans);
-    if (sem) sem->lpVtbl->Release(sem);
-    if (ext) ext->lpVtbl->Release(ext);
-  }
-  const std::wstring& Error() const { return error_; }
-
-  IKX_GV_ExternalFunctions* ext = nullptr;
-  IKX_GV_SemanticFunctions* sem = nullptr;
-  IGV_TransactionFunctions* trans = nullptr;
-  GV_PFN_gvSetHostCallback setHostCallback = nullptr;
-  GV_PFN_gvSaveObjectImage saveImage = nullptr;
-  GV_PFN_gvFreeObjectImage freeImage = nullptr;
-  GV_PFN_gvLoadObjectImage loadImage = nullptr;
-  GV_PFN_gvGetItemErrorText itemErrorText = nullptr;
-  Kxcommon kc;
-
- private:
-  bool Fail(const std::wstring& reason) {
-    error_ = reason;
-    return false;
-  }
-  GvEngineModule module_;
-  std::wstring error_;
-};
-
-Engine* g_engine = nullptr;
-
-// A slot of a table, called on the table's object: SEM(Describe, instance, ...).
-#define SEM(slot, ...) g_engine->sem->lpVtbl->slot(g_engine->sem, __VA_ARGS__)
-#define EXT(slot, ...) g_engine->ext->lpVtbl->slot(g_engine->ext, __VA_ARGS__)
-// A kxcommon function: KC(KcPoolCreate)(0).
-#define KC(function) g_engine->kc.function
-
 // --- operations -------------------------------------------------------------------------
-
-struct Operation {
-  enum Kind {
-    Syntax, Describe, Modify, Database, Argument, Retrieve, Filter, Sort, Preview, Insert, Delete, Set,
-    Accept, Update, Status, Exec, SaveImage, SaveLibrary, Entries, EntryDetails, Lookup, SqlArgs,
-    Substitute, CheckExpr, VerifyFilter, Prototypes, DescribeObject, DescribeColumn, TabOrder, Connect,
-    Send, Hook, Paint, ScrollTo
-  } kind;
-  std::wstring argument;
-  std::wstring second;  // --db, --connect: the connection; --set, --accept: the column
-  std::wstring third;   // --set, --accept: the value or text
-};
 
 // The operations by their names: how many arguments each takes.
 struct OperationName {
@@ -284,9 +180,10 @@ int Usage(const char* problem) {
       "  --send MSG [WPARAM [LPARAM]]  sends MSG to the control window: the answer\n"
       "  --hook KIND            runs request KIND of the test dump hook: the answer\n"
       "  --paint PATH [WIDTHxHEIGHT]  paints the control window into a 24-bit BMP\n"
-      "  --scroll-to ROW        scrolls the control window to ROW: the first shown row\n"
-      "FILE is UTF-8 or UTF-16 with a byte-order mark; - reads standard input.\n",
+      "  --scroll-to ROW        scrolls the control window to ROW: the first shown row\n",
       stderr);
+  for (const ToolOperation* op : Registered()) std::fprintf(stderr, "  %s\n", op->usage);
+  std::fputs("FILE is UTF-8 or UTF-16 with a byte-order mark; - reads standard input.\n", stderr);
   return kExitUsage;
 }
 
@@ -408,67 +305,6 @@ bool BuildSqlArgs(const std::wstring& list, std::vector<uint8_t>* bytes) {
   return true;
 }
 
-class Session {
- public:
-  explicit Session(GVInstance* instance) : instance_(instance) {}
-
-  void Run(const Operation& op);
-
-  // The report's control window, made by the first window operation: a visible child
-  // of a top-level window of the tool, with a client of 400x300. Null when it could
-  // not be made. Operations after it act on the windowed instance.
-  HWND EnsureWindow();
-  // Destroys the windows, and with them the instance: false when there were none.
-  bool CloseWindow();
-  // --paint: an empty text, or the reason nothing was written.
-  std::wstring Paint(const std::wstring& path, const std::wstring& size);
-
- private:
-  // The report's data side (rows, name tables), made before the first operation that
-  // reads it, as a host's window-less report has it (the window's creation makes it
-  // for a windowed one).
-  void EnsureData() {
-    if (dataReady_) return;
-    EXT(InitData, instance_);
-    dataReady_ = true;
-  }
-
-  std::wstring Describe(const std::wstring& request) {
-    wchar_t* answer = nullptr;
-    SEM(Describe, instance_, request.c_str(), &answer);
-    return TakeText(instance_, answer);
-  }
-  std::wstring Modify(const std::wstring& text) {
-    wchar_t* error = nullptr;
-    if (!SEM(Modify, instance_, text.c_str(), &error)) return L"!";
-    return error ? TakeText(instance_, error) : L"";
-  }
-  std::wstring SaveImage(const std::wstring& path);
-  std::wstring DbError();
-  void Retrieve();
-  int32_t ColumnOf(const std::wstring& text);
-  int32_t SetItem(int32_t row, int32_t column, const std::wstring& text);
-  void Accept(const Operation& op);
-  void Status(const Operation& op);
-  std::wstring Exec(const std::wstring& text);
-  std::wstring Connect(const std::wstring& interfaceName, const std::wstring& connect);
-  std::wstring LibraryText(const std::wstring& library, bool details);
-  std::wstring Substitute(const std::wstring& sql);
-  std::wstring Check(const Operation& op);
-  std::wstring Prototypes(const std::wstring& range);
-
-  static LRESULT GV_STDCALL HostNotify(HWND, UINT, WPARAM wParam, LPARAM, void*, uint32_t data);
-
-  GVInstance* instance_;
-  HWND frame_ = nullptr;    // the tool's top-level window
-  HWND control_ = nullptr;  // the report's control window, its child
-  bool dataReady_ = false;
-  bool preview_ = false;
-  std::vector<std::wstring> arguments_;  // for the next retrieve
-  std::wstring interface_, connect_;     // the last --db, for --exec
-  std::vector<uint8_t> sqlArgs_;         // empty: no argument list
-};
-
 HWND Session::EnsureWindow() {
   if (control_) return control_;
   constexpr int kWidth = 400, kHeight = 300;
@@ -551,12 +387,20 @@ std::wstring ConnectParameters(const std::wstring& connect) {
   return quoted + L"'";
 }
 
-LRESULT GV_STDCALL Session::HostNotify(HWND, UINT, WPARAM wParam, LPARAM, void*, uint32_t data) {
+void Session::AddNotifyListener(NotifyListener listener) {
+  listeners_.push_back(std::move(listener));
+  if (callbackSet_) return;
+  callbackSet_ = true;
+  g_engine->setHostCallback(instance_, &Session::HostNotify, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this)));
+}
+
+LRESULT GV_STDCALL Session::HostNotify(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void*,
+                                       uint32_t data) {
   auto* session = reinterpret_cast<Session*>(static_cast<uintptr_t>(data));
-  if (session && session->preview_ && HIWORD(wParam) == 2319) {
-    wchar_t* text = nullptr;
-    SEM(GetSQLPreview, session->instance_, &text);
-    Print(std::wstring(L"SQL: ") + (text ? text : L""));
+  if (!session) return 0;
+  for (const NotifyListener& listener : session->listeners_) {
+    LRESULT result = 0;
+    if (listener(window, message, wParam, lParam, &result)) return result;
   }
   return 0;
 }
@@ -880,9 +724,19 @@ void Session::Run(const Operation& op) {
       return;
     }
     case Operation::Preview:
+      if (preview_) return;
       preview_ = true;
-      g_engine->setHostCallback(instance_, &Session::HostNotify,
-                                static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this)));
+      AddNotifyListener([this](HWND, UINT, WPARAM wParam, LPARAM, LRESULT*) {
+        if (HIWORD(wParam) == 2319) {
+          wchar_t* text = nullptr;
+          SEM(GetSQLPreview, instance_, &text);
+          Print(std::wstring(L"SQL: ") + (text ? text : L""));
+        }
+        return false;
+      });
+      return;
+    case Operation::Extension:
+      op.extension->run(*this, op.args);
       return;
     default:
       break;
@@ -981,6 +835,13 @@ void Session::Run(const Operation& op) {
   }
 }
 
+// True when the argument names an operation, built in or registered.
+bool IsOperationName(std::wstring_view a) {
+  for (const OperationName& name : kOperations)
+    if (a == name.name || (name.alias && a == name.alias)) return true;
+  return FindToolOperation(a) != nullptr;
+}
+
 // Parses the operations from argv[first]: empty on success, else the usage problem.
 const char* ParseOperations(int argc, wchar_t** argv, int first, std::vector<Operation>& operations) {
   for (int i = first; i < argc; ++i) {
@@ -988,7 +849,20 @@ const char* ParseOperations(int argc, wchar_t** argv, int first, std::vector<Ope
     const OperationName* found = nullptr;
     for (const OperationName& name : kOperations)
       if (a == name.name || (name.alias && a == name.alias)) found = &name;
-    if (!found) return "unknown operation";
+    if (!found) {
+      const ToolOperation* tool = FindToolOperation(a);
+      if (!tool) return "unknown operation";
+      int count = tool->arguments;
+      while (count < tool->arguments + tool->optional && i + count + 1 < argc &&
+             !IsOperationName(argv[i + count + 1]))
+        ++count;
+      if (i + count >= argc) return "an operation lacks its argument";
+      Operation op{Operation::Extension, {}, {}, {}, tool, {}};
+      for (int k = 1; k <= count; ++k) op.args.emplace_back(argv[i + k]);
+      operations.push_back(std::move(op));
+      i += count;
+      continue;
+    }
     int count = found->arguments;
     // --status: the column is optional; the next argument counts when it is not an
     // operation.
@@ -999,7 +873,7 @@ const char* ParseOperations(int argc, wchar_t** argv, int first, std::vector<Ope
     // --paint: the size is optional; a digit starts it.
     if (found->kind == Operation::Paint && i + 2 < argc && std::iswdigit(argv[i + 2][0])) count = 2;
     if (i + count >= argc) return "an operation lacks its argument";
-    Operation op{found->kind, {}, {}, {}};
+    Operation op{found->kind, {}, {}, {}, nullptr, {}};
     if (count >= 1) op.argument = argv[i + 1];
     if (count >= 2) op.second = argv[i + 2];
     if (count >= 3) op.third = argv[i + 3];
@@ -1052,9 +926,10 @@ GVInstance* OpenReport(bool fromImage, bool fromLibrary, const std::wstring& fil
   return instance;
 }
 
-}  // namespace
+}  // namespace gvtool
 
 int wmain(int argc, wchar_t** argv) {
+  using namespace gvtool;
   _setmode(_fileno(stdout), _O_BINARY);
   const bool fromImage = argc >= 2 && std::wstring_view(argv[1]) == L"--image";
   const bool fromLibrary = argc >= 2 && std::wstring_view(argv[1]) == L"--library";

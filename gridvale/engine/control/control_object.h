@@ -273,6 +273,20 @@ class GVGridvaleCtrl final : public IGVGridvaleCtrl {
   GVInstance* instance_ = nullptr;
 
   // --- painting's own state (control_paint.cpp) ---
+
+  // --- scrolling, navigation and the current cell ---
+
+  // --- keys, focus, child notifications, instance operations, the rich-text host ---
+
+  // --- in-place editors and the editor service ---
+
+  // --- static and list children, cell selection ---
+
+  // --- hit testing, the mouse, tooltips and resizing ---
+
+  // --- built-in dialogs ---
+
+  // --- query mode and criteria ---
 };
 
 // The wheel state block of a control window (14 bytes, the instance's wheelState).

@@ -278,6 +278,22 @@ class GVGridvale : public GVVisualObject {
   // the rectangle to the list (made on first use).
   void GridObjectsInRect(const RECT* rect, KCLIST* list, int32_t firstRow, int32_t lastRow);
 
+  // --- scrolling, navigation and the current cell ---
+
+  // --- keys, focus, child notifications, instance operations, the rich-text host ---
+
+  // --- in-place editors and the editor service ---
+
+  // --- static and list children, cell selection ---
+
+  // --- hit testing, the mouse, tooltips and resizing ---
+
+  // --- built-in dialogs ---
+
+  // --- query mode and criteria ---
+
+  // --- tree, labels and buttons ---
+
  private:
   // Calls `visit` for every band object in registration order.
   template <class F>
@@ -329,6 +345,22 @@ class GVGridvale : public GVVisualObject {
   GVGridPainter* gridPainter_ = nullptr;
   int32_t gridDragX_ = -1;  // where the feedback line of a drag was drawn, -1 none
   int gridDropIndex_ = -1;  // the drop index the move mark stands at
+
+  // --- fields: scrolling, navigation and the current cell ---
+
+  // --- fields: keys, focus, child notifications, instance operations, the rich-text host ---
+
+  // --- fields: in-place editors and the editor service ---
+
+  // --- fields: static and list children, cell selection ---
+
+  // --- fields: hit testing, the mouse, tooltips and resizing ---
+
+  // --- fields: built-in dialogs ---
+
+  // --- fields: query mode and criteria ---
+
+  // --- fields: tree, labels and buttons ---
 };
 
 // The report object of an instance (which may still be null): 1, or 0 with null for

@@ -287,6 +287,22 @@ struct GVInstance {
   HCURSOR columnResizeCursor;      // shown over a column's right edge in the header area
   int32_t reportWidth;             // report units: the right-most extent of the objects
   uint16_t nativePdfOutput;        // 1 while native PDF pages are drawn
+
+  // --- scrolling, navigation and the current cell ---
+
+  // --- keys, focus, child notifications, instance operations, the rich-text host ---
+
+  // --- in-place editors and the editor service ---
+
+  // --- static and list children, cell selection ---
+
+  // --- hit testing, the mouse, tooltips and resizing ---
+
+  // --- built-in dialogs ---
+
+  // --- query mode and criteria ---
+
+  // --- tree, labels and buttons ---
 };
 
 #pragma pack(pop)
