@@ -291,6 +291,7 @@ struct GVInstance {
   // --- scrolling, navigation and the current cell ---
 
   // --- keys, focus, child notifications, instance operations, the rich-text host ---
+  HMODULE richTextModule;  // the second rich-text module once loaded, else null
 
   // --- in-place editors and the editor service ---
 
