@@ -94,7 +94,3 @@ LRESULT CALLBACK gvListBoxWindowProc(HWND window, UINT message, WPARAM wParam, L
 LRESULT CALLBACK gvStaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window, message, wParam, lParam);
 }
-
-LRESULT CALLBACK gvRichTextWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(window, message, wParam, lParam);
-}

@@ -299,6 +299,7 @@ struct GVInstance {
   int16_t splitBarDrawnAt;      // x + 1 of the dragged split bar drawn in XOR, 0 none
 
   // --- keys, focus, child notifications, instance operations, the rich-text host ---
+  HMODULE richTextModule;  // the second rich-text module once loaded, else null
 
   // --- in-place editors and the editor service ---
 
