@@ -23,6 +23,7 @@ class GVFont;
 class GVGob;
 class GVScrollManager;
 class GVTable;
+class GVEditService;
 class GVGridvaleRenderer;
 class GVGridPainter;
 class GVPaintService;
@@ -300,6 +301,16 @@ class GVGridvale : public GVVisualObject {
   // --- keys, focus, child notifications, instance operations, the rich-text host ---
 
   // --- in-place editors and the editor service ---
+  // The editor service (control/editor_service.h), null when it could not be made; the
+  // forwarders do nothing, or answer 0 or null, without it.
+  GVEditService* EditService() const { return editService_; }
+  wchar_t* EditText();
+  int EditorTextLength();
+  void HideEditControl();
+  int EditorEnterKey();
+  void LoadEditText(const wchar_t* text);
+  void SetEditorLimit(int limit);
+  void DrawFocusFrame(int32_t row, int tabIndex);
 
   // --- static and list children, cell selection ---
 
@@ -368,6 +379,7 @@ class GVGridvale : public GVVisualObject {
   // --- fields: keys, focus, child notifications, instance operations, the rich-text host ---
 
   // --- fields: in-place editors and the editor service ---
+  GVEditService* editService_ = nullptr;
 
   // --- fields: static and list children, cell selection ---
 
