@@ -313,6 +313,17 @@ class GVGridvale : public GVVisualObject {
   void DrawFocusFrame(int32_t row, int tabIndex);
 
   // --- static and list children, cell selection ---
+  // The control object's cell-selection slots (control/cell_selection.cpp); without a
+  // control object nothing, null, or the value named.
+  // The current cell moved: the selection goes.
+  void RecomputeSelectedCells();
+  // The selected colours for the gob's cell at the evaluation row, when it is selected.
+  void PaintSelectedCells(GVGob* gob, GVPaintContext* paint);
+  // 1 read, 0 refused (and 0 without a control object).
+  int SetSelectedCellsText(const wchar_t* text);
+  // New pool texts, null without a control object.
+  wchar_t* SelectedCellsText();
+  wchar_t* SelectedCellsValues();
 
   // --- hit testing, the mouse, tooltips and resizing ---
 

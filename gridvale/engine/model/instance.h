@@ -304,6 +304,7 @@ struct GVInstance {
   // --- in-place editors and the editor service ---
 
   // --- static and list children, cell selection ---
+  struct KcList* cellSelection;  // KCLIST of GVCellRange (control/cell_selection.h), null none
 
   // --- hit testing, the mouse, tooltips and resizing ---
 
