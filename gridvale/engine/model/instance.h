@@ -307,6 +307,18 @@ struct GVInstance {
   struct KcList* cellSelection;  // KCLIST of GVCellRange (control/cell_selection.h), null none
 
   // --- hit testing, the mouse, tooltips and resizing ---
+  int16_t mouseAction;          // GV_MOUSE_* (layout/hit_test.h): what the cursor logic found
+  GVGobRecord* mouseObject;     // the object under the mouse as the cursor logic found it
+  HCURSOR rowResizeCursor;      // loaded once from the engine's cursor resource 5
+  int32_t lastClickTime;        // GetMessageTime of the last left click
+  GVGobRecord* pressedButton;   // the button pressed by the left button, or null
+  int32_t pressedRow;           // its row, -1 none
+  int16_t dragStartY;           // where a row-height drag started
+  int16_t lastDragY;            // where its XOR line stands now
+  int32_t resizedRow;           // the row being resized (0-based)
+  GVGobRecord* dragObject;      // the object under the mouse when an object drag started
+  void* dragState;              // the object drag record (control/resize.cpp), or null
+  uint16_t mouseFlags;          // GV_MOUSEFLAG_* (control/control_mouse.cpp)
 
   // --- built-in dialogs ---
 
