@@ -318,14 +318,16 @@ TEST(RichTextHost, ADataOnlyControlWithoutParentIsAChildOfTheDesktop) {
 // --- gvtool --keys ---------------------------------------------------------------------------
 
 TEST(ToolKeys, TypesKeysIntoTheControlAndPrintsNothing) {
-  // Alt+F, the check box's mnemonic, moves there and toggles it; Space toggles it back.
-  const auto run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe",
-                                         {L"-", L"--keys", L"{A-f}", L"-d", L"evaluate('flag', 1)", L"--keys", L" ",
-                                          L"-d", L"evaluate('flag', 1)",
-                                                      L"--keys", L"{NOPE}"},
-                                         kxsupport::Narrow(kReport));
+  // In the control window (made by --send, which prints the row count), --accept makes
+  // the check box the current cell; Space toggles it, and Alt+F, its mnemonic, toggles
+  // it back.
+  const auto run = kxsupport::RunProcess(
+      kxsupport::ProgramDir() + L"gvtool.exe",
+      {L"-", L"--send", L"1320", L"--accept", L"1", L"flag", L"Y", L"--keys", L" ", L"-d", L"evaluate('flag', 1)", L"--keys", L"{A-f}",
+       L"-d", L"evaluate('flag', 1)", L"--keys", L"{NOPE}"},
+      kxsupport::Narrow(kReport));
   EXPECT_EQ(run.exitCode, 0u);
-  EXPECT_EQ(run.out, "N\nY\nno such key: {NOPE}\n");
+  EXPECT_EQ(run.out, "2\n1\nN\nY\nno such key: {NOPE}\n");
 }
 
 }  // namespace
