@@ -108,16 +108,11 @@ LRESULT GVGridvaleCtrl::OnKeyDown(LPARAM keyData, WPARAM key) {
       return Navigate(keyData, key);
     case VK_LEFT:
     case VK_RIGHT:
-      if (kind == GV_EDIT_STYLE_RADIOBUTTONS && paint) {
-        const int step = key == VK_LEFT ? -1 : -2;
-        paint->RadioButtonHit(step, step);
-        return 1;
-      }
-      return Navigate(keyData, key);
     case VK_UP:
     case VK_DOWN:
-      if (kind == GV_EDIT_STYLE_RADIOBUTTONS && paint && rows == 1) {
-        const int step = key == VK_UP ? -1 : -2;
+      // A radio-button column steps its option; up and down only on a one-row report.
+      if (kind == GV_EDIT_STYLE_RADIOBUTTONS && paint && (key == VK_LEFT || key == VK_RIGHT || rows == 1)) {
+        const int step = key == VK_LEFT || key == VK_UP ? -1 : -2;
         paint->RadioButtonHit(step, step);
         return 1;
       }

@@ -42,23 +42,6 @@ LRESULT CALLBACK HostCallback(HWND, UINT, WPARAM wParam, LPARAM, void*, uint32_t
   return 0;
 }
 
-LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(window, message, wParam, lParam);
-}
-
-HWND MakeHost() {
-  static const ATOM atom = [] {
-    WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = HostProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"gvKeysTestHost";
-    return RegisterClassW(&windowClass);
-  }();
-  (void)atom;
-  return CreateWindowExW(0, L"gvKeysTestHost", L"keys test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
-                         nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-}
-
 void Pump() {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -77,7 +60,7 @@ class Keys : public ::testing::Test {
     wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
     instance = gvCompile(source, error, nullptr, nullptr);
     ASSERT_NE(instance, nullptr) << static_cast<int>(error[0]);
-    host = MakeHost();
+    host = painttest::MakeTopLevel(300, 200);
     window = gvCreateControl(nullptr, L"", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, host, nullptr, nullptr, instance);
     ASSERT_NE(window, nullptr);
     gvSetHostCallback(instance, HostCallback, 0);
@@ -139,6 +122,33 @@ TEST_F(Keys, SpaceTogglesTheCurrentCheckBox) {
   EXPECT_EQ(Item(1, 1), L"N");
   SendMessageW(window, WM_CHAR, L' ', 1);
   EXPECT_EQ(Item(1, 1), L"Y");
+}
+
+std::wstring RadioReport(const wchar_t* rows) {
+  return std::wstring(L"release 17;\r\ngridvale(processing=0 units=1)\r\ndetail(height=60)\r\n"
+                      L"table(column=(type=char(1) name=pick dbname=\"pick\" values=\"A~tA/B~tB/C~tC/\"))\r\n"
+                      L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"60\" width=\"100\" name=pick "
+                      L"tabsequence=10 radiobuttons.columns=1)\r\ndata(") + rows + L")\r\n";
+}
+
+TEST_F(Keys, ArrowsStepRadioButtonsUpAndDownOnlyOnAOneRowReport) {
+  const std::wstring one = RadioReport(L"\"A\"");
+  ASSERT_NO_FATAL_FAILURE(Open(one.c_str()));
+  SendMessageW(window, WM_KEYDOWN, VK_RIGHT, 1);
+  EXPECT_EQ(Item(1, 1), L"B");
+  SendMessageW(window, WM_KEYDOWN, VK_DOWN, 1);
+  EXPECT_EQ(Item(1, 1), L"C");
+  SendMessageW(window, WM_KEYDOWN, VK_UP, 1);
+  SendMessageW(window, WM_KEYDOWN, VK_LEFT, 1);
+  EXPECT_EQ(Item(1, 1), L"A");
+  DestroyWindow(host);
+  host = nullptr;
+  const std::wstring two = RadioReport(L"\"A\", \"A\"");
+  ASSERT_NO_FATAL_FAILURE(Open(two.c_str()));
+  SendMessageW(window, WM_KEYDOWN, VK_DOWN, 1);
+  EXPECT_EQ(Item(1, 1), L"A");
+  SendMessageW(window, WM_KEYDOWN, VK_RIGHT, 1);
+  EXPECT_EQ(Item(1, 1), L"B");
 }
 
 // The messages a stand-in editor window saw.
