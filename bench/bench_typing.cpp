@@ -135,7 +135,18 @@ void TypeIntoEdit(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   KcSetQuiet(1);
-  TheScene();
+  const Scene& s = TheScene();
+  // The Tabs must move the current cell through the rows, and the characters reach an
+  // editor, before the times compare like with like: say so when they do not.
+  gvReportSetCurrentCell(s.instance->report, 1, 1);
+  SetFocus(s.control);
+  Pump();
+  TypeKeys();
+  const int32_t row = gvReportCurrentRow(s.instance->report);
+  std::printf("after one pass: row %ld, focus window %s\n", static_cast<long>(row),
+              GetFocus() && GetFocus() != s.control ? "an editor" : "the control");
+  if (row < kKeys / 4)
+    std::fprintf(stderr, "the Tabs did not move through the rows: the report side measures the key route only\n");
   kxbench::RatioTable table;
   // Five runs of each side, alternating; the table keeps each side's fastest.
   for (int run = 0; run < 5; ++run) {
