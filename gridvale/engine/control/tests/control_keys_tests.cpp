@@ -37,8 +37,16 @@ const wchar_t kReport[] =
 // The notification codes the host was sent, in order.
 std::vector<int> g_codes;
 
+// A code whose notification makes the host destroy its window with the control.
+int g_destroyOn = 0;
+HWND g_hostToDestroy = nullptr;
+
 LRESULT CALLBACK HostCallback(HWND, UINT, WPARAM wParam, LPARAM, void*, uint32_t) {
   g_codes.push_back(HIWORD(wParam));
+  if (g_destroyOn && HIWORD(wParam) == g_destroyOn && g_hostToDestroy) {
+    DestroyWindow(g_hostToDestroy);
+    g_hostToDestroy = nullptr;
+  }
   return 0;
 }
 
@@ -54,9 +62,10 @@ void Pump() {
 // host records the notifications it is sent.
 class Keys : public ::testing::Test {
  protected:
-  void Open(const wchar_t* source = kReport) {
+  void Open(const wchar_t* source = kReport, bool firstCell = true) {
     painttest::EnsureModule();
     g_codes.clear();
+    g_destroyOn = 0;
     wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
     instance = gvCompile(source, error, nullptr, nullptr);
     ASSERT_NE(instance, nullptr) << static_cast<int>(error[0]);
@@ -66,12 +75,12 @@ class Keys : public ::testing::Test {
     gvSetHostCallback(instance, HostCallback, 0);
     SetForegroundWindow(host);
     Pump();
-    if (gvReportRowCount(instance->report) > 0) {
+    if (firstCell && gvReportRowCount(instance->report) > 0) {
       ASSERT_EQ(gvReportSetCurrentCell(instance->report, 1, 1), 0);
     }
   }
   void TearDown() override {
-    if (host) DestroyWindow(host);
+    if (host && IsWindow(host)) DestroyWindow(host);
   }
   std::wstring Item(int32_t row, int32_t column) {
     wchar_t text[32] = {};
@@ -273,6 +282,26 @@ TEST_F(Keys, EditorChangeRaises2316WithTheTextUnlessTheEngineSetsIt) {
   EXPECT_EQ(Count(GV_NOTIFY_EDIT_CHANGED), 1);
   instance->editWindow = nullptr;
   DestroyWindow(edit);
+}
+
+TEST_F(Keys, AHostThatDestroysTheControlDuringAKeyEndsTheKeyCleanly) {
+  struct Case {
+    int code;
+    UINT message;
+    WPARAM wParam;
+  } cases[] = {{GV_NOTIFY_ENTER, WM_KEYDOWN, VK_RETURN}, {GV_NOTIFY_CLICKED, WM_CHAR, L' '}};
+  for (const Case& c : cases) {
+    // A report without a current column: Space is a click on the report.
+    ASSERT_NO_FATAL_FAILURE(Open(L"release 17;\r\ngridvale(processing=0 units=1)\r\ndetail(height=24)\r\n"
+                                 L"table(column=(type=char(10) name=txt dbname=\"txt\"))\r\ndata(\"a\")\r\n",
+                                 false));
+    g_destroyOn = c.code;
+    g_hostToDestroy = host;
+    SendMessageW(window, c.message, c.wParam, 1);
+    EXPECT_FALSE(IsWindow(window)) << c.code;
+    EXPECT_EQ(Count(c.code), 1) << c.code;
+    host = nullptr;
+  }
 }
 
 // --- the rich-text host --------------------------------------------------------------------
