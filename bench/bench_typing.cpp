@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench_control.h"
 #include "bench_ratio.h"
 #include "control/instance_api.h"
 #include "control/module_init.h"
@@ -36,10 +37,6 @@ std::wstring ReportSource() {
           L"column(band=detail id=1 x=\"2\" y=\"2\" height=\"16\" width=\"120\" name=a tabsequence=10 edit.limit=0)\r\n"
           L"column(band=detail id=2 x=\"130\" y=\"2\" height=\"16\" width=\"120\" name=b tabsequence=20 edit.limit=0)\r\n";
   return text;
-}
-
-LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(window, message, wParam, lParam);
 }
 
 struct Scene {
@@ -76,21 +73,8 @@ void TypeKeys() {
 const Scene& TheScene() {
   static const Scene scene = [] {
     Scene s;
-    gvModuleInit(GetModuleHandleW(nullptr));
-    wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
-    const std::wstring source = ReportSource();
-    s.instance = gvCompile(source.c_str(), error, nullptr, nullptr);
-    if (!s.instance) {
-      std::fprintf(stderr, "the benchmark report does not compile: %ls\n", error);
-      std::exit(1);
-    }
-    WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = HostProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"gvTypingBenchHost";
-    RegisterClassW(&windowClass);
-    s.parent = CreateWindowExW(0, L"gvTypingBenchHost", L"typing bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                               700, 400, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    s.instance = kxbench::CompileControlReport(ReportSource());
+    s.parent = kxbench::MakeControlHost(L"typing bench", 700, 400);
     s.control = gvCreateControl(nullptr, L"", WS_CHILD | WS_VISIBLE, 0, 0, 300, 300, s.parent, nullptr, nullptr,
                                 s.instance);
     s.edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 320, 0, 300, 20, s.parent,
