@@ -1,3 +1,4 @@
+// kx_add_test: FOCUS
 // The control's keyboard, focus and child notifications through real windows and real
 // messages: mnemonics, the space bar, a typed character handed on to the cell editor,
 // the focus notifications, the child colours, a drop-down list that runs past its end,
@@ -152,12 +153,15 @@ TEST_F(Keys, ArrowsStepRadioButtonsUpAndDownOnlyOnAOneRowReport) {
   EXPECT_EQ(Item(1, 1), L"A");
   DestroyWindow(host);
   host = nullptr;
+  // On two rows Down navigates (the options stay); Right steps the current row's.
   const std::wstring two = RadioReport(L"\"A\", \"A\"");
   ASSERT_NO_FATAL_FAILURE(Open(two.c_str()));
   SendMessageW(window, WM_KEYDOWN, VK_DOWN, 1);
-  EXPECT_EQ(Item(1, 1), L"A");
+  EXPECT_EQ(Item(1, 1) + Item(2, 1), L"AA");
   SendMessageW(window, WM_KEYDOWN, VK_RIGHT, 1);
-  EXPECT_EQ(Item(1, 1), L"B");
+  const int32_t current = gvReportCurrentRow(instance->report);
+  EXPECT_EQ(Item(current, 1), L"B");
+  EXPECT_EQ(Item(3 - current, 1), L"A");
 }
 
 // The messages a stand-in editor window saw.
