@@ -12,6 +12,8 @@
 #include "control/tests/paint_fixture.h"
 #include "interfaces/window/window_entries.h"
 #include "kxcommon/kc_pool.h"
+#include "kxsupport/process.h"
+#include "kxsupport/utf8.h"
 #include "model/gridvale.h"
 
 namespace {
@@ -191,6 +193,18 @@ TEST_F(CellSelection, SelectedCellsPaintWhiteOnBlack) {
   painttest::Dib after(300, 120);
   control.Print(after);
   EXPECT_NE(after.Pixel(CellA(1).x + 25, CellA(1).y + 5), RGB(0, 0, 0));
+}
+
+// gvtool sets, describes and copies the selection through the named entry points.
+TEST(CellSelectionTool, SetsDescribesAndCopiesTheSelection) {
+  const std::wstring tool = kxsupport::ProgramDir() + L"gvtool.exe";
+  if (GetFileAttributesW(tool.c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "gvtool.exe is not built";
+  const kxsupport::ProcessRun run = kxsupport::RunProcess(
+      tool, {L"-", L"--get-cells", L"--cells", L"1/2/a/b", L"--get-cells", L"--copy-cells", L"--cells", L"0/1/a",
+             L"--get-cells"},
+      kxsupport::Narrow(kSource));
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  EXPECT_EQ(run.out, "\n1\n1/2/b/a\nb1\ta1\r\nb2\ta2\n0\n1/2/b/a\n");
 }
 
 }  // namespace
