@@ -5,10 +5,13 @@
 
 #include <windows.h>
 
+#include <string.h>
+
 #include <new>
 
 #include "control/instance_api.h"
 #include "control/module_init.h"
+#include "kxcommon/kc_pool.h"
 #include "model/instance.h"
 
 class GVGridvaleCtrl;
@@ -32,6 +35,26 @@ class GVCtrl {
   static GVInstance* CreationInstance(const CREATESTRUCTW* creation) {
     auto* instance = creation ? static_cast<GVInstance*>(creation->lpCreateParams) : nullptr;
     return gvIsKnownInstance(instance) ? instance : nullptr;
+  }
+  // The state record of the creation record's instance, zeroed, from its pool, with
+  // the fields every kind keeps; the object goes into the window's extra word. Null
+  // when there is no instance or no memory.
+  template <class State>
+  State* AttachState(HWND window, const CREATESTRUCTW* creation) {
+    GVInstance* instance = CreationInstance(creation);
+    if (!instance) return nullptr;
+    auto* state = static_cast<State*>(KcPoolAlloc(instance->pool, sizeof(State), instance->subPool));
+    if (!state) return nullptr;
+    memset(state, 0, sizeof *state);
+    state->instance = instance;
+    state->pool = instance->pool;
+    state->subPool = instance->subPool;
+    state->window = window;
+    instance_ = instance;
+    window_ = window;
+    control_ = static_cast<GVGridvaleCtrl*>(instance->control);
+    SetWindowLongPtrW(window, 0, reinterpret_cast<LONG_PTR>(this));
+    return state;
   }
   // Forgets the object in the window's extra word and deletes it.
   void Detach() {

@@ -113,19 +113,7 @@ class GVListBoxCtrl final : public GVCtrl {
 };
 
 LRESULT GVListBoxCtrl::Attach(HWND window, const CREATESTRUCTW* creation) {
-  GVInstance* instance = CreationInstance(creation);
-  if (!instance) return -1;
-  state_ = static_cast<GVListBoxCtrlState*>(KcPoolAlloc(instance->pool, sizeof(GVListBoxCtrlState), instance->subPool));
-  if (!state_) return -1;
-  memset(state_, 0, sizeof *state_);
-  instance_ = instance;
-  state_->instance = instance;
-  state_->pool = instance->pool;
-  state_->subPool = instance->subPool;
-  state_->window = window;
-  window_ = window;
-  SetWindowLongPtrW(window, 0, reinterpret_cast<LONG_PTR>(static_cast<GVCtrl*>(this)));
-  control_ = static_cast<GVGridvaleCtrl*>(instance->control);
+  if (!(state_ = AttachState<GVListBoxCtrlState>(window, creation))) return -1;
   state_->selection = -1;
   const LONG style = creation->style;
   state_->sorted = (style & GV_LIST_STYLE_SORTED) ? 1 : 0;

@@ -60,19 +60,7 @@ class GVStaticCtrl final : public GVCtrl {
 };
 
 LRESULT GVStaticCtrl::Attach(HWND window, const CREATESTRUCTW* creation) {
-  GVInstance* instance = CreationInstance(creation);
-  if (!instance) return -1;
-  state_ = static_cast<GVStaticCtrlState*>(KcPoolAlloc(instance->pool, sizeof(GVStaticCtrlState), instance->subPool));
-  if (!state_) return -1;
-  memset(state_, 0, sizeof *state_);
-  instance_ = instance;
-  state_->instance = instance;
-  state_->pool = instance->pool;
-  state_->subPool = instance->subPool;
-  state_->window = window;
-  window_ = window;
-  SetWindowLongPtrW(window, 0, reinterpret_cast<LONG_PTR>(static_cast<GVCtrl*>(this)));
-  control_ = static_cast<GVGridvaleCtrl*>(instance->control);
+  if (!(state_ = AttachState<GVStaticCtrlState>(window, creation))) return -1;
   state_->lastKeyTime = 0x7FFFFFFF;
   return 0;
 }
