@@ -14,7 +14,9 @@
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/process.h"
 #include "kxsupport/utf8.h"
+#include "model/describe.h"
 #include "model/gridvale.h"
+#include "model/modify.h"
 
 namespace {
 
@@ -123,6 +125,17 @@ TEST_F(CellSelection, EntryPointsRefuseWhatIsNoReportControl) {
   EXPECT_EQ(Set(L"1/1/a"), 1);
   EXPECT_EQ(gvWndSetCellSelection(control.window, nullptr), 1);
   EXPECT_EQ(Get(), L"");
+}
+
+// The report's "selected" attribute sets and gives the selection, "selected.data" the
+// cells' texts; a refused description fails the modify.
+TEST_F(CellSelection, TheSelectedAttributesReachTheSelection) {
+  EXPECT_EQ(Take(gvModifyWindow(control.window, L"gridvale.selected='2/3/a'")), L"(null)");
+  EXPECT_EQ(Get(), L"2/3/a");
+  EXPECT_EQ(Take(gvDescribeWindow(control.window, L"gridvale.selected")), L"2/3/a");
+  EXPECT_EQ(Take(gvDescribeWindow(control.window, L"gridvale.selected.data")), L"a2\r\na3");
+  EXPECT_NE(Take(gvModifyWindow(control.window, L"gridvale.selected='9/9/a'")), L"(null)");
+  EXPECT_EQ(Get(), L"2/3/a");
 }
 
 // Random texts over the description's alphabet, and valid texts with one character
