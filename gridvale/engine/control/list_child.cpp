@@ -421,8 +421,8 @@ void GVListBoxCtrl::EndTracking() {
 }
 
 void GVListBoxCtrl::Destroy() {
+  KillTimer(window_, kTrackTimer);  // known without the state, which may be gone
   if (state_ && InstanceAlive()) {
-    if (state_->timerId) KillTimer(window_, state_->timerId);
     for (int i = 0; i < state_->count; ++i)
       if (state_->entries[i]) KcPoolFree(state_->pool, state_->entries[i]);
     if (state_->entries) KcPoolFree(state_->pool, state_->entries);
