@@ -193,6 +193,34 @@ TEST_F(CellSelection, ADragSelectsTheCellsItTouches) {
   EXPECT_EQ(gvHasCellSelection(control.instance), 0);
 }
 
+// A grid report's columns stand packed side by side: b (2-82), c (84-124), a (126-186).
+TEST(GridCellSelection, ADragSelectsThePackedColumnsItCrosses) {
+  painttest::Control grid(
+      L"release 17;\r\ngridvale(units=1 processing=1)\r\nheader(height=20)\r\ndetail(height=24)\r\n"
+      L"table(column=(type=char(10) name=a dbname=\"a\") column=(type=char(10) name=b dbname=\"b\") "
+      L"column=(type=char(10) name=c dbname=\"c\") retrieve=\"select a, b, c from t\")\r\n"
+      L"data(\"a1\",\"b1\",\"c1\",\"a2\",\"b2\",\"c2\")\r\n"
+      L"column(band=detail id=1 x=\"300\" y=\"2\" height=\"20\" width=\"60\" name=a)\r\n"
+      L"column(band=detail id=2 x=\"50\" y=\"2\" height=\"20\" width=\"80\" name=b)\r\n"
+      L"column(band=detail id=3 x=\"170\" y=\"2\" height=\"20\" width=\"40\" name=c)\r\n",
+      300, 120);
+  ASSERT_TRUE(grid.ok()) << grid.error;
+  UpdateWindow(grid.window);
+  GVGridvaleCtrl* object = nullptr;
+  ASSERT_EQ(gvControlOfWindow(grid.window, &object), 1);
+  gvBeginCellSelection(object, 0, 10, 30);
+  gvExtendCellSelection(object, 100, 55);
+  gvEndCellSelection(object);
+  wchar_t* text = gvWndGetCellSelection(grid.window);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, L"1/2/b/c");
+  KcPoolFree(grid.instance->pool, text);
+  text = gvWndGetSelectedCellText(grid.window);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, L"b1\tc1\r\nb2\tc2");
+  KcPoolFree(grid.instance->pool, text);
+}
+
 TEST_F(CellSelection, SelectedCellsPaintWhiteOnBlack) {
   ASSERT_EQ(Set(L"2/2/a"), 1);
   UpdateWindow(control.window);

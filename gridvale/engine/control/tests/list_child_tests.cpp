@@ -207,6 +207,23 @@ TEST_F(Children, EntriesOutsideThePageAreScrolledIntoView) {
   DestroyWindow(small);
 }
 
+// Without a scroll bar the first entry shown goes back to the top whenever the page is
+// recomputed; the entry under the first line tells which one it is.
+TEST_F(Children, AListWithoutScrollBarShowsFromTheTopAfterAChange) {
+  HWND list = List(0, 3, {L"0", L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9"});
+  ASSERT_NE(list, nullptr);
+  auto firstShown = [&]() {
+    SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 1));
+    SendMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(5, 1));
+    return Send(list, GV_LIST_SELECTION);
+  };
+  SendMessageW(list, WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_EQ(firstShown(), 7);
+  Send(list, GV_LIST_ADD, 0, L"10");
+  EXPECT_EQ(firstShown(), 0);
+  DestroyWindow(list);
+}
+
 TEST_F(Children, ReleasingTheButtonChoosesTheEntryUnderIt) {
   for (const DWORD style : {static_cast<DWORD>(0), static_cast<DWORD>(GV_LIST_STYLE_STAYS_OPEN)}) {
     g_commands.clear();
