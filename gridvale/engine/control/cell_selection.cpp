@@ -314,7 +314,11 @@ int GVGridvaleCtrl::ColorSelectedCells(GVPaintContext* paint, GVGobRecord* gob) 
   report_->SetObjectTextColor(0xFFFFFF, paint);
   paint->backColor = 0;
   paint->backMode = 0;
-  if (paint->dc) SetBkColor(paint->dc, RGB(0, 0, 0));
+  // The cell painters that fill by the device context's mode see it opaque too.
+  if (paint->dc) {
+    SetBkColor(paint->dc, RGB(0, 0, 0));
+    SetBkMode(paint->dc, OPAQUE);
+  }
   return 1;
 }
 

@@ -248,4 +248,28 @@ TEST(CellSelectionTool, SetsDescribesAndCopiesTheSelection) {
   EXPECT_EQ(run.out, "\n1\n1/2/b/a\nb1\ta1\r\nb2\ta2\n0\n1/2/b/a\n");
 }
 
+// Check boxes and always-shown drop-down lists paint their selected cells too.
+TEST(EditStyleCellSelection, SelectedCheckBoxAndDropDownCellsPaintOnBlack) {
+  painttest::Control cells(
+      L"release 17;\r\ngridvale(units=1 color=16777215)\r\nheader(height=20)\r\ndetail(height=24)\r\n"
+      L"summary(height=0)\r\nfooter(height=0)\r\n"
+      L"table(column=(type=char(1) name=flag dbname=\"flag\") column=(type=char(10) name=code dbname=\"code\") "
+      L"retrieve=\"select flag, code from t\")\r\n"
+      L"column(band=detail id=1 x=\"2\" y=\"2\" height=\"20\" width=\"60\" name=flag checkbox.text=\"\" "
+      L"checkbox.on=\"Y\" checkbox.off=\"N\")\r\n"
+      L"column(band=detail id=2 x=\"80\" y=\"2\" height=\"20\" width=\"80\" name=code ddlb.limit=0 "
+      L"ddlb.useasborder=yes)\r\n"
+      L"data(\"Y\",\"\",\"N\",\"\")\r\n",
+      300, 120);
+  ASSERT_TRUE(cells.ok()) << cells.error;
+  ASSERT_EQ(gvWndSetCellSelection(cells.window, L"2/2/flag/code"), 1);
+  painttest::Dib dib(300, 120);
+  cells.Print(dib);
+  const int row1 = kRowTop + 24 + 12, row0 = kRowTop + 12;
+  EXPECT_EQ(dib.Pixel(55, row1), RGB(0, 0, 0));   // right of the box
+  EXPECT_EQ(dib.Pixel(100, row1), RGB(0, 0, 0));  // left of the arrow, no text
+  EXPECT_NE(dib.Pixel(55, row0), RGB(0, 0, 0));
+  EXPECT_NE(dib.Pixel(100, row0), RGB(0, 0, 0));
+}
+
 }  // namespace
