@@ -46,7 +46,7 @@ int gvIsGridStyle(const GVInstance* instance) {
   if (!instance) return 0;
   const int16_t style = instance->presentationStyle;
   return style == GV_PRESENTATION_GRID || style == GV_PRESENTATION_CROSSTAB ||
-                 style == GV_PRESENTATION_TREE
+                 style == GV_PRESENTATION_GRID_TREE
              ? 1
              : 0;
 }

@@ -157,7 +157,7 @@ int presentation(const GVDescribeContext* context) {
 
 bool isGridPresentation(const GVDescribeContext* context) {
   const int style = presentation(context);
-  return style == GV_PRESENTATION_GRID || style == GV_PRESENTATION_CROSSTAB || style == GV_PRESENTATION_TREE;
+  return style == GV_PRESENTATION_GRID || style == GV_PRESENTATION_CROSSTAB || style == GV_PRESENTATION_GRID_TREE;
 }
 
 // --- the kinds --------------------------------------------------------------------------

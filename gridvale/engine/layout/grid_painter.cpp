@@ -246,7 +246,7 @@ class GridLinePass {
       GVHeaderBand* last = report_->LastHeaderBand();
       extentBottom_ = detailTop_ + (last ? bandPixels(instance_, last->Record()) : 0);
     }
-    if (!paged_ && (instance_->presentationStyle == 8 || instance_->presentationStyle == GV_PRESENTATION_TREE)) {
+    if (!paged_ && (instance_->presentationStyle == GV_PRESENTATION_TREE || instance_->presentationStyle == GV_PRESENTATION_GRID_TREE)) {
       const int32_t limit = displayHeightOf(instance_) -
                             (report_->FooterBand() ? bandPixels(instance_, report_->FooterBand()->Record()) : 0);
       if (extentBottom_ > limit) extentBottom_ = limit;

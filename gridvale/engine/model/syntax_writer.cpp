@@ -163,7 +163,7 @@ void writeReadBackExtras(GVWriteContext* context, const GVInstance* instance, co
   if (instance->gridColor != -1) gvWriteFormat(context, L" grid.color=%ld", static_cast<long>(instance->gridColor));
 
   const int style = instance->presentationStyle;
-  if (style != GV_PRESENTATION_GRID && style != GV_PRESENTATION_CROSSTAB && style != GV_PRESENTATION_TREE) {
+  if (style != GV_PRESENTATION_GRID && style != GV_PRESENTATION_CROSSTAB && style != GV_PRESENTATION_GRID_TREE) {
     if (instance->gridLines != 0) gvWriteFormat(context, L" grid.lines=%d", instance->gridLines);
     writeOption(context, !(instance->modeFlags & GV_MODE_GRID_COLUMNMOVE), L" grid.columnmove=no");
   }
@@ -276,7 +276,7 @@ void gvWriteGridvaleClause(GVWriteContext* context) {
   }
 
   const int style = instance->presentationStyle;
-  if (style == GV_PRESENTATION_GRID || style == GV_PRESENTATION_CROSSTAB || style == GV_PRESENTATION_TREE) {
+  if (style == GV_PRESENTATION_GRID || style == GV_PRESENTATION_CROSSTAB || style == GV_PRESENTATION_GRID_TREE) {
     gvWriteFormat(context, L" grid.lines=%d", instance->gridLines);
     writeOption(context, !(instance->modeFlags & GV_MODE_GRID_COLUMNMOVE), L" grid.columnmove=no");
   }
