@@ -15,6 +15,7 @@
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
+#include "styles/tree.h"
 
 namespace {
 
@@ -254,6 +255,25 @@ void GVLayoutPass::RemeasureGroupBands(int headers) {
 
 // --- page breaks ---------------------------------------------------------------------------------------
 
+// A tree report shows a group's header only while its node is shown, and the detail
+// only while no group above it is collapsed.
+void GVLayoutPass::LayoutTreeRow() {
+  const int groups = instance_->groupCount;
+  int32_t heights[64] = {};
+  int firstLevel = -1;
+  if (groupBreak_ && groups <= 64) {
+    for (GVGroupNode* node = groupBreak_->starting; node; node = node->next) {
+      if (node->level < 0 || node->level >= groups) continue;
+      if (firstLevel < 0 || node->level < firstLevel) firstLevel = node->level;
+      if (GVGroup* group = report_->FindGroup(node->record))
+        heights[node->level] = gvUnitsToPixelsY(instance_, GroupBandUnits(group->Header()));
+    }
+  }
+  if (row_ == 0) firstLevel = 0;
+  gvTreeLayoutRow(instance_, row_, firstLevel, heights, total_, &headers_, &detail_);
+  if (detail_ == 0 && headers_ == 0) reserve_ = 0;
+}
+
 void GVLayoutPass::BreakPage() {
   breakInRow_ = true;
   newPageHere_ = true;
@@ -339,8 +359,10 @@ int32_t GVLayoutPass::Run(int flags) {
   state_->totalHeight = 0;
   if (flags == 1) MeasureReportBands();
   const int32_t rows = primary->rowCount;
+  gvTreeBeginLayout(instance_, rows);
   if (rows <= 0) return 0;
   Init();
+  const bool tree = gvReportTree(report_) && gvReportTree(report_)->Definition();
 
   const int32_t across = instance_->rowsPerDetail > 1 ? instance_->rowsPerDetail : 1;
   const int32_t lastLineRows = across < 2 ? 1 : (rows % across ? rows % across : across);
@@ -378,6 +400,7 @@ int32_t GVLayoutPass::Run(int flags) {
     visitor_->SetRecordHeights(1);
     MeasureDetail();
     visitor_->SetRecordHeights(recordHeights);
+    if (tree) LayoutTreeRow();
 
     if (groupBreak_) BreakGroupRow();
     else BreakPlainRow();

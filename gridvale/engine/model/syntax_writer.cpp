@@ -17,6 +17,7 @@
 #include "model/rich_text_settings_internal.h"
 #include "model/syntax_context.h"
 #include "rowdata/table_data.h"
+#include "styles/tree.h"
 #include "xml/settings.h"
 
 // --- the buffer -------------------------------------------------------------------
@@ -496,6 +497,7 @@ void gvWriteGridvaleSyntax(GVWriteContext* context, GVGridvale* report) {
     gvWriteText(context, L"\")");
     gvWriteLineEnd(context);
   }
+  if (GVTree* tree = gvReportTree(report)) tree->WriteSyntax(context);
   gvWriteSettingsSyntax(context);
 }
 
