@@ -205,7 +205,7 @@ class GridLinePass {
       const int32_t height = bandPixels(instance_, &record->header);
       const int32_t b = ClientY(c + height);
       bottom_ = b;
-      if (height > 1 && (report_->Tree() || record->level == 0) && Meets(x0_, b - 2, xr_, b))
+      if (height > 1 && (report_->IsTreeReport() || record->level == 0) && Meets(x0_, b - 2, xr_, b))
         Line(x0_, b - 1, xr_, b - 1);
       c += height;
     }

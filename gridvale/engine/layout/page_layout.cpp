@@ -123,7 +123,7 @@ void GVLayoutPass::SetPageGeometry() {
   const bool hideGray = (instance_->viewFlags & GV_VIEW_HIDEGRAYLINE) != 0;
   const bool screenOnly = !newPage && !printing_ && !preview_;
   paginate_ = pageHeight_ >= 1 &&
-              !(screenOnly && (!hasGroups_ || (hideGray && allSuppressed) || (hideGray && report_->Tree())));
+              !(screenOnly && (!hasGroups_ || (hideGray && allSuppressed) || (hideGray && report_->IsTreeReport())));
   // A native document has no page breaks.
   if (native_) pageHeight_ = INT_MAX;
   pageY_ = 0;

@@ -33,7 +33,7 @@ int32_t GV_STDCALL SemCollapseLevel(Self*, GVInstance* instance, int32_t level, 
 }
 int32_t GV_STDCALL SemIsExpanded(Self*, GVInstance* instance, int32_t row, int32_t level, int32_t* expanded,
                                  int32_t* out) {
-  if (expanded) *expanded = 0;
+  // A null handle leaves the flag alone, as every slot leaves its arguments.
   return Call(instance, out, [&](GVGridvale* report) {
     int32_t flag = 0;
     const int32_t result = gvTreeIsExpanded(report, row, level, &flag);
