@@ -27,6 +27,7 @@ int16_t* tabSequenceField(GVGobRecord* record) {
     case GV_GOB_COLUMN: return &reinterpret_cast<GVColumnGobRecord*>(record)->tabSequence;
     case GV_GOB_COMPUTE: return &reinterpret_cast<GVComputeGobRecord*>(record)->tabSequence;
     case GV_GOB_TEXT: return &reinterpret_cast<GVTextGobRecord*>(record)->tabSequence;
+    case GV_GOB_BUTTON: return &reinterpret_cast<GVButtonGobRecord*>(record)->tabSequence;
     default: return nullptr;  // the kinds of later issues keep theirs in their own records
   }
 }
