@@ -259,18 +259,20 @@ void GVLayoutPass::RemeasureGroupBands(int headers) {
 // only while no group above it is collapsed.
 void GVLayoutPass::LayoutTreeRow() {
   const int groups = instance_->groupCount;
-  int32_t heights[64] = {};
-  int firstLevel = -1;
-  if (groupBreak_ && groups <= 64) {
-    for (GVGroupNode* node = groupBreak_->starting; node; node = node->next) {
+  int32_t heights[64];
+  const int32_t* levels = nullptr;  // the header heights by level, when a group begins here
+  int firstLevel = row_ == 0 ? 0 : -1;
+  if ((groupBreak_ || row_ == 0) && groups <= 64) {
+    levels = heights;
+    for (int level = 0; level < groups; ++level) heights[level] = 0;
+    for (GVGroupNode* node = groupBreak_ ? groupBreak_->starting : nullptr; node; node = node->next) {
       if (node->level < 0 || node->level >= groups) continue;
       if (firstLevel < 0 || node->level < firstLevel) firstLevel = node->level;
       if (GVGroup* group = report_->FindGroup(node->record))
         heights[node->level] = gvUnitsToPixelsY(instance_, GroupBandUnits(group->Header()));
     }
   }
-  if (row_ == 0) firstLevel = 0;
-  gvTreeLayoutRow(instance_, row_, firstLevel, heights, total_, &headers_, &detail_);
+  gvTreeLayoutRow(instance_, row_, firstLevel, levels, total_, &headers_, &detail_);
   if (detail_ == 0 && headers_ == 0) reserve_ = 0;
 }
 

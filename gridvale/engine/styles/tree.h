@@ -11,6 +11,8 @@
 
 #include <stdint.h>
 
+#include <vector>
+
 #include "model/object.h"
 
 struct GVInstance;
@@ -156,7 +158,17 @@ class GVTree : public GVVisualObject {
   void ClearSelection() { selected_ = nullptr; }
 
  private:
-  void FreeTable(GVTreeNode** table, int32_t count);
+  // Nodes come from slabs of the tree's own, so that a layout of many rows does not
+  // make and free one block per node; a reset keeps the slabs and the table for the
+  // next layout, and a saved table's slabs go with it.
+  struct Slabs {
+    std::vector<GVTreeNode*> blocks;
+    size_t current = 0;  // the block nodes are handed out of
+    int32_t used = 0;    // nodes handed out of it
+  };
+  static constexpr int32_t kSlabNodes = 4096;
+  GVTreeNode* NewNode();
+  static void FreeSlabs(Slabs& slabs);
   void SetSubtree(GVTreeNode* node, int flag);
   GVTreeNode* Neighbour(int next) const;
 
@@ -169,6 +181,8 @@ class GVTree : public GVVisualObject {
   GVTreeNode** saved_ = nullptr;
   int32_t savedCount_ = 0;
   int32_t savedCapacity_ = 0;
+  Slabs slabs_;
+  Slabs savedSlabs_;
 };
 
 // The report's tree, or null (the report object makes one for every instance).

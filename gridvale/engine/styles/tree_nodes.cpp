@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <new>
+#include <utility>
 
 #include "model/gridvale.h"
 #include "model/instance.h"
@@ -14,7 +15,8 @@
 GVTree::GVTree(GVInstance* instance) : instance_(instance), leafLevel_(instance ? instance->groupCount : 0) {}
 
 GVTree::~GVTree() {
-  Reset();
+  FreeSlabs(slabs_);
+  free(table_);
   ClearSavedState();
 }
 
@@ -31,23 +33,38 @@ int GVTree::IsTreeType1() const {
   return definition && definition->type == 1 ? 1 : 0;
 }
 
-void GVTree::FreeTable(GVTreeNode** table, int32_t count) {
-  if (!table) return;
-  for (int32_t row = 0; row < count; ++row) {
-    GVTreeNode* node = table[row];
-    while (node) {
-      GVTreeNode* next = node->nextInRow;
-      delete node;
-      node = next;
+GVTreeNode* GVTree::NewNode() {
+  if (slabs_.used == kSlabNodes) {
+    ++slabs_.current;
+    slabs_.used = 0;
+  }
+  if (slabs_.current == slabs_.blocks.size()) {
+    GVTreeNode* block = new (std::nothrow) GVTreeNode[kSlabNodes];
+    if (!block) return nullptr;
+    try {
+      slabs_.blocks.push_back(block);
+    } catch (...) {
+      delete[] block;
+      return nullptr;
     }
   }
-  free(table);
+  GVTreeNode* node = &slabs_.blocks[slabs_.current][slabs_.used++];
+  *node = GVTreeNode();
+  return node;
+}
+
+void GVTree::FreeSlabs(Slabs& slabs) {
+  for (GVTreeNode* block : slabs.blocks) delete[] block;
+  slabs.blocks.clear();
+  slabs.current = 0;
+  slabs.used = 0;
 }
 
 void GVTree::Reset() {
-  FreeTable(table_, rowCount_);
-  table_ = nullptr;
-  rowCount_ = capacity_ = 0;
+  // The nodes' memory stays for the next layout.
+  slabs_.current = 0;
+  slabs_.used = 0;
+  rowCount_ = 0;
   selected_ = nullptr;
   // The group count may have changed with a regrouping.
   if (instance_) leafLevel_ = instance_->groupCount;
@@ -58,23 +75,30 @@ void GVTree::SaveState() {
   saved_ = table_;
   savedCount_ = rowCount_;
   savedCapacity_ = capacity_;
+  savedSlabs_ = std::move(slabs_);
+  slabs_ = Slabs();
   table_ = nullptr;
   rowCount_ = capacity_ = 0;
   selected_ = nullptr;
 }
 
 void GVTree::ClearSavedState() {
-  FreeTable(saved_, savedCount_);
+  FreeSlabs(savedSlabs_);
+  free(saved_);
   saved_ = nullptr;
   savedCount_ = savedCapacity_ = 0;
 }
 
 void GVTree::RevertState() {
   if (!saved_) return;
-  Reset();
+  FreeSlabs(slabs_);
+  free(table_);
   table_ = saved_;
   rowCount_ = savedCount_;
   capacity_ = savedCapacity_;
+  slabs_ = std::move(savedSlabs_);
+  savedSlabs_ = Slabs();
+  selected_ = nullptr;
   saved_ = nullptr;
   savedCount_ = savedCapacity_ = 0;
 }
@@ -118,7 +142,7 @@ GVTreeNode* GVTree::AddNode(int32_t row, int level, int32_t y, int32_t height) {
     }
     table_[rowCount_] = nullptr;
   }
-  GVTreeNode* node = new (std::nothrow) GVTreeNode();
+  GVTreeNode* node = NewNode();
   if (!node) return nullptr;
   if (row == rowCount_) ++rowCount_;
   node->level = level;
