@@ -200,6 +200,9 @@ void gvInstallTreeImageHooks();
 // Before a layout pass: drops the nodes when the row count changed (the flags begin
 // again), or when the tree is type 1 and `regroup` is set.
 void gvTreeBeginLayout(GVInstance* instance, int32_t rows);
+// Sorting and filtering move the groups: a type-1 tree drops its nodes before the rows
+// are laid out again (its expansion begins again).
+void gvTreeRowsReordered(GVGridvale* report);
 // One row of the pass: the levels of the groups that begin on the row (`firstLevel`,
 // the outermost; -1 none), the header height of each (pixels, `headerHeights[level]`),
 // the detail height and the row's top. Adds or refreshes the row's nodes and gives

@@ -147,6 +147,11 @@ void gvTreeBeginLayout(GVInstance* instance, int32_t rows) {
   if (tree && tree->RowCount() != rows) tree->Reset();
 }
 
+void gvTreeRowsReordered(GVGridvale* report) {
+  GVTree* tree = definedTree(report);
+  if (tree && tree->IsTreeType1()) tree->Reset();
+}
+
 int gvTreeLayoutRow(GVInstance* instance, int32_t row, int firstLevel, const int32_t* headerHeights, int32_t y,
                     int32_t* headers, int32_t* detail) {
   GVTree* tree = definedTree(instance ? instance->report : nullptr);

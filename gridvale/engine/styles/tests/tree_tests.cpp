@@ -163,6 +163,16 @@ TEST(Tree, ExpansionIsKeptAcrossADelete) {
   EXPECT_EQ(Groups(first.substr(first.find("1\n1\n") + 4)), "1 1 e|1 2 c|2 2 c|3 1 c|3 2 c|") << first;
 }
 
+// Sorting and filtering move the groups: a type-1 tree is built again from the new rows.
+TEST(Tree, SortingBuildsTheTreeAgain) {
+  const std::string out =
+      Gvtool(TreeReport(kTree), {L"--tree", L"expand 1 1", L"--sort", L"g1 D, g2 A, n A", L"--tree-state"});
+  EXPECT_EQ(Groups(out.substr(out.find("\n", 2) + 1)), "1 1 c|1 2 c|3 1 c|3 2 c|5 2 c|") << out;
+  const std::string filtered =
+      Gvtool(TreeReport(kTree), {L"--tree-state", L"--filter", L"g2 <> 'x'", L"--tree-state"});
+  EXPECT_EQ(Groups(filtered.substr(filtered.find("selected none\n") + 14)), "1 1 c|1 2 c|2 1 c|2 2 c|") << filtered;
+}
+
 // Hidden rows take no room: a collapsed group shows its header only.
 TEST(Tree, TheLayoutLeavesOutWhatIsHidden) {
   const std::string collapsed = Gvtool(TreeReport(kTree), {L"--layout"});
