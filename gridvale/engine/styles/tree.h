@@ -169,6 +169,9 @@ class GVTree : public GVVisualObject {
   static constexpr int32_t kSlabNodes = 4096;
   GVTreeNode* NewNode();
   static void FreeSlabs(Slabs& slabs);
+  GVTreeNode* GroupNodeOf(int32_t row, int level) const;
+  int SetNode(int32_t row, int level, int flag, bool subtree);
+  int SetLevel(int level, int flag);
   void SetSubtree(GVTreeNode* node, int flag);
   GVTreeNode* Neighbour(int next) const;
 

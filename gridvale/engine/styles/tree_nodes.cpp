@@ -223,19 +223,21 @@ GVTreeNode* GVTree::NodeOf(int32_t row, int level) const {
 
 // --- state changes -------------------------------------------------------------------------------
 
-int GVTree::ExpandNode(int32_t row, int level) {
-  if (level < 0 || level >= leafLevel_) return 0;
-  GVTreeNode* node = NodeOf(row, level);
-  if (!node) return 0;
-  node->collapsed = 0;
-  return 1;
+// The group node meant by (row, level), or null for a level outside the group levels.
+GVTreeNode* GVTree::GroupNodeOf(int32_t row, int level) const {
+  return level < 0 || level >= leafLevel_ ? nullptr : NodeOf(row, level);
 }
 
-int GVTree::CollapseNode(int32_t row, int level) {
-  if (level < 0 || level >= leafLevel_) return 0;
-  GVTreeNode* node = NodeOf(row, level);
+int GVTree::ExpandNode(int32_t row, int level) { return SetNode(row, level, 0, false); }
+int GVTree::CollapseNode(int32_t row, int level) { return SetNode(row, level, 1, false); }
+int GVTree::ExpandSubtree(int32_t row, int level) { return SetNode(row, level, 0, true); }
+int GVTree::CollapseSubtree(int32_t row, int level) { return SetNode(row, level, 1, true); }
+
+int GVTree::SetNode(int32_t row, int level, int flag, bool subtree) {
+  GVTreeNode* node = GroupNodeOf(row, level);
   if (!node) return 0;
-  node->collapsed = 1;
+  if (subtree) SetSubtree(node, flag);
+  else node->collapsed = flag;
   return 1;
 }
 
@@ -254,55 +256,23 @@ void GVTree::SetSubtree(GVTreeNode* top, int flag) {
   }
 }
 
-int GVTree::ExpandSubtree(int32_t row, int level) {
-  if (level < 0 || level >= leafLevel_) return 0;
-  GVTreeNode* node = NodeOf(row, level);
-  if (!node) return 0;
-  SetSubtree(node, 0);
-  return 1;
-}
-
-int GVTree::CollapseSubtree(int32_t row, int level) {
-  if (level < 0 || level >= leafLevel_) return 0;
-  GVTreeNode* node = NodeOf(row, level);
-  if (!node) return 0;
-  SetSubtree(node, 1);
-  return 1;
-}
-
-int GVTree::ExpandLevel(int level) {
-  if (level < 0 || level >= leafLevel_) return 0;
+// Sets the flag of every node of `level`, or of every group node with -1.
+int GVTree::SetLevel(int level, int flag) {
   for (int32_t row = 0; row < rowCount_; ++row)
     for (GVTreeNode* node = table_[row]; node; node = node->nextInRow)
-      if (node->level == level) node->collapsed = 0;
+      if (level < 0 ? node->level != leafLevel_ || !flag : node->level == level) node->collapsed = flag;
   return 1;
 }
 
-int GVTree::CollapseLevel(int level) {
-  if (level < 0 || level >= leafLevel_) return 0;
-  for (int32_t row = 0; row < rowCount_; ++row)
-    for (GVTreeNode* node = table_[row]; node; node = node->nextInRow)
-      if (node->level == level) node->collapsed = 1;
-  return 1;
-}
-
-int GVTree::ExpandAll() {
-  for (int32_t row = 0; row < rowCount_; ++row)
-    for (GVTreeNode* node = table_[row]; node; node = node->nextInRow) node->collapsed = 0;
-  return 1;
-}
-
-int GVTree::CollapseAll() {
-  for (int32_t row = 0; row < rowCount_; ++row)
-    for (GVTreeNode* node = table_[row]; node; node = node->nextInRow)
-      if (node->level != leafLevel_) node->collapsed = 1;
-  return 1;
-}
+int GVTree::ExpandLevel(int level) { return level < 0 || level >= leafLevel_ ? 0 : SetLevel(level, 0); }
+int GVTree::CollapseLevel(int level) { return level < 0 || level >= leafLevel_ ? 0 : SetLevel(level, 1); }
+// Expanding all clears the flag of every node, leaves included.
+int GVTree::ExpandAll() { return SetLevel(-1, 0); }
+int GVTree::CollapseAll() { return SetLevel(-1, 1); }
 
 int GVTree::IsExpanded(int32_t row, int level, int32_t* flag) const {
   if (flag) *flag = 0;
-  if (level < 0 || level >= leafLevel_) return 0;
-  const GVTreeNode* node = NodeOf(row, level);
+  const GVTreeNode* node = GroupNodeOf(row, level);
   if (!node) return 0;
   if (flag) *flag = node->collapsed ? 0 : 1;
   return 1;
