@@ -10,7 +10,9 @@
 #include <optional>
 
 #include "control/control_object.h"
+#include "control/edit_table.h"
 #include "control/module_init.h"
+#include "control/paint_cells_internal.h"
 #include "control/paint_gobs_internal.h"
 #include "control/paint_service.h"
 #include "expr/tree_helpers.h"
@@ -349,6 +351,13 @@ int GVPaintService::VisitColumn(GVColumnGob* gob) {
     gvPaintText(this, context, text.get(), &rect, flags, look);
   }
   if (focus) gvPaintFocusRect(instance, dc, &rect);
+  // The current cell's editor lies over the cell just drawn.
+  if (instance->window && !gvPaintToMetafile(context) &&
+      !(instance->stateFlags & (uint32_t{GV_STATE_PRINTING} | uint32_t{GV_STATE_PRINT_PREVIEW}))) {
+    int32_t currentRow = -1;
+    if (gvcells::CurrentColumn(instance, &currentRow) == record && currentRow + record->rowInDetail == row)
+      gvPositionEditControl(instance, &rect);
+  }
   gvPaintReleaseFont(instance, context);
   return 1;
 }

@@ -293,6 +293,8 @@ struct GVInstance {
   // --- keys, focus, child notifications, instance operations, the rich-text host ---
 
   // --- in-place editors and the editor service ---
+  int32_t editCellRow;     // the cell whose item text the editor was last given (0-based), -1 none
+  int16_t editCellColumn;
 
   // --- static and list children, cell selection ---
 
