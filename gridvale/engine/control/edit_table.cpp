@@ -238,6 +238,11 @@ int takeEntry(GVInstance* instance, bool freeOnesToo) {
       if (table->entries[i].useCount == 0 && !(table->entries[i].editCode & GV_EDIT_ENTRY_NO_REUSE)) return i;
   const int count = table ? table->count : 0;
   if (count >= 0x7FF0) return -1;
+  // Compiled column records hold entry 0 until the table exists: none holds one yet.
+  if (!table && instance->rowData && instance->rowData->columnGobIndex)
+    for (int16_t i = 0; i < instance->rowData->columnGobCount; ++i)
+      if (GVGobRecord* record = instance->rowData->columnGobIndex[i]; record && record->kind == GV_GOB_COLUMN)
+        reinterpret_cast<GVColumnGobRecord*>(record)->editIndex = -1;
   const size_t bytes = offsetof(GVEditTable, entries) + sizeof(GVEditEntry) * (static_cast<size_t>(count) + 1);
   auto* grown = static_cast<GVEditTable*>(table ? KcPoolRealloc(instance->pool, table, bytes, instance->subPool)
                                                 : gvInstanceAlloc(instance, bytes));
@@ -397,7 +402,9 @@ void gvCreateEditControl(GVInstance* instance, GVColumnGobRecord* column, int re
   const bool current = isCurrentColumn(instance, column);
   SavedText saved;
 
+  // An entry of another code is not this column's (a record made before the table).
   GVEditEntry* held = gvEditEntryAt(instance, column->editIndex);
+  if (held && (held->editCode & ~GV_EDIT_ENTRY_NO_REUSE) != code) held = nullptr;
   if (held && held->useCount > 0 && !release) return;
   if (held && held->useCount > 0) {
     --held->useCount;

@@ -16,7 +16,9 @@
 #include "control/paint_service.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
+#include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_maskedit.h"
+#include "kxcommon/kc_numtext.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/colours.h"
 #include "layout/screen_renderer.h"
@@ -94,6 +96,26 @@ int32_t childRowOf(GVInstance* child, const wchar_t* columnName, const wchar_t* 
   for (int32_t row = 0; row < rows; ++row)
     if (childText(child, row, columnName) == text) return row;
   return -1;
+}
+
+// An item's text as the masked edit takes it: numbers in plain form, dates and times
+// in the system's form (the display form read back), other texts as they are.
+std::wstring maskValueText(int type, const wchar_t* text) {
+  if (!text || _wcsicmp(text, GV_CODE_NULL_TEXT) == 0) return {};
+  if (isDateColumn(type)) {
+    const int kind = type == 4 ? KC_DT_KIND_DATE : type == 5 ? KC_DT_KIND_TIME : KC_DT_KIND_DATETIME;
+    KcDateTime value;
+    if (KcDateTimeParse(&value, text, kind) != KC_DT_OK && KcDateTimeParseAlt(&value, text, kind, 1) != KC_DT_OK)
+      return {};
+    wchar_t buffer[64] = {};
+    KcDateTimeToText(buffer, 64, &value, type == 4 ? 2 : type == 5 ? 3 : 1);
+    return buffer;
+  }
+  if (type == 2 || type == 10 || type >= 11) {
+    wchar_t plain[64] = {};
+    if (wcslen(text) <= 50 && KcNumberTextToPlainLocale(plain, text, 64, 0) == KC_NUMTEXT_OK) return plain;
+  }
+  return text;
 }
 
 }  // namespace
@@ -208,15 +230,16 @@ void GVEditService::LoadEditText(const wchar_t* text) {
         KcEditMaskSetMask(window, copy.c_str(), kind);
       }
     }
+    const std::wstring value = maskValueText(columnType(instance, column), text);
     if (window) {
       const uint32_t saved = instance->stateFlags & kStateEngineSetsText;
       instance->stateFlags |= kStateEngineSetsText;
-      KcEditMaskSetText(window, text && _wcsicmp(text, GV_CODE_NULL_TEXT) != 0 ? text : L"");
+      KcEditMaskSetText(window, value.c_str());
       SendMessageW(window, EM_SETMODIFY, FALSE, 0);
       instance->stateFlags = (instance->stateFlags & ~kStateEngineSetsText) | saved;
     } else if (entry->maskObject) {
       wchar_t buffer[512];
-      KcEditMaskFormatValue(entry->maskObject, text, buffer, 512);
+      KcEditMaskFormatValue(entry->maskObject, value.c_str(), buffer, 512);
       if (entry->pendingText) KcPoolFree(instance->pool, entry->pendingText);
       entry->pendingText = gvInstanceStrDup(instance, buffer);
     }
