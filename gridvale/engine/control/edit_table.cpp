@@ -62,57 +62,52 @@ struct EditorShape {
   bool popup = false;
 };
 
+// What drop-down lists and reports share: a pop-up, the edit's case, and an edit window
+// only when their text may be typed (else the engine's static).
+void dropDownShape(EditorShape& shape, uint32_t code, bool rtl, uint32_t rtlPopupBit, uint32_t upperBit,
+                   uint32_t lowerBit) {
+  shape.popup = true;
+  shape.popupStyle = WS_POPUP | WS_BORDER;
+  shape.style = rtl ? 0x46000006u : 0x46000004u;
+  if (rtl) {
+    shape.exStyle = 0x3000;
+    shape.popupExStyle = 0x6000;
+    shape.popupStyle |= rtlPopupBit;
+  }
+  if (code & upperBit)
+    shape.style |= ES_UPPERCASE;
+  else if (code & lowerBit)
+    shape.style |= ES_LOWERCASE;
+}
+
+void finishDropDownShape(EditorShape& shape, bool editable) {
+  if (editable) {
+    shape.className = L"edit";
+  } else {
+    shape.className = GV_WINDOW_CLASS_STATIC;
+    shape.style = kChildStyle;
+  }
+}
+
 EditorShape shapeOf(GVInstance* instance, const GVColumnGobRecord* column, uint32_t code) {
   EditorShape shape;
   const bool rtl = (column->head.flags & GV_GOB_FLAG_RIGHTTOLEFT) != 0;
   const int alignment = column->alignment ? gvAttrLong(instance, column->alignment) : 0;
   if (code & kCodeDdlb) {
-    shape.popup = true;
-    shape.popupStyle = WS_POPUP | WS_BORDER;
-    shape.style = rtl ? 0x46000006u : 0x46000004u;
-    if (rtl) {
-      shape.exStyle = 0x3000;
-      shape.popupExStyle = 0x6000;
-      shape.popupStyle |= 0x4;
-    }
-    if (code & 0x2000000u)
-      shape.style |= ES_UPPERCASE;
-    else if (code & 0x1000000u)
-      shape.style |= ES_LOWERCASE;
+    dropDownShape(shape, code, rtl, 0x4, 0x2000000u, 0x1000000u);
     if (code & 0x80000000u) shape.popupStyle |= 0x1;
     if (code & 0x8000000u) shape.popupStyle |= 0x2;
     if (code & 0x10000000u) shape.popupStyle |= WS_VSCROLL;
     if (code & 0x20000000u) shape.style |= ES_AUTOHSCROLL;
-    if (code & 0x40000000u) {
-      shape.className = L"edit";
-    } else {
-      shape.className = GV_WINDOW_CLASS_STATIC;
-      shape.style = kChildStyle;
-    }
+    finishDropDownShape(shape, (code & 0x40000000u) != 0);
   } else if (code & kCodeDddw) {
-    shape.popup = true;
-    shape.popupStyle = WS_POPUP | WS_BORDER;
-    shape.style = rtl ? 0x46000006u : 0x46000004u;
-    if (rtl) {
-      shape.exStyle = 0x3000;
-      shape.popupExStyle = 0x6000;
-      shape.popupStyle |= 0x800;
-    }
-    if (code & 0x8000000u)
-      shape.style |= ES_UPPERCASE;
-    else if (code & 0x4000000u)
-      shape.style |= ES_LOWERCASE;
+    dropDownShape(shape, code, rtl, 0x800, 0x8000000u, 0x4000000u);
     if (code & 0x10000000u) shape.popupStyle |= 0x20;
     if (code & 0x40000000u) shape.style |= ES_AUTOHSCROLL;
     if (code & 0x20000000u) shape.popupStyle |= WS_VSCROLL;
     if (code & 0x2000000u) shape.popupStyle |= WS_HSCROLL;
     if (code & 0x1000000u) shape.popupStyle |= WS_HSCROLL | 0x1;
-    if (code & 0x80000000u) {
-      shape.className = L"edit";
-    } else {
-      shape.className = GV_WINDOW_CLASS_STATIC;
-      shape.style = kChildStyle;
-    }
+    finishDropDownShape(shape, (code & 0x80000000u) != 0);
   } else if (code & kCodeMask) {
     shape.className = KC_MASKEDIT_CLASS;
     shape.style = 0x46000084u;

@@ -105,6 +105,11 @@ class Editors : public ::testing::Test {
     // What the control does on the editor's change notification.
     instance->stateFlags |= GV_STATE_EDIT_CHANGED;
   }
+  // The whole text replaced by typing.
+  void Retype(HWND editor, const std::wstring& text) {
+    SendMessageW(editor, EM_SETSEL, 0, -1);
+    Type(editor, text);
+  }
   void Key(HWND editor, UINT key) {
     SendMessageW(editor, WM_KEYDOWN, key, 1);
     SendMessageW(editor, WM_KEYUP, key, 0xC0000001);
@@ -144,8 +149,7 @@ TEST_F(Editors, PlainEditShowsTheItemOverTheCellAndTakesTheFocus) {
 TEST_F(Editors, PlainEditTypesWithinItsLimitInItsCaseAndIsAccepted) {
   HWND editor = Edit(1, kName);
   ASSERT_NE(editor, nullptr);
-  SendMessageW(editor, EM_SETSEL, 0, -1);
-  Type(editor, L"zelda1234");
+  Retype(editor, L"zelda1234");
   EXPECT_EQ(WindowText(editor), L"ZELDA");
   EXPECT_EQ(gvReportAcceptText(report), 1);
   EXPECT_EQ(Item(1, kName), L"ZELDA");
@@ -154,8 +158,7 @@ TEST_F(Editors, PlainEditTypesWithinItsLimitInItsCaseAndIsAccepted) {
 TEST_F(Editors, TheStoredTextComesBackOnEscape) {
   HWND editor = Edit(1, kName);
   ASSERT_NE(editor, nullptr);
-  SendMessageW(editor, EM_SETSEL, 0, -1);
-  Type(editor, L"q");
+  Retype(editor, L"q");
   ASSERT_EQ(WindowText(editor), L"Q");
   // Escape in the editor reaches the control, which puts the stored text back.
   SendMessageW(control.window, 1302, 0, 0);
@@ -185,28 +188,57 @@ TEST_F(Editors, ARefusedTextKeepsTheItemAndSaysWhy) {
   HWND editor = Edit(1, kQty);
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(ClassOf(editor), KC_MASKEDIT_CLASS);
-  SendMessageW(editor, EM_SETSEL, 0, -1);
-  Type(editor, L"120");
+  Retype(editor, L"120");
   EXPECT_EQ(gvReportAcceptText(report), -1);
   EXPECT_EQ(Item(1, kQty), L"7");
   ASSERT_NE(gvLastItemError(instance), nullptr);
   EXPECT_NE(std::wstring(gvLastItemError(instance)).find(L"too many"), std::wstring::npos);
-  SendMessageW(editor, EM_SETSEL, 0, -1);
-  Type(editor, L"42");
+  Retype(editor, L"42");
   EXPECT_EQ(gvReportAcceptText(report), 1);
   EXPECT_EQ(Item(1, kQty), L"42");
 }
 
-TEST_F(Editors, MaskedEditTakesOnlyWhatItsMaskLetsThrough) {
-  HWND editor = Edit(2, kPhone);
-  ASSERT_NE(editor, nullptr);
-  EXPECT_EQ(WindowText(editor), L"   -    ");
-  SendMessageW(editor, EM_SETSEL, 0, 0);
-  Type(editor, L"5x5a51234");
-  EXPECT_EQ(WindowText(editor), L"555-1234");
-  EXPECT_EQ(gvReportAcceptText(report), 1);
+TEST_F(Editors, MaskedEditsKeepTheShapeOfTheirMasks) {
+  struct Case {
+    int32_t row;
+    int column;
+    const wchar_t* before;
+    const wchar_t* typed;  // from the first place on; what the mask refuses is dropped
+    const wchar_t* after;
+  };
+  const Case cases[] = {
+      {2, kPhone, L"   -    ", L"5x5a51234", L"555-1234"},
+      {1, kDay, L"2026/12/27", L"20250304", L"2025/03/04"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.typed));
+    HWND editor = Edit(c.row, c.column);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(ClassOf(editor), KC_MASKEDIT_CLASS);
+    EXPECT_EQ(WindowText(editor), c.before);
+    SendMessageW(editor, EM_SETSEL, 0, 0);
+    Type(editor, c.typed);
+    EXPECT_EQ(WindowText(editor), c.after);
+    EXPECT_EQ(gvReportAcceptText(report), 1);
+  }
   EXPECT_EQ(Item(2, kPhone), L"555-1234");
+  // The masked date went back as that date.
+  KcDateTime value = {};
+  ASSERT_EQ(gvGetItemValue(report, 1, kDay, &value, 3, 0, 0), 0);
+  EXPECT_EQ(value.year + 1900, 2025);
+  EXPECT_EQ(value.month + 1, 3);
+  EXPECT_EQ(value.day, 4);
+  // Places that make no date are refused as typed.
+  HWND editor = instance->editWindow;
+  SendMessageW(editor, EM_SETSEL, 0, 0);
+  Type(editor, L"20251340");
+  EXPECT_EQ(gvReportAcceptText(report), -1);
+  // The refused text holds the cell until Escape puts the stored one back.
+  EXPECT_EQ(gvReportSetCurrentCell(report, 2, kPhone), -1);
+  SendMessageW(control.window, 1302, 0, 0);
+  EXPECT_EQ(WindowText(editor), L"2025/03/04");
   // Backspace clears a place without moving the rest.
+  editor = Edit(2, kPhone);
   SendMessageW(editor, EM_SETSEL, 5, 5);
   SendMessageW(editor, WM_CHAR, L'\b', 1);
   EXPECT_EQ(WindowText(editor), L"555- 234");
@@ -227,25 +259,6 @@ TEST_F(Editors, SpinStepsTheNumberWithinItsRange) {
   EXPECT_EQ(Item(2, kQty), L"45");
 }
 
-TEST_F(Editors, MaskedDateGoesBackAsADate) {
-  HWND editor = Edit(1, kDay);
-  ASSERT_NE(editor, nullptr);
-  EXPECT_EQ(WindowText(editor), L"2026/12/27");
-  SendMessageW(editor, EM_SETSEL, 0, 0);
-  Type(editor, L"20250304");
-  EXPECT_EQ(WindowText(editor), L"2025/03/04");
-  EXPECT_EQ(gvReportAcceptText(report), 1);
-  KcDateTime value = {};
-  ASSERT_EQ(gvGetItemValue(report, 1, kDay, &value, 3, 0, 0), 0);
-  EXPECT_EQ(value.year + 1900, 2025);
-  EXPECT_EQ(value.month + 1, 3);
-  EXPECT_EQ(value.day, 4);
-  // Places that make no date are refused as typed.
-  SendMessageW(editor, EM_SETSEL, 0, 0);
-  Type(editor, L"20251340");
-  EXPECT_EQ(gvReportAcceptText(report), -1);
-}
-
 TEST_F(Editors, DropDownListShowsDisplayTextsAndTakesTheirDataValues) {
   HWND editor = Edit(1, kCode);
   ASSERT_NE(editor, nullptr);
@@ -255,8 +268,7 @@ TEST_F(Editors, DropDownListShowsDisplayTextsAndTakesTheirDataValues) {
   ASSERT_NE(entry, nullptr);
   ASSERT_NE(entry->dropDownWindow, nullptr);
   EXPECT_EQ(ClassOf(entry->dropDownWindow), GV_WINDOW_CLASS_LISTBOX);
-  SendMessageW(editor, EM_SETSEL, 0, -1);
-  Type(editor, L"Blue");
+  Retype(editor, L"Blue");
   EXPECT_EQ(EditText(), L"Blue");
   EXPECT_EQ(gvReportAcceptText(report), 1);
   EXPECT_EQ(Item(1, kCode), L"B");
