@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <string.h>
+
 #include <fstream>
 #include <string>
 
@@ -30,7 +32,7 @@ using kxsupport::Narrow;
 // One column of each edit style, each object 20 pixels high, side by side.
 const wchar_t kReport[] =
     L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\n"
-    L"header(height=0)\r\ndetail(height=24)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+    L"header(height=0)\r\ndetail(height=90)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
     L"table(column=(type=char(10) name=name dbname=\"name\")\r\n"
     L" column=(type=char(10) name=code dbname=\"code\" values=\"Red~tR/Green~tG/Blue~tB/\")\r\n"
     L" column=(type=char(10) name=phone dbname=\"phone\")\r\n"
@@ -38,7 +40,8 @@ const wchar_t kReport[] =
     L" column=(type=char(1) name=flag dbname=\"flag\")\r\n"
     L" column=(type=char(1) name=pick dbname=\"pick\" values=\"A~tA/B~tB/\")\r\n"
     L" column=(type=char(10) name=other dbname=\"other\")\r\n"
-    L" column=(type=date name=day dbname=\"day\"))\r\n"
+    L" column=(type=date name=day dbname=\"day\")\r\n"
+    L" column=(type=char(40) name=note dbname=\"note\"))\r\n"
     L"column(band=detail id=1 x=\"0\" y=\"2\" height=\"20\" width=\"60\" name=name edit.limit=5 edit.case=upper)\r\n"
     L"column(band=detail id=2 x=\"62\" y=\"2\" height=\"20\" width=\"60\" name=code ddlb.limit=0 ddlb.allowedit=yes)\r\n"
     L"column(band=detail id=3 x=\"124\" y=\"2\" height=\"20\" width=\"60\" name=phone editmask.mask=\"###-####\")\r\n"
@@ -49,10 +52,11 @@ const wchar_t kReport[] =
     L"column(band=detail id=6 x=\"250\" y=\"2\" height=\"20\" width=\"40\" name=pick radiobuttons.columns=2)\r\n"
     L"column(band=detail id=7 x=\"292\" y=\"2\" height=\"20\" width=\"40\" name=other edit.limit=5 edit.case=upper)\r\n"
     L"column(band=detail id=8 x=\"334\" y=\"2\" height=\"20\" width=\"60\" name=day editmask.mask=\"yyyy/mm/dd\")\r\n"
-    L"data(\"ann\", \"G\", \"555-1234\", 7, \"Y\", \"A\", \"x\", 2026-12-27, "
-    L"\"bob\", \"B\", \"\", 20, \"N\", \"B\", \"y\", 2026-01-02)\r\n";
+    L"column(band=detail id=9 x=\"0\" y=\"26\" height=\"60\" width=\"120\" name=note)\r\n"
+    L"data(\"ann\", \"G\", \"555-1234\", 7, \"Y\", \"A\", \"x\", 2026-12-27, \"n\", "
+    L"\"bob\", \"B\", \"\", 20, \"N\", \"B\", \"y\", 2026-01-02, \"m\")\r\n";
 
-enum { kName = 1, kCode, kPhone, kQty, kFlag, kPick, kOther, kDay };
+enum { kName = 1, kCode, kPhone, kQty, kFlag, kPick, kOther, kDay, kNote };
 
 std::wstring WindowText(HWND window) {
   wchar_t buffer[256] = {};
@@ -105,6 +109,11 @@ class Editors : public ::testing::Test {
     // What the control does on the editor's change notification.
     instance->stateFlags |= GV_STATE_EDIT_CHANGED;
   }
+  // Characters alone (no key-down) at a caret position.
+  void Chars(HWND editor, int at, const std::wstring& text) {
+    SendMessageW(editor, EM_SETSEL, at, at);
+    for (wchar_t c : text) SendMessageW(editor, WM_CHAR, c, 1);
+  }
   // The whole text replaced by typing.
   void Retype(HWND editor, const std::wstring& text) {
     SendMessageW(editor, EM_SETSEL, 0, -1);
@@ -126,7 +135,7 @@ class Editors : public ::testing::Test {
     return buffer;
   }
 
-  painttest::Control control{kReport, 420, 120};
+  painttest::Control control{kReport, 420, 200};
   GVInstance* instance = nullptr;
   GVGridvale* report = nullptr;
 };
@@ -239,8 +248,7 @@ TEST_F(Editors, MaskedEditsKeepTheShapeOfTheirMasks) {
   EXPECT_EQ(WindowText(editor), L"2025/03/04");
   // Backspace clears a place without moving the rest.
   editor = Edit(2, kPhone);
-  SendMessageW(editor, EM_SETSEL, 5, 5);
-  SendMessageW(editor, WM_CHAR, L'\b', 1);
+  Chars(editor, 5, L"\b");
   EXPECT_EQ(WindowText(editor), L"555- 234");
 }
 
@@ -296,11 +304,47 @@ TEST_F(Editors, TabAndArrowsAtTheEdgeGoToTheControl) {
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(SendMessageW(editor, WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS);
   // Tab, Escape and Enter are the control's: the edit takes no character for them.
-  SendMessageW(editor, EM_SETSEL, 0, 0);
-  SendMessageW(editor, WM_CHAR, L'\t', 1);
-  SendMessageW(editor, WM_CHAR, 27, 1);
-  SendMessageW(editor, WM_CHAR, L'\r', 1);
+  Chars(editor, 0, L"\t\x1b\r");
   EXPECT_EQ(WindowText(editor), L"ANN");
+}
+
+TEST_F(Editors, EnterBreaksTheLineOnlyInATallTextColumn) {
+  HWND editor = Edit(1, kNote);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(GetWindowLongW(editor, GWL_STYLE) & ES_MULTILINE);
+  SendMessageW(editor, EM_SETSEL, 1, 1);
+  Key(editor, VK_RETURN);
+  SendMessageW(editor, WM_CHAR, L'\r', 1);
+  EXPECT_EQ(WindowText(editor), L"n\r\n");
+}
+
+TEST_F(Editors, AReadOnlyReportDropsWhatIsTyped) {
+  HWND editor = Edit(1, kNote);
+  ASSERT_NE(editor, nullptr);
+  instance->stateFlags |= 0x10u;
+  Chars(editor, 1, L"z");
+  SendMessageW(editor, WM_KEYDOWN, VK_BACK, 1);
+  Chars(editor, 1, L"\b");
+  EXPECT_EQ(WindowText(editor), L"n");
+  instance->stateFlags &= ~0x10u;
+}
+
+TEST_F(Editors, TheKeypadDecimalKeyTypesTheLocaleSeparatorOnce) {
+  HWND editor = Edit(1, kNote);
+  ASSERT_NE(editor, nullptr);
+  instance->decimalChar = L',';
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  BYTE saved[256];
+  memcpy(saved, keys, sizeof(keys));
+  keys[VK_DECIMAL] = 0x80;
+  keys[VK_NUMLOCK] = 0x01;
+  SetKeyboardState(keys);
+  SendMessageW(editor, EM_SETSEL, 1, 1);
+  SendMessageW(editor, WM_KEYDOWN, VK_DECIMAL, 1);
+  SendMessageW(editor, WM_CHAR, L'.', 1);  // what the key gives as a character
+  SetKeyboardState(saved);
+  EXPECT_EQ(WindowText(editor), L"n,");
 }
 
 TEST(EditorSystemColors, SystemColorWordsResolve) {
