@@ -419,4 +419,29 @@ TEST_F(ReportSources, NamesThatCouldLeaveTheFolderAreRefused) {
   EXPECT_EQ(gvIsPlainReportName(L"plain"), 1);
 }
 
+TEST_F(ReportSources, ADropDownReportComesFromTheLibraryFolder) {
+  const wchar_t source[] =
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=24)\r\n"
+      L"table(column=(type=char(10) name=pick dbname=\"pick\"))\r\n"
+      L"column(band=detail id=1 x=\"0\" y=\"2\" height=\"20\" width=\"80\" name=pick dddw.name=plain "
+      L"dddw.displaycolumn=id dddw.datacolumn=id dddw.allowedit=yes)\r\n"
+      L"data(\"one\")\r\n";
+  painttest::Control host{source, 200, 100};
+  ASSERT_TRUE(host.ok()) << Narrow(host.error);
+  GVInstance* in = host.instance;
+  auto** list = static_cast<wchar_t**>(gvInstanceAlloc(in, 2 * sizeof(wchar_t*)));
+  list[0] = gvInstanceStrDup(in, (base + L"\\lib.kxlx\\reports.kxlx").c_str());
+  list[1] = nullptr;
+  in->libraryList = list;
+  in->stateFlags |= GV_STATE_HAS_FOCUS;
+  ASSERT_EQ(gvReportSetCurrentCell(in->report, 1, 1), 0);
+  ASSERT_EQ(gvPlaceEditControl(in), 1);
+  const GVEditEntry* entry = gvCurrentEditEntry(in);
+  ASSERT_NE(entry, nullptr);
+  ASSERT_NE(entry->dropDownInstance, nullptr);
+  ASSERT_NE(entry->dropDownWindow, nullptr);
+  EXPECT_EQ(ClassOf(entry->dropDownWindow), GV_WINDOW_CLASS_REPORT);
+  EXPECT_EQ(WindowText(in->editWindow), L"one");
+}
+
 }  // namespace
