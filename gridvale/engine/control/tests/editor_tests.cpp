@@ -13,6 +13,7 @@
 #include "control/edit_table.h"
 #include "control/editor_service.h"
 #include "control/instance_api.h"
+#include "control/list_child.h"
 #include "control/report_ops.h"
 #include "control/tests/paint_fixture.h"
 #include "gobs/gob_record.h"
@@ -281,6 +282,28 @@ TEST_F(Editors, DropDownListShowsDisplayTextsAndTakesTheirDataValues) {
   EXPECT_EQ(gvReportAcceptText(report), 1);
   EXPECT_EQ(Item(1, kCode), L"B");
   EXPECT_EQ(WindowText(editor), L"Blue");
+}
+
+TEST_F(Editors, ArrowsStepAClosedListAndF4OpensIt) {
+  HWND editor = Edit(1, kCode);
+  ASSERT_NE(editor, nullptr);
+  HWND list = gvCurrentEditEntry(instance)->dropDownWindow;
+  ASSERT_EQ(gvListCount(list), 3);
+  // From no selection Down takes the entry the text starts with, then steps on; past
+  // the end nothing changes.
+  const struct {
+    UINT key;
+    int selection;
+  } steps[] = {{VK_DOWN, 1}, {VK_DOWN, 2}, {VK_DOWN, 2}, {VK_UP, 1}, {VK_UP, 0}, {VK_UP, 0}};
+  for (const auto& step : steps) {
+    Key(editor, step.key);
+    EXPECT_EQ(gvListSelection(list), step.selection);
+  }
+  EXPECT_FALSE(IsWindowVisible(list));
+  Key(editor, VK_F4);
+  EXPECT_TRUE(IsWindowVisible(list));
+  Key(editor, VK_F4);
+  EXPECT_FALSE(IsWindowVisible(list));
 }
 
 TEST_F(Editors, CheckBoxesAndRadioButtonsHaveNoEditorWindow) {
