@@ -114,6 +114,7 @@ GVInstance* gvNewInstance(const GVHostHooks* hooks) {
   instance->clickedRow = -1;
   instance->currentEdit = -1;
   instance->editRect.left = -1;
+  instance->editCellRow = -1;
   instance->currentPrintPage = -1;
   instance->eventMask = 0xFFFFFFFFu;
   instance->eventMask2 = 0xFFFFFFFFu;

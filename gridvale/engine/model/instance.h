@@ -302,6 +302,8 @@ struct GVInstance {
   HMODULE richTextModule;  // the second rich-text module once loaded, else null
 
   // --- in-place editors and the editor service ---
+  int32_t editCellRow;     // the cell whose item text the editor was last given (0-based), -1 none
+  int16_t editCellColumn;
 
   // --- static and list children, cell selection ---
   struct KcList* cellSelection;  // KCLIST of GVCellRange (control/cell_selection.h), null none
