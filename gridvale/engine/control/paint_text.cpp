@@ -9,8 +9,11 @@
 
 #include <optional>
 
+#include "control/cell_selection.h"
 #include "control/control_object.h"
+#include "control/edit_table.h"
 #include "control/module_init.h"
+#include "control/paint_cells_internal.h"
 #include "control/paint_gobs_internal.h"
 #include "control/paint_service.h"
 #include "expr/tree_helpers.h"
@@ -339,6 +342,7 @@ int GVPaintService::VisitColumn(GVColumnGob* gob) {
     } else {
       SetBackground(&record->background, context, &rect, -escapement / 10.0, pivotX, pivotY);
     }
+    if (gvHasCellSelection(instance)) instance->report->PaintSelectedCells(gob, context);
     flags |= alignmentFlags(alignment);
     flags = lineFlags(instance, rect, gvPaintLineHeight(context), flags);
     if (style & (0x40000 | 0x1000000)) flags |= DT_END_ELLIPSIS;
@@ -349,6 +353,13 @@ int GVPaintService::VisitColumn(GVColumnGob* gob) {
     gvPaintText(this, context, text.get(), &rect, flags, look);
   }
   if (focus) gvPaintFocusRect(instance, dc, &rect);
+  // The current cell's editor lies over the cell just drawn.
+  if (instance->window && !gvPaintToMetafile(context) &&
+      !(instance->stateFlags & (uint32_t{GV_STATE_PRINTING} | uint32_t{GV_STATE_PRINT_PREVIEW}))) {
+    int32_t currentRow = -1;
+    if (gvcells::CurrentColumn(instance, &currentRow) == record && currentRow + record->rowInDetail == row)
+      gvPositionEditControl(instance, &rect);
+  }
   gvPaintReleaseFont(instance, context);
   return 1;
 }
@@ -377,6 +388,7 @@ int GVPaintService::VisitCompute(GVComputeGob* gob) {
   double pivotX = 0, pivotY = 0;
   gvTextRotationOrigin(&pivotY, &rect, &pivotX, alignment);
   SetBackground(&record->background, context, &rect, -escapement / 10.0, pivotX, pivotY);
+  if (gvHasCellSelection(instance)) instance->report->PaintSelectedCells(gob, context);
   UINT flags = DT_NOPREFIX | DT_WORDBREAK | alignmentFlags(alignment);
   flags = lineFlags(instance, rect, gvPaintLineHeight(context), flags);
   if (border) DrawBorder(context, gob, &rect, border, nullptr);

@@ -302,6 +302,8 @@ struct GVInstance {
   HMODULE richTextModule;  // the second rich-text module once loaded, else null
 
   // --- in-place editors and the editor service ---
+  int32_t editCellRow;     // the cell whose item text the editor was last given (0-based), -1 none
+  int16_t editCellColumn;
 
   // --- static and list children, cell selection ---
   struct KcList* cellSelection;  // KCLIST of GVCellRange (control/cell_selection.h), null none
@@ -336,7 +338,8 @@ enum : int16_t {
   GV_PRESENTATION_LABEL = 2,
   GV_PRESENTATION_CROSSTAB = 4,
   GV_PRESENTATION_RICHTEXT = 7,
-  GV_PRESENTATION_TREE = 9,
+  GV_PRESENTATION_TREE = 8,
+  GV_PRESENTATION_GRID_TREE = 9,
 };
 
 // Window style bits of a control (GVInstance::style).
@@ -412,6 +415,7 @@ enum : uint32_t {
   GV_VIEW_PRINT_BACKGROUND = 1u << 4,
   GV_VIEW_SHOWBACKCOLORONXP = 1u << 6,
   GV_VIEW_GOBS_REMOVED = 1u << 7,  // gobs of the report were removed
+  GV_VIEW_NO_ARGUMENT_PROMPT = 1u << 10,  // "Cancel All" of the argument dialog: ask no more
   GV_VIEW_DESCRIBE_EVALUATING = 1u << 8,
   GV_VIEW_PRINT_PREVIEW_OUTLINE = 1u << 11,
   GV_VIEW_WHEEL_PAGES = 1u << 14,  // the wheel turns pages
