@@ -33,6 +33,8 @@ constexpr int kQueryEditId = 9;
 constexpr uint32_t kDdlbShowList = 1u << 27;
 constexpr uint32_t kDddwShowList = 1u << 28;
 constexpr UINT kTimerRefresh = 1;
+constexpr int kOwnSplitter = 2;  // places of the split view's statics in ownScrollBars
+constexpr int kOwnCorner = 4;
 constexpr UINT kListScrolledUp = 2306;
 constexpr UINT kListScrolledDown = 2307;
 
@@ -207,8 +209,8 @@ LRESULT GVGridvaleCtrl::EditChanged(HWND editor) {
 HBRUSH GVGridvaleCtrl::OnCtlColor(HWND control, HDC dc, int kind) {
   GVInstance* instance = instance_;
   if (!instance || !control) return nullptr;
-  if (kind == 6 && isClass(classOf(control), GV_WINDOW_CLASS_STATIC)) {
-    // The split view's static child: one scroll-bar coloured brush for every control.
+  if (kind == 6 && (control == instance->ownScrollBars[kOwnSplitter] || control == instance->ownScrollBars[kOwnCorner])) {
+    // The split view's statics: one scroll-bar coloured brush for every control.
     if (!gvModule().scrollBarBrush) gvModule().scrollBarBrush = CreateSolidBrush(GetSysColor(COLOR_SCROLLBAR));
     SetTextColor(dc, GetSysColor(COLOR_SCROLLBAR));
     SetBkColor(dc, GetSysColor(COLOR_SCROLLBAR));

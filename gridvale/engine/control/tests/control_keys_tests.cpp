@@ -223,9 +223,11 @@ TEST_F(Keys, FocusNotificationsComeOnceAndNotForTheControlsOwnChildren) {
 
 TEST_F(Keys, ChildColoursGiveTheSplitBrushAndTheEditorsColours) {
   ASSERT_NO_FATAL_FAILURE(Open());
-  HWND split = CreateWindowExW(0, GV_WINDOW_CLASS_STATIC, L"", WS_CHILD, 0, 0, 4, 4, window, reinterpret_cast<HMENU>(5),
-                               gvModule().module, nullptr);
+  // The split view's splitter static, as the own scroll bars make it.
+  HWND split = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_BLACKRECT, 0, 0, 4, 4, window,
+                               reinterpret_cast<HMENU>(4), GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(split, nullptr);
+  instance->ownScrollBars[2] = split;
   HDC dc = GetDC(window);
   const auto brush = reinterpret_cast<HBRUSH>(
       SendMessageW(window, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(split)));
