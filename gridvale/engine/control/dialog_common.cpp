@@ -94,23 +94,39 @@ void gvDialogShowHelp(GVInstance* instance, const wchar_t* typeAttribute) {
   gvShowHelp(instance, nullptr);
 }
 
+namespace {
+
+int warningBox(GVInstance* instance, HWND owner, const std::wstring& text, uint16_t captionId) {
+  const std::wstring caption = instance && instance->messageTitle && instance->messageTitle[0]
+                                   ? std::wstring(instance->messageTitle)
+                                   : gvMessageTemplate(captionId);
+  return MessageBoxW(owner, text.c_str(), caption.c_str(),
+                     MB_ICONWARNING | MB_OK | (owner ? MB_APPLMODAL : MB_TASKMODAL));
+}
+
+}  // namespace
+
 int gvDialogWarning(GVInstance* instance, HWND owner, uint16_t id, uint16_t captionId, ...) {
   if (KcIsQuiet()) return IDOK;
   va_list values;
   va_start(values, captionId);
   int answer = IDOK;
   try {
-    const std::wstring text = gvMessageText(id, values);
-    const std::wstring caption = instance && instance->messageTitle && instance->messageTitle[0]
-                                     ? std::wstring(instance->messageTitle)
-                                     : gvMessageTemplate(captionId);
-    answer = MessageBoxW(owner, text.c_str(), caption.c_str(),
-                         MB_ICONWARNING | MB_OK | (owner ? MB_APPLMODAL : MB_TASKMODAL));
+    answer = warningBox(instance, owner, gvMessageText(id, values), captionId);
   } catch (const std::bad_alloc&) {
     answer = IDOK;
   }
   va_end(values);
   return answer;
+}
+
+int gvDialogWarningText(GVInstance* instance, HWND owner, const wchar_t* text, uint16_t captionId) {
+  if (KcIsQuiet() || !text) return IDOK;
+  try {
+    return warningBox(instance, owner, text, captionId);
+  } catch (const std::bad_alloc&) {
+    return IDOK;
+  }
 }
 
 void gvDialogBind(HWND dialog, const wchar_t* name, void* record) { SetPropW(dialog, name, record); }

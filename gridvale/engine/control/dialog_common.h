@@ -57,6 +57,8 @@ void gvDialogShowHelp(GVInstance* instance, const wchar_t* typeAttribute);
 // report's message title or, when it has none, message `captionId` (159 or 161).
 // Nothing shows while quiet; answers the box's result or IDOK.
 int gvDialogWarning(GVInstance* instance, HWND owner, uint16_t id, uint16_t captionId, ...);
+// The same with a text of its own.
+int gvDialogWarningText(GVInstance* instance, HWND owner, const wchar_t* text, uint16_t captionId);
 
 // The working record of a dialog, kept as the window property `name` from
 // WM_INITDIALOG to its end.
