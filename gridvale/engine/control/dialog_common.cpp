@@ -8,7 +8,6 @@
 
 #include "control/control_object.h"
 #include "control/instance_api.h"
-#include "control/module_init.h"
 #include "layout/help.h"
 #include "kxcommon/kc_base.h"
 #include "layout/messages.h"
@@ -43,6 +42,17 @@ HWND gvDialogTopLevel(const GVInstance* instance, int stopAtPopup) {
   return top;
 }
 
+HINSTANCE gvDialogModule() {
+  static HINSTANCE module = [] {
+    HMODULE found = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<LPCWSTR>(&gvDialogModule), &found))
+      found = GetModuleHandleW(nullptr);
+    return found;
+  }();
+  return module;
+}
+
 INT_PTR gvRunDialog(GVInstance* instance, int templateId, HWND owner, uint32_t how, DLGPROC procedure,
                     LPARAM parameter) {
   std::optional<GVCursor> wait;
@@ -55,7 +65,7 @@ INT_PTR gvRunDialog(GVInstance* instance, int templateId, HWND owner, uint32_t h
   if (disable) EnableWindow(disabled, FALSE);
   HWND focus = GetFocus();
   const INT_PTR result =
-      DialogBoxParamW(gvModule().module, MAKEINTRESOURCEW(templateId), owner, procedure, parameter);
+      DialogBoxParamW(gvDialogModule(), MAKEINTRESOURCEW(templateId), owner, procedure, parameter);
   if (disable && IsWindow(disabled)) EnableWindow(disabled, TRUE);
   if (focus && IsWindow(focus)) SetFocus(focus);
   return result;

@@ -27,6 +27,10 @@ int gvDialogsAllowed(const GVInstance* instance);
 // or its first pop-up ancestor (1); for a nested report the containing control's.
 HWND gvDialogTopLevel(const GVInstance* instance, int stopAtPopup);
 
+// The module whose resources hold the dialog templates (the engine, or a program that
+// links it).
+HINSTANCE gvDialogModule();
+
 // How a dialog runs (gvRunDialog).
 enum : uint32_t {
   GV_DIALOG_HOURGLASS = 0x1,        // the wait cursor for the whole run
