@@ -191,7 +191,9 @@ class DialogScript {
                                          reinterpret_cast<LPARAM>(text.c_str()));
       if (index != CB_ERR) {
         SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        // As a user's choice: the change, then its confirmation (the file dialogs act on it).
         notify(CBN_SELCHANGE);
+        notify(CBN_SELENDOK);
       } else {
         SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
         notify(CBN_EDITCHANGE);
