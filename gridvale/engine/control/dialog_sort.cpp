@@ -234,6 +234,35 @@ int GVGridvaleCtrl::SortDialog(wchar_t** text) {
   }
 }
 
+// The query sort's children: an edit (id 9) and a static (id 7) for the sort order, and
+// the static's list pop-up offering "Ascending", "Descending" and "(not sorted)".
+int GVGridvaleCtrl::CreateSortList(HINSTANCE module) {
+  GVInstance* instance = instance_;
+  if (!instance || !window_) return 0;
+  constexpr UINT kBind = 1025;
+  constexpr DWORD kChildStyle = WS_CHILD | WS_TABSTOP | ES_MULTILINE | ES_AUTOHSCROLL;
+  if (!instance->childEdit)
+    instance->childEdit = CreateWindowExW(0, L"EDIT", L"", kChildStyle, 0, 0, 0, 0, window_,
+                                          reinterpret_cast<HMENU>(9), module, nullptr);
+  if (!instance->childStatic)
+    instance->childStatic = CreateWindowExW(0, L"kxgvstnet170", L"", kChildStyle, 0, 0, 0, 0, window_,
+                                            reinterpret_cast<HMENU>(7), module, nullptr);
+  for (HWND child : {instance->childEdit, instance->childStatic})
+    if (child) SendMessageW(child, kBind, 0, 0);
+  if (instance->childList && IsWindow(instance->childList)) DestroyWindow(instance->childList);
+  instance->childList = CreateWindowExW(0, L"kxgvlbnet170", L"", WS_POPUP | WS_BORDER, 0, 0, 0, 0, window_,
+                                        nullptr, module, nullptr);
+  if (!instance->childStatic || !instance->childList) return 0;
+  SendMessageW(instance->childStatic, kBind, 0, reinterpret_cast<LPARAM>(instance->childList));
+  wchar_t order[51] = {};
+  for (UINT id : {281u, 282u, 283u}) {
+    LoadStringW(gvDialogModule(), id, order, 51);
+    SendMessageW(instance->childList, kBind, 0, reinterpret_cast<LPARAM>(order));
+  }
+  SetWindowTextW(instance->childStatic, order);
+  return 1;
+}
+
 wchar_t* gvAskSortText(GVInstance* instance) {
   GVGridvaleCtrl* control = nullptr;
   wchar_t* text = nullptr;

@@ -505,3 +505,33 @@ TEST(GvtoolDialogs, AnswersTheDialogsByScript) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PrintDialog, ACancelledPrintDialogAnswersZero) {
+  Control c(Report(kColumns, kRows));
+  ASSERT_TRUE(c.ok());
+  GVGridvaleCtrl* control = ControlOf(c);
+  int answer = -1;
+  const auto lines = Scripted(L"2", [&] { answer = control->PrintDialog(); });
+  EXPECT_TRUE(Has(lines, L"DIALOG: Print"));
+  EXPECT_EQ(answer, 0);
+}
+
+TEST(SortList, MakesTheQuerySortChildren) {
+  Control c(Report(kColumns, kRows));
+  ASSERT_TRUE(c.ok());
+  GVGridvaleCtrl* control = ControlOf(c);
+  EXPECT_EQ(control->CreateSortList(GetModuleHandleW(nullptr)), 1);
+  ASSERT_NE(c.instance->childStatic, nullptr);
+  EXPECT_EQ(GetDlgCtrlID(c.instance->childStatic), 7);
+  EXPECT_EQ(GetDlgCtrlID(c.instance->childEdit), 9);
+  wchar_t text[64] = {};
+  GetWindowTextW(c.instance->childStatic, text, 64);
+  EXPECT_STREQ(text, L"(not sorted)");
+  HWND first = c.instance->childList;
+  EXPECT_EQ(control->CreateSortList(GetModuleHandleW(nullptr)), 1);
+  EXPECT_FALSE(IsWindow(first)) << "the old pop-up is replaced";
+}
+
+}  // namespace
