@@ -48,26 +48,16 @@ struct FilterRecord {
 
 bool blank(const std::wstring& text) { return text.find_first_not_of(L" \t\r\n") == std::wstring::npos; }
 
-// Inserts at the selection and selects the placeholder the expression dialog offers:
-// from a "#" to the next blank or comma, else what stands between "(" and ")".
+// Operator texts select nothing.
 void insertExpressionText(HWND dialog, const std::wstring& text, bool operatorText) {
   HWND edit = GetDlgItem(dialog, GV_EXP_EDIT);
-  DWORD start = 0;
-  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
-  SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
-  if (!operatorText) {
-    const size_t hash = text.find(L'#');
-    if (hash != std::wstring::npos) {
-      size_t end = text.find_first_of(L" ,", hash + 1);
-      if (end == std::wstring::npos) end = text.size();
-      SendMessageW(edit, EM_SETSEL, start + hash, start + end);
-    } else if (const size_t open = text.find(L'('); open != std::wstring::npos) {
-      const size_t close = text.find(L')', open);
-      if (close != std::wstring::npos) SendMessageW(edit, EM_SETSEL, start + open + 1, start + close);
-    }
+  if (operatorText) {
+    SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+    SetFocus(edit);
+    SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+    return;
   }
-  SetFocus(edit);
-  SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+  gvDialogInsert(edit, text, true);
 }
 
 // The expression check of Verify and OK: 1 passes (the text may be blank), 0 refused
@@ -90,12 +80,9 @@ void expressionCommand(HWND dialog, ExpressionRecord& record, int id, int code) 
   switch (id) {
     case GV_EXP_COLUMNS:
     case GV_EXP_FUNCTIONS: {
-      if (code != LBN_SELCHANGE) return;
-      HWND list = GetDlgItem(dialog, id);
-      const int index = static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0));
+      std::wstring item;
+      const int index = code == LBN_SELCHANGE ? gvDialogTakeChoice(dialog, id, &item) : -1;
       if (index < 0) return;
-      const std::wstring item = gvDialogListText(list, index);
-      SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
       if (id == GV_EXP_FUNCTIONS) insertExpressionText(dialog, item, false);
       else insertExpressionText(dialog, gvDialogColumnInsert(item, index, 0), false);
       return;
@@ -170,15 +157,7 @@ int runExpressionDialog(GVInstance* instance, HWND owner, const wchar_t* caption
 // --- Specify Filter -------------------------------------------------------------------
 
 void insertFilterText(HWND dialog, const std::wstring& text) {
-  HWND edit = GetDlgItem(dialog, GV_FLT_EDIT);
-  DWORD start = 0;
-  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
-  SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
-  const size_t open = text.find(L'(');
-  const size_t close = open == std::wstring::npos ? std::wstring::npos : text.find(L')', open);
-  if (close != std::wstring::npos && close > open + 1) SendMessageW(edit, EM_SETSEL, start + open + 1, start + close);
-  SetFocus(edit);
-  SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+  gvDialogInsert(GetDlgItem(dialog, GV_FLT_EDIT), text, false);
 }
 
 // 1 when the filter text may be applied (blank clears the filter); else the reason shown.
@@ -198,12 +177,9 @@ void filterCommand(HWND dialog, FilterRecord& record, int id, int code) {
   switch (id) {
     case GV_FLT_COLUMNS:
     case GV_FLT_FUNCTIONS: {
-      if (code != LBN_SELCHANGE) return;
-      HWND list = GetDlgItem(dialog, id);
-      const int index = static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0));
+      std::wstring item;
+      const int index = code == LBN_SELCHANGE ? gvDialogTakeChoice(dialog, id, &item) : -1;
       if (index < 0) return;
-      const std::wstring item = gvDialogListText(list, index);
-      SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
       insertFilterText(dialog, id == GV_FLT_FUNCTIONS ? item : gvDialogColumnInsert(item, index, 396));
       return;
     }

@@ -109,3 +109,29 @@ std::wstring gvDialogCurrentFilter(GVInstance* instance) {
   if (answer) KcPoolFree(instance->pool, answer);
   return text == L"?" || text == L"!" ? std::wstring() : text;
 }
+
+int gvDialogTakeChoice(HWND dialog, int id, std::wstring* text) {
+  HWND list = GetDlgItem(dialog, id);
+  const int index = list ? static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0)) : -1;
+  if (index < 0) return -1;
+  *text = gvDialogListText(list, index);
+  SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  return index;
+}
+
+void gvDialogInsert(HWND edit, const std::wstring& text, bool hash) {
+  DWORD start = 0;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+  SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+  const size_t sharp = hash ? text.find(L'#') : std::wstring::npos;
+  if (sharp != std::wstring::npos) {
+    size_t end = text.find_first_of(L" ,", sharp + 1);
+    if (end == std::wstring::npos) end = text.size();
+    SendMessageW(edit, EM_SETSEL, start + sharp, start + end);
+  } else if (const size_t open = text.find(L'('); open != std::wstring::npos) {
+    const size_t close = text.find(L')', open);
+    if (close != std::wstring::npos && close > open + 1) SendMessageW(edit, EM_SETSEL, start + open + 1, start + close);
+  }
+  SetFocus(edit);
+  SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+}

@@ -24,6 +24,14 @@ void gvDialogFillFunctions(HWND list, GVInstance* instance);
 // at `maxChars` when above 0), else " #N " with its 1-based place in the list.
 std::wstring gvDialogColumnInsert(const std::wstring& item, int index, size_t maxChars);
 std::wstring gvDialogListText(HWND list, int index);
+// The entry just chosen in list `id` of the dialog, whose selection is then cleared: its
+// 0-based place with its text, or -1 when nothing is chosen.
+int gvDialogTakeChoice(HWND dialog, int id, std::wstring* text);
+// Replaces the edit's selection by `text`, then selects the placeholder in it so that
+// typing replaces it: with `hash`, from a "#" to the next blank or comma; else (or
+// without a "#") what stands between "(" and the next ")", when anything does. The edit
+// gets the focus and shows the caret.
+void gvDialogInsert(HWND edit, const std::wstring& text, bool hash);
 std::wstring gvDialogItemText(HWND dialog, int id);
 // The report's filter text, empty without one.
 std::wstring gvDialogCurrentFilter(GVInstance* instance);

@@ -136,12 +136,9 @@ void command(HWND dialog, SortRecord& record, int id, int code) {
   switch (id) {
     case GV_SRT_SOURCE: {
       // Taking a source item adds it as the last criterion.
-      if (code != LBN_SELCHANGE && code != LBN_DBLCLK) return;
-      HWND source = GetDlgItem(dialog, GV_SRT_SOURCE);
-      const int index = static_cast<int>(SendMessageW(source, LB_GETCURSEL, 0, 0));
-      if (index < 0) return;
-      record.criteria.push_back({gvDialogListText(source, index).substr(0, kItemChars), L'a'});
-      SendMessageW(source, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+      std::wstring item;
+      if (code != LBN_SELCHANGE || gvDialogTakeChoice(dialog, GV_SRT_SOURCE, &item) < 0) return;
+      record.criteria.push_back({item.substr(0, kItemChars), L'a'});
       showCriteria(dialog, record, static_cast<int>(record.criteria.size()) - 1);
       return;
     }
