@@ -403,8 +403,14 @@ TEST(SortDialog, EditsACriterionInModifyExpression) {
     }
     if (!dialog) return;
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(111, LBN_DBLCLK), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 111)));
-    for (int wait = 0; wait < 500 && IsWindowEnabled(dialog); ++wait) Sleep(20);
-    for (int wait = 0; wait < 500 && !IsWindowEnabled(dialog); ++wait) Sleep(20);
+    // Confirmed once the edited criterion is back in the list.
+    HWND list = GetDlgItem(dialog, 111);
+    for (int wait = 0; wait < 500; ++wait) {
+      wchar_t row[64] = {};
+      if (SendMessageW(list, LB_GETTEXTLEN, 0, 0) < 64) SendMessageW(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(row));
+      if (wcsncmp(row, L"b * 2", 5) == 0 && IsWindowEnabled(dialog)) break;
+      Sleep(20);
+    }
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
   });
   auto lines = Scripted(
