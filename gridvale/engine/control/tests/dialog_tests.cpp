@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "gvnetengine.h"
 #include "control/control_object.h"
 #include "control/dialog_common.h"
 #include "control/report_ops.h"
@@ -390,32 +391,30 @@ TEST(SortDialog, EditsACriterionInModifyExpression) {
   Control c(Report(kColumns, kRows));
   ASSERT_TRUE(c.ok());
   ASSERT_EQ(gvReportSetSortText(c.instance->report, L"a A"), 1);
-  // A double-click on the criterion opens Modify Expression, served by the second part;
-  // once it is closed the sort dialog is confirmed.
-  std::thread clicker([] {
-    HWND dialog = nullptr;
-    for (int wait = 0; wait < 500 && !dialog; ++wait) {
-      dialog = FindWindowW(L"#32770", L"Specify Sort Columns");
-      if (!dialog || !IsWindowVisible(dialog)) {
-        dialog = nullptr;
+  // A double-click on the criterion, once the watcher has served the sort dialog, opens
+  // Modify Expression, which the second part answers; the sort dialog is confirmed once
+  // the edited criterion is back in its list.
+  Recorder recorder;
+  {
+    kxsupport::DialogScript watcher(L"|110=b * 2;1", recorder.Output(), 0, 5000);
+    std::thread clicker([&watcher] {
+      for (int wait = 0; wait < 500 && watcher.Served() < 1; ++wait) Sleep(20);
+      HWND dialog = FindWindowW(L"#32770", L"Specify Sort Columns");
+      if (!dialog) return;
+      HWND list = GetDlgItem(dialog, 111);
+      PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(111, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
+      for (int wait = 0; wait < 500; ++wait) {
+        wchar_t row[64] = {};
+        if (SendMessageW(list, LB_GETTEXTLEN, 0, 0) < 64) SendMessageW(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(row));
+        if (wcsncmp(row, L"b * 2", 5) == 0 && IsWindowEnabled(dialog)) break;
         Sleep(20);
       }
-    }
-    if (!dialog) return;
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(111, LBN_DBLCLK), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 111)));
-    // Confirmed once the edited criterion is back in the list.
-    HWND list = GetDlgItem(dialog, 111);
-    for (int wait = 0; wait < 500; ++wait) {
-      wchar_t row[64] = {};
-      if (SendMessageW(list, LB_GETTEXTLEN, 0, 0) < 64) SendMessageW(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(row));
-      if (wcsncmp(row, L"b * 2", 5) == 0 && IsWindowEnabled(dialog)) break;
-      Sleep(20);
-    }
-    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-  });
-  auto lines = Scripted(
-      L"|110=b * 2;1", [&] { EXPECT_EQ(gvReportSetSortText(c.instance->report, nullptr), 1); }, 5000);
-  clicker.join();
+      PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(gvReportSetSortText(c.instance->report, nullptr), 1);
+    clicker.join();
+  }
+  const auto lines = recorder.Lines();
   EXPECT_TRUE(Has(lines, L"DIALOG: Modify Expression"));
   EXPECT_EQ(Describe(c.instance, L"gridvale.table.sort").substr(0, 5), L"b * 2");
 }
@@ -538,6 +537,42 @@ TEST(SortList, MakesTheQuerySortChildren) {
   HWND first = c.instance->childList;
   EXPECT_EQ(control->CreateSortList(GetModuleHandleW(nullptr)), 1);
   EXPECT_FALSE(IsWindow(first)) << "the old pop-up is replaced";
+}
+
+}  // namespace
+
+extern "C" IKX_GV_SemanticFunctions* GV_STDCALL CreateSemanticFunctions();
+
+namespace {
+
+// Semantic 194: the request completed by the dialog comes back to the caller's
+// arguments only when a file was chosen; the rows writers are not built yet.
+TEST(SaveAsDialog, SemanticSlotCopiesOnlyAChoiceBack) {
+  Control c(Report(kColumns, kRows));
+  ASSERT_TRUE(c.ok());
+  IKX_GV_SemanticFunctions* sem = CreateSemanticFunctions();
+  ASSERT_NE(sem, nullptr);
+  const std::wstring path = kxsupport::FreshTempPath(L"gvdlg", L"rows.txt");
+  int32_t type = 2, flags = 0, out = 0;
+  wchar_t name[260] = L"unchanged";
+  auto lines = Scripted(L"?1136;1148=" + path + L";1", [&] {
+    EXPECT_EQ(sem->lpVtbl->SaveAsDialog(sem, c.instance, &type, name, &flags, &out), 1);
+  });
+  EXPECT_TRUE(Has(lines, L"1136: Text"));
+  EXPECT_EQ(out, GV_ERR_NOT_BUILT);
+  EXPECT_EQ(_wcsicmp(name, path.c_str()), 0) << kxsupport::Narrow(name);
+  EXPECT_EQ(type, 2);
+  EXPECT_EQ(flags, 0);
+
+  type = 15;
+  flags = 0;
+  wcscpy(name, L"unchanged");
+  Scripted(L"2", [&] { sem->lpVtbl->SaveAsDialog(sem, c.instance, &type, name, &flags, &out); });
+  EXPECT_EQ(out, -1);
+  EXPECT_STREQ(name, L"unchanged");
+  EXPECT_EQ(type, 15);
+  EXPECT_EQ(flags, 0);
+  sem->lpVtbl->Release(sem);
 }
 
 }  // namespace
