@@ -243,12 +243,12 @@ int GVGridvaleCtrl::CreateSortList(HINSTANCE module) {
                                           reinterpret_cast<HMENU>(9), module, nullptr);
   if (!instance->childStatic)
     instance->childStatic = CreateWindowExW(0, L"kxgvstnet170", L"", kChildStyle, 0, 0, 0, 0, window_,
-                                            reinterpret_cast<HMENU>(7), module, nullptr);
+                                            reinterpret_cast<HMENU>(7), module, instance);
   for (HWND child : {instance->childEdit, instance->childStatic})
     if (child) SendMessageW(child, kBind, 0, 0);
   if (instance->childList && IsWindow(instance->childList)) DestroyWindow(instance->childList);
   instance->childList = CreateWindowExW(0, L"kxgvlbnet170", L"", WS_POPUP | WS_BORDER, 0, 0, 0, 0, window_,
-                                        nullptr, module, nullptr);
+                                        nullptr, module, instance);
   if (!instance->childStatic || !instance->childList) return 0;
   SendMessageW(instance->childStatic, kBind, 0, reinterpret_cast<LPARAM>(instance->childList));
   wchar_t order[51] = {};
