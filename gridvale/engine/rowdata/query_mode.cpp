@@ -104,7 +104,7 @@ bool makeCriteriaRows(GVTableData* data) {
 
 void freeRowArray(GVInstance* instance, GVTableData* data, void*** rows, int32_t count) {
   if (!rows) return;
-  for (int32_t r = 0; r < count; ++r)
+  for (int32_t r = 0; r < count && data->primary; ++r)
     if (rows[r]) gvFreeRowRecord(instance, data, data->primary, rows[r]);
   KcPoolFree(instance->pool, rows);
 }
@@ -330,9 +330,15 @@ void GVQueryMode::ToggleSort() {}
 
 int GVQueryMode::SetCriteria(const wchar_t* text, int32_t row, int column) {
   GVTableData* data = instance_ ? instance_->rowData : nullptr;
+  if (!data || column < 1 || column > data->ColumnCount() || row < 0) return 1;
   CriteriaBlock* block = blockOf(data);
-  if (!block || column < 1 || column >= static_cast<int>(block->cells.size()) || row < 0 || row >= kCriteriaRows)
-    return 1;
+  if (!block || column >= static_cast<int>(block->cells.size()) || row >= kCriteriaRows) {
+    // Rows that keep no criteria: the text is only checked.
+    GVCriteriaCellRules rules;
+    rules.columnType = data->columns[column].type;
+    GVCriteriaCell parsed;
+    return text && *text ? gvParseCriteriaCell(instance_->pool, text, rules, &parsed) : 0;
+  }
   const GVColumnGobRecord* gob = gobOf(data, column);
   const bool required = gob && (gob->columnFlags & GV_COLUMN_CRITERIA_REQUIRED);
   GVCriteriaCell& cell = block->cells[column][row];
