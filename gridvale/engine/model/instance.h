@@ -323,6 +323,8 @@ struct GVInstance {
   // --- built-in dialogs ---
 
   // --- query mode and criteria ---
+  wchar_t* criteriaData;    // the criteria rows of the last confirmed criteria dialog (pool), or null
+  wchar_t* criteriaSelect;  // the SELECT that dialog made, for the caller of slot 16 (pool), or null
 
   // --- tree, labels and buttons ---
 };
