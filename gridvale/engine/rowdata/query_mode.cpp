@@ -56,12 +56,13 @@ bool isKxSelect(const wchar_t* text) { return text && _wcsnicmp(text, L"KXSELECT
 
 bool isWordChar(wchar_t c) { return iswalnum(c) || c == L'_' || c == L'$' || c == L'#'; }
 
-// Counts the whole words `word` of a plain SQL text outside quotes and comments.
+// Counts the whole words `word` of a plain SQL text outside quoted texts, quoted names
+// and comments.
 int countWords(const wchar_t* text, const wchar_t* word) {
   const size_t length = wcslen(word);
   int count = 0;
   for (const wchar_t* p = text; *p;) {
-    if (*p == L'\'' || *p == L'"') {
+    if (*p == L'\'' || *p == L'"') {  // a doubled quote inside is two runs back to back
       const wchar_t quote = *p++;
       while (*p && *p != quote) ++p;
       if (*p) ++p;
@@ -280,14 +281,7 @@ int GVQueryMode::IsAllowed() const {
   GVTableData* data = instance_ ? instance_->rowData : nullptr;
   if (!data || !data->primary || !data->table) return 0;
   if (data->table->IsSharingData() || data->table->HasSharingInstances()) return 0;
-  const wchar_t* text = data->sqlText;
-  if (!text || !*text) return 0;
-  if (_wcsnicmp(text, L"KXSELECT(", 9) == 0) {
-    std::wstring upper(text);
-    for (wchar_t& c : upper) c = static_cast<wchar_t>(towupper(c));
-    return upper.find(L" UNION ") == std::wstring::npos ? 1 : 0;
-  }
-  return countWords(text, L"union") == 0 && countWords(text, L"select") == 1 ? 1 : 0;
+  return gvStatementTakesCriteria(data->sqlText);
 }
 
 int GVQueryMode::Toggle(int resetDisplay) {
@@ -466,6 +460,19 @@ wchar_t* gvQueryMergedSelect(GVInstance* instance, const wchar_t* statement, KcD
 }
 
 int gvQueryModeAllowed(GVInstance* instance) { return GVQueryMode(instance).IsAllowed(); }
+
+int gvStatementTakesCriteria(const wchar_t* text) {
+  if (!text) return 0;
+  while (*text == L' ' || *text == L'\t' || *text == L'\r' || *text == L'\n' || *text == L'(') ++text;
+  if (_wcsnicmp(text, L"KXSELECT", 8) == 0) {
+    std::wstring upper(text);
+    for (wchar_t& c : upper) c = static_cast<wchar_t>(towupper(c));
+    return upper.find(L" UNION ") == std::wstring::npos ? 1 : 0;
+  }
+  if (_wcsnicmp(text, L"SELECT", 6) != 0 || isWordChar(text[6])) return 0;
+  // No union, and no select nested in the statement.
+  return countWords(text, L"union") == 0 && countWords(text, L"select") == 1 ? 1 : 0;
+}
 
 void gvQueryFreeCriteria(GVTableData* data) {
   CriteriaBlock* block = blockOf(data);
