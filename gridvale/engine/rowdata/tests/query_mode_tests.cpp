@@ -211,6 +211,26 @@ TEST_P(Criteria, RowsAreOrAlternativesAndCellsOfARowAreAnded) {
   EXPECT_EQ(Ids(), (std::vector<int>{1, 3, 4}));
 }
 
+// The engine's select form: each condition a WHERE( group, the alternatives joined by
+// LOGIC "or", the first expression opening three brackets and the last value closing
+// three.
+TEST(CriteriaText, TheSelectFormJoinsWhereGroups) {
+  RetrieveHost host;
+  std::string error;
+  ASSERT_TRUE(host.Open(Report(L"KXSELECT(TABLE(NAME=~\"q~\") COLUMN(NAME=~\"q.n~\"))"), &error)) << error;
+  GVGridvale* report = host.instance->report;
+  EXPECT_EQ(gvReportModify(report, L"gridvale.querymode=yes"), nullptr);
+  EXPECT_EQ(gvAcceptItemText(host.instance, 0, 3, L"= 1"), 1);
+  EXPECT_EQ(gvAcceptItemText(host.instance, 1, 3, L"= 2"), 1);
+  EXPECT_EQ(gvAcceptItemText(host.instance, 1, 2, L"a\"~b"), 1);
+  wchar_t* text = GVQueryMode(host.instance).CriteriaText(nullptr);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::wstring(text),
+            L" WHERE(EXP1 = \"(((q.n\"  OP = \"=\"  EXP2 = \"1))\" LOGIC = \"or\")  WHERE(EXP1 = \"((q.s\"  OP = \"=\" "
+            L" EXP2 = \"'a~\"~~b')\" LOGIC = \"and\")  WHERE(EXP1 = \"(q.n\"  OP = \"=\"  EXP2 = \"2)))\")");
+  KcPoolFree(host.instance->pool, text);
+}
+
 TEST_P(Criteria, ConnectorsDatesAndTheCriteriaRowsKeptBetweenModes) {
   Open();
   // A connector needs a criterion before it.
@@ -228,6 +248,15 @@ TEST_P(Criteria, ConnectorsDatesAndTheCriteriaRowsKeptBetweenModes) {
   EXPECT_EQ(Modify(L"gridvale.queryclear=yes"), L"");
   EXPECT_EQ(Where(), L"(null)");
   EXPECT_EQ(host_.Retrieve(), 4) << Narrow(host_.Message());
+  // A retrieve while criteria are typed ends query mode and keeps the criteria rows.
+  EXPECT_EQ(Modify(L"gridvale.querymode=yes"), L"");
+  gvAcceptItemText(host_.instance, 0, 1, L"< 3");
+  EXPECT_EQ(host_.Retrieve(), 2) << Narrow(host_.Message());
+  EXPECT_EQ(Ids(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(host_.Describe(L"gridvale.querymode"), L"no");
+  EXPECT_EQ(Modify(L"gridvale.querymode=yes"), L"");
+  EXPECT_EQ(host_.Rows(), 24);
+  EXPECT_EQ(static_cast<const wchar_t*>(host_.instance->rowData->primary->GetItem(0, 1)), std::wstring(L"< 3"));
 }
 
 TEST_P(Criteria, HostileCriteriaGiveTheirRowsAndNothingElse) {
