@@ -459,8 +459,9 @@ int ReportModifier::QuerySort() {
   else if (_wcsicmp(word, L"name") == 0) value = 2;
   KcPoolFree(c_->pool, word);
   if (value < 0 || I()->presentationStyle == GV_PRESENTATION_LABEL || QueryCondition()) return 1;
-  // Query sort runs through the query-mode manager; without it the sort stays off.
-  return value == 0 ? 0 : 1;
+  if ((value != 0) != (I()->querySort != 0)) GVQueryMode(I()).ToggleSort();
+  if (I()->querySort) I()->querySort = static_cast<uint16_t>(value);
+  return (value != 0) == (I()->querySort != 0) ? 0 : 1;
 }
 
 int ReportModifier::RetrieveAsNeeded() {

@@ -259,6 +259,34 @@ TEST_P(Criteria, ConnectorsDatesAndTheCriteriaRowsKeptBetweenModes) {
   EXPECT_EQ(static_cast<const wchar_t*>(host_.instance->rowData->primary->GetItem(0, 1)), std::wstring(L"< 3"));
 }
 
+TEST_P(Criteria, TheSortRowOrdersTheRetrieve) {
+  Open();
+  auto item = [&](int32_t row, int column) {
+    const auto* text = static_cast<const wchar_t*>(host_.instance->rowData->primary->GetItem(row, column));
+    return std::wstring(text ? text : L"<null>");
+  };
+  EXPECT_EQ(Modify(L"gridvale.querysort=yes"), L"");
+  EXPECT_EQ(host_.Describe(L"gridvale.querymode"), L"yes");
+  EXPECT_EQ(host_.Describe(L"gridvale.querysort"), L"yes");
+  EXPECT_EQ(host_.Rows(), 25);
+  EXPECT_EQ(item(0, 3), L"(not sorted)");
+  EXPECT_EQ(gvAcceptItemText(host_.instance, 0, 3, L"Descending"), 1);
+  EXPECT_EQ(gvAcceptItemText(host_.instance, 1, 1, L"< 4"), 1);
+  EXPECT_EQ(Modify(L"gridvale.querymode=no"), L"");
+  EXPECT_EQ(Where(), L"(((q.id <  4)))");
+  EXPECT_EQ(host_.Retrieve(), 3) << Narrow(host_.Message());
+  EXPECT_EQ(Ids(), (std::vector<int>{3, 2, 1}));
+  // Without the sort row the criteria move up a row and the order goes.
+  EXPECT_EQ(Modify(L"gridvale.querymode=yes"), L"");
+  EXPECT_EQ(Modify(L"gridvale.querysort=no"), L"");
+  EXPECT_EQ(host_.Rows(), 24);
+  EXPECT_EQ(item(0, 1), L"< 4");
+  EXPECT_EQ(Modify(L"gridvale.querymode=no"), L"");
+  EXPECT_EQ(host_.Retrieve(), 3) << Narrow(host_.Message());
+  ASSERT_FALSE(host_.Statements().empty());
+  EXPECT_EQ(host_.Statements().back().find(L"order by"), std::wstring::npos) << Narrow(host_.Statements().back());
+}
+
 TEST_P(Criteria, HostileCriteriaGiveTheirRowsAndNothingElse) {
   Open(L"select q.id, q.s, q.n, q.d from q where q.id > 0");
   struct Case {
