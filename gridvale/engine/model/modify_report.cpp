@@ -26,6 +26,7 @@
 #include "rowdata/query_mode.h"
 #include "rowdata/table_data.h"
 #include "rowdata/table_modify.h"
+#include "styles/tree.h"
 #include "xml/settings.h"
 
 namespace {
@@ -699,8 +700,9 @@ int ReportModifier::Apply(int16_t token) {
       // The selection is the control's; a window-less report has none to set.
       wchar_t* text = gvModifyTakeString(c_);
       if (!text) return 1;
+      const int read = in->control && in->report ? in->report->SetSelectedCellsText(text) : 0;
       KcPoolFree(c_->pool, text);
-      return in->control ? 0 : 1;
+      return read ? 0 : 1;
     }
     case GV_RPT_STORAGEPAGESIZE: return StoragePageSize();
 
@@ -779,9 +781,12 @@ int modifySubObject(GVGridvale* report, GVModifyContext* context, const std::wst
     if (result > 0 && settings.carriedToSource) context->flags.crosstabSynced = 1;
     return result;
   }
-  // The tree and the viewport answer through their own objects; a request naming
-  // one the report does not hold fails.
-  if (gvPathHeadIs(head, L"tree") || gvPathHeadIs(head, L"viewport3d")) return 0;
+  if (gvPathHeadIs(head, L"tree")) {
+    GVTree* tree = gvReportTree(report);
+    return tree && tree->Modify(context, rest) == 1 ? 1 : 0;
+  }
+  // The viewport answers through its own object; a request naming it fails.
+  if (gvPathHeadIs(head, L"viewport3d")) return 0;
   *known = false;
   return -1;
 }
