@@ -196,6 +196,8 @@ GVClientOrigin gvClientOriginOf(const GVInstance* instance) {
   if (!instance) return origin;
   origin.splitOffset = instance->splitOffset;
   origin.scrollY = instance->verticalPosition;
+  origin.leftScrollX = instance->horizontalPosition;
+  origin.rightScrollX = instance->horizontalPosition2;
   // The frame width is a system setting read once: these run for every coordinate.
   static const int32_t splitBar = GetSystemMetrics(SM_CXFRAME) * 5 / 4;
   origin.splitBarWidth = splitBar;

@@ -1,0 +1,257 @@
+// Keyboard navigation and scrolling of a control window: the current cell moved by
+// Tab, Shift+Tab, the arrows, the page keys, Home, End and Enter over cells that
+// cannot take the focus, the edges with their notifications, and the scroll codes of
+// both directions.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "control/current_cell.h"
+#include "control/notify.h"
+#include "control/report_ops.h"
+#include "control/tests/paint_fixture.h"
+#include "layout/navigation.h"
+#include "layout/scroll_manager.h"
+#include "model/gridvale.h"
+#include "model/instance.h"
+
+namespace {
+
+// Seven columns a-g across a 560-pixel row: b has tab sequence 0, c is protected and
+// e has no width, so Tab stops at a, d, f and g.
+std::wstring NavigationReport(int rows) {
+  std::wstring table, objects, data;
+  const wchar_t* names = L"abcdefg";
+  const int xs[] = {1, 60, 120, 180, 240, 300, 500};
+  const wchar_t* extras[] = {L"tabsequence=10", L"tabsequence=0", L"tabsequence=20 protect=\"1\"",
+                             L"tabsequence=30", L"tabsequence=40", L"tabsequence=50", L"tabsequence=60"};
+  for (int i = 0; i < 7; ++i) {
+    const std::wstring name(1, names[i]);
+    table += L"column=(type=char(10) name=" + name + L" dbname=\"" + name + L"\") ";
+    objects += L"column(band=detail id=" + std::to_wstring(i + 1) + L" x=\"" + std::to_wstring(xs[i]) +
+               L"\" y=\"1\" height=\"18\" width=\"" + (i == 4 ? L"0" : i == 6 ? L"60" : L"50") + L"\" " +
+               extras[i] + L" name=" + name + L")\r\n";
+  }
+  for (int row = 1; row <= rows; ++row)
+    for (int i = 0; i < 7; ++i) data += L"\"" + std::wstring(1, names[i]) + std::to_wstring(row) + L"\" ";
+  return L"release 17;\r\ngridvale(units=1 color=16777215 processing=0)\r\nheader(height=20)\r\n"
+         L"detail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\ntable(" +
+         table + L"retrieve=\"select a from t\")\r\n" + objects + L"data(" + data + L")\r\n";
+}
+
+// The notifications a host callback saw, with their first two arguments, and the
+// answer it gives to 2050.
+struct Host {
+  struct Seen {
+    int code;
+    uint32_t first, second;
+  };
+  std::vector<Seen> seen;
+  int32_t vetoAnswer = 0;
+  GVInstance* instance = nullptr;
+
+  static LRESULT CALLBACK Callback(HWND, UINT, WPARAM wParam, LPARAM, void*, uint32_t data) {
+    Host* host = reinterpret_cast<Host*>(static_cast<uintptr_t>(data));
+    const int code = HIWORD(wParam);
+    host->seen.push_back({code, host->instance->eventArgs[0], host->instance->eventArgs[1]});
+    if (code == GV_NOTIFY_ROW_FOCUS_CHANGING) gvSetNotifyAnswer(host->instance, host->vetoAnswer);
+    return 0;
+  }
+  void Attach(GVInstance* target) {
+    instance = target;
+    gvSetHostCallback(target, Callback, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this)));
+  }
+  int Count(int code) const {
+    int count = 0;
+    for (const Seen& s : seen) count += s.code == code;
+    return count;
+  }
+};
+
+// Keys go in as the keyboard route hands them to navigation.
+enum Mods { kNone = 0, kShift = 1, kCtrl = 2, kAlt = 4 };
+int Press(painttest::Control& control, WPARAM key, int mods = kNone) {
+  return control.instance->report->ScrollManager()->HandleKey(key, 0, mods & kShift ? 1 : 0, mods & kCtrl ? 1 : 0,
+                                                              mods & kAlt ? 1 : 0);
+}
+
+struct Position {
+  int32_t row, column;
+};
+Position CurrentOf(const painttest::Control& control) {
+  return {gvReportCurrentRow(control.instance->report), gvReportCurrentColumn(control.instance->report)};
+}
+
+class Navigation : public ::testing::Test {
+ protected:
+  void Open(int rows, int width = 400, int height = 100, uint32_t style = WS_HSCROLL | WS_VSCROLL) {
+    control_ = std::make_unique<painttest::Control>(NavigationReport(rows), width, height, style);
+    ASSERT_TRUE(control_->ok()) << control_->error;
+    host_.Attach(control_->instance);
+    ASSERT_EQ(gvReportSetCurrentCell(control_->instance->report, 1, 1), 0);
+  }
+  void ScrollManagerOf() { manager_ = control_->instance->report->ScrollManager(); }
+  std::unique_ptr<painttest::Control> control_;
+  GVScrollManager* manager_ = nullptr;
+  Host host_;
+};
+
+TEST_F(Navigation, KeysMoveOverTheCellsThatTakeTheFocus) {
+  Open(3);
+  struct Step {
+    const char* what;
+    WPARAM key;
+    int mods;
+    Position after;
+    int answer;
+  } steps[] = {
+      {"Tab passes b (tab order 0) and c (protected)", VK_TAB, kNone, {1, 4}, 0},
+      {"Tab passes e (no width)", VK_TAB, kNone, {1, 6}, 0},
+      {"Tab", VK_TAB, kNone, {1, 7}, 0},
+      {"Tab wraps to the next row", VK_TAB, kNone, {2, 1}, 0},
+      {"Shift+Tab wraps back", VK_TAB, kShift, {1, 7}, 0},
+      {"Shift+Tab passes e", VK_TAB, kShift, {1, 6}, 0},
+      {"Down", VK_DOWN, kNone, {2, 6}, 0},
+      {"Enter", VK_RETURN, kNone, {3, 6}, 0},
+      {"Enter on the last row stays", VK_RETURN, kNone, {3, 6}, 0},
+      {"Shift+Enter", VK_RETURN, kShift, {2, 6}, 0},
+      {"Up", VK_UP, kNone, {1, 6}, 0},
+      {"Up on the first row stays", VK_UP, kNone, {1, 6}, 0},
+      {"Home", VK_HOME, kNone, {1, 1}, 0},
+      {"End", VK_END, kNone, {1, 7}, 0},
+      {"Ctrl+End", VK_END, kCtrl, {3, 7}, 0},
+      {"Tab past the last cell is an edge", VK_TAB, kNone, {3, 7}, 1},
+      {"Ctrl+Home", VK_HOME, kCtrl, {1, 1}, 0},
+      {"Shift+Tab before the first cell is an edge", VK_TAB, kShift, {1, 1}, 1},
+      {"Ctrl+Tab moves as Tab", VK_TAB, kCtrl, {1, 4}, 0},
+  };
+  for (const Step& step : steps) {
+    EXPECT_EQ(Press(*control_, step.key, step.mods), step.answer) << step.what;
+    const Position now = CurrentOf(*control_);
+    EXPECT_EQ(now.row, step.after.row) << step.what;
+    EXPECT_EQ(now.column, step.after.column) << step.what;
+  }
+  EXPECT_EQ(host_.Count(GV_NOTIFY_TAB_OUT), 1);
+  EXPECT_EQ(host_.Count(GV_NOTIFY_BACKTAB_OUT), 1);
+  EXPECT_EQ(host_.Count(GV_NOTIFY_ROW_AFTER_LAST), 1);
+  EXPECT_EQ(host_.Count(GV_NOTIFY_ROW_BEFORE_FIRST), 1);
+}
+
+// Page Down makes the row after the last shown one current and brings it to the top;
+// Page Up goes back a page; the view follows the current row.
+TEST_F(Navigation, PageKeysMoveAPageOfRows) {
+  Open(40, 400, 120);  // 100 pixels under the header: 5 rows
+  ScrollManagerOf();
+  EXPECT_EQ(manager_->FirstVisibleRow(), 1);
+  EXPECT_EQ(manager_->LastVisibleRow(), 5);
+  Press(*control_, VK_NEXT);
+  EXPECT_EQ(CurrentOf(*control_).row, 6);
+  EXPECT_EQ(manager_->FirstVisibleRow(), 6);
+  Press(*control_, VK_NEXT);
+  EXPECT_EQ(CurrentOf(*control_).row, 11);
+  Press(*control_, VK_PRIOR);
+  EXPECT_EQ(CurrentOf(*control_).row, 6);
+  EXPECT_EQ(manager_->FirstVisibleRow(), 6);
+  Press(*control_, VK_NEXT, kCtrl);  // brings the current cell into view, moves nothing
+  EXPECT_EQ(CurrentOf(*control_).row, 6);
+  Press(*control_, VK_END, kCtrl);
+  EXPECT_EQ(CurrentOf(*control_).row, 40);
+  EXPECT_EQ(manager_->LastVisibleRow(), 40);
+  Press(*control_, VK_HOME, kCtrl);
+  EXPECT_EQ(CurrentOf(*control_).row, 1);
+  EXPECT_EQ(manager_->FirstVisibleRow(), 1);
+}
+
+// Rows Down past the view scroll one line; the cell beyond the pane's right edge
+// scrolls the view across.
+TEST_F(Navigation, TheViewFollowsTheCurrentCell) {
+  Open(40, 400, 120);
+  ScrollManagerOf();
+  for (int i = 0; i < 5; ++i) Press(*control_, VK_DOWN);
+  EXPECT_EQ(CurrentOf(*control_).row, 6);
+  EXPECT_EQ(manager_->FirstVisibleRow(), 2);
+  EXPECT_EQ(manager_->HorizontalPosition(0), 0);
+  Press(*control_, VK_END);  // g: 500 to 560
+  EXPECT_EQ(CurrentOf(*control_).column, 7);
+  EXPECT_EQ(manager_->HorizontalPosition(0), 160);
+  Press(*control_, VK_HOME);
+  EXPECT_EQ(manager_->HorizontalPosition(0), 0);
+}
+
+// A host that answers 2050 with 1 keeps the current row; answered 0 the row moves and
+// 2048 tells the new row.
+TEST_F(Navigation, TheHostCanVetoTheRowChange) {
+  Open(3);
+  host_.vetoAnswer = 1;
+  host_.seen.clear();
+  Press(*control_, VK_DOWN);
+  EXPECT_EQ(CurrentOf(*control_).row, 1);
+  ASSERT_EQ(host_.Count(GV_NOTIFY_ROW_FOCUS_CHANGING), 1);
+  EXPECT_EQ(host_.seen[0].first, 1u);
+  EXPECT_EQ(host_.seen[0].second, 2u);
+  EXPECT_EQ(host_.Count(GV_NOTIFY_ROW_FOCUS_CHANGED), 0);
+  Press(*control_, VK_TAB);  // within the row the host is not asked
+  EXPECT_EQ(CurrentOf(*control_).column, 4);
+  EXPECT_EQ(host_.Count(GV_NOTIFY_ROW_FOCUS_CHANGING), 1);
+
+  host_.vetoAnswer = 0;
+  host_.seen.clear();
+  Press(*control_, VK_DOWN);
+  EXPECT_EQ(CurrentOf(*control_).row, 2);
+  EXPECT_EQ(CurrentOf(*control_).column, 4);
+  ASSERT_EQ(host_.Count(GV_NOTIFY_ROW_FOCUS_CHANGED), 1);
+  for (const Host::Seen& s : host_.seen)
+    if (s.code == GV_NOTIFY_ROW_FOCUS_CHANGED) {
+      EXPECT_EQ(s.first, 2u);
+    }
+  EXPECT_EQ(host_.Count(GV_NOTIFY_ITEM_FOCUS_CHANGED), 1);
+}
+
+// The scroll codes of both bars: each moves the view, clamped to the range, and the
+// host hears of each move.
+TEST_F(Navigation, ScrollCodesMoveTheViewBothWays) {
+  Open(40, 400, 120);
+  ScrollManagerOf();
+  HWND window = control_->window;
+  struct Code {
+    const char* what;
+    UINT message;
+    int code;
+    int thumb;
+    int32_t first;     // first shown row after it (vertical)
+    int32_t position;  // horizontal position after it
+  } codes[] = {
+      {"line down", WM_VSCROLL, SB_LINEDOWN, 0, 2, 0},
+      {"page down", WM_VSCROLL, SB_PAGEDOWN, 0, 7, 0},
+      {"line up", WM_VSCROLL, SB_LINEUP, 0, 6, 0},
+      {"page up", WM_VSCROLL, SB_PAGEUP, 0, 1, 0},
+      {"bottom", WM_VSCROLL, SB_BOTTOM, 0, 36, 0},
+      {"top", WM_VSCROLL, SB_TOP, 0, 1, 0},
+      {"thumb tracked without live scrolling", WM_VSCROLL, SB_THUMBTRACK, 10000, 1, 0},
+      {"thumb released at the end", WM_VSCROLL, SB_THUMBPOSITION, 10000, 36, 0},
+      {"line right", WM_HSCROLL, SB_LINERIGHT, 0, 36, 50},
+      {"page right stops at the end", WM_HSCROLL, SB_PAGERIGHT, 0, 36, 160},
+      {"line left", WM_HSCROLL, SB_LINELEFT, 0, 36, 110},
+      {"left", WM_HSCROLL, SB_LEFT, 0, 36, 0},
+      {"page left at the start", WM_HSCROLL, SB_PAGELEFT, 0, 36, 0},
+      {"right", WM_HSCROLL, SB_RIGHT, 0, 36, 160},
+      {"thumb at the middle", WM_HSCROLL, SB_THUMBPOSITION, 0, 36, 0},
+  };
+  host_.seen.clear();
+  int moves = 0;
+  for (const Code& c : codes) {
+    const int32_t before = c.message == WM_VSCROLL ? manager_->VerticalPosition() : manager_->HorizontalPosition(0);
+    SendMessageW(window, c.message, MAKEWPARAM(c.code, c.thumb), 0);
+    EXPECT_EQ(manager_->FirstVisibleRow(), c.first) << c.what;
+    EXPECT_EQ(manager_->HorizontalPosition(0), c.position) << c.what;
+    const int32_t after = c.message == WM_VSCROLL ? manager_->VerticalPosition() : manager_->HorizontalPosition(0);
+    moves += before != after;
+  }
+  EXPECT_EQ(host_.Count(2317) + host_.Count(2318), moves);
+  EXPECT_EQ(CurrentOf(*control_).row, 1) << "scrolling leaves the current cell";
+}
+
+}  // namespace
