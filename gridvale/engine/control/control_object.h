@@ -19,6 +19,7 @@ struct GVInstance;
 class GVGridvale;
 class GVGob;
 struct GVGobRecord;
+struct GVPaintContext;
 class GVScrollManager;
 
 // Window property that names the control object of a control window.
@@ -76,21 +77,34 @@ class IGVGridvaleCtrl {
   virtual int Paint(HDC dc, const RECT* rect) = 0;                           // 3
   // Redraws the current row's area and focus after the current row or column moved.
   virtual LRESULT RefreshCurrentItem() = 0;                                  // 4
+  // Cell selection (control/cell_selection.h). Drops the selection; 0.
   virtual int ClearSelectedCells() = 0;                                      // 5
-  virtual int ColorSelectedCells(HDC dc) = 0;                                // 6
+  // A cell of the gob at the evaluation row about to be drawn: selected colours when
+  // it is selected; 1 when it is.
+  virtual int ColorSelectedCells(GVPaintContext* paint, GVGobRecord* gob) = 0;  // 6
+  // 1 when the description text was read (null or empty clears), 0 refused.
   virtual int SelectCells(const wchar_t* range) = 0;                         // 7
+  // New pool texts: the description, and the selected cells' texts.
   virtual wchar_t* SelectedCellPositions() = 0;                              // 8
   virtual wchar_t* SelectedCellValues() = 0;                                 // 9
   virtual int CrosstabDialog() = 0;                                          // 10
+  // The built-in dialogs (control/dialog_common.h): each answers 0 at once while the
+  // instance suppresses dialogs. 11: a GVSaveAsDialogRequest, nonzero when a file was
+  // chosen. 12 any expression, 19 a true/false one: > 0 after OK, *text then a pool
+  // text (null for an accepted empty one). 13 and 18: 1 with a pool text in *text.
+  // 14: 1 with the import request in *(void**)request. 17: 1 with a new argument
+  // block in *(GVRetrieveValues**)arguments, 0 cancelled, -1 "Cancel All".
   virtual int SaveRowsAsDialog(void* request) = 0;                           // 11
-  virtual int ModifyExpressionDialog(HWND owner, void* data, int32_t value) = 0;     // 12
+  virtual int ModifyExpressionDialog(HWND owner, const wchar_t* caption, wchar_t** text,
+                                     int32_t emptyAllowed) = 0;              // 12
   virtual int FilterDialog(wchar_t** text) = 0;                              // 13
   virtual int ImportFileDialog(void* request) = 0;                           // 14
   virtual int PrintDialog() = 0;                                             // 15
   virtual int QueryCriteriaDialog() = 0;                                     // 16
   virtual int RetrievalArgumentsDialog(void* arguments) = 0;                 // 17
   virtual int SortDialog(wchar_t** text) = 0;                                // 18
-  virtual int ModifyExpressionDialogAlt(HWND owner, void* data, int32_t value) = 0;  // 19
+  virtual int ModifyExpressionDialogAlt(HWND owner, const wchar_t* caption, wchar_t** text,
+                                        int32_t emptyAllowed) = 0;           // 19
   virtual int SetStyle(uint32_t style) = 0;                                  // 20
   virtual LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam) = 0;  // 21
   virtual int SetCriteriaText(HWND control, int32_t column, const wchar_t* text) = 0;  // 22
@@ -134,20 +148,20 @@ class GVGridvaleCtrl final : public IGVGridvaleCtrl {
   int Paint(HDC dc, const RECT* rect) override;  // control_paint.cpp
   LRESULT RefreshCurrentItem() override;          // control_paint.cpp
   int ClearSelectedCells() override;
-  int ColorSelectedCells(HDC dc) override;
+  int ColorSelectedCells(GVPaintContext* paint, GVGobRecord* gob) override;
   int SelectCells(const wchar_t* range) override;
   wchar_t* SelectedCellPositions() override;
   wchar_t* SelectedCellValues() override;
   int CrosstabDialog() override;
   int SaveRowsAsDialog(void* request) override;
-  int ModifyExpressionDialog(HWND owner, void* data, int32_t value) override;
+  int ModifyExpressionDialog(HWND owner, const wchar_t* caption, wchar_t** text, int32_t emptyAllowed) override;
   int FilterDialog(wchar_t** text) override;
   int ImportFileDialog(void* request) override;
   int PrintDialog() override;
   int QueryCriteriaDialog() override;
   int RetrievalArgumentsDialog(void* arguments) override;
   int SortDialog(wchar_t** text) override;
-  int ModifyExpressionDialogAlt(HWND owner, void* data, int32_t value) override;
+  int ModifyExpressionDialogAlt(HWND owner, const wchar_t* caption, wchar_t** text, int32_t emptyAllowed) override;
   int SetStyle(uint32_t style) override;
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam) override;
   int SetCriteriaText(HWND control, int32_t column, const wchar_t* text) override;

@@ -5,6 +5,7 @@
 #include "control/control_object.h"
 #include "control/module_init.h"
 #include "control/notify.h"
+#include "layout/hit_test.h"
 #include "layout/screen_renderer.h"
 #include "model/gridvale.h"
 #include "rowdata/group_breaks.h"
@@ -116,7 +117,10 @@ LRESULT GVGridvaleCtrl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
       return 0;
     case WM_SETCURSOR:
       if ((instance->stateFlags & GV_STATE_CAPTURE) || LOWORD(lParam) == HTCLIENT) {
-        SetCursor(instance->ownCursor ? instance->ownCursor : LoadCursorW(nullptr, IDC_ARROW));
+        POINT point = {0, 0};
+        GetCursorPos(&point);
+        ScreenToClient(window, &point);
+        gvUpdateCursor(instance, point.x, point.y);
         return 1;
       }
       return DefaultAnswer(message, wParam, lParam);

@@ -23,6 +23,7 @@ class GVFont;
 class GVGob;
 class GVScrollManager;
 class GVTable;
+class GVEditService;
 class GVGridvaleRenderer;
 class GVGridPainter;
 class GVPaintService;
@@ -300,8 +301,29 @@ class GVGridvale : public GVVisualObject {
   // --- keys, focus, child notifications, instance operations, the rich-text host ---
 
   // --- in-place editors and the editor service ---
+  // The editor service (control/editor_service.h), null when it could not be made; the
+  // forwarders do nothing, or answer 0 or null, without it.
+  GVEditService* EditService() const { return editService_; }
+  wchar_t* EditText();
+  int EditorTextLength();
+  void HideEditControl();
+  int EditorEnterKey();
+  void LoadEditText(const wchar_t* text);
+  void SetEditorLimit(int limit);
+  void DrawFocusFrame(int32_t row, int tabIndex);
 
   // --- static and list children, cell selection ---
+  // The control object's cell-selection slots (control/cell_selection.cpp); without a
+  // control object nothing, null, or the value named.
+  // The current cell moved: the selection goes.
+  void RecomputeSelectedCells();
+  // The selected colours for the gob's cell at the evaluation row, when it is selected.
+  void PaintSelectedCells(GVGob* gob, GVPaintContext* paint);
+  // 1 read, 0 refused (and 0 without a control object).
+  int SetSelectedCellsText(const wchar_t* text);
+  // New pool texts, null without a control object.
+  wchar_t* SelectedCellsText();
+  wchar_t* SelectedCellsValues();
 
   // --- hit testing, the mouse, tooltips and resizing ---
 
@@ -368,6 +390,7 @@ class GVGridvale : public GVVisualObject {
   // --- fields: keys, focus, child notifications, instance operations, the rich-text host ---
 
   // --- fields: in-place editors and the editor service ---
+  GVEditService* editService_ = nullptr;
 
   // --- fields: static and list children, cell selection ---
 

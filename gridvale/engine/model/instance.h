@@ -299,12 +299,26 @@ struct GVInstance {
   int16_t splitBarDrawnAt;      // x + 1 of the dragged split bar drawn in XOR, 0 none
 
   // --- keys, focus, child notifications, instance operations, the rich-text host ---
+  HMODULE richTextModule;  // the second rich-text module once loaded, else null
 
   // --- in-place editors and the editor service ---
 
   // --- static and list children, cell selection ---
+  struct KcList* cellSelection;  // KCLIST of GVCellRange (control/cell_selection.h), null none
 
   // --- hit testing, the mouse, tooltips and resizing ---
+  int16_t mouseAction;          // GV_MOUSE_* (layout/hit_test.h): what the cursor logic found
+  GVGobRecord* mouseObject;     // the object under the mouse as the cursor logic found it
+  HCURSOR rowResizeCursor;      // loaded once from the engine's cursor resource 5
+  int32_t lastClickTime;        // GetMessageTime of the last left click
+  GVGobRecord* pressedButton;   // the button pressed by the left button, or null
+  int32_t pressedRow;           // its row, -1 none
+  int16_t dragStartY;           // where a row-height drag started
+  int16_t lastDragY;            // where its XOR line stands now
+  int32_t resizedRow;           // the row being resized (0-based)
+  GVGobRecord* dragObject;      // the object under the mouse when an object drag started
+  void* dragState;              // the object drag record (control/resize.cpp), or null
+  uint16_t mouseFlags;          // GV_MOUSEFLAG_* (control/control_mouse.cpp)
 
   // --- built-in dialogs ---
 
@@ -398,6 +412,7 @@ enum : uint32_t {
   GV_VIEW_PRINT_BACKGROUND = 1u << 4,
   GV_VIEW_SHOWBACKCOLORONXP = 1u << 6,
   GV_VIEW_GOBS_REMOVED = 1u << 7,  // gobs of the report were removed
+  GV_VIEW_NO_ARGUMENT_PROMPT = 1u << 10,  // "Cancel All" of the argument dialog: ask no more
   GV_VIEW_DESCRIBE_EVALUATING = 1u << 8,
   GV_VIEW_PRINT_PREVIEW_OUTLINE = 1u << 11,
   GV_VIEW_WHEEL_PAGES = 1u << 14,  // the wheel turns pages
