@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "control/control_object.h"
+#include "control/edit_table.h"
 #include "control/instance_api.h"
 #include "control/notify.h"
 #include "control/recovery.h"
@@ -319,9 +320,12 @@ int32_t gvMoveToCell(GVInstance* instance, int32_t row, int32_t item, int notify
 }
 
 int32_t GVGridvale::MoveEditControl(int32_t row, int32_t item, int notify) {
-  const int32_t result = gvMoveToCell(instance_, row, item, notify);
-  if (result != -1 && instance_ && instance_->window && instance_->screenRenderer)
-    instance_->screenRenderer->Invalidate(instance_->window, nullptr, FALSE);
+  GVInstance* in = instance_;
+  const int32_t result = gvMoveToCell(in, row, item, notify);
+  if (result < 0 || !alive(in) || !in->window) return result;
+  // The editor goes to the new cell with its text.
+  gvPlaceEditControl(in);
+  if (alive(in) && in->screenRenderer) in->screenRenderer->Invalidate(in->window, nullptr, FALSE);
   return result;
 }
 
