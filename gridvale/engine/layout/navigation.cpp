@@ -51,6 +51,7 @@ bool alive(const GVInstance* instance) {
 // Sends a keyboard notification when the host asked for it (mask A when `second` is 0,
 // else mask B): false when the host destroyed the report meanwhile.
 bool notifyIfWanted(GVInstance* instance, int code, int second, uint32_t bit) {
+  if (!alive(instance)) return false;
   if (!gvNotifyWanted(instance, second, bit)) return true;
   gvNotify(instance, code);
   return alive(instance);
@@ -363,7 +364,7 @@ int GVScrollManager::HandleKey(WPARAM key, LPARAM, int shift, int ctrl, int alt)
   const bool singleSelection = (in->style & GV_STYLE_FOCUS_RECT) != 0;
   // Style 0x4 tells the host about every keyboard move.
   auto keyMoved = [&] {
-    if (singleSelection) gvNotify(in, GV_NOTIFY_KEY_MOVED);
+    if (singleSelection && alive(in)) gvNotify(in, GV_NOTIFY_KEY_MOVED);
   };
   switch (key) {
     case VK_TAB:
@@ -391,25 +392,18 @@ int GVScrollManager::HandleKey(WPARAM key, LPARAM, int shift, int ctrl, int alt)
       Scroll(ctrlAlone ? 18 : GV_NAV_NEXT_PAGE, 0);
       return 0;
     case VK_END:
-      if (ctrlAlone) {
-        Scroll(GV_NAV_LAST_ROW, 0);
-      } else if (singleSelection) {
-        Scroll(GV_NAV_LAST_ROW, 0);
-        keyMoved();
+    case VK_HOME: {
+      // Home and End go along the row; with Ctrl, or in a single-selection control,
+      // to the first or last row.
+      const bool end = key == VK_END;
+      if (ctrlAlone || singleSelection) {
+        Scroll(end ? GV_NAV_LAST_ROW : GV_NAV_FIRST_ROW, 0);
+        if (!ctrlAlone) keyMoved();
       } else {
-        Scroll(GV_NAV_LAST_COLUMN, 0);
+        Scroll(end ? GV_NAV_LAST_COLUMN : GV_NAV_FIRST_COLUMN, 0);
       }
       return 0;
-    case VK_HOME:
-      if (ctrlAlone) {
-        Scroll(GV_NAV_FIRST_ROW, 0);
-      } else if (singleSelection) {
-        Scroll(GV_NAV_FIRST_ROW, 0);
-        keyMoved();
-      } else {
-        Scroll(GV_NAV_FIRST_COLUMN, 0);
-      }
-      return 0;
+    }
     case VK_LEFT:
     case VK_RIGHT:
       if (altAlone) {

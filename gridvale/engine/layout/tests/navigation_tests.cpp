@@ -210,6 +210,27 @@ TEST_F(Navigation, TheHostCanVetoTheRowChange) {
   EXPECT_EQ(host_.Count(GV_NOTIFY_ITEM_FOCUS_CHANGED), 1);
 }
 
+// A host that destroys the report while it is asked about the row change ends the
+// key's work: nothing touches the gone instance.
+HWND g_doomed;
+LRESULT CALLBACK DestroyOnAsk(HWND, UINT, WPARAM wParam, LPARAM, void*, uint32_t) {
+  if (HIWORD(wParam) == GV_NOTIFY_ROW_FOCUS_CHANGING) DestroyWindow(g_doomed);
+  return 0;
+}
+
+TEST(NavigationKeys, AHostThatDestroysTheReportEndsTheKey) {
+  for (const uint32_t style : {0u, static_cast<uint32_t>(GV_STYLE_FOCUS_RECT)}) {
+    auto control = std::make_unique<painttest::Control>(NavigationReport(3), 400, 100, style);
+    ASSERT_TRUE(control->ok()) << control->error;
+    ASSERT_EQ(gvReportSetCurrentCell(control->instance->report, 1, 1), 0);
+    g_doomed = control->window;
+    gvSetHostCallback(control->instance, DestroyOnAsk, 0);
+    EXPECT_EQ(Press(*control, VK_DOWN), 0);
+    EXPECT_FALSE(IsWindow(g_doomed));
+    control->window = nullptr;
+  }
+}
+
 // The scroll codes of both bars: each moves the view, clamped to the range, and the
 // host hears of each move.
 TEST_F(Navigation, ScrollCodesMoveTheViewBothWays) {
