@@ -167,8 +167,9 @@ int GVScrollManager::UpdateHorizontal(int32_t extent) {
     in->clientHeight = static_cast<int16_t>(client.bottom);
   }
   in->horizontalLineStep = in->clientWidth / 8 > 10 ? in->clientWidth / 8 : 10;
-  const bool ownBar = window && (GetWindowLongW(window, GWL_STYLE) & WS_HSCROLL) && !leftBar;
-  const bool wanted = window && (GetWindowLongW(window, GWL_STYLE) & WS_HSCROLL);
+  // The style the control was made with: hiding a bar takes its bit off the window.
+  const bool wanted = window && (in->style & WS_HSCROLL);
+  const bool ownBar = wanted && !leftBar;
   if ((in->clientWidth <= 0 && !(in->style & 0x10u)) || (in->clientWidth >= extent && !leftBar)) {
     in->horizontalPosition = in->horizontalMaximum = 0;
     in->horizontalPosition2 = in->horizontalMaximum2 = 0;
@@ -232,7 +233,7 @@ int GVScrollManager::UpdateVertical() {
   HWND childVertical = childBar(in, kVerticalBar);
   HWND bar = childVertical ? childVertical : in->window;
   const int kind = childVertical ? SB_CTL : SB_VERT;
-  const bool wanted = in->window && (GetWindowLongW(in->window, GWL_STYLE) & WS_VSCROLL);
+  const bool wanted = in->window && (in->style & WS_VSCROLL);
   int changed = 0;
   if (maximum < 1) {
     in->verticalMaximum = 0;
@@ -321,7 +322,7 @@ void GVScrollManager::MoveVertical(int32_t position, bool tracking) {
   in->topRow = top;
   if (!tracking && in->window && in->verticalMaximum > 0) {
     HWND child = childBar(in, kVerticalBar);
-    if (child || (GetWindowLongW(in->window, GWL_STYLE) & WS_VSCROLL))
+    if (child || (in->style & WS_VSCROLL))
       setThumb(child ? child : in->window, child ? SB_CTL : SB_VERT, in->visibleHeight, in->verticalMaximum, start);
   }
   AfterScroll(in->horizontalPosition, start, 0, -delta, 0, firstBefore, lastBefore);
@@ -337,7 +338,7 @@ void GVScrollManager::MoveHorizontal(int pane, int32_t delta) {
   position += delta;
   if (maximum > 0 && in->window) {
     HWND child = childBar(in, pane ? kRightBar : kLeftBar);
-    if (child || (GetWindowLongW(in->window, GWL_STYLE) & WS_HSCROLL))
+    if (child || (in->style & WS_HSCROLL))
       setThumb(child ? child : in->window, child ? SB_CTL : SB_HORZ, pane ? in->paneWidth2 : in->paneWidth, maximum,
                position);
   }
@@ -472,7 +473,7 @@ int32_t GVScrollManager::SetSplit(int32_t x) {
     in->paintFlags &= ~GV_PAINT_RIGHT_PANE;
   } else {
     // The right pane continues where the left one ends.
-    if (in->splitOffset <= 0 && x > 1) in->horizontalPosition2 = in->horizontalPosition + x - 1 + splitBarWidth();
+    if (in->splitOffset <= 0 && x > 1) in->horizontalPosition2 = x - 1 + splitBarWidth();
     in->splitOffset = static_cast<int16_t>(x - 1);
   }
   UpdateScrollBars();

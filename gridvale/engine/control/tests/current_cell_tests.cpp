@@ -18,8 +18,8 @@
 
 namespace {
 
-// Columns a (tab 10), b (tab 0), c (tab 20, protected), d (tab 30) and an object-less
-// e; three rows.
+// Columns a (tab 10), b (tab 0), c (tab 20, protected), d (tab 30, not shown on row
+// 2) and an object-less e; three rows.
 const char kReport[] =
     "release 17;\r\ngridvale(units=1 color=16777215 processing=0)\r\nheader(height=20)\r\n"
     "detail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
@@ -29,7 +29,8 @@ const char kReport[] =
     "column(band=detail id=1 x=\"1\" y=\"1\" height=\"18\" width=\"50\" tabsequence=10 name=a)\r\n"
     "column(band=detail id=2 x=\"60\" y=\"1\" height=\"18\" width=\"50\" tabsequence=0 name=b)\r\n"
     "column(band=detail id=3 x=\"120\" y=\"1\" height=\"18\" width=\"50\" tabsequence=20 protect=\"1\" name=c)\r\n"
-    "column(band=detail id=4 x=\"180\" y=\"1\" height=\"18\" width=\"50\" tabsequence=30 name=d)\r\n"
+    "column(band=detail id=4 x=\"180\" y=\"1\" height=\"18\" width=\"50\" tabsequence=30 name=d "
+    "visible=\"1~tif(getrow() = 2, 0, 1)\")\r\n"
     "data(\"a1\" \"b1\" \"c1\" \"d1\" \"e1\" \"a2\" \"b2\" \"c2\" \"d2\" \"e2\" \"a3\" \"b3\" \"c3\" \"d3\" \"e3\")\r\n";
 
 std::wstring Source() {
@@ -69,14 +70,15 @@ TEST(CurrentCell, TheHostMovesTheCurrentCellOfAControl) {
     int32_t answer;
     int32_t currentRow, currentColumn;  // afterwards
   } cases[] = {
-      {"a cell", 2, 4, 0, 2, 4},
-      {"row 0", 0, 1, -1, 2, 4},
-      {"a row past the end", 4, 1, -1, 2, 4},
-      {"a column past the end", 1, 6, -2, 2, 4},
-      {"a column of tab sequence 0", 1, 2, -4, 2, 4},
-      {"a column without an object", 1, 5, -4, 2, 4},
+      {"a cell", 1, 4, 0, 1, 4},
+      {"row 0", 0, 1, -1, 1, 4},
+      {"a row past the end", 4, 1, -1, 1, 4},
+      {"a column past the end", 1, 6, -2, 1, 4},
+      {"a column of tab sequence 0", 1, 2, -4, 1, 4},
+      {"a column without an object", 1, 5, -4, 1, 4},
       {"a protected column passes on to the next cell", 3, 3, 0, 3, 4},
       {"column 0 keeps the column", 1, 0, 0, 1, 4},
+      {"a column not shown on the row passes on to the next row's first cell", 2, 4, 0, 3, 1},
       {"the first cell", 1, 1, 0, 1, 1},
   };
   for (const Case& c : cases) {
@@ -137,12 +139,12 @@ TEST(CurrentCell, AHostThatDestroysTheReportStopsTheMove) {
 TEST(CurrentCell, GvtoolSetsAndReadsTheCurrentCell) {
   const kxsupport::ProcessRun run = kxsupport::RunProcess(
       kxsupport::ProgramDir() + L"gvtool.exe",
-      {L"-", L"--current", L"--set-cell", L"2", L"d", L"--current", L"--set-cell", L"3", L"3", L"--current",
+      {L"-", L"--current", L"--set-cell", L"1", L"d", L"--current", L"--set-cell", L"3", L"3", L"--current",
        L"--set-cell", L"9", L"1", L"--set-cell", L"1", L"b", L"--current"},
       kReport);
   ASSERT_EQ(run.exitCode, 0u) << run.out;
   // Row 9 is refused and column 1 then taken on the current row.
-  EXPECT_EQ(run.out, "1\t0\t\n0\t0\n2\t4\td\n0\t0\n3\t4\td\n-1\t0\n0\t-4\n1\t1\ta\n");
+  EXPECT_EQ(run.out, "1\t0\t\n0\t0\n1\t4\td\n0\t0\n3\t4\td\n-1\t0\n0\t-4\n1\t1\ta\n");
 }
 
 }  // namespace

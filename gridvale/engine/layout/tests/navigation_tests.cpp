@@ -94,6 +94,8 @@ class Navigation : public ::testing::Test {
     ASSERT_EQ(gvReportSetCurrentCell(control_->instance->report, 1, 1), 0);
   }
   void ScrollManagerOf() { manager_ = control_->instance->report->ScrollManager(); }
+  // Rows of 20 pixels the client shows under the 20-pixel header, the bars taken off.
+  int32_t Page() const { return (control_->Client().cy - 20) / 20; }
   std::unique_ptr<painttest::Control> control_;
   GVScrollManager* manager_ = nullptr;
   Host host_;
@@ -143,20 +145,21 @@ TEST_F(Navigation, KeysMoveOverTheCellsThatTakeTheFocus) {
 // Page Down makes the row after the last shown one current and brings it to the top;
 // Page Up goes back a page; the view follows the current row.
 TEST_F(Navigation, PageKeysMoveAPageOfRows) {
-  Open(40, 400, 120);  // 100 pixels under the header: 5 rows
+  Open(40, 400, 120);
   ScrollManagerOf();
+  const int32_t page = Page();
   EXPECT_EQ(manager_->FirstVisibleRow(), 1);
-  EXPECT_EQ(manager_->LastVisibleRow(), 5);
+  EXPECT_EQ(manager_->LastVisibleRow(), page);
   Press(*control_, VK_NEXT);
-  EXPECT_EQ(CurrentOf(*control_).row, 6);
-  EXPECT_EQ(manager_->FirstVisibleRow(), 6);
+  EXPECT_EQ(CurrentOf(*control_).row, 1 + page);
+  EXPECT_EQ(manager_->FirstVisibleRow(), 1 + page);
   Press(*control_, VK_NEXT);
-  EXPECT_EQ(CurrentOf(*control_).row, 11);
+  EXPECT_EQ(CurrentOf(*control_).row, 1 + 2 * page);
   Press(*control_, VK_PRIOR);
-  EXPECT_EQ(CurrentOf(*control_).row, 6);
-  EXPECT_EQ(manager_->FirstVisibleRow(), 6);
+  EXPECT_EQ(CurrentOf(*control_).row, 1 + page);
+  EXPECT_EQ(manager_->FirstVisibleRow(), 1 + page);
   Press(*control_, VK_NEXT, kCtrl);  // brings the current cell into view, moves nothing
-  EXPECT_EQ(CurrentOf(*control_).row, 6);
+  EXPECT_EQ(CurrentOf(*control_).row, 1 + page);
   Press(*control_, VK_END, kCtrl);
   EXPECT_EQ(CurrentOf(*control_).row, 40);
   EXPECT_EQ(manager_->LastVisibleRow(), 40);
@@ -172,11 +175,11 @@ TEST_F(Navigation, TheViewFollowsTheCurrentCell) {
   ScrollManagerOf();
   for (int i = 0; i < 5; ++i) Press(*control_, VK_DOWN);
   EXPECT_EQ(CurrentOf(*control_).row, 6);
-  EXPECT_EQ(manager_->FirstVisibleRow(), 2);
+  EXPECT_EQ(manager_->FirstVisibleRow(), 6 - Page() + 1);
   EXPECT_EQ(manager_->HorizontalPosition(0), 0);
-  Press(*control_, VK_END);  // g: 500 to 560
+  Press(*control_, VK_END);  // g: 500 to 560, the report's right end
   EXPECT_EQ(CurrentOf(*control_).column, 7);
-  EXPECT_EQ(manager_->HorizontalPosition(0), 160);
+  EXPECT_EQ(manager_->HorizontalPosition(0), 560 - control_->Client().cx);
   Press(*control_, VK_HOME);
   EXPECT_EQ(manager_->HorizontalPosition(0), 0);
 }
@@ -237,6 +240,8 @@ TEST_F(Navigation, ScrollCodesMoveTheViewBothWays) {
   Open(40, 400, 120);
   ScrollManagerOf();
   HWND window = control_->window;
+  const int32_t page = Page(), last = 40 - page + 1;
+  const int32_t step = control_->Client().cx / 8, end = 560 - control_->Client().cx;
   struct Code {
     const char* what;
     UINT message;
@@ -246,20 +251,20 @@ TEST_F(Navigation, ScrollCodesMoveTheViewBothWays) {
     int32_t position;  // horizontal position after it
   } codes[] = {
       {"line down", WM_VSCROLL, SB_LINEDOWN, 0, 2, 0},
-      {"page down", WM_VSCROLL, SB_PAGEDOWN, 0, 7, 0},
-      {"line up", WM_VSCROLL, SB_LINEUP, 0, 6, 0},
+      {"page down", WM_VSCROLL, SB_PAGEDOWN, 0, 2 + page, 0},
+      {"line up", WM_VSCROLL, SB_LINEUP, 0, 1 + page, 0},
       {"page up", WM_VSCROLL, SB_PAGEUP, 0, 1, 0},
-      {"bottom", WM_VSCROLL, SB_BOTTOM, 0, 36, 0},
+      {"bottom", WM_VSCROLL, SB_BOTTOM, 0, last, 0},
       {"top", WM_VSCROLL, SB_TOP, 0, 1, 0},
       {"thumb tracked without live scrolling", WM_VSCROLL, SB_THUMBTRACK, 10000, 1, 0},
-      {"thumb released at the end", WM_VSCROLL, SB_THUMBPOSITION, 10000, 36, 0},
-      {"line right", WM_HSCROLL, SB_LINERIGHT, 0, 36, 50},
-      {"page right stops at the end", WM_HSCROLL, SB_PAGERIGHT, 0, 36, 160},
-      {"line left", WM_HSCROLL, SB_LINELEFT, 0, 36, 110},
-      {"left", WM_HSCROLL, SB_LEFT, 0, 36, 0},
-      {"page left at the start", WM_HSCROLL, SB_PAGELEFT, 0, 36, 0},
-      {"right", WM_HSCROLL, SB_RIGHT, 0, 36, 160},
-      {"thumb at the middle", WM_HSCROLL, SB_THUMBPOSITION, 0, 36, 0},
+      {"thumb released at the end", WM_VSCROLL, SB_THUMBPOSITION, 10000, last, 0},
+      {"line right", WM_HSCROLL, SB_LINERIGHT, 0, last, step},
+      {"page right stops at the end", WM_HSCROLL, SB_PAGERIGHT, 0, last, end},
+      {"line left", WM_HSCROLL, SB_LINELEFT, 0, last, end - step},
+      {"left", WM_HSCROLL, SB_LEFT, 0, last, 0},
+      {"page left at the start", WM_HSCROLL, SB_PAGELEFT, 0, last, 0},
+      {"right", WM_HSCROLL, SB_RIGHT, 0, last, end},
+      {"thumb at the start", WM_HSCROLL, SB_THUMBPOSITION, 0, last, 0},
   };
   host_.seen.clear();
   int moves = 0;
@@ -273,6 +278,29 @@ TEST_F(Navigation, ScrollCodesMoveTheViewBothWays) {
   }
   EXPECT_EQ(host_.Count(2317) + host_.Count(2318), moves);
   EXPECT_EQ(CurrentOf(*control_).row, 1) << "scrolling leaves the current cell";
+}
+
+// A split at x = 1 is none; at 200 the split stands at 199 and the right pane goes on
+// where the left one ends, scrolled by its own bar's requests.
+TEST_F(Navigation, TheViewSplitsIntoTwoPanes) {
+  Open(3, 400, 100);
+  ScrollManagerOf();
+  GVInstance* in = control_->instance;
+  manager_->SetSplit(1);
+  EXPECT_EQ(in->splitOffset, 0);
+  manager_->SetSplit(200);
+  EXPECT_EQ(in->splitOffset, 199);
+  const int32_t bar = GetSystemMetrics(SM_CXFRAME) * 5 / 4, width = control_->Client().cx;
+  EXPECT_EQ(manager_->HorizontalPosition(1), 199 + bar);
+  EXPECT_EQ(manager_->HorizontalMaximum(1), 560 - (width - bar - 199));
+  EXPECT_EQ(manager_->HorizontalMaximum(0), 560 - 199);
+  manager_->ScrollPaneTo(1, 0);
+  EXPECT_EQ(manager_->HorizontalPosition(1), 0);
+  EXPECT_EQ(manager_->HorizontalPosition(0), 0);
+  manager_->SetSplit(0);
+  EXPECT_EQ(in->splitOffset, 0);
+  EXPECT_EQ(manager_->HorizontalPosition(1), 0);
+  EXPECT_EQ(manager_->HorizontalMaximum(0), 560 - width);
 }
 
 }  // namespace
