@@ -266,6 +266,13 @@ TEST_F(Navigation, ScrollCodesMoveTheViewBothWays) {
       {"right", WM_HSCROLL, SB_RIGHT, 0, last, end},
       {"thumb at the start", WM_HSCROLL, SB_THUMBPOSITION, 0, last, 0},
   };
+  // Both bars show their 0..10000 range (hiding them at creation took their style
+  // bits off the window, not off the control).
+  for (const int bar : {SB_VERT, SB_HORZ}) {
+    int low = -1, high = -1;
+    GetScrollRange(window, bar, &low, &high);
+    EXPECT_EQ(high, 10000) << bar;
+  }
   host_.seen.clear();
   int moves = 0;
   for (const Code& c : codes) {
