@@ -300,7 +300,16 @@ void GVScrollManager::ShowCell(int32_t row, int32_t item, int action) {
   // line; any other row outside the view comes to the top.
   const bool shown = data->firstShownRow >= 0 && row >= data->firstShownRow && row <= data->lastShownRow &&
                      gvRowYOffset(data, row) + gvRowHeight(data, row) <= in->verticalPosition + in->visibleHeight;
-  if (action == GV_NAV_FIRST_ROW) {
+  if (in->paintFlags & GV_PAINT_TALL_ROWS) {
+    // A tall row fills the view: another current row shows from its top.
+    if (row != in->topRow) {
+      const int32_t before = in->verticalPosition + in->tallRowOffset;
+      in->tallRowOffset = action == GV_NAV_LAST_ROW ? in->verticalMaximum : 0;
+      UpdateScrollBars();
+      AfterScroll(in->horizontalPosition, in->tallRowOffset, 0, before - in->verticalPosition - in->tallRowOffset, 0,
+                  data->firstShownRow, data->lastShownRow);
+    }
+  } else if (action == GV_NAV_FIRST_ROW) {
     ScrollToPosition(0);
   } else if (!shown && in->verticalMaximum > 0) {
     int32_t position = gvRowYOffset(data, row);

@@ -179,5 +179,5 @@ int32_t GVGridvale::VerticalScrollUnits() const {
     const GVLayoutState* state = gvLayoutStateIfAny(in);
     if (!state || !state->pages) return 0;
   }
-  return gvPixelsToUnitsY(in, in->verticalPosition);
+  return gvPixelsToUnitsY(in, (in->paintFlags & GV_PAINT_TALL_ROWS) ? in->tallRowOffset : in->verticalPosition);
 }

@@ -224,6 +224,8 @@ int GVScrollManager::UpdateVertical() {
   GVInstance* in = Instance();
   const int32_t visible = in->visibleHeight;
   const int32_t detail = detailPixels(in);
+  // One row taller than the detail area scrolls by pixels inside the current row.
+  if (fixedRows(in) && !in->groups && rowCount(in) > 0 && visible > 0 && visible < detail) return UpdateVerticalTall();
   in->paintFlags &= ~GV_PAINT_TALL_ROWS;
   in->tallRowOffset = 0;
   in->verticalLineStep = in->groups ? visible : detail;
@@ -259,6 +261,32 @@ int GVScrollManager::UpdateVertical() {
   }
   // Only the window's own bar takes client width away when it comes or goes.
   return changed && wanted && !childVertical;
+}
+
+int GVScrollManager::UpdateVerticalTall() {
+  GVInstance* in = Instance();
+  GVTableData* data = in->rowData;
+  const int32_t visible = in->visibleHeight;
+  const int32_t rows = rowCount(in);
+  in->paintFlags |= GV_PAINT_TALL_ROWS;
+  in->verticalLineStep = visible / 5 > 1 ? visible / 5 : 1;
+  const int32_t row = data->currentRow < 0 ? 0 : data->currentRow > rows - 1 ? rows - 1 : data->currentRow;
+  int32_t extent = detailPixels(in);
+  if (row == rows - 1 && in->summaryBand) extent += gvUnitsToPixelsY(in, in->summaryBand->height);
+  const int32_t maximum = extent - visible > 0 ? extent - visible : 0;
+  in->verticalMaximum = maximum;
+  if (in->tallRowOffset > maximum) in->tallRowOffset = maximum;
+  // The view starts at the current row's top; the offset goes inside it.
+  in->verticalPosition = gvRowYOffset(data, row);
+  in->topRow = row;
+  HWND child = childBar(in, kVerticalBar);
+  const int changed = !(in->paintFlags & GV_PAINT_VBAR_SHOWN);
+  in->paintFlags |= GV_PAINT_VBAR_SHOWN;
+  if (in->window && (in->style & WS_VSCROLL)) {
+    SetScrollRange(child ? child : in->window, child ? SB_CTL : SB_VERT, 0, kBarRange, FALSE);
+    setThumb(child ? child : in->window, child ? SB_CTL : SB_VERT, visible, maximum, in->tallRowOffset);
+  }
+  return changed && in->window && (in->style & WS_VSCROLL) && !child;
 }
 
 void GVScrollManager::PlaceChildBars(int32_t extent) {
@@ -397,6 +425,10 @@ int32_t GVScrollManager::VerticalScroll(HWND, int32_t position, int code) {
   const int32_t n = in->rowsPerDetail > 1 ? in->rowsPerDetail : 1;
   if ((code == SB_LINEUP || code == SB_LINEDOWN) && (in->viewFlags & GV_VIEW_WHEEL_PAGES))
     code = code == SB_LINEUP ? SB_PAGEUP : SB_PAGEDOWN;
+  if (in->paintFlags & GV_PAINT_TALL_ROWS) {
+    ScrollInsideRow(position, code);
+    return 0;
+  }
   const int32_t first = data->firstShownRow < 0 ? 0 : data->firstShownRow;
   const int32_t last = data->lastShownRow < 0 ? 0 : data->lastShownRow;
   const int32_t at = in->verticalPosition;
@@ -462,6 +494,39 @@ int32_t GVScrollManager::VerticalScroll(HWND, int32_t position, int code) {
     UpdateScrollBars();
   MoveVertical(target, code == SB_THUMBTRACK);
   return 0;
+}
+
+void GVScrollManager::ScrollInsideRow(int32_t position, int code) {
+  GVInstance* in = Instance();
+  const int32_t at = in->tallRowOffset, maximum = in->verticalMaximum;
+  const int32_t page = in->visibleHeight > in->verticalLineStep ? in->visibleHeight : in->verticalLineStep;
+  const GVScrollScale scale = GVScrollScale::Of(in->visibleHeight, maximum);
+  int32_t target = at;
+  switch (code) {
+    case SB_LINEUP: target = at - in->verticalLineStep; break;
+    case SB_LINEDOWN: target = at + in->verticalLineStep; break;
+    case SB_PAGEUP: target = at - page; break;
+    case SB_PAGEDOWN: target = at + page; break;
+    case SB_TOP: target = 0; break;
+    case SB_BOTTOM: target = maximum; break;
+    case SB_THUMBTRACK:
+      if (!(in->style & 0x2u)) return;
+      target = scale.PositionOf(position, maximum);
+      break;
+    case SB_THUMBPOSITION: target = scale.PositionOf(position, maximum); break;
+    case GV_SB_TO_POSITION: target = position - in->verticalPosition; break;
+    default: return;
+  }
+  if (target > maximum) target = maximum;
+  if (target < 0) target = 0;
+  if (target == at) return;
+  in->tallRowOffset = target;
+  if (in->window && (in->style & WS_VSCROLL)) {
+    HWND child = childBar(in, kVerticalBar);
+    setThumb(child ? child : in->window, child ? SB_CTL : SB_VERT, in->visibleHeight, maximum, target);
+  }
+  const int32_t first = in->rowData->firstShownRow, last = in->rowData->lastShownRow;
+  AfterScroll(in->horizontalPosition, target, 0, at - target, 0, first, last);
 }
 
 int32_t GVScrollManager::SetSplit(int32_t x) {

@@ -118,6 +118,10 @@ class GVScrollManager {
   int UpdateHorizontal(int32_t extent);
   // The vertical half: 1 when the bar appeared or went.
   int UpdateVertical();
+  // Tall-row mode: the range is the current row's height less the view's.
+  int UpdateVerticalTall();
+  // A vertical request in tall-row mode: moves the offset inside the current row.
+  void ScrollInsideRow(int32_t position, int code);
   // Places the child bars, the split box and the corner (split-scroll style).
   void PlaceChildBars(int32_t extent);
   // Moves the vertical position to a row-aligned `position` (tall-row mode: the

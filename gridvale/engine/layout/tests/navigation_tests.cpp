@@ -310,4 +310,27 @@ TEST_F(Navigation, TheViewSplitsIntoTwoPanes) {
   EXPECT_EQ(manager_->HorizontalMaximum(0), 560 - width);
 }
 
+// A row taller than the view scrolls by a fifth of the view inside the current row,
+// and VERTICALSCROLLPOSITION tells the offset; another current row shows from its top.
+TEST(NavigationTallRows, ARowTallerThanTheViewScrollsInsideIt) {
+  std::wstring source = NavigationReport(3);
+  source.replace(source.find(L"detail(height=20)"), 17, L"detail(height=300)");
+  painttest::Control control(source, 400, 150, WS_VSCROLL);
+  ASSERT_TRUE(control.ok()) << control.error;
+  GVInstance* in = control.instance;
+  GVScrollManager* manager = in->report->ScrollManager();
+  ASSERT_EQ(gvReportSetCurrentCell(in->report, 1, 1), 0);
+  const int32_t visible = control.Client().cy - 20;
+  EXPECT_EQ(in->verticalMaximum, 300 - visible);
+  SendMessageW(control.window, WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(in->report->VerticalScrollUnits(), visible / 5);
+  SendMessageW(control.window, WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_EQ(in->report->VerticalScrollUnits(), 300 - visible);
+  EXPECT_EQ(manager->FirstVisibleRow(), 1);
+  Press(control, VK_DOWN);
+  EXPECT_EQ(gvReportCurrentRow(in->report), 2);
+  EXPECT_EQ(manager->FirstVisibleRow(), 2);
+  EXPECT_EQ(in->report->VerticalScrollUnits(), 0);
+}
+
 }  // namespace
