@@ -116,23 +116,16 @@ TEST(CurrentCell, AHostAnswerVetoesTheRowChange) {
   EXPECT_EQ(host.Count(GV_NOTIFY_ROW_FOCUS_CHANGED), 1);
 }
 
-HWND window;
-LRESULT CALLBACK DestroyOnRowChange(HWND, UINT, WPARAM wParam, LPARAM, void*, uint32_t) {
-  if (HIWORD(wParam) == GV_NOTIFY_ROW_FOCUS_CHANGING) DestroyWindow(window);
-  return 0;
-}
-
-// A host that destroys the report while it is asked gives no consent, and the move
-// stops without touching the gone instance.
-TEST(CurrentCell, AHostThatDestroysTheReportStopsTheMove) {
-  auto* control = new painttest::Control(Source(), 300, 100);
-  ASSERT_TRUE(control->ok()) << kxsupport::Narrow(control->error);
-  window = control->window;
-  gvSetHostCallback(control->instance, DestroyOnRowChange, 0);
-  EXPECT_EQ(gvReportSetCurrentCell(control->instance->report, 2, 1), -1);
-  EXPECT_FALSE(IsWindow(window));
-  control->window = nullptr;
-  delete control;
+// In a single-selection control (style 0x4) the current row is the one selected row.
+TEST(CurrentCell, SingleSelectionFollowsTheCurrentRow) {
+  painttest::Control control(Source(), 300, 100, GV_STYLE_FOCUS_RECT);
+  ASSERT_TRUE(control.ok()) << kxsupport::Narrow(control.error);
+  GVGridvale* report = control.instance->report;
+  for (const int32_t row : {2, 3, 1}) {
+    ASSERT_EQ(gvReportSetCurrentCell(report, row, 1), 0);
+    for (int32_t other = 1; other <= 3; ++other)
+      EXPECT_EQ(gvReportIsRowSelected(report, other), other == row ? 1 : 0) << row << " " << other;
+  }
 }
 
 // gvtool moves the cell with semantic 122 and 112 and reads it back with 60, 48 and 49.

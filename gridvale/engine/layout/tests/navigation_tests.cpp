@@ -214,21 +214,26 @@ TEST_F(Navigation, TheHostCanVetoTheRowChange) {
 }
 
 // A host that destroys the report while it is asked about the row change ends the
-// key's work: nothing touches the gone instance.
+// move, by a key or by the host's own call: nothing touches the gone instance.
 HWND g_doomed;
 LRESULT CALLBACK DestroyOnAsk(HWND, UINT, WPARAM wParam, LPARAM, void*, uint32_t) {
   if (HIWORD(wParam) == GV_NOTIFY_ROW_FOCUS_CHANGING) DestroyWindow(g_doomed);
   return 0;
 }
 
-TEST(NavigationKeys, AHostThatDestroysTheReportEndsTheKey) {
-  for (const uint32_t style : {0u, static_cast<uint32_t>(GV_STYLE_FOCUS_RECT)}) {
-    auto control = std::make_unique<painttest::Control>(NavigationReport(3), 400, 100, style);
+TEST(NavigationKeys, AHostThatDestroysTheReportEndsTheMove) {
+  struct Case {
+    uint32_t style;
+    bool byKey;
+  } cases[] = {{0, true}, {GV_STYLE_FOCUS_RECT, true}, {0, false}};
+  for (const Case& c : cases) {
+    auto control = std::make_unique<painttest::Control>(NavigationReport(3), 400, 100, c.style);
     ASSERT_TRUE(control->ok()) << control->error;
     ASSERT_EQ(gvReportSetCurrentCell(control->instance->report, 1, 1), 0);
     g_doomed = control->window;
     gvSetHostCallback(control->instance, DestroyOnAsk, 0);
-    EXPECT_EQ(Press(*control, VK_DOWN), 0);
+    if (c.byKey) EXPECT_EQ(Press(*control, VK_DOWN), 0);
+    else EXPECT_EQ(gvReportSetCurrentCell(control->instance->report, 2, 1), -1);
     EXPECT_FALSE(IsWindow(g_doomed));
     control->window = nullptr;
   }
