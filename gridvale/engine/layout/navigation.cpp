@@ -22,6 +22,7 @@
 #include "model/geometry.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
+#include "rowdata/retrieve_driver.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
@@ -92,6 +93,21 @@ bool takesFocus(GVInstance* instance, const Cell& cell) {
   return record && row >= 0 && row < rowCount(instance) && gvObjectTakesFocus(instance, record, row);
 }
 
+// An as-needed retrieve fetches more rows until the 0-based row exists or the rows
+// end: the row count afterwards.
+int32_t fetchThrough(GVInstance* instance, int32_t row) {
+  GVTableData* data = instance->rowData;
+  int32_t rows = rowCount(instance);
+  while (row >= rows && (data->flags & GV_TABLE_RETRIEVE_ASNEEDED) && (data->flags & GV_TABLE_CURSOR_OPEN)) {
+    gvRetrieveMore(instance, 0);
+    if (!alive(instance)) return rows;
+    const int32_t now = rowCount(instance);
+    if (now == rows) break;
+    rows = now;
+  }
+  return rows;
+}
+
 bool isRowAction(int action) {
   return action == GV_NAV_PRIOR_ROW || action == GV_NAV_NEXT_ROW || action == GV_NAV_PRIOR_PAGE ||
          action == GV_NAV_NEXT_PAGE;
@@ -151,7 +167,7 @@ int32_t GVScrollManager::Scroll(int action, int32_t argument) {
   if (!data || !report_) return 1;
   // Print preview scrolls over pages, which need the preview's page table.
   if (in->stateFlags & GV_STATE_PRINT_PREVIEW) return 0;
-  const int32_t rows = rowCount(in);
+  int32_t rows = rowCount(in);
   if (rows <= 0) return 1;
   if (action == GV_NAV_TO_ROW && (in->paintFlags & GV_PAINT_LINE_SCROLL)) return 0;
   const bool lineScroll = isRowAction(action);
@@ -166,8 +182,15 @@ int32_t GVScrollManager::Scroll(int action, int32_t argument) {
 
   const int32_t n = across(in);
   const int32_t count = gvTabItemCount(in);
-  const int32_t lastLine = (rows - 1) / n * n;
   const Cell from = {data->currentRow < 0 ? 0 : data->currentRow / n * n, gvCurrentItem(in)};
+  // Moves down may need rows an as-needed retrieve has not fetched yet.
+  const int32_t rowCount0 = rows;
+  if (action == GV_NAV_NEXT_ROW || action == GV_NAV_NEXT_COLUMN) rows = fetchThrough(in, from.line + n);
+  else if (action == GV_NAV_TO_ROW) rows = fetchThrough(in, argument - 1);
+  else if (action == GV_NAV_NEXT_PAGE) rows = fetchThrough(in, from.line + 2 * (gvRowsPerPage(in) > 0 ? gvRowsPerPage(in) : 1));
+  if (!alive(in)) return 0;
+  if (rows != rowCount0) UpdateScrollBars();  // the range takes the fetched rows in
+  const int32_t lastLine = (rows - 1) / n * n;
   Cell to = from;
   bool forward = true;
   switch (action) {

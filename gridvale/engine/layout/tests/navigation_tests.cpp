@@ -13,6 +13,8 @@
 #include "control/notify.h"
 #include "control/report_ops.h"
 #include "control/tests/paint_fixture.h"
+#include "kxsupport/odbc.h"
+#include "kxsupport/process.h"
 #include "layout/navigation.h"
 #include "layout/scroll_manager.h"
 #include "model/gridvale.h"
@@ -336,6 +338,47 @@ TEST(NavigationTallRows, ARowTallerThanTheViewScrollsInsideIt) {
   EXPECT_EQ(gvReportCurrentRow(in->report), 2);
   EXPECT_EQ(manager->FirstVisibleRow(), 2);
   EXPECT_EQ(in->report->VerticalScrollUnits(), 0);
+}
+
+// Going to a row an as-needed retrieve has not fetched yet fetches rows until it
+// exists; a row past the end stops at the last row.
+TEST(NavigationRows, GoingToARowFetchesItFirst) {
+  wchar_t folder[MAX_PATH + 1] = {};
+  const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+  const std::wstring file =
+      std::wstring(folder, length) + L"gvnav_asneeded_" + std::to_wstring(GetCurrentProcessId()) + L".db";
+  DeleteFileW(file.c_str());
+  const std::string report =
+      "release 17;\ngridvale(units=1 color=16777215 processing=0)\n"
+      "header(height=20) detail(height=20) summary(height=0) footer(height=0)\n"
+      "table(column=(type=long name=id dbname=\"id\") retrieve=\"select id from t order by id\" retrieve.asneeded=yes)\n"
+      "column(band=detail id=1 x=\"1\" y=\"1\" height=\"18\" width=\"50\" tabsequence=10 name=id)\n";
+  const kxsupport::ProcessRun run = kxsupport::RunProcess(
+      kxsupport::ProgramDir() + L"gvtool.exe",
+      {L"-", L"--db", L"ODBC", L"DRIVER=SQLite3;Database=" + kxsupport::DriverPath(file), L"--exec",
+       L"CREATE TABLE t (id INTEGER)", L"--exec",
+       L"INSERT INTO t WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 100) SELECT x FROM c",
+       L"--send", L"1320", L"-r", L"--send", L"1320", L"--send", L"1315", L"0", L"60", L"--current", L"--send",
+       L"1320", L"--send", L"1315", L"0", L"500", L"--current", L"--send", L"1320"},
+      report);
+  DeleteFileW(file.c_str());
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(run.out.substr(start, end - start));
+  // The two statements, the rows before the retrieve, the first batch, then each go-to
+  // answers the first shown row, the current cell and the rows then fetched.
+  ASSERT_EQ(lines.size(), 11u) << run.out;
+  const int batch = std::stoi(lines[3]);
+  EXPECT_GT(batch, 0) << run.out;
+  EXPECT_LT(batch, 60) << run.out;
+  EXPECT_EQ(lines[6], "60\t0\t") << run.out;
+  EXPECT_GE(std::stoi(lines[7]), 60) << run.out;
+  EXPECT_LT(std::stoi(lines[7]), 100) << "no more rows than needed: " << run.out;
+  EXPECT_LE(std::stoi(lines[5]), 60) << "row 60 is shown: " << run.out;
+  EXPECT_GT(std::stoi(lines[5]), 60 - 15) << "row 60 is shown: " << run.out;
+  EXPECT_EQ(lines[9], "100\t0\t") << run.out;
+  EXPECT_EQ(lines[10], "100") << run.out;
 }
 
 }  // namespace
