@@ -199,8 +199,15 @@ int gvDestroyInstance(GVInstance* instance) {
   return 1;
 }
 
+namespace {
+std::atomic<GVMessageListener> messageListener{nullptr};
+}
+
+void gvSetMessageListener(GVMessageListener listener) { messageListener.store(listener); }
+
 int gvMessageBox(const GVInstance* instance, const wchar_t* text, const wchar_t* caption,
                  UINT style, int defaultAnswer) {
+  if (GVMessageListener listener = messageListener.load()) listener(instance, text ? text : L"");
   if (instance) {
     if (instance->modeFlags & GV_MODE_NOUSERPROMPT) return defaultAnswer;
     if ((instance->style & GV_STYLE_DATA_ONLY) && !instance->window) return defaultAnswer;

@@ -336,7 +336,8 @@ enum : int16_t {
   GV_PRESENTATION_LABEL = 2,
   GV_PRESENTATION_CROSSTAB = 4,
   GV_PRESENTATION_RICHTEXT = 7,
-  GV_PRESENTATION_TREE = 9,
+  GV_PRESENTATION_TREE = 8,
+  GV_PRESENTATION_GRID_TREE = 9,
 };
 
 // Window style bits of a control (GVInstance::style).
