@@ -166,8 +166,6 @@ int GVGridvaleCtrl::SetStyle(uint32_t style) {
   return 0;
 }
 
-int GVGridvaleCtrl::CreateSortList(HINSTANCE) { return 0; }
-
 void GVGridvaleCtrl::ModifyKeepingModified(const wchar_t* text) {
   if (!report_ || !text) return;
   wchar_t* modified = gvReportDescribe(report_, L"gridvale.syntax.modified");

@@ -6,8 +6,6 @@
 #include "control/control_object.h"
 
 int GVGridvaleCtrl::CrosstabDialog() { return 0; }
-int GVGridvaleCtrl::QueryCriteriaDialog() { return 0; }
-int GVGridvaleCtrl::SetCriteriaText(HWND, int32_t, const wchar_t*) { return 0; }
 
 void GVGridvaleCtrl::RefreshAltView() {}
 void GVGridvaleCtrl::ResetAltView() {}

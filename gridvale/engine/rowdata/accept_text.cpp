@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "control/edit_table.h"
+#include "control/editor_service.h"
 #include "control/instance_api.h"
 #include "control/notify.h"
 #include "control/recovery.h"
@@ -24,11 +26,14 @@
 #include "kxcommon/kc_numtext.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/messages.h"
+#include "model/gridvale.h"
 #include "model/instance.h"
 #include "rowdata/code_tables.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/item_access.h"
 #include "rowdata/item_values.h"
+#include "rowdata/criteria_parser.h"
+#include "rowdata/query_mode.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/row_file.h"
 #include "rowdata/share_rows.h"
@@ -116,6 +121,20 @@ std::wstring loadMessage(GVInstance* instance, uint16_t id, const wchar_t* argum
 std::optional<std::wstring> editorText(GVInstance* instance) {
   HWND editor = instance->editWindow;
   if (!editor || !IsWindow(editor)) return std::nullopt;
+  // Where the editor shows something else than the value (a masked edit's shape, a
+  // drop-down's display text), the editor service gives the value back in the column's
+  // form.
+  const GVEditEntry* entry = gvCurrentEditEntry(instance);
+  GVEditService* service = instance->report ? instance->report->EditService() : nullptr;
+  const uint32_t code = entry ? entry->editCode : 0;
+  const bool shownDiffers = (code & (GV_EDIT_STYLE_EDITMASK | GV_EDIT_STYLE_DDLB | GV_EDIT_STYLE_DDDW)) ||
+                            ((code & GV_EDIT_STYLE_EDIT) && (code & 0x800000u));
+  if (service && entry && entry->editWindow == editor && shownDiffers) {
+    wchar_t* text = service->EditText();
+    std::wstring out = text ? text : GV_CODE_NULL_TEXT;
+    if (text) KcPoolFree(instance->pool, text);
+    return out;
+  }
   const int length = GetWindowTextLengthW(editor);
   std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
   const int got = GetWindowTextW(editor, text.data(), length + 1);
@@ -580,6 +599,23 @@ int gvAcceptCriteriaText(GVInstance* instance, const wchar_t* text, int column, 
         break;
       }
   }
+  // The text becomes the cell's criteria first: a criterion that does not parse goes
+  // no further. Numbers may have been typed with the locale's decimal separator.
+  GVQueryMode query(instance);
+  if (query.SetCriteria(value ? value->c_str() : nullptr, row, column) != 0) {
+    bool taken = false;
+    const wchar_t separator = static_cast<wchar_t>(instance->decimalChar);
+    if (value && separator && separator != L'.' && gvCriteriaNumericType(data->columns[column].type)) {
+      std::wstring dotted = *value;
+      for (wchar_t& c : dotted)
+        if (c == separator) c = L'.';
+      taken = query.SetCriteria(dotted.c_str(), row, column) == 0;
+    }
+    if (!taken) {
+      const int error = gvReportItemError(instance, value ? value->c_str() : nullptr, gob, row, column, 0);
+      return error == 3 ? 1 : 0;
+    }
+  }
   int32_t answer = 0;
   const int32_t changesBefore = static_cast<int32_t>(instance->changeCount);
   if (!(instance->modeFlags & kModeItemChangedRunning) && gvNotifyWanted(instance, 0, kMaskAItemChanged)) {
@@ -592,6 +628,14 @@ int gvAcceptCriteriaText(GVInstance* instance, const wchar_t* text, int column, 
     instance->modeFlags |= kModeItemChangedRunning;
     answer = gvNotify(instance, GV_NOTIFY_ITEM_CHANGED);
     instance->modeFlags &= ~kModeItemChangedRunning;
+  }
+  if (answer == 1 || answer == 2 || static_cast<int32_t>(instance->changeCount) != changesBefore) {
+    // The cell keeps the criteria of the text it shows.
+    if (gvIsKnownInstance(instance) && instance->rowData == data && row < data->primary->rowCount) {
+      void* shown = data->primary->GetItem(row, column);  // a criteria cell holds its text
+      query.SetCriteria(static_cast<const wchar_t*>(shown), row, column);
+      data->primary->ReleaseItem(row, column, shown);
+    }
   }
   if (answer == 1) {
     const int error = gvReportItemError(instance, value ? value->c_str() : nullptr, gob, row, column, 0);
