@@ -8,7 +8,6 @@
 #include <windows.h>
 
 #include "control/control_object.h"
-#include "control/edit_table.h"
 #include "control/instance_api.h"
 #include "control/notify.h"
 #include "control/recovery.h"
@@ -322,10 +321,9 @@ int32_t gvMoveToCell(GVInstance* instance, int32_t row, int32_t item, int notify
 int32_t GVGridvale::MoveEditControl(int32_t row, int32_t item, int notify) {
   GVInstance* in = instance_;
   const int32_t result = gvMoveToCell(in, row, item, notify);
-  if (result < 0 || !alive(in) || !in->window) return result;
-  // The editor goes to the new cell with its text.
-  gvPlaceEditControl(in);
-  if (alive(in) && in->screenRenderer) in->screenRenderer->Invalidate(in->window, nullptr, FALSE);
+  // The callers that moved the cell (keys, clicks) place the editor at it afterwards.
+  if (result >= 0 && alive(in) && in->window && in->screenRenderer)
+    in->screenRenderer->Invalidate(in->window, nullptr, FALSE);
   return result;
 }
 
