@@ -1128,7 +1128,7 @@ typedef IKX_GV_ExternalFunctions*(GV_STDCALL* GV_PFN_CreateExternalFunctions)(vo
  * where it is a text, window or block) and return 1; those whose return is the outcome
  * itself (22-24, 67, 68) return 0, nothing having been done. */
 #define GV_EXTERNAL_STUB_SLOTS                                                                  \
-  22, 23, 24, 31, 32, 33, 34, 65, 67, 68, 71, 85, 91, 111, 114, 124, 125, 130, 131, 132, \
+  22, 23, 24, 31, 32, 33, 34, 67, 68, 71, 85, 91, 111, 114, 124, 125, 130, 131, 132, \
       133, 134, 135
 /* Report-file and storage-blob slots: until report files come they store -1 in their status
  * (slots 5 and 69 return it; slot 8 stores a null instance) and return 1. */

@@ -15,7 +15,10 @@
 
 GVGridvaleCtrl::GVGridvaleCtrl() = default;
 
-GVGridvaleCtrl::~GVGridvaleCtrl() { ClearTip(); }
+GVGridvaleCtrl::~GVGridvaleCtrl() {
+  ClearTip();
+  if (editBrush_) DeleteObject(editBrush_);
+}
 
 int GVGridvaleCtrl::Attach(HWND window, GVInstance* instance) {
   window_ = window;

@@ -11,16 +11,6 @@ void GVGridvaleCtrl::RefreshAltView() {}
 void GVGridvaleCtrl::ResetAltView() {}
 
 void GVGridvaleCtrl::OnDestroyNotice() {}
-LRESULT GVGridvaleCtrl::OnSetFocus(HWND) { return 0; }
-LRESULT GVGridvaleCtrl::OnKillFocus(HWND) { return 0; }
-void GVGridvaleCtrl::OnEnable(BOOL) {}
-void GVGridvaleCtrl::OnHide() {}
-LRESULT GVGridvaleCtrl::OnKeyDown(LPARAM, WPARAM) { return 0; }
-LRESULT GVGridvaleCtrl::OnChar(WPARAM) { return 0; }
-int GVGridvaleCtrl::OnSysKey(WPARAM) { return 0; }
-LRESULT GVGridvaleCtrl::OnCommand(HWND, int, int, HWND) { return 0; }
-LRESULT GVGridvaleCtrl::OnTimer(UINT_PTR) { return 0; }
-HBRUSH GVGridvaleCtrl::OnCtlColor(HWND, HDC, int) { return nullptr; }
 LRESULT GVGridvaleCtrl::OnMouseMove(WPARAM, int, int) { return 0; }
 LRESULT GVGridvaleCtrl::OnLButtonDown(WPARAM, int, int) { return 0; }
 LRESULT GVGridvaleCtrl::OnLButtonUp(WPARAM, int, int) { return 0; }
