@@ -1,3 +1,4 @@
+// kx_add_test: FOCUS
 // The retrieval criteria dialog driven from a second thread as a user would: it finds
 // the dialog by its caption, types into the criteria grid (the control's accept-text
 // message) and confirms or cancels. OK gives the SELECT with the criteria added and
@@ -17,6 +18,7 @@
 #include "control/tests/paint_fixture.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_pool.h"
+#include "kxsupport/dialog_script.h"
 #include "kxsupport/utf8.h"
 
 namespace {
@@ -58,7 +60,7 @@ class Watcher {
     HWND dialog = nullptr;
     for (int i = 0; i < 500 && !dialog && !done_; ++i) {  // a bounded wait for it to appear
       // Shown once its set-up is done.
-      dialog = FindWindowW(L"#32770", kCaption);
+      dialog = kxsupport::FindProcessDialog(kCaption);
       if (dialog && !IsWindowVisible(dialog)) dialog = nullptr;
       if (!dialog) Sleep(10);
     }

@@ -261,7 +261,7 @@ TEST(ArgumentDialog, ShowsAScrollBarOnlyForMoreThanFourArguments) {
   bool visible = false;
   std::thread reader([&] {
     for (int wait = 0; wait < 500; ++wait) {
-      HWND dialog = FindWindowW(L"#32770", L"Specify Retrieval Arguments");
+      HWND dialog = kxsupport::FindProcessDialog(L"Specify Retrieval Arguments");
       if (dialog && IsWindowVisible(dialog)) {
         HWND bar = GetDlgItem(dialog, 130);
         visible = IsWindowVisible(bar);
@@ -400,7 +400,7 @@ TEST(SortDialog, EditsACriterionInModifyExpression) {
     kxsupport::DialogScript watcher(L"|110=b * 2;1", recorder.Output(), 0, 5000);
     std::thread clicker([&watcher] {
       for (int wait = 0; wait < 500 && watcher.Served() < 1; ++wait) Sleep(20);
-      HWND dialog = FindWindowW(L"#32770", L"Specify Sort Columns");
+      HWND dialog = kxsupport::FindProcessDialog(L"Specify Sort Columns");
       if (!dialog) return;
       HWND list = GetDlgItem(dialog, 111);
       PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(111, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));

@@ -1,3 +1,4 @@
+// kx_add_test: FOCUS
 // The error dialog, help and the system-error record.
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include "control/instance_api.h"
 #include "control/module_init.h"
 #include "kxcommon/kc_base.h"
+#include "kxsupport/dialog_script.h"
 #include "layout/error_dialog.h"
 #include "layout/help.h"
 #include "layout/system_calls.h"
@@ -32,7 +34,7 @@ Seen g_seen;
 
 // Looks at the dialog from inside its modal loop, then closes it.
 void CALLBACK closeDialog(HWND, UINT, UINT_PTR timer, DWORD) {
-  HWND dialog = FindWindowW(L"#32770", nullptr);
+  HWND dialog = kxsupport::FindProcessDialog(nullptr);
   if (!dialog) return;
   KillTimer(nullptr, timer);
   g_seen.shown = true;

@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <stdlib.h>
+#include <wchar.h>
 
 #include <atomic>
 #include <functional>
@@ -21,6 +22,34 @@
 #include <vector>
 
 namespace kxsupport {
+
+// The first dialog box of this process with the caption (any caption for null), or
+// null. Programs on one desktop see each other's windows; a test must not answer
+// another program's dialog.
+struct ProcessDialogSearch {
+  const wchar_t* caption;
+  HWND found;
+};
+inline BOOL CALLBACK MatchProcessDialog(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<ProcessDialogSearch*>(data);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process != GetCurrentProcessId()) return TRUE;
+  wchar_t name[16] = {};
+  if (!GetClassNameW(window, name, 16) || wcscmp(name, L"#32770") != 0) return TRUE;
+  if (search->caption) {
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    if (wcscmp(text, search->caption) != 0) return TRUE;
+  }
+  search->found = window;
+  return FALSE;
+}
+inline HWND FindProcessDialog(const wchar_t* caption) {
+  ProcessDialogSearch search = {caption, nullptr};
+  EnumWindows(&MatchProcessDialog, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
 
 class DialogScript {
  public:
