@@ -43,8 +43,3 @@ int GVGridvaleCtrl::OnSysKey(WPARAM) { return 0; }
 LRESULT GVGridvaleCtrl::OnCommand(HWND, int, int, HWND) { return 0; }
 LRESULT GVGridvaleCtrl::OnTimer(UINT_PTR) { return 0; }
 HBRUSH GVGridvaleCtrl::OnCtlColor(HWND, HDC, int) { return nullptr; }
-LRESULT GVGridvaleCtrl::OnMouseMove(WPARAM, int, int) { return 0; }
-LRESULT GVGridvaleCtrl::OnLButtonDown(WPARAM, int, int) { return 0; }
-LRESULT GVGridvaleCtrl::OnLButtonUp(WPARAM, int, int) { return 0; }
-LRESULT GVGridvaleCtrl::OnLButtonDblClk(int, int) { return 0; }
-LRESULT GVGridvaleCtrl::OnRButton(int, int, int) { return 0; }
