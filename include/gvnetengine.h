@@ -1538,6 +1538,20 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvExtendBufferToRow)(void*, GVInstance*, void
 typedef int32_t(GV_STDCALL* GV_PFN_gvCompareColumnObjects)(const void*, const void*);
 #define GV_ORDINAL_gvGetGridvaleFunctions 332
 typedef IGridvaleFunctions*(GV_STDCALL* GV_PFN_gvGetGridvaleFunctions)(void);
+/* Cell selection (no slot gives these). The description is blocks separated by ";",
+ * each its first and last row (1-based, at most 10 digits each), "/", and "/" and a
+ * column name per column: "2/4/emp_id/emp_name;7/7/salary". Set: 1 read (a null or
+ * empty text clears the selection), 0 refused with the selection unchanged, -5 not a
+ * report control. Get: a new block of the instance's pool (free it with
+ * gvWndFreeBlock), empty when nothing is selected; null for no report control. The
+ * selected cells' texts: tab between cells, carriage return and line feed between
+ * rows. */
+#define GV_ORDINAL_gvWndSetCellSelection 333
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetCellSelection)(HWND, const wchar_t*);
+#define GV_ORDINAL_gvWndGetCellSelection 334
+typedef wchar_t*(GV_STDCALL* GV_PFN_gvWndGetCellSelection)(HWND);
+#define GV_ORDINAL_gvWndGetSelectedCellText 335
+typedef wchar_t*(GV_STDCALL* GV_PFN_gvWndGetSelectedCellText)(HWND);
 
 /* ==== loaders and savers (by name, from ordinal 400) ======================= */
 

@@ -1,5 +1,6 @@
 #include "control/instance_api.h"
 #include "control/module_init.h"
+#include "control/richtext_host.h"
 #include "model/gridvale.h"
 
 namespace {
@@ -10,9 +11,10 @@ HWND createControl(bool extended, uint32_t exStyle, const wchar_t* windowText, u
                    int x, int y, int width, int height, HWND parent, HMENU id,
                    GVInstance* instance) {
   if (!gvIsKnownInstance(instance)) return nullptr;
-  // A rich-text report is shown by the rich-text host, which is not part of this
-  // control window.
-  if (instance->presentationStyle == GV_PRESENTATION_RICHTEXT) return nullptr;
+  // A rich-text report is shown by the rich-text host instead.
+  if (instance->presentationStyle == GV_PRESENTATION_RICHTEXT)
+    return gvCreateRichTextControl(windowText, style, exStyle, extended ? 1 : 0, x, y, width, height, parent,
+                                   id, instance);
   if (style & GV_STYLE_OWN_SCROLLBARS) style |= WS_HSCROLL;
   if (style & GV_STYLE_RIGHT_TO_LEFT) {
     if (instance->presentationStyle == 8 || instance->presentationStyle == GV_PRESENTATION_TREE)

@@ -19,6 +19,7 @@ struct GVInstance;
 class GVGridvale;
 class GVGob;
 struct GVGobRecord;
+struct GVPaintContext;
 class GVScrollManager;
 
 // Window property that names the control object of a control window.
@@ -76,9 +77,14 @@ class IGVGridvaleCtrl {
   virtual int Paint(HDC dc, const RECT* rect) = 0;                           // 3
   // Redraws the current row's area and focus after the current row or column moved.
   virtual LRESULT RefreshCurrentItem() = 0;                                  // 4
+  // Cell selection (control/cell_selection.h). Drops the selection; 0.
   virtual int ClearSelectedCells() = 0;                                      // 5
-  virtual int ColorSelectedCells(HDC dc) = 0;                                // 6
+  // A cell of the gob at the evaluation row about to be drawn: selected colours when
+  // it is selected; 1 when it is.
+  virtual int ColorSelectedCells(GVPaintContext* paint, GVGobRecord* gob) = 0;  // 6
+  // 1 when the description text was read (null or empty clears), 0 refused.
   virtual int SelectCells(const wchar_t* range) = 0;                         // 7
+  // New pool texts: the description, and the selected cells' texts.
   virtual wchar_t* SelectedCellPositions() = 0;                              // 8
   virtual wchar_t* SelectedCellValues() = 0;                                 // 9
   virtual int CrosstabDialog() = 0;                                          // 10
@@ -134,7 +140,7 @@ class GVGridvaleCtrl final : public IGVGridvaleCtrl {
   int Paint(HDC dc, const RECT* rect) override;  // control_paint.cpp
   LRESULT RefreshCurrentItem() override;          // control_paint.cpp
   int ClearSelectedCells() override;
-  int ColorSelectedCells(HDC dc) override;
+  int ColorSelectedCells(GVPaintContext* paint, GVGobRecord* gob) override;
   int SelectCells(const wchar_t* range) override;
   wchar_t* SelectedCellPositions() override;
   wchar_t* SelectedCellValues() override;

@@ -5,12 +5,6 @@
 // and clicks not taken.
 #include "control/control_object.h"
 
-int GVGridvaleCtrl::ClearSelectedCells() { return 0; }
-int GVGridvaleCtrl::ColorSelectedCells(HDC) { return 0; }
-int GVGridvaleCtrl::SelectCells(const wchar_t*) { return 0; }
-wchar_t* GVGridvaleCtrl::SelectedCellPositions() { return nullptr; }
-wchar_t* GVGridvaleCtrl::SelectedCellValues() { return nullptr; }
-
 int GVGridvaleCtrl::CrosstabDialog() { return 0; }
 int GVGridvaleCtrl::SaveRowsAsDialog(void*) { return 0; }
 int GVGridvaleCtrl::ModifyExpressionDialog(HWND, void*, int32_t) { return -1; }

@@ -30,7 +30,7 @@ GVModuleGlobals& gvModule();
 #define GV_WINDOW_CLASS_REPORT L"rerizir170"
 #define GV_WINDOW_CLASS_LISTBOX L"kxgvlbnet170"
 #define GV_WINDOW_CLASS_STATIC L"kxgvstnet170"
-#define GV_WINDOW_CLASS_RICHTEXT L"KXRICHTEXTDW"
+#define GV_WINDOW_CLASS_RICHTEXT L"KXRICHTEXTGV"
 
 // The start-up sequence; 1 always.
 int gvModuleInit(HINSTANCE module);

@@ -225,3 +225,13 @@ int32_t GVScrollManager::LastVisibleRow() const {
 }
 
 int32_t GVScrollManager::Answer() const { return FirstVisibleRow(); }
+
+int32_t GVScrollManager::HorizontalScroll(HWND, int32_t, int) { return 0; }
+int32_t GVScrollManager::VerticalScroll(HWND, int32_t, int) { return 0; }
+int32_t GVScrollManager::SetSplit(int32_t) { return 0; }
+void GVScrollManager::DrawSplitBar(int32_t, int) {}
+int GVScrollManager::IsPointInSplitBox(int32_t, int32_t) { return 0; }
+void GVScrollManager::AfterScroll(int32_t, int32_t, int32_t, int32_t, int, int32_t, int32_t) {}
+int32_t GVScrollManager::ShowRow(int32_t row) { return ScrollToRow(row); }
+int32_t GVScrollManager::HorizontalPosition(int) const { return 0; }
+int32_t GVScrollManager::HorizontalMaximum(int) const { return 0; }

@@ -12,6 +12,7 @@
 #include <new>
 
 #include "expr/expr_context.h"
+#include "control/editor_service.h"
 #include "control/instance_api.h"
 #include "control/paint_service.h"
 #include "gobs/gob_objects.h"
@@ -93,6 +94,7 @@ GVGridvale::~GVGridvale() {
   if (paintService_) paintService_->Delete();
   delete printService_;
   delete scrollManager_;
+  delete editService_;
   delete gridPainter_;
   gridPainter_ = nullptr;
   // The column table points at this object's gobs: it goes with them.
@@ -455,6 +457,7 @@ void GVGridvale::CreateGeneratorObjects() {
   if (!backReference_) backReference_ = new (std::nothrow) GVGridvale*(this);
   if (!paintService_) paintService_ = gvCreatePaintService(this);
   if (!scrollManager_) scrollManager_ = new (std::nothrow) GVScrollManager(this);
+  if (!editService_) editService_ = new (std::nothrow) GVEditService(this);
   // The settings records of the web and export generators, and an object over
   // each; the print service is made by its subsystem.
   gvCreateGeneratorSettings(instance_);

@@ -23,6 +23,7 @@ class GVFont;
 class GVGob;
 class GVScrollManager;
 class GVTable;
+class GVEditService;
 class GVGridvaleRenderer;
 class GVGridPainter;
 class GVPaintService;
@@ -279,12 +280,50 @@ class GVGridvale : public GVVisualObject {
   void GridObjectsInRect(const RECT* rect, KCLIST* list, int32_t firstRow, int32_t lastRow);
 
   // --- scrolling, navigation and the current cell ---
+  // (control/current_cell.cpp; rows 0-based unless said otherwise)
+  // Asks the host whether the current row may change (2050): 1 it may, 0 refused.
+  int FireRowFocusChanging(int32_t oldRow, int32_t newRow);
+  // Tells the host a new item is current (1792, when it asked): the answer, or 0.
+  int32_t FireItemFocusChanged();
+  // Makes the row current: single selection, the row indicator and the objects that
+  // depend on the current row follow; with `notify` 2048 when the host asked.
+  void ChangeCurrentRow(int32_t newRow, int32_t oldRow, int notify);
+  void RepaintRowIndicator(int32_t row);
+  // The host's move of the current cell: row 1-based, column a column number or 0
+  // (only the row changes). 0 done (also when the host refused the row), -1 bad row or
+  // an error, -2 bad column, -3 nested child or crosstab, -4 no tab stop for the column.
+  int32_t SetCurrentCell(int32_t row, int32_t column);
+  // Accepts the edit and moves the current cell to (row, tab-order item), then
+  // repaints the control: the current row afterwards, -1, or -2 when the edit was
+  // refused.
+  int32_t MoveEditControl(int32_t row, int32_t item, int notify);
 
   // --- keys, focus, child notifications, instance operations, the rich-text host ---
 
   // --- in-place editors and the editor service ---
+  // The editor service (control/editor_service.h), null when it could not be made; the
+  // forwarders do nothing, or answer 0 or null, without it.
+  GVEditService* EditService() const { return editService_; }
+  wchar_t* EditText();
+  int EditorTextLength();
+  void HideEditControl();
+  int EditorEnterKey();
+  void LoadEditText(const wchar_t* text);
+  void SetEditorLimit(int limit);
+  void DrawFocusFrame(int32_t row, int tabIndex);
 
   // --- static and list children, cell selection ---
+  // The control object's cell-selection slots (control/cell_selection.cpp); without a
+  // control object nothing, null, or the value named.
+  // The current cell moved: the selection goes.
+  void RecomputeSelectedCells();
+  // The selected colours for the gob's cell at the evaluation row, when it is selected.
+  void PaintSelectedCells(GVGob* gob, GVPaintContext* paint);
+  // 1 read, 0 refused (and 0 without a control object).
+  int SetSelectedCellsText(const wchar_t* text);
+  // New pool texts, null without a control object.
+  wchar_t* SelectedCellsText();
+  wchar_t* SelectedCellsValues();
 
   // --- hit testing, the mouse, tooltips and resizing ---
 
@@ -351,6 +390,7 @@ class GVGridvale : public GVVisualObject {
   // --- fields: keys, focus, child notifications, instance operations, the rich-text host ---
 
   // --- fields: in-place editors and the editor service ---
+  GVEditService* editService_ = nullptr;
 
   // --- fields: static and list children, cell selection ---
 

@@ -289,12 +289,22 @@ struct GVInstance {
   uint16_t nativePdfOutput;        // 1 while native PDF pages are drawn
 
   // --- scrolling, navigation and the current cell ---
+  int32_t horizontalPosition;   // pixels of the left (or only) pane's offset
+  int32_t horizontalPosition2;  // the right pane's of a split view
+  int32_t horizontalMaximum;    // largest position of each pane, at least 0
+  int32_t horizontalMaximum2;
+  int32_t paneWidth, paneWidth2;  // visible width of each pane
+  int32_t horizontalLineStep;   // an eighth of the client width, at least 10
+  int32_t tallRowOffset;        // tall-row mode: pixels inside the current row
+  int16_t splitBarDrawnAt;      // x + 1 of the dragged split bar drawn in XOR, 0 none
 
   // --- keys, focus, child notifications, instance operations, the rich-text host ---
+  HMODULE richTextModule;  // the second rich-text module once loaded, else null
 
   // --- in-place editors and the editor service ---
 
   // --- static and list children, cell selection ---
+  struct KcList* cellSelection;  // KCLIST of GVCellRange (control/cell_selection.h), null none
 
   // --- hit testing, the mouse, tooltips and resizing ---
   int16_t mouseAction;          // GV_MOUSE_* (layout/hit_test.h): what the cursor logic found
@@ -345,6 +355,11 @@ enum : uint32_t {
 enum : uint32_t {
   GV_PAINT_VBAR_SHOWN = 0x1,       // the vertical bar has its 0..10000 range
   GV_PAINT_UPDATING_BARS = 0x2,    // re-entry guard of the bar update
+  GV_PAINT_HRANGE_SET = 0x4,       // the horizontal bar has its 0..10000 range
+  GV_PAINT_TALL_ROWS = 0x8,        // tall-row mode: the vertical position is the row offset
+  GV_PAINT_THUMB_TRACKING = 0x10,  // a thumb drag is in progress
+  GV_PAINT_LINE_SCROLL = 0x20,     // a row step runs: a nested go-to-row does not scroll
+  GV_PAINT_RIGHT_PANE = 0x40,      // the current cell lies in the right pane
 };
 
 // Flag word 1.
@@ -377,6 +392,7 @@ enum : uint32_t {
 // Flag word 3 (modeFlags).
 enum : uint32_t {
   GV_MODE_LEFT_BUTTON = 0x1,
+  GV_MODE_ROW_FOCUS_SENDING = 0x10,  // 2048 is being sent: not again from within
   GV_MODE_WINDOWS4 = 0x20,
   // NOUSERPROMPT: no message boxes. The window-less data side sets it too, so a
   // host without a window is never blocked by a box.

@@ -14,6 +14,7 @@
 #include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_pool.h"
 #include "model/object_names.h"
+#include "model/select_merge.h"
 
 // The first "%s_%d" (or "%s_%d_t" with `textFlag`), counting from 1, that `names`
 // (a name table; null: empty) does not hold. The base is cut to 390 characters and
@@ -81,18 +82,4 @@ int32_t gvSqlFindClause(const wchar_t* text, const wchar_t* keyword, int32_t fro
 void gvSqlMergeSelectCriteria(const wchar_t* statement, wchar_t* output, size_t capacity,
                               const wchar_t* criteria);
 
-// The statement with query-mode criteria merged in: a copy when `criteria` is null
-// or empty; the "KXSELECT(" form through gvSqlMergeSelectCriteria; plain SQL with a
-// where clause gets "(condition) and criteria", without one " where criteria"
-// where the clauses after the FROM list begin. Null for a null statement or an
-// exhausted pool.
-wchar_t* gvSqlMergeCriteriaText(KCPOOL pool, KCSUBPOOL sub, const wchar_t* statement,
-                                const wchar_t* criteria);
-
-// The statement with a query-mode sort text: plain SQL keeps its "order by" keyword
-// and replaces the list after it, or gets " order by " and the sort at the end; the
-// "KXSELECT(" form replaces its ORDER( groups, or gets the sort before its ARG(
-// groups and final ")". A copy when `sort` is null or empty; null for a null
-// statement or an exhausted pool.
-wchar_t* gvSqlMergeSortText(KCPOOL pool, KCSUBPOOL sub, const wchar_t* statement,
-                            const wchar_t* sort);
+// gvSqlMergeCriteriaText and gvSqlMergeSortText: model/select_merge.h.

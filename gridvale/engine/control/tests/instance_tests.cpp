@@ -39,7 +39,7 @@ class Instances : public ::testing::Test {
 TEST_F(Instances, ModuleStartUpRegistersTheClassesAndTermRemovesThem) {
   static const struct { const wchar_t* name; UINT style; int extra; } classes[] = {
       {L"rerizir170", 0x400B, 4}, {L"kxgvlbnet170", 0x480B, 4},
-      {L"kxgvstnet170", 0x400B, 4}, {L"KXRICHTEXTDW", 0x4008, 8}};
+      {L"kxgvstnet170", 0x400B, 4}, {L"KXRICHTEXTGV", 0x4008, 8}};
   HINSTANCE module = GetModuleHandleW(nullptr);
   for (const auto& c : classes) {
     WNDCLASSEXW info{};

@@ -1,0 +1,50 @@
+// The current row and the current cell, moved with the host's consent. Every move of
+// the current cell (keys, clicks, the host's calls, navigation) goes through
+// gvSetCurrentItem: it finds the first item from the one asked for that can take the
+// focus, asks the host before the row changes (notification 2050, a nonzero answer
+// refuses), moves the row and the item, repaints the row indicator and the cells, and
+// tells the host (2048 the row changed, 1792 a new item is current).
+//
+// Rows are 0-based here unless said otherwise; an item is an index into the tab order
+// (the instance's tabObjects; -1 none). Everything runs on the user-interface thread
+// under the caller's recovery frame; gvSetCurrentCell installs its own.
+#pragma once
+
+#include <stdint.h>
+
+struct GVInstance;
+struct GVGobRecord;
+
+// Notifications of the current-cell moves.
+enum : int {
+  GV_NOTIFY_ITEM_FOCUS_CHANGED = 1792,  // mask A 0x100000
+  GV_NOTIFY_ROW_FOCUS_CHANGED = 2048,   // mask B 0x80000000
+  GV_NOTIFY_ROW_FOCUS_CHANGING = 2050,  // mask B 0x400000; a nonzero answer refuses
+};
+
+// The report object's share (model/gridvale.h, "scrolling, navigation and the current
+// cell"): FireRowFocusChanging, FireItemFocusChanged, ChangeCurrentRow,
+// RepaintRowIndicator, SetCurrentCell and MoveEditControl; they run the operations below.
+
+// The heart of every move: from (row, item) the first item that can take the focus
+// (wrapping to the next row group after the last item); the row changes only with
+// `changeRow` and the host's consent. `notify` sends 2048 and 1792, `notifyAlways`
+// 2048 even without `notify`; `oldRow` is the row to report as the old one (-1: the
+// current row). The current row afterwards (unchanged when the host refused), or -1.
+int32_t gvSetCurrentItem(GVInstance* instance, int32_t row, int32_t item, int changeRow, int notify,
+                         int32_t oldRow, int notifyAlways);
+// Accepts the pending edit, then moves the current cell with gvSetCurrentItem and
+// repaints the old and the new cell: the current row afterwards, or -1. A refused edit
+// moves nothing (-2).
+int32_t gvMoveToCell(GVInstance* instance, int32_t row, int32_t item, int notify);
+
+// The current item's tab-order index, -1 none. The current column's object is the
+// item's when it is a column.
+int32_t gvCurrentItem(const GVInstance* instance);
+// The tab-order index of the column's object for the 0-based row's place in an N-up
+// detail (-1 when the column has no tab stop).
+int32_t gvItemOfColumn(const GVInstance* instance, int32_t column, int32_t row);
+// The items that take part in tabbing: the tab stops at the head of the tab order.
+int32_t gvTabItemCount(GVInstance* instance);
+// The object of a tab-order index, or null.
+GVGobRecord* gvTabItem(const GVInstance* instance, int32_t item);
