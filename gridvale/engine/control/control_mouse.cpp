@@ -4,10 +4,13 @@
 // one nothing of the control object is touched unless the instance is still alive.
 
 #include "control/control_object.h"
+
+#include "control/cell_selection.h"
+#include "control/current_cell.h"
+#include "control/edit_table.h"
 #include "control/instance_api.h"
 #include "control/notify.h"
 #include "control/paint_service.h"
-#include "control/report_ops.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "interfaces/window/window_entries.h"
@@ -191,21 +194,36 @@ LRESULT GVGridvaleCtrl::OnLButtonDown(WPARAM keys, int x, int y) {
   }
 
   const bool preview = (in->stateFlags & GV_STATE_PRINT_PREVIEW) != 0;
+  bool placeEditor = false;
   if (!hostTook && !preview && row >= 0 && data) {
     in->evalRow = row;
-    const bool changesCell = column && canEditClickedColumn(in, row, column);
-    if (!changesCell) {
-      if (row != data->currentRow) gvReportSetCurrentCell(report_, row + 1, 0);
-      if (!gvIsLiveInstance(in, window)) return 0;
-    } else if (data->currentRow != row || currentColumn(in) != column) {
+    const int32_t current = data->currentRow;
+    if (!(column && canEditClickedColumn(in, row, column))) {
+      // A click that takes no cell moves only the row, when the host agrees.
+      if (row != current) {
+        const int allowed = report_->FireRowFocusChanging(current, row);
+        if (!gvIsLiveInstance(in, window)) return 0;
+        if (allowed) {
+          report_->ChangeCurrentRow(row, current, 1);
+          if (!gvIsLiveInstance(in, window)) return 0;
+          if (in->renderer) in->renderer->Update(window);
+        }
+      }
+    } else if (current != row || currentColumn(in) != column) {
       GVEvalRowScope scope(in, row);
-      if (gvGobIsVisible(in, &column->head))
-        gvReportSetCurrentCell(report_, row + 1 + column->rowInDetail, column->columnNumber);
-      if (!gvIsLiveInstance(in, window)) return 0;
+      if (gvGobIsVisible(in, &column->head)) {
+        const int32_t lineRow = row - column->rowInDetail;
+        report_->MoveEditControl(lineRow, gvItemOfColumn(in, column->columnNumber, lineRow), 1);
+        if (!gvIsLiveInstance(in, window)) return 0;
+        placeEditor = true;
+      }
+    } else {
+      placeEditor = true;
     }
   }
 
   if (!preview) {
+    if (placeEditor) gvPlaceEditControl(in);
     HWND editor = in->editWindow && IsWindow(in->editWindow) && IsWindowVisible(in->editWindow) ? in->editWindow : window;
     if (GetFocus() != editor) SetFocus(editor);
     if (!gvIsLiveInstance(in, window)) return 0;
@@ -222,14 +240,22 @@ LRESULT GVGridvaleCtrl::OnLButtonDown(WPARAM keys, int x, int y) {
   } else if (onObjectHandle(in) && !in->pressedButton && !(in->stateFlags & GV_STATE_CAPTURE)) {
     BeginObjectDrag(x, y, row);
     capture(in, window);
+  } else if (column && !hostTook && !(in->stateFlags & GV_STATE_CAPTURE)) {
+    // Cells are selected by dragging over them; Shift and Ctrl clicks extend or add
+    // at once, a plain click selects nothing.
+    dragAnchorRow_ = row;
+    dragAnchor_ = {x, y};
+    dragKeys_ = keys;
+    selecting_ = (keys & (MK_SHIFT | MK_CONTROL)) != 0;
+    if (selecting_) {
+      gvBeginCellSelection(this, keys, x, y);
+    } else {
+      ClearSelectedCells();
+    }
+    capture(in, window);
   } else {
     ClearSelectedCells();
-    if (column && !hostTook && !(in->stateFlags & GV_STATE_CAPTURE)) {
-      dragAnchorRow_ = row;
-      capture(in, window);
-    }
   }
-  (void)keys;
   forgetClicked(in);
   return 0;
 }
@@ -238,7 +264,9 @@ void GVGridvaleCtrl::EndDrag(int y) {
   GVInstance* in = instance_;
   ReleaseCapture();
   in->stateFlags &= ~GV_STATE_CAPTURE;
+  if (dragAnchorRow_ >= 0 && selecting_) gvEndCellSelection(this);
   dragAnchorRow_ = -1;
+  selecting_ = false;
   // The object drag ends with a notification: nothing is touched after it.
   if (in->mouseAction == GV_MOUSE_ROW_RESIZE) {
     EndRowResize(y);
@@ -286,6 +314,7 @@ LRESULT GVGridvaleCtrl::OnLButtonUp(WPARAM, int x, int y) {
         in->stateFlags &= ~GV_STATE_CAPTURE;
       }
       dragAnchorRow_ = -1;
+      selecting_ = false;
       return answer;
     }
   }
@@ -335,8 +364,10 @@ LRESULT GVGridvaleCtrl::OnMouseMove(WPARAM keys, int x, int y) {
       in->dragState = nullptr;
       in->dragObject = nullptr;
     }
+    if (dragAnchorRow_ >= 0 && selecting_) gvEndCellSelection(this);
     in->mouseAction = GV_MOUSE_NONE;
     dragAnchorRow_ = -1;
+    selecting_ = false;
     if (in->renderer) in->renderer->Invalidate(window, nullptr, FALSE);
   }
   GVGobRecord* object = nullptr;
@@ -356,6 +387,12 @@ LRESULT GVGridvaleCtrl::OnMouseMove(WPARAM keys, int x, int y) {
       TrackObjectDrag(x, y);
     } else if (in->mouseAction == GV_MOUSE_COLUMN_RESIZE || in->mouseAction == GV_MOUSE_COLUMN_MOVE) {
       report_->UpdateCellSelection(x, 0);
+    } else if (dragAnchorRow_ >= 0) {
+      if (!selecting_) {
+        selecting_ = true;
+        gvBeginCellSelection(this, dragKeys_, dragAnchor_.x, dragAnchor_.y);
+      }
+      gvExtendCellSelection(this, x, y);
     }
   }
   return answer;

@@ -313,6 +313,9 @@ class GVGridvaleCtrl final : public IGVGridvaleCtrl {
   void DrawRowLine(HDC dc, int y);
   int32_t tipRow_ = -1;         // the row the tooltip was made for
   int32_t dragAnchorRow_ = -1;  // a cell-selecting drag's first row, -1 none
+  POINT dragAnchor_ = {0, 0};   // where it began
+  WPARAM dragKeys_ = 0;         // the button-down's MK_SHIFT and MK_CONTROL
+  bool selecting_ = false;      // the cell selection follows the drag
 
   // --- built-in dialogs ---
 

@@ -14,6 +14,7 @@
 #include "control/report_ops.h"
 #include "control/tests/paint_fixture.h"
 #include "gobs/gob_record.h"
+#include "kxsupport/process.h"
 #include "kxsupport/utf8.h"
 #include "layout/hit_test.h"
 #include "model/band_records.h"
@@ -262,6 +263,21 @@ TEST_F(Mouse, AHostMayDestroyTheControlWhileItHandlesAClick) {
     EXPECT_GT(g_calls, 0) << code;
     control.reset();
   }
+}
+
+// gvtool's mouse operations on its 400 x 300 control: a click toggles a check box, a
+// drag resizes a row, and neither prints anything.
+TEST(MouseTool, ClicksAndDragsReachTheControl) {
+  const int edge = 44 - GetSystemMetrics(SM_CYFRAME) + 1;
+  const auto run = kxsupport::RunProcess(
+      kxsupport::ProgramDir() + L"gvtool.exe",
+      {L"-", L"--click", L"80", L"50", L"-d", L"evaluate(\"flag\", 2)", L"--dblclick", L"80", L"25", L"C", L"-d",
+       L"evaluate(\"flag\", 1)", L"--drag", L"170", std::to_wstring(edge), L"170", std::to_wstring(edge + 16), L"-d",
+       L"evaluate(\"rowheight()\", 1)"},
+      Narrow(kReport));
+  EXPECT_EQ(run.exitCode, 0u) << run.out;
+  // A double click is two clicks on the check box, and then the double click's own.
+  EXPECT_EQ(run.out, "Y\nY\n40\n");
 }
 
 }  // namespace
