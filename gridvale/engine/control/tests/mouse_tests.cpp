@@ -191,6 +191,52 @@ TEST_F(Mouse, ARowIsResizedByDraggingItsBottomEdge) {
   EXPECT_EQ(gvRowHeight(data, 1), 24);
 }
 
+int g_dragEnds = 0;
+LRESULT CALLBACK CountingHost(HWND, UINT, WPARAM wParam, LPARAM, void*, uint32_t) {
+  if (HIWORD(wParam) == 2357) ++g_dragEnds;
+  return 0;
+}
+
+TEST(MouseObjects, MovableAndResizableObjectsFollowTheirHandles) {
+  const std::wstring source =
+      L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\n"
+      L"header(height=60)\r\ndetail(height=24)\r\nsummary(height=0)\r\nfooter(height=20)\r\n"
+      L"table(column=(type=char(20) name=a dbname=\"a\") retrieve=\"select a from t\")\r\n"
+      L"text(band=header text=\"Size\" x=\"100\" y=\"2\" height=\"50\" width=\"40\" name=t_size resizeable=1)\r\n"
+      L"text(band=footer text=\"Move\" x=\"10\" y=\"2\" height=\"14\" width=\"40\" name=t_move moveable=1)\r\n"
+      L"data(\"r1\")\r\n";
+  painttest::Control control(source, 200, 100);
+  ASSERT_TRUE(control.ok()) << Narrow(control.error);
+  GVInstance* instance = control.instance;
+  gvSetHostCallback(instance, &CountingHost, 0);
+  g_dragEnds = 0;
+  UpdateWindow(control.window);
+  auto value = [&](const wchar_t* attribute) {
+    wchar_t* text = gvReportDescribe(instance->report, attribute);
+    std::string narrow = Narrow(text ? text : L"");
+    if (text) KcPoolFree(instance->pool, text);
+    return narrow;
+  };
+  // The bottom-right handle, just outside the object's corner.
+  Drag(control.window, 141, 53, 161, 55);
+  EXPECT_EQ(value(L"t_size.width"), "60");
+  EXPECT_EQ(value(L"t_size.height"), "52");
+  EXPECT_EQ(value(L"t_size.x"), "100");
+  EXPECT_EQ(g_dragEnds, 1);
+  // Sizing it to nothing is refused: the last step with some width stays (the four
+  // steps of the drag end their right edges at 140, 120, 100 and 79).
+  Drag(control.window, 161, 40, 80, 40);
+  EXPECT_EQ(value(L"t_size.width"), "20");
+  EXPECT_EQ(g_dragEnds, 2);  // also when nothing moved
+  // Moving by the inside; never left of the window's edge further than it began.
+  Drag(control.window, 30, 88, 40, 90);
+  EXPECT_EQ(value(L"t_move.x"), "20");
+  EXPECT_EQ(value(L"t_move.y"), "4");
+  Drag(control.window, 30, 90, -60, 90);
+  EXPECT_EQ(value(L"t_move.x"), "20");
+  EXPECT_EQ(g_dragEnds, 4);
+}
+
 using TipList = std::vector<std::pair<HWND, std::string>>;
 
 BOOL CALLBACK CollectTip(HWND window, LPARAM list) {
