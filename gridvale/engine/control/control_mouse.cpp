@@ -162,6 +162,7 @@ LRESULT GVGridvaleCtrl::OnLButtonDown(WPARAM keys, int x, int y) {
     const int32_t top = gvReportToClientY(in, in->detailBand, gvRowYOffset(data, row), 1);
     if (top + gvRowHeight(data, row) > in->detailBand->layout[3]) {
       scrollManager_->ScrollToRow(row + 1);
+      if (!gvIsLiveInstance(in, window)) return 0;
       y += gvReportToClientY(in, in->detailBand, gvRowYOffset(data, row), 1) - top;
     }
   }
@@ -228,13 +229,20 @@ LRESULT GVGridvaleCtrl::OnLButtonDown(WPARAM keys, int x, int y) {
     if (GetFocus() != editor) SetFocus(editor);
     if (!gvIsLiveInstance(in, window)) return 0;
     // The click reaches the cell's edit style only on the cell it moved to.
-    if (!hostTook && column && currentColumn(in) == column && data && data->currentRow == row) ClickCurrentCell(x, y);
+    if (!hostTook && column && currentColumn(in) == column && data && data->currentRow == row) {
+      ClickCurrentCell(x, y);
+      if (!gvIsLiveInstance(in, window)) return 0;
+    }
   }
 
   // Drags: a row edge, an object's handle, or cells. The cursor logic tells which; a
   // click may come without the cursor having been set for its point.
   gvUpdateCursor(in, x, y);
-  if (onRowEdge(in) && !(in->stateFlags & GV_STATE_CAPTURE)) {
+  if (in->mouseAction == GV_MOUSE_COLUMN_RESIZE && !(in->stateFlags & GV_STATE_CAPTURE)) {
+    // A grid column's right edge in the header: its resize line follows the mouse.
+    report_->UpdateCellSelection(x, 0);
+    capture(in, window);
+  } else if (onRowEdge(in) && !(in->stateFlags & GV_STATE_CAPTURE)) {
     BeginRowResize(y, row);
     capture(in, window);
   } else if (onObjectHandle(in) && !in->pressedButton && !(in->stateFlags & GV_STATE_CAPTURE)) {
@@ -260,23 +268,26 @@ LRESULT GVGridvaleCtrl::OnLButtonDown(WPARAM keys, int x, int y) {
   return 0;
 }
 
-void GVGridvaleCtrl::EndDrag(int y) {
+void GVGridvaleCtrl::EndDrag(int x, int y) {
   GVInstance* in = instance_;
   ReleaseCapture();
   in->stateFlags &= ~GV_STATE_CAPTURE;
   if (dragAnchorRow_ >= 0 && selecting_) gvEndCellSelection(this);
   dragAnchorRow_ = -1;
   selecting_ = false;
-  // The object drag ends with a notification: nothing is touched after it.
-  if (in->mouseAction == GV_MOUSE_ROW_RESIZE) {
+  // Object and column drags end with a notification: nothing is touched after it.
+  const int16_t action = in->mouseAction;
+  in->mouseAction = GV_MOUSE_NONE;
+  if (action == GV_MOUSE_ROW_RESIZE) {
+    in->mouseAction = action;
     EndRowResize(y);
   } else if (in->dragState) {
+    in->mouseAction = action;
     ApplyObjectDrag();
-    return;
-  } else if (in->mouseAction == GV_MOUSE_COLUMN_RESIZE || in->mouseAction == GV_MOUSE_COLUMN_MOVE) {
+  } else if (action == GV_MOUSE_COLUMN_RESIZE || action == GV_MOUSE_COLUMN_MOVE) {
+    report_->UpdateCellSelection(x, 1);
     report_->EndGridColumnDrag();
   }
-  in->mouseAction = GV_MOUSE_NONE;
 }
 
 LRESULT GVGridvaleCtrl::OnLButtonUp(WPARAM, int x, int y) {
@@ -318,7 +329,7 @@ LRESULT GVGridvaleCtrl::OnLButtonUp(WPARAM, int x, int y) {
       return answer;
     }
   }
-  if (in->stateFlags & GV_STATE_CAPTURE) EndDrag(y);
+  if (in->stateFlags & GV_STATE_CAPTURE) EndDrag(x, y);
   return answer;
 }
 
@@ -344,8 +355,10 @@ LRESULT GVGridvaleCtrl::OnLButtonDblClk(int x, int y) {
   GVTableData* data = in->rowData;
   GVColumnGobRecord* column = band == in->detailBand ? asColumn(object) : nullptr;
   if (!(in->stateFlags & GV_STATE_PRINT_PREVIEW) && column && data && data->currentRow == row &&
-      currentColumn(in) == column)
+      currentColumn(in) == column) {
     ClickCurrentCell(x, y);
+    if (!gvIsLiveInstance(in, window)) return 0;
+  }
   forgetClicked(in);
   return 0;
 }

@@ -301,7 +301,7 @@ class GVGridvaleCtrl final : public IGVGridvaleCtrl {
   // A click's reaction of the current cell's edit style at the point.
   void ClickCurrentCell(int x, int y);
   // Ends whatever drag holds the capture.
-  void EndDrag(int y);
+  void EndDrag(int x, int y);
   // Row height and object dragging (control/resize.cpp).
   void BeginRowResize(int y, int32_t row);
   void TrackRowResize(int y);

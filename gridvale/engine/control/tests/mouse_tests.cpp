@@ -94,6 +94,15 @@ class Mouse : public ::testing::Test {
     }
     return "?";
   }
+  // Makes (row, column) the current cell as the current-cell movement leaves it.
+  void SetCurrent(int32_t row, const wchar_t* column) {
+    GVTableData* data = instance->rowData;
+    data->currentRow = row;
+    for (int i = 0; i < data->columnGobCount; ++i)
+      if (data->columnGobIndex[i]->name && wcscmp(data->columnGobIndex[i]->name, column) == 0)
+        data->currentColumnGob = static_cast<int16_t>(i);
+    InvalidateRect(control->window, nullptr, FALSE);
+  }
   std::unique_ptr<painttest::Control> control;
   GVInstance* instance = nullptr;
 };
@@ -298,11 +307,13 @@ LRESULT CALLBACK DestroyingHost(HWND window, UINT, WPARAM wParam, LPARAM, void*,
 }
 
 TEST_F(Mouse, AHostMayDestroyTheControlWhileItHandlesAClick) {
-  for (const int code : {1281, 2311, 2313}) {
+  // 256: the check box's new value was accepted (the click's last notification).
+  for (const int code : {1281, 2311, 2313, 256}) {
     SetUp();
     g_destroyOn = code;
     g_calls = 0;
     gvSetHostCallback(instance, &DestroyingHost, 0);
+    SetCurrent(1, L"flag");
     HWND window = control->window;
     Click(window, 80, 50);
     EXPECT_FALSE(IsWindow(window)) << code;
