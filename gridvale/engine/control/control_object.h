@@ -88,15 +88,23 @@ class IGVGridvaleCtrl {
   virtual wchar_t* SelectedCellPositions() = 0;                              // 8
   virtual wchar_t* SelectedCellValues() = 0;                                 // 9
   virtual int CrosstabDialog() = 0;                                          // 10
+  // The built-in dialogs (control/dialog_common.h): each answers 0 at once while the
+  // instance suppresses dialogs. 11: a GVSaveAsDialogRequest, nonzero when a file was
+  // chosen. 12 any expression, 19 a true/false one: > 0 after OK, *text then a pool
+  // text (null for an accepted empty one). 13 and 18: 1 with a pool text in *text.
+  // 14: 1 with the import request in *(void**)request. 17: 1 with a new argument
+  // block in *(GVRetrieveValues**)arguments, 0 cancelled, -1 "Cancel All".
   virtual int SaveRowsAsDialog(void* request) = 0;                           // 11
-  virtual int ModifyExpressionDialog(HWND owner, void* data, int32_t value) = 0;     // 12
+  virtual int ModifyExpressionDialog(HWND owner, const wchar_t* caption, wchar_t** text,
+                                     int32_t emptyAllowed) = 0;              // 12
   virtual int FilterDialog(wchar_t** text) = 0;                              // 13
   virtual int ImportFileDialog(void* request) = 0;                           // 14
   virtual int PrintDialog() = 0;                                             // 15
   virtual int QueryCriteriaDialog() = 0;                                     // 16
   virtual int RetrievalArgumentsDialog(void* arguments) = 0;                 // 17
   virtual int SortDialog(wchar_t** text) = 0;                                // 18
-  virtual int ModifyExpressionDialogAlt(HWND owner, void* data, int32_t value) = 0;  // 19
+  virtual int ModifyExpressionDialogAlt(HWND owner, const wchar_t* caption, wchar_t** text,
+                                        int32_t emptyAllowed) = 0;           // 19
   virtual int SetStyle(uint32_t style) = 0;                                  // 20
   virtual LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam) = 0;  // 21
   virtual int SetCriteriaText(HWND control, int32_t column, const wchar_t* text) = 0;  // 22
@@ -146,14 +154,14 @@ class GVGridvaleCtrl final : public IGVGridvaleCtrl {
   wchar_t* SelectedCellValues() override;
   int CrosstabDialog() override;
   int SaveRowsAsDialog(void* request) override;
-  int ModifyExpressionDialog(HWND owner, void* data, int32_t value) override;
+  int ModifyExpressionDialog(HWND owner, const wchar_t* caption, wchar_t** text, int32_t emptyAllowed) override;
   int FilterDialog(wchar_t** text) override;
   int ImportFileDialog(void* request) override;
   int PrintDialog() override;
   int QueryCriteriaDialog() override;
   int RetrievalArgumentsDialog(void* arguments) override;
   int SortDialog(wchar_t** text) override;
-  int ModifyExpressionDialogAlt(HWND owner, void* data, int32_t value) override;
+  int ModifyExpressionDialogAlt(HWND owner, const wchar_t* caption, wchar_t** text, int32_t emptyAllowed) override;
   int SetStyle(uint32_t style) override;
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam) override;
   int SetCriteriaText(HWND control, int32_t column, const wchar_t* text) override;

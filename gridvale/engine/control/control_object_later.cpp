@@ -6,21 +6,7 @@
 #include "control/control_object.h"
 
 int GVGridvaleCtrl::CrosstabDialog() { return 0; }
-int GVGridvaleCtrl::SaveRowsAsDialog(void*) { return 0; }
-int GVGridvaleCtrl::ModifyExpressionDialog(HWND, void*, int32_t) { return -1; }
-int GVGridvaleCtrl::FilterDialog(wchar_t** text) {
-  if (text) *text = nullptr;
-  return 0;
-}
-int GVGridvaleCtrl::ImportFileDialog(void*) { return 0; }
-int GVGridvaleCtrl::PrintDialog() { return 0; }
 int GVGridvaleCtrl::QueryCriteriaDialog() { return 0; }
-int GVGridvaleCtrl::RetrievalArgumentsDialog(void*) { return 0; }
-int GVGridvaleCtrl::SortDialog(wchar_t** text) {
-  if (text) *text = nullptr;
-  return 0;
-}
-int GVGridvaleCtrl::ModifyExpressionDialogAlt(HWND, void*, int32_t) { return -1; }
 int GVGridvaleCtrl::SetCriteriaText(HWND, int32_t, const wchar_t*) { return 0; }
 
 void GVGridvaleCtrl::RefreshAltView() {}

@@ -15,7 +15,7 @@
 #include "control/recovery.h"
 #include "control/row_ops.h"
 #include "model/gridvale.h"
-#include "model/rich_text_settings_internal.h"
+#include "model/rich_text_settings.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "model/describe_internal.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
-#include "model/rich_text_settings_internal.h"
+#include "model/rich_text_settings.h"
 #include "model/syntax_internal.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "model/gridvale.h"
 #include "model/gridvale_keywords_internal.h"
 #include "model/instance.h"
-#include "model/rich_text_settings_internal.h"
+#include "model/rich_text_settings.h"
 #include "model/syntax_writer.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

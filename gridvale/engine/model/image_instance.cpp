@@ -18,7 +18,7 @@
 #include "model/band_records.h"
 #include "model/gridvale.h"
 #include "model/image_format.h"
-#include "model/rich_text_settings_internal.h"
+#include "model/rich_text_settings.h"
 #include "model/syntax_context.h"
 #include "rowdata/table_image.h"
 #include "xml/settings_image.h"

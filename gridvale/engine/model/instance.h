@@ -412,6 +412,7 @@ enum : uint32_t {
   GV_VIEW_PRINT_BACKGROUND = 1u << 4,
   GV_VIEW_SHOWBACKCOLORONXP = 1u << 6,
   GV_VIEW_GOBS_REMOVED = 1u << 7,  // gobs of the report were removed
+  GV_VIEW_NO_ARGUMENT_PROMPT = 1u << 10,  // "Cancel All" of the argument dialog: ask no more
   GV_VIEW_DESCRIBE_EVALUATING = 1u << 8,
   GV_VIEW_PRINT_PREVIEW_OUTLINE = 1u << 11,
   GV_VIEW_WHEEL_PAGES = 1u << 14,  // the wheel turns pages

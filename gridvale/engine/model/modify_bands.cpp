@@ -8,7 +8,7 @@
 #include "model/gridvale.h"
 #include "model/instance.h"
 #include "model/modify_internal.h"
-#include "model/rich_text_settings_internal.h"
+#include "model/rich_text_settings.h"
 #include "model/syntax_internal.h"
 
 namespace {

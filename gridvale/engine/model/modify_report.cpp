@@ -22,7 +22,7 @@
 #include "model/gridvale_keywords_internal.h"
 #include "model/instance.h"
 #include "model/modify_internal.h"
-#include "model/rich_text_settings_internal.h"
+#include "model/rich_text_settings.h"
 #include "rowdata/table_data.h"
 #include "rowdata/table_modify.h"
 #include "xml/settings.h"

@@ -10,7 +10,7 @@
 #include "model/band_records.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
-#include "model/rich_text_settings_internal.h"
+#include "model/rich_text_settings.h"
 #include "model/section_readers.h"
 #include "model/syntax_context.h"
 #include "model/syntax_internal.h"

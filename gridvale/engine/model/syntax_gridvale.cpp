@@ -11,7 +11,7 @@
 
 #include "model/gridvale_keywords_internal.h"
 #include "model/instance.h"
-#include "model/rich_text_settings_internal.h"
+#include "model/rich_text_settings.h"
 #include "model/section_readers.h"
 #include "model/syntax_context.h"
 #include "model/syntax_internal.h"

@@ -14,7 +14,7 @@
 #include "model/bands.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
-#include "model/rich_text_settings_internal.h"
+#include "model/rich_text_settings.h"
 #include "model/syntax_context.h"
 #include "rowdata/table_data.h"
 #include "xml/settings.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "control/dialog_common.h"
 #include "control/instance_api.h"
 #include "expr/eval.h"
 #include "expr/expr_node.h"
@@ -66,9 +67,19 @@ int gvSetFilterText(GVInstance* instance, const wchar_t* text) {
   GVTableData* data = instance ? instance->rowData : nullptr;
   if (!data) return -1;
   // Without a text the user is asked through the control's filter dialog; a report
-  // without a control has nobody to ask.
-  if (!text) return -1;
+  // without a control, or one that suppresses dialogs, has nobody to ask.
+  wchar_t* asked = nullptr;
+  if (!text) {
+    asked = gvAskFilterText(instance);
+    if (!asked || !gvIsKnownInstance(instance)) return -1;
+    data = instance->rowData;
+    text = asked;
+  }
   std::wstring source(text);
+  if (asked) {
+    KcPoolFree(instance->pool, asked);
+    text = nullptr;
+  }
   GVExprNode* expression = nullptr;
   uint32_t marker = 0;
   if (!source.empty()) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "control/dialog_common.h"
 #include "control/instance_api.h"
 #include "expr/comparators.h"
 #include "expr/eval.h"
@@ -324,8 +325,14 @@ int gvParseSortCriteria(GVInstance* instance, const wchar_t* text, GVExprSortKey
   GVTableData* data = instance ? instance->rowData : nullptr;
   if (!data) return -1;
   // Without a text the user is asked through the control's sort dialog; a report
-  // without a control has nobody to ask.
-  if (!text) return -1;
+  // without a control, or one that suppresses dialogs, has nobody to ask.
+  if (!text) {
+    wchar_t* asked = gvAskSortText(instance);
+    if (!asked || !gvIsKnownInstance(instance)) return -1;
+    const int result = gvParseSortCriteria(instance, asked, where, general);
+    KcPoolFree(instance->pool, asked);
+    return result;
+  }
   GVExprSortKeyList** target = where ? where : &data->sortCriteria;
   GVExprSortKeyList* list = nullptr;
   if (text[0]) {

@@ -1,10 +1,12 @@
 #include "rowdata/retrieve_driver.h"
 
 #include "control/instance_api.h"
+#include "control/dialog_common.h"
 #include "control/notify.h"
 #include "kxcommon/kc_pool.h"
 #include "model/instance.h"
 #include "rowdata/group_breaks.h"
+#include "rowdata/retrieve_args.h"
 #include "rowdata/retrieve_db.h"
 #include "rowdata/retrieve_strategy_internal.h"
 #include "rowdata/row_buffers.h"
@@ -95,10 +97,23 @@ int32_t gvRetrieve(GVInstance* instance, int redraw, const GVRetrieveValues* arg
   ++instance->changeCount;
   const int32_t start = gvNotifyRetrieveStart(instance);
   if (start == 1) return -9;
+  // "Cancel All" of an earlier prompt holds for the retrieve it ended only.
+  const bool noPrompt = (instance->viewFlags & GV_VIEW_NO_ARGUMENT_PROMPT) != 0;
+  instance->viewFlags &= ~GV_VIEW_NO_ARGUMENT_PROMPT;
   if (argumentsMissing(data)) {
-    // Nobody to ask for the arguments: a window-less report has no dialog.
-    gvNotifyRetrieveEnd(data);
-    return -1;
+    // The user is asked through the control's argument dialog; a window-less report, or
+    // one that suppresses dialogs, has nobody to ask.
+    GVRetrieveValues* asked = nullptr;
+    const int answer = noPrompt ? 0 : gvAskRetrieveArguments(instance, &asked);
+    if (!gvIsKnownInstance(instance)) return -1;
+    instance->viewFlags &= ~GV_VIEW_NO_ARGUMENT_PROMPT;
+    data = instance->rowData;
+    const bool stored = answer == 1 && asked && data && strategy->CheckArguments(instance, asked);
+    if (asked) gvFreeRetrieveArgs(instance, asked);
+    if (!stored) {
+      if (data) gvNotifyRetrieveEnd(data);
+      return -1;
+    }
   }
   if (start != 2) gvTableClearData(instance, redraw);
   if (redraw)

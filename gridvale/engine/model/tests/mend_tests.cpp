@@ -13,7 +13,7 @@
 #include "model/gridvale.h"
 #include "kxcommon/kc_pool.h"
 #include "model/instance.h"
-#include "model/rich_text_settings_internal.h"
+#include "model/rich_text_settings.h"
 #include "model/syntax_context.h"
 #include "model/syntax_writer.h"
 #include "rowdata/table_data.h"
