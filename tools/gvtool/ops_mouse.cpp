@@ -81,48 +81,50 @@ bool Coordinates(const std::vector<std::wstring>& args, size_t count, std::vecto
   return true;
 }
 
-HWND Control(Session& session) {
+// Runs a gesture at `count` coordinates of the arguments (MODS after them), with the
+// control made and the mouse moved to the first point.
+template <class Gesture>
+void AtPoints(Session& session, const std::vector<std::wstring>& args, size_t count, Gesture gesture) {
+  std::vector<int> p;
   HWND window = session.EnsureWindow();
-  if (window) Pump();
-  return window;
+  if (!window) return;
+  Pump();
+  if (!Coordinates(args, count, &p)) return;
+  const Modifiers mods(args.size() > count ? args[count] : L"");
+  Post(window, WM_MOUSEMOVE, mods.keys(), p[0], p[1]);
+  gesture(window, mods.keys(), p);
+}
+
+void PressAndRelease(HWND window, WPARAM keys, int x, int y) {
+  Post(window, WM_LBUTTONDOWN, keys | MK_LBUTTON, x, y);
+  Post(window, WM_LBUTTONUP, keys, x, y);
 }
 
 // --click X Y [MODS]
 void Click(Session& session, const std::vector<std::wstring>& args) {
-  std::vector<int> p;
-  HWND window = Control(session);
-  if (!window || !Coordinates(args, 2, &p)) return;
-  const Modifiers mods(args.size() > 2 ? args[2] : L"");
-  Post(window, WM_MOUSEMOVE, mods.keys(), p[0], p[1]);
-  Post(window, WM_LBUTTONDOWN, mods.keys() | MK_LBUTTON, p[0], p[1]);
-  Post(window, WM_LBUTTONUP, mods.keys(), p[0], p[1]);
+  AtPoints(session, args, 2, [](HWND window, WPARAM keys, const std::vector<int>& p) {
+    PressAndRelease(window, keys, p[0], p[1]);
+  });
 }
 
 // --dblclick X Y [MODS]: the messages of a real double click.
 void DoubleClick(Session& session, const std::vector<std::wstring>& args) {
-  std::vector<int> p;
-  HWND window = Control(session);
-  if (!window || !Coordinates(args, 2, &p)) return;
-  const Modifiers mods(args.size() > 2 ? args[2] : L"");
-  Post(window, WM_MOUSEMOVE, mods.keys(), p[0], p[1]);
-  Post(window, WM_LBUTTONDOWN, mods.keys() | MK_LBUTTON, p[0], p[1]);
-  Post(window, WM_LBUTTONUP, mods.keys(), p[0], p[1]);
-  Post(window, WM_LBUTTONDBLCLK, mods.keys() | MK_LBUTTON, p[0], p[1]);
-  Post(window, WM_LBUTTONUP, mods.keys(), p[0], p[1]);
+  AtPoints(session, args, 2, [](HWND window, WPARAM keys, const std::vector<int>& p) {
+    PressAndRelease(window, keys, p[0], p[1]);
+    Post(window, WM_LBUTTONDBLCLK, keys | MK_LBUTTON, p[0], p[1]);
+    Post(window, WM_LBUTTONUP, keys, p[0], p[1]);
+  });
 }
 
 // --drag X1 Y1 X2 Y2 [MODS]: down at the first point, four moves, up at the second.
 void Drag(Session& session, const std::vector<std::wstring>& args) {
-  std::vector<int> p;
-  HWND window = Control(session);
-  if (!window || !Coordinates(args, 4, &p)) return;
-  const Modifiers mods(args.size() > 4 ? args[4] : L"");
-  Post(window, WM_MOUSEMOVE, mods.keys(), p[0], p[1]);
-  Post(window, WM_LBUTTONDOWN, mods.keys() | MK_LBUTTON, p[0], p[1]);
-  for (int step = 1; step <= kDragSteps; ++step)
-    Post(window, WM_MOUSEMOVE, mods.keys() | MK_LBUTTON, p[0] + (p[2] - p[0]) * step / kDragSteps,
-         p[1] + (p[3] - p[1]) * step / kDragSteps);
-  Post(window, WM_LBUTTONUP, mods.keys(), p[2], p[3]);
+  AtPoints(session, args, 4, [](HWND window, WPARAM keys, const std::vector<int>& p) {
+    Post(window, WM_LBUTTONDOWN, keys | MK_LBUTTON, p[0], p[1]);
+    for (int step = 1; step <= kDragSteps; ++step)
+      Post(window, WM_MOUSEMOVE, keys | MK_LBUTTON, p[0] + (p[2] - p[0]) * step / kDragSteps,
+           p[1] + (p[3] - p[1]) * step / kDragSteps);
+    Post(window, WM_LBUTTONUP, keys, p[2], p[3]);
+  });
 }
 
 const ToolOperation kOperations[] = {
