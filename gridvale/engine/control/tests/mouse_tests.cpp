@@ -200,6 +200,26 @@ TEST_F(Mouse, ARowIsResizedByDraggingItsBottomEdge) {
   EXPECT_EQ(gvRowHeight(data, 1), 24);
 }
 
+TEST_F(Mouse, ADragOverCellsSelectsThemAndAPlainClickSelectsNothing) {
+  GVGridvaleCtrl* object = nullptr;
+  ASSERT_EQ(gvControlOfWindow(control->window, &object), 1);
+  IGVGridvaleCtrl* slots = object;
+  auto positions = [&] {
+    wchar_t* text = slots->SelectedCellPositions();
+    std::string narrow = Narrow(text ? text : L"");
+    if (text) KcPoolFree(instance->pool, text);
+    return narrow;
+  };
+  Drag(control->window, 10, 25, 80, 50);  // from row 1's a to row 2's check box
+  EXPECT_EQ(positions(), "1/2/a/flag");
+  Click(control->window, 10, 50);
+  EXPECT_EQ(positions(), "");
+  // A Ctrl click adds its block at once.
+  Post(control->window, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, 10, 25);
+  Post(control->window, WM_LBUTTONUP, MK_CONTROL, 10, 25);
+  EXPECT_EQ(positions(), "1/1/a");
+}
+
 int g_dragEnds = 0;
 LRESULT CALLBACK CountingHost(HWND, UINT, WPARAM wParam, LPARAM, void*, uint32_t) {
   if (HIWORD(wParam) == 2357) ++g_dragEnds;
@@ -323,18 +343,18 @@ TEST_F(Mouse, AHostMayDestroyTheControlWhileItHandlesAClick) {
 }
 
 // gvtool's mouse operations on its 400 x 300 control: a click toggles a check box, a
-// drag resizes a row, and neither prints anything.
+// drag selects cells, another resizes a row, and none prints anything.
 TEST(MouseTool, ClicksAndDragsReachTheControl) {
   const int edge = 44 - GetSystemMetrics(SM_CYFRAME) + 1;
   const auto run = kxsupport::RunProcess(
       kxsupport::ProgramDir() + L"gvtool.exe",
       {L"-", L"--click", L"80", L"50", L"-d", L"evaluate(\"flag\", 2)", L"--dblclick", L"80", L"25", L"C", L"-d",
-       L"evaluate(\"flag\", 1)", L"--drag", L"170", std::to_wstring(edge), L"170", std::to_wstring(edge + 16), L"-d",
-       L"evaluate(\"rowheight()\", 1)"},
+       L"evaluate(\"flag\", 1)", L"--drag", L"10", L"25", L"80", L"50", L"--get-cells", L"--drag", L"170",
+       std::to_wstring(edge), L"170", std::to_wstring(edge + 16), L"-d", L"evaluate(\"rowheight()\", 1)"},
       Narrow(kReport));
   EXPECT_EQ(run.exitCode, 0u) << run.out;
   // A double click is two clicks on the check box, and then the double click's own.
-  EXPECT_EQ(run.out, "Y\nY\n40\n");
+  EXPECT_EQ(run.out, "Y\nY\n1/2/a/flag\n40\n");
 }
 
 }  // namespace
