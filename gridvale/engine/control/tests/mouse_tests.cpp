@@ -220,6 +220,26 @@ TEST_F(Mouse, ADragOverCellsSelectsThemAndAPlainClickSelectsNothing) {
   EXPECT_EQ(positions(), "1/1/a");
 }
 
+// A host that refuses every row change (2050) and every click (1281) it is told to.
+bool g_refuseClicks = false;
+LRESULT CALLBACK RefusingHost(HWND window, UINT, WPARAM wParam, LPARAM, void*, uint32_t) {
+  GVInstance* instance = gvInstanceFromWindow(window);
+  if (HIWORD(wParam) == 2050 || (g_refuseClicks && HIWORD(wParam) == 1281)) gvSetNotifyAnswer(instance, 1);
+  return 0;
+}
+
+TEST_F(Mouse, TheHostMayRefuseTheRowChangeOrTakeTheClick) {
+  gvSetHostCallback(instance, &RefusingHost, 0);
+  g_refuseClicks = false;
+  Click(control->window, 80, 50);  // row 2's check box: the row stays, nothing toggles
+  EXPECT_EQ(instance->rowData->currentRow, 0);
+  EXPECT_EQ(Text(1, L"flag"), "N");
+  g_refuseClicks = true;
+  SetCurrent(1, L"flag");
+  Click(control->window, 80, 50);  // the current cell, but the host took the click
+  EXPECT_EQ(Text(1, L"flag"), "N");
+}
+
 int g_dragEnds = 0;
 LRESULT CALLBACK CountingHost(HWND, UINT, WPARAM wParam, LPARAM, void*, uint32_t) {
   if (HIWORD(wParam) == 2357) ++g_dragEnds;
