@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "control/cell_selection.h"
 #include "control/paint_cells.h"
 #include "control/paint_cells_internal.h"
 #include "control/paint_service.h"
@@ -227,6 +228,11 @@ COLORREF SetCellTextColour(GVGridvale* report, GVPaintContext* context, GVColumn
   const COLORREF colour = TextColour(instance, record);
   if (GVPaintService* service = report->PaintService()) service->SetTextColor(static_cast<int32_t>(colour), context);
   ::SetTextColor(context->dc, colour);
+  // A selected cell takes the selection's colours, its fill included.
+  if (gvHasCellSelection(instance)) {
+    report->PaintSelectedCells(report->FindGob(&record->head), context);
+    return GetTextColor(context->dc);
+  }
   return colour;
 }
 

@@ -8,6 +8,7 @@
 
 #include "control/instance_api.h"
 #include "control/notify.h"
+#include "control/cell_selection.h"
 #include "control/paint_cells.h"
 #include "control/paint_cells_internal.h"
 #include "control/paint_service.h"
@@ -278,9 +279,13 @@ void GVDropDownService::PaintCell(GVPaintContext* context, int32_t row, GVGob* c
     service->SetBackground(&record->background, context, cell, 0.0, 0.0, 0.0);
   }
   const std::wstring text = DisplayText(instance, row, record);
-  const COLORREF colour = TextColour(instance, record);
+  COLORREF colour = TextColour(instance, record);
   if (service) service->SetTextColor(static_cast<int32_t>(colour), context);
   ::SetTextColor(dc, colour);
+  if (gvHasCellSelection(instance)) {
+    report_->PaintSelectedCells(column, context);
+    colour = GetTextColor(dc);
+  }
   const bool printing = (instance->stateFlags & GV_STATE_PRINTING) != 0;
   if ((!ThemeOf(instance) || printing) && service && gvEvalAttrLong(instance, record->border) == 0)
     service->DrawBorder(context, column, cell, 2, nullptr);

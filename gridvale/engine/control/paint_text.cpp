@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include "control/cell_selection.h"
 #include "control/control_object.h"
 #include "control/module_init.h"
 #include "control/paint_gobs_internal.h"
@@ -339,6 +340,7 @@ int GVPaintService::VisitColumn(GVColumnGob* gob) {
     } else {
       SetBackground(&record->background, context, &rect, -escapement / 10.0, pivotX, pivotY);
     }
+    if (gvHasCellSelection(instance)) instance->report->PaintSelectedCells(gob, context);
     flags |= alignmentFlags(alignment);
     flags = lineFlags(instance, rect, gvPaintLineHeight(context), flags);
     if (style & (0x40000 | 0x1000000)) flags |= DT_END_ELLIPSIS;
@@ -377,6 +379,7 @@ int GVPaintService::VisitCompute(GVComputeGob* gob) {
   double pivotX = 0, pivotY = 0;
   gvTextRotationOrigin(&pivotY, &rect, &pivotX, alignment);
   SetBackground(&record->background, context, &rect, -escapement / 10.0, pivotX, pivotY);
+  if (gvHasCellSelection(instance)) instance->report->PaintSelectedCells(gob, context);
   UINT flags = DT_NOPREFIX | DT_WORDBREAK | alignmentFlags(alignment);
   flags = lineFlags(instance, rect, gvPaintLineHeight(context), flags);
   if (border) DrawBorder(context, gob, &rect, border, nullptr);

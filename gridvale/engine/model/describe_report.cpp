@@ -329,8 +329,16 @@ int ReportAnswer::Answer(int16_t token) {
     case GV_RPT_FIRSTROWONPAGE: return RowOnPage(false);
     case GV_RPT_LASTROWONPAGE: return RowOnPage(true);
     case GV_RPT_SELECTED:
-    case GV_RPT_SELECTED_DATA:
-      return 0;  // the control object gives no selection: nothing is appended
+    case GV_RPT_SELECTED_DATA: {
+      // The control object's selection texts; a window-less report appends nothing.
+      GVGridvale* report = in->report;
+      wchar_t* text = !report ? nullptr : token == GV_RPT_SELECTED ? report->SelectedCellsText() : report->SelectedCellsValues();
+      if (text) {
+        gvDescribeAppend(c_, text);
+        KcPoolFree(in->pool, text);
+      }
+      return 0;
+    }
 
     // --- crosstab ---
     case GV_RPT_CROSSTAB_STATICMODE:

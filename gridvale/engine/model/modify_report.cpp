@@ -700,8 +700,9 @@ int ReportModifier::Apply(int16_t token) {
       // The selection is the control's; a window-less report has none to set.
       wchar_t* text = gvModifyTakeString(c_);
       if (!text) return 1;
+      const int read = in->control && in->report ? in->report->SetSelectedCellsText(text) : 0;
       KcPoolFree(c_->pool, text);
-      return in->control ? 0 : 1;
+      return read ? 0 : 1;
     }
     case GV_RPT_STORAGEPAGESIZE: return StoragePageSize();
 

@@ -2,6 +2,7 @@
 #include <type_traits>
 
 #include "gvnetengine.h"
+#include "interfaces/window/window_entries.h"
 #include "interfaces/window/window_guard_internal.h"
 
 extern "C" {

@@ -165,5 +165,9 @@ int32_t GV_STDCALL gvWndGetLayoutWidthPixels(HWND window);
 int32_t GV_STDCALL gvExtendBufferToRow(void* ignored, GVInstance* instance, void* reference, int32_t column);
 int32_t GV_STDCALL gvCompareColumnObjects(const void* a, const void* b);
 IGridvaleFunctions* GV_STDCALL gvGetGridvaleFunctions(void);
+// Cell selection (interfaces/window/window_cells.cpp).
+int32_t GV_STDCALL gvWndSetCellSelection(HWND window, const wchar_t* text);
+wchar_t* GV_STDCALL gvWndGetCellSelection(HWND window);
+wchar_t* GV_STDCALL gvWndGetSelectedCellText(HWND window);
 
 }  // extern "C"
