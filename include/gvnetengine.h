@@ -748,8 +748,7 @@ typedef IKX_GV_SemanticFunctions*(GV_STDCALL* GV_PFN_CreateSemanticFunctions)(vo
  * result argument, returns -1); the report-file slots store -1 (with -13 in the size
  * argument of 25 for a null handle). */
 #define GV_SEMANTIC_STUB_SLOTS                                                                    \
-  5, 30, 75, 81, 97, 98, 99, 101, 103, 104, 105, 106, 107, 143, 144, 145, 146, 147, 148, 149,     \
-      150, 151, 152, 155, 156, 157, 158, 159, 160, 161, 162, 163, 164, 165, 166, 167, 168, 169,   \
+  5, 30, 75, 81, 97, 98, 99, 101, 103, 104, 105, 106, 107, 155, 156, 157, 158, 159, 160, 161, 162, 163, 164, 165, 166, 167, 168, 169,   \
       170, 171, 172, 173, 174, 175, 176, 177, 178, 179, 180, 181, 182, 183, 184, 185, 186, 187,   \
       188, 189, 190, 191, 192, 193, 194, 195
 #define GV_SEMANTIC_PRINT_STUB_SLOTS 82, 85, 86, 87, 142
@@ -1699,6 +1698,41 @@ typedef GVInstance*(GV_STDCALL* GV_PFN_gvLoadObjectImage)(const void* bytes, int
 #define GV_ORDINAL_gvGetItemErrorText 465
 typedef int32_t(GV_STDCALL* GV_PFN_gvGetItemErrorText)(GVInstance* instance, wchar_t* buffer,
                                                        int32_t capacity);
+
+/* Tree, labels and buttons. */
+/* Argument `index` (0-7) of the notification being handled: its value, 0 for a bad handle
+ * or index. */
+#define GV_ORDINAL_gvGetEventArgument 466
+typedef uint32_t(GV_STDCALL* GV_PFN_gvGetEventArgument)(GVInstance* instance, int32_t index);
+/* Moves a tree's selection to the next or previous node shown, with the selection
+ * events: 1 moved, 0 no selection, no such node or refused, -16 not a tree. */
+#define GV_ORDINAL_gvTreeSelectNext 467
+typedef int32_t(GV_STDCALL* GV_PFN_gvTreeSelectNext)(GVInstance* instance);
+#define GV_ORDINAL_gvTreeSelectPrevious 468
+typedef int32_t(GV_STDCALL* GV_PFN_gvTreeSelectPrevious)(GVInstance* instance);
+/* The tree's nodes in row order, ignoring collapse: with *row 0 the first node, else
+ * the node after (*row, *level) (1-based). 1 with the node's row, level and state
+ * (GV_TREE_NODE_*), 0 after the last, -5 for an unknown node, -16 not a tree. */
+#define GV_TREE_NODE_COLLAPSED 0x1
+#define GV_TREE_NODE_LEAF 0x2
+#define GV_TREE_NODE_SHOWN 0x4
+#define GV_TREE_NODE_SELECTED 0x8
+#define GV_ORDINAL_gvTreeNextNode 469
+typedef int32_t(GV_STDCALL* GV_PFN_gvTreeNextNode)(GVInstance* instance, int32_t* row, int32_t* level,
+                                                   int32_t* state);
+/* Lays the report out now: the pages of the pass (1 on screen), -5 for a bad handle. */
+#define GV_ORDINAL_gvLayoutReport 470
+typedef int32_t(GV_STDCALL* GV_PFN_gvLayoutReport)(GVInstance* instance);
+/* A row's place after the last layout (1-based row; pixels from the top of the row
+ * area): 1, 0 for a row outside the primary rows, -5 for a bad handle. */
+/* Sets the process's listener of every message the engine raises, shown in a box or
+ * not (null removes it): the instance (or null) and the message text. 1. */
+typedef void(GV_STDCALL* GV_MessageListener)(GVInstance* instance, const wchar_t* text);
+#define GV_ORDINAL_gvSetMessageListener 472
+typedef int32_t(GV_STDCALL* GV_PFN_gvSetMessageListener)(GV_MessageListener listener);
+#define GV_ORDINAL_gvGetRowLayout 471
+typedef int32_t(GV_STDCALL* GV_PFN_gvGetRowLayout)(GVInstance* instance, int32_t row, int32_t* y,
+                                                   int32_t* height);
 
 
 #ifdef __cplusplus

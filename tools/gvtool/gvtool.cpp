@@ -305,12 +305,22 @@ bool BuildSqlArgs(const std::wstring& list, std::vector<uint8_t>* bytes) {
   return true;
 }
 
+// The frame hands the control's notifications to the session's listeners.
+static LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) {
+    auto* session = reinterpret_cast<Session*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    LRESULT result = 0;
+    if (session && session->Dispatch(window, message, wParam, lParam, &result)) return result;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
 HWND Session::EnsureWindow() {
   if (control_) return control_;
   constexpr int kWidth = 400, kHeight = 300;
   static const wchar_t kFrameClass[] = L"gvtool_frame";
   WNDCLASSW frameClass = {};
-  frameClass.lpfnWndProc = DefWindowProcW;
+  frameClass.lpfnWndProc = FrameProc;
   frameClass.hInstance = GetModuleHandleW(nullptr);
   frameClass.lpszClassName = kFrameClass;
   RegisterClassW(&frameClass);  // a second registration fails harmlessly
@@ -320,6 +330,7 @@ HWND Session::EnsureWindow() {
                            outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
                            frameClass.hInstance, nullptr);
   if (!frame_) return nullptr;
+  SetWindowLongPtrW(frame_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   HWND window = nullptr;
   EXT(CreateControlEx, 0, L"rerizir170", L"", WS_CHILD | WS_VISIBLE, 0, 0, kWidth, kHeight, frame_, 1, 0,
       instance_, &window);
@@ -397,12 +408,18 @@ void Session::AddNotifyListener(NotifyListener listener) {
 LRESULT GV_STDCALL Session::HostNotify(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void*,
                                        uint32_t data) {
   auto* session = reinterpret_cast<Session*>(static_cast<uintptr_t>(data));
-  if (!session) return 0;
-  for (const NotifyListener& listener : session->listeners_) {
-    LRESULT result = 0;
-    if (listener(window, message, wParam, lParam, &result)) return result;
+  LRESULT result = 0;
+  if (session) session->Dispatch(window, message, wParam, lParam, &result);
+  return result;
+}
+
+bool Session::Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  for (const NotifyListener& listener : listeners_) {
+    *result = 0;
+    if (listener(window, message, wParam, lParam, result)) return true;
   }
-  return 0;
+  *result = 0;
+  return false;
 }
 
 // The instance's binary object image into PATH: empty on success, else the reason.

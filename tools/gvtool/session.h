@@ -96,6 +96,11 @@ class Engine {
     if (ext) ext->lpVtbl->Release(ext);
   }
   const std::wstring& Error() const { return error_; }
+  // A named export an area file calls, or null when the engine lacks it.
+  template <class T>
+  T Export(const char* name) {
+    return module_.ByName<T>(name);
+  }
 
   IKX_GV_ExternalFunctions* ext = nullptr;
   IKX_GV_SemanticFunctions* sem = nullptr;
@@ -212,6 +217,9 @@ class Session {
   // Listeners are asked in the order added; the first that answers wins. Installs the
   // tool's host callback on the instance.
   void AddNotifyListener(NotifyListener listener);
+  // A notification that reached the tool's frame window as WM_COMMAND (the control's
+  // parent gets them while the control exists): true when a listener answered.
+  bool Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
   std::wstring Describe(const std::wstring& request) {
     wchar_t* answer = nullptr;

@@ -17,7 +17,7 @@ HWND createControl(bool extended, uint32_t exStyle, const wchar_t* windowText, u
                                    id, instance);
   if (style & GV_STYLE_OWN_SCROLLBARS) style |= WS_HSCROLL;
   if (style & GV_STYLE_RIGHT_TO_LEFT) {
-    if (instance->presentationStyle == 8 || instance->presentationStyle == GV_PRESENTATION_TREE)
+    if (instance->presentationStyle == GV_PRESENTATION_TREE || instance->presentationStyle == GV_PRESENTATION_GRID_TREE)
       exStyle = extended ? ((exStyle & ~kRtlExStyles) | WS_EX_LAYOUTRTL) : WS_EX_LAYOUTRTL;
     else
       exStyle = extended ? (exStyle | kRtlExStyles) : kRtlExStyles;

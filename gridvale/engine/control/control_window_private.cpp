@@ -4,6 +4,7 @@
 // graphs, data tables) answers GV_ERR_NOT_BUILT, or 0 where the message's answer is a
 // window, an object or a count.
 #include "control/control_object.h"
+#include "control/editor_service.h"
 #include "control/report_ops.h"
 #include "gobs/gob_record.h"
 #include "gvnetengine.h"
@@ -63,7 +64,9 @@ LRESULT GVGridvaleCtrl::HandlePrivateMessage(UINT message, WPARAM wParam, LPARAM
       ScrollMessage(message, wParam, lParam);
       return 0;
     case 1302:
+      // Escape: the editor shows the cell's stored value again.
       instance->stateFlags &= ~GV_STATE_EDIT_TEXT_STALE;
+      if (report && report->EditService()) report->EditService()->RestoreEditText();
       return 0;
     case GV_MSG_PRINT:
       return GV_ERR_NOT_BUILT;

@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include "control/control_object.h"
+#include "control/edit_table.h"
 #include "control/module_init.h"
 #include "control/notify.h"
 #include "layout/hit_test.h"
@@ -48,6 +49,7 @@ LRESULT GVGridvaleCtrl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
     case WM_DESTROY:
       inActivation_ = 1;
       OnDestroyNotice();
+      gvDestroyEditTable(instance);
       // The release deletes this object with the instance: nothing of it is touched after.
       if (report_) report_->ReleaseRuntime();
       return DefWindowProcW(window, message, wParam, lParam);

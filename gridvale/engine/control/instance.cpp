@@ -114,6 +114,7 @@ GVInstance* gvNewInstance(const GVHostHooks* hooks) {
   instance->clickedRow = -1;
   instance->currentEdit = -1;
   instance->editRect.left = -1;
+  instance->editCellRow = -1;
   instance->currentPrintPage = -1;
   instance->eventMask = 0xFFFFFFFFu;
   instance->eventMask2 = 0xFFFFFFFFu;
@@ -199,8 +200,15 @@ int gvDestroyInstance(GVInstance* instance) {
   return 1;
 }
 
+namespace {
+std::atomic<GVMessageListener> messageListener{nullptr};
+}
+
+void gvSetMessageListener(GVMessageListener listener) { messageListener.store(listener); }
+
 int gvMessageBox(const GVInstance* instance, const wchar_t* text, const wchar_t* caption,
                  UINT style, int defaultAnswer) {
+  if (GVMessageListener listener = messageListener.load()) listener(instance, text ? text : L"");
   if (instance) {
     if (instance->modeFlags & GV_MODE_NOUSERPROMPT) return defaultAnswer;
     if ((instance->style & GV_STYLE_DATA_ONLY) && !instance->window) return defaultAnswer;

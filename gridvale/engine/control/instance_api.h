@@ -88,3 +88,7 @@ void gvForgetInstance(GVInstance* instance);
 // window.
 int gvMessageBox(const GVInstance* instance, const wchar_t* text, const wchar_t* caption,
                  UINT style, int defaultAnswer);
+// A host's listener of every message gvMessageBox raises, shown or not: the instance
+// (or null) and the text. One for the process; null removes it.
+typedef void(__stdcall* GVMessageListener)(const GVInstance* instance, const wchar_t* text);
+void gvSetMessageListener(GVMessageListener listener);

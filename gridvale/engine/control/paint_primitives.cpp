@@ -578,8 +578,8 @@ void GVPaintService::DrawPicture(int32_t key, GVBitmapGob* gob, const wchar_t* f
     KcPictureRequest request = {};
     request.pool = in->pool;
     request.subPool = in->subPool;
-    const bool mirroredTree = (in->style & GV_STYLE_RIGHT_TO_LEFT) && (in->presentationStyle == 8 ||
-                                                                         in->presentationStyle == GV_PRESENTATION_TREE);
+    const bool mirroredTree = (in->style & GV_STYLE_RIGHT_TO_LEFT) && (in->presentationStyle == GV_PRESENTATION_TREE ||
+                                                                         in->presentationStyle == GV_PRESENTATION_GRID_TREE);
     request.dc = mirroredTree ? nullptr : pc->dc;
     request.name = file;
     if (printing && report_ && report_->CallResourceLocator(file, located, 1024, 0, 0) > 0 && located[0])

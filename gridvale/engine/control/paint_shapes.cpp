@@ -1,12 +1,13 @@
 // The picture and shape painters of the paint service: pictures in their boxes,
-// rectangles, round rectangles, ellipses, lines and group boxes; and the kinds
-// whose records come with later work (buttons, graphs, OLE objects, ink pictures,
+// rectangles, round rectangles, ellipses, lines, group boxes and buttons; and the kinds
+// whose records come with later work (graphs, OLE objects, ink pictures,
 // table blobs, nested reports), which draw nothing yet.
 #include <windows.h>
 
 #include "control/paint_gobs_internal.h"
 #include "control/paint_service.h"
 #include "gobs/attr_eval.h"
+#include "gobs/button_picture.h"
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_picture.h"
@@ -239,11 +240,52 @@ int GVPaintService::VisitGroupBox(GVGroupBoxGob* gob) {
   return 1;
 }
 
-// --- kinds whose records come with later work ------------------------------------------------------------
-// Buttons, graphs, OLE objects, ink pictures, table blobs and nested reports have no
-// record layout the compiler makes yet: there is nothing of theirs to draw.
+// A button: its face, its built-in or file picture centred over its text, and the text.
+int GVPaintService::VisitButton(GVButtonGob* gob) {
+  GVInstance* instance = Instance();
+  GVPaintContext* context = context_;
+  auto* record = gob ? reinterpret_cast<GVButtonGobRecord*>(gob->Record()) : nullptr;
+  if (!instance || !context || !context->dc || !record) return 0;
+  RECT face = gvPaintGobRect(this, gob, GV_HEIGHT_VALUE, false);
+  if (!gvPaintMeets(context, &face)) return 1;
+  const bool enabled = record->enabled ? gvAttrLong(instance, record->enabled) != 0
+                                       : (record->buttonFlags & GV_BUTTON_ENABLED) != 0;
+  DrawFrameControl(context->dc, &face, DFC_BUTTON, DFCS_BUTTONPUSH | (enabled ? 0 : DFCS_INACTIVE));
+  RECT inside = face;
+  InflateRect(&inside, -3, -3);
+  if (record->buttonFlags & GV_BUTTON_DEFAULTPICTURE) {
+    if (HBITMAP picture = gvLoadButtonPicture(gvAttrLong(instance, record->action), 0)) {
+      BITMAP info = {};
+      GetObjectW(picture, sizeof info, &info);
+      if (HDC source = CreateCompatibleDC(context->dc)) {
+        HGDIOBJ old = SelectObject(source, picture);
+        const int x = (inside.left + inside.right - info.bmWidth) / 2;
+        const int y = record->text ? inside.top : (inside.top + inside.bottom - info.bmHeight) / 2;
+        BitBlt(context->dc, x, y, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
+        SelectObject(source, old);
+        DeleteDC(source);
+        if (record->text) inside.top = y + info.bmHeight;
+      }
+      DeleteObject(picture);
+    }
+  }
+  const wchar_t* text = record->text ? gvEvalAttrString(instance, record->text) : nullptr;
+  if (text && *text && inside.right > inside.left && inside.bottom > inside.top) {
+    SelectFont(record->font, context, 0, 0);
+    SetTextColor(enabled ? gvAttrLong(instance, record->color) : static_cast<int32_t>(GetSysColor(COLOR_GRAYTEXT)),
+                 context);
+    const int previous = SetBkMode(context->dc, TRANSPARENT);
+    gvPaintText(this, context, text, &inside, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    SetBkMode(context->dc, previous);
+    gvPaintReleaseFont(instance, context);
+  }
+  return 1;
+}
 
-int GVPaintService::VisitButton(GVButtonGob* gob) { return gob ? 1 : 0; }
+// --- kinds whose records come with later work ------------------------------------------------------------
+// Graphs, OLE objects, ink pictures, table blobs and nested reports have no record
+// layout the compiler makes yet: there is nothing of theirs to draw.
+
 int GVPaintService::VisitGraph(GVGraphGob* gob) { return gob ? 1 : 0; }
 int GVPaintService::VisitOle(GVOleGob* gob) { return gob ? 1 : 0; }
 int GVPaintService::VisitInkPic(GVInkPicGob* gob) { return gob ? 1 : 0; }

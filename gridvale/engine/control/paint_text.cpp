@@ -11,7 +11,9 @@
 
 #include "control/cell_selection.h"
 #include "control/control_object.h"
+#include "control/edit_table.h"
 #include "control/module_init.h"
+#include "control/paint_cells_internal.h"
 #include "control/paint_gobs_internal.h"
 #include "control/paint_service.h"
 #include "expr/tree_helpers.h"
@@ -351,6 +353,13 @@ int GVPaintService::VisitColumn(GVColumnGob* gob) {
     gvPaintText(this, context, text.get(), &rect, flags, look);
   }
   if (focus) gvPaintFocusRect(instance, dc, &rect);
+  // The current cell's editor lies over the cell just drawn.
+  if (instance->window && !gvPaintToMetafile(context) &&
+      !(instance->stateFlags & (uint32_t{GV_STATE_PRINTING} | uint32_t{GV_STATE_PRINT_PREVIEW}))) {
+    int32_t currentRow = -1;
+    if (gvcells::CurrentColumn(instance, &currentRow) == record && currentRow + record->rowInDetail == row)
+      gvPositionEditControl(instance, &rect);
+  }
   gvPaintReleaseFont(instance, context);
   return 1;
 }

@@ -30,6 +30,7 @@
 #include "rowdata/save_changes.h"
 #include "rowdata/share_rows.h"
 #include "rowdata/table_data.h"
+#include "styles/tree.h"
 
 int32_t gvReportDeletedCount(GVGridvale* report) {
   if (!report) return -5;
@@ -55,14 +56,24 @@ int32_t gvReportInsertRow(GVGridvale* report, int32_t row, int32_t) {
   GVInstance* instance = gvOpInstance(report);
   if (!instance) return -5;
   if (instance->presentationStyle == GV_PRESENTATION_CROSSTAB) return 0;
-  return gvRecover(instance, int32_t{-1}, [&] { return gvInsertRow(instance, row, 0, 0); });
+  return gvRecover(instance, int32_t{-1}, [&] {
+    GVTreeRowChange tree(instance);
+    const int32_t inserted = gvInsertRow(instance, row, 0, 0);
+    if (inserted > 0) tree.Done(report, inserted - 1, 1);
+    return inserted;
+  });
 }
 
 int32_t gvReportDeleteRow(GVGridvale* report, int32_t row, int32_t) {
   GVInstance* instance = gvOpInstance(report);
   if (!instance) return -5;
   if (instance->presentationStyle == GV_PRESENTATION_CROSSTAB) return 0;
-  return gvRecover(instance, int32_t{-1}, [&] { return static_cast<int32_t>(gvDeleteRow(instance, row, 0)); });
+  return gvRecover(instance, int32_t{-1}, [&] {
+    GVTreeRowChange tree(instance);
+    const int32_t deleted = static_cast<int32_t>(gvDeleteRow(instance, row, 0));
+    if (deleted > 0) tree.Done(report, row - 1, -1);
+    return deleted;
+  });
 }
 
 int32_t gvReportGetChanges(GVGridvale* report, void** blob, int32_t, int32_t* size) {

@@ -10,6 +10,7 @@
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
+#include "styles/tree.h"
 
 namespace {
 
@@ -71,7 +72,10 @@ int gvReportSort(GVGridvale* report) {
   if (!report) return -5;
   GVInstance* instance = rowsOwner(report);
   if (!instance) return 0;
-  return gvRecover(instance, 0, [&] { return gvSort(instance, 1); });
+  return gvRecover(instance, 0, [&] {
+    gvTreeRowsReordered(report);
+    return gvSort(instance, 1);
+  });
 }
 
 int gvReportSetSortText(GVGridvale* report, const wchar_t* text) {
@@ -92,7 +96,10 @@ int32_t gvReportFilter(GVGridvale* report) {
   if (!report) return -5;
   GVInstance* instance = rowsOwner(report);
   if (!instance) return 0;
-  const int32_t result = gvRecover(instance, int32_t{-1}, [&] { return gvFilter(instance, 1, 1); });
+  const int32_t result = gvRecover(instance, int32_t{-1}, [&] {
+    gvTreeRowsReordered(report);
+    return gvFilter(instance, 1, 1);
+  });
   if (result != -1 && !(instance->stateFlags & GV_STATE_QUERY_MODE) && instance->presentationStyle != GV_PRESENTATION_RICHTEXT) {
     GVTableData* data = instance->rowData;
     data->currentRow = data->primary && data->primary->rowCount > 0 ? 0 : -1;

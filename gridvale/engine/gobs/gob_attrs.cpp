@@ -81,6 +81,7 @@ GVFontRecord* fontOf(GVGobRecord* record) {
     case GV_GOB_COMPUTE: return reinterpret_cast<GVComputeGobRecord*>(record)->font;
     case GV_GOB_TEXT: return reinterpret_cast<GVTextGobRecord*>(record)->font;
     case GV_GOB_GROUPBOX: return reinterpret_cast<GVGroupBoxGobRecord*>(record)->font;
+    case GV_GOB_BUTTON: return reinterpret_cast<GVButtonGobRecord*>(record)->font;
     default: return nullptr;
   }
 }

@@ -27,6 +27,7 @@ int16_t* tabSequenceField(GVGobRecord* record) {
     case GV_GOB_COLUMN: return &reinterpret_cast<GVColumnGobRecord*>(record)->tabSequence;
     case GV_GOB_COMPUTE: return &reinterpret_cast<GVComputeGobRecord*>(record)->tabSequence;
     case GV_GOB_TEXT: return &reinterpret_cast<GVTextGobRecord*>(record)->tabSequence;
+    case GV_GOB_BUTTON: return &reinterpret_cast<GVButtonGobRecord*>(record)->tabSequence;
     default: return nullptr;  // the kinds of later issues keep theirs in their own records
   }
 }
@@ -46,7 +47,7 @@ int gvIsGridStyle(const GVInstance* instance) {
   if (!instance) return 0;
   const int16_t style = instance->presentationStyle;
   return style == GV_PRESENTATION_GRID || style == GV_PRESENTATION_CROSSTAB ||
-                 style == GV_PRESENTATION_TREE
+                 style == GV_PRESENTATION_GRID_TREE
              ? 1
              : 0;
 }

@@ -497,6 +497,73 @@ int gvSyntaxParseGroupBox(GVCompileContext* context, GVGobRecord** out) {
   return finish(reader, &record->head, common.band, box.RightEdge(), out);
 }
 
+// --- button ---------------------------------------------------------------------------
+
+int gvSyntaxParseButton(GVCompileContext* context, GVGobRecord** out) {
+  if (out) *out = nullptr;
+  if (!context) return 1;
+  GVGobReader reader(context);
+  GVGobCommonValues common;
+  FontKindValues fontKind;
+  Box box;
+  Accessibility accessibility;
+  GVExprNode *action = nullptr, *border = nullptr, *vTextAlign = nullptr, *hTextAlign = nullptr,
+             *fileName = nullptr, *text = nullptr, *transparentColor = nullptr, *rotation = nullptr,
+             *page = nullptr, *enabled = nullptr;
+  int32_t tabSequence = 0, ignored = 0;
+  uint16_t buttonFlags = GV_BUTTON_ENABLED;
+  const auto offers = fontKind.Offers(common);
+  reader.ReadSection(offers.data(), 4, gvButtonKeywords, [&](const wchar_t* keyword) {
+    if (reader.Common(keyword, &common) || box.Take(reader, keyword) ||
+        accessibility.Take(reader, keyword) || fontKind.Take(reader, keyword))
+      return;
+    if (is(keyword, L"ACTION")) reader.Value(&action, GV_ATTR_INTEGER);
+    else if (is(keyword, L"BORDER")) reader.Value(&border, GV_ATTR_INTEGER);
+    else if (is(keyword, L"VTEXTALIGN")) reader.Value(&vTextAlign, GV_ATTR_INTEGER);
+    else if (is(keyword, L"HTEXTALIGN")) reader.Value(&hTextAlign, GV_ATTR_INTEGER);
+    else if (is(keyword, L"FILENAME")) reader.Value(&fileName, GV_ATTR_TEXT);
+    else if (is(keyword, L"TEXT")) reader.Value(&text, GV_ATTR_TEXT);
+    else if (is(keyword, L"TRANSPARENTCOLOR")) reader.Value(&transparentColor, GV_ATTR_INTEGER);
+    else if (is(keyword, L"ROTATION")) reader.Value(&rotation, GV_ATTR_INTEGER);
+    else if (is(keyword, L"PAGE")) reader.Value(&page, GV_ATTR_INTEGER);
+    else if (is(keyword, L"TABSEQUENCE")) reader.Integer16(&tabSequence);
+    else if (is(keyword, L"HIDESNAKED")) reader.Integer(&ignored);
+    else if (is(keyword, L"DEFAULTPICTURE")) reader.BooleanFlag(&buttonFlags, GV_BUTTON_DEFAULTPICTURE);
+    else if (is(keyword, L"ORIGINALSIZE")) reader.BooleanFlag(&buttonFlags, GV_BUTTON_ORIGINALSIZE);
+    else if (is(keyword, L"SUPPRESSEVENTPROCESSING")) reader.BooleanFlag(&buttonFlags, GV_BUTTON_SUPPRESSEVENTS);
+    else if (is(keyword, L"ENABLED")) {
+      // A yes/no word sets the flag; anything else is kept as the enabled expression.
+      KcLexToken* word = gvSyntaxTake(context, KC_LEX_WORD);
+      const int16_t flag = word ? gvBooleanWord(word->text) : -1;
+      if (word && flag < 0) gvSyntaxPushBack(context, word);
+      else gvSyntaxDrop(context, word);
+      if (flag == 1) buttonFlags |= GV_BUTTON_ENABLED;
+      else if (flag == 0) buttonFlags &= static_cast<uint16_t>(~GV_BUTTON_ENABLED);
+      else reader.Value(&enabled, GV_ATTR_INTEGER);
+    } else reader.Fail();  // ATTRIBUTES, TYPE
+  });
+  if (!endsCleanly(reader) || !box.Complete()) return 1;
+  if (!common.band) return gvSyntaxSetErrorPosition(context);
+  auto* record = newRecord<GVButtonGobRecord>(reader, GV_GOB_BUTTON, common);
+  if (!record) return 1;
+  fontKind.PutInto(context, record);
+  record->action = action;
+  record->border = border;
+  record->vTextAlign = vTextAlign;
+  record->hTextAlign = hTextAlign;
+  record->fileName = fileName;
+  box.PutInto(record);
+  record->text = text;
+  record->transparentColor = transparentColor;
+  record->rotation = rotation;
+  record->page = page;
+  record->buttonFlags = buttonFlags;
+  record->tabSequence = static_cast<int16_t>(tabSequence);
+  accessibility.PutInto(record);
+  record->enabled = enabled;
+  return finish(reader, &record->head, common.band, box.RightEdge(), out);
+}
+
 // --- the section entry ------------------------------------------------------------------
 
 int gvSyntaxParseGobSection(GVCompileContext* context, uint16_t kind, GVGobRecord** record) {
@@ -514,8 +581,9 @@ int gvSyntaxParseGobSection(GVCompileContext* context, uint16_t kind, GVGobRecor
     case GV_GOB_ROUNDRECTANGLE: result = gvCompileRoundRectGob(context, &made); break;
     case GV_GOB_TEXT: result = gvCompileTextGob(context, &made); break;
     case GV_GOB_GROUPBOX: result = gvSyntaxParseGroupBox(context, &made); break;
+    case GV_GOB_BUTTON: result = gvSyntaxParseButton(context, &made); break;
     default:
-      // Table blob, graph, crosstab, nested report, OLE, button and ink picture
+      // Table blob, graph, crosstab, nested report, OLE and ink picture
       // sections are not read yet: the section fails at its first token.
       result = 1;
       break;

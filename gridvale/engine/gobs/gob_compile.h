@@ -17,6 +17,7 @@ int gvCompileRectGob(GVCompileContext* context, GVGobRecord** record);
 int gvCompileRoundRectGob(GVCompileContext* context, GVGobRecord** record);
 int gvCompileTextGob(GVCompileContext* context, GVGobRecord** record);
 int gvSyntaxParseGroupBox(GVCompileContext* context, GVGobRecord** record);
+int gvSyntaxParseButton(GVCompileContext* context, GVGobRecord** record);
 
 // The data type (column type code) of a computed field's expression kind:
 // 35 -> 2, 39 -> 4, 40 -> 5, 41 -> 3, 299 -> 10, anything else 1.

@@ -157,7 +157,7 @@ int presentation(const GVDescribeContext* context) {
 
 bool isGridPresentation(const GVDescribeContext* context) {
   const int style = presentation(context);
-  return style == GV_PRESENTATION_GRID || style == GV_PRESENTATION_CROSSTAB || style == GV_PRESENTATION_TREE;
+  return style == GV_PRESENTATION_GRID || style == GV_PRESENTATION_CROSSTAB || style == GV_PRESENTATION_GRID_TREE;
 }
 
 // --- the kinds --------------------------------------------------------------------------
@@ -269,6 +269,40 @@ GVAnswer describeGroupBox(GVDescribeContext* context, GVGobRecord* record, const
   return GVAnswer::Failed;  // RIGHTTOLEFT is compiled and modified, never described
 }
 
+// "border" is answered too, so that every attribute a button takes can be read back.
+GVAnswer describeButton(GVDescribeContext* context, GVGobRecord* record, const wchar_t* attribute) {
+  auto* r = reinterpret_cast<GVButtonGobRecord*>(record);
+  GVAnswer result = GVAnswer::NotMine;
+  if (fontGobObjectOffered(context, r, attribute, &result)) return result;
+  const wchar_t* k = keywordOf(attribute, gvButtonKeywords);
+  if (!k) return GVAnswer::NotMine;
+  if ((result = commonAnswer(context, record, k)) != GVAnswer::NotMine) return result;
+  if ((result = boxAnswer(context, r, k)) != GVAnswer::NotMine) return result;
+  if ((result = accessibleAnswer(context, r, k)) != GVAnswer::NotMine) return result;
+  if (is(k, L"ATTRIBUTES"))
+    return answerNames(context, gvButtonKeywords,
+                       {&gvGobBackgroundKeywords, &gvEffectsKeywords, &gvTooltipKeywords, &gvFontKeywords});
+  if (is(k, L"TYPE")) return answerText(context, L"button");
+  struct {
+    const wchar_t* name;
+    const GVExprNode* value;
+  } const values[] = {{L"ACTION", r->action},         {L"BORDER", r->border},
+                      {L"COLOR", r->color},           {L"FILENAME", r->fileName},
+                      {L"HTEXTALIGN", r->hTextAlign}, {L"VTEXTALIGN", r->vTextAlign},
+                      {L"PAGE", r->page},             {L"ROTATION", r->rotation},
+                      {L"TEXT", r->text},             {L"TRANSPARENTCOLOR", r->transparentColor}};
+  for (const auto& entry : values)
+    if (is(k, entry.name)) return answerValue(context, entry.value);
+  const uint16_t flags = r->buttonFlags;
+  if (is(k, L"DEFAULTPICTURE")) return answerText(context, flags & GV_BUTTON_DEFAULTPICTURE ? L"1" : L"0");
+  if (is(k, L"ORIGINALSIZE")) return answerText(context, flags & GV_BUTTON_ORIGINALSIZE ? L"1" : L"0");
+  if (is(k, L"SUPPRESSEVENTPROCESSING")) return answerText(context, flags & GV_BUTTON_SUPPRESSEVENTS ? L"1" : L"0");
+  if (is(k, L"ENABLED"))
+    return r->enabled ? answerValue(context, r->enabled) : answerText(context, flags & GV_BUTTON_ENABLED ? L"1" : L"0");
+  if (is(k, L"TABSEQUENCE")) return answerLong(context, r->tabSequence);
+  return GVAnswer::Failed;
+}
+
 // Ellipse, rectangle and round rectangle share their record's first part.
 template <class Record>
 GVAnswer describeClosedShape(GVDescribeContext* context, GVGobRecord* record, const wchar_t* attribute,
@@ -350,7 +384,7 @@ const wchar_t* gvDescribeBandWord(GVInstance* instance, const GVBandRecord* band
   bool trailer = false;
   const int number = groupPosition(instance, band, &trailer);
   if (!number) return nullptr;
-  const bool tree = instance->report && instance->report->Tree();
+  const bool tree = instance->report && instance->report->IsTreeReport();
   wsprintfW(buffer, trailer ? L"trailer.%d" : tree ? L"tree.level.%d" : L"header.%d", number);
   return buffer;
 }
@@ -395,6 +429,7 @@ int gvDescribeGobRecord(GVDescribeContext* context, GVGobRecord* record, const w
                                                                         gvRoundRectKeywords, L"roundrectangle"));
     case GV_GOB_TEXT: return gvAnswerAsReport(describeText(context, record, attribute));
     case GV_GOB_GROUPBOX: return gvAnswerAsReport(describeGroupBox(context, record, attribute));
+    case GV_GOB_BUTTON: return gvAnswerAsReport(describeButton(context, record, attribute));
     default: return 1;  // kinds whose describe comes with their own work
   }
 }

@@ -139,7 +139,7 @@ class ColumnAnswer {
   int Presentation() const { return c_->instance ? c_->instance->presentationStyle : 0; }
   bool Grid() const {
     const int style = Presentation();
-    return style == GV_PRESENTATION_GRID || style == GV_PRESENTATION_CROSSTAB || style == GV_PRESENTATION_TREE;
+    return style == GV_PRESENTATION_GRID || style == GV_PRESENTATION_CROSSTAB || style == GV_PRESENTATION_GRID_TREE;
   }
   template <class Settings>
   Settings* Block(uint32_t style) const {

@@ -475,6 +475,35 @@ template <class Io, class G> void groupBoxPart(Io& io, G& g) {
   io.i32(228, g.accessibleRole);
 }
 
+// Button (13). Transparent colour, rotation and page are kept at 232-240, which the
+// record's layout leaves free in the image, so that every attribute survives a load;
+// the cached picture (244) never is.
+template <class Io, class G> void buttonPart(Io& io, G& g) {
+  io.font(88, g.font);
+  gobBackground(io, 92, g.background);
+  io.expr(180, g.color);
+  effects(io, 184, g.effects);
+  io.expr(192, g.action);
+  io.expr(196, g.border);
+  io.expr(200, g.vTextAlign);
+  io.expr(204, g.hTextAlign);
+  io.expr(208, g.fileName);
+  io.expr(212, g.x);
+  io.expr(216, g.y);
+  io.expr(220, g.height);
+  io.expr(224, g.width);
+  io.expr(228, g.text);
+  io.expr(232, g.transparentColor);
+  io.expr(236, g.rotation);
+  io.expr(240, g.page);
+  io.u16(248, g.buttonFlags);
+  io.i16(250, g.tabSequence);
+  io.expr(256, g.accessibleName);
+  io.expr(260, g.accessibleDescription);
+  io.i32(264, g.accessibleRole);
+  io.expr(268, g.enabled);
+}
+
 // The kinds whose records the engine builds; the others carry their common part only.
 template <class Io, class Gob> void kindPart(Io& io, Gob* g) {
   switch (g->kind) {
@@ -487,6 +516,7 @@ template <class Io, class Gob> void kindPart(Io& io, Gob* g) {
     case GV_GOB_ROUNDRECTANGLE: roundRectPart(io, recordAs<GVRoundRectGobRecord, Io>(g)); break;
     case GV_GOB_TEXT: textPart(io, recordAs<GVTextGobRecord, Io>(g)); break;
     case GV_GOB_GROUPBOX: groupBoxPart(io, recordAs<GVGroupBoxGobRecord, Io>(g)); break;
+    case GV_GOB_BUTTON: buttonPart(io, recordAs<GVButtonGobRecord, Io>(g)); break;
     default: break;
   }
 }

@@ -246,6 +246,42 @@ const GVGobKeyword kGroupBox[] = {
     {L"X", 8, 1},
     {L"Y", 9, 1},
 };
+const GVGobKeyword kButton[] = {
+    {L"ACCESSIBLEDESCRIPTION", 1, 1},
+    {L"ACCESSIBLENAME", 2, 1},
+    {L"ACCESSIBLEROLE", 3, 1},
+    {L"ACTION", 4, 1},
+    {L"ATTRIBUTES", 5, 1},
+    {L"BAND", 20, 1},
+    {L"BORDER", 0, 1},
+    {L"COLOR", 7, 1},
+    {L"DEFAULTPICTURE", 9, 1},
+    {L"ENABLED", 11, 1},
+    {L"FILENAME", 12, 1},
+    {L"HEIGHT", 15, 1},
+    {L"HIDESNAKED", 16, 0},
+    {L"HTEXTALIGN", 17, 1},
+    {L"MOVEABLE", 18, 1},
+    {L"NAME", 6, 1},
+    {L"ORIGINALSIZE", 10, 1},
+    {L"PAGE", 19, 1},
+    {L"POINTER", 8, 1},
+    {L"RESIZEABLE", 21, 1},
+    {L"ROTATION", 22, 1},
+    {L"SLIDELEFT", 28, 1},
+    {L"SLIDEUP", 29, 1},
+    {L"SUPPRESSEVENTPROCESSING", 30, 1},
+    {L"TABSEQUENCE", 23, 1},
+    {L"TAG", 24, 1},
+    {L"TEXT", 25, 1},
+    {L"TRANSPARENTCOLOR", 26, 1},
+    {L"TYPE", 27, 1},
+    {L"VISIBLE", 31, 1},
+    {L"VTEXTALIGN", 32, 1},
+    {L"WIDTH", 33, 1},
+    {L"X", 13, 1},
+    {L"Y", 14, 1},
+};
 const GVGobKeyword kEllipse[] = {
     {L"ATTRIBUTES", 0, 1},
     {L"BAND", 6, 1},
@@ -525,6 +561,7 @@ const GVGobKeywordTable gvFontKeywords = makeTable(kFont);
 const GVGobKeywordTable gvPenKeywords = makeTable(kPen);
 const GVGobKeywordTable gvBrushKeywords = makeTable(kBrush);
 const GVGobKeywordTable gvBitmapKeywords = makeTable(kBitmap);
+const GVGobKeywordTable gvButtonKeywords = makeTable(kButton);
 const GVGobKeywordTable gvColumnKeywords = makeTable(kColumn);
 const GVGobKeywordTable gvComputeKeywords = makeTable(kCompute);
 const GVGobKeywordTable gvEllipseKeywords = makeTable(kEllipse);
@@ -537,7 +574,7 @@ const GVGobKeywordTable gvTextKeywords = makeTable(kText);
 const GVGobKeywordTable* const gvAllGobKeywordTables[] = {
     &gvBackgroundKeywords, &gvGobBackgroundKeywords, &gvHeaderBackgroundKeywords,
     &gvTrailerBackgroundKeywords, &gvTooltipKeywords, &gvEffectsKeywords, &gvFontKeywords,
-    &gvPenKeywords, &gvBrushKeywords, &gvBitmapKeywords, &gvColumnKeywords,
+    &gvPenKeywords, &gvBrushKeywords, &gvBitmapKeywords, &gvButtonKeywords, &gvColumnKeywords,
     &gvComputeKeywords, &gvEllipseKeywords, &gvGroupBoxKeywords, &gvLineKeywords,
     &gvRectKeywords, &gvRoundRectKeywords, &gvTextKeywords};
 const int gvAllGobKeywordTableCount =

@@ -33,6 +33,7 @@ extern const GVGobKeywordTable gvBrushKeywords;
 
 // Gob kind tables.
 extern const GVGobKeywordTable gvBitmapKeywords;
+extern const GVGobKeywordTable gvButtonKeywords;
 extern const GVGobKeywordTable gvColumnKeywords;
 extern const GVGobKeywordTable gvComputeKeywords;
 extern const GVGobKeywordTable gvEllipseKeywords;

@@ -13,6 +13,7 @@
 #include "expr/deps.h"
 #include "expr/expr_parser.h"
 #include "expr/tree_helpers.h"
+#include "gobs/button_size.h"
 #include "gobs/gob_attrs.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_compile.h"
@@ -205,9 +206,8 @@ int modifyKindAttribute(GVModifyContext* context, const GVGobView& v, const wcha
   GVGobRecord* record = v.head;
   const uint16_t kind = record->kind;
   if (v.fileName && is(k, L"FILENAME")) {
-    auto* bitmap = reinterpret_cast<GVBitmapGobRecord*>(record);
     const int result = gvModifyGobValue(context, record, v.fileName, GV_ATTR_TEXT);
-    if (result == 0) bitmap->cachedPicture = nullptr;
+    if (result == 0 && v.cachedPicture) *v.cachedPicture = nullptr;
     return result;
   }
   struct {
@@ -220,8 +220,48 @@ int modifyKindAttribute(GVModifyContext* context, const GVGobView& v, const wcha
   for (const auto& entry : bitmapNumbers) {
     if (!entry.slot || !is(k, entry.name)) continue;
     const int result = gvModifyGobValue(context, record, entry.slot, GV_ATTR_INTEGER);
-    if (result == 0 && entry.picture) reinterpret_cast<GVBitmapGobRecord*>(record)->cachedPicture = nullptr;
+    if (result == 0 && entry.picture && v.cachedPicture) *v.cachedPicture = nullptr;
     return result;
+  }
+  for (GVExprNode** slot : {v.action, v.vTextAlign, v.hTextAlign}) {
+    if (!slot) continue;
+    const bool named = (slot == v.action && is(k, L"ACTION")) || (slot == v.vTextAlign && is(k, L"VTEXTALIGN")) ||
+                       (slot == v.hTextAlign && is(k, L"HTEXTALIGN"));
+    if (!named) continue;
+    context->repaint = 1;
+    return gvModifyGobValue(context, record, slot, GV_ATTR_INTEGER);
+  }
+  if (v.buttonFlags && is(k, L"ENABLED")) {
+    // A yes/no word sets the flag and drops an expression; anything else is the expression.
+    auto* button = reinterpret_cast<GVButtonGobRecord*>(record);
+    KCLEX scanner = context->scanner;
+    const int next = KcLexNextKind(scanner);
+    if (next == KC_LEX_WORD || next == KC_LEX_STRING) {
+      KcLexToken* token = KcLexTakeValue(scanner, next);
+      const int16_t flag = token ? gvBooleanWord(token->text) : -1;
+      if (flag >= 0) {
+        KcLexRelease(context->pool, token);
+        putBit(*v.buttonFlags, GV_BUTTON_ENABLED, flag == 1);
+        gvModifyStoreValue(context, record, &button->enabled, nullptr);
+        gvModifyInvalidateGob(context, record);
+        return 0;
+      }
+      if (token && !KcLexPushBack(scanner, token, 1)) KcLexRelease(context->pool, token);
+    }
+    return gvModifyGobValue(context, record, &button->enabled, GV_ATTR_INTEGER);
+  }
+  if (v.buttonFlags) {
+    const uint16_t bit = is(k, L"DEFAULTPICTURE")            ? GV_BUTTON_DEFAULTPICTURE
+                         : is(k, L"ORIGINALSIZE")            ? GV_BUTTON_ORIGINALSIZE
+                         : is(k, L"SUPPRESSEVENTPROCESSING") ? GV_BUTTON_SUPPRESSEVENTS
+                                                             : 0;
+    if (bit) {
+      bool on = false;
+      if (!takeBoolean(context, &on)) return 1;
+      putBit(*v.buttonFlags, bit, on);
+      gvModifyInvalidateGob(context, record);
+      return 0;
+    }
   }
   if (v.bitmapFlags && is(k, L"ORIGINALSIZE")) {
     bool on = false;
@@ -326,6 +366,20 @@ GVGobView gvGobViewOf(GVInstance* instance, GVGobRecord* record) {
       v.accessibleRole = &r->accessibleRole, v.enabled = &r->enabled, v.tabSequence = &r->tabSequence;
       v.link = &r->htmlLink, v.bitmapFlags = &r->bitmapFlags;
       v.effects = &r->effects;
+      v.cachedPicture = &r->cachedPicture;
+      break;
+    }
+    case GV_GOB_BUTTON: {
+      auto* r = reinterpret_cast<GVButtonGobRecord*>(record);
+      v.table = &gvButtonKeywords;
+      v.x = &r->x, v.y = &r->y, v.width = &r->width, v.height = &r->height;
+      v.color = &r->color, v.border = &r->border, v.text = &r->text, v.fileName = &r->fileName;
+      v.transparentColor = &r->transparentColor, v.rotation = &r->rotation, v.page = &r->page;
+      v.action = &r->action, v.vTextAlign = &r->vTextAlign, v.hTextAlign = &r->hTextAlign;
+      v.accessibleName = &r->accessibleName, v.accessibleDescription = &r->accessibleDescription;
+      v.accessibleRole = &r->accessibleRole, v.tabSequence = &r->tabSequence;
+      v.buttonFlags = &r->buttonFlags, v.cachedPicture = &r->cachedPicture;
+      v.background = &r->background, v.effects = &r->effects, v.font = &r->font;
       break;
     }
     case GV_GOB_GROUPBOX: {
@@ -509,9 +563,10 @@ int gvModifyGobRecord(GVModifyContext* context, GVGobRecord* record, const wchar
   if (offered >= 0) return offered > 0 ? 0 : 1;
   const wchar_t* keyword = keywordOf(attribute, *view.table);
   if (!keyword) return 1;
-  const int common = gvModifyCommonAttribute(context, view, keyword);
-  if (common >= 0) return common;
-  return modifyKindAttribute(context, view, keyword);
+  int result = gvModifyCommonAttribute(context, view, keyword);
+  if (result < 0) result = modifyKindAttribute(context, view, keyword);
+  if (result == 0 && record->kind == GV_GOB_BUTTON) gvButtonApplyOriginalSize(context->instance, record);
+  return result;
 }
 
 // --- walks over the values -----------------------------------------------------------------
@@ -526,7 +581,7 @@ void gvForEachGobValueSlot(GVGobRecord* record, GVGobSlotVisitor visit, void* ar
   const GVGobView v = gvGobViewOf(nullptr, record);
   for (GVExprNode** slot : {v.x, v.y, v.width, v.height, v.x2, v.y2, v.color, v.alignment, v.border, v.protect,
                             v.stretch, v.invert, v.transparentColor, v.rotation, v.page, v.ellipseHeight,
-                            v.ellipseWidth, v.enabled})
+                            v.ellipseWidth, v.enabled, v.action, v.vTextAlign, v.hTextAlign})
     if (slot) visit(slot, GV_ATTR_INTEGER, argument);
   for (GVExprNode** slot : {v.text, v.appendedHtml, v.accessibleName, v.accessibleDescription, v.fileName})
     if (slot) visit(slot, GV_ATTR_TEXT, argument);

@@ -39,6 +39,11 @@ struct GVGobView {
   int16_t* tabSequence = nullptr;
   GVHtmlLink** link = nullptr;
   uint16_t* bitmapFlags = nullptr;
+  GVExprNode** action = nullptr;
+  GVExprNode** vTextAlign = nullptr;
+  GVExprNode** hTextAlign = nullptr;
+  uint16_t* buttonFlags = nullptr;
+  void** cachedPicture = nullptr;  // dropped when the picture's attributes change
   GVGobBackground* background = nullptr;
   GVEffectsBlock* effects = nullptr;
   GVFontRecord** font = nullptr;
@@ -47,7 +52,7 @@ struct GVGobView {
   uint16_t widthAxis = GV_AXIS_X;  // none for a rich-text report's computed fields and columns
 };
 
-// The view of a record (kinds 0 to 7 and 14; other kinds give a view without slots).
+// The view of a record (kinds 0 to 7, 13 and 14; other kinds give a view without slots).
 GVGobView gvGobViewOf(GVInstance* instance, GVGobRecord* record);
 
 // Offers the attribute to the view's attribute objects (background, effects,

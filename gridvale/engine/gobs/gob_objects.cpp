@@ -168,6 +168,7 @@ GVColumnGob::GVColumnGob(GVGobRecord* record) : GV_FONT_GOB_BASE(GVColumnGobReco
 GVComputeGob::GVComputeGob(GVGobRecord* record) : GV_FONT_GOB_BASE(GVComputeGobRecord) {}
 GVTextGob::GVTextGob(GVGobRecord* record) : GV_FONT_GOB_BASE(GVTextGobRecord) {}
 GVGroupBoxGob::GVGroupBoxGob(GVGobRecord* record) : GV_FONT_GOB_BASE(GVGroupBoxGobRecord) {}
+GVButtonGob::GVButtonGob(GVGobRecord* record) : GV_FONT_GOB_BASE(GVButtonGobRecord) {}
 
 #undef GV_FONT_GOB_BASE
 
@@ -226,6 +227,40 @@ int GVGroupBoxGob::WriteSyntax(GVWriteContext* context) {
   gvWriteAttribute(context, r->text, L"text");
   writeAccessibleNames(context, r);
   if (r->accessibleRole) writeNumber(context, L"accessiblerole=%ld ", r->accessibleRole);
+  EndSection(context);
+  return 0;
+}
+
+// Border, page, rotation and transparent colour are written too, so that every
+// attribute a button takes survives its written syntax.
+int GVButtonGob::WriteSyntax(GVWriteContext* context) {
+  auto* r = reinterpret_cast<GVButtonGobRecord*>(Record());
+  if (!context || !r) return 0;
+  gvWriteText(context, L"button(");
+  gvGobWriteCommonAttributes(context, &r->head);
+  WriteAttributeObjects(context);
+  gvWriteAttribute(context, r->fileName, L"filename");
+  gvWriteAttribute(context, r->action, L"action");
+  gvWriteAttribute(context, r->vTextAlign, L"vtextalign");
+  gvWriteAttribute(context, r->hTextAlign, L"htextalign");
+  writeBox(context, r);
+  gvWriteAttribute(context, r->color, L"color");
+  gvWriteAttribute(context, r->text, L"text");
+  gvWriteAttribute(context, r->border, L"border");
+  gvWriteAttribute(context, r->page, L"page");
+  gvWriteAttribute(context, r->rotation, L"rotation");
+  gvWriteAttribute(context, r->transparentColor, L"transparentcolor");
+  const uint16_t flags = r->buttonFlags;
+  gvWriteText(context, flags & GV_BUTTON_DEFAULTPICTURE ? L" defaultpicture=yes " : L" defaultpicture=no ");
+  gvWriteText(context, flags & GV_BUTTON_ORIGINALSIZE ? L" originalsize=yes " : L" originalsize=no ");
+  gvWriteText(context, flags & GV_BUTTON_SUPPRESSEVENTS ? L"suppresseventprocessing=yes "
+                                                        : L"suppresseventprocessing=no ");
+  if (r->enabled) gvWriteAttribute(context, r->enabled, L"enabled");
+  else gvWriteText(context, flags & GV_BUTTON_ENABLED ? L"enabled=yes " : L"enabled=no ");
+  writeAccessibleNames(context, r);
+  if (r->accessibleRole) writeNumber(context, L"accessiblerole=%ld ", r->accessibleRole);
+  if (r->tabSequence > 0 && r->tabSequence != GV_TAB_SEQUENCE_NONE)
+    gvWriteFormat(context, L" tabsequence=%d ", r->tabSequence);
   EndSection(context);
   return 0;
 }

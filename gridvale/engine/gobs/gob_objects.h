@@ -61,7 +61,6 @@ GV_DECLARE_GOB(GVGraphGob, VisitGraph);
 GV_DECLARE_GOB(GVCrosstabGob, VisitCrosstab);
 GV_DECLARE_GOB(GVReportGob, VisitReport);
 GV_DECLARE_GOB(GVOleGob, VisitOle);
-GV_DECLARE_GOB(GVButtonGob, VisitButton);
 GV_DECLARE_GOB(GVInkPicGob, VisitInkPic);
 
 #undef GV_DECLARE_GOB
@@ -114,6 +113,13 @@ class GVTextGob : public GVFontGob {
  public:
   explicit GVTextGob(GVGobRecord* record);
   int Accept(IGVVisitor* visitor) override { return visitor->VisitText(this); }
+  int WriteSyntax(GVWriteContext* context) override;
+};
+
+class GVButtonGob : public GVFontGob {
+ public:
+  explicit GVButtonGob(GVGobRecord* record);
+  int Accept(IGVVisitor* visitor) override { return visitor->VisitButton(this); }
   int WriteSyntax(GVWriteContext* context) override;
 };
 

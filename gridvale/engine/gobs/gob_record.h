@@ -457,6 +457,42 @@ struct GVGroupBoxGobRecord {
   int32_t accessibleRole;
 };
 
+// Button (kind 13, 272 bytes).
+struct GVButtonGobRecord {
+  GVGobRecord head;
+  GVFontRecord* font;
+  GVGobBackground background;
+  GVExprNode* color;
+  GVEffectsBlock effects;
+  GVExprNode* action;
+  GVExprNode* border;
+  GVExprNode* vTextAlign;
+  GVExprNode* hTextAlign;
+  GVExprNode* fileName;
+  GVExprNode* x;
+  GVExprNode* y;
+  GVExprNode* height;
+  GVExprNode* width;
+  GVExprNode* text;
+  GVExprNode* transparentColor;
+  GVExprNode* rotation;
+  GVExprNode* page;
+  void* cachedPicture;            // never persisted
+  uint16_t buttonFlags;           // GV_BUTTON_*
+  int16_t tabSequence;
+  uint32_t reserved;
+  GVExprNode* accessibleName;
+  GVExprNode* accessibleDescription;
+  int32_t accessibleRole;
+  GVExprNode* enabled;            // an enabled expression, or null (the flag rules)
+};
+enum : uint16_t {
+  GV_BUTTON_ORIGINALSIZE = 0x10,
+  GV_BUTTON_ENABLED = 0x20,
+  GV_BUTTON_SUPPRESSEVENTS = 0x40,
+  GV_BUTTON_DEFAULTPICTURE = 0x80,
+};
+
 // The record size of a kind in memory; 1254 (the largest) for unknown kinds.
 uint32_t gvGobRecordSize(int kind);
 // The tab sequence of kinds that keep one, 32766 for the others; the write does
@@ -484,4 +520,8 @@ static_assert(sizeof(GVRectGobRecord) == 228, "rectangle record size");
 static_assert(sizeof(GVRoundRectGobRecord) == 236, "round rectangle record size");
 static_assert(sizeof(GVTextGobRecord) == 250, "text record size");
 static_assert(sizeof(GVGroupBoxGobRecord) == 232, "group box record size");
+static_assert(offsetof(GVButtonGobRecord, action) == 192, "button layout");
+static_assert(offsetof(GVButtonGobRecord, transparentColor) == 232, "button layout");
+static_assert(offsetof(GVButtonGobRecord, buttonFlags) == 248, "button layout");
+static_assert(sizeof(GVButtonGobRecord) == 272, "button record size");
 #endif

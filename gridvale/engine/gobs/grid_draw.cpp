@@ -128,7 +128,7 @@ int GVGridPainter::DrawColumnLines(GVPaintContext* paint, const RECT* row, int l
   GVGridColumnTable* table = instance ? instance->gridColumns : nullptr;
   if (!table || !paint || !paint->dc || !row) return -1;
   const COLORREF colour = LineColor(DetailBackground());
-  const bool tree = report_->Tree() != nullptr;
+  const bool tree = report_->IsTreeReport();
   for (int i = 0; i <= table->LastIndex(); ++i) {
     GVGob* gob = table->ColumnGob(i);
     if (!gob || !gob->Record() || (gob->Record()->flags & GV_GOB_FLAG_SPARSE_HIDDEN)) continue;

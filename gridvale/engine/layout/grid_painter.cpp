@@ -205,7 +205,7 @@ class GridLinePass {
       const int32_t height = bandPixels(instance_, &record->header);
       const int32_t b = ClientY(c + height);
       bottom_ = b;
-      if (height > 1 && (report_->Tree() || record->level == 0) && Meets(x0_, b - 2, xr_, b))
+      if (height > 1 && (report_->IsTreeReport() || record->level == 0) && Meets(x0_, b - 2, xr_, b))
         Line(x0_, b - 1, xr_, b - 1);
       c += height;
     }
@@ -246,7 +246,7 @@ class GridLinePass {
       GVHeaderBand* last = report_->LastHeaderBand();
       extentBottom_ = detailTop_ + (last ? bandPixels(instance_, last->Record()) : 0);
     }
-    if (!paged_ && (instance_->presentationStyle == 8 || instance_->presentationStyle == GV_PRESENTATION_TREE)) {
+    if (!paged_ && (instance_->presentationStyle == GV_PRESENTATION_TREE || instance_->presentationStyle == GV_PRESENTATION_GRID_TREE)) {
       const int32_t limit = displayHeightOf(instance_) -
                             (report_->FooterBand() ? bandPixels(instance_, report_->FooterBand()->Record()) : 0);
       if (extentBottom_ > limit) extentBottom_ = limit;

@@ -434,7 +434,7 @@ void gvUpdateCursor(GVInstance* instance, int x, int y) {
   in->mouseObject = nullptr;
   in->mouseAction = GV_MOUSE_NONE;
   if (in->presentationStyle == GV_PRESENTATION_GRID || in->presentationStyle == GV_PRESENTATION_CROSSTAB ||
-      in->presentationStyle == GV_PRESENTATION_TREE) {
+      in->presentationStyle == GV_PRESENTATION_GRID_TREE) {
     cursor = in->report->GridResizeCursorAt(x, y);
     if (cursor) in->mouseAction = GV_MOUSE_COLUMN_RESIZE;
   }

@@ -224,7 +224,7 @@ int GVLayout::VisitDetailBand(GVDetailBand*) {
   if (!state) return 0;
   if (!(instance_->stateFlags & GV_STATE_PRINTING)) {
     // While redraw is off the layout waits for the first request that needs it.
-    if ((instance_->stateFlags & GV_STATE_REDRAW_OFF) && !report_->Tree()) {
+    if ((instance_->stateFlags & GV_STATE_REDRAW_OFF) && !report_->IsTreeReport()) {
       instance_->stateFlags |= GV_STATE_LAYOUT_DUE;
       return 0;
     }

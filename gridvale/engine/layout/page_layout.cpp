@@ -15,6 +15,7 @@
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
+#include "styles/tree.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ void GVLayoutPass::SetPageGeometry() {
   const bool hideGray = (instance_->viewFlags & GV_VIEW_HIDEGRAYLINE) != 0;
   const bool screenOnly = !newPage && !printing_ && !preview_;
   paginate_ = pageHeight_ >= 1 &&
-              !(screenOnly && (!hasGroups_ || (hideGray && allSuppressed) || (hideGray && report_->Tree())));
+              !(screenOnly && (!hasGroups_ || (hideGray && allSuppressed) || (hideGray && report_->IsTreeReport())));
   // A native document has no page breaks.
   if (native_) pageHeight_ = INT_MAX;
   pageY_ = 0;
@@ -254,6 +255,27 @@ void GVLayoutPass::RemeasureGroupBands(int headers) {
 
 // --- page breaks ---------------------------------------------------------------------------------------
 
+// A tree report shows a group's header only while its node is shown, and the detail
+// only while no group above it is collapsed.
+void GVLayoutPass::LayoutTreeRow() {
+  const int groups = instance_->groupCount;
+  int32_t heights[64];
+  const int32_t* levels = nullptr;  // the header heights by level, when a group begins here
+  int firstLevel = row_ == 0 ? 0 : -1;
+  if ((groupBreak_ || row_ == 0) && groups <= 64) {
+    levels = heights;
+    for (int level = 0; level < groups; ++level) heights[level] = 0;
+    for (GVGroupNode* node = groupBreak_ ? groupBreak_->starting : nullptr; node; node = node->next) {
+      if (node->level < 0 || node->level >= groups) continue;
+      if (firstLevel < 0 || node->level < firstLevel) firstLevel = node->level;
+      if (GVGroup* group = report_->FindGroup(node->record))
+        heights[node->level] = gvUnitsToPixelsY(instance_, GroupBandUnits(group->Header()));
+    }
+  }
+  gvTreeLayoutRow(instance_, row_, firstLevel, levels, total_, &headers_, &detail_);
+  if (detail_ == 0 && headers_ == 0) reserve_ = 0;
+}
+
 void GVLayoutPass::BreakPage() {
   breakInRow_ = true;
   newPageHere_ = true;
@@ -339,8 +361,10 @@ int32_t GVLayoutPass::Run(int flags) {
   state_->totalHeight = 0;
   if (flags == 1) MeasureReportBands();
   const int32_t rows = primary->rowCount;
+  gvTreeBeginLayout(instance_, rows);
   if (rows <= 0) return 0;
   Init();
+  const bool tree = gvReportTree(report_) && gvReportTree(report_)->Definition();
 
   const int32_t across = instance_->rowsPerDetail > 1 ? instance_->rowsPerDetail : 1;
   const int32_t lastLineRows = across < 2 ? 1 : (rows % across ? rows % across : across);
@@ -378,6 +402,7 @@ int32_t GVLayoutPass::Run(int flags) {
     visitor_->SetRecordHeights(1);
     MeasureDetail();
     visitor_->SetRecordHeights(recordHeights);
+    if (tree) LayoutTreeRow();
 
     if (groupBreak_) BreakGroupRow();
     else BreakPlainRow();

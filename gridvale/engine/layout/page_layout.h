@@ -143,6 +143,7 @@ class GVLayoutPass {
   void BreakPlainRow();
   void BreakGroupRow();
   void RemeasureGroupBands(int headers);
+  void LayoutTreeRow();
   void Finish();
 
  private:

@@ -205,7 +205,7 @@ int gvDescribeBandList(GVGridvale* report, GVDescribeContext* context) {
   } else {
     text += L"header\tdetail\tsummary\tfooter";
   }
-  const bool tree = report->Tree() != nullptr;
+  const bool tree = report->IsTreeReport();
   int level = 1;
   for (const GVGroup* group = report->FirstGroup(); group; group = group->next, ++level) {
     const std::wstring n = std::to_wstring(level);

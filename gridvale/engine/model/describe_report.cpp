@@ -21,6 +21,7 @@
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 #include "rowdata/table_describe.h"
+#include "styles/tree.h"
 #include "xml/settings.h"
 
 namespace {
@@ -422,11 +423,12 @@ GVAnswer describeSubObject(GVGridvale* report, GVDescribeContext* context, const
   if (gvPathHeadIs(head, L"summary")) return gvDescribeBand(context, report->SummaryBand(), rest);
   if (gvPathHeadIs(head, L"table")) return gvDescribeTable(context, report->Table(), rest);
   if (gvSettingsKindOf(head.c_str()) >= 0) return gvDescribeSettings(context, head.c_str(), rest);
-  static const wchar_t* const kAbsent[] = {L"tree", L"viewport3d"};
-  // The tree and the viewport are made by their own work; a request that names one
-  // the report does not have fails.
-  for (const wchar_t* name : kAbsent)
-    if (gvPathHeadIs(head, name)) return GVAnswer::Failed;
+  if (gvPathHeadIs(head, L"tree")) {
+    GVTree* tree = gvReportTree(report);
+    return tree && tree->Describe(context, rest) == 1 ? GVAnswer::Answered : GVAnswer::Failed;
+  }
+  // The viewport is made by its own work; a request that names it fails.
+  if (gvPathHeadIs(head, L"viewport3d")) return GVAnswer::Failed;
   return GVAnswer::NotMine;
 }
 

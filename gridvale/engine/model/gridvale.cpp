@@ -22,6 +22,7 @@
 #include "layout/scroll_manager.h"
 #include "model/report_styles_internal.h"
 #include "rowdata/table_data.h"
+#include "styles/tree.h"
 #include "xml/settings.h"
 
 // --- GVObject ------------------------------------------------------------------
@@ -51,9 +52,10 @@ GVGridvale::GVGridvale(GVInstance* instance) : instance_(instance) {
     if (auto* group = new (std::nothrow) GVGroup(record)) AppendGroup(group);
   UpdateGroupFlags();
   table_ = new (std::nothrow) GVTable(instance_, instance_->rowData);
-  // The settings objects, the tree and the viewport are made by their own
-  // subsystems over their records; until then the members stay null.
+  // The settings objects and the viewport are made by their own subsystems over
+  // their records; until then the members stay null. Every report has its tree.
   keepTree_ = false;
+  tree_ = gvCreateTree(instance_);
   backReference_ = new (std::nothrow) GVGridvale*(this);
 }
 

@@ -332,6 +332,8 @@ class GVGridvale : public GVVisualObject {
   // --- query mode and criteria ---
 
   // --- tree, labels and buttons ---
+  // A tree report: its tree object has a definition (every report has the object).
+  bool IsTreeReport() const { return instance_ && instance_->treeSettings; }
 
  private:
   // Calls `visit` for every band object in registration order.

@@ -21,6 +21,7 @@
 #include "model/rich_text_settings.h"
 #include "model/syntax_context.h"
 #include "rowdata/table_image.h"
+#include "styles/tree.h"
 #include "xml/settings_image.h"
 
 namespace {
@@ -41,7 +42,10 @@ GVImageRecordHooks recordHooks[GV_IMAGE_RECORD_SLOTS] = {};
 // The settings records' writers and readers, installed before the first save or load.
 void ensureRecordHooks() {
   static std::once_flag once;
-  std::call_once(once, [] { gvInstallSettingsImageHooks(); });
+  std::call_once(once, [] {
+    gvInstallSettingsImageHooks();
+    gvInstallTreeImageHooks();
+  });
 }
 
 // --- bands -------------------------------------------------------------------------------

@@ -302,6 +302,8 @@ struct GVInstance {
   HMODULE richTextModule;  // the second rich-text module once loaded, else null
 
   // --- in-place editors and the editor service ---
+  int32_t editCellRow;     // the cell whose item text the editor was last given (0-based), -1 none
+  int16_t editCellColumn;
 
   // --- static and list children, cell selection ---
   struct KcList* cellSelection;  // KCLIST of GVCellRange (control/cell_selection.h), null none
@@ -336,7 +338,8 @@ enum : int16_t {
   GV_PRESENTATION_LABEL = 2,
   GV_PRESENTATION_CROSSTAB = 4,
   GV_PRESENTATION_RICHTEXT = 7,
-  GV_PRESENTATION_TREE = 9,
+  GV_PRESENTATION_TREE = 8,
+  GV_PRESENTATION_GRID_TREE = 9,
 };
 
 // Window style bits of a control (GVInstance::style).

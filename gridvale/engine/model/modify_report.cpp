@@ -25,6 +25,7 @@
 #include "model/rich_text_settings.h"
 #include "rowdata/table_data.h"
 #include "rowdata/table_modify.h"
+#include "styles/tree.h"
 #include "xml/settings.h"
 
 namespace {
@@ -781,9 +782,12 @@ int modifySubObject(GVGridvale* report, GVModifyContext* context, const std::wst
     if (result > 0 && settings.carriedToSource) context->flags.crosstabSynced = 1;
     return result;
   }
-  // The tree and the viewport answer through their own objects; a request naming
-  // one the report does not hold fails.
-  if (gvPathHeadIs(head, L"tree") || gvPathHeadIs(head, L"viewport3d")) return 0;
+  if (gvPathHeadIs(head, L"tree")) {
+    GVTree* tree = gvReportTree(report);
+    return tree && tree->Modify(context, rest) == 1 ? 1 : 0;
+  }
+  // The viewport answers through its own object; a request naming it fails.
+  if (gvPathHeadIs(head, L"viewport3d")) return 0;
   *known = false;
   return -1;
 }

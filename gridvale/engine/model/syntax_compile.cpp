@@ -17,6 +17,7 @@
 #include "model/syntax_context.h"
 #include "model/syntax_internal.h"
 #include "rowdata/table_data.h"
+#include "styles/tree.h"
 #include "xml/settings.h"
 
 namespace {
@@ -65,6 +66,8 @@ int readGob(GVCompileContext* context, int16_t section, int) {
   return gvSyntaxParseGobSection(context, kind, nullptr);
 }
 
+int readTree(GVCompileContext* context, int16_t, int) { return gvSyntaxParseTree(context); }
+
 // Pool label of a compile's pool and sub-pool.
 constexpr wchar_t kCompileLabel[] = L"gvCompile";
 constexpr wchar_t kHeaderMark[] = L"$KXExport";
@@ -73,7 +76,7 @@ constexpr wchar_t kHeaderMark[] = L"$KXExport";
 
 // One reader per section keyword, with the folder that owns the objects it makes
 // (model/section_readers.h declares the readers by owner). Sections whose readers are
-// not built yet (the tree and the 3-D viewport) stay null: the compile then fails with
+// not built yet (the 3-D viewport) stay null: the compile then fails with
 // the syntax message.
 const GVSectionReader gvSectionReaders[GV_SECTION_COUNT] = {
     /* BITMAP */ readGob,               // gobs
@@ -113,7 +116,7 @@ const GVSectionReader gvSectionReaders[GV_SECTION_COUNT] = {
     /* TABLEBLOB */ readGob,            // gobs
     /* TABLECOLUMN */ readNever,        // model
     /* TEXT */ readGob,                 // gobs
-    /* TREE */ nullptr,                 // not built yet
+    /* TREE */ readTree,                // styles
     /* VIEWPORT3D */ nullptr,           // not built yet
     /* XHTMLGEN */ readSettings,        // xml
     /* XMLGEN */ readSettings,          // xml

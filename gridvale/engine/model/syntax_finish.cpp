@@ -418,7 +418,7 @@ int gvSyntaxFinish(GVCompileContext* context) {
   }
 
   const int style = instance->presentationStyle;
-  if (style == GV_PRESENTATION_GRID || style == GV_PRESENTATION_CROSSTAB || style == GV_PRESENTATION_TREE) measureScreen(instance);
+  if (style == GV_PRESENTATION_GRID || style == GV_PRESENTATION_CROSSTAB || style == GV_PRESENTATION_GRID_TREE) measureScreen(instance);
   // Keyboard handling needs to know whether gobs carry their own tab sequence.
   if (instance->report) instance->report->HasExplicitTabOrder();
   return 0;

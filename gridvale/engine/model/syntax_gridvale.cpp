@@ -457,7 +457,7 @@ void store(GVCompileContext* context, Collected& values) {
     setBit(*flagWord(instance, kFlagBits[i].word), kFlagBits[i].bit, values.flags[i]);
   const int style = instance->presentationStyle;
   const bool selectedMouse = values.selectedMouse >= 0 ? values.selectedMouse != 0
-                                                       : (style == GV_PRESENTATION_GRID || style == GV_PRESENTATION_CROSSTAB || style == GV_PRESENTATION_TREE);
+                                                       : (style == GV_PRESENTATION_GRID || style == GV_PRESENTATION_CROSSTAB || style == GV_PRESENTATION_GRID_TREE);
   setBit(instance->stateFlags, GV_STATE_SELECTED_MOUSE, selectedMouse);
 
   if (values.crosstab == 1) context->crosstabFlags |= GV_COMPILE_CROSSTAB_DYNAMIC;

@@ -17,6 +17,7 @@
 #include "model/rich_text_settings.h"
 #include "model/syntax_context.h"
 #include "rowdata/table_data.h"
+#include "styles/tree.h"
 #include "xml/settings.h"
 
 // --- the buffer -------------------------------------------------------------------
@@ -163,7 +164,7 @@ void writeReadBackExtras(GVWriteContext* context, const GVInstance* instance, co
   if (instance->gridColor != -1) gvWriteFormat(context, L" grid.color=%ld", static_cast<long>(instance->gridColor));
 
   const int style = instance->presentationStyle;
-  if (style != GV_PRESENTATION_GRID && style != GV_PRESENTATION_CROSSTAB && style != GV_PRESENTATION_TREE) {
+  if (style != GV_PRESENTATION_GRID && style != GV_PRESENTATION_CROSSTAB && style != GV_PRESENTATION_GRID_TREE) {
     if (instance->gridLines != 0) gvWriteFormat(context, L" grid.lines=%d", instance->gridLines);
     writeOption(context, !(instance->modeFlags & GV_MODE_GRID_COLUMNMOVE), L" grid.columnmove=no");
   }
@@ -276,7 +277,7 @@ void gvWriteGridvaleClause(GVWriteContext* context) {
   }
 
   const int style = instance->presentationStyle;
-  if (style == GV_PRESENTATION_GRID || style == GV_PRESENTATION_CROSSTAB || style == GV_PRESENTATION_TREE) {
+  if (style == GV_PRESENTATION_GRID || style == GV_PRESENTATION_CROSSTAB || style == GV_PRESENTATION_GRID_TREE) {
     gvWriteFormat(context, L" grid.lines=%d", instance->gridLines);
     writeOption(context, !(instance->modeFlags & GV_MODE_GRID_COLUMNMOVE), L" grid.columnmove=no");
   }
@@ -496,6 +497,7 @@ void gvWriteGridvaleSyntax(GVWriteContext* context, GVGridvale* report) {
     gvWriteText(context, L"\")");
     gvWriteLineEnd(context);
   }
+  if (GVTree* tree = gvReportTree(report)) tree->WriteSyntax(context);
   gvWriteSettingsSyntax(context);
 }
 

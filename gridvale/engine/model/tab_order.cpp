@@ -292,7 +292,7 @@ int gvParseBracketIndex(const wchar_t* text, int32_t* number) {
 
 int gvIsGridOrTreeGridStyle(const GVInstance* instance) {
   return instance && (instance->presentationStyle == GV_PRESENTATION_GRID ||
-                      instance->presentationStyle == GV_PRESENTATION_TREE)
+                      instance->presentationStyle == GV_PRESENTATION_GRID_TREE)
              ? 1
              : 0;
 }

@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "control/edit_table.h"
+#include "control/editor_service.h"
 #include "control/instance_api.h"
 #include "control/notify.h"
 #include "control/recovery.h"
@@ -24,6 +26,7 @@
 #include "kxcommon/kc_numtext.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/messages.h"
+#include "model/gridvale.h"
 #include "model/instance.h"
 #include "rowdata/code_tables.h"
 #include "rowdata/group_breaks.h"
@@ -116,6 +119,20 @@ std::wstring loadMessage(GVInstance* instance, uint16_t id, const wchar_t* argum
 std::optional<std::wstring> editorText(GVInstance* instance) {
   HWND editor = instance->editWindow;
   if (!editor || !IsWindow(editor)) return std::nullopt;
+  // Where the editor shows something else than the value (a masked edit's shape, a
+  // drop-down's display text), the editor service gives the value back in the column's
+  // form.
+  const GVEditEntry* entry = gvCurrentEditEntry(instance);
+  GVEditService* service = instance->report ? instance->report->EditService() : nullptr;
+  const uint32_t code = entry ? entry->editCode : 0;
+  const bool shownDiffers = (code & (GV_EDIT_STYLE_EDITMASK | GV_EDIT_STYLE_DDLB | GV_EDIT_STYLE_DDDW)) ||
+                            ((code & GV_EDIT_STYLE_EDIT) && (code & 0x800000u));
+  if (service && entry && entry->editWindow == editor && shownDiffers) {
+    wchar_t* text = service->EditText();
+    std::wstring out = text ? text : GV_CODE_NULL_TEXT;
+    if (text) KcPoolFree(instance->pool, text);
+    return out;
+  }
   const int length = GetWindowTextLengthW(editor);
   std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
   const int got = GetWindowTextW(editor, text.data(), length + 1);

@@ -59,7 +59,7 @@ int32_t GV_STDCALL gvExtSetRightToLeft(GVExternal*, GVInstance* instance, int32_
     if (HWND window = instance->window; window && IsWindow(window)) {
       constexpr uint32_t kRtlReading = WS_EX_RIGHT | WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR;
       const bool mirrored =
-          instance->presentationStyle == 8 || instance->presentationStyle == GV_PRESENTATION_TREE;
+          instance->presentationStyle == GV_PRESENTATION_TREE || instance->presentationStyle == GV_PRESENTATION_GRID_TREE;
       auto exStyle = static_cast<uint32_t>(GetWindowLongW(window, GWL_EXSTYLE));
       if (mirrored)
         exStyle = on ? (exStyle & ~kRtlReading) | WS_EX_LAYOUTRTL : exStyle & ~WS_EX_LAYOUTRTL;
@@ -195,7 +195,7 @@ int32_t GV_STDCALL gvExtPrepareCreateRecord(GVExternal*, GVInstance* instance,
   record->style |= WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
   if (record->style & GV_STYLE_RIGHT_TO_LEFT) {
     constexpr uint32_t kRtlReading = WS_EX_RIGHT | WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR;
-    if (instance->presentationStyle == 8 || instance->presentationStyle == GV_PRESENTATION_TREE)
+    if (instance->presentationStyle == GV_PRESENTATION_TREE || instance->presentationStyle == GV_PRESENTATION_GRID_TREE)
       record->exStyle = (record->exStyle & ~kRtlReading) | WS_EX_LAYOUTRTL;
     else
       record->exStyle |= kRtlReading;

@@ -1,5 +1,5 @@
 // Slots whose operation comes with a later issue (printing, OLE and ink, rich text,
-// trees, crosstabs, import, export and the web, report files). Each takes its exact
+// crosstabs, import, export and the web, report files). Each takes its exact
 // arguments and keeps its handle rule; a live handle gets GV_ERR_NOT_BUILT (-5) in its
 // result argument, the print slots -1, the report-file slots -1.
 #include "interfaces/tables/semantic_table_internal.h"
@@ -191,44 +191,6 @@ int32_t GV_STDCALL SemCreateFromMemoryWithWindow(Self*, GVInstance*, HWND, const
   Store(status, kNoReportFile);
   if (!storage || !newInstance || !status || !block) return 0;
   return 1;
-}
-
-// --- trees ----------------------------------------------------------------------------------
-
-int32_t GV_STDCALL SemExpandTreeNode(Self*, GVInstance* instance, int32_t, int32_t, int32_t* out) {
-  return Stub(instance, out);
-}
-int32_t GV_STDCALL SemCollapseTreeNode(Self*, GVInstance* instance, int32_t, int32_t,
-                                       int32_t* out) {
-  return Stub(instance, out);
-}
-int32_t GV_STDCALL SemExpandAll(Self*, GVInstance* instance, int32_t* out) {
-  return Stub(instance, out);
-}
-int32_t GV_STDCALL SemCollapseAll(Self*, GVInstance* instance, int32_t* out) {
-  return Stub(instance, out);
-}
-int32_t GV_STDCALL SemExpandAllChildren(Self*, GVInstance* instance, int32_t, int32_t,
-                                        int32_t* out) {
-  return Stub(instance, out);
-}
-int32_t GV_STDCALL SemCollapseAllChildren(Self*, GVInstance* instance, int32_t, int32_t,
-                                          int32_t* out) {
-  return Stub(instance, out);
-}
-int32_t GV_STDCALL SemExpandLevel(Self*, GVInstance* instance, int32_t, int32_t* out) {
-  return Stub(instance, out);
-}
-int32_t GV_STDCALL SemCollapseLevel(Self*, GVInstance* instance, int32_t, int32_t* out) {
-  return Stub(instance, out);
-}
-int32_t GV_STDCALL SemIsExpanded(Self*, GVInstance* instance, int32_t, int32_t, int32_t*,
-                                 int32_t* out) {
-  return Stub(instance, out);
-}
-int32_t GV_STDCALL SemSelectTreeNode(Self*, GVInstance* instance, int32_t, int32_t, int32_t,
-                                     int32_t* out) {
-  return Stub(instance, out);
 }
 
 // --- the rich-text control's data services --------------------------------------------------

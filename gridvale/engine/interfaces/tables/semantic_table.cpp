@@ -20,7 +20,7 @@ bool IsRichText(const GVInstance* instance) {
 }
 
 bool IsTree(const GVInstance* instance) {
-  return instance->presentationStyle == GV_PRESENTATION_TREE;
+  return instance->presentationStyle == GV_PRESENTATION_TREE || instance->presentationStyle == GV_PRESENTATION_GRID_TREE;
 }
 
 HWND WindowOf(const GVInstance* instance) { return instance->window; }

@@ -71,7 +71,7 @@ void nameBand(GVInstance* instance, const GVBandRecord* band, int32_t row, wchar
     const int number = group->level + 1;
     if (band == &group->header) {
       swprintf(text, kBandTextSize,
-               instance->presentationStyle == GV_PRESENTATION_TREE ? L"tree.level.%d\t%ld"
+               instance->presentationStyle == GV_PRESENTATION_GRID_TREE ? L"tree.level.%d\t%ld"
                                                                    : L"header.%d\t%ld",
                number, shown);
       return;

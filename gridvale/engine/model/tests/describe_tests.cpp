@@ -253,7 +253,7 @@ const Case kFailures[] = {
     {L"gridvale.header.1.by", L"!"},
     {L"gridvale.summary.text", L"!"},
     {L"gridvale.table.retrieve", L"!"},
-    {L"gridvale.tree.level", L"!"},
+    {L"gridvale.viewport3d.level", L"!"},
     {L"gridvale.crosstab.columns", L"!"},
     {L"gridvale.richtext.wordwrap", L"!"},
     {L"nosuch.x", L"!"},

@@ -521,7 +521,7 @@ TEST(Helpers, GridWidthModes) {
   EXPECT_EQ(gvIsGridOrTreeGridStyle(report.instance), 0);
   report.instance->presentationStyle = GV_PRESENTATION_GRID;
   EXPECT_EQ(gvIsGridOrTreeGridStyle(report.instance), 1);
-  report.instance->presentationStyle = GV_PRESENTATION_TREE;
+  report.instance->presentationStyle = GV_PRESENTATION_GRID_TREE;
   EXPECT_EQ(gvIsGridOrTreeGridStyle(report.instance), 1);
   EXPECT_EQ(gvIsGridOrTreeGridStyle(nullptr), 0);
 }

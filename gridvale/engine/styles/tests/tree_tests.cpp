@@ -1,0 +1,324 @@
+// The tree presentation: expansion and selection through gvtool as a host drives them
+// (the API's codes, the host's vetoes, the state kept across a row delete), the written
+// tree( section, and clean refusals of damaged tree sections and image blocks.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "control/instance_api.h"
+#include "kxsupport/process.h"
+#include "kxsupport/temp.h"
+#include "kxsupport/utf8.h"
+#include "model/gridvale.h"
+#include "model/image_format.h"
+#include "model/instance.h"
+#include "model/syntax_context.h"
+#include "model/syntax_writer.h"
+#include "styles/tree.h"
+
+namespace {
+
+using kxsupport::ProcessRun;
+
+ProcessRun RunTool(const std::vector<std::wstring>& args, const std::string& input) {
+  return kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe", args, input);
+}
+
+// Two group levels over five rows: A/x (rows 1-2), A/y (3), B/z (4-5).
+std::string TreeReport(const std::string& tree) {
+  return "release 17;\n"
+         "gridvale(units=1 processing=0)\n"
+         "header(height=0) detail(height=20) summary(height=0) footer(height=0)\n"
+         "table(column=(type=char(5) name=g1 dbname=\"g1\") column=(type=char(5) name=g2 dbname=\"g2\")\n"
+         " column=(type=long name=n dbname=\"n\") retrieve=\"select g1, g2, n from t\")\n"
+         "group(level=1 header.height=10 trailer.height=0 by=(\"g1\"))\n"
+         "group(level=2 header.height=10 trailer.height=0 by=(\"g2\"))\n"
+         "column(band=detail id=3 x=\"1\" y=\"1\" height=\"18\" width=\"50\" name=n)\n"
+         "data(\"A\" \"x\" 1, \"A\" \"x\" 2, \"A\" \"y\" 3, \"B\" \"z\" 4, \"B\" \"z\" 5)\n" +
+         tree;
+}
+
+const std::string kTree = "tree(type=1 defaultexpandtolevel=1 indent=64 showconnectlines=yes)\n";
+
+std::string Gvtool(const std::string& source, const std::vector<std::wstring>& operations) {
+  std::vector<std::wstring> args = {L"-"};
+  args.insert(args.end(), operations.begin(), operations.end());
+  const ProcessRun run = RunTool(args, source);
+  EXPECT_EQ(run.exitCode, 0u) << run.out;
+  return run.out;
+}
+
+// The --tree-state lines of the expanded flags only: "R L e|c" for the group nodes.
+std::string Groups(const std::string& state) {
+  std::string out;
+  size_t start = 0;
+  for (size_t end; (end = state.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = state.substr(start, end - start);
+    if (line.find("expanded") != std::string::npos || line.find("collapsed") != std::string::npos)
+      out += line.substr(0, line.find(' ', line.find(' ') + 1)) + (line.find("expanded") != std::string::npos ? " e|" : " c|");
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(Tree, DefaultExpansionFollowsDefaultExpandToLevel) {
+  struct Case {
+    const char* level;
+    const char* groups;
+  };
+  const Case cases[] = {
+      {"0", "1 1 c|1 2 c|3 2 c|4 1 c|4 2 c|"},
+      {"1", "1 1 c|1 2 c|3 2 c|4 1 c|4 2 c|"},
+      {"2", "1 1 e|1 2 c|3 2 c|4 1 e|4 2 c|"},
+      {"3", "1 1 e|1 2 e|3 2 e|4 1 e|4 2 e|"},
+  };
+  for (const Case& c : cases) {
+    const std::string out =
+        Gvtool(TreeReport(std::string("tree(type=1 defaultexpandtolevel=") + c.level + ")\n"), {L"--tree-state"});
+    EXPECT_EQ(Groups(out), c.groups) << c.level;
+  }
+}
+
+TEST(Tree, TheStateListsEveryNodeInRowOrder) {
+  const std::string out = Gvtool(TreeReport(kTree), {L"--tree", L"expand 1 1", L"--tree-state"});
+  EXPECT_EQ(out,
+            "1\n"
+            "1 1 expanded shown\n1 2 collapsed shown\n1 3 leaf hidden\n2 3 leaf hidden\n3 2 collapsed shown\n"
+            "3 3 leaf hidden\n4 1 collapsed shown\n4 2 collapsed hidden\n4 3 leaf hidden\n5 3 leaf hidden\n"
+            "selected none\n");
+}
+
+// Any row of a group names the group's node; the leaf level and rows or levels out of
+// range answer -5, the flag 0.
+TEST(Tree, CallsAnswerTheirCodes) {
+  struct Case {
+    const wchar_t* call;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {L"expand 2 1", "1"},          {L"isexpanded 3 1", "0 1"}, {L"isexpanded 4 1", "0 0"},
+      {L"collapse 3 1", "1"},        {L"isexpanded 1 1", "0 0"}, {L"expand 5 2", "1"},
+      {L"isexpanded 4 2", "0 1"},    {L"expand 1 3", "-5"},      {L"collapse 1 3", "-5"},
+      {L"isexpanded 1 3", "-5 0"},   {L"expand 9 1", "-5"},      {L"expand 1 0", "-5"},
+      {L"expandlevel 3", "-5"},      {L"expandlevel 2", "1"},    {L"isexpanded 3 2", "0 1"},
+      {L"collapseall", "1"},         {L"isexpanded 4 2", "0 0"}, {L"expandrecursive 2 1", "1"},
+      {L"isexpanded 3 2", "0 1"},    {L"isexpanded 4 2", "0 0"}, {L"collapserecursive 1 1", "1"},
+      {L"isexpanded 2 2", "0 0"},    {L"expandall", "1"},        {L"isexpanded 5 2", "0 1"},
+      {L"select 2 3 1", "1"},        {L"select 2 4 1", "-5"},    {L"next", "1"},
+      {L"previous", "1"},            {L"previous", "1"},         {L"select 1 1 0", "1"},
+  };
+  std::vector<std::wstring> args;
+  std::string expected;
+  for (const Case& c : cases) {
+    args.push_back(L"--tree");
+    args.push_back(c.call);
+    expected += std::string(c.answer) + "\n";
+  }
+  args.push_back(L"--tree-state");
+  const std::string out = Gvtool(TreeReport(kTree), args);
+  ASSERT_GE(out.size(), expected.size()) << out;
+  EXPECT_EQ(out.substr(0, expected.size()), expected);
+  // Row 2's leaf, next to the group that begins on row 3, back to row 2's leaf and on to
+  // the deepest node shown on row 1; unselecting a node that is not selected keeps it.
+  EXPECT_NE(out.find("selected 1 3\n"), std::string::npos) << out;
+}
+
+TEST(Tree, WithoutADefinitionEveryCallIsNotATree) {
+  const std::string out = Gvtool(TreeReport(""), {L"--tree", L"expand 1 1", L"--tree", L"isexpanded 1 1", L"--tree",
+                                                L"select 1 1 1", L"--tree", L"next", L"--tree-state", L"-d",
+                                                L"gridvale.tree.indent"});
+  EXPECT_EQ(out, "-16\n-16 0\n-16\n-16\n-16\n?\n");
+}
+
+// The host refuses through its answer to the event before the change; the events carry
+// the row and level the host asked for.
+TEST(Tree, TheHostVetoesThroughItsAnswer) {
+  const std::string refused = Gvtool(TreeReport(kTree), {L"--on", L"3073", L"1", L"--on", L"3075", L"0", L"--tree",
+                                                       L"expand 2 1", L"--tree", L"isexpanded 1 1"});
+  EXPECT_EQ(refused, "EVENT 3073 2 1\n0\n0 0\n");
+  const std::string taken = Gvtool(TreeReport(kTree), {L"--on", L"3073", L"0", L"--on", L"3075", L"0", L"--tree",
+                                                     L"expand 2 1", L"--tree", L"isexpanded 1 1"});
+  EXPECT_EQ(taken, "EVENT 3073 2 1\nEVENT 3075 2 1\n1\n0 1\n");
+  const std::string all = Gvtool(TreeReport(kTree), {L"--on", L"3074", L"0", L"--tree", L"collapseall"});
+  EXPECT_EQ(all, "EVENT 3074 -1 -1\n1\n");
+  const std::string select = Gvtool(TreeReport(kTree), {L"--on", L"3077", L"1", L"--tree", L"select 1 1 1",
+                                                      L"--tree-state"});
+  EXPECT_NE(select.find("EVENT 3077 1 1\n0\n"), std::string::npos) << select;
+  EXPECT_NE(select.find("selected none\n"), std::string::npos) << select;
+}
+
+// Deleting a row keeps the expansion of the groups before and after it.
+TEST(Tree, ExpansionIsKeptAcrossADelete) {
+  const std::string out = Gvtool(TreeReport(kTree), {L"--tree", L"expand 4 1", L"--tree", L"expand 3 2", L"--delete",
+                                                   L"2", L"--tree-state"});
+  // Rows now: A/x 1, A/y 2, B/z 3-4.
+  EXPECT_EQ(Groups(out.substr(out.find("1\n1\n1\n") + 6)), "1 1 c|1 2 c|2 2 e|3 1 e|3 2 c|") << out;
+  const std::string first = Gvtool(TreeReport(kTree), {L"--tree", L"expand 1 1", L"--delete", L"1", L"--tree-state"});
+  EXPECT_EQ(Groups(first.substr(first.find("1\n1\n") + 4)), "1 1 e|1 2 c|2 2 c|3 1 c|3 2 c|") << first;
+}
+
+// Sorting and filtering move the groups: a type-1 tree is built again from the new rows.
+TEST(Tree, SortingBuildsTheTreeAgain) {
+  const std::string out =
+      Gvtool(TreeReport(kTree), {L"--tree", L"expand 1 1", L"--sort", L"g1 D, g2 A, n A", L"--tree-state"});
+  EXPECT_EQ(Groups(out.substr(out.find("\n", 2) + 1)), "1 1 c|1 2 c|3 1 c|3 2 c|5 2 c|") << out;
+  const std::string filtered =
+      Gvtool(TreeReport(kTree), {L"--tree-state", L"--filter", L"g2 <> 'x'", L"--tree-state"});
+  EXPECT_EQ(Groups(filtered.substr(filtered.find("selected none\n") + 14)), "1 1 c|1 2 c|2 1 c|2 2 c|") << filtered;
+}
+
+// Hidden rows take no room: a collapsed group shows its header only.
+TEST(Tree, TheLayoutLeavesOutWhatIsHidden) {
+  const std::string collapsed = Gvtool(TreeReport(kTree), {L"--layout"});
+  EXPECT_EQ(collapsed, "pages 1\n1 10 0\n2 10 0\n3 10 0\n4 20 0\n5 20 0\n");
+  const std::string open = Gvtool(TreeReport(kTree), {L"--tree", L"expandall", L"--layout"});
+  EXPECT_EQ(open, "1\npages 1\n1 20 20\n2 40 20\n3 70 20\n4 110 20\n5 130 20\n");
+  const std::string plain = Gvtool(TreeReport(""), {L"--layout"});
+  EXPECT_EQ(plain.substr(plain.find('\n') + 1), open.substr(open.find("pages 1\n") + 8));
+}
+
+TEST(Tree, TheSectionIsWrittenAsTheReportHasIt) {
+  const std::string source = TreeReport(
+      "tree(type=1 showconnectlines=yes indent=64 defaultexpandtolevel=0 selectnodebymouse=yes "
+      "level=(expandedtreenodeiconname=\"open.bmp\" collapsedtreenodeicontranscolor=\"255\") level=())\n");
+  const std::string out = Gvtool(source, {L"-s"});
+  EXPECT_NE(out.find("tree(type=1 showconnectlines=yes showleafnodeconnectLines=no  indent=64 showtreenodeicon=no "
+                     "defaultexpandtolevel=1 stateiconalignmode=0  selectnodebymouse=yes rtollayout=no \r\n"
+                     "level=(expandedtreenodeiconname=\"open.bmp\" collapsedtreenodeicontranscolor=\"255\" ) \r\n"
+                     "level=() \r\n) "),
+            std::string::npos)
+      << out;
+  // The written text compiles to the same text, and so does the image saved from it.
+  const std::string again = Gvtool(out.substr(0, out.size() - 1), {L"-s"});
+  EXPECT_EQ(again, out);
+  const std::wstring image = kxsupport::FreshTempPath(L"gvtree", L"tree_image.img");
+  Gvtool(source, {L"--save-image", image});
+  const ProcessRun loaded = RunTool({L"--image", image, L"-s"}, "");
+  DeleteFileW(image.c_str());
+  EXPECT_EQ(loaded.out, out);
+}
+
+TEST(Tree, DescribeAndModifyTheDefinition) {
+  struct Case {
+    const wchar_t* op;
+    const wchar_t* text;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {L"-d", L"gridvale.tree.defaultexpandtolevel", "1"},
+      {L"-m", L"gridvale.tree.defaultexpandtolevel=3", ""},
+      {L"-d", L"gridvale.tree.defaultexpandtolevel", "3"},
+      {L"-d", L"gridvale.tree.showconnectlines", "yes"},
+      {L"-m", L"gridvale.tree.indent=12", ""},
+      {L"-d", L"gridvale.tree.indent", "12"},
+      {L"-d", L"gridvale.tree.selectnodebymouse", "no"},
+      {L"-d", L"gridvale.tree.rtollayout", "0"},
+      {L"-m", L"gridvale.tree.rtollayout=yes", ""},
+      {L"-d", L"gridvale.tree.rtollayout", "1"},
+      {L"-m", L"gridvale.tree.level.2.expandedtreenodeiconname='b.bmp'", ""},
+      {L"-d", L"gridvale.tree.level.2.expandedtreenodeiconname", "b.bmp"},
+      {L"-d", L"gridvale.tree.level.1.expandedtreenodeiconname", ""},
+      {L"-d", L"gridvale.tree.level.7.collapsedtreenodeiconname", ""},
+      {L"-d", L"gridvale.tree.stateiconalignmode", "0"},
+      {L"-m", L"gridvale.tree.stateiconalignmode=2", ""},
+      {L"-d", L"gridvale.tree.stateiconalignmode", "2"},
+  };
+  std::vector<std::wstring> args;
+  std::string expected;
+  for (const Case& c : cases) {
+    args.push_back(c.op);
+    args.push_back(c.text);
+    expected += std::string(c.answer) + "\n";
+  }
+  EXPECT_EQ(Gvtool(TreeReport(kTree), args), expected);
+  // Bad values and paths are refused.
+  const std::string refused = Gvtool(TreeReport(kTree), {L"-m", L"gridvale.tree.indent=x", L"-m",
+                                                       L"gridvale.tree.level.0.expandedtreenodeiconname='a'", L"-m",
+                                                       L"gridvale.tree.level=1", L"-d", L"gridvale.tree.nosuch"});
+  EXPECT_EQ(std::count(refused.begin(), refused.end(), '\n'), 4) << refused;
+  EXPECT_EQ(refused.find("\n\n"), std::string::npos) << refused;
+  EXPECT_NE(refused.find("\n!\n"), std::string::npos) << refused;
+}
+
+// --- damaged input -----------------------------------------------------------------------------
+
+namespace {
+
+GVInstance* Compile(const std::string& source, std::wstring* error) {
+  wchar_t text[GV_SYNTAX_ERROR_SIZE] = {};
+  const std::wstring wide = kxsupport::FromUtf8(source).value_or(L"");
+  GVInstance* instance = gvCompile(wide.c_str(), text, nullptr, nullptr);
+  text[GV_SYNTAX_ERROR_SIZE - 1] = L'\0';
+  if (error) *error = text;
+  return instance;
+}
+
+}  // namespace
+
+TEST(Tree, DamagedSectionsAreRefusedWithTheSyntaxMessage) {
+  const char* const sections[] = {
+      "tree(type=x)",        "tree(nosuch=1)",           "tree(indent 5)",
+      "tree(level=(x=\"a\"))", "tree(level=(expandedtreenodeiconname=\"a\"", "tree(showconnectlines=maybe)",
+      "tree(level=1)",       "tree(type=99999999999)",
+  };
+  for (const char* section : sections) {
+    std::wstring error;
+    GVInstance* instance = Compile(TreeReport(std::string(section) + "\n"), &error);
+    EXPECT_EQ(instance, nullptr) << section;
+    EXPECT_NE(error.find(L"incorrect syntax"), std::wstring::npos) << section;
+    if (instance) gvDestroyInstance(instance);
+  }
+}
+
+// Random changes to the section's text and to the bytes of a saved image: each is
+// compiled or loaded, or refused, without a crash; what loads writes its syntax.
+TEST(Tree, FuzzedSectionsAndImagesAreRefusedCleanly) {
+  const std::string base =
+      "tree(type=1 showconnectlines=yes indent=64 defaultexpandtolevel=2 selectnodebymouse=yes "
+      "level=(expandedtreenodeiconname=\"open.bmp\" collapsedtreenodeicontranscolor=\"255\") level=())\n";
+  std::mt19937 random(18);
+  const std::string alphabet = "()=\" .~lev1xyz";
+  for (int i = 0; i < 300; ++i) {
+    std::string mutated = base;
+    for (int edits = 1 + static_cast<int>(random() % 4); edits > 0; --edits) {
+      const size_t at = random() % mutated.size();
+      if (random() % 2) mutated[at] = alphabet[random() % alphabet.size()];
+      else mutated.erase(at, 1 + random() % 3);
+    }
+    GVInstance* instance = Compile(TreeReport(mutated), nullptr);
+    if (!instance) continue;
+    wchar_t* written = gvWriteReportSyntax(instance, nullptr);
+    EXPECT_NE(written, nullptr);
+    if (written) KcPoolFree(instance->pool, written);
+    gvDestroyInstance(instance);
+  }
+
+  GVInstance* instance = Compile(TreeReport(base), nullptr);
+  ASSERT_NE(instance, nullptr);
+  uint32_t length = 0;
+  void* saved = gvObjectImageSave(instance, &length);
+  ASSERT_NE(saved, nullptr);
+  const std::vector<uint8_t> image(static_cast<uint8_t*>(saved), static_cast<uint8_t*>(saved) + length);
+  KcPoolFree(instance->pool, saved);
+  gvDestroyInstance(instance);
+  for (int i = 0; i < 400; ++i) {
+    std::vector<uint8_t> bytes = image;
+    for (int edits = 1 + static_cast<int>(random() % 3); edits > 0; --edits)
+      bytes[12 + random() % (bytes.size() - 12)] = static_cast<uint8_t>(random());
+    wchar_t error[200] = {};
+    GVInstance* loaded = gvObjectImageLoad(bytes.data(), bytes.size(), nullptr, error, 200);
+    if (!loaded) {
+      EXPECT_NE(error[0], L'\0');
+      continue;
+    }
+    wchar_t* written = gvWriteReportSyntax(loaded, nullptr);
+    if (written) KcPoolFree(loaded->pool, written);
+    gvDestroyInstance(loaded);
+  }
+}
