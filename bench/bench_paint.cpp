@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_control.h"
 #include "bench_ratio.h"
 #include "control/instance_api.h"
 #include "control/module_init.h"
@@ -54,10 +55,6 @@ std::wstring ReportSource() {
   return text;
 }
 
-LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(window, message, wParam, lParam);
-}
-
 struct Scene {
   GVInstance* instance = nullptr;
   HWND parent = nullptr;
@@ -76,21 +73,8 @@ void Fill(const Scene& s) { s.canvas->Fill(kxsupport::kDibFill); }
 const Scene& TheScene() {
   static const Scene scene = [] {
     Scene s;
-    gvModuleInit(GetModuleHandleW(nullptr));
-    wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
-    const std::wstring source = ReportSource();
-    s.instance = gvCompile(source.c_str(), error, nullptr, nullptr);
-    if (!s.instance) {
-      std::fprintf(stderr, "the benchmark report does not compile: %ls\n", error);
-      std::exit(1);
-    }
-    WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = HostProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"gvPaintBenchHost";
-    RegisterClassW(&windowClass);
-    s.parent = CreateWindowExW(0, L"gvPaintBenchHost", L"paint bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                               kWidth + 40, kHeight + 60, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    s.instance = kxbench::CompileControlReport(ReportSource());
+    s.parent = kxbench::MakeControlHost(L"paint bench", kWidth + 40, kHeight + 60);
     s.window = gvCreateControl(nullptr, L"", WS_CHILD | WS_VISIBLE, 0, 0, kWidth, kHeight, s.parent, nullptr,
                                nullptr, s.instance);
     if (!s.window || !s.instance->report || !s.instance->rowData || !s.instance->rowData->primary ||

@@ -18,13 +18,15 @@ function(kx_add_dll name)
   kx_warnings(${name})
 endfunction()
 
-# kx_add_test(NAME SOURCES... LIBS ... [SCREEN] [DATABASE]): one test program, one CTest
-# entry, run under Wine with its XML report in build/test-results/. SCREEN tests get an X
-# display (Xvfb) instead of Wine's null display driver. DATABASE tests run against the
+# kx_add_test(NAME SOURCES... LIBS ... [SCREEN] [DATABASE] [FOCUS]): one test program, one
+# CTest entry, run under Wine with its XML report in build/test-results/. SCREEN tests get
+# an X display (Xvfb) instead of Wine's null display driver. DATABASE tests run against the
 # throwaway PostgreSQL cluster (fixture kxcommon_pg, tools/pgtest.sh): they get the fixture,
-# take turns on the cluster through one resource lock, and are told where it is.
+# take turns on the cluster through one resource lock, and are told where it is. FOCUS
+# tests take the foreground window and the keyboard focus, which all programs on Wine's
+# desktop share: they take turns through a resource lock of their own.
 function(kx_add_test name)
-  cmake_parse_arguments(arg "SCREEN;DATABASE" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(arg "SCREEN;DATABASE;FOCUS" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${arg_SOURCES} ${arg_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE KX_SOURCE_DIR="Z:${CMAKE_SOURCE_DIR}")
@@ -43,6 +45,9 @@ function(kx_add_test name)
     set_property(TEST ${name} APPEND PROPERTY LABELS database)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED kxcommon_pg
       RESOURCE_LOCK kx_pg_database)
+  endif()
+  if(arg_FOCUS)
+    set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK kx_input_focus)
   endif()
 endfunction()
 

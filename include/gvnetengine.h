@@ -750,7 +750,7 @@ typedef IKX_GV_SemanticFunctions*(GV_STDCALL* GV_PFN_CreateSemanticFunctions)(vo
 #define GV_SEMANTIC_STUB_SLOTS                                                                    \
   5, 30, 75, 81, 97, 98, 99, 101, 103, 104, 105, 106, 107, 155, 156, 157, 158, 159, 160, 161, 162, 163, 164, 165, 166, 167, 168, 169,   \
       170, 171, 172, 173, 174, 175, 176, 177, 178, 179, 180, 181, 182, 183, 184, 185, 186, 187,   \
-      188, 189, 190, 191, 192, 193, 194, 195
+      188, 189, 190, 191, 192, 193, 195
 #define GV_SEMANTIC_PRINT_STUB_SLOTS 82, 85, 86, 87, 142
 #define GV_SEMANTIC_REPORT_FILE_STUB_SLOTS 25, 116, 117
 
@@ -1128,7 +1128,7 @@ typedef IKX_GV_ExternalFunctions*(GV_STDCALL* GV_PFN_CreateExternalFunctions)(vo
  * where it is a text, window or block) and return 1; those whose return is the outcome
  * itself (22-24, 67, 68) return 0, nothing having been done. */
 #define GV_EXTERNAL_STUB_SLOTS                                                                  \
-  22, 23, 24, 31, 32, 33, 34, 65, 67, 68, 71, 85, 91, 111, 114, 124, 125, 130, 131, 132, \
+  22, 23, 24, 31, 32, 33, 34, 67, 68, 71, 85, 91, 111, 114, 124, 125, 130, 131, 132, \
       133, 134, 135
 /* Report-file and storage-blob slots: until report files come they store -1 in their status
  * (slots 5 and 69 return it; slot 8 stores a null instance) and return 1. */

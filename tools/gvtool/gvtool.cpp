@@ -341,6 +341,8 @@ HWND Session::EnsureWindow() {
   }
   control_ = window;
   dataReady_ = true;
+  // Nobody answers a dialog of the tool's report unless --dialog lets it show them.
+  Modify(L"gridvale.nouserprompt=yes");
   return control_;
 }
 

@@ -127,9 +127,15 @@ void SetModifiers(int modifiers, UINT key, bool keyDown) {
   SetKeyboardState(state);
 }
 
-void Type(const Stroke& stroke) {
-  HWND target = GetFocus();
-  if (!target) return;
+// The focus window, or the control when the thread has lost the focus (another
+// program on the desktop took the foreground).
+HWND FocusOr(HWND control) {
+  HWND focus = GetFocus();
+  return focus ? focus : control;
+}
+
+void Type(const Stroke& stroke, HWND control) {
+  HWND target = FocusOr(control);
   if (!stroke.key) {
     PostMessageW(target, WM_CHAR, stroke.character, 1);
     Pump();
@@ -144,7 +150,7 @@ void Type(const Stroke& stroke) {
   PostMessageW(target, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, stroke.key, data);
   Pump();
   // The key-down may have moved the focus (an editor opened): the key-up follows it.
-  if (HWND now = GetFocus()) target = now;
+  target = FocusOr(target);
   SetModifiers(stroke.modifiers, stroke.key, false);
   PostMessageW(target, alt ? WM_SYSKEYUP : WM_KEYUP, stroke.key,
                data | (static_cast<LPARAM>(1) << 30) | (static_cast<LPARAM>(1) << 31));
@@ -171,7 +177,7 @@ void Keys(Session& session, const std::vector<std::wstring>& args) {
   HWND focus = GetFocus();
   if (focus != control && !IsChild(control, focus)) SetFocus(control);
   Pump();
-  for (const Stroke& stroke : strokes) Type(stroke);
+  for (const Stroke& stroke : strokes) Type(stroke, control);
 }
 
 const ToolOperation kOperations[] = {

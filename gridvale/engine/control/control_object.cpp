@@ -15,7 +15,10 @@
 
 GVGridvaleCtrl::GVGridvaleCtrl() = default;
 
-GVGridvaleCtrl::~GVGridvaleCtrl() { ClearTip(); }
+GVGridvaleCtrl::~GVGridvaleCtrl() {
+  ClearTip();
+  if (editBrush_) DeleteObject(editBrush_);
+}
 
 int GVGridvaleCtrl::Attach(HWND window, GVInstance* instance) {
   window_ = window;
@@ -154,8 +157,6 @@ int GVGridvaleCtrl::SetStyle(uint32_t style) {
   if (instance->renderer) instance->renderer->Invalidate(window_, nullptr, TRUE);
   return 0;
 }
-
-int GVGridvaleCtrl::CreateSortList(HINSTANCE) { return 0; }
 
 void GVGridvaleCtrl::ModifyKeepingModified(const wchar_t* text) {
   if (!report_ || !text) return;

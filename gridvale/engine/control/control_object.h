@@ -291,6 +291,21 @@ class GVGridvaleCtrl final : public IGVGridvaleCtrl {
   // --- scrolling, navigation and the current cell ---
 
   // --- keys, focus, child notifications, instance operations, the rich-text host ---
+  // The key's navigation through the scroll manager; 1.
+  LRESULT Navigate(LPARAM keyData, WPARAM key);
+  // Makes the current row current again, so that the current cell is in view.
+  void KeepCurrentRow();
+  // Hands a typed character to the editor as key-down, character and key-up.
+  void ReplayCharacter(HWND editor, wchar_t c);
+  // Presses the button that is the current focus item: 1, or 0 when none is.
+  int PressFocusedButton();
+  // The focus walk of WM_SETFOCUS: the first focus item from the current one that can
+  // take the focus becomes current.
+  void WalkFocusItems();
+  // EN_CHANGE of the current cell's editor.
+  LRESULT EditChanged(HWND editor);
+  HBRUSH editBrush_ = nullptr;  // the current cell editor's background
+  COLORREF editBrushColor_ = 0;
 
   // --- in-place editors and the editor service ---
 

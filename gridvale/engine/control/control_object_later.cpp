@@ -6,20 +6,8 @@
 #include "control/control_object.h"
 
 int GVGridvaleCtrl::CrosstabDialog() { return 0; }
-int GVGridvaleCtrl::QueryCriteriaDialog() { return 0; }
-int GVGridvaleCtrl::SetCriteriaText(HWND, int32_t, const wchar_t*) { return 0; }
 
 void GVGridvaleCtrl::RefreshAltView() {}
 void GVGridvaleCtrl::ResetAltView() {}
 
 void GVGridvaleCtrl::OnDestroyNotice() {}
-LRESULT GVGridvaleCtrl::OnSetFocus(HWND) { return 0; }
-LRESULT GVGridvaleCtrl::OnKillFocus(HWND) { return 0; }
-void GVGridvaleCtrl::OnEnable(BOOL) {}
-void GVGridvaleCtrl::OnHide() {}
-LRESULT GVGridvaleCtrl::OnKeyDown(LPARAM, WPARAM) { return 0; }
-LRESULT GVGridvaleCtrl::OnChar(WPARAM) { return 0; }
-int GVGridvaleCtrl::OnSysKey(WPARAM) { return 0; }
-LRESULT GVGridvaleCtrl::OnCommand(HWND, int, int, HWND) { return 0; }
-LRESULT GVGridvaleCtrl::OnTimer(UINT_PTR) { return 0; }
-HBRUSH GVGridvaleCtrl::OnCtlColor(HWND, HDC, int) { return nullptr; }

@@ -8,7 +8,6 @@
 
 #include "control/control_object.h"
 #include "control/instance_api.h"
-#include "control/module_init.h"
 #include "layout/help.h"
 #include "kxcommon/kc_base.h"
 #include "layout/messages.h"
@@ -43,6 +42,17 @@ HWND gvDialogTopLevel(const GVInstance* instance, int stopAtPopup) {
   return top;
 }
 
+HINSTANCE gvDialogModule() {
+  static HINSTANCE module = [] {
+    HMODULE found = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<LPCWSTR>(&gvDialogModule), &found))
+      found = GetModuleHandleW(nullptr);
+    return found;
+  }();
+  return module;
+}
+
 INT_PTR gvRunDialog(GVInstance* instance, int templateId, HWND owner, uint32_t how, DLGPROC procedure,
                     LPARAM parameter) {
   std::optional<GVCursor> wait;
@@ -55,7 +65,7 @@ INT_PTR gvRunDialog(GVInstance* instance, int templateId, HWND owner, uint32_t h
   if (disable) EnableWindow(disabled, FALSE);
   HWND focus = GetFocus();
   const INT_PTR result =
-      DialogBoxParamW(gvModule().module, MAKEINTRESOURCEW(templateId), owner, procedure, parameter);
+      DialogBoxParamW(gvDialogModule(), MAKEINTRESOURCEW(templateId), owner, procedure, parameter);
   if (disable && IsWindow(disabled)) EnableWindow(disabled, TRUE);
   if (focus && IsWindow(focus)) SetFocus(focus);
   return result;
@@ -94,23 +104,39 @@ void gvDialogShowHelp(GVInstance* instance, const wchar_t* typeAttribute) {
   gvShowHelp(instance, nullptr);
 }
 
+namespace {
+
+int warningBox(GVInstance* instance, HWND owner, const std::wstring& text, uint16_t captionId) {
+  const std::wstring caption = instance && instance->messageTitle && instance->messageTitle[0]
+                                   ? std::wstring(instance->messageTitle)
+                                   : gvMessageTemplate(captionId);
+  return MessageBoxW(owner, text.c_str(), caption.c_str(),
+                     MB_ICONWARNING | MB_OK | (owner ? MB_APPLMODAL : MB_TASKMODAL));
+}
+
+}  // namespace
+
 int gvDialogWarning(GVInstance* instance, HWND owner, uint16_t id, uint16_t captionId, ...) {
   if (KcIsQuiet()) return IDOK;
   va_list values;
   va_start(values, captionId);
   int answer = IDOK;
   try {
-    const std::wstring text = gvMessageText(id, values);
-    const std::wstring caption = instance && instance->messageTitle && instance->messageTitle[0]
-                                     ? std::wstring(instance->messageTitle)
-                                     : gvMessageTemplate(captionId);
-    answer = MessageBoxW(owner, text.c_str(), caption.c_str(),
-                         MB_ICONWARNING | MB_OK | (owner ? MB_APPLMODAL : MB_TASKMODAL));
+    answer = warningBox(instance, owner, gvMessageText(id, values), captionId);
   } catch (const std::bad_alloc&) {
     answer = IDOK;
   }
   va_end(values);
   return answer;
+}
+
+int gvDialogWarningText(GVInstance* instance, HWND owner, const wchar_t* text, uint16_t captionId) {
+  if (KcIsQuiet() || !text) return IDOK;
+  try {
+    return warningBox(instance, owner, text, captionId);
+  } catch (const std::bad_alloc&) {
+    return IDOK;
+  }
 }
 
 void gvDialogBind(HWND dialog, const wchar_t* name, void* record) { SetPropW(dialog, name, record); }

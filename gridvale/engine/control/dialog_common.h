@@ -27,6 +27,10 @@ int gvDialogsAllowed(const GVInstance* instance);
 // or its first pop-up ancestor (1); for a nested report the containing control's.
 HWND gvDialogTopLevel(const GVInstance* instance, int stopAtPopup);
 
+// The module whose resources hold the dialog templates (the engine, or a program that
+// links it).
+HINSTANCE gvDialogModule();
+
 // How a dialog runs (gvRunDialog).
 enum : uint32_t {
   GV_DIALOG_HOURGLASS = 0x1,        // the wait cursor for the whole run
@@ -57,6 +61,8 @@ void gvDialogShowHelp(GVInstance* instance, const wchar_t* typeAttribute);
 // report's message title or, when it has none, message `captionId` (159 or 161).
 // Nothing shows while quiet; answers the box's result or IDOK.
 int gvDialogWarning(GVInstance* instance, HWND owner, uint16_t id, uint16_t captionId, ...);
+// The same with a text of its own.
+int gvDialogWarningText(GVInstance* instance, HWND owner, const wchar_t* text, uint16_t captionId);
 
 // The working record of a dialog, kept as the window property `name` from
 // WM_INITDIALOG to its end.

@@ -10,6 +10,7 @@
 #include "layout/screen_renderer.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
+#include "rowdata/query_mode.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/row_slabs.h"
 #include "rowdata/table_data.h"
@@ -70,6 +71,7 @@ void gvDeleteRowBuffers(GVTableData* data) {
   data->filter = nullptr;
   delete data->deleted;
   data->deleted = nullptr;
+  gvQueryFreeCriteria(data);  // the other set of rows is kept there
   if (data->primary) data->primary->FreeRows();
   delete data->primary;
   data->primary = nullptr;

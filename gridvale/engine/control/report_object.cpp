@@ -20,8 +20,6 @@ wchar_t* gvReportModify(GVGridvale* report, const wchar_t* text) {
   return report && text ? gvModify(report, text) : nullptr;
 }
 
-GVInstance* gvReportGetChild(GVGridvale*, const wchar_t*) { return nullptr; }
-
 int32_t gvReportSetDateNames(GVGridvale* report, const wchar_t* const* months, const wchar_t* const* shortMonths,
                              const wchar_t* const* days, const wchar_t* const* shortDays) {
   if (!report) return -5;

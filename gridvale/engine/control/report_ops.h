@@ -320,8 +320,13 @@ int32_t gvReportSetSQLPreviewText(GVGridvale* report, const wchar_t* text);
 // Describe and modify; the texts are new pool texts (modify: null on success).
 wchar_t* gvReportDescribe(GVGridvale* report, const wchar_t* request);
 wchar_t* gvReportModify(GVGridvale* report, const wchar_t* text);
-// The child instance of a nested report object by name; null (no nested reports yet).
+// The child instance of an object by name: a drop-down report column's report (its
+// editor entry's); null for anything else, and for a nested child (control/instance_ops.cpp).
 GVInstance* gvReportGetChild(GVGridvale* report, const wchar_t* name);
+// The window that edits the current cell: the editor of its entry when the column's
+// edit style takes typed text (an edit, masked, ink or rich edit, an editable drop-down
+// list or report); null otherwise and for a nested child (control/instance_ops.cpp).
+HWND gvReportEditWindow(GVGridvale* report);
 // The four date name tables (12, 12, 7, 7 texts; null leaves a table empty): 0, -5.
 int32_t gvReportSetDateNames(GVGridvale* report, const wchar_t* const* months,
                              const wchar_t* const* shortMonths, const wchar_t* const* days,

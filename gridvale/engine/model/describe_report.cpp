@@ -285,7 +285,7 @@ int ReportAnswer::Answer(int16_t token) {
     case GV_RPT_PRINT_PREVIEW_RULERS: case GV_RPT_READONLY: case GV_RPT_REPLACETABWITHSPACE:
     case GV_RPT_SHOWDEFINITION: case GV_RPT_SYNTAX_MODIFIED: case GV_RPT_SCROLLBYPAGE:
       return Boolean(false);
-    case GV_RPT_QUERYSORT: return Boolean(false);
+    case GV_RPT_QUERYSORT: return Boolean(in->querySort != 0);
 
     // --- texts ---
     case GV_RPT_HELP_FILE: case GV_RPT_HELP_TYPEID: case GV_RPT_HELP_TYPEID_IMPORTFILE:

@@ -23,6 +23,7 @@
 #include "model/instance.h"
 #include "model/modify_internal.h"
 #include "model/rich_text_settings.h"
+#include "rowdata/query_mode.h"
 #include "rowdata/table_data.h"
 #include "rowdata/table_modify.h"
 #include "styles/tree.h"
@@ -436,9 +437,7 @@ int ReportModifier::QueryCondition() const {
 int ReportModifier::QueryClear() {
   bool on = false;
   if (!Boolean(&on) || QueryCondition() || !on) return 1;
-  // Query criteria are entered through the query-mode manager; a report that has
-  // none holds nothing to clear.
-  if (I()->rowData->queryCriteria) return 1;
+  GVQueryMode(I()).Clear();
   return 0;
 }
 
@@ -448,9 +447,8 @@ int ReportModifier::QueryMode() {
   const int style = I()->presentationStyle;
   if (style == GV_PRESENTATION_LABEL || QueryCondition()) return 1;
   const bool current = (I()->stateFlags & GV_STATE_QUERY_MODE) != 0;
-  // Entering or leaving query mode is the query-mode manager's; without it only the
-  // mode in force is accepted.
-  return on == current ? 0 : 1;
+  if (on == current) return 0;
+  return GVQueryMode(I()).Toggle(1) ? 0 : 1;
 }
 
 int ReportModifier::QuerySort() {
@@ -462,8 +460,9 @@ int ReportModifier::QuerySort() {
   else if (_wcsicmp(word, L"name") == 0) value = 2;
   KcPoolFree(c_->pool, word);
   if (value < 0 || I()->presentationStyle == GV_PRESENTATION_LABEL || QueryCondition()) return 1;
-  // Query sort runs through the query-mode manager; without it the sort stays off.
-  return value == 0 ? 0 : 1;
+  if ((value != 0) != (I()->querySort != 0)) GVQueryMode(I()).ToggleSort();
+  if (I()->querySort) I()->querySort = static_cast<uint16_t>(value);
+  return (value != 0) == (I()->querySort != 0) ? 0 : 1;
 }
 
 int ReportModifier::RetrieveAsNeeded() {

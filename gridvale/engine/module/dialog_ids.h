@@ -57,6 +57,7 @@
 #define GV_SRT_HINT_EDIT 114
 #define GV_SRT_ASCENDING 115
 #define GV_SRT_HELP 116
+#define GV_SRT_REMOVE 117
 
 // The file-save dialog's hook template: "&Encoding:" and its drop-down.
 #define GV_SAV_ENCODING_LABEL 110

@@ -32,6 +32,8 @@
 #include "rowdata/group_breaks.h"
 #include "rowdata/item_access.h"
 #include "rowdata/item_values.h"
+#include "rowdata/criteria_parser.h"
+#include "rowdata/query_mode.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/row_file.h"
 #include "rowdata/share_rows.h"
@@ -597,6 +599,23 @@ int gvAcceptCriteriaText(GVInstance* instance, const wchar_t* text, int column, 
         break;
       }
   }
+  // The text becomes the cell's criteria first: a criterion that does not parse goes
+  // no further. Numbers may have been typed with the locale's decimal separator.
+  GVQueryMode query(instance);
+  if (query.SetCriteria(value ? value->c_str() : nullptr, row, column) != 0) {
+    bool taken = false;
+    const wchar_t separator = static_cast<wchar_t>(instance->decimalChar);
+    if (value && separator && separator != L'.' && gvCriteriaNumericType(data->columns[column].type)) {
+      std::wstring dotted = *value;
+      for (wchar_t& c : dotted)
+        if (c == separator) c = L'.';
+      taken = query.SetCriteria(dotted.c_str(), row, column) == 0;
+    }
+    if (!taken) {
+      const int error = gvReportItemError(instance, value ? value->c_str() : nullptr, gob, row, column, 0);
+      return error == 3 ? 1 : 0;
+    }
+  }
   int32_t answer = 0;
   const int32_t changesBefore = static_cast<int32_t>(instance->changeCount);
   if (!(instance->modeFlags & kModeItemChangedRunning) && gvNotifyWanted(instance, 0, kMaskAItemChanged)) {
@@ -609,6 +628,14 @@ int gvAcceptCriteriaText(GVInstance* instance, const wchar_t* text, int column, 
     instance->modeFlags |= kModeItemChangedRunning;
     answer = gvNotify(instance, GV_NOTIFY_ITEM_CHANGED);
     instance->modeFlags &= ~kModeItemChangedRunning;
+  }
+  if (answer == 1 || answer == 2 || static_cast<int32_t>(instance->changeCount) != changesBefore) {
+    // The cell keeps the criteria of the text it shows.
+    if (gvIsKnownInstance(instance) && instance->rowData == data && row < data->primary->rowCount) {
+      void* shown = data->primary->GetItem(row, column);  // a criteria cell holds its text
+      query.SetCriteria(static_cast<const wchar_t*>(shown), row, column);
+      data->primary->ReleaseItem(row, column, shown);
+    }
   }
   if (answer == 1) {
     const int error = gvReportItemError(instance, value ? value->c_str() : nullptr, gob, row, column, 0);

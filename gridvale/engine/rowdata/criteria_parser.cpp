@@ -214,7 +214,7 @@ bool parse(Scanner& scan, const GVCriteriaCellRules& rules, GVCriteriaCell* cell
         addToken(cell, GV_CRITERIA_OPERATOR, L"not like");
         return readValue(scan, rules, cell);
       }
-      if (numeric) return false;
+      if (numeric || !valueFits(L"not " + after, rules)) return false;
       addToken(cell, GV_CRITERIA_OPERATOR, L"=", 1);
       addToken(cell, GV_CRITERIA_VALUE, L"not " + after);
       return true;

@@ -329,7 +329,9 @@ int gvParseSortCriteria(GVInstance* instance, const wchar_t* text, GVExprSortKey
   if (!text) {
     wchar_t* asked = gvAskSortText(instance);
     if (!asked || !gvIsKnownInstance(instance)) return -1;
-    const int result = gvParseSortCriteria(instance, asked, where, general);
+    // A dialog without criteria answers a blank: no sort.
+    const bool none = wcsspn(asked, L" ") == wcslen(asked);
+    const int result = gvParseSortCriteria(instance, none ? L"" : asked, where, general);
     KcPoolFree(instance->pool, asked);
     return result;
   }

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <string.h>
 #include <wchar.h>
 
 #include <new>
@@ -19,6 +20,7 @@
 #include "model/instance.h"
 #include "model/select_merge.h"
 #include "rowdata/criteria_parser.h"
+#include "rowdata/item_access.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/row_edit.h"
 #include "rowdata/table_data.h"
@@ -27,6 +29,11 @@
 namespace {
 
 constexpr int32_t kCriteriaRows = 24;
+constexpr wchar_t kNotSorted[] = L"(not sorted)";
+constexpr wchar_t kAscending[] = L"Ascending";
+
+// The first criteria row: 1 while the sort row stands above them.
+int32_t firstRow(const GVInstance* instance) { return instance->querySort ? 1 : 0; }
 constexpr int kLiteralChars = 600;
 
 // Kept by the table data while criteria exist.
@@ -56,12 +63,13 @@ bool isKxSelect(const wchar_t* text) { return text && _wcsnicmp(text, L"KXSELECT
 
 bool isWordChar(wchar_t c) { return iswalnum(c) || c == L'_' || c == L'$' || c == L'#'; }
 
-// Counts the whole words `word` of a plain SQL text outside quotes and comments.
+// Counts the whole words `word` of a plain SQL text outside quoted texts, quoted names
+// and comments.
 int countWords(const wchar_t* text, const wchar_t* word) {
   const size_t length = wcslen(word);
   int count = 0;
   for (const wchar_t* p = text; *p;) {
-    if (*p == L'\'' || *p == L'"') {
+    if (*p == L'\'' || *p == L'"') {  // a doubled quote inside is two runs back to back
       const wchar_t quote = *p++;
       while (*p && *p != quote) ++p;
       if (*p) ++p;
@@ -104,7 +112,7 @@ bool makeCriteriaRows(GVTableData* data) {
 
 void freeRowArray(GVInstance* instance, GVTableData* data, void*** rows, int32_t count) {
   if (!rows) return;
-  for (int32_t r = 0; r < count; ++r)
+  for (int32_t r = 0; r < count && data->primary; ++r)
     if (rows[r]) gvFreeRowRecord(instance, data, data->primary, rows[r]);
   KcPoolFree(instance->pool, rows);
 }
@@ -122,7 +130,7 @@ class CriteriaWriter {
 
   std::wstring Write(const CriteriaBlock& block) {
     const int columns = data_->ColumnCount();
-    for (int32_t row = 0; row < kCriteriaRows; ++row) {
+    for (int32_t row = firstRow(instance_); row < firstRow(instance_) + kCriteriaRows; ++row) {
       rowStart_ = true;
       for (int c = 1; c <= columns && c < static_cast<int>(block.cells.size()); ++c) {
         const GVColumnGobRecord* gob = gobOf(data_, c);
@@ -280,14 +288,7 @@ int GVQueryMode::IsAllowed() const {
   GVTableData* data = instance_ ? instance_->rowData : nullptr;
   if (!data || !data->primary || !data->table) return 0;
   if (data->table->IsSharingData() || data->table->HasSharingInstances()) return 0;
-  const wchar_t* text = data->sqlText;
-  if (!text || !*text) return 0;
-  if (_wcsnicmp(text, L"KXSELECT(", 9) == 0) {
-    std::wstring upper(text);
-    for (wchar_t& c : upper) c = static_cast<wchar_t>(towupper(c));
-    return upper.find(L" UNION ") == std::wstring::npos ? 1 : 0;
-  }
-  return countWords(text, L"union") == 0 && countWords(text, L"select") == 1 ? 1 : 0;
+  return gvStatementTakesCriteria(data->sqlText);
 }
 
 int GVQueryMode::Toggle(int resetDisplay) {
@@ -305,7 +306,7 @@ int GVQueryMode::Toggle(int resetDisplay) {
     block = new (std::nothrow) CriteriaBlock;
     if (!block) return 0;
     block->cells.resize(static_cast<size_t>(data->ColumnCount()) + 1);
-    for (auto& column : block->cells) column.resize(kCriteriaRows);
+    for (auto& column : block->cells) column.resize(kCriteriaRows + 1);
     data->queryCriteria = block;
     swapRows(data, block);
     if (!makeCriteriaRows(data)) {
@@ -326,13 +327,66 @@ int GVQueryMode::Toggle(int resetDisplay) {
   return 1;
 }
 
-void GVQueryMode::ToggleSort() {}
+void GVQueryMode::ToggleSort() {
+  GVTableData* data = instance_ ? instance_->rowData : nullptr;
+  if (!data || !data->primary || (data->table && data->table->IsSharingData())) return;
+  if (!(instance_->stateFlags & GV_STATE_QUERY_MODE) && !Toggle(1)) return;
+  CriteriaBlock* block = blockOf(data);
+  if (!block) return;
+  GVDataBuffer* primary = data->primary;
+  const int columns = static_cast<int>(block->cells.size());
+  if (!instance_->querySort) {
+    // The sort row: a new first row, every column "(not sorted)".
+    if (primary->SetItemRaw(primary->rowCount, 1, nullptr) != 0) return;
+    void** row = primary->rows[primary->rowCount - 1];
+    memmove(primary->rows + 1, primary->rows, sizeof(void**) * (primary->rowCount - 1));
+    primary->rows[0] = row;
+    instance_->querySort = 1;
+    for (int c = 1; c < columns; ++c) {
+      block->cells[c].insert(block->cells[c].begin(), GVCriteriaCell());
+      block->cells[c].resize(kCriteriaRows + 1);
+      gvItemSetString(data, instance_, 0, 1, c, kNotSorted);
+      SetCriteria(kNotSorted, 0, c);
+    }
+  } else {
+    if (primary->rowCount > 0) {
+      gvFreeRowRecord(instance_, data, primary, primary->rows[0]);
+      memmove(primary->rows, primary->rows + 1, sizeof(void**) * (primary->rowCount - 1));
+      primary->rows[--primary->rowCount] = nullptr;
+    }
+    for (int c = 1; c < columns; ++c) {
+      block->cells[c].erase(block->cells[c].begin());
+      block->cells[c].resize(kCriteriaRows + 1);
+    }
+    instance_->querySort = 0;
+  }
+  data->currentRow = 0;
+  refreshView(instance_);
+}
 
 int GVQueryMode::SetCriteria(const wchar_t* text, int32_t row, int column) {
   GVTableData* data = instance_ ? instance_->rowData : nullptr;
+  if (!data || column < 1 || column > data->ColumnCount() || row < 0) return 1;
   CriteriaBlock* block = blockOf(data);
-  if (!block || column < 1 || column >= static_cast<int>(block->cells.size()) || row < 0 || row >= kCriteriaRows)
-    return 1;
+  if (block && instance_->querySort && row == 0 && column < static_cast<int>(block->cells.size())) {
+    // The sort row takes its text as one value.
+    GVCriteriaCell& sort = block->cells[column][0];
+    sort.clear();
+    if (text && *text) {
+      GVCriteriaToken token;
+      token.kind = GV_CRITERIA_VALUE;
+      token.text = text;
+      sort.push_back(std::move(token));
+    }
+    return 0;
+  }
+  if (!block || column >= static_cast<int>(block->cells.size()) || row >= firstRow(instance_) + kCriteriaRows) {
+    // Rows that keep no criteria: the text is only checked.
+    GVCriteriaCellRules rules;
+    rules.columnType = data->columns[column].type;
+    GVCriteriaCell parsed;
+    return text && *text ? gvParseCriteriaCell(instance_->pool, text, rules, &parsed) : 0;
+  }
   const GVColumnGobRecord* gob = gobOf(data, column);
   const bool required = gob && (gob->columnFlags & GV_COLUMN_CRITERIA_REQUIRED);
   GVCriteriaCell& cell = block->cells[column][row];
@@ -341,7 +395,7 @@ int GVQueryMode::SetCriteria(const wchar_t* text, int32_t row, int column) {
     GVCriteriaCellRules rules;
     rules.columnType = data->columns[column].type;
     for (int c = 1; c < static_cast<int>(block->cells.size()) && !rules.earlier; ++c)
-      for (int32_t r = 0; r <= row && !rules.earlier; ++r)
+      for (int32_t r = firstRow(instance_); r <= row && !rules.earlier; ++r)
         rules.earlier = (r < row || c < column) && !block->cells[c][r].empty();
     if (gvParseCriteriaCell(instance_->pool, text, rules, &parsed) != 0) return 1;
   }
@@ -374,7 +428,8 @@ int GVQueryMode::FindMissingRequired(int32_t* row, int* column, wchar_t* name, s
     if (!gob || !(gob->columnFlags & GV_COLUMN_CRITERIA_REQUIRED)) continue;
     bool fails = !block || c >= static_cast<int>(block->cells.size());
     int32_t failRow = 0;
-    for (int32_t r = 0; !fails && r < kCriteriaRows; ++r) {
+    const int32_t first = firstRow(instance_);
+    for (int32_t r = first; !fails && r < first + kCriteriaRows; ++r) {
       const GVCriteriaCell& cell = block->cells[c][r];
       bool lastValue = false;
       for (const GVCriteriaToken& token : cell) {
@@ -383,8 +438,8 @@ int GVQueryMode::FindMissingRequired(int32_t* row, int* column, wchar_t* name, s
         if (token.kind == GV_CRITERIA_VALUE && lastValue) several = true;
         lastValue = token.kind == GV_CRITERIA_VALUE;
       }
-      if (!cell.empty()) failRow = r;
-      if (!cell.empty() && other && (several || r == 0)) fails = true;
+      if (!cell.empty()) failRow = r - first;
+      if (!cell.empty() && other && (several || r == first)) fails = true;
     }
     if (!equal) fails = true;
     if (!fails) continue;
@@ -403,14 +458,15 @@ int GVQueryMode::FindMissingRequired(int32_t* row, int* column, wchar_t* name, s
 int32_t GVQueryMode::CriteriaRowCount() const {
   GVTableData* data = instance_ ? instance_->rowData : nullptr;
   CriteriaBlock* block = blockOf(data);
-  if (!block) return 1;
+  const int32_t first = firstRow(instance_);
+  if (!block) return first + 1;
   int32_t last = -1;
   for (int c = 1; c < static_cast<int>(block->cells.size()); ++c) {
     if (!visible(instance_, gobOf(data, c))) continue;
-    for (int32_t r = 0; r < kCriteriaRows; ++r)
+    for (int32_t r = first; r < first + kCriteriaRows; ++r)
       if (!block->cells[c][r].empty() && r > last) last = r;
   }
-  return last < 0 ? 1 : last + 1;
+  return last < first ? first + 1 : last + 1;
 }
 
 void GVQueryMode::Clear() {
@@ -448,18 +504,60 @@ wchar_t* GVQueryMode::CriteriaText(KcDbTransaction* t) const {
   return text.empty() ? nullptr : gvInstanceStrDup(instance_, text.c_str());
 }
 
-wchar_t* GVQueryMode::SortText(KcDbTransaction*) const { return nullptr; }
+wchar_t* GVQueryMode::SortText(KcDbTransaction* t) const {
+  GVTableData* data = instance_ ? instance_->rowData : nullptr;
+  CriteriaBlock* block = blockOf(data);
+  if (!block || !instance_->querySort || !data->sqlText || isKxSelect(data->sqlText)) return nullptr;
+  std::wstring text;
+  for (int c = 1; c < static_cast<int>(block->cells.size()) && c <= data->ColumnCount(); ++c) {
+    const GVCriteriaCell& cell = block->cells[c][0];
+    if (cell.empty() || cell[0].text == kNotSorted || !visible(instance_, gobOf(data, c))) continue;
+    if (!text.empty()) text += L",";
+    if (instance_->querySort == 2) {
+      const GVColumnEntry& e = data->columns[c];
+      const wchar_t* name = e.dbName && *e.dbName ? e.dbName : e.name ? e.name : L"";
+      wchar_t quoted[kLiteralChars] = {};
+      text += t && KcDbQuoteName(t, name, quoted, kLiteralChars) && quoted[0] ? quoted : name;
+      text += L" ";
+    } else {
+      text += L" " + std::to_wstring(c) + L" ";
+    }
+    text += _wcsicmp(cell[0].text.c_str(), kAscending) == 0 ? L"asc " : L"desc ";
+  }
+  return text.empty() ? nullptr : gvInstanceStrDup(instance_, text.c_str());
+}
 
 wchar_t* gvQueryMergedSelect(GVInstance* instance, const wchar_t* statement, KcDbTransaction* t) {
   if (!instance || !statement || !blockOf(instance->rowData)) return nullptr;
-  wchar_t* criteria = GVQueryMode(instance).CriteriaText(t);
-  if (!criteria) return nullptr;
+  GVQueryMode query(instance);
+  wchar_t* criteria = query.CriteriaText(t);
+  wchar_t* sort = query.SortText(t);
+  if (!criteria && !sort) return nullptr;
   wchar_t* merged = gvSqlMergeCriteriaText(instance->pool, instance->subPool, statement, criteria);
   KcPoolFree(instance->pool, criteria);
+  if (merged && sort) {
+    wchar_t* sorted = gvSqlMergeSortText(instance->pool, instance->subPool, merged, sort);
+    KcPoolFree(instance->pool, merged);
+    merged = sorted;
+  }
+  KcPoolFree(instance->pool, sort);
   return merged;
 }
 
 int gvQueryModeAllowed(GVInstance* instance) { return GVQueryMode(instance).IsAllowed(); }
+
+int gvStatementTakesCriteria(const wchar_t* text) {
+  if (!text) return 0;
+  while (*text == L' ' || *text == L'\t' || *text == L'\r' || *text == L'\n' || *text == L'(') ++text;
+  if (_wcsnicmp(text, L"KXSELECT", 8) == 0) {
+    std::wstring upper(text);
+    for (wchar_t& c : upper) c = static_cast<wchar_t>(towupper(c));
+    return upper.find(L" UNION ") == std::wstring::npos ? 1 : 0;
+  }
+  if (_wcsnicmp(text, L"SELECT", 6) != 0 || isWordChar(text[6])) return 0;
+  // No union, and no select nested in the statement.
+  return countWords(text, L"union") == 0 && countWords(text, L"select") == 1 ? 1 : 0;
+}
 
 void gvQueryFreeCriteria(GVTableData* data) {
   CriteriaBlock* block = blockOf(data);

@@ -52,5 +52,9 @@ class GVQueryMode {
 wchar_t* gvQueryMergedSelect(GVInstance* instance, const wchar_t* statement, KcDbTransaction* t);
 // 1 when the report may enter query mode (as GVQueryMode::IsAllowed), else 0.
 int gvQueryModeAllowed(GVInstance* instance);
+// 1 when a retrieve statement can take query criteria: the engine's select form
+// without " UNION ", or a plain SELECT with no union and no nested select (outside
+// quoted texts, quoted names and comments); else 0.
+int gvStatementTakesCriteria(const wchar_t* text);
 // Frees the table's criteria block (its rows, tokens and itself).
 void gvQueryFreeCriteria(GVTableData* data);

@@ -6,6 +6,7 @@
 #include "kxcommon/kc_pool.h"
 #include "model/instance.h"
 #include "rowdata/group_breaks.h"
+#include "rowdata/query_mode.h"
 #include "rowdata/retrieve_args.h"
 #include "rowdata/retrieve_db.h"
 #include "rowdata/retrieve_strategy_internal.h"
@@ -87,6 +88,9 @@ void gvTableClearData(GVInstance* instance, int repaint) {
 int32_t gvRetrieve(GVInstance* instance, int redraw, const GVRetrieveValues* arguments) {
   GVTableData* data = instance ? instance->rowData : nullptr;
   if (!data || data->sourceKind == GV_SOURCE_NONE) return -1;
+  // Retrieving with criteria typed: query mode ends first, so that the criteria rows
+  // go back into their block and the data rows are the ones retrieved into.
+  if ((instance->stateFlags & GV_STATE_QUERY_MODE) && data->queryCriteria) GVQueryMode(instance).Toggle(0);
   QueryModeOff queryMode(instance);
   if (queryMode.WasOn()) redraw = 0;
   std::unique_ptr<GVRetrieveBase> strategy = gvMakeRetrieveStrategy(instance);

@@ -18,6 +18,7 @@
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
 #include "model/instance.h"
+#include "rowdata/query_mode.h"
 #include "rowdata/retrieve_strategy_internal.h"
 #include "rowdata/table_args.h"
 #include "rowdata/table_data.h"
@@ -550,6 +551,13 @@ GVBuiltStatement GVRetrieveDbiSql::PrepareStatementText(GVTableData* data, const
   GVInstance* instance = data ? data->instance : nullptr;
   if (!instance) return result;
   const wchar_t* text = data->sqlText ? data->sqlText : L"";
+  // Query-mode criteria join the statement as conditions with typed, quoted literals.
+  std::wstring withCriteria;
+  if (wchar_t* merged = gvQueryMergedSelect(instance, text, t)) {
+    withCriteria = merged;
+    KcPoolFree(instance->pool, merged);
+    text = withCriteria.c_str();
+  }
   std::vector<wchar_t> translated;
   if (text[0] && !isKxSelect(text) && t) {
     const size_t length = wcslen(text);

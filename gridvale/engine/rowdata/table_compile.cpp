@@ -15,6 +15,7 @@
 #include "expr/expr_parser.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
+#include "rowdata/query_mode.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_syntax.h"
 
@@ -916,6 +917,7 @@ void countExpressionColumns(GVTableData* data) {
 
 void deleteBuffers(GVTableData* data) {
   if (!data) return;
+  gvQueryFreeCriteria(data);  // the other set of rows is kept there
   if (data->primary) data->primary->FreeRows();
   delete data->primary;
   delete data->deleted;

@@ -1,5 +1,6 @@
 // Modify of the table section: its single attributes, the replacement of the whole
 // section, and new columns.
+#include "rowdata/query_mode.h"
 #include "rowdata/table_modify.h"
 
 #include <windows.h>
@@ -322,6 +323,7 @@ int TableModifier::Apply(int16_t token, int crosstabIndex) {
 
 void deleteBuffers(GVTableData* data) {
   if (!data) return;
+  gvQueryFreeCriteria(data);  // the other set of rows is kept there
   if (data->primary) data->primary->FreeRows();
   if (data->deleted) data->deleted->FreeRows();
   if (data->filter) data->filter->FreeRows();

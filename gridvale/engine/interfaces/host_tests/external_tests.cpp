@@ -518,8 +518,9 @@ TEST_F(ExternalTable, SettingWords) {
   EXPECT_EQ(flag, 0);
 }
 
-// Which statements take query criteria: the engine's select form and a plain SELECT
-// without UNION; a UNION in a text, quoted name or comment does not count.
+// Which statements take query criteria: the engine's select form without UNION and a
+// plain SELECT without UNION or a nested SELECT; one in a text, quoted name or comment
+// does not count.
 TEST_F(ExternalTable, QueryModeAllowed) {
   struct Case {
     const wchar_t* text;
@@ -532,6 +533,8 @@ TEST_F(ExternalTable, QueryModeAllowed) {
                         Case{L"select 'union' from t", 1}, Case{L"select \"union\" from t", 1},
                         Case{L"select a -- union\r\nfrom t", 1}, Case{L"select a /* union */ from t", 1},
                         Case{L"select a from reunion", 1}, Case{L"selected", 0},
+                        Case{L"select a from t where b in (select b from u)", 0},
+                        Case{L"KXSELECT(TABLE(NAME=\"t\") UNION TABLE(NAME=\"u\"))", 0},
                         Case{L"exec proc", 0}, Case{L"", 0}, Case{nullptr, 0}}) {
     int32_t flag = kSentinel;
     EXPECT_EQ(vt_->QueryModeAllowed(table_, c.text, &flag), 1);

@@ -80,3 +80,10 @@ int32_t GV_STDCALL gvExtListCursorColumnIds(GVExternal*, GVInstance* instance,
     });
   return 1;
 }
+
+int32_t GV_STDCALL gvExtGetEditWindow(GVExternal*, GVInstance* instance, HWND* outWindow) {
+  GVGridvale* report = gvExtReport(instance);
+  if (!report) return 0;
+  if (outWindow) *outWindow = gvReportEditWindow(report);
+  return 1;
+}

@@ -1,9 +1,12 @@
-// External slots whose operations do not exist yet: the graph option (no graphs) and the
-// expression dialog (no dialogs). They keep their null-handle rules and report that
-// nothing was done (GV_ERR_NOT_BUILT in a code, a cancelled dialog).
+// External slots whose operations do not exist yet: the graph option (no graphs). It
+// keeps its null-handle rule and reports that nothing was done (GV_ERR_NOT_BUILT); and
+// the expression dialog, which the control object shows.
 #include <windows.h>
 
+#include "control/control_object.h"
+#include "control/instance_api.h"
 #include "interfaces/tables/external_slots_internal.h"
+#include "model/instance.h"
 
 namespace {
 
@@ -27,10 +30,21 @@ int32_t GV_STDCALL gvExtGetGraphOption(GVExternal*, GVInstance* instance, const 
   return 1;
 }
 
-int32_t GV_STDCALL gvExtExpressionDialog(GVExternal*, GVInstance* instance, HWND, int32_t,
-                                         int32_t, wchar_t**, int32_t* outStatus) {
+// The control's "Modify Expression" dialog with (owner, caption, text, empty allowed):
+// the host asked for it, so it shows even while the report suppresses its own dialogs.
+int32_t GV_STDCALL gvExtExpressionDialog(GVExternal*, GVInstance* instance, HWND owner, int32_t value,
+                                         int32_t secondValue, wchar_t** expression, int32_t* outStatus) {
   if (!gvExtLive(instance)) return 0;
   Put(outStatus, GV_ERR_CANCELLED);
-  return 1;
+  GVGridvaleCtrl* control = nullptr;
+  if (!expression || !gvControlOfInstance(instance, &control)) return 1;
+  return gvExtRun(instance, 1, [&] {
+    const uint32_t saved = instance->modeFlags & GV_MODE_NOUSERPROMPT;
+    instance->modeFlags &= ~GV_MODE_NOUSERPROMPT;
+    const int result = control->ModifyExpressionDialog(
+        owner, reinterpret_cast<const wchar_t*>(static_cast<intptr_t>(value)), expression, secondValue);
+    if (gvIsKnownInstance(instance)) instance->modeFlags |= saved;
+    Put(outStatus, result > 0 ? 0 : GV_ERR_CANCELLED);
+    return 1;
+  });
 }
-

@@ -3,48 +3,13 @@
 // need the query-mode manager, not built yet), and the copy of a report's data text.
 #include <windows.h>
 
-#include <cwctype>
-
 #include "control/report_ops.h"
 #include "interfaces/tables/external_slots_internal.h"
 #include "model/instance.h"
-
-namespace {
-
-bool IsWordChar(wchar_t c) { return iswalnum(c) || c == L'_' || c == L'$' || c == L'#'; }
-
-// 1 when a retrieve statement can take query criteria: the engine's own select form, or
-// a plain SELECT with no UNION outside quoted texts, quoted names and comments; else 0.
-int32_t StatementTakesCriteria(const wchar_t* text) {
-  if (!text) return 0;
-  while (*text == L' ' || *text == L'\t' || *text == L'\r' || *text == L'\n' || *text == L'(') ++text;
-  if (_wcsnicmp(text, L"KXSELECT", 8) == 0) return 1;
-  if (_wcsnicmp(text, L"SELECT", 6) != 0 || IsWordChar(text[6])) return 0;
-  for (const wchar_t* p = text; *p;) {
-    if (*p == L'\'' || *p == L'"') {  // a doubled quote inside is two runs back to back
-      const wchar_t quote = *p++;
-      while (*p && *p != quote) ++p;
-      if (*p) ++p;
-    } else if (p[0] == L'-' && p[1] == L'-') {
-      while (*p && *p != L'\n') ++p;
-    } else if (p[0] == L'/' && p[1] == L'*') {
-      const wchar_t* end = wcsstr(p + 2, L"*/");
-      p = end ? end + 2 : p + wcslen(p);
-    } else if (IsWordChar(*p)) {
-      const wchar_t* start = p;
-      while (IsWordChar(*p)) ++p;
-      if (p - start == 5 && _wcsnicmp(start, L"union", 5) == 0) return 0;
-    } else {
-      ++p;
-    }
-  }
-  return 1;
-}
-
-}  // namespace
+#include "rowdata/query_mode.h"
 
 int32_t GV_STDCALL gvExtQueryModeAllowed(GVExternal*, const wchar_t* text, int32_t* outFlag) {
-  if (outFlag) *outFlag = StatementTakesCriteria(text);
+  if (outFlag) *outFlag = gvStatementTakesCriteria(text);
   return 1;
 }
 

@@ -30,12 +30,6 @@ int32_t Stored(GVInstance* instance, int32_t* out, int32_t value) {
 
 // ---- control windows ----
 
-int32_t GV_STDCALL gvExtGetEditWindow(GVExternal*, GVInstance* instance, HWND* outWindow) {
-  if (!gvExtLive(instance)) return 0;
-  Put<HWND>(outWindow, nullptr);
-  return 1;
-}
-
 int32_t GV_STDCALL gvExtScrollCommand1325(GVExternal*, GVInstance* instance) {
   return gvExtLive(instance) ? 1 : 0;
 }

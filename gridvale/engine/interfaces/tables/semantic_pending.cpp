@@ -2,6 +2,10 @@
 // crosstabs, import, export and the web, report files). Each takes its exact
 // arguments and keeps its handle rule; a live handle gets GV_ERR_NOT_BUILT (-5) in its
 // result argument, the print slots -1, the report-file slots -1.
+#include <wchar.h>
+
+#include "control/control_object.h"
+#include "control/dialog_common.h"
 #include "interfaces/tables/semantic_table_internal.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
@@ -141,10 +145,31 @@ int32_t GV_STDCALL SemSaveAs(Self*, GVInstance* instance, int32_t, const wchar_t
   return Stub(instance, out);
 }
 
-// The caller's type, name and flags stay as they are unless a save-as succeeded.
-int32_t GV_STDCALL SemSaveAsDialog(Self*, GVInstance* instance, int32_t*, wchar_t*, int32_t*,
+// The save-as dialog completes a request without a file name; the caller's type, name
+// and flags change only when the user chose a file. The rows writers come with export,
+// so a choice is answered GV_ERR_NOT_BUILT and a cancel -1.
+int32_t GV_STDCALL SemSaveAsDialog(Self*, GVInstance* instance, int32_t* type, wchar_t* fileName, int32_t* flags,
                                    int32_t* out) {
-  return Stub(instance, out);
+  return gvsem::Call(instance, out, [&](GVGridvale*) -> int32_t {
+    GVGridvaleCtrl* control = nullptr;
+    if (!gvControlOfInstance(instance, &control)) return -1;
+    GVSaveAsDialogRequest request{};
+    request.type = type ? *type : 0;
+    request.flags = (flags ? *flags : 0) | 0x8000;
+    if (request.type == 0) {
+      request.type = 2;  // text with headers, as a save-as with no type proposes
+      request.flags |= 1;
+    }
+    request.encoding = -1;
+    if (!control->SaveRowsAsDialog(&request)) return -1;
+    if (fileName) {
+      wcsncpy(fileName, request.fileName, 259);
+      fileName[259] = 0;
+    }
+    if (type) *type = request.type;
+    if (flags) *flags = request.flags;
+    return GV_ERR_NOT_BUILT;
+  });
 }
 
 int32_t GV_STDCALL SemGenerateTextMode2(Self*, GVInstance* instance, int32_t, int32_t, int32_t,

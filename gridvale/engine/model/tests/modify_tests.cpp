@@ -164,6 +164,7 @@ const Case kReportCases[] = {
     {L"gridvale.sparse=\"emp_name\"", kOk, L"gridvale.sparse", L"emp_name"},
     {L"gridvale.retrieve.asneeded=yes", kOk, L"gridvale.retrieve.asneeded", L"yes"},
     {L"gridvale.querymode=no", kOk, L"gridvale.querymode", L"no"},
+    {L"gridvale.querymode=yes", kOk, L"gridvale.querymode", L"yes"},
     {L"gridvale.zoom=150", kOk, L"gridvale.units", L"1"},
     // bands and groups
     {L"gridvale.detail.height=70", kOk, L"gridvale.detail.height", L"70"},
@@ -193,7 +194,6 @@ const Case kReportCases[] = {
     {L"gridvale.zoom=40000", At(1, 20), L"gridvale.units", L"1"},
     {L"gridvale.detail.height=-5", At(1, 26), L"gridvale.detail.height", L"60"},
     {L"gridvale.header.1.height=-1", At(1, 28), L"gridvale.header.1.height", L"15"},
-    {L"gridvale.querymode=yes", At(1, 23), L"gridvale.querymode", L"no"},
     {L"gridvale.richtext.wordwrap=yes", At(1, 28), L"gridvale.color", L"16777215"},
     // attributes that are not modified at all
     {L"gridvale.units=2", At(1, 16), L"gridvale.units", L"1"},

@@ -142,6 +142,30 @@ class DirectConnection {
   KcDbTransaction* t_ = nullptr;
 };
 
+// The database of a test parameterised by kind: "sqlite" a new file (its path in *path,
+// named after `stem`), "postgresql" the test cluster; none with the reason to skip.
+inline std::optional<Database> TestDatabase(const std::wstring& kind, const wchar_t* stem, std::wstring* path,
+                                            std::string* reason) {
+  if (kind != L"sqlite") return PostgreSql(reason);
+  *path = TempFile(stem);
+  Database db;
+  db.name = kind;
+  db.connectString = L"DRIVER=SQLite3;Database=" + kxsupport::DriverPath(*path);
+  return db;
+}
+
+// Makes `table` anew with `create` and fills it with the insert statements.
+template <class Rows>
+::testing::AssertionResult MakeTable(const Database& db, const wchar_t* table, const wchar_t* create, const Rows& rows) {
+  DirectConnection direct(db);
+  if (!direct.Ok()) return ::testing::AssertionFailure() << direct.Message();
+  direct.Run(std::wstring(L"DROP TABLE IF EXISTS ") + table);
+  if (!direct.Run(create)) return ::testing::AssertionFailure() << direct.Message();
+  for (const wchar_t* row : rows)
+    if (!direct.Run(row)) return ::testing::AssertionFailure() << direct.Message();
+  return ::testing::AssertionSuccess();
+}
+
 // One notification as the host saw it.
 struct Heard {
   int code;

@@ -56,22 +56,11 @@ std::wstring DateTimeText(const KcDateTime& v) {
 class Retrieval : public ::testing::TestWithParam<const wchar_t*> {
  protected:
   void SetUp() override {
-    const std::wstring kind = GetParam();
-    if (kind == L"sqlite") {
-      path_ = TempFile(L"kx_retrieve_");
-      db_.name = kind;
-      db_.connectString = L"DRIVER=SQLite3;Database=" + kxsupport::DriverPath(path_);
-    } else {
-      std::string reason;
-      auto pg = PostgreSql(&reason);
-      if (!pg) GTEST_SKIP() << reason;
-      db_ = *pg;
-    }
-    DirectConnection direct(db_);
-    ASSERT_TRUE(direct.Ok()) << direct.Message();
-    direct.Run(L"DROP TABLE IF EXISTS t");
-    ASSERT_TRUE(direct.Run(kCreate)) << direct.Message();
-    for (const wchar_t* row : kRows) ASSERT_TRUE(direct.Run(row)) << direct.Message();
+    std::string reason;
+    auto db = TestDatabase(GetParam(), L"kx_retrieve_", &path_, &reason);
+    if (!db) GTEST_SKIP() << reason;
+    db_ = *db;
+    ASSERT_TRUE(MakeTable(db_, L"t", kCreate, kRows));
   }
   void TearDown() override {
     host_.Close();

@@ -1,0 +1,578 @@
+// The built-in dialogs, each shown for a report control and driven from a second
+// thread as a user would (kxsupport::DialogScript), and the argument-array parser with
+// a table of cases and a fuzz of random texts.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <functional>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gvnetengine.h"
+#include "control/control_object.h"
+#include "control/dialog_common.h"
+#include "control/report_ops.h"
+#include "control/row_ops.h"
+#include "control/tests/paint_fixture.h"
+#include "kxcommon/kc_pool.h"
+#include "kxsupport/dialog_script.h"
+#include "kxsupport/process.h"
+#include "kxsupport/temp.h"
+#include "kxsupport/utf8.h"
+#include "rowdata/retrieve_args.h"
+#include "rowdata/table_args.h"
+
+namespace {
+
+using painttest::Control;
+
+// A script's recorded lines, collected from the watcher thread.
+class Recorder {
+ public:
+  kxsupport::DialogScript::Output Output() {
+    return [this](const std::wstring& line) {
+      std::lock_guard<std::mutex> hold(lock_);
+      lines_.push_back(line);
+    };
+  }
+  std::vector<std::wstring> Lines() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return lines_;
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<std::wstring> lines_;
+};
+
+// Runs `open` (which opens a dialog) with the script's watcher serving it; a dialog
+// left open is cancelled after a short while.
+template <class F>
+std::vector<std::wstring> Scripted(const std::wstring& script, F open, DWORD cancelAfter = 300) {
+  Recorder recorder;
+  {
+    kxsupport::DialogScript watcher(script, recorder.Output(), 0, cancelAfter);
+    open();
+  }
+  return recorder.Lines();
+}
+
+::testing::AssertionResult Has(const std::vector<std::wstring>& lines, const std::wstring& line) {
+  std::wstring all;
+  for (const std::wstring& l : lines) {
+    if (l == line) return ::testing::AssertionSuccess();
+    all += L"\n  " + l;
+  }
+  return ::testing::AssertionFailure() << "no line \"" << kxsupport::Narrow(line) << "\" among:" << kxsupport::Narrow(all);
+}
+
+std::wstring Report(const std::wstring& columns, const std::wstring& rows, const std::wstring& tableExtra = L"") {
+  return L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=20)\r\n"
+         L"summary(height=0)\r\nfooter(height=0)\r\ntable(" +
+         columns + L" retrieve=\"select a, b from t\"" + tableExtra + L")\r\n" +
+         (rows.empty() ? L"" : L"data(" + rows + L")\r\n");
+}
+
+const std::wstring kColumns = L"column=(type=char(20) name=a dbname=\"t.a\") column=(type=long name=b dbname=\"t.b\")";
+const std::wstring kRows = L"\"x\" 1 \"y\" 2 \"z\" 3";
+
+GVGridvaleCtrl* ControlOf(const Control& c) {
+  GVGridvaleCtrl* control = nullptr;
+  gvControlOfInstance(c.instance, &control);
+  return control;
+}
+
+std::wstring Describe(GVInstance* instance, const wchar_t* request) {
+  wchar_t* answer = gvReportDescribe(instance->report, request);
+  std::wstring text = answer ? answer : L"";
+  if (answer) KcPoolFree(instance->pool, answer);
+  return text;
+}
+
+// --- the argument-array parser -------------------------------------------------------------
+
+struct ParserCase {
+  const wchar_t* text;
+  int type;
+  std::vector<const wchar_t*> elements;  // null: a null element; numbers as text
+};
+
+std::wstring ElementText(int type, const void* value) {
+  if (!value) return L"(null)";
+  if (type == GV_ARG_STRING) return static_cast<const wchar_t*>(value);
+  wchar_t number[64];
+  swprintf(number, 64, L"%g", *static_cast<const double*>(value));
+  return number;
+}
+
+TEST(ArgumentParser, SplitsArrayTextsAsTheDialogDoes) {
+  Control c(Report(kColumns, kRows));
+  ASSERT_TRUE(c.ok()) << kxsupport::Narrow(c.error);
+  const ParserCase cases[] = {
+      {L"1 , 2", GV_ARG_NUMBER, {L"1", nullptr, L"2"}},
+      {L"1, 2", GV_ARG_NUMBER, {L"1", L"2"}},
+      {L"'a b', c", GV_ARG_STRING, {L"a b", L"c"}},
+      {L"'a b' , c", GV_ARG_STRING, {L"a b", nullptr, L"c"}},
+      {L", x", GV_ARG_STRING, {nullptr, L"x"}},
+      {L"'open", GV_ARG_STRING, {L"open"}},
+      {L"   ", GV_ARG_STRING, {}},
+      {L"a\tb", GV_ARG_STRING, {L"a", L"b"}},
+  };
+  for (const ParserCase& test : cases) {
+    GVRetrieveValues* block = gvNewRetrieveArgs(c.instance, 1);
+    ASSERT_NE(block, nullptr);
+    block->entries[0].kind = static_cast<uint8_t>(test.type);
+    EXPECT_EQ(gvRetrieveArgFromText(c.instance, block, 0, test.text), 1) << kxsupport::Narrow(test.text);
+    const GVRetrieveValue& entry = block->entries[0];
+    ASSERT_EQ(entry.elementCount, static_cast<int16_t>(test.elements.size())) << kxsupport::Narrow(test.text);
+    for (size_t e = 0; e < test.elements.size(); ++e) {
+      const void* value = static_cast<void* const*>(entry.value)[e];
+      EXPECT_EQ(ElementText(test.type, value), test.elements[e] ? test.elements[e] : L"(null)")
+          << kxsupport::Narrow(test.text) << " element " << e;
+    }
+    gvFreeRetrieveArgs(c.instance, block);
+  }
+}
+
+TEST(ArgumentParser, CommasDoNotSeparateWhenTheDecimalSeparatorIsOne) {
+  Control c(Report(kColumns, kRows));
+  ASSERT_TRUE(c.ok());
+  wchar_t saved[11] = {};
+  GetProfileStringW(L"intl", L"sDecimal", L".", saved, 11);
+  WriteProfileStringW(L"intl", L"sDecimal", L",");
+  GVRetrieveValues* block = gvNewRetrieveArgs(c.instance, 1);
+  block->entries[0].kind = GV_ARG_STRING;
+  EXPECT_EQ(gvRetrieveArgFromText(c.instance, block, 0, L"1,5 2,25"), 1);
+  WriteProfileStringW(L"intl", L"sDecimal", saved);
+  ASSERT_EQ(block->entries[0].elementCount, 2);
+  EXPECT_STREQ(static_cast<const wchar_t*>(static_cast<void* const*>(block->entries[0].value)[1]), L"2,25");
+  gvFreeRetrieveArgs(c.instance, block);
+}
+
+TEST(ArgumentParser, RandomTextsFailCleanly) {
+  Control c(Report(kColumns, kRows));
+  ASSERT_TRUE(c.ok());
+  std::mt19937 random(16);
+  const wchar_t alphabet[] = L" ,'\t\r\n0123456789.-+eE:/abcxyz\x00e9\x4e2d";
+  const int types[] = {GV_ARG_STRING, GV_ARG_NUMBER, GV_ARG_DATETIME, GV_ARG_DATE, GV_ARG_TIME, GV_ARG_DECIMAL};
+  for (int round = 0; round < 3000; ++round) {
+    std::wstring text;
+    const size_t length = random() % (round % 100 == 0 ? 2000 : 40);
+    for (size_t i = 0; i < length; ++i) text += alphabet[random() % (std::size(alphabet) - 1)];
+    GVRetrieveValues* block = gvNewRetrieveArgs(c.instance, 2);
+    ASSERT_NE(block, nullptr);
+    const int type = types[random() % std::size(types)];
+    block->entries[1].kind = static_cast<uint8_t>(type);
+    const int done = gvRetrieveArgFromText(c.instance, block, 1, text.c_str());
+    const GVRetrieveValue& entry = block->entries[1];
+    if (done) {
+      EXPECT_GE(entry.elementCount, 0);
+      if (entry.elementCount > 0) {
+        EXPECT_NE(entry.value, nullptr);
+      }
+    } else {
+      EXPECT_EQ(entry.value, nullptr) << "a refused text leaves a null value";
+    }
+    EXPECT_EQ(block->entries[0].value, nullptr) << "the other entry is untouched";
+    EXPECT_EQ(gvRetrieveArgFromText(c.instance, block, 2, text.c_str()), 0) << "an index past the block";
+    gvFreeRetrieveArgs(c.instance, block);
+  }
+}
+
+// --- the retrieval-argument dialog ----------------------------------------------------------
+
+const std::wstring kArguments = L" arguments=((\"low\", number),(\"names\", stringlist))";
+
+TEST(ArgumentDialog, TakesTypedTextsIntoTheArgumentBlock) {
+  Control c(Report(kColumns, kRows, kArguments));
+  ASSERT_TRUE(c.ok()) << kxsupport::Narrow(c.error);
+  GVRetrieveValues* arguments = nullptr;
+  int answer = 0;
+  // OK with the array left null stays open; the value then given is taken.
+  const auto lines = Scripted(L"?112;?113;?117;?118;114=3;1;119='x y', z;1", [&] {
+    answer = gvAskRetrieveArguments(c.instance, &arguments);
+  });
+  EXPECT_TRUE(Has(lines, L"DIALOG: Specify Retrieval Arguments"));
+  EXPECT_TRUE(Has(lines, L"112: low"));
+  EXPECT_TRUE(Has(lines, L"113: Number"));
+  EXPECT_TRUE(Has(lines, L"117: names"));
+  EXPECT_TRUE(Has(lines, L"118: String Array"));
+  ASSERT_EQ(answer, 1);
+  ASSERT_NE(arguments, nullptr);
+  ASSERT_EQ(arguments->count, 2);
+  EXPECT_EQ(arguments->entries[0].elementCount, -1);
+  EXPECT_EQ(*static_cast<const double*>(arguments->entries[0].value), 3.0);
+  ASSERT_EQ(arguments->entries[1].elementCount, 2);
+  EXPECT_STREQ(static_cast<const wchar_t*>(static_cast<void* const*>(arguments->entries[1].value)[0]), L"x y");
+  gvFreeRetrieveArgs(c.instance, arguments);
+}
+
+TEST(ArgumentDialog, CancelAndCancelAllGiveNoArguments) {
+  Control c(Report(kColumns, kRows, kArguments));
+  ASSERT_TRUE(c.ok());
+  GVRetrieveValues* arguments = nullptr;
+  int answer = 5;
+  Scripted(L"2", [&] { answer = gvAskRetrieveArguments(c.instance, &arguments); });
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(arguments, nullptr);
+  Scripted(L"133", [&] { answer = gvAskRetrieveArguments(c.instance, &arguments); });
+  EXPECT_EQ(answer, -1);
+  EXPECT_EQ(arguments, nullptr);
+}
+
+TEST(ArgumentDialog, AValueOfTheWrongTypeKeepsTheDialogOpen) {
+  Control c(Report(kColumns, kRows, kArguments));
+  ASSERT_TRUE(c.ok());
+  GVRetrieveValues* arguments = nullptr;
+  int answer = 0;
+  Scripted(L"114=three;119=a;1;114=4;1", [&] { answer = gvAskRetrieveArguments(c.instance, &arguments); });
+  ASSERT_EQ(answer, 1);
+  EXPECT_EQ(*static_cast<const double*>(arguments->entries[0].value), 4.0);
+  gvFreeRetrieveArgs(c.instance, arguments);
+}
+
+TEST(ArgumentDialog, ShowsAScrollBarOnlyForMoreThanFourArguments) {
+  for (int count : {1, 4, 6}) {
+    std::wstring declared = L" arguments=(";
+    for (int i = 0; i < count; ++i) declared += L"(\"p" + std::to_wstring(i) + L"\", string),";
+    declared.back() = L')';
+    Control c(Report(kColumns, kRows, declared));
+    ASSERT_TRUE(c.ok()) << kxsupport::Narrow(c.error);
+    GVRetrieveValues* arguments = nullptr;
+    const auto lines = Scripted(L"?111;?126;?112;1", [&] { gvAskRetrieveArguments(c.instance, &arguments); });
+    if (arguments) gvFreeRetrieveArgs(c.instance, arguments);
+    // The fourth row shows its position only with four arguments or more.
+    EXPECT_TRUE(Has(lines, count >= 4 ? L"126: 4" : L"126: ")) << count;
+    EXPECT_TRUE(Has(lines, L"112: p0"));
+  }
+  // The range itself, read while the dialog is open.
+  std::wstring declared = L" arguments=((\"p0\", string),(\"p1\", string),(\"p2\", string),(\"p3\", string),"
+                          L"(\"p4\", string),(\"p5\", string))";
+  Control c(Report(kColumns, kRows, declared));
+  ASSERT_TRUE(c.ok());
+  int low = -1, high = -1;
+  bool visible = false;
+  std::thread reader([&] {
+    for (int wait = 0; wait < 500; ++wait) {
+      HWND dialog = FindWindowW(L"#32770", L"Specify Retrieval Arguments");
+      if (dialog && IsWindowVisible(dialog)) {
+        HWND bar = GetDlgItem(dialog, 130);
+        visible = IsWindowVisible(bar);
+        GetScrollRange(bar, SB_CTL, &low, &high);
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        return;
+      }
+      Sleep(20);
+    }
+  });
+  GVRetrieveValues* arguments = nullptr;
+  gvAskRetrieveArguments(c.instance, &arguments);
+  reader.join();
+  EXPECT_TRUE(visible);
+  EXPECT_EQ(low, 0);
+  EXPECT_EQ(high, 2);
+}
+
+TEST(ArgumentDialog, NoDialogWhileTheReportSuppressesThem) {
+  Control c(Report(kColumns, kRows, kArguments));
+  ASSERT_TRUE(c.ok());
+  c.instance->modeFlags |= GV_MODE_NOUSERPROMPT;
+  GVRetrieveValues* arguments = nullptr;
+  const auto lines = Scripted(L"1", [&] { EXPECT_EQ(gvAskRetrieveArguments(c.instance, &arguments), 0); });
+  EXPECT_TRUE(lines.empty());
+  // Retrieval then has nobody to ask and retrieves nothing.
+  EXPECT_EQ(gvReportRetrieve(c.instance->report, 0, nullptr), -1);
+}
+
+// --- the filter and expression dialogs ------------------------------------------------------
+
+TEST(FilterDialog, SuppliesTheFilterOfANullText) {
+  Control c(Report(kColumns, kRows));
+  ASSERT_TRUE(c.ok());
+  std::vector<std::wstring> lines = Scripted(L"?106;103=b > 1;1", [&] {
+    EXPECT_EQ(gvReportSetFilterText(c.instance->report, nullptr), 0);
+  });
+  EXPECT_TRUE(Has(lines, L"DIALOG: Specify Filter"));
+  EXPECT_TRUE(Has(lines, L"106: a\tb"));
+  EXPECT_EQ(gvReportFilter(c.instance->report), 1);
+  EXPECT_EQ(Describe(c.instance, L"gridvale.table.filter"), L"b > 1");
+
+  // An aggregate and a plain arithmetic text are refused and the dialog stays; the
+  // filter starts from the current one; blanks clear it.
+  lines = Scripted(L"?103;103=sum(b for all) > 0;1;103=b + 1;1;103=   ;1", [&] {
+    EXPECT_EQ(gvReportSetFilterText(c.instance->report, nullptr), 0);
+  });
+  EXPECT_TRUE(Has(lines, L"103: b > 1"));
+  EXPECT_EQ(Describe(c.instance, L"gridvale.table.filter"), L"?");
+
+  // Cancel keeps the filter there was.
+  Scripted(L"2", [&] { EXPECT_EQ(gvReportSetFilterText(c.instance->report, nullptr), -1); });
+}
+
+TEST(ExpressionDialog, ChecksByModeAndGivesTheEditedText) {
+  Control c(Report(kColumns, kRows));
+  ASSERT_TRUE(c.ok());
+  GVGridvaleCtrl* control = ControlOf(c);
+  ASSERT_NE(control, nullptr);
+  wchar_t start[] = L"b";
+  // Any type: a sum of two numbers passes.
+  wchar_t* text = start;
+  auto lines = Scripted(L"?110;?112;110=b + b;1", [&] { EXPECT_GT(control->ModifyExpressionDialog(c.parent, L"Edit it", &text, 0), 0); });
+  EXPECT_TRUE(Has(lines, L"DIALOG: Edit it"));
+  EXPECT_TRUE(Has(lines, L"110: b"));
+  ASSERT_NE(text, start);
+  EXPECT_STREQ(text, L"b + b");
+  KcPoolFree(c.instance->pool, text);
+
+  // True/false: the same text is refused, a comparison passes.
+  text = start;
+  Scripted(L"110=b + b;1;110=b > 1;1", [&] { EXPECT_GT(control->ModifyExpressionDialogAlt(c.parent, nullptr, &text, 0), 0); });
+  EXPECT_STREQ(text, L"b > 1");
+  KcPoolFree(c.instance->pool, text);
+
+  // Blanks with empty allowed give a null text.
+  text = start;
+  Scripted(L"110=  ;1", [&] { EXPECT_GT(control->ModifyExpressionDialog(c.parent, nullptr, &text, 1), 0); });
+  EXPECT_EQ(text, nullptr);
+
+  // Opened without a text, OK takes nothing: the dialog stays until cancelled.
+  text = nullptr;
+  Scripted(L"110=b;1;2", [&] { EXPECT_EQ(control->ModifyExpressionDialog(c.parent, nullptr, &text, 0), 0); });
+  EXPECT_EQ(text, nullptr);
+}
+
+TEST(ExpressionDialog, ListsInsertColumnsFunctionsAndOperators) {
+  Control c(Report(kColumns, kRows));
+  ASSERT_TRUE(c.ok());
+  GVGridvaleCtrl* control = ControlOf(c);
+  wchar_t start[] = L"";
+  wchar_t* text = start;
+  Scripted(L"112=a;114;113=abs( x );112=b;1", [&] { control->ModifyExpressionDialog(c.parent, nullptr, &text, 1); });
+  ASSERT_NE(text, start);
+  ASSERT_NE(text, nullptr);
+  // The function's argument was selected, so the column inserted next replaced it.
+  EXPECT_STREQ(text, L" a  + abs( b )");
+  KcPoolFree(c.instance->pool, text);
+  // An aggregate's placeholder runs from its "#" to the next blank.
+  text = start;
+  const auto lines = Scripted(L"113=avg( #x for all );112=b;?110;2",
+                              [&] { control->ModifyExpressionDialog(c.parent, nullptr, &text, 1); });
+  EXPECT_TRUE(Has(lines, L"110: avg(  b  for all )"));
+}
+
+// --- the sort dialog -----------------------------------------------------------------------
+
+TEST(SortDialog, BuildsTheSortFromTheColumns) {
+  Control c(Report(kColumns, kRows));
+  ASSERT_TRUE(c.ok());
+  ASSERT_EQ(gvReportSetSortText(c.instance->report, L"a D"), 1);
+  auto lines = Scripted(L"?111;?112;112=b;115;1", [&] {
+    EXPECT_EQ(gvReportSetSortText(c.instance->report, nullptr), 1);
+  });
+  EXPECT_TRUE(Has(lines, L"DIALOG: Specify Sort Columns"));
+  EXPECT_TRUE(Has(lines, L"111: a\td"));
+  EXPECT_TRUE(Has(lines, L"112: a\tb"));
+  EXPECT_EQ(Describe(c.instance, L"gridvale.table.sort"), L"a D,b D");
+
+  // Removing every criterion answers a blank: no sort.
+  Scripted(L"117;117;1", [&] { EXPECT_EQ(gvReportSetSortText(c.instance->report, nullptr), 1); });
+  EXPECT_EQ(Describe(c.instance, L"gridvale.table.sort"), L"?");
+
+  Scripted(L"2", [&] { EXPECT_EQ(gvReportSetSortText(c.instance->report, nullptr), -1); });
+}
+
+TEST(SortDialog, EditsACriterionInModifyExpression) {
+  Control c(Report(kColumns, kRows));
+  ASSERT_TRUE(c.ok());
+  ASSERT_EQ(gvReportSetSortText(c.instance->report, L"a A"), 1);
+  // A double-click on the criterion, once the watcher has served the sort dialog, opens
+  // Modify Expression, which the second part answers; the sort dialog is confirmed once
+  // the edited criterion is back in its list.
+  Recorder recorder;
+  {
+    kxsupport::DialogScript watcher(L"|110=b * 2;1", recorder.Output(), 0, 5000);
+    std::thread clicker([&watcher] {
+      for (int wait = 0; wait < 500 && watcher.Served() < 1; ++wait) Sleep(20);
+      HWND dialog = FindWindowW(L"#32770", L"Specify Sort Columns");
+      if (!dialog) return;
+      HWND list = GetDlgItem(dialog, 111);
+      PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(111, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
+      for (int wait = 0; wait < 500; ++wait) {
+        wchar_t row[64] = {};
+        if (SendMessageW(list, LB_GETTEXTLEN, 0, 0) < 64) SendMessageW(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(row));
+        if (wcsncmp(row, L"b * 2", 5) == 0 && IsWindowEnabled(dialog)) break;
+        Sleep(20);
+      }
+      PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(gvReportSetSortText(c.instance->report, nullptr), 1);
+    clicker.join();
+  }
+  const auto lines = recorder.Lines();
+  EXPECT_TRUE(Has(lines, L"DIALOG: Modify Expression"));
+  EXPECT_EQ(Describe(c.instance, L"gridvale.table.sort").substr(0, 5), L"b * 2");
+}
+
+// --- save-as and import ----------------------------------------------------------------------
+
+TEST(SaveAsDialog, ProposesTheRequestsTypeAndGivesTheChoice) {
+  Control c(Report(kColumns, kRows));
+  ASSERT_TRUE(c.ok());
+  GVGridvaleCtrl* control = ControlOf(c);
+  const std::wstring path = kxsupport::FreshTempPath(L"gvdlg", L"saveas.xls");
+  GVSaveAsDialogRequest request{};
+  request.type = 20;
+  request.flags = 1;
+  request.encoding = -1;
+  int chosen = 0;
+  auto lines = Scripted(L"?1136;?111;1148=" + path + L";1", [&] { chosen = control->SaveRowsAsDialog(&request); });
+  EXPECT_TRUE(Has(lines, L"1136: Excel8 with headers")) << kxsupport::Narrow(lines.size() > 1 ? lines[1] : L"");
+  EXPECT_TRUE(Has(lines, L"111: ")) << "Excel8 offers no encoding";
+  ASSERT_EQ(chosen, 1);
+  EXPECT_EQ(request.type, 20);
+  EXPECT_EQ(request.flags, 5);
+  EXPECT_EQ(_wcsicmp(request.fileName, path.c_str()), 0) << kxsupport::Narrow(request.fileName);
+}
+
+TEST(SaveAsDialog, TextOffersTheEncodingsAndACancelLeavesTheRequest) {
+  Control c(Report(kColumns, kRows));
+  ASSERT_TRUE(c.ok());
+  GVGridvaleCtrl* control = ControlOf(c);
+  GVSaveAsDialogRequest request{};
+  wcscpy(request.fileName, L"C:\\keep\\rows.xls");
+  request.type = 15;  // Excel5: a chosen file would gain flag bit 2
+  request.flags = 0;
+  request.encoding = -1;
+  int chosen = 1;
+  auto lines = Scripted(L"1136=Text;?111;2", [&] { chosen = control->SaveRowsAsDialog(&request); });
+  EXPECT_TRUE(Has(lines, L"111: Unicode LE"));
+  EXPECT_EQ(chosen, 0);
+  EXPECT_STREQ(request.fileName, L"C:\\keep\\rows.xls");
+  EXPECT_EQ(request.type, 15);
+  EXPECT_EQ(request.flags, 0) << "a cancelled save-as leaves the flags as they came";
+  EXPECT_EQ(request.encoding, -1);
+
+  // The short list proposes its own entry for a Quenford report.
+  request.shortList = 1;
+  request.type = 12;
+  lines = Scripted(L"?1136;2", [&] { control->SaveRowsAsDialog(&request); });
+  EXPECT_TRUE(Has(lines, L"1136: Quenford Report"));
+}
+
+TEST(ImportDialog, GivesTheChosenFileOrNothing) {
+  Control c(Report(kColumns, kRows));
+  ASSERT_TRUE(c.ok());
+  GVGridvaleCtrl* control = ControlOf(c);
+  const std::wstring path = kxsupport::FreshTempPath(L"gvdlg", L"import.txt");
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+  void* request = nullptr;
+  auto lines = Scripted(L"?1136;1148=" + path + L";1", [&] { EXPECT_EQ(control->ImportFileDialog(&request), 1); });
+  EXPECT_TRUE(Has(lines, L"DIALOG: Select Import File"));
+  EXPECT_TRUE(Has(lines, L"1136: Tab-separated file(.txt)"));
+  ASSERT_NE(request, nullptr);
+  const wchar_t* name = *static_cast<wchar_t* const*>(request);
+  EXPECT_EQ(_wcsicmp(name, path.c_str()), 0) << kxsupport::Narrow(name);
+  KcPoolFree(c.instance->pool, *static_cast<wchar_t**>(request));
+  KcPoolFree(c.instance->pool, request);
+  DeleteFileW(path.c_str());
+
+  Scripted(L"2", [&] { EXPECT_EQ(control->ImportFileDialog(&request), 0); });
+  EXPECT_EQ(request, nullptr);
+}
+
+// --- gvtool ----------------------------------------------------------------------------------
+
+TEST(GvtoolDialogs, AnswersTheDialogsByScript) {
+  const std::wstring report = kxsupport::FreshTempPath(L"gvdlg", L"dialogs.srd");
+  {
+    const std::string source = kxsupport::ToUtf8(Report(kColumns, kRows));
+    HANDLE file = CreateFileW(report.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, source.data(), static_cast<DWORD>(source.size()), &written, nullptr);
+    CloseHandle(file);
+  }
+  const kxsupport::ProcessRun run = kxsupport::RunProcess(
+      kxsupport::ProgramDir() + L"gvtool.exe",
+      {report, L"--dialog", L"?106;103=b > 1;1|110=b + 1;1", L"--filter-dialog", L"--expression-dialog", L"b"});
+  DeleteFileW(report.c_str());
+  EXPECT_EQ(run.exitCode, 0u);
+  EXPECT_EQ(run.out,
+            "DIALOG: Specify Filter\n106: a\tb\n0\t1\nDIALOG: Modify Expression\n0\tb + 1\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PrintDialog, ACancelledPrintDialogAnswersZero) {
+  Control c(Report(kColumns, kRows));
+  ASSERT_TRUE(c.ok());
+  GVGridvaleCtrl* control = ControlOf(c);
+  int answer = -1;
+  const auto lines = Scripted(L"2", [&] { answer = control->PrintDialog(); });
+  EXPECT_TRUE(Has(lines, L"DIALOG: Print"));
+  EXPECT_EQ(answer, 0);
+}
+
+TEST(SortList, MakesTheQuerySortChildren) {
+  Control c(Report(kColumns, kRows));
+  ASSERT_TRUE(c.ok());
+  GVGridvaleCtrl* control = ControlOf(c);
+  EXPECT_EQ(control->CreateSortList(GetModuleHandleW(nullptr)), 1);
+  ASSERT_NE(c.instance->childStatic, nullptr);
+  EXPECT_EQ(GetDlgCtrlID(c.instance->childStatic), 7);
+  EXPECT_EQ(GetDlgCtrlID(c.instance->childEdit), 9);
+  wchar_t text[64] = {};
+  GetWindowTextW(c.instance->childStatic, text, 64);
+  EXPECT_STREQ(text, L"(not sorted)");
+  HWND first = c.instance->childList;
+  EXPECT_EQ(control->CreateSortList(GetModuleHandleW(nullptr)), 1);
+  EXPECT_FALSE(IsWindow(first)) << "the old pop-up is replaced";
+}
+
+}  // namespace
+
+extern "C" IKX_GV_SemanticFunctions* GV_STDCALL CreateSemanticFunctions();
+
+namespace {
+
+// Semantic 194: the request completed by the dialog comes back to the caller's
+// arguments only when a file was chosen; the rows writers are not built yet.
+TEST(SaveAsDialog, SemanticSlotCopiesOnlyAChoiceBack) {
+  Control c(Report(kColumns, kRows));
+  ASSERT_TRUE(c.ok());
+  IKX_GV_SemanticFunctions* sem = CreateSemanticFunctions();
+  ASSERT_NE(sem, nullptr);
+  const std::wstring path = kxsupport::FreshTempPath(L"gvdlg", L"rows.txt");
+  int32_t type = 2, flags = 0, out = 0;
+  wchar_t name[260] = L"unchanged";
+  auto lines = Scripted(L"?1136;1148=" + path + L";1", [&] {
+    EXPECT_EQ(sem->lpVtbl->SaveAsDialog(sem, c.instance, &type, name, &flags, &out), 1);
+  });
+  EXPECT_TRUE(Has(lines, L"1136: Text"));
+  EXPECT_EQ(out, GV_ERR_NOT_BUILT);
+  EXPECT_EQ(_wcsicmp(name, path.c_str()), 0) << kxsupport::Narrow(name);
+  EXPECT_EQ(type, 2);
+  EXPECT_EQ(flags, 0);
+
+  type = 15;
+  flags = 0;
+  wcscpy(name, L"unchanged");
+  Scripted(L"2", [&] { sem->lpVtbl->SaveAsDialog(sem, c.instance, &type, name, &flags, &out); });
+  EXPECT_EQ(out, -1);
+  EXPECT_STREQ(name, L"unchanged");
+  EXPECT_EQ(type, 15);
+  EXPECT_EQ(flags, 0);
+  sem->lpVtbl->Release(sem);
+}
+
+}  // namespace
