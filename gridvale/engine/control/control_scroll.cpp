@@ -1,34 +1,10 @@
-// The control's scroll messages, carried out by the report's scroll manager. The
-// horizontal view and the commands of the split panes, tall rows and print preview
-// come with the full scroll manager: until then they answer GV_ERR_NOT_BUILT.
+// The control's scroll messages, carried out by the report's scroll manager: the
+// bars' requests of both directions and the scroll commands.
 #include "control/control_object.h"
 #include "gvnetengine.h"
 #include "layout/scroll_manager.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
-
-namespace {
-
-LRESULT verticalScroll(GVScrollManager* manager, GVInstance* instance, HWND window, WPARAM wParam) {
-  switch (LOWORD(wParam)) {
-    case SB_LINEUP: return manager->ScrollPriorRow();
-    case SB_LINEDOWN: return manager->ScrollNextRow();
-    case SB_PAGEUP: return manager->ScrollPriorPage();
-    case SB_PAGEDOWN: return manager->ScrollNextPage();
-    case SB_TOP: return manager->ScrollToFirstRow();
-    case SB_BOTTOM: return manager->ScrollToLastRow();
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: {
-      SCROLLINFO info = {sizeof(SCROLLINFO), SIF_TRACKPOS, 0, 0, 0, 0, 0};
-      const int thumb = GetScrollInfo(window, SB_VERT, &info) ? info.nTrackPos : HIWORD(wParam);
-      const GVScrollScale scale = GVScrollScale::Of(instance->visibleHeight, manager->VerticalMaximum());
-      return manager->ScrollToPosition(scale.PositionOf(thumb, manager->VerticalMaximum()));
-    }
-    default: return 0;
-  }
-}
-
-}  // namespace
 
 LRESULT GVGridvaleCtrl::ScrollMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   GVScrollManager* manager = scrollManager_;
@@ -38,20 +14,18 @@ LRESULT GVGridvaleCtrl::ScrollMessage(UINT message, WPARAM wParam, LPARAM lParam
       manager->UpdateScrollBars();
       return 0;
     case WM_VSCROLL:
-      return verticalScroll(manager, instance_, window_, wParam);
-    case WM_HSCROLL:
-      return 0;
+    case WM_HSCROLL: {
+      // The bars run from 0 to 10000: the thumb position fits the message's 16 bits.
+      HWND bar = reinterpret_cast<HWND>(lParam);
+      const int code = LOWORD(wParam);
+      const int32_t position = HIWORD(wParam);
+      return message == WM_VSCROLL ? manager->VerticalScroll(bar, position, code)
+                                   : manager->HorizontalScroll(bar, position, code);
+    }
     case GV_MSG_SCROLL_TO_ROW:
-      return manager->ScrollToRow(static_cast<int32_t>(lParam));
-    case GV_MSG_NEXT_PAGE:
-      return manager->ScrollNextPage();
-    case GV_MSG_PRIOR_PAGE:
-      return manager->ScrollPriorPage();
-    case 1316:  // next row
-    case 1317:  // prior row
-    case 1324:  // first row
-    case 1326:  // last row
-      return report_ ? report_->ScrollCommand(static_cast<int32_t>(message)) : 0;
+    case 1316: case 1317: case GV_MSG_NEXT_PAGE: case GV_MSG_PRIOR_PAGE:
+    case 1324: case 1325: case 1326: case 1327: case 1348:
+      return manager->DoCommand(static_cast<int32_t>(message), static_cast<int32_t>(lParam));
     default:
       return GV_ERR_NOT_BUILT;
   }

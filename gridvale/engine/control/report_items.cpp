@@ -440,6 +440,8 @@ int32_t gvReportSetCurrentCell(GVGridvale* report, int32_t row, int32_t column) 
   GVTableData* data = instance->rowData;
   if (!data || row < 1 || row > data->RowCount(0)) return -1;
   if (column < 0 || column > data->ColumnCount()) return -2;
+  // A control moves its current cell with the host's consent.
+  if (!windowless(instance)) return report->SetCurrentCell(row, column);
   const int wanted = column ? column : currentColumn(instance);
   // The column's object for the row's place in an N-up detail, else its first one.
   const int32_t across = instance->rowsPerDetail > 1 ? instance->rowsPerDetail : 1;

@@ -165,15 +165,9 @@ void GVGridvale::UpdateScrollBars() {
 int32_t GVGridvale::ScrollToRow(int32_t row) { return scrollManager_ ? scrollManager_->ScrollToRow(row) : 0; }
 
 int32_t GVGridvale::ScrollCommand(int32_t message) {
-  GVScrollManager* manager = scrollManager_;
-  if (!manager) return 0;
   switch (message) {
-    case 1316: return manager->ScrollNextRow();
-    case 1317: return manager->ScrollPriorRow();
-    case 1318: return manager->ScrollNextPage();
-    case 1319: return manager->ScrollPriorPage();
-    case 1324: return manager->ScrollToFirstRow();
-    case 1326: return manager->ScrollToLastRow();
+    case 1316: case 1317: case 1318: case 1319: case 1324: case 1326:
+      return scrollManager_ ? scrollManager_->DoCommand(message, 0) : 0;
     default: return 0;
   }
 }
@@ -185,5 +179,5 @@ int32_t GVGridvale::VerticalScrollUnits() const {
     const GVLayoutState* state = gvLayoutStateIfAny(in);
     if (!state || !state->pages) return 0;
   }
-  return gvPixelsToUnitsY(in, in->verticalPosition);
+  return gvPixelsToUnitsY(in, (in->paintFlags & GV_PAINT_TALL_ROWS) ? in->tallRowOffset : in->verticalPosition);
 }

@@ -50,6 +50,8 @@ class GVScrollManager {
   // position), `code` an SB_ code. 0.
   int32_t HorizontalScroll(HWND bar, int32_t position, int code);
   int32_t VerticalScroll(HWND bar, int32_t position, int code);
+  // Moves a pane (0 left, 1 right) to a pixel position, kept within its range.
+  void ScrollPaneTo(int pane, int32_t position);
   // Splits the view at client x (0 or less, or 1, removes the split): the repaint's
   // answer.
   int32_t SetSplit(int32_t x);
@@ -116,10 +118,20 @@ class GVScrollManager {
   int UpdateHorizontal(int32_t extent);
   // The vertical half: 1 when the bar appeared or went.
   int UpdateVertical();
+  // Tall-row mode: the range is the current row's height less the view's.
   int UpdateVerticalTall();
-  // Moves the vertical position by `delta` (row mode) or the tall-row offset, sets
-  // the thumb and repaints.
-  void MoveVertical(int32_t delta, bool tracking);
+  // A vertical request in tall-row mode: moves the offset inside the current row.
+  void ScrollInsideRow(int32_t position, int code);
+  // Places the child bars, the split box and the corner (split-scroll style).
+  void PlaceChildBars(int32_t extent);
+  // Moves the vertical position to a row-aligned `position` (tall-row mode: the
+  // offset inside the row), sets the thumb and repaints.
+  void MoveVertical(int32_t position, bool tracking);
+  // Moves a pane (0 left, 1 right) by `delta` pixels, kept within its range, sets the
+  // thumb and repaints.
+  void MoveHorizontal(int pane, int32_t delta);
+  // Brings the cell of a tab-order item on a 0-based row into view after an action.
+  void ShowCell(int32_t row, int32_t item, int action);
 
   GVGridvale* report_;
 };

@@ -195,7 +195,11 @@ GVClientOrigin gvClientOriginOf(const GVInstance* instance) {
   GVClientOrigin origin{};
   if (!instance) return origin;
   origin.splitOffset = instance->splitOffset;
-  origin.scrollY = instance->verticalPosition;
+  // In tall-row mode the view starts at the current row's top, offset inside it.
+  origin.scrollY = instance->verticalPosition +
+                   ((instance->paintFlags & GV_PAINT_TALL_ROWS) ? instance->tallRowOffset : 0);
+  origin.leftScrollX = instance->horizontalPosition;
+  origin.rightScrollX = instance->horizontalPosition2;
   // The frame width is a system setting read once: these run for every coordinate.
   static const int32_t splitBar = GetSystemMetrics(SM_CXFRAME) * 5 / 4;
   origin.splitBarWidth = splitBar;

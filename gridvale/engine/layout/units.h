@@ -73,7 +73,7 @@ struct GVClientOrigin {
 };
 
 // The origin of an instance as far as the instance record keeps it (split position,
-// split bar and the vertical scroll position; the horizontal scroll and margin terms
+// split bar, both panes' horizontal and the vertical scroll position; the margin terms
 // are 0 until their owners keep them).
 GVClientOrigin gvClientOriginOf(const GVInstance* instance);
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "kxcommon/kc_pool.h"
+#include "layout/units.h"
 #include "model/bands.h"
 #include "model/describe_paths_internal.h"
 #include "model/describe_internal.h"
@@ -321,12 +322,15 @@ int ReportAnswer::Answer(int16_t token) {
     case GV_RPT_SYNTAX: return Syntax();
 
     // --- the view ---
-    case GV_RPT_HORIZONTALSCROLLMAXIMUM: case GV_RPT_HORIZONTALSCROLLMAXIMUM2:
-    case GV_RPT_HORIZONTALSCROLLPOSITION: case GV_RPT_HORIZONTALSCROLLPOSITION2:
-    case GV_RPT_HORIZONTALSCROLLSPLIT: case GV_RPT_VERTICALSCROLLMAXIMUM:
-    case GV_RPT_VERTICALSCROLLPOSITION:
-      // Without a scroll manager the report is not scrolled: every position is 0.
-      return Long(0);
+    // The scroll manager's positions, in the report's unit (0 for a report it does
+    // not scroll).
+    case GV_RPT_HORIZONTALSCROLLMAXIMUM: return Long(gvPixelsToUnitsX(in, in->horizontalMaximum));
+    case GV_RPT_HORIZONTALSCROLLMAXIMUM2: return Long(gvPixelsToUnitsX(in, in->horizontalMaximum2));
+    case GV_RPT_HORIZONTALSCROLLPOSITION: return Long(gvPixelsToUnitsX(in, in->horizontalPosition));
+    case GV_RPT_HORIZONTALSCROLLPOSITION2: return Long(gvPixelsToUnitsX(in, in->horizontalPosition2));
+    case GV_RPT_HORIZONTALSCROLLSPLIT: return Long(in->splitOffset > 0 ? gvPixelsToUnitsX(in, in->splitOffset) : 0);
+    case GV_RPT_VERTICALSCROLLMAXIMUM: return Long(gvPixelsToUnitsY(in, in->verticalMaximum));
+    case GV_RPT_VERTICALSCROLLPOSITION: return Long(report->VerticalScrollUnits());
     case GV_RPT_FIRSTROWONPAGE: return RowOnPage(false);
     case GV_RPT_LASTROWONPAGE: return RowOnPage(true);
     case GV_RPT_SELECTED:

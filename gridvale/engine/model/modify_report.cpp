@@ -16,6 +16,8 @@
 #include "expr/sparse.h"
 #include "gobs/gob_record.h"
 #include "layout/page_layout.h"
+#include "layout/scroll_manager.h"
+#include "layout/units.h"
 #include "model/bands.h"
 #include "model/describe_paths_internal.h"
 #include "model/gridvale.h"
@@ -643,9 +645,19 @@ int ReportModifier::Apply(int16_t token) {
     case GV_RPT_PROCESSING: return Processing();
     case GV_RPT_HORIZONTALSCROLLPOSITION: case GV_RPT_HORIZONTALSCROLLPOSITION2:
     case GV_RPT_HORIZONTALSCROLLSPLIT: case GV_RPT_VERTICALSCROLLPOSITION: {
-      // The positions are the scroll manager's, which a window-less report has not.
+      // The positions are the scroll manager's; a window-less report keeps none.
       int32_t value = 0;
-      return Long(&value) ? 0 : 1;
+      if (!Long(&value)) return 1;
+      GVInstance* shown = Display();
+      GVScrollManager* manager = shown->report ? shown->report->ScrollManager() : nullptr;
+      if (!manager || !shown->window) return 0;
+      if (token == GV_RPT_VERTICALSCROLLPOSITION)
+        manager->VerticalScroll(nullptr, gvUnitsToPixelsY(shown, value), GV_SB_TO_POSITION);
+      else if (token == GV_RPT_HORIZONTALSCROLLSPLIT)
+        manager->SetSplit(gvUnitsToPixelsX(shown, value));
+      else
+        manager->ScrollPaneTo(token == GV_RPT_HORIZONTALSCROLLPOSITION2 ? 1 : 0, gvUnitsToPixelsX(shown, value));
+      return 0;
     }
     case GV_RPT_DATASTOREHEIGHT: case GV_RPT_DATASTOREWIDTH: {
       // The size the report is laid out for when it has no window to take it from.

@@ -734,8 +734,8 @@ TEST(Gvtool, ScrollsTheControlWindowToARow) {
   EXPECT_EQ(run.out, "1\n2\n27\n26\n1\n");
 }
 
-// The single scroll messages move the view a row at a time or to either end, and answer
-// the first shown row.
+// The single scroll messages move the current row a row at a time or to either end,
+// the view following only when the row leaves it, and answer the first shown row.
 TEST(Gvtool, TheSingleScrollMessagesMoveTheView) {
   std::string rows;
   for (int i = 1; i <= 40; ++i) rows += " " + std::to_string(i);
@@ -743,8 +743,9 @@ TEST(Gvtool, TheSingleScrollMessagesMoveTheView) {
                              "header(height=20) detail(height=20) summary(height=0) footer(height=0)\n"
                              "table(column=(type=long name=id dbname=\"id\") retrieve=\"select id from t\")\n"
                              "data(" + rows + ")\n";
-  const ToolRun run = RunTool({L"-", L"--send", L"1316", L"--send", L"1316", L"--send", L"1317", L"--send",
-                               L"1326", L"--send", L"1324"}, report);
+  const ToolRun run = RunTool({L"-", L"--send", L"1316", L"--current", L"--send", L"1316", L"--send", L"1317",
+                               L"--current", L"--send", L"1326", L"--current", L"--send", L"1324", L"--current"},
+                              report);
   ASSERT_EQ(run.exitCode, 0u) << run.out;
-  EXPECT_EQ(run.out, "2\n3\n2\n27\n1\n");
+  EXPECT_EQ(run.out, "1\n2\t0\t\n1\n1\n2\t0\t\n27\n40\t0\t\n1\n1\t0\t\n");
 }

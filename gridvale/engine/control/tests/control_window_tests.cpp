@@ -1,3 +1,4 @@
+// kx_add_test: FOCUS
 // The report control window: its procedure, its message switch and the control object,
 // driven through SendMessageW to real windows.
 #include <gtest/gtest.h>

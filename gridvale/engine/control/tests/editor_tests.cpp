@@ -1,3 +1,4 @@
+// kx_add_test: FOCUS
 // The in-place editors driven through real windows and messages: typing into every edit
 // style, the text accepted into the item (or refused with its message), the stored text
 // put back, drop-down keys, shared entries, and drop-down report names that could reach
