@@ -37,17 +37,6 @@ LRESULT GVGridvaleCtrl::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
   return gvReportWindowProc(window_, message, wParam, lParam);
 }
 
-void* GVGridvaleCtrl::ClearTipOf(void* object) {
-  if (object && object == tipOwner_) ClearTip();
-  return object;
-}
-
-void GVGridvaleCtrl::ClearTip() {
-  if (tipWindow_ && IsWindow(tipWindow_)) DestroyWindow(tipWindow_);
-  tipWindow_ = nullptr;
-  tipOwner_ = nullptr;
-}
-
 void GVGridvaleCtrl::SetFocusStyle(int32_t style) {
   if (style == focusStyle_) return;
   focusStyle_ = style;

@@ -312,6 +312,33 @@ class GVGridvaleCtrl final : public IGVGridvaleCtrl {
   // --- static and list children, cell selection ---
 
   // --- hit testing, the mouse, tooltips and resizing ---
+  // The mouse event arguments x, y, row (1-based, 0 none) and the object's name.
+  void SetMouseEventArgs(int x, int y, int32_t row, GVGobRecord* object);
+  // Raises a mouse event with the row and object under the point: the host's answer;
+  // *gone true when the host destroyed the instance meanwhile (touch nothing then).
+  LRESULT FireMouseEvent(int code, int x, int y, bool* gone);
+  // Raises `code` with the arguments already set: the answer; *gone as above.
+  LRESULT NotifyHost(int code, bool* gone);
+  // The tooltip for the object under the mouse at a row (control/tooltips.cpp).
+  void UpdateTip(GVGobRecord* object, int32_t row, const RECT* hitRect);
+  // A click's reaction of the current cell's edit style at the point.
+  void ClickCurrentCell(int x, int y);
+  // Ends whatever drag holds the capture.
+  void EndDrag(int x, int y);
+  // Row height and object dragging (control/resize.cpp).
+  void BeginRowResize(int y, int32_t row);
+  void TrackRowResize(int y);
+  int EndRowResize(int y);
+  void BeginObjectDrag(int x, int y, int32_t row);
+  void TrackObjectDrag(int x, int y);
+  void DrawDragFrame(HDC dc, int left, int top, int right, int bottom);
+  void ApplyObjectDrag();
+  void DrawRowLine(HDC dc, int y);
+  int32_t tipRow_ = -1;         // the row the tooltip was made for
+  int32_t dragAnchorRow_ = -1;  // a cell-selecting drag's first row, -1 none
+  POINT dragAnchor_ = {0, 0};   // where it began
+  WPARAM dragKeys_ = 0;         // the button-down's MK_SHIFT and MK_CONTROL
+  bool selecting_ = false;      // the cell selection follows the drag
 
   // --- built-in dialogs ---
 

@@ -11,8 +11,3 @@ void GVGridvaleCtrl::RefreshAltView() {}
 void GVGridvaleCtrl::ResetAltView() {}
 
 void GVGridvaleCtrl::OnDestroyNotice() {}
-LRESULT GVGridvaleCtrl::OnMouseMove(WPARAM, int, int) { return 0; }
-LRESULT GVGridvaleCtrl::OnLButtonDown(WPARAM, int, int) { return 0; }
-LRESULT GVGridvaleCtrl::OnLButtonUp(WPARAM, int, int) { return 0; }
-LRESULT GVGridvaleCtrl::OnLButtonDblClk(int, int) { return 0; }
-LRESULT GVGridvaleCtrl::OnRButton(int, int, int) { return 0; }
