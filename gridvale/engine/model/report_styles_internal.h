@@ -4,21 +4,7 @@
 #pragma once
 
 #include "model/gridvale.h"
-
-class GVLabelGV : public GVGridvale {
- public:
-  using GVGridvale::GVGridvale;
-  void LabelSetup() override { LayoutLabels(); }
-  void LabelSettingChanged() override { RemoveLabelClones(); }
-  // styles/labels.cpp: the sheet's clones, their removal, and the outlines drawn
-  // into `dc` with the detail band's origin at (bandLeft, bandTop).
-  void LayoutLabels();
-  void RemoveLabelClones();
-  void PaintLabelShapes(HDC dc, int32_t bandLeft, int32_t bandTop);
-
- private:
-  GVExprNode* labelHidden_ = nullptr;  // "0", shared by every hidden object
-};
+#include "styles/labels.h"
 
 class GVCrosstabGV : public GVGridvale {
  public:

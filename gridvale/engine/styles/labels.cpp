@@ -18,7 +18,6 @@
 #include "model/bands.h"
 #include "model/geometry.h"
 #include "model/instance.h"
-#include "model/report_styles_internal.h"
 #include "model/syntax_context.h"
 
 namespace {
@@ -264,6 +263,9 @@ void GVLabelGV::LayoutLabels() {
   GVInstance* instance = Instance();
   GVDetailBand* band = DetailBand();
   if (!instance || !band) return;
+  // A report read from an object image brings the clones it was saved with: the
+  // sheet is built from the designed objects alone.
+  RemoveLabelClones();
   instance->stateFlags |= GV_STATE_PRINT_PREVIEW;
   if (GVSummaryBand* summary = SummaryBand()) summary->Record()->height = 0;
   if (GVFooterBand* footer = FooterBand()) footer->Record()->height = 0;

@@ -8,7 +8,10 @@
 
 #include <stdint.h>
 
+#include "model/gridvale.h"
+
 struct GVInstance;
+struct GVExprNode;
 
 // The most rows one detail band of a label report shows.
 #define GV_LABEL_MAX_POSITIONS 30000
@@ -27,3 +30,19 @@ RECT gvLabelOutline(const GVInstance* instance, int32_t index);
 // The detail band height of the label settings: label.rows x (label.height +
 // label.rows.spacing), never below 0.
 int32_t gvLabelDetailHeight(const GVInstance* instance);
+
+// The report object of the label style (made for style 2 by the report-object factory).
+class GVLabelGV : public GVGridvale {
+ public:
+  using GVGridvale::GVGridvale;
+  void LabelSetup() override { LayoutLabels(); }
+  void LabelSettingChanged() override { RemoveLabelClones(); }
+  // styles/labels.cpp: the sheet's clones, their removal, and the outlines drawn
+  // into `dc` with the detail band's origin at (bandLeft, bandTop).
+  void LayoutLabels();
+  void RemoveLabelClones();
+  void PaintLabelShapes(HDC dc, int32_t bandLeft, int32_t bandTop);
+
+ private:
+  GVExprNode* labelHidden_ = nullptr;  // "0", shared by every hidden object
+};

@@ -10,6 +10,7 @@
 
 #include "control/instance_api.h"
 #include "kxsupport/process.h"
+#include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"
 #include "model/instance.h"
 #include "model/syntax_context.h"
@@ -97,7 +98,7 @@ TEST(Labels, RowsPerDetailAndDetailHeightFollowTheSheet) {
   }
 }
 
-TEST(Labels, EveryDetailObjectHasOneCloneperPositionAfterALabelWidthModify) {
+TEST(Labels, EveryDetailObjectHasOneClonePerPositionAfterALabelWidthModify) {
   const std::vector<std::string> out =
       Gvtool(LabelReport(kSheet), {L"--band-objects", L"detail", L"-m", L"gridvale.label.width=40 gridvale.label.columns=2",
                                    L"--band-objects", L"detail", L"-d", L"gridvale.rows_per_detail"});
@@ -115,6 +116,21 @@ TEST(Labels, EveryDetailObjectHasOneCloneperPositionAfterALabelWidthModify) {
   EXPECT_EQ(ClonesOf(out[2], "t"), 20);
   EXPECT_EQ(Tabs(out[2]).back(), "t#20");
   EXPECT_EQ(out[3], "20");
+}
+
+TEST(Labels, AnImageSavedAfterTheLayoutLoadsWithOneGenerationOfClones) {
+  const std::wstring path = kxsupport::FreshTempPath(L"labels", L"sheet.gvo");
+  // The sheet is laid out (the clones made) before the image is taken.
+  Gvtool(LabelReport(kSheet), {L"--band-objects", L"detail", L"--save-image", path});
+  const std::vector<std::wstring> args = {L"--image", path, L"--band-objects", L"detail", L"-d", L"gridvale.rows_per_detail"};
+  const kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe", args, "");
+  DeleteFileW(path.c_str());
+  EXPECT_EQ(run.exitCode, 0u) << run.out;
+  const std::vector<std::string> out = Lines(run.out);
+  ASSERT_EQ(out.size(), 2u) << run.out;
+  EXPECT_EQ(ClonesOf(out[0], "n"), 30);
+  EXPECT_EQ(ClonesOf(out[0], "t"), 30);
+  EXPECT_EQ(out[1], "30");
 }
 
 TEST(Labels, PositionsRunAcrossOrDownTheSheet) {
