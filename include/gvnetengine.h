@@ -1733,6 +1733,11 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvSetMessageListener)(GV_MessageListener list
 #define GV_ORDINAL_gvGetRowLayout 471
 typedef int32_t(GV_STDCALL* GV_PFN_gvGetRowLayout)(GVInstance* instance, int32_t row, int32_t* y,
                                                    int32_t* height);
+/* The label clones of the detail band in list order as NAME#N (N the 1-based label
+ * position), tab-separated, into `buffer` (`capacity` characters, always terminated):
+ * the length of the whole text, -5 for a bad handle. */
+#define GV_ORDINAL_gvGetLabelClones 473
+typedef int32_t(GV_STDCALL* GV_PFN_gvGetLabelClones)(GVInstance* instance, wchar_t* buffer, int32_t capacity);
 
 
 #ifdef __cplusplus

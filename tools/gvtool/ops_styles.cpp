@@ -150,6 +150,18 @@ void BandObjects(Session& session, const std::vector<std::wstring>& args) {
     if (!names.empty()) names += L'\t';
     names += name;
   }
+  // A label report's clones follow the designed objects of the detail band.
+  auto clones = g_engine->Export<GV_PFN_gvGetLabelClones>("gvGetLabelClones");
+  if (clones && _wcsicmp(args[0].c_str(), L"detail") == 0) {
+    const int32_t length = clones(session.instance(), nullptr, 0);
+    if (length > 0) {
+      std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+      clones(session.instance(), text.data(), length + 1);
+      text.resize(static_cast<size_t>(length));
+      if (!names.empty()) names += L'\t';
+      names += text;
+    }
+  }
   Print(names);
 }
 
@@ -160,7 +172,7 @@ const ToolOperation kOperations[] = {
     {L"--tree", 1, 0, Tree, "--tree TEXT            a tree call (expand R L, collapse R L, expandall, ...): its result"},
     {L"--tree-state", 0, 0, TreeState, "--tree-state           each tree node: R L expanded|collapsed|leaf shown|hidden"},
     {L"--layout", 0, 0, Layout, "--layout               lays the report out: pages P, then R Y H per row"},
-    {L"--band-objects", 1, 0, BandObjects, "--band-objects BAND    the band's object names in list order"},
+    {L"--band-objects", 1, 0, BandObjects, "--band-objects BAND    the band's object names in list order, a label clone as NAME#N"},
 };
 const ToolOperationTable kTable(kOperations, std::size(kOperations));
 

@@ -583,7 +583,9 @@ GVFontRecord* gvFontImageRead(GVImageReader* reader, uint32_t ref) {
 // --- chains ----------------------------------------------------------------------------------
 
 uint32_t gvObjectImageWriteGob(GVImageWriter* writer, const GVGobRecord* first, uint32_t bandRef) {
-  if (!writer || !first) return 0;
+  // A label report's clones close the chain and are made again after a load.
+  auto clone = [](const GVGobRecord* g) { return (g->flags & GV_GOB_FLAG_LABEL_PLACED) != 0; };
+  if (!writer || !first || clone(first)) return 0;
   B block = writer->AddBlock(first, GVImageKind::Gob, gvGobImageBytes(first->kind));
   if (block.existing) return block.ref;
   const uint32_t firstRef = block.ref;
@@ -603,7 +605,7 @@ uint32_t gvObjectImageWriteGob(GVImageWriter* writer, const GVGobRecord* first, 
     putExprs(writer, block, 36, g->tooltip, GV_TIP_SLOT_COUNT);
     writeKindPart(writer, block, g);
     const GVGobRecord* next = g->next;
-    if (!next) break;
+    if (!next || clone(next)) break;
     B nextBlock = writer->AddBlock(next, GVImageKind::Gob, gvGobImageBytes(next->kind));
     writer->Put32(block, 0, nextBlock.ref);
     if (nextBlock.existing) break;

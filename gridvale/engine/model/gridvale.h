@@ -334,6 +334,13 @@ class GVGridvale : public GVVisualObject {
   // --- tree, labels and buttons ---
   // A tree report: its tree object has a definition (every report has the object).
   bool IsTreeReport() const { return instance_ && instance_->treeSettings; }
+  // Label clones (styles/labels.cpp): a clone of a detail object for label position
+  // `index` (0-based), kept inside the position's cell; null when memory ran out.
+  GVGobRecord* CloneGobForLabel(GVGobRecord* designed, int32_t index, GVExprNode* visibility, GVExprNode* hidden);
+  void ClampGobIntoLabel(GVGobRecord* clone, int32_t index, GVExprNode* hidden);
+  void ClampLineIntoLabel(GVGobRecord* clone, int32_t index);
+  // Takes a clone's record out of the detail band's record list.
+  void UnlinkLabelRecord(GVGobRecord* clone);
 
  private:
   // Calls `visit` for every band object in registration order.

@@ -63,7 +63,9 @@ B writeBandBody(W* w, const GVBandRecord* band) {
   w->Put32(b, 96, gvObjectImageWriteGob(w, band->firstGob, b.ref));
   // The chain's own last record (a walk no longer than the blocks written).
   const GVGobRecord* last = band->firstGob;
-  for (uint32_t steps = w->BlockCount(); last && last->next && steps; --steps) last = last->next;
+  for (uint32_t steps = w->BlockCount();
+       last && last->next && !(last->next->flags & GV_GOB_FLAG_LABEL_PLACED) && steps; --steps)
+    last = last->next;
   w->Put32(b, 100, w->Find(last, GVImageKind::Gob));
   w->Put32(b, 104, gvObjectImageWriteExpr(w, static_cast<const GVExprNode*>(band->pointer)));
   return b;

@@ -4,11 +4,7 @@
 #pragma once
 
 #include "model/gridvale.h"
-
-class GVLabelGV : public GVGridvale {
- public:
-  using GVGridvale::GVGridvale;
-};
+#include "styles/labels.h"
 
 class GVCrosstabGV : public GVGridvale {
  public:

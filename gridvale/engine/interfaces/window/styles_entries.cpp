@@ -5,12 +5,17 @@
 #include <windows.h>
 
 #include <atomic>
+#include <string>
 
 #include "control/instance_api.h"
 #include "control/recovery.h"
 #include "gvnetengine.h"
 #include "layout/layout_visitor.h"
 #include "layout/page_layout.h"
+#include "gobs/gob_objects.h"
+#include "gobs/gob_record.h"
+#include "model/bands.h"
+#include "model/geometry.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
 #include "rowdata/group_breaks.h"
@@ -104,6 +109,27 @@ int32_t GV_STDCALL gvGetRowLayout(GVInstance* instance, int32_t row, int32_t* y,
   if (y) *y = layout->yOffset;
   if (height) *height = layout->height;
   return 1;
+}
+
+int32_t GV_STDCALL gvGetLabelClones(GVInstance* instance, wchar_t* buffer, int32_t capacity) {
+  if (buffer && capacity > 0) buffer[0] = 0;
+  GVGridvale* report = reportOf(instance);
+  if (!report) return GV_ERR_NOT_BUILT;
+  return gvRecover(instance, int32_t{-1}, [&] {
+    std::wstring text;
+    if (GVDetailBand* band = report->DetailBand()) {
+      for (GVGob* gob = band->FirstGob(); gob; gob = gob->next) {
+        const GVGobRecord* record = gob->Record();
+        if (!record || !(record->flags & GV_GOB_FLAG_LABEL_PLACED)) continue;
+        const GVGobState* state = gvGobState(record);
+        if (!text.empty()) text += L'\t';
+        text += (record->name ? record->name : L"") + std::wstring(L"#") +
+                std::to_wstring(state ? state->labelCopy : 0);
+      }
+    }
+    if (buffer && capacity > 0) lstrcpynW(buffer, text.c_str(), capacity);
+    return static_cast<int32_t>(text.size());
+  });
 }
 
 }  // extern "C"

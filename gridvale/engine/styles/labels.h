@@ -1,0 +1,48 @@
+// The label presentation: one detail band designs one label, and the layout repeats
+// its objects for every label position of the sheet, each clone bound to the row at
+// its position's offset. Positions and sizes are worked out in 32 bits (64 while
+// multiplying) so that extreme label attributes never overflow.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+#include "model/gridvale.h"
+
+struct GVInstance;
+struct GVExprNode;
+
+// The most rows one detail band of a label report shows.
+#define GV_LABEL_MAX_POSITIONS 30000
+
+// Rows per detail of the instance's label settings: columns x rows, within
+// 1 .. GV_LABEL_MAX_POSITIONS.
+int32_t gvLabelPositions(const GVInstance* instance);
+// The label row and column of position `index` (0-based), following label.topdown.
+void gvLabelPosition(const GVInstance* instance, int32_t index, int32_t* row, int32_t* column);
+// The cell of position `index` in report units inside the detail band: left and top,
+// right = left + label.width + 1, bottom = top + label.height + 1.
+RECT gvLabelCell(const GVInstance* instance, int32_t index);
+// The outline the label painting draws for position `index`, in pixels inside the
+// detail band: the cell converted, the last label row one pixel shorter.
+RECT gvLabelOutline(const GVInstance* instance, int32_t index);
+// The detail band height of the label settings: label.rows x (label.height +
+// label.rows.spacing), never below 0.
+int32_t gvLabelDetailHeight(const GVInstance* instance);
+
+// The report object of the label style (made for style 2 by the report-object factory).
+class GVLabelGV : public GVGridvale {
+ public:
+  using GVGridvale::GVGridvale;
+  void LabelSetup() override { LayoutLabels(); }
+  void LabelSettingChanged() override { RemoveLabelClones(); }
+  // styles/labels.cpp: the sheet's clones, their removal, and the outlines drawn
+  // into `dc` with the detail band's origin at (bandLeft, bandTop).
+  void LayoutLabels();
+  void RemoveLabelClones();
+  void PaintLabelShapes(HDC dc, int32_t bandLeft, int32_t bandTop);
+
+ private:
+  GVExprNode* labelHidden_ = nullptr;  // "0", shared by every hidden object
+};
