@@ -67,6 +67,13 @@ int gvControlOfWindow(HWND window, GVGridvaleCtrl** control) {
   return found ? 1 : 0;
 }
 
+void gvDeleteControlOfWindow(HWND window) {
+  if (auto* control = static_cast<GVGridvaleCtrl*>(GetPropW(window, GV_CONTROL_PROPERTY))) {
+    RemovePropW(window, GV_CONTROL_PROPERTY);
+    delete control;
+  }
+}
+
 int gvPaintWindow(HWND window, HDC dc, const RECT* rect) {
   GVGridvaleCtrl* control = nullptr;
   return gvControlOfWindow(window, &control) ? control->Paint(dc, rect) : 0;

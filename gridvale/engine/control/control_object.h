@@ -363,6 +363,8 @@ int gvRowsPerPage(GVInstance* instance);
 // The control object of an instance or a window: 1 with it, 0 with null.
 int gvControlOfInstance(const GVInstance* instance, GVGridvaleCtrl** control);
 int gvControlOfWindow(HWND window, GVGridvaleCtrl** control);
+// Deletes the control object a window names, once the window is going (WM_NCDESTROY).
+void gvDeleteControlOfWindow(HWND window);
 // Paints a control window through its control object: the Paint slot's result, 0
 // without a control object.
 int gvPaintWindow(HWND window, HDC dc, const RECT* rect);

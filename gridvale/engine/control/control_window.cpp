@@ -77,10 +77,7 @@ LRESULT CALLBACK gvReportWindowProc(HWND window, UINT message, WPARAM wParam, LP
       return createControl(window, reinterpret_cast<CREATESTRUCTW*>(lParam));
     case WM_NCDESTROY:
       // The instance went first: the control object is found through the property.
-      if (auto* control = static_cast<GVGridvaleCtrl*>(GetPropW(window, GV_CONTROL_PROPERTY))) {
-        RemovePropW(window, GV_CONTROL_PROPERTY);
-        delete control;
-      }
+      gvDeleteControlOfWindow(window);
       return DefWindowProcW(window, message, wParam, lParam);
     default:
       return DefWindowProcW(window, message, wParam, lParam);

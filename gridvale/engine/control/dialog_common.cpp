@@ -8,8 +8,9 @@
 
 #include "control/control_object.h"
 #include "control/instance_api.h"
-#include "layout/help.h"
 #include "kxcommon/kc_base.h"
+#include "layout/error_dialog.h"
+#include "layout/help.h"
 #include "layout/messages.h"
 #include "layout/wait_cursor.h"
 #include "model/instance.h"
@@ -32,14 +33,7 @@ int gvDialogsAllowed(const GVInstance* instance) {
 
 HWND gvDialogTopLevel(const GVInstance* instance, int stopAtPopup) {
   const GVInstance* owner = owningInstance(instance);
-  HWND top = owner ? owner->window : nullptr;
-  while (top) {
-    if (stopAtPopup && (GetWindowLongW(top, GWL_STYLE) & WS_POPUP)) break;
-    HWND parent = GetParent(top);
-    if (!parent) break;
-    top = parent;
-  }
-  return top;
+  return gvTopLevelWindow(owner ? owner->window : nullptr, stopAtPopup != 0);
 }
 
 HINSTANCE gvDialogModule() {

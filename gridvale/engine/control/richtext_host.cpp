@@ -111,10 +111,7 @@ LRESULT CALLBACK gvRichTextWindowProc(HWND window, UINT message, WPARAM wParam, 
       return DefWindowProcW(window, message, wParam, lParam);
     }
     case WM_NCDESTROY:
-      if (auto* control = static_cast<GVGridvaleCtrl*>(GetPropW(window, GV_CONTROL_PROPERTY))) {
-        RemovePropW(window, GV_CONTROL_PROPERTY);
-        delete control;
-      }
+      gvDeleteControlOfWindow(window);
       return DefWindowProcW(window, message, wParam, lParam);
     default:
       return DefWindowProcW(window, message, wParam, lParam);

@@ -54,8 +54,9 @@ INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
   }
 }
 
-// The top-level window above the control, stopping at the first pop-up when asked.
-HWND topLevelOf(HWND window, bool stopAtPopup) {
+}  // namespace
+
+HWND gvTopLevelWindow(HWND window, bool stopAtPopup) {
   HWND top = window;
   while (top) {
     if (stopAtPopup && (GetWindowLongW(top, GWL_STYLE) & WS_POPUP)) break;
@@ -66,19 +67,17 @@ HWND topLevelOf(HWND window, bool stopAtPopup) {
   return top;
 }
 
-}  // namespace
-
 void gvShowErrorDialog(GVInstance* instance, const wchar_t* message) {
   if (KcIsQuiet()) return;
   if (instance && (instance->modeFlags & GV_MODE_NOUSERPROMPT)) return;
   if (instance && (instance->style & GV_STYLE_DATA_ONLY) && !instance->window) return;
   GVCursor wait(IDC_WAIT);
   HWND window = instance ? instance->window : nullptr;
-  HWND disabled = topLevelOf(window, true);
+  HWND disabled = gvTopLevelWindow(window, true);
   const bool wasEnabled = disabled && IsWindowEnabled(disabled);
   if (wasEnabled) EnableWindow(disabled, FALSE);
   DialogArguments arguments = {instance, message};
-  DialogBoxParamW(gvModule().module, MAKEINTRESOURCEW(kDialogId), topLevelOf(window, false), dialogProcedure,
+  DialogBoxParamW(gvModule().module, MAKEINTRESOURCEW(kDialogId), gvTopLevelWindow(window, false), dialogProcedure,
                   reinterpret_cast<LPARAM>(&arguments));
   if (wasEnabled) EnableWindow(disabled, TRUE);
 }

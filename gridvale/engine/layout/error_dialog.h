@@ -1,7 +1,13 @@
 // The modal error dialog that shows an engine message to the user.
 #pragma once
 
+#include <windows.h>
+
 struct GVInstance;
+
+// The top-level window above `window` (itself when it has no parent); with
+// stopAtPopup, the first pop-up window on the way up. Dialogs are owned by it.
+HWND gvTopLevelWindow(HWND window, bool stopAtPopup);
 
 // Shows the message in the engine's error dialog, owned by the control's top-level
 // window, which is disabled meanwhile. Nothing is shown (and nothing waits) for a
