@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "kxsupport/process.h"
 #include "kxsupport/temp.h"
-#include "kxsupport/utf8.h"
 
 namespace {
 
@@ -82,15 +82,34 @@ std::string RunTool(const ReportFile& report, std::vector<std::wstring> args) {
   return run.out;
 }
 
+// A cell made current, keys typed into it, and what the report then shows.
+struct KeyCase {
+  const char* what;
+  const wchar_t* row;
+  const wchar_t* column;
+  const wchar_t* keys;
+  const char* shown;
+};
+
+// Runs each case on its own: --set-cell, --keys, then the current cell (`current`) or
+// the value stored in the case's cell; `shown` is what that read prints.
+void ExpectAfterKeys(const ReportFile& report, std::initializer_list<KeyCase> cases, bool current) {
+  for (const KeyCase& c : cases) {
+    std::vector<std::wstring> args = {L"--set-cell", c.row, c.column, L"--keys", c.keys};
+    if (current) {
+      args.push_back(L"--current");
+    } else {
+      args.push_back(L"-d");
+      args.push_back(L"evaluate('" + std::wstring(c.column) + L"', " + c.row + L")");
+    }
+    EXPECT_EQ(RunTool(report, args), "0\t0\n" + std::string(c.shown) + "\n") << c.what;
+  }
+}
+
 TEST(GvtoolKeys, NavigationKeysMoveTheCurrentCell) {
   const ReportFile report(L"navigation.srd", NavigationReport());
-  struct Case {
-    const char* what;
-    const wchar_t* row;
-    const wchar_t* column;
-    const wchar_t* keys;
-    const char* current;  // row, column and name after the keys
-  } cases[] = {
+  // The current row, column and name after the keys.
+  ExpectAfterKeys(report, {
       {"Tab skips the column without a tab sequence and the protected one", L"1", L"a", L"{TAB}", "1\t4\td"},
       {"Tab goes on along the row", L"1", L"d", L"{TAB}", "1\t5\te"},
       {"Tab from the last cell of a row wraps to the next row", L"1", L"e", L"{TAB}", "2\t1\ta"},
@@ -109,24 +128,14 @@ TEST(GvtoolKeys, NavigationKeysMoveTheCurrentCell) {
       {"Ctrl+End goes to the last cell", L"3", L"a", L"{C-END}", "30\t5\te"},
       {"Enter goes a row down", L"7", L"d", L"{ENTER}", "8\t4\td"},
       {"Enter in the last row stays", L"30", L"e", L"{ENTER}", "30\t5\te"},
-  };
-  for (const Case& c : cases) {
-    const std::string out = RunTool(report, {L"--set-cell", c.row, c.column, L"--keys", c.keys, L"--current"});
-    EXPECT_EQ(out, "0\t0\n" + std::string(c.current) + "\n") << c.what;
-  }
+  }, true);
 }
 
 // Keys typed into a cell of each style, then Tab (or nothing for the buttons, whose
 // keys store at once): the value the row holds afterwards.
 TEST(GvtoolKeys, TypedKeysAreStoredInTheCell) {
   const ReportFile report(L"typing.srd", kTypingReport);
-  struct Case {
-    const char* what;
-    const wchar_t* row;
-    const wchar_t* column;
-    const wchar_t* keys;
-    const char* stored;
-  } cases[] = {
+  ExpectAfterKeys(report, {
       {"text replaces a plain edit's value", L"1", L"txt", L"hello{TAB}", "hello"},
       {"a mask places the digits among its literals", L"1", L"phone", L"9876543{TAB}", "987-6543"},
       {"a mask drops letters where it wants digits", L"2", L"phone", L"12ab34567{TAB}", "123-4567"},
@@ -135,12 +144,7 @@ TEST(GvtoolKeys, TypedKeysAreStoredInTheCell) {
       {"Right steps a radio button to the next value", L"1", L"pick", L"{RIGHT}", "B"},
       {"Left steps it back", L"2", L"pick", L"{LEFT}", "A"},
       {"Left on the first value stays", L"1", L"pick", L"{LEFT}", "A"},
-  };
-  for (const Case& c : cases) {
-    const std::wstring value = L"evaluate('" + std::wstring(c.column) + L"', " + c.row + L")";
-    const std::string out = RunTool(report, {L"--set-cell", c.row, c.column, L"--keys", c.keys, L"-d", value});
-    EXPECT_EQ(out, "0\t0\n" + std::string(c.stored) + "\n") << c.what;
-  }
+  }, false);
 }
 
 // The arrow keys step a drop-down list's value. Disabled: the engine blanks the cell's
@@ -148,20 +152,11 @@ TEST(GvtoolKeys, TypedKeysAreStoredInTheCell) {
 // control's to mend.
 TEST(GvtoolKeys, DISABLED_ArrowKeysStepADropDownList) {
   const ReportFile report(L"list.srd", kTypingReport);
-  struct Case {
-    const wchar_t* row;
-    const wchar_t* keys;
-    const char* stored;
-  } cases[] = {
-      {L"1", L"{DOWN}{TAB}", "B"},
-      {L"2", L"{UP}{TAB}", "G"},
-      {L"1", L"{UP}{UP}{TAB}", "R"},
-  };
-  for (const Case& c : cases) {
-    const std::wstring value = L"evaluate('code', " + std::wstring(c.row) + L")";
-    const std::string out = RunTool(report, {L"--set-cell", c.row, L"code", L"--keys", c.keys, L"-d", value});
-    EXPECT_EQ(out, "0\t0\n" + std::string(c.stored) + "\n") << c.row << " " << kxsupport::Narrow(c.keys);
-  }
+  ExpectAfterKeys(report, {
+      {"Down steps from Green to Blue", L"1", L"code", L"{DOWN}{TAB}", "B"},
+      {"Up steps from Blue to Green", L"2", L"code", L"{UP}{TAB}", "G"},
+      {"Up past the first value stays on Red", L"1", L"code", L"{UP}{UP}{TAB}", "R"},
+  }, false);
 }
 
 // Tab out of the last cell of the last row tells the host (which asked for it) and
