@@ -10,6 +10,7 @@
 #include "control/edit_table.h"
 #include "control/editor_service.h"
 #include "control/instance_api.h"
+#include "control/list_child.h"
 #include "control/module_init.h"
 #include "control/notify.h"
 #include "control/report_ops.h"
@@ -162,12 +163,21 @@ LRESULT GVGridvaleCtrl::OnCommand(HWND, int id, int code, HWND sender) {
       return 0;
     }
     if (code == LBN_SELCHANGE) {
-      const LRESULT selected = SendMessageW(sender, LB_GETCURSEL, 0, 0);
-      const LRESULT length = selected < 0 ? LB_ERR : SendMessageW(sender, LB_GETTEXTLEN, selected, 0);
       HWND editor = report_ ? gvReportEditControlWindow(report_) : nullptr;
-      if (length < 0 || !editor) return 0;
-      std::vector<wchar_t> text(static_cast<size_t>(length) + 1, L'\0');
-      if (SendMessageW(sender, LB_GETTEXT, selected, reinterpret_cast<LPARAM>(text.data())) < 0) return 0;
+      if (!editor) return 0;
+      std::vector<wchar_t> text;
+      if (gvIsListChild(sender)) {
+        // The engine's own drop-down list answers its own messages, not the list box's.
+        text.assign(GV_LIST_TEXT_CHARS + 1, L'\0');
+        if (SendMessageW(sender, GV_LIST_SELECTED_TEXT, text.size(), reinterpret_cast<LPARAM>(text.data())) < 0)
+          return 0;
+      } else {
+        const LRESULT selected = SendMessageW(sender, LB_GETCURSEL, 0, 0);
+        const LRESULT length = selected < 0 ? LB_ERR : SendMessageW(sender, LB_GETTEXTLEN, selected, 0);
+        if (length < 0) return 0;
+        text.assign(static_cast<size_t>(length) + 1, L'\0');
+        if (SendMessageW(sender, LB_GETTEXT, selected, reinterpret_cast<LPARAM>(text.data())) < 0) return 0;
+      }
       text.back() = L'\0';
       SetWindowTextW(editor, text.data());
       instance->stateFlags |= GV_STATE_EDIT_TEXT_STALE;

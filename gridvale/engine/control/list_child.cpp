@@ -534,6 +534,8 @@ GVListBoxCtrl* listOf(HWND list) {
 
 }  // namespace
 
+int gvIsListChild(HWND window) { return listOf(window) ? 1 : 0; }
+
 int gvListCount(HWND list) {
   GVListBoxCtrl* object = listOf(list);
   return object ? object->Count() : -1;

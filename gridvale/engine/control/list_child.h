@@ -50,6 +50,8 @@ constexpr int GV_CHILD_REPORT_CHOSEN = 0x801;  // a row of a drop-down report wa
 
 // Direct calls: the list's entry count and selection (-1 for a window that is no
 // list of this engine), the static's client size as WM_SIZE sets it.
+// 1 when the window is a live list of this engine (it answers the GV_LIST_ messages).
+int gvIsListChild(HWND window);
 int gvListCount(HWND list);
 int gvListSelection(HWND list);
 void gvStaticSetSize(HWND window, int width, int height);

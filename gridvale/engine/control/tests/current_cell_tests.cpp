@@ -1,3 +1,4 @@
+// kx_add_test: FOCUS
 // The host's moves of a control's current cell: the answers of a bad row or column,
 // cells that cannot take the focus passed to the next one, the host's veto of the row
 // change, and gvtool's --set-cell and --current over the same moves.
