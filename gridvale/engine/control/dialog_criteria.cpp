@@ -11,6 +11,7 @@
 #include <wchar.h>
 
 #include <string>
+#include <vector>
 
 #include "control/control_object.h"
 #include "control/dialog_common.h"
@@ -193,43 +194,35 @@ std::wstring ReportSetup(const std::wstring& c, const GVColumnGobRecord& gob) {
   return out;
 }
 
-// The grid's columns set up from the report's: names, which are shown, and the edit
-// styles criteria can be picked with. `inch` is the grid's units per inch.
-std::wstring ColumnSetup(GVInstance* instance, GVInstance* grid, int inch) {
+// Grid column `k` set up from the report's: its name, whether it is shown, and the
+// edit style criteria can be picked with. `inch` is the grid's units per inch.
+std::wstring ColumnSetup(GVInstance* instance, GVInstance* grid, int k, int inch) {
   const GVTableData* data = instance->rowData;
-  std::wstring out;
-  for (int k = 1; k <= data->ColumnCount(); ++k) {
-    const GVColumnEntry& e = data->columns[k];
-    const std::wstring c = L"#" + std::to_wstring(k);
-    out += c + L".dbname=\"" + Tilded(e.dbName) + L"\" ";
-    if (!isCriteriaColumn(e)) {
-      out += c + L".visible=0 " + c + L".tabsequence=0 ";
-      continue;
-    }
-    const GVColumnGobRecord* gob = gobOf(data, k);
-    const uint32_t kind = gob ? gob->editStyle & GV_EDIT_STYLE_MASK : 0;
-    if (!kind) {
-      out += c + L".criteria.override_edit=yes ";
-      continue;
-    }
-    const std::wstring name = L"column_" + std::to_wstring(k), k_t = name + L"_t";
-    out += c + L".alignment=0 " + k_t + L".alignment=0 ";
-    if (_wtoi(Describe(grid, name + L".width").c_str()) < inch) out += c + L".width=" + std::to_wstring(inch) + L" ";
-    const bool override = gob->columnFlags & GV_COLUMN_CRITERIA_OVERRIDE_EDIT;
-    const bool list = kind == GV_EDIT_STYLE_DDLB || kind == GV_EDIT_STYLE_CHECKBOX ||
-                      kind == GV_EDIT_STYLE_RADIOBUTTONS || (kind == GV_EDIT_STYLE_EDIT && (gob->editStyle & kEditCodeTable));
-    if (list && !override) out += ListSetup(c, e, *gob);
-    else if (kind == GV_EDIT_STYLE_EDIT || kind == GV_EDIT_STYLE_EDITMASK) out += c + L".criteria.override_edit=yes ";
-    else if (kind == GV_EDIT_STYLE_DDDW && !override) out += ReportSetup(c, *gob);
-    if (gob->columnFlags & GV_COLUMN_CRITERIA_REQUIRED) out += c + L".criteria.required=yes " + k_t + L".font.underline=1 ";
-    if (override) out += c + L".criteria.override_edit=yes ";
-  }
+  const GVColumnEntry& e = data->columns[k];
+  const std::wstring c = L"#" + std::to_wstring(k);
+  // A column without a database name keeps the one the syntax gave it.
+  std::wstring out = e.dbName ? c + L".dbname=\"" + Tilded(e.dbName) + L"\" " : L"";
+  if (!isCriteriaColumn(e)) return out + c + L".visible=0 " + c + L".tabsequence=0 ";
+  const GVColumnGobRecord* gob = gobOf(data, k);
+  const uint32_t kind = gob ? gob->editStyle & GV_EDIT_STYLE_MASK : 0;
+  if (!kind) return out + c + L".criteria.override_edit=yes ";
+  const std::wstring name = L"column_" + std::to_wstring(k), k_t = name + L"_t";
+  out += c + L".alignment=0 " + k_t + L".alignment=0 ";
+  if (_wtoi(Describe(grid, name + L".width").c_str()) < inch) out += c + L".width=" + std::to_wstring(inch) + L" ";
+  const bool override = gob->columnFlags & GV_COLUMN_CRITERIA_OVERRIDE_EDIT;
+  const bool list = kind == GV_EDIT_STYLE_DDLB || kind == GV_EDIT_STYLE_CHECKBOX || kind == GV_EDIT_STYLE_RADIOBUTTONS ||
+                    (kind == GV_EDIT_STYLE_EDIT && (gob->editStyle & kEditCodeTable));
+  if (list && !override) out += ListSetup(c, e, *gob);
+  else if (kind == GV_EDIT_STYLE_EDIT || kind == GV_EDIT_STYLE_EDITMASK) out += c + L".criteria.override_edit=yes ";
+  else if (kind == GV_EDIT_STYLE_DDDW && !override) out += ReportSetup(c, *gob);
+  if (gob->columnFlags & GV_COLUMN_CRITERIA_REQUIRED) out += c + L".criteria.required=yes " + k_t + L".font.underline=1 ";
+  if (override) out += c + L".criteria.override_edit=yes ";
   return out;
 }
 
 // A down arrow in the header over every grid column that drops down a list or a
 // report. `inch` is the grid's units per inch.
-std::wstring DropDownIndicators(GVInstance*, GVInstance* grid, int inch) {
+std::wstring DropDownIndicators(GVInstance* grid, int inch) {
   const auto units = [inch](int thousandths) { return std::to_wstring(MulDiv(thousandths, inch, 1000)); };
   std::wstring out;
   for (int k = 1; k <= grid->rowData->ColumnCount(); ++k) {
@@ -325,11 +318,13 @@ bool BuildGrid(HWND dialog, CriteriaDialogRecord* record) {
   record->grid = grid;
   SetWindowPos(control, placeholder, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   ShowWindow(placeholder, SW_HIDE);
-  // The indicators follow the columns' set-up: it is applied first.
-  for (auto step : {ColumnSetup, DropDownIndicators}) {
-    const std::wstring text = step(instance, grid, inch);
+  // Column by column, so that a setting one column cannot take (a drop-down report
+  // not found) leaves the others' set-up; the indicators follow it.
+  std::vector<std::wstring> setup;
+  for (int k = 1; k <= instance->rowData->ColumnCount(); ++k) setup.push_back(ColumnSetup(instance, grid, k, inch));
+  for (const std::wstring& text : setup)
     if (wchar_t* failed = gvReportModify(grid->report, text.c_str())) KcPoolFree(grid->pool, failed);
-  }
+  if (wchar_t* failed = gvReportModify(grid->report, DropDownIndicators(grid, inch).c_str())) KcPoolFree(grid->pool, failed);
   if (instance->rowData->hostTransaction) gvReportSetTransaction(grid->report, instance->rowData->hostTransaction);
   if (wchar_t* failed = gvReportModify(grid->report, L"gridvale.querymode=yes")) KcPoolFree(grid->pool, failed);
   LoadCriteriaData(grid, instance->criteriaData);
