@@ -11,6 +11,7 @@
 #include <wchar.h>
 
 #include <string>
+#include <vector>
 
 #include "control/control_object.h"
 #include "control/dialog_common.h"
@@ -120,6 +121,126 @@ std::wstring GridSyntax(GVInstance* instance, const std::wstring& select, const 
          L"retrieve=\"" + Tilded(select.c_str()) + L"\")\r\n" + objects;
 }
 
+// Style bits of the report's edit styles that the grid's set-up reads.
+constexpr uint32_t kEditCodeTable = 1u << 23;
+constexpr uint32_t kDdlbVScroll = 1u << 28;
+constexpr uint32_t kDdlbSorted = 1u << 31;
+constexpr uint32_t kDddwHSplit = 1u << 24;
+constexpr uint32_t kDddwHScroll = 1u << 25;
+constexpr uint32_t kDddwVScroll = 1u << 29;
+
+std::wstring Describe(GVInstance* grid, const std::wstring& request) {
+  wchar_t* text = gvReportDescribe(grid->report, request.c_str());
+  std::wstring out = text ? text : L"";
+  if (text) KcPoolFree(grid->pool, text);
+  return out;
+}
+
+std::wstring YesNo(uint32_t style, uint32_t bit) { return style & bit ? L"yes " : L"no "; }
+
+// A check box's values as list entries: its on, off and other values (the data part
+// of each "text<TAB>value" item), "/" doubled again so that each stays one entry.
+std::wstring CheckboxValues(const wchar_t* values) {
+  std::wstring out, item;
+  int count = 0;
+  for (const wchar_t* p = values ? values : L"";; ++p) {
+    if (*p == L'/' && p[1] == L'/') {
+      item += *p++;
+    } else if (*p == L'/' || *p == 0) {
+      if (count < 3 && (*p || !item.empty())) {
+        const size_t tab = item.find(L'\t');
+        if (tab != std::wstring::npos) item.erase(0, tab + 1);
+        for (wchar_t c : Tilded(item.c_str())) out += c == L'/' ? L"//" : std::wstring(1, c);
+        out += L'/';
+        ++count;
+      }
+      item.clear();
+      if (*p == 0) break;
+    } else {
+      item += *p;
+    }
+  }
+  return out;
+}
+
+// The report column's edit style carried over to grid column `k` as a drop-down the
+// user picks criteria from.
+std::wstring ListSetup(const std::wstring& c, const GVColumnEntry& e, const GVColumnGobRecord& gob) {
+  const uint32_t style = gob.editStyle;
+  const bool ddlb = (style & GV_EDIT_STYLE_MASK) == GV_EDIT_STYLE_DDLB;
+  std::wstring out = c + L".ddlb.limit=0 " + c + L".ddlb.allowedit=yes " + c + L".ddlb.case=any " + c +
+                     L".ddlb.autohscroll=yes " + c + L".ddlb.useasborder=no ";
+  if (ddlb && (style & kDdlbSorted)) out += c + L".ddlb.sorted=yes ";
+  out += c + L".ddlb.vscrollbar=" + YesNo(ddlb ? style : 0, kDdlbVScroll);
+  if ((style & GV_EDIT_STYLE_MASK) == GV_EDIT_STYLE_CHECKBOX)
+    out += c + L".values=\"" + CheckboxValues(e.valuesText) + L"\" ";
+  else if (e.valuesText)
+    out += c + L".values=\"" + Tilded(e.valuesText) + L"\" ";
+  return out;
+}
+
+std::wstring ReportSetup(const std::wstring& c, const GVColumnGobRecord& gob) {
+  const uint32_t style = gob.editStyle;
+  const auto* s = static_cast<const GVDddwSettings*>(gob.editSettings);
+  std::wstring out = c + L".dddw.limit=0 " + c + L".dddw.allowedit=yes " + c + L".dddw.case=any " + c +
+                     L".dddw.autohscroll=yes " + c + L".dddw.useasborder=no " + c + L".dddw.autoretrieve=yes ";
+  if (s && s->dataColumn) out += c + L".dddw.datacolumn=\"" + Tilded(s->dataColumn) + L"\" ";
+  if (s && s->displayColumn) out += c + L".dddw.displaycolumn=\"" + Tilded(s->displayColumn) + L"\" ";
+  out += c + L".dddw.hscrollbar=" + YesNo(style, kDddwHScroll);
+  out += c + L".dddw.hsplitscroll=" + YesNo(style, kDddwHSplit);
+  if (s && s->name) out += c + L".dddw.name=\"" + Tilded(s->name) + L"\" ";
+  out += c + L".dddw.percentwidth=" + std::to_wstring(s ? s->percentWidth : 0) + L" ";
+  out += c + L".dddw.vscrollbar=" + YesNo(style, kDddwVScroll);
+  return out;
+}
+
+// Grid column `k` set up from the report's: its name, whether it is shown, and the
+// edit style criteria can be picked with. `inch` is the grid's units per inch.
+std::wstring ColumnSetup(GVInstance* instance, GVInstance* grid, int k, int inch) {
+  const GVTableData* data = instance->rowData;
+  const GVColumnEntry& e = data->columns[k];
+  const std::wstring c = L"#" + std::to_wstring(k);
+  // A column without a database name keeps the one the syntax gave it.
+  std::wstring out = e.dbName ? c + L".dbname=\"" + Tilded(e.dbName) + L"\" " : L"";
+  if (!isCriteriaColumn(e)) return out + c + L".visible=0 " + c + L".tabsequence=0 ";
+  const GVColumnGobRecord* gob = gobOf(data, k);
+  const uint32_t kind = gob ? gob->editStyle & GV_EDIT_STYLE_MASK : 0;
+  if (!kind) return out + c + L".criteria.override_edit=yes ";
+  const std::wstring name = L"column_" + std::to_wstring(k), k_t = name + L"_t";
+  out += c + L".alignment=0 " + k_t + L".alignment=0 ";
+  if (_wtoi(Describe(grid, name + L".width").c_str()) < inch) out += c + L".width=" + std::to_wstring(inch) + L" ";
+  const bool override = gob->columnFlags & GV_COLUMN_CRITERIA_OVERRIDE_EDIT;
+  const bool list = kind == GV_EDIT_STYLE_DDLB || kind == GV_EDIT_STYLE_CHECKBOX || kind == GV_EDIT_STYLE_RADIOBUTTONS ||
+                    (kind == GV_EDIT_STYLE_EDIT && (gob->editStyle & kEditCodeTable));
+  if (list && !override) out += ListSetup(c, e, *gob);
+  else if (kind == GV_EDIT_STYLE_EDIT || kind == GV_EDIT_STYLE_EDITMASK) out += c + L".criteria.override_edit=yes ";
+  else if (kind == GV_EDIT_STYLE_DDDW && !override) out += ReportSetup(c, *gob);
+  if (gob->columnFlags & GV_COLUMN_CRITERIA_REQUIRED) out += c + L".criteria.required=yes " + k_t + L".font.underline=1 ";
+  if (override) out += c + L".criteria.override_edit=yes ";
+  return out;
+}
+
+// A down arrow in the header over every grid column that drops down a list or a
+// report. `inch` is the grid's units per inch.
+std::wstring DropDownIndicators(GVInstance* grid, int inch) {
+  const auto units = [inch](int thousandths) { return std::to_wstring(MulDiv(thousandths, inch, 1000)); };
+  std::wstring out;
+  for (int k = 1; k <= grid->rowData->ColumnCount(); ++k) {
+    // The describe answers the column objects by name; "#k" there names the table column.
+    const std::wstring c = L"column_" + std::to_wstring(k);
+    const std::wstring answer = Describe(grid, c + L".ddlb.autohscroll " + c + L".dddw.autohscroll");
+    const size_t line = answer.find(L'\n');
+    const std::wstring ddlb = answer.substr(0, line), dddw = line == std::wstring::npos ? L"?" : answer.substr(line + 1);
+    if (ddlb == L"?" && dddw == L"?") continue;
+    // Wingdings 242, the down arrow, as the character itself.
+    out += L"create text(band=header color='0' alignment='1' border='0' y='" + units(20) + L"' height='" + units(125) +
+           L"' width='" + units(500) + L"' font.face='Wingdings' font.height='-8' font.weight='400' font.family='0'"
+           L" font.pitch='2' font.charset='2' background.mode='1' x='" + std::to_wstring(_wtol(Describe(grid, c + L".x").c_str())) +
+           L"' text='\u00F2' background.color='" + std::to_wstring(static_cast<long>(GetSysColor(COLOR_WINDOW))) + L"') ";
+  }
+  return out;
+}
+
 // The saved criteria rows (tab-separated cells, one line a row) into the grid.
 void LoadCriteriaData(GVInstance* grid, const wchar_t* text) {
   if (!text) return;
@@ -167,7 +288,9 @@ bool BuildGrid(HWND dialog, CriteriaDialogRecord* record) {
   HFONT font = reinterpret_cast<HFONT>(SendDlgItemMessageW(dialog, IDOK, WM_GETFONT, 0, 0));
   wchar_t face[51] = L"Tahoma";
   int points = 8;
+  int inch = 96;  // the grid's units (pixels) per inch
   if (HDC dc = GetDC(instance->window)) {
+    inch = GetDeviceCaps(dc, LOGPIXELSX);
     HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
     TEXTMETRICW metrics{};
     if (GetTextMetricsW(dc, &metrics)) points = MulDiv(metrics.tmHeight - metrics.tmInternalLeading, 72, GetDeviceCaps(dc, LOGPIXELSY));
@@ -195,6 +318,13 @@ bool BuildGrid(HWND dialog, CriteriaDialogRecord* record) {
   record->grid = grid;
   SetWindowPos(control, placeholder, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   ShowWindow(placeholder, SW_HIDE);
+  // Column by column, so that a setting one column cannot take (a drop-down report
+  // not found) leaves the others' set-up; the indicators follow it.
+  std::vector<std::wstring> setup;
+  for (int k = 1; k <= instance->rowData->ColumnCount(); ++k) setup.push_back(ColumnSetup(instance, grid, k, inch));
+  for (const std::wstring& text : setup)
+    if (wchar_t* failed = gvReportModify(grid->report, text.c_str())) KcPoolFree(grid->pool, failed);
+  if (wchar_t* failed = gvReportModify(grid->report, DropDownIndicators(grid, inch).c_str())) KcPoolFree(grid->pool, failed);
   if (instance->rowData->hostTransaction) gvReportSetTransaction(grid->report, instance->rowData->hostTransaction);
   if (wchar_t* failed = gvReportModify(grid->report, L"gridvale.querymode=yes")) KcPoolFree(grid->pool, failed);
   LoadCriteriaData(grid, instance->criteriaData);

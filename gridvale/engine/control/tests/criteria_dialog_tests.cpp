@@ -18,6 +18,8 @@
 #include "control/tests/paint_fixture.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_pool.h"
+#include "model/describe.h"
+#include "model/gridvale.h"
 #include "kxsupport/dialog_script.h"
 #include "kxsupport/utf8.h"
 
@@ -81,6 +83,33 @@ Watcher::Step Press(int id) {
   return [id](HWND dialog, HWND) { SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); };
 }
 
+// Runs `work` on the dialog's thread (the grid's describe may only run there), by a
+// message to a subclass of the dialog.
+constexpr UINT kRunHere = WM_APP + 77;
+WNDPROC dialogProcedure = nullptr;
+LRESULT CALLBACK RunHereProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kRunHere) {
+    (*reinterpret_cast<std::function<void()>*>(lParam))();
+    return 0;
+  }
+  return CallWindowProcW(dialogProcedure, window, message, wParam, lParam);
+}
+Watcher::Step OnDialogThread(std::function<void(HWND grid)> work) {
+  return [work](HWND dialog, HWND grid) {
+    dialogProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RunHereProcedure)));
+    std::function<void()> call = [&] { work(grid); };
+    SendMessageW(dialog, kRunHere, 0, reinterpret_cast<LPARAM>(&call));
+    SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(dialogProcedure));
+  };
+}
+std::wstring DescribeGrid(HWND grid, const std::wstring& request) {
+  wchar_t* text = gvDescribeWindow(grid, request.c_str());
+  std::wstring out = text ? text : L"(null)";
+  if (text) gvFreeWindowText(grid, text);
+  return out;
+}
+
 class CriteriaDialog : public ::testing::Test {
  protected:
   void SetUp() override { KcSetQuiet(1); }
@@ -136,6 +165,44 @@ TEST_F(CriteriaDialog, ARequiredColumnLeftEmptyKeepsTheDialogOpen) {
   std::vector<Watcher::Step> steps = {Press(IDOK), [](HWND dialog, HWND) { EXPECT_TRUE(IsWindow(dialog)); },
                                       Type(L"7"), Press(IDOK)};
   EXPECT_EQ(Run(kSelect, steps), L"select q.id, q.s, q.n from q where (((q.id =  7)))");
+}
+
+TEST_F(CriteriaDialog, TheGridCarriesOverDropDownListsAndCheckBoxValues) {
+  // id: a drop-down list with a values text; s: a check box with on, off and other
+  // values ("/" in one of them); n: a plain edit. All three take criteria.
+  Open(L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=20)\r\n"
+       L"table(column=(type=long name=id dbname=\"q.id\" criteria.dialog=yes values=\"one\t1/t~\"wo\t2/\") "
+       L"column=(type=char(20) name=s dbname=\"q.s\" criteria.dialog=yes) "
+       L"column=(type=number name=n dbname=\"q.n\" criteria.dialog=yes) retrieve=\"select q.id, q.s, q.n from q\")\r\n"
+       L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"20\" width=\"50\" name=id ddlb.limit=0 ddlb.sorted=yes)\r\n"
+       L"column(band=detail id=2 x=\"60\" y=\"0\" height=\"20\" width=\"50\" name=s checkbox.text=\"Hired\" "
+       L"checkbox.on=\"Y\" checkbox.off=\"N/A\" checkbox.other=\"?\")\r\n"
+       L"column(band=detail id=3 x=\"120\" y=\"0\" height=\"20\" width=\"50\" name=n)\r\n");
+  std::wstring values1, values2, sorted, values3, objects;
+  std::vector<std::wstring> arrows;
+  auto look = [&](HWND grid) {
+    values1 = DescribeGrid(grid, L"#1.values");
+    sorted = DescribeGrid(grid, L"column_1.ddlb.sorted");
+    values2 = DescribeGrid(grid, L"#2.values");
+    values3 = DescribeGrid(grid, L"column_3.ddlb.autohscroll");
+    objects = DescribeGrid(grid, L"gridvale.objects");
+    for (size_t at = 0; at < objects.size();) {
+      size_t end = objects.find(L'\t', at);
+      if (end == std::wstring::npos) end = objects.size();
+      const std::wstring name = objects.substr(at, end - at);
+      at = end + 1;
+      if (DescribeGrid(grid, name + L".type") == L"text" && DescribeGrid(grid, name + L".font.face") == L"Wingdings")
+        arrows.push_back(DescribeGrid(grid, name + L".x") + L" " + DescribeGrid(grid, name + L".text"));
+    }
+    const std::wstring x1 = DescribeGrid(grid, L"column_1.x"), x2 = DescribeGrid(grid, L"column_2.x");
+    EXPECT_EQ(arrows, (std::vector<std::wstring>{x1 + L" \u00F2", x2 + L" \u00F2"})) << Narrow(objects);
+  };
+  EXPECT_EQ(Run(kSelect, {OnDialogThread(look), Type(L"2"), Press(IDOK)}),
+            L"select q.id, q.s, q.n from q where (((q.id =  2)))");
+  EXPECT_EQ(values1, L"one\t1/t\"wo\t2/");
+  EXPECT_EQ(sorted, L"yes");
+  EXPECT_EQ(values2, L"Y\tY/N//A\tN//A/?\t?/");
+  EXPECT_EQ(values3, L"?");  // a plain edit gets no list
 }
 
 TEST_F(CriteriaDialog, NamesWithQuotesAndTildesReachTheGridIntact) {
