@@ -1,3 +1,4 @@
+// kx_add_test: FOCUS
 // Cell selection through the named entry points of a real control window: reading
 // and writing the description, merging, copying the cells, the drag and the colours
 // the painters give a selected cell.

@@ -1,3 +1,4 @@
+// kx_add_test: FOCUS
 // The mouse over a report control window: hit tests of bands, rows, objects and edges,
 // clicks on check boxes and radio buttons, a row resized by a drag, object tooltips, and
 // a host that destroys the control while it handles a click.

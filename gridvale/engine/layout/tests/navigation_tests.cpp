@@ -1,3 +1,4 @@
+// kx_add_test: FOCUS
 // Keyboard navigation and scrolling of a control window: the current cell moved by
 // Tab, Shift+Tab, the arrows, the page keys, Home, End and Enter over cells that
 // cannot take the focus, the edges with their notifications, and the scroll codes of
