@@ -20,6 +20,7 @@
 #include "control/module_init.h"
 #include "control/report_ops.h"
 #include "gobs/gob_record.h"
+#include "interfaces/window/window_entries.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
@@ -316,6 +317,9 @@ bool BuildGrid(HWND dialog, CriteriaDialogRecord* record) {
   }
   record->control = control;
   record->grid = grid;
+  // The grid's drop-down report columns find their children where the report's did.
+  if (instance->libraryList && instance->libraryCount)
+    gvSetLibraryList(grid, instance->libraryList, instance->libraryCount);
   SetWindowPos(control, placeholder, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   ShowWindow(placeholder, SW_HIDE);
   // Column by column, so that a setting one column cannot take (a drop-down report
