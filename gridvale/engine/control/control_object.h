@@ -286,10 +286,6 @@ class GVGridvaleCtrl final : public IGVGridvaleCtrl {
   int16_t lastDetailTab_ = -2;
   GVInstance* instance_ = nullptr;
 
-  // --- painting's own state (control_paint.cpp) ---
-
-  // --- scrolling, navigation and the current cell ---
-
   // --- keys, focus, child notifications, instance operations, the rich-text host ---
   // The key's navigation through the scroll manager; 1.
   LRESULT Navigate(LPARAM keyData, WPARAM key);
@@ -306,10 +302,6 @@ class GVGridvaleCtrl final : public IGVGridvaleCtrl {
   LRESULT EditChanged(HWND editor);
   HBRUSH editBrush_ = nullptr;  // the current cell editor's background
   COLORREF editBrushColor_ = 0;
-
-  // --- in-place editors and the editor service ---
-
-  // --- static and list children, cell selection ---
 
   // --- hit testing, the mouse, tooltips and resizing ---
   // The mouse event arguments x, y, row (1-based, 0 none) and the object's name.
@@ -339,10 +331,6 @@ class GVGridvaleCtrl final : public IGVGridvaleCtrl {
   POINT dragAnchor_ = {0, 0};   // where it began
   WPARAM dragKeys_ = 0;         // the button-down's MK_SHIFT and MK_CONTROL
   bool selecting_ = false;      // the cell selection follows the drag
-
-  // --- built-in dialogs ---
-
-  // --- query mode and criteria ---
 };
 
 // The wheel state block of a control window (14 bytes, the instance's wheelState).

@@ -298,8 +298,6 @@ class GVGridvale : public GVVisualObject {
   // refused.
   int32_t MoveEditControl(int32_t row, int32_t item, int notify);
 
-  // --- keys, focus, child notifications, instance operations, the rich-text host ---
-
   // --- in-place editors and the editor service ---
   // The editor service (control/editor_service.h), null when it could not be made; the
   // forwarders do nothing, or answer 0 or null, without it.
@@ -324,12 +322,6 @@ class GVGridvale : public GVVisualObject {
   // New pool texts, null without a control object.
   wchar_t* SelectedCellsText();
   wchar_t* SelectedCellsValues();
-
-  // --- hit testing, the mouse, tooltips and resizing ---
-
-  // --- built-in dialogs ---
-
-  // --- query mode and criteria ---
 
   // --- tree, labels and buttons ---
   // A tree report: its tree object has a definition (every report has the object).
@@ -394,22 +386,8 @@ class GVGridvale : public GVVisualObject {
   int32_t gridDragX_ = -1;  // where the feedback line of a drag was drawn, -1 none
   int gridDropIndex_ = -1;  // the drop index the move mark stands at
 
-  // --- fields: scrolling, navigation and the current cell ---
-
-  // --- fields: keys, focus, child notifications, instance operations, the rich-text host ---
-
   // --- fields: in-place editors and the editor service ---
   GVEditService* editService_ = nullptr;
-
-  // --- fields: static and list children, cell selection ---
-
-  // --- fields: hit testing, the mouse, tooltips and resizing ---
-
-  // --- fields: built-in dialogs ---
-
-  // --- fields: query mode and criteria ---
-
-  // --- fields: tree, labels and buttons ---
 };
 
 // The report object of an instance (which may still be null): 1, or 0 with null for

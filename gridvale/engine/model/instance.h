@@ -322,14 +322,10 @@ struct GVInstance {
   void* dragState;              // the object drag record (control/resize.cpp), or null
   uint16_t mouseFlags;          // GV_MOUSEFLAG_* (control/control_mouse.cpp)
 
-  // --- built-in dialogs ---
-
   // --- query mode and criteria ---
   wchar_t* criteriaData;    // the criteria rows of the last confirmed criteria dialog (pool), or null
   wchar_t* criteriaSelect;  // the SELECT that dialog made, for the caller of slot 16 (pool), or null
   uint16_t querySort;       // the sort row of query mode: 0 none, 1 shown, 2 shown and sorting by names
-
-  // --- tree, labels and buttons ---
 };
 
 #pragma pack(pop)
