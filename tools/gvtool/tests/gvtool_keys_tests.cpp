@@ -147,15 +147,14 @@ TEST(GvtoolKeys, TypedKeysAreStoredInTheCell) {
   }, false);
 }
 
-// The arrow keys step a closed drop-down list. The first one finds the entry the editor
-// shows (the list has no selection yet), the next ones step from it; the entry's text
-// reaches the editor and its data value the row.
-TEST(GvtoolKeys, ArrowKeysStepADropDownList) {
+// An arrow key in a closed drop-down list with no selection yet finds the entry the
+// editor shows; its text stays in the editor and its data value reaches the row (the
+// stepping itself is the editor tests'). The cell was once left empty here.
+TEST(GvtoolKeys, AnArrowKeyKeepsTheDropDownListsEntry) {
   const ReportFile report(L"list.srd", kTypingReport);
   ExpectAfterKeys(report, {
-      {"the first Down finds Green, the second steps to Blue", L"1", L"code", L"{DOWN}{DOWN}{TAB}", "B"},
-      {"the first Up finds Blue, the second steps to Green", L"2", L"code", L"{UP}{UP}{TAB}", "G"},
-      {"Up past the first value stays on Red", L"1", L"code", L"{UP}{UP}{UP}{UP}{TAB}", "R"},
+      {"Down on Green keeps Green", L"1", L"code", L"{DOWN}{TAB}", "G"},
+      {"Up on Blue keeps Blue", L"2", L"code", L"{UP}{TAB}", "B"},
   }, false);
 }
 
