@@ -420,6 +420,16 @@ class ReportSources : public ::testing::Test {
     RemoveDirectoryW(base.c_str());
   }
 
+  // A host whose library is the folder: its first cell's editor placed, drop-down made.
+  bool EditFirstCell(GVInstance* in) {
+    auto** list = static_cast<wchar_t**>(gvInstanceAlloc(in, 2 * sizeof(wchar_t*)));
+    list[0] = gvInstanceStrDup(in, (base + L"\\lib.kxlx\\reports.kxlx").c_str());
+    list[1] = nullptr;
+    in->libraryList = list;
+    in->stateFlags |= GV_STATE_HAS_FOCUS;
+    return gvReportSetCurrentCell(in->report, 1, 1) == 0 && gvPlaceEditControl(in) == 1;
+  }
+
   const std::wstring base = kxsupport::FreshTempPath(L"gvedit", L"sources");
   painttest::Control control{painttest::Source{}};
   GVInstance* instance = nullptr;
@@ -454,13 +464,7 @@ TEST_F(ReportSources, ADropDownReportComesFromTheLibraryFolder) {
   painttest::Control host{source, 200, 100};
   ASSERT_TRUE(host.ok()) << Narrow(host.error);
   GVInstance* in = host.instance;
-  auto** list = static_cast<wchar_t**>(gvInstanceAlloc(in, 2 * sizeof(wchar_t*)));
-  list[0] = gvInstanceStrDup(in, (base + L"\\lib.kxlx\\reports.kxlx").c_str());
-  list[1] = nullptr;
-  in->libraryList = list;
-  in->stateFlags |= GV_STATE_HAS_FOCUS;
-  ASSERT_EQ(gvReportSetCurrentCell(in->report, 1, 1), 0);
-  ASSERT_EQ(gvPlaceEditControl(in), 1);
+  ASSERT_TRUE(EditFirstCell(in));
   const GVEditEntry* entry = gvCurrentEditEntry(in);
   ASSERT_NE(entry, nullptr);
   ASSERT_NE(entry->dropDownInstance, nullptr);
@@ -483,13 +487,7 @@ TEST_F(ReportSources, TypingIntoADropDownReportsStaticSelectsTheFirstMatchingRow
   painttest::Control host{source, 200, 100};
   ASSERT_TRUE(host.ok()) << Narrow(host.error);
   GVInstance* in = host.instance;
-  auto** list = static_cast<wchar_t**>(gvInstanceAlloc(in, 2 * sizeof(wchar_t*)));
-  list[0] = gvInstanceStrDup(in, (base + L"\\lib.kxlx\\reports.kxlx").c_str());
-  list[1] = nullptr;
-  in->libraryList = list;
-  in->stateFlags |= GV_STATE_HAS_FOCUS;
-  ASSERT_EQ(gvReportSetCurrentCell(in->report, 1, 1), 0);
-  ASSERT_EQ(gvPlaceEditControl(in), 1);
+  ASSERT_TRUE(EditFirstCell(in));
   const GVEditEntry* entry = gvCurrentEditEntry(in);
   ASSERT_NE(entry, nullptr);
   ASSERT_NE(entry->dropDownInstance, nullptr);
