@@ -9,6 +9,7 @@
 
 #include "control/edit_table.h"
 #include "control/instance_api.h"
+#include "control/list_child.h"
 #include "control/notify.h"
 #include "control/report_ops.h"
 #include "control/paint_cells.h"
@@ -434,6 +435,42 @@ int GVEditService::ToggleDropDown(WPARAM key) {
   return 1;
 }
 
+int GVEditService::DropDownTypeAhead(HWND popup, const wchar_t* typed) {
+  GVInstance* instance = report_->Instance();
+  int32_t row = -1;
+  GVColumnGobRecord* column = current(instance, &row);
+  GVEditEntry* entry = gvCurrentEditEntry(instance);
+  if (!column || !entry || !popup || !typed || !*typed || entry->dropDownWindow != popup ||
+      !(entry->editCode & GV_EDIT_STYLE_DDDW))
+    return 0;
+  GVInstance* child = entry->dropDownInstance;
+  const auto* settings = static_cast<const GVDddwSettings*>(column->editSettings);
+  if (!child || !child->report || !child->rowData || !settings) return 0;
+  const int32_t rows = child->rowData->RowCount(0);
+  if (rows < 1) return 0;
+  // One character steps on to the next match, as in a list; a longer text keeps the
+  // current row while it still matches.
+  const int32_t currentRow = gvReportCurrentRow(child->report);
+  int32_t start = currentRow >= 1 && currentRow <= rows ? currentRow - 1 : 0;
+  if (typed[1] == L'\0' && currentRow >= 1) start = (start + 1) % rows;
+  int32_t found = -1;
+  std::wstring shown;
+  for (int32_t step = 0; step < rows && found < 0; ++step) {
+    const int32_t candidate = (start + step) % rows;
+    shown = childText(child, candidate, settings->displayColumn);
+    if (gvTextPrefixTest(typed, shown.c_str()) == 0) found = candidate;
+  }
+  if (found < 0) return 0;
+  HWND editor = entry->editWindow;
+  const int32_t target = found + 1;
+  gvReportSelectRow(child->report, 0, 0, 0);
+  gvReportSelectRow(child->report, target, 1, 1);
+  gvReportSetCurrentCell(child->report, target, 0);
+  child->report->ScrollToRow(target);
+  if (editor && IsWindow(editor)) setWindowText(instance, editor, shown.c_str());
+  return 1;
+}
+
 int GVEditService::DropDownArrowKey(WPARAM key) {
   GVInstance* instance = report_->Instance();
   const bool down = key == VK_DOWN;
@@ -633,6 +670,9 @@ void GVGridvale::LoadEditText(const wchar_t* text) {
 }
 void GVGridvale::SetEditorLimit(int limit) {
   if (editService_) editService_->SetTextLimit(limit);
+}
+int GVGridvale::DropDownTypeAhead(HWND popup, const wchar_t* typed) {
+  return editService_ ? editService_->DropDownTypeAhead(popup, typed) : 0;
 }
 void GVGridvale::DrawFocusFrame(int32_t row, int tabIndex) {
   if (editService_) editService_->DrawFocusFrame(row, tabIndex);

@@ -44,6 +44,10 @@ class GVEditService {
   int ToggleDropDown(WPARAM key);
   // Up or Down in a closed drop-down: 0 handled, 1 not.
   int DropDownArrowKey(WPARAM key);
+  // Type-ahead into the current column's drop-down report `popup`: the first child row
+  // whose display text begins with `typed` (case-blind) becomes current and selected and
+  // its display text goes into the editor. 1 found, 0 not (or another column's pop-up).
+  int DropDownTypeAhead(HWND popup, const wchar_t* typed);
   int SelectListText(const wchar_t* text);
   int ListCount();
 

@@ -54,6 +54,9 @@ class GVStaticCtrl final : public GVCtrl {
   void Paint();
   void TogglePartner();
   void TypeAhead(wchar_t c);
+  void TypeAheadReport(wchar_t c);
+  void RestartTyped(wchar_t c);
+  void Notify(HWND partner, WORD code);
   LRESULT Destroy();
 
   GVStaticCtrlState* state_ = nullptr;
@@ -143,17 +146,17 @@ void GVStaticCtrl::TypeAhead(wchar_t c) {
   s->typed[s->typedLength] = L'\0';
   // The text just built is still searched; the next character starts a new one.
   if (s->typedLength >= kTypedChars - 1) s->typedLength = 0;
-  // A drop-down report's rows are searched by its own report control.
-  if (s->partnerKind) return;
+  if (s->partnerKind) {
+    TypeAheadReport(c);
+    return;
+  }
   auto find = [&]() {
     return static_cast<int>(SendMessageW(partner, GV_LIST_TYPE_AHEAD, 0, reinterpret_cast<LPARAM>(s->typed)));
   };
   int found = find();
   if (gvChildObject(window_) != this || !InstanceAlive()) return;
   if (found & 0x8000) {
-    s->typed[0] = c;
-    s->typed[1] = L'\0';
-    s->typedLength = 1;
+    RestartTyped(c);
     found = find();
     if (gvChildObject(window_) != this || !InstanceAlive()) return;
     if (found & 0x8000) {
@@ -163,11 +166,39 @@ void GVStaticCtrl::TypeAhead(wchar_t c) {
   }
   SendMessageW(partner, GV_LIST_SELECT, static_cast<WPARAM>(found), 0);
   if (gvChildObject(window_) != this || !InstanceAlive()) return;
+  Notify(partner, GV_CHILD_CHOSEN);
+}
+
+void GVStaticCtrl::RestartTyped(wchar_t c) {
+  state_->typed[0] = c;
+  state_->typed[1] = L'\0';
+  state_->typedLength = 1;
+}
+
+// The report object searches the child's rows and shows the row found in this editor.
+void GVStaticCtrl::TypeAheadReport(wchar_t c) {
+  HWND partner = state_->partner;
+  auto find = [&]() {
+    GVGridvale* report = instance_->report;
+    return report ? report->DropDownTypeAhead(partner, state_->typed) : 0;
+  };
+  int found = find();
+  if (gvChildObject(window_) != this || !InstanceAlive()) return;
+  if (!found) {
+    // The one-character text stays for the next character.
+    RestartTyped(c);
+    found = find();
+    if (gvChildObject(window_) != this || !InstanceAlive() || !found) return;
+  }
+  Notify(partner, GV_CHILD_REPORT_CHOSEN);
+}
+
+void GVStaticCtrl::Notify(HWND partner, WORD code) {
   HWND control = instance_->window;
   if (!control) return;
   const int id = gvChildNotifyId(instance_, partner);
-  // The last thing: the control may destroy this window while it takes the entry.
-  SendMessageW(control, WM_COMMAND, MAKEWPARAM(id, GV_CHILD_CHOSEN), reinterpret_cast<LPARAM>(partner));
+  // The last thing: the control may destroy this window while it takes the choice.
+  SendMessageW(control, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(partner));
 }
 
 LRESULT GVStaticCtrl::Destroy() {

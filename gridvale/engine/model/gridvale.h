@@ -309,6 +309,8 @@ class GVGridvale : public GVVisualObject {
   void LoadEditText(const wchar_t* text);
   void SetEditorLimit(int limit);
   void DrawFocusFrame(int32_t row, int tabIndex);
+  // The static's type-ahead into a drop-down report pop-up: 1 a row was found.
+  int DropDownTypeAhead(HWND popup, const wchar_t* typed);
 
   // --- static and list children, cell selection ---
   // The control object's cell-selection slots (control/cell_selection.cpp); without a

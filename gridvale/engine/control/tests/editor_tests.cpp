@@ -404,19 +404,30 @@ class ReportSources : public ::testing::Test {
     instance->libraryCount = 1;
     Write(base + L"\\lib.kxlx\\plain.srd");
   }
-  void Write(const std::wstring& path) {
+  void Write(const std::wstring& path, const char* source = kChildSource) {
     std::wstring text;
-    for (const char* p = kChildSource; *p; ++p) text += static_cast<wchar_t>(*p);
+    for (const char* p = source; *p; ++p) text += static_cast<wchar_t>(*p);
     std::ofstream out(path.c_str(), std::ios::binary);
     out.write(reinterpret_cast<const char*>(text.data()), static_cast<std::streamsize>(text.size() * sizeof(wchar_t)));
   }
 
   void TearDown() override {
-    for (const wchar_t* file : {L"\\child.srd", L"\\lib.kxlx\\sub\\inner.srd", L"\\lib.kxlx\\plain.srd"})
+    for (const wchar_t* file :
+         {L"\\child.srd", L"\\lib.kxlx\\sub\\inner.srd", L"\\lib.kxlx\\plain.srd", L"\\lib.kxlx\\towns.srd"})
       DeleteFileW((base + file).c_str());
     RemoveDirectoryW((base + L"\\lib.kxlx\\sub").c_str());
     RemoveDirectoryW((base + L"\\lib.kxlx").c_str());
     RemoveDirectoryW(base.c_str());
+  }
+
+  // A host whose library is the folder: its first cell's editor placed, drop-down made.
+  bool EditFirstCell(GVInstance* in) {
+    auto** list = static_cast<wchar_t**>(gvInstanceAlloc(in, 2 * sizeof(wchar_t*)));
+    list[0] = gvInstanceStrDup(in, (base + L"\\lib.kxlx\\reports.kxlx").c_str());
+    list[1] = nullptr;
+    in->libraryList = list;
+    in->stateFlags |= GV_STATE_HAS_FOCUS;
+    return gvReportSetCurrentCell(in->report, 1, 1) == 0 && gvPlaceEditControl(in) == 1;
   }
 
   const std::wstring base = kxsupport::FreshTempPath(L"gvedit", L"sources");
@@ -453,19 +464,51 @@ TEST_F(ReportSources, ADropDownReportComesFromTheLibraryFolder) {
   painttest::Control host{source, 200, 100};
   ASSERT_TRUE(host.ok()) << Narrow(host.error);
   GVInstance* in = host.instance;
-  auto** list = static_cast<wchar_t**>(gvInstanceAlloc(in, 2 * sizeof(wchar_t*)));
-  list[0] = gvInstanceStrDup(in, (base + L"\\lib.kxlx\\reports.kxlx").c_str());
-  list[1] = nullptr;
-  in->libraryList = list;
-  in->stateFlags |= GV_STATE_HAS_FOCUS;
-  ASSERT_EQ(gvReportSetCurrentCell(in->report, 1, 1), 0);
-  ASSERT_EQ(gvPlaceEditControl(in), 1);
+  ASSERT_TRUE(EditFirstCell(in));
   const GVEditEntry* entry = gvCurrentEditEntry(in);
   ASSERT_NE(entry, nullptr);
   ASSERT_NE(entry->dropDownInstance, nullptr);
   ASSERT_NE(entry->dropDownWindow, nullptr);
   EXPECT_EQ(ClassOf(entry->dropDownWindow), GV_WINDOW_CLASS_REPORT);
   EXPECT_EQ(WindowText(in->editWindow), L"one");
+}
+
+TEST_F(ReportSources, TypingIntoADropDownReportsStaticSelectsTheFirstMatchingRow) {
+  Write(base + L"\\lib.kxlx\\towns.srd",
+        "gridvale(units=1 processing=0)\r\ndetail(height=20)\r\n"
+        "table(column=(type=char(10) name=id dbname=\"id\"))\r\n"
+        "data(\"Oslo\", \"Tromso\", \"Turku\", \"Bergen\", \"Tampere\")\r\n");
+  const wchar_t source[] =
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=24)\r\n"
+      L"table(column=(type=char(10) name=town dbname=\"town\"))\r\n"
+      L"column(band=detail id=1 x=\"0\" y=\"2\" height=\"20\" width=\"80\" name=town dddw.name=towns "
+      L"dddw.displaycolumn=id dddw.datacolumn=id)\r\n"
+      L"data(\"Oslo\")\r\n";
+  painttest::Control host{source, 200, 100};
+  ASSERT_TRUE(host.ok()) << Narrow(host.error);
+  GVInstance* in = host.instance;
+  ASSERT_TRUE(EditFirstCell(in));
+  const GVEditEntry* entry = gvCurrentEditEntry(in);
+  ASSERT_NE(entry, nullptr);
+  ASSERT_NE(entry->dropDownInstance, nullptr);
+  HWND editor = entry->editWindow;
+  ASSERT_EQ(ClassOf(editor), GV_WINDOW_CLASS_STATIC);
+  GVGridvale* child = entry->dropDownInstance->report;
+  // Typed without a pause. A text that matches nothing starts again from its last
+  // character; a lone character steps on to the next row it begins, wrapping round, and
+  // a longer one keeps the row while it matches.
+  const struct {
+    wchar_t c;
+    int32_t row;
+    const wchar_t* shown;
+  } keys[] = {{L't', 2, L"Tromso"}, {L'u', 3, L"Turku"},   {L'x', 3, L"Turku"},  {L't', 5, L"Tampere"},
+              {L'a', 5, L"Tampere"}, {L'b', 4, L"Bergen"}, {L't', 5, L"Tampere"}, {L'T', 2, L"Tromso"}};
+  for (const auto& k : keys) {
+    SCOPED_TRACE(static_cast<char>(k.c));
+    SendMessageW(editor, WM_CHAR, k.c, 0);
+    EXPECT_EQ(gvReportCurrentRow(child), k.row);
+    EXPECT_EQ(WindowText(editor), k.shown);
+  }
 }
 
 }  // namespace
