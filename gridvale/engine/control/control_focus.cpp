@@ -27,7 +27,6 @@ constexpr uint32_t kMaskAFocusLost = 0x20000;
 constexpr uint32_t kMaskBFocusGot = 0x40000000u;
 constexpr uint32_t kMaskAEditChanged = 0x40000000u;
 // The engine is putting a text into the editor: its change notifications are its own.
-constexpr uint32_t kStateSettingEditText = 0x80000;
 constexpr int kFirstEditorId = 10;
 constexpr int kQueryStaticId = 7;
 constexpr int kQueryEditId = 9;
@@ -189,7 +188,7 @@ LRESULT GVGridvaleCtrl::OnCommand(HWND, int id, int code, HWND sender) {
 
 LRESULT GVGridvaleCtrl::EditChanged(HWND editor) {
   GVInstance* instance = instance_;
-  if (instance->stateFlags & kStateSettingEditText) return 0;
+  if (instance->stateFlags & GV_STATE_ENGINE_SETS_TEXT) return 0;
   instance->stateFlags |= GV_STATE_EDIT_TEXT_STALE;
   int32_t row = -1;
   const GVColumnGobRecord* column = gvKeysCurrentColumn(instance, &row);

@@ -34,8 +34,6 @@ constexpr uint32_t kCodeEdit = GV_EDIT_STYLE_EDIT, kCodeDdlb = GV_EDIT_STYLE_DDL
                    kCodeMask = GV_EDIT_STYLE_EDITMASK, kCodeInk = GV_EDIT_STYLE_INKEDIT,
                    kCodeRich = GV_EDIT_STYLE_RICHEDIT;
 constexpr uint32_t kChildStyle = 0x46000000u;  // WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN
-constexpr uint32_t kStateHidden = 0x10000000u;  // the editor is hidden, to be shown when placed
-constexpr uint32_t kStateListStays = 0x400000u;
 constexpr int kIdBase = 10;
 
 GVEditTable* tableOf(GVInstance* instance) { return static_cast<GVEditTable*>(instance->editTable); }
@@ -476,8 +474,8 @@ void gvPositionEditControl(GVInstance* instance, const RECT* cell) {
   const bool wanted = (instance->stateFlags & (uint32_t{GV_STATE_HAS_FOCUS} | uint32_t{GV_STATE_EDIT_CHANGED})) &&
                       !(instance->stateFlags & (GV_STATE_PRINT_PREVIEW | 0x10u));
   if (!wanted || rect.right <= rect.left || rect.bottom <= rect.top) {
-    if (!(instance->stateFlags & kStateHidden) && !KcEditMaskIsBusy(instance->editWindow)) {
-      instance->stateFlags |= kStateHidden;
+    if (!(instance->stateFlags & GV_STATE_EDITOR_HIDDEN) && !KcEditMaskIsBusy(instance->editWindow)) {
+      instance->stateFlags |= GV_STATE_EDITOR_HIDDEN;
       service->HideEditor();
       instance->editRect.left = -1;
     }
@@ -486,10 +484,10 @@ void gvPositionEditControl(GVInstance* instance, const RECT* cell) {
   if (!(entry->editCode & 0xF3) || !entry->editWindow || !IsWindow(entry->editWindow)) return;
   if (instance->currentEdit != column->editIndex || instance->editWindow != entry->editWindow) {
     if (instance->currentEdit >= 0) {
-      instance->stateFlags |= kStateHidden;
+      instance->stateFlags |= GV_STATE_EDITOR_HIDDEN;
       service->HideEditor();
     }
-    instance->stateFlags |= kStateHidden;
+    instance->stateFlags |= GV_STATE_EDITOR_HIDDEN;
     instance->editRect.left = -1;
     instance->currentEdit = column->editIndex;
     instance->editWindow = entry->editWindow;
@@ -530,14 +528,14 @@ void gvPositionEditControl(GVInstance* instance, const RECT* cell) {
     service->SetRedraw(1);
   }
   SendMessageW(window, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
-  if ((instance->stateFlags & kStateHidden) && IsWindowVisible(instance->window)) {
+  if ((instance->stateFlags & GV_STATE_EDITOR_HIDDEN) && IsWindowVisible(instance->window)) {
     ShowWindow(window, SW_SHOWNA);
-    instance->stateFlags &= ~kStateHidden;
+    instance->stateFlags &= ~GV_STATE_EDITOR_HIDDEN;
     if (instance->stateFlags & GV_STATE_HAS_FOCUS) SetFocus(window);
     const uint32_t showList = (entry->editCode & kCodeDdlb) ? 0x8000000u : (entry->editCode & kCodeDddw) ? 0x10000000u : 0;
     if (showList && (entry->editCode & showList) && entry->dropDownWindow)
       if (GVPaintService* paint = report->PaintService()) {
-        instance->stateFlags |= kStateListStays;
+        instance->stateFlags |= GV_STATE_DROPDOWN_SHOWN;
         paint->DropDownListMessage(entry->dropDownWindow, window, 64);
       }
   }

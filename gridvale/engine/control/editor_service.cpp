@@ -36,13 +36,7 @@
 
 namespace {
 
-constexpr uint32_t kStateEngineSetsText = 0x80000u;  // change notifications are ignored meanwhile
-constexpr uint32_t kStateHidden = 0x10000000u;
-constexpr uint32_t kStateListStays = 0x400000u;
 constexpr uint32_t kStateNoDropDown = 0x10u;
-constexpr int kMsgListAdd = 1025, kMsgListFind = 1026, kMsgListCount = 1027, kMsgListSelection = 1028,
-              kMsgListReset = 1030, kMsgListSelect = 1031, kMsgListSort = 1032, kMsgListPrefix = 1034,
-              kMsgListShow = 1035;
 constexpr UINT kNotifyEnterKey = 2308;
 constexpr size_t kPathChars = 260;
 
@@ -65,10 +59,10 @@ wchar_t* windowText(GVInstance* instance, HWND window) {
 
 // Sets the editor's text while its change notification is not taken as typing.
 void setWindowText(GVInstance* instance, HWND window, const wchar_t* text) {
-  const uint32_t saved = instance->stateFlags & kStateEngineSetsText;
-  instance->stateFlags |= kStateEngineSetsText;
+  const uint32_t saved = instance->stateFlags & GV_STATE_ENGINE_SETS_TEXT;
+  instance->stateFlags |= GV_STATE_ENGINE_SETS_TEXT;
   SetWindowTextW(window, text ? text : L"");
-  instance->stateFlags = (instance->stateFlags & ~kStateEngineSetsText) | saved;
+  instance->stateFlags = (instance->stateFlags & ~GV_STATE_ENGINE_SETS_TEXT) | saved;
 }
 
 // A value list's display text for a data text ("null!" for null), or null.
@@ -204,7 +198,7 @@ void GVEditService::LoadEditText(const wchar_t* text) {
   GVEditEntry* entry = gvEditEntryAt(instance, column->editIndex);
   if (!entry) return;
   if (instance->currentEdit != column->editIndex) {
-    instance->stateFlags |= kStateHidden;
+    instance->stateFlags |= GV_STATE_EDITOR_HIDDEN;
     HideEditor();
     instance->editRect.left = -1;
     instance->currentEdit = column->editIndex;
@@ -233,11 +227,11 @@ void GVEditService::LoadEditText(const wchar_t* text) {
     }
     const std::wstring value = maskValueText(columnType(instance, column), text);
     if (window) {
-      const uint32_t saved = instance->stateFlags & kStateEngineSetsText;
-      instance->stateFlags |= kStateEngineSetsText;
+      const uint32_t saved = instance->stateFlags & GV_STATE_ENGINE_SETS_TEXT;
+      instance->stateFlags |= GV_STATE_ENGINE_SETS_TEXT;
       KcEditMaskSetText(window, value.c_str());
       SendMessageW(window, EM_SETMODIFY, FALSE, 0);
-      instance->stateFlags = (instance->stateFlags & ~kStateEngineSetsText) | saved;
+      instance->stateFlags = (instance->stateFlags & ~GV_STATE_ENGINE_SETS_TEXT) | saved;
     } else if (entry->maskObject) {
       wchar_t buffer[512];
       KcEditMaskFormatValue(entry->maskObject, value.c_str(), buffer, 512);
@@ -245,7 +239,7 @@ void GVEditService::LoadEditText(const wchar_t* text) {
       entry->pendingText = gvInstanceStrDup(instance, buffer);
     }
   } else if (code & GV_EDIT_STYLE_DDDW) {
-    instance->stateFlags &= ~kStateListStays;
+    instance->stateFlags &= ~GV_STATE_DROPDOWN_SHOWN;
     if (GVInstance* child = entry->dropDownInstance) {
       const auto* settings = static_cast<const GVDddwSettings*>(column->editSettings);
       const int32_t found = settings ? childRowOf(child, settings->dataColumn, text) : -1;
@@ -255,11 +249,11 @@ void GVEditService::LoadEditText(const wchar_t* text) {
   } else if (window) {
     setWindowText(instance, window, shown.c_str());
     if ((code & GV_EDIT_STYLE_DDLB) && entry->dropDownWindow &&
-        SendMessageW(entry->dropDownWindow, kMsgListFind, static_cast<WPARAM>(-1),
+        SendMessageW(entry->dropDownWindow, GV_LIST_FIND_EXACT, static_cast<WPARAM>(-1),
                      reinterpret_cast<LPARAM>(shown.c_str())) < 0) {
-      const LRESULT nearest = SendMessageW(entry->dropDownWindow, kMsgListPrefix, static_cast<WPARAM>(-1),
+      const LRESULT nearest = SendMessageW(entry->dropDownWindow, GV_LIST_FIND_PREFIX, static_cast<WPARAM>(-1),
                                         reinterpret_cast<LPARAM>(shown.c_str()));
-      if (nearest >= 0) SendMessageW(entry->dropDownWindow, kMsgListShow, static_cast<WPARAM>(nearest), 0);
+      if (nearest >= 0) SendMessageW(entry->dropDownWindow, GV_LIST_SHOW_ENTRY, static_cast<WPARAM>(nearest), 0);
     }
   } else {
     if (entry->pendingText) KcPoolFree(instance->pool, entry->pendingText);
@@ -430,7 +424,7 @@ int GVEditService::ToggleDropDown(WPARAM key) {
   GVPaintService* paint = report_->PaintService();
   if (!paint) return 0;
   const bool shown = IsWindowVisible(entry->dropDownWindow) != 0;
-  if (!shown) instance->stateFlags |= kStateListStays;
+  if (!shown) instance->stateFlags |= GV_STATE_DROPDOWN_SHOWN;
   paint->DropDownListMessage(entry->dropDownWindow, entry->editWindow, shown ? GV_DROPDOWN_HIDE : GV_DROPDOWN_SHOW);
   return 1;
 }
@@ -481,20 +475,20 @@ int GVEditService::DropDownArrowKey(WPARAM key) {
   HWND list = entry->dropDownWindow;
   if (!list) return 1;
   if (entry->editCode & GV_EDIT_STYLE_DDLB) {
-    const LRESULT count = SendMessageW(list, kMsgListCount, 0, 0);
-    LRESULT selection = SendMessageW(list, kMsgListSelection, 0, 0);
+    const LRESULT count = SendMessageW(list, GV_LIST_COUNT, 0, 0);
+    LRESULT selection = SendMessageW(list, GV_LIST_SELECTION, 0, 0);
     if (count <= 0) return 0;
     if (selection < 0) {
       wchar_t typed[257] = {};
       if (entry->editWindow) GetWindowTextW(entry->editWindow, typed, 257);
-      selection = SendMessageW(list, kMsgListPrefix, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(typed));
+      selection = SendMessageW(list, GV_LIST_FIND_PREFIX, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(typed));
       if (selection < 0) selection = 0;
     } else {
       const LRESULT next = selection + (down ? 1 : -1);
       if (next < 0 || next >= count) return 0;
       selection = next;
     }
-    SendMessageW(list, kMsgListSelect, static_cast<WPARAM>(selection), 0);
+    SendMessageW(list, GV_LIST_SELECT, static_cast<WPARAM>(selection), 0);
     SendMessageW(instance->window, WM_COMMAND, MAKEWPARAM(index + 10, 1), reinterpret_cast<LPARAM>(list));
     return 0;
   }
@@ -520,9 +514,9 @@ int GVEditService::SelectListText(const wchar_t* text) {
   GVEditEntry* entry = gvCurrentEditEntry(report_->Instance());
   if (!entry || !entry->dropDownWindow || !(entry->editCode & GV_EDIT_STYLE_DDLB)) return 0;
   const LRESULT found =
-      SendMessageW(entry->dropDownWindow, kMsgListFind, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
+      SendMessageW(entry->dropDownWindow, GV_LIST_FIND_EXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
   if (found < 0) return 0;
-  SendMessageW(entry->dropDownWindow, kMsgListSelect, static_cast<WPARAM>(found), 0);
+  SendMessageW(entry->dropDownWindow, GV_LIST_SELECT, static_cast<WPARAM>(found), 0);
   return 1;
 }
 
@@ -530,11 +524,11 @@ int GVEditService::ListCount() {
   GVInstance* instance = report_->Instance();
   GVEditEntry* entry = gvCurrentEditEntry(instance);
   if (!entry || !entry->dropDownWindow || !(entry->editCode & GV_EDIT_STYLE_DDLB)) return 0;
-  if (instance->stateFlags & kStateListStays)
-    instance->stateFlags &= ~kStateListStays;
+  if (instance->stateFlags & GV_STATE_DROPDOWN_SHOWN)
+    instance->stateFlags &= ~GV_STATE_DROPDOWN_SHOWN;
   else
     ShowWindow(entry->dropDownWindow, SW_HIDE);
-  return static_cast<int>(SendMessageW(entry->dropDownWindow, kMsgListCount, 0, 0));
+  return static_cast<int>(SendMessageW(entry->dropDownWindow, GV_LIST_COUNT, 0, 0));
 }
 
 // --- colours --------------------------------------------------------------------------
@@ -577,19 +571,19 @@ HBRUSH GVEditService::EditBrush(GVColumnGobRecord* column, int32_t row) {
 int GVEditService::FillDropDownList(GVCodeTable* values, HWND list, int start) {
   GVInstance* instance = report_->Instance();
   if (!list) return 0;
-  if (instance->stateFlags & kStateListStays)
-    instance->stateFlags &= ~kStateListStays;
+  if (instance->stateFlags & GV_STATE_DROPDOWN_SHOWN)
+    instance->stateFlags &= ~GV_STATE_DROPDOWN_SHOWN;
   else
     ShowWindow(list, SW_HIDE);
-  if (start == 0) SendMessageW(list, kMsgListReset, 0, 0);
+  if (start == 0) SendMessageW(list, GV_LIST_RESET, 0, 0);
   for (int i = start; values && i < values->count; ++i) {
     const GVCodeEntry& pair = values->entries[i];
     // A display text that occurs twice is listed once, for its first pair.
     if (gvValueListFind(values, pair.display ? pair.display : L"", 1) != &pair) continue;
     if (pair.data && gvValueListFind(values, pair.data, 0) != &pair) continue;
-    SendMessageW(list, kMsgListAdd, 0, reinterpret_cast<LPARAM>(pair.display ? pair.display : L""));
+    SendMessageW(list, GV_LIST_ADD, 0, reinterpret_cast<LPARAM>(pair.display ? pair.display : L""));
   }
-  return static_cast<int>(SendMessageW(list, kMsgListSort, 0, 0));
+  return static_cast<int>(SendMessageW(list, GV_LIST_SORT, 0, 0));
 }
 
 // --- report sources ------------------------------------------------------------------------

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kDropDownShown = 0x400000u;  // stateFlags: the drop-down is to be shown
 constexpr DWORD kTypingPause = 1000;            // ms that start a new typed text
 constexpr int kTypedChars = 20;                 // typed text, terminator included
 
@@ -125,14 +124,14 @@ void GVStaticCtrl::TogglePartner() {
   HWND partner = state_->partner;
   if (!partner) return;
   if (IsWindowVisible(partner))
-    instance_->stateFlags &= ~kDropDownShown;
+    instance_->stateFlags &= ~GV_STATE_DROPDOWN_SHOWN;
   else
-    instance_->stateFlags |= kDropDownShown;
+    instance_->stateFlags |= GV_STATE_DROPDOWN_SHOWN;
   GVGridvale* report = instance_->report;
   GVPaintService* service = report ? report->PaintService() : nullptr;
   if (service)
     service->DropDownListMessage(partner, window_,
-                                 (instance_->stateFlags & kDropDownShown) ? GV_DROPDOWN_SHOW : GV_DROPDOWN_HIDE);
+                                 (instance_->stateFlags & GV_STATE_DROPDOWN_SHOWN) ? GV_DROPDOWN_SHOW : GV_DROPDOWN_HIDE);
 }
 
 void GVStaticCtrl::TypeAhead(wchar_t c) {

@@ -389,6 +389,9 @@ enum : uint32_t {
   GV_STATE_OBJECT_POINTERS = 1u << 17,
   GV_STATE_PRINTING = 1u << 26,  // printer units in force; the window refuses to close
   GV_STATE_EDIT_TEXT_STALE = 1u << 27,  // the editor's text is to be put in again
+  GV_STATE_ENGINE_SETS_TEXT = 1u << 19,  // the engine sets the editor's text: its changes are no user's
+  GV_STATE_DROPDOWN_SHOWN = 1u << 22,    // the current cell's drop-down is to be shown
+  GV_STATE_EDITOR_HIDDEN = 1u << 28,     // the editor is hidden, to be shown when placed
 };
 
 // Flag word 3 (modeFlags).
