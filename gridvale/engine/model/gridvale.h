@@ -336,6 +336,20 @@ class GVGridvale : public GVVisualObject {
   // Takes a clone's record out of the detail band's record list.
   void UnlinkLabelRecord(GVGobRecord* clone);
 
+  // --- nested reports ---
+
+  // --- item access through the data owner ---
+
+  // --- the rich-text report and its host ---
+
+  // --- the print job ---
+
+  // --- the printer context and paper ---
+
+  // --- print preview and the print dialog ---
+
+  // --- the print proxy and per-row objects ---
+
  private:
   // Calls `visit` for every band object in registration order.
   template <class F>
@@ -390,6 +404,20 @@ class GVGridvale : public GVVisualObject {
 
   // --- fields: in-place editors and the editor service ---
   GVEditService* editService_ = nullptr;
+
+  // --- fields: nested reports ---
+
+  // --- fields: item access through the data owner ---
+
+  // --- fields: the rich-text report and its host ---
+
+  // --- fields: the print job ---
+
+  // --- fields: the printer context and paper ---
+
+  // --- fields: print preview and the print dialog ---
+
+  // --- fields: the print proxy and per-row objects ---
 };
 
 // The report object of an instance (which may still be null): 1, or 0 with null for

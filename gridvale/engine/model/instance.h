@@ -326,6 +326,20 @@ struct GVInstance {
   wchar_t* criteriaData;    // the criteria rows of the last confirmed criteria dialog (pool), or null
   wchar_t* criteriaSelect;  // the SELECT that dialog made, for the caller of slot 16 (pool), or null
   uint16_t querySort;       // the sort row of query mode: 0 none, 1 shown, 2 shown and sorting by names
+
+  // --- nested reports ---
+
+  // --- item access through the data owner ---
+
+  // --- the rich-text report and its host ---
+
+  // --- the print job ---
+
+  // --- the printer context and paper ---
+
+  // --- print preview and the print dialog ---
+
+  // --- the print proxy and per-row objects ---
 };
 
 #pragma pack(pop)
