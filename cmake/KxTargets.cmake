@@ -79,3 +79,37 @@ function(kx_add_test_folder prefix)
       LIBS ${arg_LIBS} ${${prefix}_${stem}_libs} ${options})
   endforeach()
 endfunction()
+
+# kx_add_script_folder(PREFIX GLOBS patterns... [DEPENDS targets...]): one CTest entry per
+# <area>_check.py the patterns find, named PREFIX_<area>_check. These checks run on the
+# Linux side: they start our programs through tools/wine-run and read what they wrote with
+# Linux tools (Ghostscript, poppler, html5lib, ...), which a program under Wine cannot run.
+# They import tools/scripttest/kxcheck.py; a script asks for kx_add_test's FOCUS and
+# DATABASE options in its first lines, e.g.
+#   # kx_add_test: FOCUS
+function(kx_add_script_folder prefix)
+  cmake_parse_arguments(arg "" "" "GLOBS" ${ARGN})
+  file(GLOB_RECURSE scripts CONFIGURE_DEPENDS ${arg_GLOBS})
+  foreach(script ${scripts})
+    get_filename_component(stem ${script} NAME_WE)
+    set(name ${prefix}_${stem})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script})
+    file(STRINGS ${script} marks LIMIT_INPUT 4096 REGEX "^# kx_add_test:")
+    add_test(NAME ${name} COMMAND python3 ${script})
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+      "KX_BIN_DIR=${CMAKE_BINARY_DIR}/bin" "KX_BUILD_DIR=${CMAKE_BINARY_DIR}"
+      "KX_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      "PYTHONPATH=${CMAKE_SOURCE_DIR}/tools/scripttest")
+    foreach(mark ${marks})
+      if(mark MATCHES "FOCUS")
+        set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK kx_input_focus)
+      endif()
+      if(mark MATCHES "DATABASE")
+        set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+          "KX_PGTEST_DIR=Z:${CMAKE_BINARY_DIR}/pgtest")
+        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED kxcommon_pg
+          RESOURCE_LOCK kx_pg_database)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
