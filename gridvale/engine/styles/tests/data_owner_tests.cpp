@@ -1,7 +1,8 @@
 // Item access through the data owner: items, computed fields and column types read and
 // set through gvtool as a host does on a plain report (bad rows and columns, texts the
-// column's type refuses), reads in query mode reaching the data rows, and accessors on
-// a nested child that cannot be attached.
+// column's type refuses), reads in query mode reaching the data rows, accessors on a
+// nested child that cannot be attached, and where a child's bands are placed inside
+// the object that shows it.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include "rowdata/query_mode.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
+#include "styles/nested_layout.h"
 
 namespace {
 
@@ -190,6 +192,81 @@ TEST(DataOwner, NestedChildWithoutParentRowsHasNoOwner) {
   parent->rowData->primary->rowCount = 2;
   gvDestroyInstance(child);
   gvDestroyInstance(parent);
+}
+
+// --- placing a child's bands ------------------------------------------------------------------
+
+// A child of one 20-pixel header, a 16-pixel detail and a 10-pixel footer.
+GVInstance* CompileChild() {
+  wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+  GVInstance* child = gvCompile(
+      L"release 17;\ngridvale(units=1 processing=0)\n"
+      L"header(height=20) detail(height=16) summary(height=0) footer(height=10)\n"
+      L"table(column=(type=long name=n dbname=\"n\"))\n",
+      error, nullptr, nullptr);
+  EXPECT_NE(child, nullptr) << Narrow(error);
+  return child;
+}
+
+std::string Box(const GVBandRecord* band) {
+  RECT box{};
+  if (!band->clipRegion || GetRgnBox(band->clipRegion, &box) == ERROR) return "none";
+  auto text = [](const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+  };
+  const RECT rect = {band->layout[0], band->layout[1], band->layout[2], band->layout[3]};
+  return text(rect) + " " + text(box);
+}
+
+// Each band as "rectangle region" (left, top, right, bottom): headers stack from the
+// object's top, the footer ends at the object's bottom (a growing object's at the
+// update box's), the detail lies between with its first row's strip; a summary object
+// may begin above the update box; a right-to-left device mirrors the regions only.
+TEST(DataOwner, ChildBandsArePlacedInsideTheObject) {
+  struct Case {
+    const char* name;
+    int automatic, summary, rightToLeft;
+    LONG updateTop;
+    const char *header, *detail, *footer, *content;
+  };
+  const Case cases[] = {
+      {"fixed", 0, 0, 0, 0, "10,100,212,120 10,99,212,120", "10,121,212,291 10,120,212,291",
+       "10,290,212,300 10,289,212,300", "10,100,212,300"},
+      {"automatic", 1, 0, 0, 0, "10,100,212,120 10,99,212,120", "10,121,212,390 10,120,212,390",
+       "10,390,212,400 10,389,212,400", "10,100,212,400"},
+      {"right to left", 0, 0, 1, 0, "10,100,212,120 188,99,390,120", "10,121,212,291 188,120,390,291",
+       "10,290,212,300 188,289,390,300", "10,100,212,300"},
+      {"below the update top", 0, 0, 0, 110, "10,110,212,120 10,109,212,120", "10,121,212,291 10,120,212,291",
+       "10,290,212,300 10,289,212,300", "10,110,212,300"},
+      {"summary object", 0, 1, 0, 110, "10,100,212,120 10,99,212,120", "10,121,212,291 10,120,212,291",
+       "10,290,212,300 10,289,212,300", "10,100,212,300"},
+  };
+  GVInstance* child = CompileChild();
+  ASSERT_NE(child, nullptr);
+  for (const Case& c : cases) {
+    GVNestedPlacement in{};
+    in.object = {10, 100, 210, 300};
+    in.update = {0, c.updateTop, 400, 400};
+    in.clipBox = {0, c.summary ? 0 : c.updateTop, 400, 400};
+    in.automaticHeight = c.automatic;
+    in.inSummary = c.summary;
+    in.firstRowHeight = 16;
+    in.rootClientWidth = 400;
+    in.rightToLeft = c.rightToLeft;
+    GVNestedClip clip{};
+    ASSERT_EQ(gvNestedPlaceBands(child, in, &clip), 1) << c.name;
+    EXPECT_EQ(Box(child->headerBands), c.header) << c.name;
+    EXPECT_EQ(Box(child->detailBand), c.detail) << c.name;
+    EXPECT_EQ(Box(child->footerBand), c.footer) << c.name;
+    const RECT& r = clip.content;
+    EXPECT_EQ(std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+                  std::to_string(r.bottom),
+              c.content)
+        << c.name;
+    EXPECT_EQ(Box(child->summaryBand), "none") << c.name;
+  }
+  gvDestroyInstance(child);
 }
 
 }  // namespace
