@@ -172,7 +172,7 @@ struct GVInstance {
   void* nestedBlock;           // a nested child's GVNestedEntry; a parent's 96-byte block
   void* runtimeContext;        // the host's run-time session a loader was given, or null
   wchar_t** libraryList;       // lower-cased pool copies of the library paths, null-terminated;
-                               // kept only when one names a container (.exe, .dll, .kxd)
+                               // kept only when one names a container (.exe, .dll, .kxd) or a .kxl library
   uint16_t libraryCount;
   wchar_t* entryName;          // the library entry the instance was loaded from
 
@@ -328,6 +328,7 @@ struct GVInstance {
   uint16_t querySort;       // the sort row of query mode: 0 none, 1 shown, 2 shown and sorting by names
 
   // --- nested reports ---
+  void* nestedReports;  // a parent's nested objects with their children and row entries (styles/nested)
 
   // --- item access through the data owner ---
 
@@ -420,6 +421,7 @@ enum : uint32_t {
   GV_MODE_OLE_ROW_OBJECTS = 0x400,
   GV_MODE_GRID_COLUMNMOVE = 1u << 17,
   GV_MODE_PRINT_COLLATE = 1u << 19,
+  GV_MODE_NESTED_ATTACHED = 1u << 15,  // a nested child holds one parent row's rows
   GV_MODE_NESTED_CHILD = 1u << 24,
   GV_MODE_HAS_NESTED = 0x2000000,
   GV_MODE_PRINT_PROMPT = 1u << 28,
