@@ -27,6 +27,7 @@ class GVEditService;
 class GVGridvaleRenderer;
 class GVGridPainter;
 class GVPaintService;
+class GVRichTextHost;
 struct GVGobRecord;
 struct GVGobState;
 struct GVPaintContext;
@@ -341,6 +342,8 @@ class GVGridvale : public GVVisualObject {
   // --- item access through the data owner ---
 
   // --- the rich-text report and its host ---
+  // The report's rich-text host, made on first use; null when it cannot be made.
+  GVRichTextHost* RichTextHost();
 
   // --- the print job ---
 
@@ -410,6 +413,7 @@ class GVGridvale : public GVVisualObject {
   // --- fields: item access through the data owner ---
 
   // --- fields: the rich-text report and its host ---
+  GVRichTextHost* richTextHost_ = nullptr;
 
   // --- fields: the print job ---
 
