@@ -27,6 +27,7 @@ class GVEditService;
 class GVGridvaleRenderer;
 class GVGridPainter;
 class GVPaintService;
+class GVPrintService;
 class GVRichTextHost;
 struct GVGobRecord;
 struct GVGobState;
@@ -346,6 +347,13 @@ class GVGridvale : public GVVisualObject {
   GVRichTextHost* RichTextHost();
 
   // --- the print job ---
+  // The print service, or null when it could not be made.
+  GVPrintService* PrintService() const { return printService_; }
+  // The service's job (0 without a service).
+  intptr_t PrintJob(int showCancelDialog, HDC dc, int usePrintDialog);
+  // 1 when a running job is now cancelled, -1 when the report is not printing, 0
+  // without a service.
+  int CancelPrint();
 
   // --- the printer context and paper ---
 
@@ -391,7 +399,7 @@ class GVGridvale : public GVVisualObject {
   GVObject* viewport_ = nullptr;
   GVGridvale** backReference_ = nullptr;
   GVPaintService* paintService_ = nullptr;
-  GVObject* printService_ = nullptr;
+  GVPrintService* printService_ = nullptr;
   GVScrollManager* scrollManager_ = nullptr;
   GVGridvaleRenderer* renderer_ = nullptr;
   KCHASH gobTable_ = nullptr;
