@@ -360,6 +360,29 @@ class GVGridvale : public GVVisualObject {
   // --- print preview and the print dialog ---
 
   // --- the print proxy and per-row objects ---
+  // A window-less report printed through a hidden proxy control (layout/print_proxy.h):
+  // the proxy's job result, 0 when no proxy could be made.
+  int32_t PrintThroughProxy(int showCancelDialog, HDC dc);
+  // The per-row object list of a band for a 0-based row of the current buffer
+  // (model/per_row_objects.h): 1 with the list (may be null); 0 without rows, without
+  // the row's band state when `create` is 0, or for a band of no kind there (the list
+  // is then null).
+  int RowBandState(GVBand* band, int32_t row, void** list, int create);
+  // The address of that list's slot in the row's band state, made when `create` is
+  // set; null in the cases RowBandState answers 0.
+  void** RowBandStateSlot(GVBand* band, int32_t row, int create);
+  // The per-row chart instances of every graph object go; each graph draws its chart
+  // again. Nothing while no graph object keeps per-row charts.
+  void FreeGraphInstances();
+  void RefreshGraphs();
+  // Entry points to an OLE object: null without one (activation: the report itself).
+  void* OleObjectLoad(GVGob* ole, void* storage);
+  void* OleObjectDraw(GVGob* ole, int32_t value, const RECT* rect);
+  void* OleObjectActivate(GVGob* ole);
+  // 1 when the active hosted control declines the pair, else 0.
+  int ActiveControlDeclines(int32_t first, int32_t second);
+  // A crosstab report's crosstab object in its foreground band, or null.
+  GVGobRecord* FindCrosstabObject();
 
  private:
   // Calls `visit` for every band object in registration order.
