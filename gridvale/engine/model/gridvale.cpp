@@ -162,7 +162,7 @@ GVTableData* GVGridvale::CrosstabSourceTable() { return nullptr; }
 void GVGridvale::ModifyCrosstabGob(GVModifyContext*, GVGob*) {}
 void GVGridvale::CrosstabReloadState(int) {}
 void GVGridvale::LabelSetup() {}
-void GVGridvale::LabelHook17() {}
+void GVGridvale::PaintLabelShapes(HDC, int32_t, int32_t) {}
 void GVGridvale::LabelSettingChanged() {}
 
 // --- lookups -----------------------------------------------------------------------

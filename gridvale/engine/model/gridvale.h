@@ -10,6 +10,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "kxcommon/kc_hash.h"
@@ -65,7 +66,8 @@ class GVGridvale : public GVVisualObject {
   virtual void CrosstabReloadState(int code);                                        // 15
   // Label hooks (16-18).
   virtual void LabelSetup();                                                         // 16
-  virtual void LabelHook17();                                                        // 17
+  // The label outlines of one detail row, its band's origin at (bandLeft, bandTop).
+  virtual void PaintLabelShapes(HDC dc, int32_t bandLeft, int32_t bandTop);         // 17
   virtual void LabelSettingChanged();                                                // 18
 
   // Lookups; null when nothing matches.
@@ -337,6 +339,12 @@ class GVGridvale : public GVVisualObject {
   void ClampLineIntoLabel(GVGobRecord* clone, int32_t index);
   // Takes a clone's record out of the detail band's record list.
   void UnlinkLabelRecord(GVGobRecord* clone);
+  // A label report hides its designed objects behind the clones; each keeps the
+  // visibility it was designed with here, for the writers and for the next layout.
+  void KeepDesignedVisibility(GVGobRecord* designed);
+  void RestoreDesignedVisibilities();
+  // The designed visibility of a hidden label object, else the record's own.
+  GVExprNode* DesignedVisibility(const GVGobRecord* record) const;
 
   // --- nested reports ---
 
@@ -439,6 +447,9 @@ class GVGridvale : public GVVisualObject {
   // --- fields: in-place editors and the editor service ---
   GVEditService* editService_ = nullptr;
 
+  // --- fields: tree, labels and buttons ---
+  std::unordered_map<const GVGobRecord*, GVExprNode*> designedVisibility_;
+
   // --- fields: nested reports ---
 
   // --- fields: item access through the data owner ---
@@ -470,6 +481,9 @@ int gvCreateGridvaleObject(GVInstance* instance, GVGridvale** report);
 const wchar_t* gvRecordNameKey(const void* gobRecord);
 const wchar_t* gvGobNameKey(const void* gobObject);
 
+// The visibility a gob is written and described with: a hidden label object's designed
+// one, else its own.
+GVExprNode* gvWrittenVisibility(const GVInstance* instance, const GVGobRecord* record);
 // 1 when the instance is a nested child whose nested context holds a parent.
 int gvHasNestedParent(const GVInstance* instance);
 // Frees a text that describe or modify returned through a control window.
