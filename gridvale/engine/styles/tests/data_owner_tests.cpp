@@ -22,6 +22,7 @@
 #include "rowdata/query_mode.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
+#include "styles/nested.h"
 #include "styles/nested_layout.h"
 
 namespace {
@@ -170,8 +171,10 @@ TEST(DataOwner, NestedChildWithoutParentRowsHasNoOwner) {
   ASSERT_NE(parent, nullptr);
   ASSERT_NE(child, nullptr);
   parent->rowData->primary->rowCount = 0;
-  GVNestedEntry entry{parent};
-  child->nestedBlock = &entry;
+  GVNestedContext context{};
+  context.head.parent = parent;
+  context.parentRow = -1;
+  child->nestedBlock = &context;
   child->modeFlags |= GV_MODE_NESTED_CHILD;
   GVGridvale* report = child->report;
   double number = 0;
