@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control/instance_api.h"
@@ -161,6 +162,39 @@ TEST(DataOwner, QueryModeIsLeftForTheReadAndRestored) {
   EXPECT_STREQ(criteria, L"= 'bob'");
   KcPoolFree(instance->pool, criteria);
   gvDestroyInstance(instance);
+}
+
+// A set item of a rich-text report is announced to its window with 3102 (column, row);
+// a refused set is not.
+std::vector<std::pair<WPARAM, LPARAM>> heard;
+
+LRESULT CALLBACK Listen(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == 3102) heard.emplace_back(w, l);
+  return DefWindowProcW(window, message, w, l);
+}
+
+TEST(DataOwner, RichTextReportHearsOfASetItem) {
+  WNDCLASSW type{};
+  type.lpszClassName = L"kxDataOwnerProbe";
+  type.hInstance = GetModuleHandleW(nullptr);
+  type.lpfnWndProc = Listen;
+  RegisterClassW(&type);
+  HWND window = CreateWindowW(type.lpszClassName, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, type.hInstance,
+                              nullptr);
+  ASSERT_NE(window, nullptr);
+  GVInstance* instance = Compile();
+  ASSERT_NE(instance, nullptr);
+  instance->window = window;
+  instance->presentationStyle = GV_PRESENTATION_RICHTEXT;
+  const int32_t seven = 7;
+  EXPECT_EQ(gvSetItem(instance->report, 2, 3, 12, 0, &seven), 0);
+  EXPECT_EQ(gvSetItem(instance->report, 5, 3, 12, 0, &seven), -1);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].first, 3u);
+  EXPECT_EQ(heard[0].second, 2);
+  instance->window = nullptr;
+  gvDestroyInstance(instance);
+  DestroyWindow(window);
 }
 
 // A nested child holds rows only while attached; when its parent has none it cannot be
