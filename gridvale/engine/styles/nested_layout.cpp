@@ -74,28 +74,45 @@ int gvNestedPlaceBands(GVInstance* child, const GVNestedPlacement& in, GVNestedC
   const int32_t footer = bandPixels(child, child->footerBand);
   const int32_t objectHeight = in.object.bottom - in.object.top;
 
-  // Header bands in list order, stacked from the object's top.
-  clip->content.top = in.object.top;
+  // A growing object in the parent's detail stacks its headers from the bounded
+  // ancestor's top, else from the update box's; every other object from its own top.
+  LONG stackTop = in.object.top;
+  if (detailObject && in.automaticHeight) stackTop = in.bounded ? in.boundedTop : in.update.top;
+  clip->content.top = stackTop;
   for (GVHeaderBand* band = report->FirstHeaderBand(); band; band = band->next) {
     GVBandRecord* record = band->Record();
-    const LONG top = in.object.top + report->HeaderHeightBefore(band);
+    const LONG top = stackTop + report->HeaderHeightBefore(band);
     const LONG shown = std::max<LONG>(top, floor);
     if (band == report->FirstHeaderBand()) clip->content.top = shown;
     finishBand(record, {left, shown, right, top + bandPixels(child, record)}, in);
   }
 
-  // The footer: at the update box's bottom for a growing object, else the object's.
-  LONG footerBottom = in.automaticHeight && !detailObject ? in.update.bottom : in.object.bottom;
-  if (detailObject && !in.automaticHeight) footerBottom = clip->content.top + objectHeight;
+  // The footer's bottom, and the detail between the headers and the footer (its top
+  // the top of the first row's strip).
+  LONG footerBottom = 0, detailTop = 0, detailBottom = 0;
+  if (!detailObject) {
+    footerBottom = in.automaticHeight ? in.update.bottom : in.object.bottom;
+    detailTop = in.object.top + headers;
+    detailBottom = in.automaticHeight ? in.update.bottom - footer : in.object.bottom - footer + 1;
+  } else if (!in.automaticHeight) {
+    footerBottom = clip->content.top + objectHeight;
+    detailTop = in.firstRowY - in.firstRowHeight - in.childScrollY;
+    detailBottom = in.object.bottom - footer + 1;
+  } else if (in.bounded) {
+    footerBottom = in.boundedBottom;
+    detailTop = in.boundedTop + headers;
+    detailBottom = in.boundedBottom - footer + 1;
+  } else {
+    // On the child's last page the footer follows its last row, trailers and summary;
+    // elsewhere it stands at the update box's bottom above the ancestors' footers.
+    const bool follows = in.lastPage && in.contentEnd >= 0;
+    footerBottom = follows ? in.contentEnd + footer : in.update.bottom - in.ancestorsFooter;
+    detailTop = in.firstRowY - in.firstRowHeight - in.childScrollY;
+    detailBottom = footerBottom - footer;
+  }
   clip->content.bottom = footerBottom;
   finishBand(child->footerBand, {left, std::max<LONG>(footerBottom - footer, floor), right, footerBottom}, in);
-
-  // The detail between them; its region takes in the first row's strip above its top.
-  LONG detailTop = in.object.top + headers + in.firstRowHeight;
-  if (detailObject) detailTop = in.firstRowY - in.firstRowHeight - in.childScrollY;
-  const LONG detailBottom =
-      in.automaticHeight && !detailObject ? in.update.bottom - footer : in.object.bottom - footer + 1;
-  finishBand(child->detailBand, {left, std::max<LONG>(detailTop - in.firstRowHeight, floor), right, detailBottom}, in);
+  finishBand(child->detailBand, {left, std::max<LONG>(detailTop, floor), right, detailBottom}, in);
 
   // Background and foreground cover the content.
   finishBand(child->backgroundBand, clip->content, in);

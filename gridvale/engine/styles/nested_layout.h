@@ -5,9 +5,9 @@
 // the whole content. The child's clip record keeps the content rectangle, which its
 // own nested children and its foreground and background read back.
 //
-// This is the placement for an object in a header, footer, summary or group band of
-// its parent, and the detail member's rules for a fixed-height object; the paint of
-// the child (styles/nested.h's painter) calls it once per object and row.
+// The same rules hold on screen and on paper; the caller hands in the geometry of the
+// target (screen values, or preview and printer values) and calls it once per object
+// and row while painting the child.
 #pragma once
 
 #include <windows.h>
@@ -51,6 +51,12 @@ struct GVNestedPlacement {
   int32_t topOrigin;         // the band rectangles are kept relative to it
   int rightToLeft;           // the device context lays out right to left
   const GVNestedClip* parentClip;  // the parent's record when the parent is a nested child
+  // Growing objects in the parent's detail band:
+  int bounded;               // a bounded ancestor holds the child between these two
+  int32_t boundedTop, boundedBottom;
+  int lastPage;              // the child shows its last page here
+  int32_t contentEnd;        // below its last row, group trailers and summary (-1 unknown)
+  int32_t ancestorsFooter;   // the ancestors' footer heights summed
 };
 
 // Places the child's bands for the object (GVNestedReportPainter::PlaceBand for every

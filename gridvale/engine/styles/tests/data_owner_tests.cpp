@@ -259,13 +259,16 @@ std::string Box(const GVBandRecord* band) {
 // Each band as "rectangle region" (left, top, right, bottom): headers stack from the
 // object's top, the footer ends at the object's bottom (a growing object's at the
 // update box's), the detail lies between with its first row's strip; a summary object
-// may begin above the update box; a right-to-left device mirrors the regions only.
+// may begin above the update box; a right-to-left device mirrors the regions only. A
+// growing object in the parent's detail sits inside its bounded ancestor, or puts its
+// footer below its last row on its last page and above the ancestors' footers before.
 TEST(DataOwner, ChildBandsArePlacedInsideTheObject) {
   struct Case {
     const char* name;
     int automatic, summary, rightToLeft;
     LONG updateTop;
     const char *header, *detail, *footer, *content;
+    int detailObject = 0, bounded = 0, lastPage = 0;
   };
   const Case cases[] = {
       {"fixed", 0, 0, 0, 0, "10,100,212,120 10,99,212,120", "10,121,212,291 10,120,212,291",
@@ -278,6 +281,15 @@ TEST(DataOwner, ChildBandsArePlacedInsideTheObject) {
        "10,290,212,300 10,289,212,300", "10,110,212,300"},
       {"summary object", 0, 1, 0, 110, "10,100,212,120 10,99,212,120", "10,121,212,291 10,120,212,291",
        "10,290,212,300 10,289,212,300", "10,100,212,300"},
+      // Objects in the parent's detail band: the first child row at 150 (16 high).
+      {"detail, fixed", 0, 0, 0, 0, "10,100,212,120 10,99,212,120", "10,134,212,291 10,133,212,291",
+       "10,290,212,300 10,289,212,300", "10,100,212,300", 1},
+      {"detail, bounded", 1, 0, 0, 0, "10,120,212,140 10,119,212,140", "10,141,212,341 10,140,212,341",
+       "10,340,212,350 10,339,212,350", "10,120,212,350", 1, 1},
+      {"detail, last page", 1, 0, 0, 0, "10,0,212,20 10,-1,212,20", "10,134,212,250 10,133,212,250",
+       "10,250,212,260 10,249,212,260", "10,0,212,260", 1, 0, 1},
+      {"detail, other page", 1, 0, 0, 0, "10,0,212,20 10,-1,212,20", "10,134,212,365 10,133,212,365",
+       "10,365,212,375 10,364,212,375", "10,0,212,375", 1},
   };
   GVInstance* child = CompileChild();
   ASSERT_NE(child, nullptr);
@@ -291,6 +303,14 @@ TEST(DataOwner, ChildBandsArePlacedInsideTheObject) {
     in.firstRowHeight = 16;
     in.rootClientWidth = 400;
     in.rightToLeft = c.rightToLeft;
+    in.inDetail = c.detailObject;
+    in.firstRowY = 150;
+    in.bounded = c.bounded;
+    in.boundedTop = 120;
+    in.boundedBottom = 350;
+    in.lastPage = c.lastPage;
+    in.contentEnd = 250;
+    in.ancestorsFooter = 25;
     GVNestedClip clip{};
     ASSERT_EQ(gvNestedPlaceBands(child, in, &clip), 1) << c.name;
     EXPECT_EQ(Box(child->headerBands), c.header) << c.name;
