@@ -198,7 +198,7 @@ TEST(DataOwner, RichTextReportHearsOfASetItem) {
 }
 
 // A nested child holds rows only while attached; when its parent has none it cannot be
-// attached, and every accessor answers -5.
+// attached, and every accessor and row change answers -5.
 TEST(DataOwner, NestedChildWithoutParentRowsHasNoOwner) {
   GVInstance* parent = Compile();
   GVInstance* child = Compile();
@@ -224,6 +224,9 @@ TEST(DataOwner, NestedChildWithoutParentRowsHasNoOwner) {
   EXPECT_EQ(gvSetItem(report, 1, 3, 12, 0, &one), -5);
   EXPECT_EQ(gvSetItemStatus(report, 1, 0, 0, 1), -5);
   EXPECT_EQ(gvSetItemFromText(report, 1, 1, 0, L"x"), -5);
+  EXPECT_EQ(gvReportInsertRow(report, 0, 0), -5);  // row changes go through the owner too
+  EXPECT_EQ(gvReportDeleteRow(report, 1, 0), -5);
+  EXPECT_EQ(child->rowData->primary->rowCount, 2);
   child->modeFlags &= ~GV_MODE_NESTED_CHILD;
   child->nestedBlock = nullptr;
   parent->rowData->primary->rowCount = 2;
