@@ -1,0 +1,298 @@
+// The rich-text module through what the engine uses: its window class, its exports and
+// its private messages, on real windows.
+#include <kxrichtext/kxrichtext.h>
+
+#include <kxcommon/kc_pool.h>
+#include <kxsupport/dib.h>
+#include <kxsupport/temp.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;  // 96 dpi
+
+template <class Function>
+Function Export(HMODULE module, const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+class RichTextModule : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    module_ = LoadLibraryW(KXRTC_MODULE_NAME);
+    ASSERT_NE(module_, nullptr);
+    wndProc_ = Export<KXRTC_WNDPROC>(module_, KXRTC_EXPORT_WNDPROC);
+    save_ = Export<KXRTC_SAVE_TO_MEMORY>(module_, KXRTC_EXPORT_SAVE_TO_MEMORY);
+    ASSERT_NE(wndProc_, nullptr);
+    ASSERT_NE(save_, nullptr);
+    window_ = CreateWindowExW(0, KXRTC_WINDOW_CLASS, L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window_, nullptr);
+  }
+  void TearDown() override {
+    if (window_) DestroyWindow(window_);
+  }
+
+  LRESULT Send(UINT message, WPARAM wParam = 0, const void* lParam = nullptr) const {
+    return SendMessageW(window_, message, wParam, reinterpret_cast<LPARAM>(lParam));
+  }
+  std::wstring Plain() const {
+    const LRESULT n = Send(KXRTC_MSG_PLAIN_LENGTH);
+    if (n < 0) return L"!";
+    std::vector<wchar_t> buffer(static_cast<size_t>(n) + 1, L'#');
+    Send(KXRTC_MSG_GET_PLAIN, buffer.size(), buffer.data());
+    return buffer.data();
+  }
+  std::wstring Saved(int32_t format) const {
+    wchar_t* text = save_(window_, format);
+    if (!text) return L"(null)";
+    std::wstring copy = text;
+    KcDelete(text);
+    return copy;
+  }
+  int Measure(const std::wstring& text, int widthTwips) const {
+    return static_cast<int>(Send(KXRTC_MSG_MEASURE_TEXT, static_cast<WPARAM>(widthTwips), text.c_str()));
+  }
+
+  HMODULE module_ = nullptr;
+  KXRTC_WNDPROC wndProc_ = nullptr;
+  KXRTC_SAVE_TO_MEMORY save_ = nullptr;
+  HWND window_ = nullptr;
+};
+
+std::wstring Paragraphs(int count) {
+  std::wstring rtf = L"{\\rtf1\\ansi ";
+  for (int i = 0; i < count; ++i) rtf += (i ? L"\\par " : L"") + std::wstring(L"Paragraph ") + std::to_wstring(i + 1);
+  return rtf + L"}";
+}
+
+TEST_F(RichTextModule, LoadingRegistersTheClassAndEachWindowGetsItsState) {
+  WNDCLASSEXW info = {sizeof(info)};
+  EXPECT_TRUE(GetClassInfoExW(nullptr, KXRTC_WINDOW_CLASS, &info));
+  EXPECT_TRUE(info.style & CS_GLOBALCLASS);
+  EXPECT_NE(GetPropW(window_, KXRTC_STATE_PROPERTY), nullptr);
+  EXPECT_EQ(Saved(99), L"(null)");
+  DestroyWindow(window_);
+  window_ = nullptr;
+}
+
+// A window of the host's own class becomes a control when its procedure hands every
+// message to the export; a property someone else set makes no window a control.
+LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  static KXRTC_WNDPROC forward = Export<KXRTC_WNDPROC>(GetModuleHandleW(KXRTC_MODULE_NAME), KXRTC_EXPORT_WNDPROC);
+  return CallWindowProcW(forward, window, message, wParam, lParam);
+}
+
+TEST_F(RichTextModule, AForwardingWindowIsAControlAndAForgedPropertyIsNot) {
+  WNDCLASSEXW hostClass = {sizeof(hostClass)};
+  hostClass.lpfnWndProc = HostProc;
+  hostClass.hInstance = GetModuleHandleW(nullptr);
+  hostClass.lpszClassName = L"KxRichTextTestHost";
+  RegisterClassExW(&hostClass);
+  HWND host = CreateWindowExW(0, L"KxRichTextTestHost", L"", 0, 0, 0, 100, 50, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(SendMessageW(host, KXRTC_MSG_LOAD_TEXT, 0, reinterpret_cast<LPARAM>(L"{\\rtf1 hosted}")), KXRTC_OK);
+  EXPECT_EQ(SendMessageW(host, KXRTC_MSG_PLAIN_LENGTH, 0, 0), 6);
+  DestroyWindow(host);
+  EXPECT_FALSE(IsWindow(host));
+
+  // Forged: a state pointer the module never made, and a pointer to another control's
+  // state on the wrong window.
+  HWND other = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HGLOBAL forged = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(void*));
+  *static_cast<void**>(GlobalLock(forged)) = reinterpret_cast<void*>(0x12345678);
+  GlobalUnlock(forged);
+  SetPropW(other, KXRTC_STATE_PROPERTY, forged);
+  EXPECT_EQ(CallWindowProcW(wndProc_, other, KXRTC_MSG_PLAIN_LENGTH, 0, 0), KXRTC_ERROR);
+  EXPECT_EQ(save_(other, KXRTC_FORMAT_HTML), nullptr);
+  SetPropW(other, KXRTC_STATE_PROPERTY, GetPropW(window_, KXRTC_STATE_PROPERTY));
+  EXPECT_EQ(CallWindowProcW(wndProc_, other, KXRTC_MSG_PLAIN_LENGTH, 0, 0), KXRTC_ERROR);
+  RemovePropW(other, KXRTC_STATE_PROPERTY);
+  DestroyWindow(other);
+  GlobalFree(forged);
+}
+
+TEST_F(RichTextModule, RtfParsesIntoThePlainText) {
+  const struct {
+    const wchar_t* text;
+    const wchar_t* plain;
+  } cases[] = {
+      {L"{\\rtf1\\ansi Hello}", L"Hello"},
+      {L"{\\rtf1\\ansi {\\b bold} and {\\i italic}}", L"bold and italic"},
+      {L"{\\rtf1 one\\par two}", L"one\r\ntwo"},
+      {L"{\\rtf1 {\\*\\unknowngroup skipped}kept}", L"kept"},
+      {L"{\\rtf1\\ansi\\ansicpg1252 caf\\'e9}", L"caf\u00e9"},
+      {L"{\\rtf1 x\\u8364?y}", L"x\u20acy"},
+      {L"{\\rtf1 \u00e9t\u00e9 \\{braces\\}}", L"\u00e9t\u00e9 {braces}"},
+      {L"plain < text & more", L"plain < text & more"},
+      {L"", L""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Send(KXRTC_MSG_LOAD_TEXT, 0, c.text), KXRTC_OK) << c.text;
+    EXPECT_EQ(Plain(), c.plain) << c.text;
+  }
+}
+
+TEST_F(RichTextModule, BadRtfIsAnErrorAndKeepsTheDocument) {
+  ASSERT_EQ(Send(KXRTC_MSG_LOAD_TEXT, 0, L"{\\rtf1 keep}"), KXRTC_OK);
+  const wchar_t* bad[] = {
+      L"{\\rtf1 unclosed",
+      L"{\\rtf1 closed twice}}",
+      L"{\\rtf1 text} after the end",
+      L"{\\rtf1 {\\b nested}",
+      L"{\\rtf1 \\bin99 short}",
+      L"{\\rtf1 escaped close\\}",
+  };
+  for (const wchar_t* text : bad) {
+    EXPECT_EQ(Send(KXRTC_MSG_LOAD_TEXT, 0, text), KXRTC_ERROR) << text;
+    EXPECT_EQ(Send(KXRTC_MSG_MEASURE_TEXT, 1440, text), KXRTC_ERROR) << text;
+    EXPECT_EQ(Send(KXRTC_MSG_SET_PART_TEXT, 1, text), KXRTC_ERROR) << text;
+    EXPECT_EQ(Plain(), L"keep") << text;
+  }
+}
+
+TEST_F(RichTextModule, MeasuredHeightsGrowWithParagraphsAndNarrowerWidths) {
+  int previous = 0;
+  for (const int count : {1, 2, 3, 6}) {
+    const int height = Measure(Paragraphs(count), 1440 * 4);
+    EXPECT_GT(height, previous) << count << " paragraphs";
+    previous = height;
+  }
+  const std::wstring longLine = L"{\\rtf1 " + std::wstring(40, L'w') + L" " + std::wstring(40, L'w') + L" words words}";
+  EXPECT_GT(Measure(longLine, 1440), Measure(longLine, 1440 * 20));
+  // What was measured is the document: its plain text follows.
+  EXPECT_EQ(Plain().substr(0, 3), L"www");
+}
+
+TEST_F(RichTextModule, RecordsAndBuffersAreTakenOnlyWithTheirSizes) {
+  KXRTC_FIELD_DEFINITION field = {L"total", L"sum(amount)", 0, 0, L"#,##0"};
+  EXPECT_EQ(Send(KXRTC_MSG_DEFINE_FIELD, 0, &field), KXRTC_ERROR);
+  EXPECT_EQ(Send(KXRTC_MSG_DEFINE_FIELD, sizeof(field) + 4, &field), KXRTC_ERROR);
+  EXPECT_EQ(Send(KXRTC_MSG_DEFINE_FIELD, sizeof(field), nullptr), KXRTC_ERROR);
+  EXPECT_EQ(Send(KXRTC_MSG_DEFINE_FIELD, sizeof(field), &field), 1);
+  field.name = L"TOTAL";  // redefined, not added
+  EXPECT_EQ(Send(KXRTC_MSG_DEFINE_FIELD, sizeof(field), &field), 1);
+  field.name = L"count";
+  EXPECT_EQ(Send(KXRTC_MSG_DEFINE_FIELD, sizeof(field), &field), 2);
+
+  KXRTC_PRINT_REQUEST request = {};
+  EXPECT_EQ(Send(KXRTC_MSG_PRINT_TEXT, 0, &request), KXRTC_ERROR);
+  EXPECT_EQ(Send(KXRTC_MSG_PRINT_TEXT, sizeof(request), &request), KXRTC_ERROR);  // no device context
+  const uint16_t zoom = 150;
+  EXPECT_EQ(Send(KXRTC_MSG_SET_ZOOM, 0, &zoom), KXRTC_ERROR);
+  EXPECT_EQ(Send(KXRTC_MSG_SET_ZOOM, sizeof(zoom), &zoom), KXRTC_OK);
+
+  ASSERT_EQ(Send(KXRTC_MSG_LOAD_TEXT, 0, L"Hello"), KXRTC_OK);
+  wchar_t small[4] = {L'#', L'#', L'#', L'#'};
+  EXPECT_EQ(Send(KXRTC_MSG_GET_PLAIN, 0, small), KXRTC_ERROR);
+  EXPECT_EQ(small[0], L'#');
+  EXPECT_EQ(Send(KXRTC_MSG_GET_PLAIN, 4, small), 3);
+  EXPECT_EQ(std::wstring(small), L"Hel");
+  EXPECT_EQ(Send(KXRTC_MSG_GET_PLAIN, 4, nullptr), KXRTC_ERROR);
+
+  KXRTC_DOCUMENT document = {sizeof(document), 8, L"document"};
+  EXPECT_EQ(Send(KXRTC_MSG_LOAD_DOCUMENT, 0, &document), KXRTC_ERROR);
+  document.size = 8;
+  EXPECT_EQ(Send(KXRTC_MSG_LOAD_DOCUMENT, KXRTC_VALUE_DOCUMENT, &document), KXRTC_ERROR);
+  document.size = sizeof(document);
+  EXPECT_EQ(Send(KXRTC_MSG_LOAD_DOCUMENT, KXRTC_VALUE_DOCUMENT, &document), KXRTC_OK);
+  EXPECT_EQ(Plain(), L"document");
+}
+
+TEST_F(RichTextModule, DocumentsAndFilesAreMeasuredLikeTexts) {
+  const std::wstring rtf = Paragraphs(3);
+  const int height = Measure(rtf, 1440 * 4);
+  ASSERT_GT(height, 0);
+  const KXRTC_DOCUMENT document = {sizeof(document), static_cast<uint32_t>(rtf.size()), rtf.c_str()};
+  EXPECT_EQ(Send(KXRTC_MSG_MEASURE_DOCUMENT, 1440 * 4, &document), height);
+
+  const std::wstring path = kxsupport::FreshTempPath(L"kxrtc", L"three.rtf");
+  const std::string bytes(rtf.begin(), rtf.end());
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  EXPECT_EQ(Send(KXRTC_MSG_MEASURE_DOCUMENT, 1440 * 4, path.c_str()), height);
+  EXPECT_EQ(Plain(), L"Paragraph 1\r\nParagraph 2\r\nParagraph 3");
+  DeleteFileW(path.c_str());
+  EXPECT_EQ(Send(KXRTC_MSG_MEASURE_DOCUMENT, 1440 * 4, path.c_str()), KXRTC_ERROR);
+  EXPECT_EQ(Send(KXRTC_MSG_MEASURE_DOCUMENT, 1440 * 4, L""), KXRTC_ERROR);
+}
+
+TEST_F(RichTextModule, PrintingDrawsInsideTheRequestRectangleOnly) {
+  kxsupport::Dib dib(300, 120, RGB(255, 255, 255));
+  const RECT cell = {20, 10, 280, 60};
+  IntersectClipRect(dib.dc(), cell.left, cell.top, cell.right, cell.bottom);
+  KXRTC_PRINT_REQUEST request = {};
+  request.dc = dib.dc();
+  request.value = L"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs32 Printed words\\par more printed words\\par "
+                  L"and a third line\\par a fourth line\\par a fifth line}";
+  request.topTwips = cell.top * kTwipsPerPixel;
+  request.leftTwips = cell.left * kTwipsPerPixel;
+  request.rightTwips = cell.right * kTwipsPerPixel;
+  request.topPixels = cell.top;
+  request.twipsPerPixelY = kTwipsPerPixel;
+  request.leftPixels = cell.left;
+  request.zoom = 100;
+  ASSERT_EQ(Send(KXRTC_MSG_PRINT_TEXT, sizeof(request), &request), KXRTC_OK);
+  const COLORREF white = RGB(255, 255, 255);
+  EXPECT_GT(dib.CountNot(white, cell.left, cell.top, cell.right, cell.bottom), 50);
+  EXPECT_EQ(dib.CountNot(white, 0, 0, 300, cell.top), 0);
+  EXPECT_EQ(dib.CountNot(white, 0, cell.bottom, 300, 120), 0);
+  EXPECT_EQ(dib.CountNot(white, 0, 0, cell.left, 120), 0);
+  EXPECT_EQ(Plain().substr(0, 13), L"Printed words");
+}
+
+TEST_F(RichTextModule, OptionsAreKeptAndApplied) {
+  EXPECT_EQ(Send(KXRTC_MSG_GET_OPTION, KXRTC_OPT_WORDWRAP), 1);
+  EXPECT_EQ(Send(KXRTC_MSG_GET_OPTION, KXRTC_OPT_HEADERFOOTER), 1);
+  EXPECT_EQ(Send(KXRTC_MSG_GET_OPTION, KXRTC_OPT_DISPLAYONLY), 0);
+  EXPECT_EQ(Send(KXRTC_MSG_GET_OPTION, KXRTC_OPT_BACKCOLOR), static_cast<LRESULT>(GetSysColor(COLOR_WINDOW)));
+  SendMessageW(window_, KXRTC_MSG_SET_OPTION, KXRTC_OPT_DISPLAYONLY, 1);
+  SendMessageW(window_, KXRTC_MSG_SET_OPTION, KXRTC_OPT_BACKCOLOR, RGB(1, 2, 3));
+  SendMessageW(window_, KXRTC_MSG_SET_OPTION, KXRTC_OPT_WORDWRAP, 0);
+  EXPECT_EQ(Send(KXRTC_MSG_GET_OPTION, KXRTC_OPT_DISPLAYONLY), 1);
+  EXPECT_EQ(Send(KXRTC_MSG_GET_OPTION, KXRTC_OPT_BACKCOLOR), RGB(1, 2, 3));
+  EXPECT_EQ(Send(KXRTC_MSG_GET_OPTION, KXRTC_OPT_WORDWRAP), 0);
+  HWND editor = GetWindow(window_, GW_CHILD);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_FALSE(GetWindowLongW(editor, GWL_STYLE) & ES_READONLY);
+  Send(KXRTC_MSG_SET_OPTION, KXRTC_OPT_APPLY);
+  EXPECT_TRUE(GetWindowLongW(editor, GWL_STYLE) & ES_READONLY);
+  EXPECT_EQ(Send(KXRTC_MSG_OWNS_WINDOW, reinterpret_cast<WPARAM>(editor)), 1);
+  EXPECT_EQ(Send(KXRTC_MSG_OWNS_WINDOW, reinterpret_cast<WPARAM>(GetDesktopWindow())), 0);
+}
+
+TEST_F(RichTextModule, PartsKeepTheirOwnTexts) {
+  ASSERT_EQ(Send(KXRTC_MSG_LOAD_TEXT, 0, L"{\\rtf1 the detail}"), KXRTC_OK);
+  ASSERT_EQ(Send(KXRTC_MSG_SET_PART_TEXT, 1, L"{\\rtf1 the header}"), KXRTC_OK);
+  EXPECT_EQ(Send(KXRTC_MSG_SET_PART_TEXT, 7, L"x"), KXRTC_ERROR);
+  EXPECT_EQ(Plain(), L"the detail");
+  ASSERT_EQ(Send(KXRTC_MSG_SELECT_HEADER), KXRTC_OK);
+  EXPECT_EQ(Plain(), L"the header");
+  const LRESULT length = Send(KXRTC_MSG_GET_TEXT_LENGTH);
+  ASSERT_GT(length, 0);
+  std::vector<wchar_t> rtf(static_cast<size_t>(length) + 1);
+  EXPECT_EQ(Send(KXRTC_MSG_GET_TEXT, 0, rtf.data()), length);
+  EXPECT_EQ(std::wstring(rtf.data()).substr(0, 5), L"{\\rtf");
+  ASSERT_EQ(Send(KXRTC_MSG_SELECT_DETAIL), KXRTC_OK);
+  EXPECT_EQ(Plain(), L"the detail");
+}
+
+TEST_F(RichTextModule, SavedFormsOfTheDocument) {
+  ASSERT_EQ(Send(KXRTC_MSG_LOAD_TEXT, 0, L"{\\rtf1 a<b & \"c\" 'd'\\par {\\b <script>x</script>}}"), KXRTC_OK);
+  EXPECT_EQ(Saved(KXRTC_FORMAT_TEXT), L"a<b & \"c\" 'd'\r\n<script>x</script>");
+  EXPECT_EQ(Saved(KXRTC_FORMAT_RTF).substr(0, 5), L"{\\rtf");
+  const std::wstring html = Saved(KXRTC_FORMAT_HTML);
+  EXPECT_NE(html.find(L"a&lt;b &amp; &quot;c&quot; &#39;d&#39;"), std::wstring::npos) << html;
+  EXPECT_NE(html.find(L"&lt;script&gt;x&lt;/script&gt;"), std::wstring::npos) << html;
+  EXPECT_EQ(html.find(L"<script"), std::wstring::npos) << html;
+  EXPECT_NE(html.find(L"<p style=\"margin:0pt\">"), std::wstring::npos) << html;
+  EXPECT_NE(html.find(L"font-weight:bold"), std::wstring::npos) << html;
+}
+
+}  // namespace
