@@ -3,7 +3,6 @@
 #include <richedit.h>
 
 #include <mutex>
-#include <set>
 
 #include "rich_control_internal.h"
 
@@ -17,10 +16,11 @@ constexpr LONG kMaxDocument = 64 * 1024 * 1024;    // characters
 constexpr LONGLONG kMaxFileBytes = 64 * 1024 * 1024;
 constexpr int kUnwrappedTwips = 1440 * 100;        // the width when none is given
 
-// Controls this module made, so that a property anyone can set is never taken on trust.
+// The controls this module made, by window. The window property is published for
+// others and never read back: anyone can set a property.
 std::mutex liveLock;
-std::set<const void*>& liveControls() {
-  static std::set<const void*> controls;
+std::map<HWND, RichControl*>& liveControls() {
+  static std::map<HWND, RichControl*> controls;
   return controls;
 }
 
@@ -91,7 +91,7 @@ bool RichControl::Create(HWND window) {
   }
   {
     std::lock_guard<std::mutex> hold(liveLock);
-    liveControls().insert(control);
+    liveControls()[window] = control;
   }
   SetPropW(window, KXRTC_STATE_PROPERTY, property);
   SendMessageW(editor, EM_EXLIMITTEXT, 0, kMaxDocument);
@@ -100,23 +100,15 @@ bool RichControl::Create(HWND window) {
 }
 
 RichControl* RichControl::Of(HWND window) {
-  auto property = static_cast<HGLOBAL>(GetPropW(window, KXRTC_STATE_PROPERTY));
-  if (!property) return nullptr;
-  void* state = nullptr;
-  if (void** slot = static_cast<void**>(GlobalLock(property))) {
-    state = *slot;
-    GlobalUnlock(property);
-  }
   std::lock_guard<std::mutex> hold(liveLock);
-  if (!state || !liveControls().count(state)) return nullptr;
-  auto* control = static_cast<RichControl*>(state);
-  return control->window_ == window ? control : nullptr;
+  const auto found = liveControls().find(window);
+  return found == liveControls().end() ? nullptr : found->second;
 }
 
 void RichControl::Destroy() {
   {
     std::lock_guard<std::mutex> hold(liveLock);
-    liveControls().erase(this);
+    liveControls().erase(window_);
   }
   if (GetPropW(window_, KXRTC_STATE_PROPERTY) == property_) RemovePropW(window_, KXRTC_STATE_PROPERTY);
   GlobalFree(property_);

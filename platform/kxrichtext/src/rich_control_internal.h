@@ -17,8 +17,8 @@ class RichControl {
   // Makes the state of a window that is being created; false when the rich-edit
   // window cannot be made (the creation then fails).
   static bool Create(HWND window);
-  // The live control of a window, or null. The window's property is only a key: a
-  // state that this module did not make for that window is never used.
+  // The live control of a window, or null; found in the module's own table, never
+  // through the window's property.
   static RichControl* Of(HWND window);
 
   // Ends the control at WM_NCDESTROY; the object is gone afterwards.

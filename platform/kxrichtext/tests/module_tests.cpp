@@ -110,6 +110,9 @@ TEST_F(RichTextModule, AForwardingWindowIsAControlAndAForgedPropertyIsNot) {
   EXPECT_EQ(save_(other, KXRTC_FORMAT_HTML), nullptr);
   SetPropW(other, KXRTC_STATE_PROPERTY, GetPropW(window_, KXRTC_STATE_PROPERTY));
   EXPECT_EQ(CallWindowProcW(wndProc_, other, KXRTC_MSG_PLAIN_LENGTH, 0, 0), KXRTC_ERROR);
+  SetPropW(other, KXRTC_STATE_PROPERTY, reinterpret_cast<HANDLE>(0x1234));
+  EXPECT_EQ(CallWindowProcW(wndProc_, other, KXRTC_MSG_PLAIN_LENGTH, 0, 0), KXRTC_ERROR);
+  EXPECT_EQ(save_(other, KXRTC_FORMAT_HTML), nullptr);
   RemovePropW(other, KXRTC_STATE_PROPERTY);
   DestroyWindow(other);
   GlobalFree(forged);
