@@ -95,7 +95,7 @@ bool RichControl::Create(HWND window) {
   }
   SetPropW(window, KXRTC_STATE_PROPERTY, property);
   SendMessageW(editor, EM_EXLIMITTEXT, 0, kMaxDocument);
-  SendMessageW(editor, EM_SETEVENTMASK, 0, ENM_CHANGE);
+  SendMessageW(editor, EM_SETEVENTMASK, 0, ENM_CHANGE | ENM_MOUSEEVENTS);
   return true;
 }
 
@@ -122,7 +122,15 @@ LPARAM RichControl::Option(UINT option) const {
   return onByDefault(option) ? 1 : 0;
 }
 
-int RichControl::LoadText(const wchar_t* text) { return SetEditorText(editor_, text) ? KXRTC_OK : KXRTC_ERROR; }
+bool RichControl::SetDocument(const wchar_t* text) {
+  // A document the engine loads is no edit: the parent hears of none of its changes.
+  ++quiet_;
+  const bool loaded = SetEditorText(editor_, text);
+  --quiet_;
+  return loaded;
+}
+
+int RichControl::LoadText(const wchar_t* text) { return SetDocument(text) ? KXRTC_OK : KXRTC_ERROR; }
 
 int RichControl::LoadFile(const wchar_t* path) {
   if (!path || !*path) return KXRTC_ERROR;
@@ -237,7 +245,7 @@ int RichControl::SelectPart(int part) {
   if (part < 0 || part >= kParts) return KXRTC_ERROR;
   if (part == currentPart_) return KXRTC_OK;
   parts_[currentPart_] = EditorRtf(editor_);
-  if (!SetEditorText(editor_, parts_[part].c_str())) return KXRTC_ERROR;
+  if (!SetDocument(parts_[part].c_str())) return KXRTC_ERROR;
   parts_[part].clear();
   currentPart_ = part;
   return KXRTC_OK;
@@ -293,7 +301,7 @@ void RichControl::ApplyOptions() {
 
 void RichControl::Notify(UINT code) {
   HWND parent = GetParent(window_);
-  if (!parent) return;
+  if (!parent || quiet_) return;
   SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(window_), code), reinterpret_cast<LPARAM>(window_));
 }
 
@@ -315,6 +323,16 @@ LRESULT RichControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         requestedHeight_ = wanted.bottom - wanted.top;
         return 0;
       }
+      if (header && header->hwndFrom == editor_ && header->code == EN_MSGFILTER) {
+        // Clicks go to the parent as notifications; the editor still handles them.
+        switch (reinterpret_cast<const MSGFILTER*>(lParam)->msg) {
+          case WM_LBUTTONDOWN: Notify(KXRTC_NOTIFY_CLICK); break;
+          case WM_LBUTTONDBLCLK: Notify(KXRTC_NOTIFY_DOUBLE_CLICK); break;
+          case WM_RBUTTONDOWN: Notify(KXRTC_NOTIFY_RIGHT_CLICK); break;
+          default: break;
+        }
+        return 0;
+      }
       break;
     }
     case WM_COMMAND:
@@ -325,6 +343,7 @@ LRESULT RichControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case EN_CHANGE: Notify(KXRTC_NOTIFY_MODIFIED); break;
         case EN_SETFOCUS: Notify(KXRTC_NOTIFY_FOCUS_IN); break;
         case EN_KILLFOCUS: Notify(KXRTC_NOTIFY_FOCUS_OUT); break;
+        case EN_MAXTEXT: Notify(KXRTC_NOTIFY_LIMIT); break;
         default: break;
       }
       return 0;
@@ -392,7 +411,7 @@ LRESULT RichControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case KXRTC_MSG_CARET:
       return 0;
     case KXRTC_MSG_CLEAR:
-      SetEditorText(editor_, L"");
+      SetDocument(L"");
       return KXRTC_OK;
     case KXRTC_MSG_SET_WIDTH:
       layoutWidth_ = static_cast<int>(lParam) > 0 ? static_cast<int>(lParam) : 0;

@@ -38,6 +38,7 @@ class RichControl {
 
   RichControl(HWND window, HWND editor, HGLOBAL property);
 
+  bool SetDocument(const wchar_t* text);
   int LoadText(const wchar_t* text);
   int LoadFile(const wchar_t* path);
   int LoadDocument(const KXRTC_DOCUMENT* document);
@@ -60,7 +61,8 @@ class RichControl {
   int currentPart_ = 0;
   int layoutWidth_ = 0;    // twips; 0 wraps at the window
   bool autoSelect_ = false;
-  int requestedHeight_ = 0;  // pixels, from the last EN_REQUESTRESIZE
+  int requestedHeight_ = 0;
+  int quiet_ = 0;            // nonzero while the module itself changes the document  // pixels, from the last EN_REQUESTRESIZE
 };
 
 // Texts and documents of the rich-edit window (rtf_text.cpp).

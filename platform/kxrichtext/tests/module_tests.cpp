@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,46 @@ TEST_F(RichTextModule, AForwardingWindowIsAControlAndAForgedPropertyIsNot) {
   RemovePropW(other, KXRTC_STATE_PROPERTY);
   DestroyWindow(other);
   GlobalFree(forged);
+}
+
+// The parent of a control window hears of edits and clicks, not of loads.
+std::vector<UINT> g_notifications;
+
+LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && LOWORD(wParam) == 10) g_notifications.push_back(HIWORD(wParam));
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(RichTextModule, TheParentHearsOfEditsAndClicksButNotOfLoads) {
+  WNDCLASSEXW parentClass = {sizeof(parentClass)};
+  parentClass.lpfnWndProc = ParentProc;
+  parentClass.hInstance = GetModuleHandleW(nullptr);
+  parentClass.lpszClassName = L"KxRichTextTestParent";
+  RegisterClassExW(&parentClass);
+  HWND parent = CreateWindowExW(0, L"KxRichTextTestParent", L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                                nullptr, nullptr, nullptr);
+  HWND child = CreateWindowExW(0, KXRTC_WINDOW_CLASS, L"", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, parent,
+                               reinterpret_cast<HMENU>(10), nullptr, nullptr);
+  ASSERT_NE(child, nullptr);
+  HWND editor = GetWindow(child, GW_CHILD);
+  ASSERT_NE(editor, nullptr);
+  g_notifications.clear();
+  SendMessageW(child, KXRTC_MSG_LOAD_TEXT, 0, reinterpret_cast<LPARAM>(L"{\\rtf1 loaded}"));
+  SendMessageW(child, KXRTC_MSG_CLEAR, 0, 0);
+  EXPECT_EQ(g_notifications, std::vector<UINT>{});
+  SendMessageW(editor, WM_CHAR, L'x', 0);
+  SendMessageW(editor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  SendMessageW(editor, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  SendMessageW(editor, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+  SendMessageW(editor, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+  const auto heard = [](UINT code) {
+    return std::find(g_notifications.begin(), g_notifications.end(), code) != g_notifications.end();
+  };
+  EXPECT_TRUE(heard(KXRTC_NOTIFY_MODIFIED));
+  EXPECT_TRUE(heard(KXRTC_NOTIFY_CLICK));
+  EXPECT_TRUE(heard(KXRTC_NOTIFY_RIGHT_CLICK));
+  DestroyWindow(parent);
+  EXPECT_FALSE(IsWindow(child));
 }
 
 TEST_F(RichTextModule, RtfParsesIntoThePlainText) {
