@@ -202,8 +202,9 @@ int RichControl::Print(WPARAM size, LPARAM pointer, bool documentOrFile) {
   if (loaded != KXRTC_OK) return loaded;
 
   // The request is in twips from the device's physical page; the context draws from its
-  // printable area. The document is laid out at the screen's resolution and scaled to
-  // the context's, times the zoom.
+  // printable area. The rich edit paints at the screen's resolution and ignores the
+  // context's mapping, so another resolution or a zoom is painted into a picture and
+  // stretched onto the context.
   HDC dc = request->dc;
   const int dcDpiX = GetDeviceCaps(dc, LOGPIXELSX), dcDpiY = GetDeviceCaps(dc, LOGPIXELSY);
   if (dcDpiX <= 0 || dcDpiY <= 0) return KXRTC_ERROR;
@@ -224,21 +225,39 @@ int RichControl::Print(WPARAM size, LPARAM pointer, bool documentOrFile) {
   const int width = MulDiv(right - left, dpiX * 100, dcDpiX * zoom);
   int height = clipped ? MulDiv(clip.bottom - top, dpiY * 100, dcDpiY * zoom) : 0;
   if (!clipped) height = MulDiv(MeasureTwips(MulDiv(width, 1440, dpiX)), dpiY, 1440);
+  if (width <= 0 || height <= 0) return KXRTC_OK;
 
   RECT saved = {};
   GetWindowRect(editor_, &saved);
   MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&saved), 2);
   const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
-  SetWindowPos(editor_, nullptr, 0, 0, width, height > 0 ? height : 1, flags | SWP_NOMOVE);
+  SetWindowPos(editor_, nullptr, 0, 0, width, height, flags | SWP_NOMOVE);
   const int state = SaveDC(dc);
-  SetMapMode(dc, MM_ANISOTROPIC);
-  SetWindowExtEx(dc, dpiX * 100, dpiY * 100, nullptr);
-  SetViewportExtEx(dc, dcDpiX * zoom, dcDpiY * zoom, nullptr);
-  SetViewportOrgEx(dc, left, top, nullptr);
-  SendMessageW(editor_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+  int result = KXRTC_OK;
+  if (dcDpiX == dpiX && dcDpiY == dpiY && zoom == 100) {
+    SetViewportOrgEx(dc, left, top, nullptr);
+    SendMessageW(editor_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+  } else {
+    HDC display = GetDC(nullptr);
+    HDC picture = CreateCompatibleDC(display);
+    HBITMAP bitmap = CreateCompatibleBitmap(display, width, height);
+    ReleaseDC(nullptr, display);
+    if (picture && bitmap) {
+      HGDIOBJ old = SelectObject(picture, bitmap);
+      SendMessageW(editor_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(picture), PRF_CLIENT | PRF_ERASEBKGND);
+      SetStretchBltMode(dc, HALFTONE);
+      StretchBlt(dc, left, top, MulDiv(width, dcDpiX * zoom, dpiX * 100), MulDiv(height, dcDpiY * zoom, dpiY * 100),
+                 picture, 0, 0, width, height, SRCCOPY);
+      SelectObject(picture, old);
+    } else {
+      result = KXRTC_ERROR;
+    }
+    if (bitmap) DeleteObject(bitmap);
+    if (picture) DeleteDC(picture);
+  }
   if (state) RestoreDC(dc, state);
   SetWindowPos(editor_, nullptr, saved.left, saved.top, saved.right - saved.left, saved.bottom - saved.top, flags);
-  return KXRTC_OK;
+  return result;
 }
 
 int RichControl::SelectPart(int part) {

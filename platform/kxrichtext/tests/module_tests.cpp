@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -198,6 +200,36 @@ TEST_F(RichTextModule, BadRtfIsAnErrorAndKeepsTheDocument) {
   }
 }
 
+// Mangled RTF is loaded or refused, never a crash, and the window stays usable.
+TEST_F(RichTextModule, MangledRtfIsLoadedOrRefusedCleanly) {
+  const std::wstring seed =
+      L"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+      L"\\f0\\fs24 Hello {\\b\\cf1 bold} caf\\'e9 \\u8364? {\\*\\bkmkstart x}\\par\\pard\\qc two\\tab end}";
+  const wchar_t pieces[] = L"{}\\\\'0123456789abuxz -;?*";
+  std::mt19937 random(18);
+  int loaded = 0, refused = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::wstring text = seed;
+    const int edits = 1 + static_cast<int>(random() % 4);
+    for (int e = 0; e < edits; ++e) {
+      const size_t at = 5 + random() % (text.size() - 5);
+      switch (random() % 3) {
+        case 0: text.erase(at, 1 + random() % 3); break;
+        case 1: text.insert(at, 1, pieces[random() % (std::size(pieces) - 1)]); break;
+        default: text[at] = pieces[random() % (std::size(pieces) - 1)]; break;
+      }
+    }
+    const LRESULT answer = Send(KXRTC_MSG_MEASURE_TEXT, 1440 * 3, text.c_str());
+    ASSERT_TRUE(answer >= 0 || answer == KXRTC_ERROR) << answer;
+    (answer == KXRTC_ERROR ? refused : loaded) += 1;
+    ASSERT_NE(Plain(), L"!");
+  }
+  EXPECT_GT(loaded, 0);
+  EXPECT_GT(refused, 0);
+  EXPECT_EQ(Send(KXRTC_MSG_LOAD_TEXT, 0, L"{\\rtf1 still fine}"), KXRTC_OK);
+  EXPECT_EQ(Plain(), L"still fine");
+}
+
 TEST_F(RichTextModule, MeasuredHeightsGrowWithParagraphsAndNarrowerWidths) {
   int previous = 0;
   for (const int count : {1, 2, 3, 6}) {
@@ -289,6 +321,20 @@ TEST_F(RichTextModule, PrintingDrawsInsideTheRequestRectangleOnly) {
   EXPECT_EQ(dib.CountNot(white, 0, cell.bottom, 300, 120), 0);
   EXPECT_EQ(dib.CountNot(white, 0, 0, cell.left, 120), 0);
   EXPECT_EQ(Plain().substr(0, 13), L"Printed words");
+
+  // At twice the zoom a short text takes more ink in the same cell.
+  int ink[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    kxsupport::Dib zoomed(300, 120, white);
+    IntersectClipRect(zoomed.dc(), cell.left, cell.top, cell.right, cell.bottom);
+    request.dc = zoomed.dc();
+    request.value = L"{\\rtf1\\fs20 Ink}";
+    request.zoom = static_cast<int16_t>(100 * (i + 1));
+    ASSERT_EQ(Send(KXRTC_MSG_PRINT_TEXT, sizeof(request), &request), KXRTC_OK);
+    ink[i] = zoomed.CountNot(white, cell.left, cell.top, cell.right, cell.bottom);
+  }
+  EXPECT_GT(ink[0], 0);
+  EXPECT_GT(ink[1], ink[0] * 2);
 }
 
 TEST_F(RichTextModule, OptionsAreKeptAndApplied) {
