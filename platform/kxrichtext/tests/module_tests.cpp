@@ -66,6 +66,14 @@ class RichTextModule : public ::testing::Test {
   HWND window_ = nullptr;
 };
 
+void RegisterTestClass(const wchar_t* name, WNDPROC procedure) {
+  WNDCLASSEXW windowClass = {sizeof(windowClass)};
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = name;
+  RegisterClassExW(&windowClass);
+}
+
 std::wstring Paragraphs(int count) {
   std::wstring rtf = L"{\\rtf1\\ansi ";
   for (int i = 0; i < count; ++i) rtf += (i ? L"\\par " : L"") + std::wstring(L"Paragraph ") + std::to_wstring(i + 1);
@@ -90,11 +98,7 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 TEST_F(RichTextModule, AForwardingWindowIsAControlAndAForgedPropertyIsNot) {
-  WNDCLASSEXW hostClass = {sizeof(hostClass)};
-  hostClass.lpfnWndProc = HostProc;
-  hostClass.hInstance = GetModuleHandleW(nullptr);
-  hostClass.lpszClassName = L"KxRichTextTestHost";
-  RegisterClassExW(&hostClass);
+  RegisterTestClass(L"KxRichTextTestHost", HostProc);
   HWND host = CreateWindowExW(0, L"KxRichTextTestHost", L"", 0, 0, 0, 100, 50, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(host, nullptr);
   EXPECT_EQ(SendMessageW(host, KXRTC_MSG_LOAD_TEXT, 0, reinterpret_cast<LPARAM>(L"{\\rtf1 hosted}")), KXRTC_OK);
@@ -130,11 +134,7 @@ LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 TEST_F(RichTextModule, TheParentHearsOfEditsAndClicksButNotOfLoads) {
-  WNDCLASSEXW parentClass = {sizeof(parentClass)};
-  parentClass.lpfnWndProc = ParentProc;
-  parentClass.hInstance = GetModuleHandleW(nullptr);
-  parentClass.lpszClassName = L"KxRichTextTestParent";
-  RegisterClassExW(&parentClass);
+  RegisterTestClass(L"KxRichTextTestParent", ParentProc);
   HWND parent = CreateWindowExW(0, L"KxRichTextTestParent", L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
                                 nullptr, nullptr, nullptr);
   HWND child = CreateWindowExW(0, KXRTC_WINDOW_CLASS, L"", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, parent,
