@@ -64,6 +64,27 @@ std::wstring widenFile(const std::string& bytes) {
   return {};
 }
 
+// The editor laid out at another size for as long as the object lives.
+class EditorSize {
+ public:
+  EditorSize(HWND control, HWND editor, int width, int height) : editor_(editor) {
+    GetWindowRect(editor, &saved_);
+    MapWindowPoints(nullptr, control, reinterpret_cast<POINT*>(&saved_), 2);
+    SetWindowPos(editor, nullptr, 0, 0, width > 0 ? width : 1, height > 0 ? height : 1, kFlags | SWP_NOMOVE);
+  }
+  EditorSize(const EditorSize&) = delete;
+  EditorSize& operator=(const EditorSize&) = delete;
+  ~EditorSize() {
+    SetWindowPos(editor_, nullptr, saved_.left, saved_.top, saved_.right - saved_.left, saved_.bottom - saved_.top,
+                 kFlags);
+  }
+
+ private:
+  static constexpr UINT kFlags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
+  HWND editor_;
+  RECT saved_ = {};
+};
+
 }  // namespace
 
 RichControl::RichControl(HWND window, HWND editor, HGLOBAL property)
@@ -175,17 +196,12 @@ int RichControl::MeasureTwips(int widthTwips) {
   const int dpiX = GetDeviceCaps(screen, LOGPIXELSX), dpiY = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
   const int width = MulDiv(widthTwips > 0 ? widthTwips : kUnwrappedTwips, dpiX, 1440);
-  RECT saved = {};
-  GetWindowRect(editor_, &saved);
-  MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&saved), 2);
-  const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
-  SetWindowPos(editor_, nullptr, 0, 0, width > 0 ? width : 1, 1, flags | SWP_NOMOVE);
+  const EditorSize size(window_, editor_, width, 1);
   const LRESULT mask = SendMessageW(editor_, EM_GETEVENTMASK, 0, 0);
   SendMessageW(editor_, EM_SETEVENTMASK, 0, mask | ENM_REQUESTRESIZE);
   requestedHeight_ = 0;
   SendMessageW(editor_, EM_REQUESTRESIZE, 0, 0);
   SendMessageW(editor_, EM_SETEVENTMASK, 0, mask);
-  SetWindowPos(editor_, nullptr, saved.left, saved.top, saved.right - saved.left, saved.bottom - saved.top, flags);
   return MulDiv(requestedHeight_, 1440, dpiY);
 }
 
@@ -227,11 +243,7 @@ int RichControl::Print(WPARAM size, LPARAM pointer, bool documentOrFile) {
   if (!clipped) height = MulDiv(MeasureTwips(MulDiv(width, 1440, dpiX)), dpiY, 1440);
   if (width <= 0 || height <= 0) return KXRTC_OK;
 
-  RECT saved = {};
-  GetWindowRect(editor_, &saved);
-  MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&saved), 2);
-  const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
-  SetWindowPos(editor_, nullptr, 0, 0, width, height, flags | SWP_NOMOVE);
+  const EditorSize laidOut(window_, editor_, width, height);
   const int state = SaveDC(dc);
   int result = KXRTC_OK;
   if (dcDpiX == dpiX && dcDpiY == dpiY && zoom == 100) {
@@ -256,7 +268,6 @@ int RichControl::Print(WPARAM size, LPARAM pointer, bool documentOrFile) {
     if (picture) DeleteDC(picture);
   }
   if (state) RestoreDC(dc, state);
-  SetWindowPos(editor_, nullptr, saved.left, saved.top, saved.right - saved.left, saved.bottom - saved.top, flags);
   return result;
 }
 
