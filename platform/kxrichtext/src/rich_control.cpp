@@ -1,5 +1,5 @@
 // A control window of the module. The document lives in a rich-edit child window that
-// fills the control; measuring and printing lay it out with EM_FORMATRANGE.
+// fills the control; measuring and printing lay that window out at the asked width.
 #include <richedit.h>
 
 #include <mutex>
