@@ -444,7 +444,7 @@ LRESULT RichControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       SetDocument(L"");
       return KXRTC_OK;
     case KXRTC_MSG_SET_WIDTH:
-      layoutWidth_ = static_cast<int>(lParam) > 0 ? static_cast<int>(lParam) : 0;
+      // The editor wraps at its window, which the engine has just moved over the cell.
       return KXRTC_OK;
     case KXRTC_MSG_PLAIN_LENGTH:
       return static_cast<LRESULT>(EditorPlainText(editor_).size());

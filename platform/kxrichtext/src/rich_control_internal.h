@@ -59,7 +59,6 @@ class RichControl {
   std::vector<Field> fields_;
   std::wstring parts_[3];  // the texts of the parts not being edited: 0 detail, 1 header, 2 footer
   int currentPart_ = 0;
-  int layoutWidth_ = 0;    // twips; 0 wraps at the window
   bool autoSelect_ = false;
   int requestedHeight_ = 0;
   int quiet_ = 0;            // nonzero while the module itself changes the document  // pixels, from the last EN_REQUESTRESIZE

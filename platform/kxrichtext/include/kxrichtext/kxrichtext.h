@@ -75,7 +75,8 @@ enum : UINT {
   KXRTC_MSG_COMMAND = 3142,           // (0, 0) the editor got the focus or the host scrolled; no answer
   KXRTC_MSG_CLEAR = 3143,             // (0, 0) clear the document
   KXRTC_MSG_CARET = 3144,             // (0, 0) show the caret
-  KXRTC_MSG_SET_WIDTH = 3156,         // (0, width in twips) set the layout width
+  KXRTC_MSG_SET_WIDTH = 3156,         // (0, width in twips) set the layout width (this module wraps
+                                      // at its window's width)
   KXRTC_MSG_PLAIN_LENGTH = 3158,      // (0, 0) answer: the plain text's length in characters
   KXRTC_MSG_GET_PLAIN = 3159,         // (buffer size in characters, buffer) copy the plain text (CR LF
                                       // line ends), cut to the buffer and terminated; answer: the
