@@ -358,10 +358,11 @@ TEST_F(RichTextModule, OptionsAreKeptAndApplied) {
 }
 
 TEST_F(RichTextModule, PartsKeepTheirOwnTexts) {
-  ASSERT_EQ(Send(KXRTC_MSG_LOAD_TEXT, 0, L"{\\rtf1 the detail}"), KXRTC_OK);
+  // The detail goes out as RTF and back while the header is edited; its characters stay.
+  ASSERT_EQ(Send(KXRTC_MSG_LOAD_TEXT, 0, L"{\\rtf1 the d\u00e9tail \u20ac \u65e5}"), KXRTC_OK);
   ASSERT_EQ(Send(KXRTC_MSG_SET_PART_TEXT, 1, L"{\\rtf1 the header}"), KXRTC_OK);
   EXPECT_EQ(Send(KXRTC_MSG_SET_PART_TEXT, 7, L"x"), KXRTC_ERROR);
-  EXPECT_EQ(Plain(), L"the detail");
+  EXPECT_EQ(Plain(), L"the d\u00e9tail \u20ac \u65e5");
   ASSERT_EQ(Send(KXRTC_MSG_SELECT_HEADER), KXRTC_OK);
   EXPECT_EQ(Plain(), L"the header");
   const LRESULT length = Send(KXRTC_MSG_GET_TEXT_LENGTH);
@@ -370,7 +371,7 @@ TEST_F(RichTextModule, PartsKeepTheirOwnTexts) {
   EXPECT_EQ(Send(KXRTC_MSG_GET_TEXT, 0, rtf.data()), length);
   EXPECT_EQ(std::wstring(rtf.data()).substr(0, 5), L"{\\rtf");
   ASSERT_EQ(Send(KXRTC_MSG_SELECT_DETAIL), KXRTC_OK);
-  EXPECT_EQ(Plain(), L"the detail");
+  EXPECT_EQ(Plain(), L"the d\u00e9tail \u20ac \u65e5");
 }
 
 TEST_F(RichTextModule, SavedFormsOfTheDocument) {
