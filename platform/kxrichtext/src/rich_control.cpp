@@ -121,9 +121,19 @@ bool RichControl::Create(HWND window) {
 }
 
 RichControl* RichControl::Of(HWND window) {
-  std::lock_guard<std::mutex> hold(liveLock);
-  const auto found = liveControls().find(window);
-  return found == liveControls().end() ? nullptr : found->second;
+  RichControl* control = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(liveLock);
+    const auto found = liveControls().find(window);
+    if (found != liveControls().end()) control = found->second;
+  }
+  // A window that ended without its WM_NCDESTROY reaching the module leaves a control
+  // whose editor is gone; a new window with the same handle is not that control.
+  if (control && (!IsWindow(control->editor_) || GetParent(control->editor_) != window)) {
+    control->Destroy();
+    control = nullptr;
+  }
+  return control;
 }
 
 void RichControl::Destroy() {
@@ -131,7 +141,8 @@ void RichControl::Destroy() {
     std::lock_guard<std::mutex> hold(liveLock);
     liveControls().erase(window_);
   }
-  if (GetPropW(window_, KXRTC_STATE_PROPERTY) == property_) RemovePropW(window_, KXRTC_STATE_PROPERTY);
+  if (IsWindow(window_) && GetPropW(window_, KXRTC_STATE_PROPERTY) == property_)
+    RemovePropW(window_, KXRTC_STATE_PROPERTY);
   GlobalFree(property_);
   delete this;
 }

@@ -97,6 +97,22 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   return CallWindowProcW(forward, window, message, wParam, lParam);
 }
 
+// A host that forgets to hand on WM_NCDESTROY.
+LRESULT CALLBACK ForgetfulHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCDESTROY) return DefWindowProcW(window, message, wParam, lParam);
+  return HostProc(window, message, wParam, lParam);
+}
+
+TEST_F(RichTextModule, AWindowThatEndedUnseenIsNoControl) {
+  RegisterTestClass(L"KxRichTextForgetfulHost", ForgetfulHostProc);
+  HWND host = CreateWindowExW(0, L"KxRichTextForgetfulHost", L"", 0, 0, 0, 100, 50, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(SendMessageW(host, KXRTC_MSG_LOAD_TEXT, 0, reinterpret_cast<LPARAM>(L"text")), KXRTC_OK);
+  DestroyWindow(host);
+  EXPECT_EQ(save_(host, KXRTC_FORMAT_TEXT), nullptr);
+  EXPECT_EQ(CallWindowProcW(wndProc_, host, KXRTC_MSG_PLAIN_LENGTH, 0, 0), KXRTC_ERROR);
+}
+
 TEST_F(RichTextModule, AForwardingWindowIsAControlAndAForgedPropertyIsNot) {
   RegisterTestClass(L"KxRichTextTestHost", HostProc);
   HWND host = CreateWindowExW(0, L"KxRichTextTestHost", L"", 0, 0, 0, 100, 50, nullptr, nullptr, nullptr, nullptr);
