@@ -239,6 +239,11 @@ TEST_F(RichTextModule, MangledRtfIsLoadedOrRefusedCleanly) {
     ASSERT_TRUE(answer >= 0 || answer == KXRTC_ERROR) << answer;
     (answer == KXRTC_ERROR ? refused : loaded) += 1;
     ASSERT_NE(Plain(), L"!");
+    if (round % 8 == 0) {
+      const std::wstring html = Saved(KXRTC_FORMAT_HTML);
+      ASSERT_NE(html.find(L"<body"), std::wstring::npos);
+      ASSERT_EQ(html.substr(html.size() - 9), L"</html>\r\n");
+    }
   }
   EXPECT_GT(loaded, 0);
   EXPECT_GT(refused, 0);
