@@ -7,10 +7,6 @@ import sys
 try:
     import html5lib
 except ImportError:
-    # A Python of its own on the PATH may lack the system's packages.
-    system = "/usr/bin/python3"
-    if os.path.exists(system) and os.path.realpath(sys.executable) != os.path.realpath(system):
-        os.execv(system, [system, *sys.argv])
     sys.exit("html_check: html5lib is missing: install python3-html5lib (tools/setup/setup.sh does)")
 
 import kxcheck
