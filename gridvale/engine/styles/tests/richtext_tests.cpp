@@ -1,0 +1,228 @@
+// Rich text on the engine's side: page-call substitution, the HTML body rewrite, the
+// field lists a rich-text report hands the control, and the semantic table's data
+// services the control calls back.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+
+#include "control/instance_api.h"
+#include "control/richtext_host.h"
+#include "gobs/gob_record.h"
+#include "gvnetengine.h"
+#include "kxcommon/kc_pool.h"
+#include "kxsupport/utf8.h"
+#include "model/instance.h"
+#include "model/syntax_context.h"
+#include "styles/richtext_report.h"
+
+extern "C" IKX_GV_SemanticFunctions* GV_STDCALL CreateSemanticFunctions();
+extern "C" IKX_GV_ExternalFunctions* GV_STDCALL CreateExternalFunctions();
+
+namespace {
+
+std::string Narrow(const std::wstring& text) { return kxsupport::Narrow(text); }
+
+// Two columns and two computed fields, with names in mixed case, and three rows.
+const wchar_t kReport[] =
+    L"release 17;\r\ngridvale(processing=7)\r\n"
+    L"table(column=(type=char(20) name=Who dbname=\"who\") column=(type=long name=n dbname=\"n\") "
+    L"retrieve=\"select who, n from t\")\r\n"
+    L"column(band=detail id=1 name=Who tabsequence=10)\r\n"
+    L"column(band=detail id=2 name=N)\r\n"
+    L"compute(band=detail name=PageLine expression=\"'Page ' + string(page()) + ' of ' + string(pagecount())\")\r\n"
+    L"compute(band=detail name=Twice expression=\"n * 2\")\r\n"
+    L"data(\"ann\" 1, \"bob\" 2, \"cy\" 3)\r\n";
+
+class RichTextReport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+    instance_ = gvCompile(kReport, error, nullptr, nullptr);
+    ASSERT_NE(instance_, nullptr) << Narrow(error);
+    sem_ = CreateSemanticFunctions();
+    ext_ = CreateExternalFunctions();
+    ASSERT_NE(sem_, nullptr);
+    ASSERT_NE(ext_, nullptr);
+    ASSERT_EQ(ext_->lpVtbl->InitData(ext_, instance_), 1);
+  }
+  void TearDown() override {
+    if (instance_) gvDestroyInstance(instance_);
+    if (sem_) sem_->lpVtbl->Release(sem_);
+    if (ext_) ext_->lpVtbl->Release(ext_);
+  }
+  const IKX_GV_SemanticFunctionsVtbl* S() const { return sem_->lpVtbl; }
+  const GVRichTextDefinition* Definition() const {
+    return static_cast<const GVRichTextDefinition*>(instance_->richText);
+  }
+  std::wstring ComputeText(const wchar_t* name, int32_t row, int32_t pageFlag) {
+    GVGobRecord* field = gvRichTextFindField(instance_, name);
+    EXPECT_NE(field, nullptr) << Narrow(name);
+    wchar_t* text = nullptr;
+    EXPECT_EQ(S()->RtcComputeText(sem_, instance_, field, row, pageFlag, &text), 1);
+    std::wstring out = text ? text : L"<null>";
+    if (text) KcPoolFree(instance_->pool, text);
+    return out;
+  }
+
+  GVInstance* instance_ = nullptr;
+  IKX_GV_SemanticFunctions* sem_ = nullptr;
+  IKX_GV_ExternalFunctions* ext_ = nullptr;
+};
+
+}  // namespace
+
+// --- page-call substitution ------------------------------------------------------------------
+
+TEST(PageCall, OnlyTheFirstPageCallBecomesTheLiteral) {
+  struct Case {
+    const wchar_t* expression;
+    const wchar_t* substituted;  // null: nothing replaced
+  } cases[] = {
+      {L"'Page ' + String(Page()) + ' of ' + string(pagecount())",
+       L"'Page ' + String('$$PAGENO$$') + ' of ' + string(pagecount())"},
+      {L"string(page ( ) )", L"string('$$PAGENO$$' )"},
+      {L"string(page(1))", nullptr},
+      {L"string(pagecount())", nullptr},
+      {L"'Page' + 'page'", nullptr},
+      {L"string(page()) + string(PageAbs())", L"string(page()) + string('$$PAGENO$$')"},
+  };
+  for (const Case& c : cases) {
+    std::wstring out = L"untouched";
+    EXPECT_EQ(gvSubstitutePageCall(nullptr, c.expression, &out), c.substituted ? 1 : 0) << Narrow(c.expression);
+    EXPECT_EQ(Narrow(out), Narrow(c.substituted ? c.substituted : L"untouched")) << Narrow(c.expression);
+  }
+}
+
+// The text is built in a room of 1040 characters: a text that would not fit keeps the
+// field's own expression instead of running past the room.
+TEST(PageCall, ATextBeyondTheRoomKeepsItsExpression) {
+  const std::wstring tail(kGVPageCallRoom - 10, L'x');
+  const std::wstring tooLong = L"page() + '" + tail + L"'";
+  std::wstring out = L"untouched";
+  EXPECT_EQ(gvSubstitutePageCall(nullptr, tooLong.c_str(), &out), 0);
+  EXPECT_EQ(out, L"untouched");
+  const std::wstring fits = L"page() + '" + std::wstring(kGVPageCallRoom - 40, L'x') + L"'";
+  EXPECT_EQ(gvSubstitutePageCall(nullptr, fits.c_str(), &out), 1);
+  EXPECT_EQ(out.substr(0, 12), L"'$$PAGENO$$'");
+}
+
+// --- the HTML body ---------------------------------------------------------------------------
+
+TEST(RichTextHtml, TheBodyBecomesADivWithoutParagraphMargins) {
+  struct Case {
+    const wchar_t* html;
+    const wchar_t* fragment;
+  } cases[] = {
+      {L"<html><head><title>t</title></head></html>", L"</div>"},
+      {L"<html><body class=\"doc\"><p>one</p><p align=center>two</p></body></html>",
+       L"<div  class=\"doc\"><p style=\"margin:0pt\">one</p><p align=center style=\"margin:0pt\">two</p></div>"},
+      // Tags that only begin like a paragraph are copied as they are.
+      {L"<body><pre>a</pre><param name=x><P>b</P></body>",
+       L"<div ><pre>a</pre><param name=x><P style=\"margin:0pt\">b</P></div>"},
+  };
+  for (const Case& c : cases) {
+    std::wstring out;
+    GVRichTextHost::AppendHtmlBody(&out, c.html);
+    EXPECT_EQ(Narrow(out), Narrow(c.fragment)) << Narrow(c.html);
+  }
+}
+
+// --- the field lists and the data services ----------------------------------------------------
+
+TEST_F(RichTextReport, BindingListsTheFieldsWithLowerCaseNames) {
+  const GVRichTextDefinition* definition = Definition();
+  ASSERT_NE(definition, nullptr);
+  EXPECT_EQ(definition->fieldCount, 4);
+  ASSERT_EQ(definition->columns.count, 2);
+  ASSERT_EQ(definition->computes.count, 2);
+  EXPECT_STREQ(definition->columns.objects[0]->name, L"who");
+  EXPECT_STREQ(definition->computes.objects[0]->name, L"pageline");
+  EXPECT_EQ(gvRichTextFindField(instance_, L"TWICE"), definition->computes.objects[1]);
+  EXPECT_TRUE(gvRichTextKnownList(&definition->columns));
+  EXPECT_FALSE(gvRichTextKnownList(definition));
+}
+
+TEST_F(RichTextReport, ListsAnswerByColumnAndRefuseStrangers) {
+  const GVRichTextDefinition* definition = Definition();
+  ASSERT_NE(definition, nullptr);
+  void* columns = const_cast<GVRichTextFieldList*>(&definition->columns);
+  wchar_t* name = nullptr;
+  EXPECT_EQ(S()->RtcFieldNameOfColumn(sem_, columns, 2, &name), 1);
+  EXPECT_STREQ(name, L"n");
+  int32_t flag = -1;
+  EXPECT_EQ(S()->RtcColumnInTabOrder(sem_, columns, 1, &flag), 1);
+  EXPECT_EQ(flag, 1);
+  EXPECT_EQ(S()->RtcObjectInTabOrder(sem_, definition->columns.objects[0], &flag), 1);
+  EXPECT_EQ(flag, 1);
+  // A list or object the engine did not hand out is read as none.
+  GVRichTextFieldList stranger = definition->columns;
+  EXPECT_EQ(S()->RtcFieldNameOfColumn(sem_, &stranger, 2, &name), 1);
+  EXPECT_EQ(name, nullptr);
+  EXPECT_EQ(S()->RtcObjectInTabOrder(sem_, &stranger, &flag), 1);
+  EXPECT_EQ(flag, 0);
+  GVRtcColumnDescription description{};
+  EXPECT_EQ(S()->RtcDescribeColumn(sem_, instance_, definition->columns.objects[0], &description), 1);
+  EXPECT_STREQ(description.name, L"who");
+  EXPECT_EQ(description.object, definition->columns.objects[0]);
+  EXPECT_EQ(description.options & 0x24, 0x24) << "visible, in the tab order";
+}
+
+// Only a string expression gets the control's page-number literal, and only with the
+// page flag.
+TEST_F(RichTextReport, ComputedTextsTakeThePageLiteralWithThePageFlag) {
+  const std::wstring paged = ComputeText(L"pageline", 0, 1);
+  EXPECT_EQ(paged.rfind(L"Page $$PAGENO$$ of ", 0), 0u) << Narrow(paged);
+  const std::wstring plain = ComputeText(L"pageline", 0, 0);
+  EXPECT_EQ(plain.find(L"$$PAGENO$$"), std::wstring::npos) << Narrow(plain);
+  EXPECT_EQ(ComputeText(L"twice", 2, 1), L"6");
+  // The field's own expression is back afterwards.
+  EXPECT_EQ(ComputeText(L"pageline", 0, 0), plain);
+}
+
+TEST_F(RichTextReport, EventValuesStayInsideTheirEightWords) {
+  int32_t out = -1;
+  EXPECT_EQ(S()->RtcSetEventValue(sem_, instance_, 7, 42, &out), 1);
+  EXPECT_EQ(out, 1);
+  EXPECT_EQ(instance_->eventArgs[7], 42u);
+  EXPECT_EQ(S()->RtcSetEventValue(sem_, instance_, 8, 43, &out), 1);
+  EXPECT_EQ(out, 0);
+  EXPECT_EQ(S()->RtcSetEventValue(sem_, instance_, -1, 43, &out), 1);
+  EXPECT_EQ(out, 0);
+}
+
+// Entering recovery hands the frame record over as data and arms nothing: the answer is
+// always "no error came back".
+TEST_F(RichTextReport, RecoveryEntriesPassTheFrameAsData) {
+  uint8_t frame[64];
+  memset(frame, 0xAB, sizeof(frame));
+  int32_t out = -1;
+  EXPECT_EQ(S()->RtcEnterRecovery(sem_, instance_, frame, &out), 1);
+  EXPECT_EQ(out, 0);
+  EXPECT_EQ(frame[1], 0) << "a frame record, not the caller's bytes";
+  EXPECT_EQ(S()->RtcRestoreRecovery(sem_, instance_, frame), 1);
+  EXPECT_EQ(S()->RtcEnterRecovery(sem_, nullptr, frame, &out), 0);
+}
+
+TEST_F(RichTextReport, ItemServicesFormatAndSetThroughTheTable) {
+  wchar_t* text = nullptr;
+  EXPECT_EQ(S()->RtcFormatItem(sem_, instance_, nullptr, 2, 1, &text), 1);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, L"bob");
+  KcPoolFree(instance_->pool, text);
+  int32_t status = -9;
+  EXPECT_EQ(S()->RtcSetItemText(sem_, instance_, 2, 2, L"17", nullptr, 0, 0, &status), 1);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(S()->RtcFormatItem(sem_, instance_, nullptr, 2, 2, &text), 1);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, L"17");
+  KcPoolFree(instance_->pool, text);
+  int32_t value = 5, read = 0;
+  EXPECT_EQ(S()->RtcReadValueA(sem_, &value, &read), 1);
+  EXPECT_EQ(read, 5);
+  EXPECT_EQ(S()->RtcReadValueB(sem_, nullptr, &read), 1);
+  EXPECT_EQ(read, 0);
+}
