@@ -28,6 +28,7 @@
 #include "rowdata/table_data.h"
 #include "styles/richtext_report.h"
 #include "gvnetengine.h"
+#include "kxrichtext/kxrichtext.h"
 #include "model/gridvale.h"
 #include "model/rich_text_settings.h"
 
@@ -108,39 +109,13 @@ const GVRichTextCreateRecord* gvRichTextCreateRecordOf(HWND window) {
 
 namespace {
 
-// The rich-text control's messages and options the engine sends.
-enum : UINT {
-  kMsgSetOption = 3070,
-  kMsgAutoSelectOff = 3022,
-  kMsgAutoSelectOn = 3023,
-  kMsgGetText = 3048,
-  kMsgGetTextLength = 3049,
-  kMsgOwnsWindow = 3136,
-  kMsgRelease = 3137,
-  kMsgLoadText = 3140,
-  kMsgMeasureText = 3141,
-  kMsgCommand = 3142,
-  kMsgClear = 3143,
-  kMsgSetWidth = 3156,
-  kMsgPlainLength = 3158,
-  kMsgGetPlain = 3159,
-  kMsgReloadDocument = 3016,
-  kOptBackColor = 3082,
-  kOptDisplayOnly = 3087,
-  kOptVScrollBar = 3157,
-  kOptApply = 3134,
-  kValueDocument = 3,
-  kHtmlFormat = 7,
-};
-constexpr wchar_t kModuleName[] = L"kxrichtextn.dll";
-constexpr wchar_t kControlClass[] = L"KXRICHTEXT";
-constexpr wchar_t kStateProperty[] = L"RTC";
+// Option 3082 is the background colour of a rich-text cell.
+constexpr UINT kOptCellBackColor = 3082;
 // Editor option bits of a column's edit style.
 constexpr uint32_t kOptionAutoSelect = 0x80000000u;
 constexpr uint32_t kOptionDisplayOnly = 0x4000000u;
 constexpr uint32_t kOptionVScrollBar = 0x8000000u;
 
-typedef wchar_t*(WINAPI* SaveToMemory)(HWND window, int32_t format);
 
 template <class T>
 T moduleExport(const char* name) {
@@ -151,7 +126,7 @@ T moduleExport(const char* name) {
 // The module's window procedure, through which every message of a host-class window
 // goes once the module made the window one of its controls.
 WNDPROC controlProcedure() {
-  static WNDPROC procedure = moduleExport<WNDPROC>("RTC_WndProc");
+  static WNDPROC procedure = moduleExport<WNDPROC>(KXRTC_EXPORT_WNDPROC);
   return procedure;
 }
 
@@ -208,7 +183,7 @@ LRESULT CALLBACK gvRichTextWindowProc(HWND window, UINT message, WPARAM wParam, 
       return 0;
     }
     case WM_DESTROY: {
-      if (WNDPROC procedure = GetPropW(window, kStateProperty) ? controlProcedure() : nullptr)
+      if (WNDPROC procedure = GetPropW(window, KXRTC_STATE_PROPERTY) ? controlProcedure() : nullptr)
         CallWindowProcW(procedure, window, message, wParam, lParam);
       // The run-time side goes with the window, as a report control window's does.
       GVInstance* instance = gvInstanceFromWindow(window);
@@ -217,7 +192,7 @@ LRESULT CALLBACK gvRichTextWindowProc(HWND window, UINT message, WPARAM wParam, 
       return DefWindowProcW(window, message, wParam, lParam);
     }
     case WM_NCDESTROY: {
-      if (WNDPROC procedure = GetPropW(window, kStateProperty) ? controlProcedure() : nullptr)
+      if (WNDPROC procedure = GetPropW(window, KXRTC_STATE_PROPERTY) ? controlProcedure() : nullptr)
         CallWindowProcW(procedure, window, message, wParam, lParam);
       gvDeleteControlOfWindow(window);
       return DefWindowProcW(window, message, wParam, lParam);
@@ -225,7 +200,7 @@ LRESULT CALLBACK gvRichTextWindowProc(HWND window, UINT message, WPARAM wParam, 
     default: {
       // Only the module's exported procedure is called: the "RTC" property says that
       // the module owns the window, and nothing in its state is taken for code.
-      WNDPROC procedure = GetPropW(window, kStateProperty) ? controlProcedure() : nullptr;
+      WNDPROC procedure = GetPropW(window, KXRTC_STATE_PROPERTY) ? controlProcedure() : nullptr;
       if (!procedure) return DefWindowProcW(window, message, wParam, lParam);
       return CallWindowProcW(procedure, window, message, wParam, lParam);
     }
@@ -239,7 +214,7 @@ HMODULE gvRichTextModule() {
   static HMODULE module = nullptr;
   std::call_once(once, [] {
     wchar_t path[MAX_PATH] = {};
-    if (SearchPathW(nullptr, kModuleName, nullptr, MAX_PATH, path, nullptr) == 0) return;
+    if (SearchPathW(nullptr, KXRTC_MODULE_NAME, nullptr, MAX_PATH, path, nullptr) == 0) return;
     module = LoadLibraryW(path);
   });
   return module;
@@ -257,7 +232,7 @@ GVRichTextHost* GVRichTextHost::Create(GVGridvale* report) {
   record.fields[40] = 1;  // byte 160: the hidden host window
   uint8_t parameters[GV_RTH_CONTROL_PARAMS_SIZE] = {};
   record.controlParams = parameters;
-  host->hostWindow_ = CreateWindowExW(0, kControlClass, L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, &record);
+  host->hostWindow_ = CreateWindowExW(0, KXRTC_WINDOW_CLASS, L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, &record);
   return host;
 }
 
@@ -276,7 +251,7 @@ int32_t GVRichTextHost::MeasureText(HDC dc, const wchar_t* richText, int32_t wid
   if (!dc) return 0;
   int32_t twips = twipsPerPixel(dc, LOGPIXELSX) * width;
   if (twips < 0) twips = 0;
-  const LRESULT height = SendMessageW(hostWindow_, kMsgMeasureText, static_cast<WPARAM>(twips),
+  const LRESULT height = SendMessageW(hostWindow_, KXRTC_MSG_MEASURE_TEXT, static_cast<WPARAM>(twips),
                                       reinterpret_cast<LPARAM>(richText ? richText : L""));
   if (height <= 0) return 0;
   return static_cast<int32_t>(height / twipsPerPixel(dc, LOGPIXELSY));
@@ -314,10 +289,10 @@ int32_t GVRichTextHost::MeasureCompute(GVPaintContext* paint, int32_t row, GVGob
 void GVRichTextHost::ShowBlobEditor(GVGobRecord*, int32_t, int, const RECT&) {}
 void GVRichTextHost::HideBlobEditor() { activeValue_ = nullptr; }
 void GVRichTextHost::ReleaseActiveEditor() {
-  if (activeEditor_) SendMessageW(activeEditor_, kMsgRelease, 0, 0);
+  if (activeEditor_) SendMessageW(activeEditor_, KXRTC_MSG_RELEASE, 0, 0);
 }
 void GVRichTextHost::ReloadValue(void* value) {
-  if (hostWindow_ && value) SendMessageW(hostWindow_, kMsgReloadDocument, kValueDocument, reinterpret_cast<LPARAM>(value));
+  if (hostWindow_ && value) SendMessageW(hostWindow_, KXRTC_MSG_RELOAD_DOCUMENT, KXRTC_VALUE_DOCUMENT, reinterpret_cast<LPARAM>(value));
 }
 
 void GVRichTextHost::SaveItemAsHtml(std::wstring* out, int32_t row, GVGobRecord* column) {
@@ -330,10 +305,10 @@ void GVRichTextHost::SaveItemAsHtml(std::wstring* out, int32_t row, GVGobRecord*
 
 std::wstring GVRichTextHost::TextAsHtml(const wchar_t* richText) {
   std::wstring html;
-  auto save = moduleExport<SaveToMemory>("RTC_SaveToMemory");
+  auto save = moduleExport<KXRTC_SAVE_TO_MEMORY>(KXRTC_EXPORT_SAVE_TO_MEMORY);
   if (!hostWindow_ || !save || !richText) return html;
-  SendMessageW(hostWindow_, kMsgMeasureText, 0, reinterpret_cast<LPARAM>(richText));
-  if (wchar_t* document = save(hostWindow_, kHtmlFormat)) {
+  SendMessageW(hostWindow_, KXRTC_MSG_MEASURE_TEXT, 0, reinterpret_cast<LPARAM>(richText));
+  if (wchar_t* document = save(hostWindow_, KXRTC_FORMAT_HTML)) {
     AppendHtmlBody(&html, document);
     KcDelete(document);
   }
@@ -371,15 +346,15 @@ void GVRichTextHost::AppendHtmlBody(std::wstring* out, const wchar_t* html) {
 
 int32_t GVRichTextHost::PlainTextLength(const wchar_t* richText) {
   if (!hostWindow_) return 0;
-  SendMessageW(hostWindow_, kMsgLoadText, 0, reinterpret_cast<LPARAM>(richText ? richText : L""));
-  const LRESULT length = SendMessageW(hostWindow_, kMsgPlainLength, 0, 0);
+  SendMessageW(hostWindow_, KXRTC_MSG_LOAD_TEXT, 0, reinterpret_cast<LPARAM>(richText ? richText : L""));
+  const LRESULT length = SendMessageW(hostWindow_, KXRTC_MSG_PLAIN_LENGTH, 0, 0);
   return length > 0 ? static_cast<int32_t>(length) : 0;
 }
 
 void GVRichTextHost::CopyPlainText(const wchar_t*, wchar_t* buffer, int32_t size) {
   if (!buffer || size <= 0) return;
   buffer[0] = 0;
-  if (hostWindow_) SendMessageW(hostWindow_, kMsgGetPlain, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer));
+  if (hostWindow_) SendMessageW(hostWindow_, KXRTC_MSG_GET_PLAIN, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer));
   buffer[size - 1] = 0;
 }
 
@@ -456,52 +431,52 @@ int32_t GVRichTextHost::CachedComputeHeight(const GVGobRecord* compute, int32_t 
 // --- messages of editor windows ---------------------------------------------------------------
 
 void gvRichTextSetOption(HWND window, COLORREF color) {
-  if (window) SendMessageW(window, kMsgSetOption, kOptBackColor, static_cast<LPARAM>(color));
+  if (window) SendMessageW(window, KXRTC_MSG_SET_OPTION, kOptCellBackColor, static_cast<LPARAM>(color));
 }
 
 void gvRichTextResetEditor(HWND window, const wchar_t* text, uint32_t optionBits) {
   if (!window) return;
-  SendMessageW(window, kMsgClear, 0, 0);
-  SendMessageW(window, kMsgSetOption, kOptDisplayOnly, 0);
-  SendMessageW(window, kMsgLoadText, 0, reinterpret_cast<LPARAM>(text ? text : L""));
-  if (optionBits & kOptionAutoSelect) SendMessageW(window, kMsgAutoSelectOn, 0, 0);
-  if (optionBits & kOptionDisplayOnly) SendMessageW(window, kMsgSetOption, kOptDisplayOnly, 1);
-  SendMessageW(window, kMsgSetOption, kOptVScrollBar, (optionBits & kOptionVScrollBar) ? 1 : 0);
+  SendMessageW(window, KXRTC_MSG_CLEAR, 0, 0);
+  SendMessageW(window, KXRTC_MSG_SET_OPTION, KXRTC_OPT_DISPLAYONLY, 0);
+  SendMessageW(window, KXRTC_MSG_LOAD_TEXT, 0, reinterpret_cast<LPARAM>(text ? text : L""));
+  if (optionBits & kOptionAutoSelect) SendMessageW(window, KXRTC_MSG_AUTOSELECT_ON, 0, 0);
+  if (optionBits & kOptionDisplayOnly) SendMessageW(window, KXRTC_MSG_SET_OPTION, KXRTC_OPT_DISPLAYONLY, 1);
+  SendMessageW(window, KXRTC_MSG_SET_OPTION, KXRTC_OPT_VSCROLLBAR, (optionBits & kOptionVScrollBar) ? 1 : 0);
   gvRichTextApplyOptions(window);
 }
 
 void gvRichTextGetText(HWND window, wchar_t* buffer, int32_t size) {
   if (!buffer || size <= 0) return;
   buffer[0] = 0;
-  if (window) SendMessageW(window, kMsgGetText, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer));
+  if (window) SendMessageW(window, KXRTC_MSG_GET_TEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer));
   buffer[size - 1] = 0;
 }
 
 int32_t gvRichTextGetTextLength(HWND window) {
-  const LRESULT length = window ? SendMessageW(window, kMsgGetTextLength, 0, 0) : 0;
+  const LRESULT length = window ? SendMessageW(window, KXRTC_MSG_GET_TEXT_LENGTH, 0, 0) : 0;
   return length > 0 ? static_cast<int32_t>(length) : 0;
 }
 
 void gvRichTextApplyOptions(HWND window) {
-  if (window) SendMessageW(window, kMsgSetOption, kOptApply, 0);
+  if (window) SendMessageW(window, KXRTC_MSG_SET_OPTION, KXRTC_OPT_APPLY, 0);
 }
 
 LRESULT gvRichTextOwnsWindow(HWND editor, HWND other) {
-  return editor ? SendMessageW(editor, kMsgOwnsWindow, reinterpret_cast<WPARAM>(other), 0) : 0;
+  return editor ? SendMessageW(editor, KXRTC_MSG_OWNS_WINDOW, reinterpret_cast<WPARAM>(other), 0) : 0;
 }
 
 void gvRichTextRelease(HWND window) {
-  if (window) SendMessageW(window, kMsgRelease, 0, 0);
+  if (window) SendMessageW(window, KXRTC_MSG_RELEASE, 0, 0);
 }
 
 void gvRichTextSendCommand(HWND window) {
-  if (window) SendMessageW(window, kMsgCommand, 0, 0);
+  if (window) SendMessageW(window, KXRTC_MSG_COMMAND, 0, 0);
 }
 
 void gvRichTextPlaceEditor(HWND window, HDC dc, const RECT& cell, int32_t height) {
   if (!window) return;
   MoveWindow(window, cell.left, cell.top, cell.right - cell.left, height, TRUE);
-  SendMessageW(window, kMsgSetWidth, 0, twipsPerPixel(dc, LOGPIXELSX) * (cell.right - cell.left));
+  SendMessageW(window, KXRTC_MSG_SET_WIDTH, 0, twipsPerPixel(dc, LOGPIXELSX) * (cell.right - cell.left));
 }
 
 // --- host entry points ------------------------------------------------------------------------

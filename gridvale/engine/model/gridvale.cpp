@@ -19,6 +19,7 @@
 #include "gobs/gob_objects.h"
 #include "gobs/grid_columns.h"
 #include "layout/grid_painter.h"
+#include "layout/print_service.h"
 #include "layout/screen_renderer.h"
 #include "layout/scroll_manager.h"
 #include "model/report_styles_internal.h"
@@ -161,7 +162,7 @@ GVTableData* GVGridvale::CrosstabSourceTable() { return nullptr; }
 void GVGridvale::ModifyCrosstabGob(GVModifyContext*, GVGob*) {}
 void GVGridvale::CrosstabReloadState(int) {}
 void GVGridvale::LabelSetup() {}
-void GVGridvale::LabelHook17() {}
+void GVGridvale::PaintLabelShapes(HDC, int32_t, int32_t) {}
 void GVGridvale::LabelSettingChanged() {}
 
 // --- lookups -----------------------------------------------------------------------
@@ -463,8 +464,9 @@ void GVGridvale::CreateGeneratorObjects() {
   if (!paintService_) paintService_ = gvCreatePaintService(this);
   if (!scrollManager_) scrollManager_ = new (std::nothrow) GVScrollManager(this);
   if (!editService_) editService_ = new (std::nothrow) GVEditService(this);
+  if (!printService_) printService_ = new (std::nothrow) GVPrintService(this);
   // The settings records of the web and export generators, and an object over
-  // each; the print service is made by its subsystem.
+  // each.
   gvCreateGeneratorSettings(instance_);
   GVObject** members[GV_SETTINGS_COUNT] = {};
   members[GV_SETTINGS_HTMLTABLE] = &htmlTable_;

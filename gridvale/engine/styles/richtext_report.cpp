@@ -13,6 +13,7 @@
 #include "expr/expr_parser.h"
 #include "expr/tree_helpers.h"
 #include "gobs/gob_record.h"
+#include "kxrichtext/kxrichtext.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
@@ -20,14 +21,6 @@
 
 namespace {
 
-// Message 3095: a computed field's definition for the control.
-constexpr UINT kMsgComputeDefinition = 3095;
-struct ComputeDefinition {
-  const wchar_t* name;
-  const wchar_t* expression;
-  int32_t reserved[2];
-  const wchar_t* format;
-};
 
 // The definition with the storage of its lists.
 struct Fields {
@@ -85,8 +78,8 @@ int gvRichTextBindFields(GVGridvale* report) {
   if (instance->window && IsWindow(instance->window)) {
     for (GVGobRecord* gob : fields->computes) {
       const auto* compute = reinterpret_cast<const GVComputeGobRecord*>(gob);
-      ComputeDefinition record{gob->name, textOf(compute->expression), {0, 0}, textOf(compute->format)};
-      SendMessageW(instance->window, kMsgComputeDefinition, 0, reinterpret_cast<LPARAM>(&record));
+      KXRTC_FIELD_DEFINITION record{gob->name, textOf(compute->expression), 0, 0, textOf(compute->format)};
+      SendMessageW(instance->window, KXRTC_MSG_DEFINE_FIELD, sizeof(record), reinterpret_cast<LPARAM>(&record));
     }
   }
   return 1;

@@ -365,6 +365,6 @@ int32_t GV_STDCALL SemRtcSetItemText(Self*, GVInstance* instance, int32_t row, i
         return;
       }
     }
-    Store(out, gvReportSetItemFromText(report, row, column, 0, text ? text : L""));
+    Store(out, gvSetItemFromText(report, row, column, 0, text ? text : L""));
   }, [&] { Store(out, 0); });
 }
