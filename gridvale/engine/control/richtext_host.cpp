@@ -333,7 +333,16 @@ void GVRichTextHost::AppendHtmlBody(std::wstring* out, const wchar_t* html) {
       if (startsAt(at, L"<p") && at + 2 < text.size() && (text[at + 2] == L'>' || iswspace(text[at + 2]))) {
         const size_t tagEnd = text.find(L'>', at);
         if (tagEnd != std::wstring::npos) {
-          out->append(text, at, tagEnd - at).append(L" style=\"margin:0pt\">");
+          // A tag with a style of its own gets the margins first inside it, since an
+          // attribute given twice is no HTML.
+          std::wstring tag = text.substr(at, tagEnd - at);
+          std::wstring lower = tag;
+          for (wchar_t& c : lower) c = towlower(c);
+          const size_t style = lower.find(L"style=");
+          if (style != std::wstring::npos && style + 6 < tag.size() && (tag[style + 6] == L'"' || tag[style + 6] == L'\''))
+            out->append(tag.insert(style + 7, L"margin:0pt;")).push_back(L'>');
+          else
+            out->append(tag).append(L" style=\"margin:0pt\">");
           at = tagEnd + 1;
           continue;
         }

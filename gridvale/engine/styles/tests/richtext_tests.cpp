@@ -120,6 +120,10 @@ TEST(RichTextHtml, TheBodyBecomesADivWithoutParagraphMargins) {
       {L"<html><head><title>t</title></head></html>", L"</div>"},
       {L"<html><body class=\"doc\"><p>one</p><p align=center>two</p></body></html>",
        L"<div  class=\"doc\"><p style=\"margin:0pt\">one</p><p align=center style=\"margin:0pt\">two</p></div>"},
+      // A paragraph with a style of its own gets the margins inside it: an attribute
+      // given twice would not be HTML.
+      {L"<body><p style=\"margin:0pt\">a</p><p class=x STYLE='color:red'>b</p></body>",
+       L"<div ><p style=\"margin:0pt;margin:0pt\">a</p><p class=x STYLE='margin:0pt;color:red'>b</p></div>"},
       // Tags that only begin like a paragraph are copied as they are.
       {L"<body><pre>a</pre><param name=x><P>b</P></body>",
        L"<div ><pre>a</pre><param name=x><P style=\"margin:0pt\">b</P></div>"},
