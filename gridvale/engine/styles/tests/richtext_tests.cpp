@@ -8,12 +8,14 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "control/instance_api.h"
 #include "control/richtext_host.h"
 #include "gobs/gob_record.h"
 #include "gvnetengine.h"
 #include "kxcommon/kc_pool.h"
+#include "kxsupport/process.h"
 #include "kxsupport/utf8.h"
 #include "model/instance.h"
 #include "model/syntax_context.h"
@@ -72,6 +74,29 @@ class RichTextReport : public ::testing::Test {
   IKX_GV_SemanticFunctions* sem_ = nullptr;
   IKX_GV_ExternalFunctions* ext_ = nullptr;
 };
+
+// A report of rich texts in its first column, shown in a grid: one document per row.
+std::string DocumentReport(const std::vector<std::string>& documents) {
+  std::string data;
+  for (const std::string& document : documents) data += (data.empty() ? "\"" : ", \"") + document + "\"";
+  return "release 17;\ngridvale(processing=0)\ndetail(height=20)\n"
+         "table(column=(type=char(4000) name=doc dbname=\"doc\") retrieve=\"select doc from t\")\n"
+         "column(band=detail id=1 x=\"1\" y=\"1\" height=\"18\" width=\"50\" name=doc)\n"
+         "data(" + data + ")\n";
+}
+
+// gvtool's output for a report on its standard input; empty when the rich-text module
+// is not there (the host answers -4), so that a test can skip.
+std::string Gvtool(const std::string& source, const std::vector<std::wstring>& operations) {
+  std::vector<std::wstring> args = {L"-"};
+  args.insert(args.end(), operations.begin(), operations.end());
+  const kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe", args, source);
+  EXPECT_EQ(run.exitCode, 0u) << run.out;
+  if (run.out.find("! -4") != std::string::npos) return {};
+  std::string out = run.out;
+  for (size_t at; (at = out.find('\r')) != std::string::npos;) out.erase(at, 1);
+  return out;
+}
 
 }  // namespace
 
@@ -229,4 +254,39 @@ TEST_F(RichTextReport, ItemServicesFormatAndSetThroughTheTable) {
   EXPECT_EQ(read, 5);
   EXPECT_EQ(S()->RtcReadValueB(sem_, nullptr, &read), 1);
   EXPECT_EQ(read, 0);
+}
+
+// --- through the rich-text control --------------------------------------------------------------
+
+TEST(RichTextControl, RtfBecomesItsPlainText) {
+  const std::string out = Gvtool(DocumentReport({"{\\rtf1\\ansi Hello {\\b bold} world\\par Second & <b>\\par}", "plain & text"}),
+                                 {L"--rtf-plain", L"1", L"1", L"--rtf-plain", L"2", L"doc", L"--rtf-plain", L"3", L"1"});
+  if (out.empty()) GTEST_SKIP() << "the rich-text module is not there";
+  EXPECT_EQ(out, "Hello bold world\nSecond & <b>\nplain & text\n! -1\n");
+}
+
+TEST(RichTextControl, MeasuredHeightsGrowWithParagraphs) {
+  const std::string out = Gvtool(DocumentReport({"{\\rtf1\\ansi one\\par}", "{\\rtf1\\ansi one\\par two\\par}",
+                                                 "{\\rtf1\\ansi one\\par two\\par three\\par four\\par}"}),
+                                 {L"--rtf-measure", L"1", L"1", L"300", L"--rtf-measure", L"2", L"1", L"300",
+                                  L"--rtf-measure", L"3", L"1", L"300"});
+  if (out.empty()) GTEST_SKIP() << "the rich-text module is not there";
+  int heights[3] = {};
+  ASSERT_EQ(sscanf(out.c_str(), "%d\n%d\n%d", &heights[0], &heights[1], &heights[2]), 3) << out;
+  EXPECT_GT(heights[0], 0) << out;
+  EXPECT_GT(heights[1], heights[0]) << out;
+  EXPECT_GT(heights[2], heights[1]) << out;
+}
+
+// A rich-text report gets its control window of the host class, whose messages go to
+// the module; the computed field's text is the one the control prints.
+TEST(RichTextControl, ARichTextReportsComputedFieldAnswersThroughItsWindow) {
+  const std::string source =
+      "release 17;\ngridvale(processing=7)\n"
+      "table(column=(type=char(20) name=who dbname=\"who\") retrieve=\"select who from t\")\n"
+      "column(band=detail id=1 name=Who)\n"
+      "compute(band=detail name=Line expression=\"who + ' on page ' + string(page())\")\n"
+      "data(\"ann\", \"bob\")\n";
+  const std::string out = Gvtool(source, {L"--rtf-compute", L"LINE", L"2", L"--rtf-compute", L"none", L"1"});
+  EXPECT_EQ(out, "bob on page $$PAGENO$$\n! no field none\n");
 }
