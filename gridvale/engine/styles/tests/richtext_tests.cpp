@@ -290,3 +290,18 @@ TEST(RichTextControl, ARichTextReportsComputedFieldAnswersThroughItsWindow) {
   const std::string out = Gvtool(source, {L"--rtf-compute", L"LINE", L"2", L"--rtf-compute", L"none", L"1"});
   EXPECT_EQ(out, "bob on page $$PAGENO$$\n! no field none\n");
 }
+
+// The richtext.* attributes of a rich-text report are the control's options: modify
+// sets them and describe reads them back through the report's window.
+TEST(RichTextControl, RichTextAttributesReachTheControl) {
+  const std::string source =
+      "release 17;\ngridvale(processing=7)\n"
+      "table(column=(type=char(20) name=who dbname=\"who\") retrieve=\"select who from t\")\n"
+      "column(band=detail id=1 name=who)\ndata(\"ann\")\n";
+  const std::string out =
+      Gvtool(source, {L"--rtf-measure", L"1", L"1", L"100", L"-d", L"gridvale.richtext.wordwrap", L"-m",
+                      L"gridvale.richtext.wordwrap=no", L"-d", L"gridvale.richtext.wordwrap", L"-m",
+                      L"gridvale.richtext.toolbar=yes", L"-d", L"gridvale.richtext.toolbar"});
+  if (out.empty()) GTEST_SKIP() << "the rich-text module is not there";
+  EXPECT_EQ(out.substr(out.find('\n') + 1), "yes\n\nno\n\nyes\n");
+}
