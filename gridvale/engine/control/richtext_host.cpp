@@ -18,6 +18,7 @@
 #include "control/module_init.h"
 #include "control/recovery.h"
 #include "control/row_ops.h"
+#include "expr/expr_node.h"
 #include "expr/tree_helpers.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_pool.h"
@@ -166,6 +167,8 @@ struct PoolText {
   }
 };
 
+bool mirrorDrawing(const GVInstance* instance) { return instance && (instance->modeFlags & 0x40000u); }
+
 int columnNumberOf(const GVGobRecord* object) {
   return object && object->kind == GV_GOB_COLUMN ? reinterpret_cast<const GVColumnGobRecord*>(object)->columnNumber : 0;
 }
@@ -242,7 +245,58 @@ GVRichTextHost::~GVRichTextHost() {
 }
 
 int GVRichTextHost::CreateColumnEditor(GVGobRecord*, void*) { return 0; }
-void GVRichTextHost::DrawValue(GVPaintContext*, int32_t, GVGobRecord*, const RECT&) {}
+void GVRichTextHost::DrawValue(GVPaintContext* paint, int32_t row, GVGobRecord* object, const RECT& rect) {
+  if (!paint || !paint->dc || !object || !report_ || !hostWindow_) return;
+  GVInstance* instance = report_->Instance();
+  HDC dc = paint->dc;
+  if (!mirrorDrawing(instance) && !RectVisible(dc, &rect)) return;
+  // The value: a column's text, a computed field's text, or the file a file-reading
+  // field names, found along the search path.
+  PoolText text{instance, nullptr};
+  bool file = false;
+  wchar_t path[MAX_PATH] = {};
+  if (object->kind == GV_GOB_COLUMN) {
+    text.text = itemText(instance, row, columnNumberOf(object));
+    if (!text.text) return;
+  } else if (object->kind == GV_GOB_COMPUTE) {
+    auto* field = reinterpret_cast<GVComputeGobRecord*>(object);
+    GVEvalRowScope scope(instance, row);
+    text.text = gvFormatComputeTextLocale(instance, field, nullptr);
+    if (!text.text) return;
+    if (field->expression && field->expression->code == GV_EXPR_VALUE_RICHTEXTFILE) {
+      file = SearchPathW(nullptr, text.text, nullptr, MAX_PATH, path, nullptr) > 0;
+      if (!file) return;
+    }
+  } else {
+    return;
+  }
+  const int twipsX = twipsPerPixel(dc, LOGPIXELSX), twipsY = twipsPerPixel(dc, LOGPIXELSY);
+  KXRTC_PRINT_REQUEST request{};
+  request.dc = dc;
+  request.valueKind = KXRTC_VALUE_TEXT;
+  request.value = file ? static_cast<const void*>(path) : static_cast<const void*>(text.text);
+  request.zoom = 100;
+  int left = rect.left + 1, top = rect.top + 1;
+  if (GetDeviceCaps(dc, TECHNOLOGY) == DT_RASPRINTER) {
+    left += GetDeviceCaps(dc, PHYSICALOFFSETX);
+    top += GetDeviceCaps(dc, PHYSICALOFFSETY);
+  } else if ((instance->stateFlags & GV_STATE_PRINT_PREVIEW) && instance->previewZoom != 0 && instance->previewZoom != 100) {
+    request.zoom = static_cast<int16_t>(instance->previewZoom);
+  } else if (instance->zoom > 0) {
+    request.zoom = static_cast<int16_t>(instance->zoom);
+  }
+  request.topTwips = top * twipsY;
+  request.leftTwips = left * twipsX;
+  request.rightTwips = request.leftTwips + (rect.right - rect.left) * twipsX;
+  request.topPixels = rect.top;
+  request.twipsPerPixelY = twipsY;
+  request.leftPixels = rect.left;
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
+  SendMessageW(hostWindow_, file ? KXRTC_MSG_PRINT_DOCUMENT : KXRTC_MSG_PRINT_TEXT, sizeof(request),
+               reinterpret_cast<LPARAM>(&request));
+  if (saved) RestoreDC(dc, saved);
+}
 
 int32_t GVRichTextHost::MeasureText(HDC dc, const wchar_t* richText, int32_t width) {
   if (!hostWindow_) return 0;

@@ -17,6 +17,8 @@
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/process.h"
 #include "kxsupport/utf8.h"
+#include "model/geometry.h"
+#include "model/gridvale.h"
 #include "model/instance.h"
 #include "model/syntax_context.h"
 #include "styles/richtext_report.h"
@@ -304,4 +306,46 @@ TEST(RichTextControl, RichTextAttributesReachTheControl) {
                       L"gridvale.richtext.toolbar=yes", L"-d", L"gridvale.richtext.toolbar"});
   if (out.empty()) GTEST_SKIP() << "the rich-text module is not there";
   EXPECT_EQ(out.substr(out.find('\n') + 1), "yes\n\nno\n\nyes\n");
+}
+
+// A cell's rich text is printed by the control into the cell's rectangle, and nowhere
+// outside it.
+TEST(RichTextControl, AValueIsDrawnIntoItsCellOnly) {
+  const std::string source = DocumentReport({"{\\rtf1\\ansi {\\b WWWW MMMM}\\par}"});
+  wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+  GVInstance* instance = gvCompile(kxsupport::FromUtf8(source).value_or(L"").c_str(), error, nullptr, nullptr);
+  ASSERT_NE(instance, nullptr) << Narrow(error);
+  IKX_GV_ExternalFunctions* ext = CreateExternalFunctions();
+  ASSERT_EQ(ext->lpVtbl->InitData(ext, instance), 1);
+  GVRichTextHost* host = instance->report->RichTextHost();
+  ASSERT_NE(host, nullptr);
+  if (!host->HostWindow()) {
+    gvDestroyInstance(instance);
+    ext->lpVtbl->Release(ext);
+    GTEST_SKIP() << "the rich-text module is not there";
+  }
+  BITMAPINFO info = {};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 200, -100, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  memset(bits, 0xFF, 200 * 100 * 4);
+  GVPaintContext paint;
+  paint.dc = dc;
+  const RECT cell = {20, 10, 180, 60};
+  host->DrawValue(&paint, 0, instance->detailBand->firstGob, cell);
+  GdiFlush();
+  int inside = 0, outside = 0;
+  const auto* pixel = static_cast<const uint32_t*>(bits);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x)
+      if ((pixel[y * 200 + x] & 0xFFFFFF) != 0xFFFFFF) ++(x >= cell.left && x < cell.right && y >= cell.top && y < cell.bottom ? inside : outside);
+  EXPECT_GT(inside, 0);
+  EXPECT_EQ(outside, 0);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  gvDestroyInstance(instance);
+  ext->lpVtbl->Release(ext);
 }
