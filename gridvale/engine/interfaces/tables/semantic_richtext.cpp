@@ -93,6 +93,18 @@ wchar_t* formatCopy(GVInstance* instance, const GVExprNode* format, wchar_t* unt
   return text ? gvInstanceStrDup(instance, text) : untouched;
 }
 
+// What both descriptions hold; `first` and `second` are the field's options 0x40 and 0x100.
+template <class Record, class Description>
+void describeField(GVInstance* instance, Record* gob, Description* out, bool first, bool second) {
+  out->name = gob->head.name;
+  out->options = commonOptions(instance, &gob->head, gob->alignment);
+  if (first) out->options |= 0x40;
+  if (second) out->options |= 0x100;
+  out->width = width16(instance, gob->width);
+  out->object = gob;
+  out->format = formatCopy(instance, gob->format, out->format);
+}
+
 }  // namespace
 
 int32_t GV_STDCALL SemRtcColumnHasCompute(Self*, GVInstance* instance, int32_t column, int32_t* out) {
@@ -113,13 +125,7 @@ int32_t GV_STDCALL SemRtcDescribeColumn(Self*, GVInstance* instance, void* colum
     if (!out || !gvRichTextKnownField(column)) return;
     auto* gob = static_cast<GVColumnGobRecord*>(column);
     if (gob->head.kind != GV_GOB_COLUMN) return;
-    out->name = gob->head.name;
-    out->options = commonOptions(instance, &gob->head, gob->alignment);
-    if (gob->columnFlags & 0x4) out->options |= 0x40;
-    if (gob->columnFlags & 0x2) out->options |= 0x100;
-    out->width = width16(instance, gob->width);
-    out->object = gob;
-    out->format = formatCopy(instance, gob->format, out->format);
+    describeField(instance, gob, out, gob->columnFlags & 0x4, gob->columnFlags & 0x2);
   });
 }
 
@@ -140,14 +146,8 @@ int32_t GV_STDCALL SemRtcDescribeCompute(Self*, GVInstance* instance, void* comp
     if (!out || !gvRichTextKnownField(compute)) return;
     auto* gob = static_cast<GVComputeGobRecord*>(compute);
     if (gob->head.kind != GV_GOB_COMPUTE) return;
-    out->name = gob->head.name;
+    describeField(instance, gob, out, gob->lineRemove != 0, gob->multiLine != 0);
     out->expression = attrText(gob->expression);
-    out->options = commonOptions(instance, &gob->head, gob->alignment);
-    if (gob->lineRemove) out->options |= 0x40;
-    if (gob->multiLine) out->options |= 0x100;
-    out->width = width16(instance, gob->width);
-    out->object = gob;
-    out->format = formatCopy(instance, gob->format, out->format);
   });
 }
 
