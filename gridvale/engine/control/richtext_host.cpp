@@ -216,9 +216,18 @@ HMODULE gvRichTextModule() {
   static std::once_flag once;
   static HMODULE module = nullptr;
   std::call_once(once, [] {
+    // Beside the engine first, where its build puts it; then along the search path.
     wchar_t path[MAX_PATH] = {};
-    if (SearchPathW(nullptr, KXRTC_MODULE_NAME, nullptr, MAX_PATH, path, nullptr) == 0) return;
-    module = LoadLibraryW(path);
+    const DWORD length = GetModuleFileNameW(gvModule().module, path, MAX_PATH);
+    if (length > 0 && length < MAX_PATH) {
+      wchar_t* slash = wcsrchr(path, L'\\');
+      if (slash && static_cast<size_t>(slash + 1 - path) + wcslen(KXRTC_MODULE_NAME) < MAX_PATH) {
+        wcscpy(slash + 1, KXRTC_MODULE_NAME);
+        if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) module = LoadLibraryW(path);
+      }
+    }
+    if (!module && SearchPathW(nullptr, KXRTC_MODULE_NAME, nullptr, MAX_PATH, path, nullptr) > 0)
+      module = LoadLibraryW(path);
   });
   return module;
 }

@@ -20,6 +20,7 @@
 #include "model/geometry.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
+#include "rowdata/table_data.h"
 #include "model/syntax_context.h"
 #include "styles/richtext_report.h"
 
@@ -348,4 +349,50 @@ TEST(RichTextControl, AValueIsDrawnIntoItsCellOnly) {
   DeleteDC(dc);
   gvDestroyInstance(instance);
   ext->lpVtbl->Release(ext);
+}
+
+namespace {
+
+int g_measures = 0;
+WNDPROC g_hostProcedure = nullptr;
+LRESULT CALLBACK CountMeasures(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == 3141) ++g_measures;
+  return CallWindowProcW(g_hostProcedure, window, message, wParam, lParam);
+}
+
+}  // namespace
+
+// With the cache switched on a shown cell is measured by the control once; a row
+// outside the shown rows is measured each time.
+TEST(RichTextControl, TheHeightCacheMeasuresAShownCellOnce) {
+  const std::string source = DocumentReport({"{\\rtf1\\ansi a\\par}", "{\\rtf1\\ansi b\\par c\\par}", "d"});
+  wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+  GVInstance* instance = gvCompile(kxsupport::FromUtf8(source).value_or(L"").c_str(), error, nullptr, nullptr);
+  ASSERT_NE(instance, nullptr) << Narrow(error);
+  IKX_GV_ExternalFunctions* ext = CreateExternalFunctions();
+  ASSERT_EQ(ext->lpVtbl->InitData(ext, instance), 1);
+  GVRichTextHost* host = instance->report->RichTextHost();
+  ASSERT_NE(host, nullptr);
+  if (host->HostWindow()) {
+    g_hostProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(host->HostWindow(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountMeasures)));
+    instance->rowData->firstShownRow = 0;
+    instance->rowData->lastShownRow = 1;
+    GVGobRecord* column = instance->detailBand->firstGob;
+    host->SwitchCache(true);
+    const int32_t first = host->MeasureColumn(nullptr, 1, column, 200);
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(host->MeasureColumn(nullptr, 1, column, 200), first);
+    EXPECT_EQ(g_measures, 1);
+    host->MeasureColumn(nullptr, 2, column, 200);
+    host->MeasureColumn(nullptr, 2, column, 200);
+    EXPECT_EQ(g_measures, 3) << "row 2 is not shown";
+    host->SwitchCache(false);
+    EXPECT_EQ(host->MeasureColumn(nullptr, 1, column, 200), first);
+    EXPECT_EQ(g_measures, 4);
+  }
+  const bool skipped = !host->HostWindow();
+  gvDestroyInstance(instance);
+  ext->lpVtbl->Release(ext);
+  if (skipped) GTEST_SKIP() << "the rich-text module is not there";
 }
