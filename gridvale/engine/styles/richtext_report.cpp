@@ -1,6 +1,7 @@
 // The rich-text presentation's field lists and page-call substitution.
 #include "styles/richtext_report.h"
 
+#include <stddef.h>
 #include <wchar.h>
 
 #include <algorithm>
@@ -22,11 +23,14 @@
 namespace {
 
 
-// The definition with the storage of its lists.
+// The definition with the storage of its lists. The instance points at the definition,
+// which is therefore the first member.
 struct Fields {
   GVRichTextDefinition definition{};
   std::vector<GVGobRecord*> columns, computes;
+  GVInstance* instance = nullptr;
 };
+static_assert(offsetof(Fields, definition) == 0, "the instance's pointer is the record's");
 
 // The definitions of bound reports. The control hands lists and objects back through
 // the data services; only those found here are read.
@@ -61,6 +65,7 @@ int gvRichTextBindFields(GVGridvale* report) {
   gvRichTextFreeFields(instance);
   auto* fields = new (std::nothrow) Fields;
   if (!fields) return 0;
+  fields->instance = instance;
   for (GVGobRecord* gob = instance->detailBand ? instance->detailBand->firstGob : nullptr; gob; gob = gob->next) {
     if (gob->kind != GV_GOB_COLUMN && gob->kind != GV_GOB_COMPUTE) continue;
     if (gob->name) CharLowerW(gob->name);
@@ -102,11 +107,32 @@ bool gvRichTextKnownList(const void* list) {
          });
 }
 
+// A field the report destroyed since it was bound stays in the lists until the next
+// bind: only a record still in the detail band counts, found without reading it.
+static bool inBand(const GVInstance* instance, const void* object) {
+  for (const GVGobRecord* gob = instance->detailBand ? instance->detailBand->firstGob : nullptr; gob; gob = gob->next)
+    if (gob == object) return true;
+  return false;
+}
+
 bool gvRichTextKnownField(const void* object) {
   return object && anyLive([&](const Fields& f) {
-           return std::find(f.columns.begin(), f.columns.end(), object) != f.columns.end() ||
-                  std::find(f.computes.begin(), f.computes.end(), object) != f.computes.end();
+           const bool listed = std::find(f.columns.begin(), f.columns.end(), object) != f.columns.end() ||
+                               std::find(f.computes.begin(), f.computes.end(), object) != f.computes.end();
+           return listed && inBand(f.instance, object);
          });
+}
+
+GVGobRecord* gvRichTextListField(const void* list, int32_t index) {
+  GVGobRecord* found = nullptr;
+  anyLive([&](const Fields& f) {
+    if (list != &f.definition.columns && list != &f.definition.computes) return false;
+    const auto& objects = list == &f.definition.columns ? f.columns : f.computes;
+    if (index >= 0 && static_cast<size_t>(index) < objects.size() && inBand(f.instance, objects[index]))
+      found = objects[index];
+    return true;
+  });
+  return found;
 }
 
 GVGobRecord* gvRichTextFindField(GVInstance* instance, const wchar_t* name) {

@@ -37,6 +37,8 @@ void gvRichTextFreeFields(GVInstance* instance);
 // object of one: the control hands them back, and nothing else is read through.
 bool gvRichTextKnownList(const void* list);
 bool gvRichTextKnownField(const void* object);
+// Entry `index` of a known list while the report still holds it, else null.
+GVGobRecord* gvRichTextListField(const void* list, int32_t index);
 // The field object of that name (any letter case) of the instance's definition.
 GVGobRecord* gvRichTextFindField(GVInstance* instance, const wchar_t* name);
 

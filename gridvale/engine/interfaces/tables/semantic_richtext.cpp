@@ -68,8 +68,9 @@ GVGobRecord* fieldOfColumn(void* list, int32_t column) {
   if (!gvRichTextKnownList(list)) return nullptr;
   const auto* fields = static_cast<const GVRichTextFieldList*>(list);
   for (int32_t i = 0; i < fields->count; ++i) {
-    GVGobRecord* gob = fields->objects[i];
-    if (gob->kind == GV_GOB_COLUMN && reinterpret_cast<GVColumnGobRecord*>(gob)->columnNumber == column) return gob;
+    GVGobRecord* gob = gvRichTextListField(list, i);
+    if (gob && gob->kind == GV_GOB_COLUMN && reinterpret_cast<GVColumnGobRecord*>(gob)->columnNumber == column)
+      return gob;
   }
   return nullptr;
 }

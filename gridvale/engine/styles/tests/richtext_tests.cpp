@@ -203,6 +203,25 @@ TEST_F(RichTextReport, ListsAnswerByColumnAndRefuseStrangers) {
   EXPECT_EQ(description.options & 0x24, 0x24) << "visible, in the tab order";
 }
 
+// A field the report destroys after it was bound is no longer read through the lists.
+TEST_F(RichTextReport, ADestroyedFieldIsNoLongerRead) {
+  const GVRichTextDefinition* definition = Definition();
+  ASSERT_NE(definition, nullptr);
+  void* columns = const_cast<GVRichTextFieldList*>(&definition->columns);
+  GVGobRecord* who = definition->columns.objects[0];
+  wchar_t* error = nullptr;
+  ASSERT_EQ(S()->Modify(sem_, instance_, L"destroy who", &error), 1);
+  ASSERT_EQ(error, nullptr) << Narrow(error);
+  const GVRichTextDefinition* now = Definition();
+  wchar_t* name = reinterpret_cast<wchar_t*>(1);
+  EXPECT_EQ(S()->RtcFieldNameOfColumn(sem_, columns, 1, &name), 1);
+  EXPECT_EQ(name, nullptr);
+  int32_t flag = -1;
+  EXPECT_EQ(S()->RtcObjectInTabOrder(sem_, who, &flag), 1);
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(now, definition) << "not bound again";
+}
+
 // Only a string expression gets the control's page-number literal, and only with the
 // page flag.
 TEST_F(RichTextReport, ComputedTextsTakeThePageLiteralWithThePageFlag) {
