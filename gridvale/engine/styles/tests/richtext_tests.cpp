@@ -101,6 +101,33 @@ std::string Gvtool(const std::string& source, const std::vector<std::wstring>& o
   return out;
 }
 
+// A compiled report of documents with its data side and the report's rich-text host.
+class Documents {
+ public:
+  explicit Documents(const std::vector<std::string>& documents) {
+    wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+    const std::string source = DocumentReport(documents);
+    instance = gvCompile(kxsupport::FromUtf8(source).value_or(L"").c_str(), error, nullptr, nullptr);
+    ext_ = CreateExternalFunctions();
+    if (instance && ext_ && ext_->lpVtbl->InitData(ext_, instance) == 1) host = instance->report->RichTextHost();
+  }
+  ~Documents() {
+    if (instance) gvDestroyInstance(instance);
+    if (ext_) ext_->lpVtbl->Release(ext_);
+  }
+  Documents(const Documents&) = delete;
+  Documents& operator=(const Documents&) = delete;
+  // False when the rich-text module is not there.
+  bool Ready() const { return host && host->HostWindow(); }
+  GVGobRecord* Column() const { return instance->detailBand->firstGob; }
+
+  GVInstance* instance = nullptr;
+  GVRichTextHost* host = nullptr;
+
+ private:
+  IKX_GV_ExternalFunctions* ext_ = nullptr;
+};
+
 }  // namespace
 
 // --- page-call substitution ------------------------------------------------------------------
@@ -331,19 +358,9 @@ TEST(RichTextControl, RichTextAttributesReachTheControl) {
 // A cell's rich text is printed by the control into the cell's rectangle, and nowhere
 // outside it.
 TEST(RichTextControl, AValueIsDrawnIntoItsCellOnly) {
-  const std::string source = DocumentReport({"{\\rtf1\\ansi {\\b WWWW MMMM}\\par}"});
-  wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
-  GVInstance* instance = gvCompile(kxsupport::FromUtf8(source).value_or(L"").c_str(), error, nullptr, nullptr);
-  ASSERT_NE(instance, nullptr) << Narrow(error);
-  IKX_GV_ExternalFunctions* ext = CreateExternalFunctions();
-  ASSERT_EQ(ext->lpVtbl->InitData(ext, instance), 1);
-  GVRichTextHost* host = instance->report->RichTextHost();
-  ASSERT_NE(host, nullptr);
-  if (!host->HostWindow()) {
-    gvDestroyInstance(instance);
-    ext->lpVtbl->Release(ext);
-    GTEST_SKIP() << "the rich-text module is not there";
-  }
+  Documents d({"{\\rtf1\\ansi {\\b WWWW MMMM}\\par}"});
+  ASSERT_NE(d.host, nullptr);
+  if (!d.Ready()) GTEST_SKIP() << "the rich-text module is not there";
   BITMAPINFO info = {};
   info.bmiHeader = {sizeof(BITMAPINFOHEADER), 200, -100, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   void* bits = nullptr;
@@ -354,7 +371,7 @@ TEST(RichTextControl, AValueIsDrawnIntoItsCellOnly) {
   GVPaintContext paint;
   paint.dc = dc;
   const RECT cell = {20, 10, 180, 60};
-  host->DrawValue(&paint, 0, instance->detailBand->firstGob, cell);
+  d.host->DrawValue(&paint, 0, d.Column(), cell);
   GdiFlush();
   int inside = 0, outside = 0;
   const auto* pixel = static_cast<const uint32_t*>(bits);
@@ -366,8 +383,6 @@ TEST(RichTextControl, AValueIsDrawnIntoItsCellOnly) {
   SelectObject(dc, old);
   DeleteObject(bitmap);
   DeleteDC(dc);
-  gvDestroyInstance(instance);
-  ext->lpVtbl->Release(ext);
 }
 
 namespace {
@@ -384,34 +399,24 @@ LRESULT CALLBACK CountMeasures(HWND window, UINT message, WPARAM wParam, LPARAM 
 // With the cache switched on a shown cell is measured by the control once; a row
 // outside the shown rows is measured each time.
 TEST(RichTextControl, TheHeightCacheMeasuresAShownCellOnce) {
-  const std::string source = DocumentReport({"{\\rtf1\\ansi a\\par}", "{\\rtf1\\ansi b\\par c\\par}", "d"});
-  wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
-  GVInstance* instance = gvCompile(kxsupport::FromUtf8(source).value_or(L"").c_str(), error, nullptr, nullptr);
-  ASSERT_NE(instance, nullptr) << Narrow(error);
-  IKX_GV_ExternalFunctions* ext = CreateExternalFunctions();
-  ASSERT_EQ(ext->lpVtbl->InitData(ext, instance), 1);
-  GVRichTextHost* host = instance->report->RichTextHost();
-  ASSERT_NE(host, nullptr);
-  if (host->HostWindow()) {
-    g_hostProcedure = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(host->HostWindow(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountMeasures)));
-    instance->rowData->firstShownRow = 0;
-    instance->rowData->lastShownRow = 1;
-    GVGobRecord* column = instance->detailBand->firstGob;
-    host->SwitchCache(true);
-    const int32_t first = host->MeasureColumn(nullptr, 1, column, 200);
-    EXPECT_GT(first, 0);
-    EXPECT_EQ(host->MeasureColumn(nullptr, 1, column, 200), first);
-    EXPECT_EQ(g_measures, 1);
-    host->MeasureColumn(nullptr, 2, column, 200);
-    host->MeasureColumn(nullptr, 2, column, 200);
-    EXPECT_EQ(g_measures, 3) << "row 2 is not shown";
-    host->SwitchCache(false);
-    EXPECT_EQ(host->MeasureColumn(nullptr, 1, column, 200), first);
-    EXPECT_EQ(g_measures, 4);
-  }
-  const bool skipped = !host->HostWindow();
-  gvDestroyInstance(instance);
-  ext->lpVtbl->Release(ext);
-  if (skipped) GTEST_SKIP() << "the rich-text module is not there";
+  Documents d({"{\\rtf1\\ansi a\\par}", "{\\rtf1\\ansi b\\par c\\par}", "d"});
+  ASSERT_NE(d.host, nullptr);
+  if (!d.Ready()) GTEST_SKIP() << "the rich-text module is not there";
+  GVRichTextHost* host = d.host;
+  g_hostProcedure = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(host->HostWindow(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountMeasures)));
+  d.instance->rowData->firstShownRow = 0;
+  d.instance->rowData->lastShownRow = 1;
+  GVGobRecord* column = d.Column();
+  host->SwitchCache(true);
+  const int32_t first = host->MeasureColumn(nullptr, 1, column, 200);
+  EXPECT_GT(first, 0);
+  EXPECT_EQ(host->MeasureColumn(nullptr, 1, column, 200), first);
+  EXPECT_EQ(g_measures, 1);
+  host->MeasureColumn(nullptr, 2, column, 200);
+  host->MeasureColumn(nullptr, 2, column, 200);
+  EXPECT_EQ(g_measures, 3) << "row 2 is not shown";
+  host->SwitchCache(false);
+  EXPECT_EQ(host->MeasureColumn(nullptr, 1, column, 200), first);
+  EXPECT_EQ(g_measures, 4);
 }
