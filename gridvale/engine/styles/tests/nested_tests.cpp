@@ -1,0 +1,302 @@
+// Nested reports: the report( section written, described, modified and imaged; the
+// children of each parent row retrieved through gvtool as a host drives them, over a
+// SQLite database reached through ODBC and a library holding the child reports; the
+// messages of children that cannot serve; clean refusals of damaged sections and images.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "control/instance_api.h"
+#include "kxsupport/odbc.h"
+#include "kxsupport/process.h"
+#include "kxsupport/temp.h"
+#include "kxsupport/utf8.h"
+#include "model/image_format.h"
+#include "model/instance.h"
+#include "model/syntax_context.h"
+#include "model/syntax_writer.h"
+
+namespace {
+
+using kxsupport::ProcessRun;
+
+ProcessRun RunTool(const std::vector<std::wstring>& args, const std::string& input = "") {
+  return kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe", args, input);
+}
+
+std::string Gvtool(const std::vector<std::wstring>& args, const std::string& input = "") {
+  const ProcessRun run = RunTool(args, input);
+  EXPECT_EQ(run.exitCode, 0u) << run.out;
+  return run.out;
+}
+
+GVInstance* Compile(const std::string& source, std::wstring* error) {
+  wchar_t text[GV_SYNTAX_ERROR_SIZE] = {};
+  const std::wstring wide = kxsupport::FromUtf8(source).value_or(L"");
+  GVInstance* instance = gvCompile(wide.c_str(), text, nullptr, nullptr);
+  text[GV_SYNTAX_ERROR_SIZE - 1] = L'\0';
+  if (error) *error = text;
+  return instance;
+}
+
+// A parent over table p (id, name) whose detail holds the nested object `kid`.
+std::string Parent(const std::string& report) {
+  return "release 17;\n"
+         "gridvale(units=1 processing=0)\n"
+         "header(height=0) detail(height=40) summary(height=0) footer(height=0)\n"
+         "table(column=(type=long name=id dbname=\"id\") column=(type=char(10) name=name dbname=\"name\")\n"
+         " retrieve=\"select id, name from p order by id\")\n"
+         "column(band=detail id=2 x=\"1\" y=\"1\" height=\"18\" width=\"50\" name=name)\n" +
+         report + "\n";
+}
+
+// A report over table `table` (k, v) of the rows whose pk is the argument.
+std::string Child(const std::string& table, const std::string& extra = "") {
+  return "release 17;\n"
+         "gridvale(units=1 processing=0)\n"
+         "header(height=0) detail(height=20) summary(height=0) footer(height=0)\n"
+         "table(column=(type=long name=k dbname=\"k\") column=(type=char(10) name=v dbname=\"v\")\n"
+         " retrieve=\"select k, v from " + table + " where pk = :pk order by k\" arguments=((\"pk\", number)))\n"
+         "column(band=detail id=2 x=\"1\" y=\"1\" height=\"18\" width=\"50\" name=v)\n" +
+         extra + "\n";
+}
+
+const char kKid[] =
+    "report(band=detail x=\"60\" y=\"1\" height=\"30\" width=\"200\" name=kid dataobject=\"child\" "
+    "nest_arguments=((\"id\")))";
+
+// A SQLite database, a library of child reports and a parent source in a fresh folder.
+class NestedReports : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = kxsupport::FreshTempPath(L"gvnested", L"");
+    CreateDirectoryW(folder_.c_str(), nullptr);
+    database_ = folder_ + L"\\nested.db";
+    library_ = folder_ + L"\\children.kxl";
+  }
+  void TearDown() override {
+    for (const std::wstring& file : files_) DeleteFileW(file.c_str());
+    DeleteFileW(database_.c_str());
+    DeleteFileW(library_.c_str());
+    RemoveDirectoryW(folder_.c_str());
+  }
+
+  std::wstring Connect() const { return L"DRIVER=SQLite3;Database=" + kxsupport::DriverPath(database_); }
+
+  std::wstring Write(const std::wstring& name, const std::string& text) {
+    const std::wstring path = folder_ + L"\\" + name;
+    FILE* f = _wfopen(path.c_str(), L"wb");
+    if (f) {
+      fwrite(text.data(), 1, text.size(), f);
+      fclose(f);
+    }
+    files_.push_back(path);
+    return path;
+  }
+
+  // Saves the report source as library entry `entry`.
+  void Entry(const std::wstring& entry, const std::string& source) {
+    if (GetFileAttributesW(library_.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      EXPECT_EQ(kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxlibtool.exe", {L"create", library_}).exitCode, 0u);
+    }
+    EXPECT_EQ(Gvtool({Write(entry + L".srd", source), L"--save-library", library_, entry}), "1\n") << source;
+  }
+
+  // The tables: p (1 ann, 2 bob, 3 cy), c (pk, k, v): two rows for 1, one for 3.
+  std::vector<std::wstring> Tables() const {
+    return {L"--exec", L"create table p (id integer, name varchar(10))",
+            L"--exec", L"insert into p values (1, 'ann'), (2, 'bob'), (3, 'cy')",
+            L"--exec", L"create table c (pk integer, k integer, v varchar(10))",
+            L"--exec", L"insert into c values (1, 1, 'a1'), (1, 2, 'a2'), (3, 1, 'c1')",
+            L"--exec", L"create table g (pk integer, k integer, v varchar(10))",
+            L"--exec", L"insert into g values (1, 1, 'g11'), (2, 1, 'g21'), (2, 2, 'g22')"};
+  }
+
+  // gvtool on the parent with the database and the library, then `ops`.
+  std::string Run(const std::string& parent, const std::vector<std::wstring>& ops) {
+    DeleteFileW(database_.c_str());
+    std::vector<std::wstring> args = {Write(L"parent.srd", parent), L"--lib", library_, L"--db", L"ODBC", Connect()};
+    const std::vector<std::wstring> tables = Tables();
+    args.insert(args.end(), tables.begin(), tables.end());
+    args.insert(args.end(), ops.begin(), ops.end());
+    // Each statement prints its result first: the output after them.
+    std::string out = Gvtool(args);
+    for (size_t line = 0; line < tables.size() / 2 && !out.empty(); ++line) out.erase(0, out.find('\n') + 1);
+    return out;
+  }
+
+  std::wstring folder_, database_, library_;
+  std::vector<std::wstring> files_;
+};
+
+}  // namespace
+
+TEST_F(NestedReports, EachParentRowHasItsOwnChildRows) {
+  Entry(L"child", Child("c"));
+  const std::string out = Run(Parent(kKid), {L"-r", L"--child", L"kid", L"1", L"gridvale.data", L"--child", L"kid",
+                                             L"2", L"evaluate(\"rowcount()\", 1)", L"--child", L"kid", L"3",
+                                             L"gridvale.data", L"--child", L"kid", L"1", L"evaluate(\"v\", 2)",
+                                             L"--child", L"kid", L"4", L"gridvale.data"});
+  EXPECT_EQ(out, "3\n1\ta1\r\n2\ta2\n0\n1\tc1\na2\n!\n") << out;
+}
+
+TEST_F(NestedReports, ATwoLevelPathReachesTheGrandchildOfARow) {
+  const std::string grand =
+      "report(band=detail x=\"60\" y=\"1\" height=\"18\" width=\"100\" name=gk dataobject=\"grand\" "
+      "nest_arguments=((\"k\")))";
+  Entry(L"child", Child("c", grand));
+  Entry(L"grand", Child("g"));
+  // Parent row 1's child rows are k 1 and 2; the grandchild of k 2 holds g21 and g22.
+  const std::string out = Run(Parent(kKid), {L"-r", L"--child", L"kid/gk", L"1/2", L"gridvale.data", L"--child",
+                                             L"kid/gk", L"1/1", L"gridvale.data", L"--child", L"kid/gk", L"3/1",
+                                             L"gridvale.data"});
+  EXPECT_EQ(out, "3\n1\tg21\r\n2\tg22\n1\tg11\n1\tg11\n") << out;
+}
+
+TEST_F(NestedReports, ChildrenThatCannotServeSayWhyOncePerObject) {
+  Entry(L"child", Child("c"));
+  Entry(L"loop", Child("c", "report(band=detail x=\"1\" y=\"1\" height=\"9\" width=\"9\" name=again "
+                            "dataobject=\"loop\" nest_arguments=((\"k\")))"));
+  struct Case {
+    const char* report;
+    std::vector<std::wstring> ops;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"report(band=detail x=\"60\" y=\"1\" height=\"30\" width=\"200\" name=kid dataobject=\"nosuch\")",
+       {L"--child", L"kid", L"1", L"x", L"--child", L"kid", L"2", L"x"},
+       "MESSAGE: Load of the nested report nosuch failed.\n"},
+      {"report(band=detail x=\"60\" y=\"1\" height=\"30\" width=\"200\" name=kid dataobject=\"child\" "
+       "nest_arguments=((\"id\"),(\"name\")))",
+       {L"--child", L"kid", L"1", L"gridvale.data", L"--child", L"kid", L"2", L"gridvale.data", L"--child", L"kid",
+        L"3", L"gridvale.data"},
+       "MESSAGE: Nest arguments are incorrectly specified.\n"},
+      {"report(band=detail x=\"60\" y=\"1\" height=\"30\" width=\"200\" name=kid dataobject=\"child\" "
+       "nest_arguments=((\"name\")))",
+       {L"--child", L"kid", L"1", L"gridvale.data", L"--child", L"kid", L"2", L"gridvale.data"},
+       "MESSAGE: Nest arguments are incorrectly specified.\n"},
+      {"report(band=detail x=\"60\" y=\"1\" height=\"30\" width=\"200\" name=kid dataobject=\"loop\" "
+       "nest_arguments=((\"id\")))",
+       {L"--child", L"kid/again", L"1/1", L"x", L"--child", L"kid/again", L"1/2", L"x"},
+       "MESSAGE: Detected recursion of the nested report loop.\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::wstring> ops = {L"-r", L"--messages"};
+    ops.insert(ops.end(), c.ops.begin(), c.ops.end());
+    const std::string out = Run(Parent(c.report), ops);
+    size_t count = 0;
+    for (size_t at = out.find("MESSAGE: "); at != std::string::npos; at = out.find("MESSAGE: ", at + 1)) ++count;
+    EXPECT_EQ(count, 1u) << c.report << "\n" << out;
+    EXPECT_NE(out.find(c.message), std::string::npos) << c.report << "\n" << out;
+  }
+}
+
+TEST_F(NestedReports, ADataObjectIsAPlainEntryNameThatLoads) {
+  Entry(L"child", Child("c"));
+  Entry(L"other", Child("g"));
+  const std::string out =
+      Run(Parent(kKid), {L"-m", L"kid.dataobject='..\\\\child'", L"-m", L"kid.dataobject='c:child'", L"-m",
+                         L"kid.dataobject='nosuch'", L"-d", L"kid.dataobject", L"-m", L"kid.dataobject='other'",
+                         L"-d", L"kid.dataobject", L"-r", L"--child", L"kid", L"2", L"gridvale.data"});
+  EXPECT_EQ(out.substr(out.find("child\n")), "child\n\nother\n3\n1\tg21\r\n2\tg22\n") << out;
+  EXPECT_NE(out.find("incorrect syntax"), std::string::npos) << out;
+}
+
+TEST(NestedSection, IsWrittenDescribedAndImagedWithEveryAttribute) {
+  const std::string report =
+      "report(band=detail x=\"60\" y=\"1\" height=\"30\" width=\"200\" border=\"2\" name=kid dataobject=\"ch~\"ild\" "
+      "criteria=\"v = ~\"a~~b~\"\" newpage=yes showbackground=yes trail_footer=no tabsequence=5 accessiblerole=3 "
+      "nest_arguments=((\"id\"), (\"name + ~\"~~~\"\")))";
+  const std::string source = Parent(report);
+  const std::string out = Gvtool({L"-", L"-s", L"-d", L"kid.nest_arguments", L"-d", L"kid.criteria", L"-d",
+                                  L"kid.dataobject", L"-d", L"kid.trail_footer", L"-d", L"kid.newpage", L"-d",
+                                  L"kid.type", L"-m", L"kid.criteria='\t\n'", L"-d", L"kid.criteria"},
+                                 source);
+  const std::string written =
+      "report(name=kid band=detail x=\"60\" y=\"1\" height=\"30\" width=\"200\" border=\"2\" trail_footer=yes "
+      "newpage=yes showbackground=yes criteria=\"v = ~\"a~~b~\"\" dataobject=\"ch~\"ild\" nest_arguments=\n"
+      "((\"id\"),(\"name + ~\"~~~\"\")) accessiblerole=3  tabsequence=5 )\r\n";
+  EXPECT_NE(out.find(written), std::string::npos) << out;
+  EXPECT_NE(out.find("\n((\"id\"),(\"name + ~\"~~~\"\"))\nv = \"a~b\"\nch\"ild\nyes\nyes\nreport\n\n?\n"),
+            std::string::npos)
+      << out;
+  // The written text compiles to the same text, and so does the image saved from it.
+  const std::string syntax = out.substr(0, out.find(")\r\n\n") + 4);
+  const std::string again = Gvtool({L"-", L"-s"}, syntax.substr(0, syntax.size() - 1));
+  EXPECT_EQ(again, syntax);
+  const std::wstring image = kxsupport::FreshTempPath(L"gvnested", L"nested_image.img");
+  Gvtool({L"-", L"--save-image", image}, source);
+  const ProcessRun loaded = RunTool({L"--image", image, L"-s"});
+  DeleteFileW(image.c_str());
+  EXPECT_EQ(loaded.out, syntax);
+}
+
+TEST(NestedSection, DamagedSectionsAreRefused) {
+  const char* const sections[] = {
+      "report(band=detail x=\"1\" y=\"1\" height=\"9\" dataobject=\"c\")",
+      "report(band=detail x=\"1\" y=\"1\" height=\"9\" width=\"9\")",
+      "report(band=detail x=\"1\" y=\"1\" height=\"9\" width=\"9\" dataobject=c)",
+      "report(band=detail x=\"1\" y=\"1\" height=\"9\" width=\"9\" dataobject=\"c\" nest_arguments=((\"a\")",
+      "report(band=detail x=\"1\" y=\"1\" height=\"9\" width=\"9\" dataobject=\"c\" nest_arguments=(\"a\"))",
+      "report(band=detail x=\"1\" y=\"1\" height=\"9\" width=\"9\" dataobject=\"c\" nosuch=1)",
+      "report(band=detail x=\"1\" y=\"1\" height=\"9\" width=\"9\" dataobject=\"c\" type=1)",
+  };
+  for (const char* section : sections) {
+    std::wstring error;
+    GVInstance* instance = Compile(Parent(section), &error);
+    EXPECT_EQ(instance, nullptr) << section;
+    EXPECT_NE(error.find(L"incorrect syntax"), std::wstring::npos) << section;
+    if (instance) gvDestroyInstance(instance);
+  }
+}
+
+// Random changes to the section's text and to the bytes of a saved image: each is
+// compiled or loaded, or refused, without a crash; what loads writes its syntax.
+TEST(NestedSection, FuzzedSectionsAndImagesAreRefusedCleanly) {
+  const std::string base =
+      "report(band=detail x=\"60\" y=\"1\" height=\"30\" width=\"200\" name=kid dataobject=\"child\" "
+      "criteria=\"v = 1\" newpage=yes nest_arguments=((\"id\"),(\"name\")))";
+  std::mt19937 random(4120);
+  const std::string alphabet = "()=\",~ .xnid";
+  for (int i = 0; i < 300; ++i) {
+    std::string mutated = base;
+    for (int edits = 1 + static_cast<int>(random() % 4); edits > 0; --edits) {
+      const size_t at = random() % mutated.size();
+      if (random() % 2) mutated[at] = alphabet[random() % alphabet.size()];
+      else mutated.erase(at, 1 + random() % 3);
+    }
+    GVInstance* instance = Compile(Parent(mutated), nullptr);
+    if (!instance) continue;
+    wchar_t* written = gvWriteReportSyntax(instance, nullptr);
+    EXPECT_NE(written, nullptr);
+    if (written) KcPoolFree(instance->pool, written);
+    gvDestroyInstance(instance);
+  }
+
+  GVInstance* instance = Compile(Parent(base), nullptr);
+  ASSERT_NE(instance, nullptr);
+  uint32_t length = 0;
+  void* saved = gvObjectImageSave(instance, &length);
+  ASSERT_NE(saved, nullptr);
+  const std::vector<uint8_t> image(static_cast<uint8_t*>(saved), static_cast<uint8_t*>(saved) + length);
+  KcPoolFree(instance->pool, saved);
+  gvDestroyInstance(instance);
+  for (int i = 0; i < 400; ++i) {
+    std::vector<uint8_t> bytes = image;
+    for (int edits = 1 + static_cast<int>(random() % 3); edits > 0; --edits)
+      bytes[12 + random() % (bytes.size() - 12)] = static_cast<uint8_t>(random());
+    wchar_t error[200] = {};
+    GVInstance* loaded = gvObjectImageLoad(bytes.data(), bytes.size(), nullptr, error, 200);
+    if (!loaded) {
+      EXPECT_NE(error[0], L'\0');
+      continue;
+    }
+    wchar_t* written = gvWriteReportSyntax(loaded, nullptr);
+    if (written) KcPoolFree(loaded->pool, written);
+    gvDestroyInstance(loaded);
+  }
+}
