@@ -123,6 +123,11 @@ int gvNestedReportDepth(const GVInstance* instance, int start);
 wchar_t* gvNestedReportPath(const GVInstance* instance, const wchar_t* text, GVInstance* owner);
 wchar_t* gvNestedRowPath(const GVInstance* instance, const wchar_t* text, GVInstance* owner);
 
+// The height of the object's child for parent row `row` (0-based): retrieved when
+// needed, its header, rows, summary and (with trail_footer) footer; -1 when the row has
+// no child.
+int32_t gvNestedExtentForRow(GVInstance* parent, GVGobRecord* object, int32_t row);
+
 // --- the parent's side ------------------------------------------------------------------------
 
 // Marks every entry of the parent stale: the children are retrieved again when next

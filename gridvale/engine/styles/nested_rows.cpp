@@ -8,9 +8,11 @@
 #include "control/instance_api.h"
 #include "control/notify.h"
 #include "gobs/gob_nested.h"
+#include "layout/units.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
 #include "rowdata/group_breaks.h"
+#include "rowdata/query_mode.h"
 #include "rowdata/retrieve_args.h"
 #include "rowdata/retrieve_db.h"
 #include "rowdata/retrieve_driver.h"
@@ -457,7 +459,16 @@ int GVNestedReport::RetrieveForRow(GVInstance* parent, GVGobRecord* object, int3
     auto* report = reinterpret_cast<GVReportGobRecord*>(object);
     const int32_t evalRow = parent->evalRow;
     parent->evalRow = row;
-    if (!(entry.flags & GV_NESTED_NO_RETRIEVE)) retrieveChild(parent, slot, child, context, row);
+    // Criteria cannot be merged into a union or nested select: refused once per object.
+    if (report->criteria && child->rowData->sqlText && !gvStatementTakesCriteria(child->rowData->sqlText)) {
+      entry.flags |= GV_NESTED_CRITERIA_REFUSED;
+      if (!(slot->flags & GV_NESTED_SLOT_CRITERIA_BAD)) {
+        slot->flags |= GV_NESTED_SLOT_CRITERIA_BAD;
+        gvNestedMessage(parent, object, 37);
+      }
+    }
+    if (!(entry.flags & (GV_NESTED_NO_RETRIEVE | GV_NESTED_CRITERIA_REFUSED)))
+      retrieveChild(parent, slot, child, context, row);
     if (!gvIsKnownInstance(parent)) return 0;
     parent->evalRow = evalRow;
     report->lastRow = row;
@@ -469,4 +480,19 @@ int GVNestedReport::RetrieveForRow(GVInstance* parent, GVGobRecord* object, int3
   } catch (...) {
     return 0;
   }
+}
+
+int32_t gvNestedExtentForRow(GVInstance* parent, GVGobRecord* object, int32_t row) {
+  GVNestedReport holder;
+  GVInstance* child = holder.AttachRetrieved(parent, object, row);
+  GVGridvale* report = child ? child->report : nullptr;
+  if (!report) return -1;
+  int64_t height = report->HeaderHeight();
+  const int32_t rows = child->rowData->RowCount(0);
+  for (int32_t at = 0; at < rows; ++at) height += gvRowHeight(child->rowData, at);
+  if (child->summaryBand) height += gvUnitsToPixelsY(child, child->summaryBand->height);
+  if (child->footerBand && (reinterpret_cast<GVReportGobRecord*>(object)->reportFlags & GV_REPORT_TRAIL_FOOTER))
+    height += gvUnitsToPixelsY(child, child->footerBand->height);
+  if (GVNestedRowEntry* entry = gvNestedContextOf(child)->entry) entry->totalHeight = static_cast<int32_t>(height);
+  return height > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(height);
 }

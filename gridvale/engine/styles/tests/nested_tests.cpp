@@ -44,10 +44,10 @@ GVInstance* Compile(const std::string& source, std::wstring* error) {
 }
 
 // A parent over table p (id, name) whose detail holds the nested object `kid`.
-std::string Parent(const std::string& report) {
+std::string Parent(const std::string& report, const std::string& detail = "detail(height=40)") {
   return "release 17;\n"
          "gridvale(units=1 processing=0)\n"
-         "header(height=0) detail(height=40) summary(height=0) footer(height=0)\n"
+         "header(height=0) " + detail + " summary(height=0) footer(height=0)\n"
          "table(column=(type=long name=id dbname=\"id\") column=(type=char(10) name=name dbname=\"name\")\n"
          " retrieve=\"select id, name from p order by id\")\n"
          "column(band=detail id=2 x=\"1\" y=\"1\" height=\"18\" width=\"50\" name=name)\n" +
@@ -144,6 +144,17 @@ TEST_F(NestedReports, EachParentRowHasItsOwnChildRows) {
   EXPECT_EQ(out, "3\n1\ta1\r\n2\ta2\n0\n1\tc1\na2\n!\n") << out;
 }
 
+TEST_F(NestedReports, AnAutosizedObjectIsAsTallAsItsRowsChild) {
+  Entry(L"child", Child("c"));
+  const std::string kid =
+      "report(band=detail x=\"60\" y=\"1\" height=\"30\" width=\"200\" name=kid dataobject=\"child\" "
+      "height.autosize=yes nest_arguments=((\"id\")))";
+  const std::string out = Run(Parent(kid, "detail(height=40 height.autosize=yes)"), {L"-r", L"--layout"});
+  // Row 1's child is its header band's pixel and two rows of 20: 41 from y 1, and the 9
+  // pixels the design leaves below the object; rows 2 and 3 stay at the band's 40.
+  EXPECT_EQ(out, "3\npages 1\n1 0 51\n2 51 40\n3 91 40\n") << out;
+}
+
 TEST_F(NestedReports, ATwoLevelPathReachesTheGrandchildOfARow) {
   const std::string grand =
       "report(band=detail x=\"60\" y=\"1\" height=\"18\" width=\"100\" name=gk dataobject=\"grand\" "
@@ -159,6 +170,8 @@ TEST_F(NestedReports, ATwoLevelPathReachesTheGrandchildOfARow) {
 
 TEST_F(NestedReports, ChildrenThatCannotServeSayWhyOncePerObject) {
   Entry(L"child", Child("c"));
+  Entry(L"unioned", "release 17;\ngridvale(units=1 processing=0)\ndetail(height=20)\n"
+                    "table(column=(type=long name=k dbname=\"k\") retrieve=\"select k from c union select k from g\")\n");
   Entry(L"loop", Child("c", "report(band=detail x=\"1\" y=\"1\" height=\"9\" width=\"9\" name=again "
                             "dataobject=\"loop\" nest_arguments=((\"k\")))"));
   struct Case {
@@ -183,6 +196,10 @@ TEST_F(NestedReports, ChildrenThatCannotServeSayWhyOncePerObject) {
        "nest_arguments=((\"id\")))",
        {L"--child", L"kid/again", L"1/1", L"x", L"--child", L"kid/again", L"1/2", L"x"},
        "MESSAGE: Detected recursion of the nested report loop.\n"},
+      {"report(band=detail x=\"60\" y=\"1\" height=\"30\" width=\"200\" name=kid dataobject=\"unioned\" "
+       "criteria=\"k > 1\")",
+       {L"--child", L"kid", L"1", L"gridvale.data", L"--child", L"kid", L"2", L"gridvale.data"},
+       "MESSAGE: Cannot apply criteria to a select statement with a union or nested select or nested report.\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::wstring> ops = {L"-r", L"--messages"};
