@@ -463,5 +463,14 @@ uint32_t gvObjectImageWriteNestArguments(GVImageWriter* writer, const GVExprArra
 }
 
 GVExprArray* gvObjectImageReadNestArguments(GVImageReader* reader, uint32_t ref) {
-  return ref ? gvObjectImageReadExprArray(reader, ref) : nullptr;
+  GVExprArray* arguments = ref ? gvObjectImageReadExprArray(reader, ref) : nullptr;
+  // Every argument is an attribute value with its kept text, as the compile made it.
+  for (uint16_t i = 0; arguments && i < arguments->count; ++i) {
+    const GVExprNode* value = arguments->entries[i];
+    if (!value || !gvExprIsAttributeValueCode(value->code)) {
+      reader->Fail(L"A nested report's argument in the object image holds no attribute value.");
+      return nullptr;
+    }
+  }
+  return arguments;
 }

@@ -19,10 +19,12 @@
 #include "model/instance.h"
 #include "model/syntax_context.h"
 #include "model/syntax_writer.h"
+#include "styles/tests/damaged_input.h"
 
 namespace {
 
 using kxsupport::ProcessRun;
+using styletest::Compile;
 
 ProcessRun RunTool(const std::vector<std::wstring>& args, const std::string& input = "") {
   return kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe", args, input);
@@ -34,14 +36,6 @@ std::string Gvtool(const std::vector<std::wstring>& args, const std::string& inp
   return run.out;
 }
 
-GVInstance* Compile(const std::string& source, std::wstring* error) {
-  wchar_t text[GV_SYNTAX_ERROR_SIZE] = {};
-  const std::wstring wide = kxsupport::FromUtf8(source).value_or(L"");
-  GVInstance* instance = gvCompile(wide.c_str(), text, nullptr, nullptr);
-  text[GV_SYNTAX_ERROR_SIZE - 1] = L'\0';
-  if (error) *error = text;
-  return instance;
-}
 
 // A parent over table p (id, name) whose detail holds the nested object `kid`.
 std::string Parent(const std::string& report, const std::string& detail = "detail(height=40)") {
@@ -277,43 +271,5 @@ TEST(NestedSection, FuzzedSectionsAndImagesAreRefusedCleanly) {
   const std::string base =
       "report(band=detail x=\"60\" y=\"1\" height=\"30\" width=\"200\" name=kid dataobject=\"child\" "
       "criteria=\"v = 1\" newpage=yes nest_arguments=((\"id\"),(\"name\")))";
-  std::mt19937 random(4120);
-  const std::string alphabet = "()=\",~ .xnid";
-  for (int i = 0; i < 300; ++i) {
-    std::string mutated = base;
-    for (int edits = 1 + static_cast<int>(random() % 4); edits > 0; --edits) {
-      const size_t at = random() % mutated.size();
-      if (random() % 2) mutated[at] = alphabet[random() % alphabet.size()];
-      else mutated.erase(at, 1 + random() % 3);
-    }
-    GVInstance* instance = Compile(Parent(mutated), nullptr);
-    if (!instance) continue;
-    wchar_t* written = gvWriteReportSyntax(instance, nullptr);
-    EXPECT_NE(written, nullptr);
-    if (written) KcPoolFree(instance->pool, written);
-    gvDestroyInstance(instance);
-  }
-
-  GVInstance* instance = Compile(Parent(base), nullptr);
-  ASSERT_NE(instance, nullptr);
-  uint32_t length = 0;
-  void* saved = gvObjectImageSave(instance, &length);
-  ASSERT_NE(saved, nullptr);
-  const std::vector<uint8_t> image(static_cast<uint8_t*>(saved), static_cast<uint8_t*>(saved) + length);
-  KcPoolFree(instance->pool, saved);
-  gvDestroyInstance(instance);
-  for (int i = 0; i < 400; ++i) {
-    std::vector<uint8_t> bytes = image;
-    for (int edits = 1 + static_cast<int>(random() % 3); edits > 0; --edits)
-      bytes[12 + random() % (bytes.size() - 12)] = static_cast<uint8_t>(random());
-    wchar_t error[200] = {};
-    GVInstance* loaded = gvObjectImageLoad(bytes.data(), bytes.size(), nullptr, error, 200);
-    if (!loaded) {
-      EXPECT_NE(error[0], L'\0');
-      continue;
-    }
-    wchar_t* written = gvWriteReportSyntax(loaded, nullptr);
-    if (written) KcPoolFree(loaded->pool, written);
-    gvDestroyInstance(loaded);
-  }
+  styletest::FuzzSectionAndImage(base, [](const std::string& section) { return Parent(section); }, "()=\",~ .xnid", 4120);
 }
