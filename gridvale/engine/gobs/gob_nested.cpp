@@ -135,6 +135,17 @@ int gvIsPlainEntryName(const wchar_t* name) {
   return 1;
 }
 
+void gvReportGobUnlink(GVInstance* instance, GVGobRecord* record) {
+  if (!instance || !record || record->kind != GV_GOB_REPORT) return;
+  gvNestedReleaseChildren(instance, record);
+  int16_t number = 0;
+  for (GVGobRecord* gob = record->band ? record->band->firstGob : nullptr; gob; gob = gob->next)
+    if (gob != record && gob->kind == GV_GOB_REPORT) recordOf(gob)->reportNumber = ++number;
+  const bool more = gvNestedCountObjects(instance, record) > 0;
+  if (more) gvNestedMarkStale(instance);
+  else instance->modeFlags &= ~GV_MODE_HAS_NESTED;
+}
+
 // --- compile ------------------------------------------------------------------------------
 
 int gvCompileReportGob(GVCompileContext* context, GVGobRecord** out) {

@@ -59,6 +59,10 @@ int gvCompileReportGob(GVCompileContext* context, GVGobRecord** out);
 // Describe (0 answered, 1 not) and modify (0 done, 1 refused) of a nested report.
 int gvDescribeReportGob(GVDescribeContext* context, GVGobRecord* record, const wchar_t* attribute);
 int gvModifyReportGob(GVModifyContext* context, GVGobRecord* record, const wchar_t* attribute);
+// Before a nested object's record goes: its child and row entries are released, the
+// nested objects left in its band are numbered again from 1, and the report's
+// has-nested mark is cleared when it was the last one.
+void gvReportGobUnlink(GVInstance* instance, GVGobRecord* record);
 // 1 for a data object name the loaders may take: not empty, no path separator, no
 // drive or UNC prefix, no "..".
 int gvIsPlainEntryName(const wchar_t* name);

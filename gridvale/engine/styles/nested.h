@@ -83,6 +83,8 @@ struct GVNestedContext {
 
 // The nested object of the parent by name (case-insensitive), or null.
 GVGobRecord* gvNestedFindObject(GVInstance* parent, const wchar_t* name);
+// The nested objects of the report, `except` left out.
+int gvNestedCountObjects(const GVInstance* parent, const GVGobRecord* except);
 // The nested object's 1-based number among the nested objects of its band kind, 0 when
 // the record is no nested object.
 int gvNestedObjectNumber(const GVGobRecord* object);

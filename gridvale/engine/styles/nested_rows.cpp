@@ -148,19 +148,43 @@ GVNestedSlot* gvNestedSlotOf(GVInstance* parent, const GVGobRecord* object, bool
   return slot;
 }
 
-GVGobRecord* gvNestedFindObject(GVInstance* parent, const wchar_t* name) {
-  if (!parent || !name) return nullptr;
-  for (GVBandRecord* band : {parent->headerBands, parent->detailBand, parent->footerBand, parent->summaryBand,
-                             parent->backgroundBand, parent->foregroundBand}) {
+namespace {
+
+// Calls `visit` with each nested object of the report until it answers true; that
+// object, or null.
+template <class Visit>
+GVGobRecord* findNestedObject(const GVInstance* parent, Visit&& visit) {
+  if (!parent) return nullptr;
+  auto inBand = [&](const GVBandRecord* band) -> GVGobRecord* {
     for (GVGobRecord* gob = band ? band->firstGob : nullptr; gob; gob = gob->next)
-      if (gob->kind == GV_GOB_REPORT && gob->name && _wcsicmp(gob->name, name) == 0) return gob;
-  }
-  for (GVGroupRecord* group = parent->groups; group; group = group->next) {
-    for (GVBandRecord* band : {&group->header, &group->trailer})
-      for (GVGobRecord* gob = band ? band->firstGob : nullptr; gob; gob = gob->next)
-        if (gob->kind == GV_GOB_REPORT && gob->name && _wcsicmp(gob->name, name) == 0) return gob;
-  }
+      if (gob->kind == GV_GOB_REPORT && visit(gob)) return gob;
+    return nullptr;
+  };
+  for (const GVBandRecord* band = parent->headerBands; band; band = band->next)
+    if (GVGobRecord* found = inBand(band)) return found;
+  for (const GVBandRecord* band : {parent->detailBand, parent->footerBand, parent->summaryBand, parent->backgroundBand,
+                                   parent->foregroundBand})
+    if (GVGobRecord* found = inBand(band)) return found;
+  for (const GVGroupRecord* group = parent->groups; group; group = group->next)
+    for (const GVBandRecord* band : {&group->header, &group->trailer})
+      if (GVGobRecord* found = inBand(band)) return found;
   return nullptr;
+}
+
+}  // namespace
+
+GVGobRecord* gvNestedFindObject(GVInstance* parent, const wchar_t* name) {
+  if (!name) return nullptr;
+  return findNestedObject(parent, [&](const GVGobRecord* gob) { return gob->name && _wcsicmp(gob->name, name) == 0; });
+}
+
+int gvNestedCountObjects(const GVInstance* parent, const GVGobRecord* except) {
+  int count = 0;
+  findNestedObject(parent, [&](const GVGobRecord* gob) {
+    if (gob != except) ++count;
+    return false;
+  });
+  return count;
 }
 
 int gvNestedObjectNumber(const GVGobRecord* object) {

@@ -134,8 +134,10 @@ TEST_F(NestedReports, EachParentRowHasItsOwnChildRows) {
   const std::string out = Run(Parent(kKid), {L"-r", L"--child", L"kid", L"1", L"gridvale.data", L"--child", L"kid",
                                              L"2", L"evaluate(\"rowcount()\", 1)", L"--child", L"kid", L"3",
                                              L"gridvale.data", L"--child", L"kid", L"1", L"evaluate(\"v\", 2)",
-                                             L"--child", L"kid", L"4", L"gridvale.data"});
-  EXPECT_EQ(out, "3\n1\ta1\r\n2\ta2\n0\n1\tc1\na2\n!\n") << out;
+                                             L"--child", L"kid", L"4", L"gridvale.data", L"-m", L"destroy kid",
+                                             L"--child", L"kid", L"1", L"gridvale.data"});
+  // Row 4 does not exist; a destroyed object takes its child with it.
+  EXPECT_EQ(out, "3\n1\ta1\r\n2\ta2\n0\n1\tc1\na2\n!\n\n!\n") << out;
 }
 
 TEST_F(NestedReports, AnAutosizedObjectIsAsTallAsItsRowsChild) {
