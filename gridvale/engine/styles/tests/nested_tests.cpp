@@ -166,6 +166,8 @@ TEST_F(NestedReports, ATwoLevelPathReachesTheGrandchildOfARow) {
 
 TEST_F(NestedReports, ChildrenThatCannotServeSayWhyOncePerObject) {
   Entry(L"child", Child("c"));
+  Entry(L"rich", "release 17;\ngridvale(processing=7)\ndetail(text=\"body\")\n"
+                 "table(column=(type=long name=k dbname=\"k\") retrieve=\"select k from c\")\n");
   Entry(L"unioned", "release 17;\ngridvale(units=1 processing=0)\ndetail(height=20)\n"
                     "table(column=(type=long name=k dbname=\"k\") retrieve=\"select k from c union select k from g\")\n");
   Entry(L"loop", Child("c", "report(band=detail x=\"1\" y=\"1\" height=\"9\" width=\"9\" name=again "
@@ -192,6 +194,9 @@ TEST_F(NestedReports, ChildrenThatCannotServeSayWhyOncePerObject) {
        "nest_arguments=((\"id\")))",
        {L"--child", L"kid/again", L"1/1", L"x", L"--child", L"kid/again", L"1/2", L"x"},
        "MESSAGE: Detected recursion of the nested report loop.\n"},
+      {"report(band=detail x=\"60\" y=\"1\" height=\"30\" width=\"200\" name=kid dataobject=\"rich\")",
+       {L"--child", L"kid", L"1", L"x", L"--child", L"kid", L"2", L"x"},
+       "MESSAGE: RTF report rich cannot be used as a nested report.\n"},
       {"report(band=detail x=\"60\" y=\"1\" height=\"30\" width=\"200\" name=kid dataobject=\"unioned\" "
        "criteria=\"k > 1\")",
        {L"--child", L"kid", L"1", L"gridvale.data", L"--child", L"kid", L"2", L"gridvale.data"},
