@@ -11,14 +11,18 @@
 #include <vector>
 
 #include "control/instance_api.h"
+#include "interfaces/window/loaders.h"
+#include "kxcommon/kc_lib.h"
 #include "kxsupport/odbc.h"
 #include "kxsupport/process.h"
 #include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"
+#include "model/gridvale.h"
 #include "model/image_format.h"
 #include "model/instance.h"
 #include "model/syntax_context.h"
 #include "model/syntax_writer.h"
+#include "styles/nested.h"
 #include "styles/tests/damaged_input.h"
 
 namespace {
@@ -279,4 +283,65 @@ TEST(NestedSection, FuzzedSectionsAndImagesAreRefusedCleanly) {
       "report(band=detail x=\"60\" y=\"1\" height=\"30\" width=\"200\" name=kid dataobject=\"child\" "
       "criteria=\"v = 1\" newpage=yes nest_arguments=((\"id\"),(\"name\")))";
   styletest::FuzzSectionAndImage(base, [](const std::string& section) { return Parent(section); }, "()=\",~ .xnid", 4120);
+}
+
+// The service the data owner, the print proxy and the rich-text host call: one child
+// for every row of an object, attached to one row at a time, and its key paths.
+TEST(NestedService, AChildServesOneRowAtATime) {
+  const std::wstring folder = kxsupport::FreshTempPath(L"gvnested", L"");
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring library = folder + L"\\service.kxl";
+  ASSERT_EQ(KcLibCreate(nullptr, library.c_str(), nullptr), 0);
+  const std::string inner =
+      "report(band=detail x=\"1\" y=\"1\" height=\"9\" width=\"9\" name=gk dataobject=\"grand\")";
+  for (const auto& [entry, source] : {std::pair{L"child", Child("c", inner)}, std::pair{L"grand", Child("g")}}) {
+    GVInstance* made = Compile(source, nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(gvSaveLibrary(made, library.c_str(), entry), 1);
+    gvDestroyInstance(made);
+  }
+  GVInstance* parent = Compile(Parent("report(band=detail x=\"1\" y=\"1\" height=\"9\" width=\"9\" name=kid "
+                                      "dataobject=\"child\")") +
+                                   "data(1 \"a\", 2 \"b\", 3 \"c\", 4 \"d\", 5 \"e\", 6 \"f\")\n",
+                               nullptr);
+  ASSERT_NE(parent, nullptr);
+  ASSERT_TRUE(parent->report->InitData());
+  const wchar_t* libraries[] = {library.c_str()};
+  ASSERT_EQ(gvApplyLibraryList(parent, libraries, 1), 0);
+  GVGobRecord* kid = gvNestedFindObject(parent, L"KID");
+  ASSERT_NE(kid, nullptr);
+  EXPECT_EQ(gvNestedObjectNumber(kid), 1);
+  EXPECT_EQ(gvNestedBandCode(parent, kid), GV_NESTED_BAND_DETAIL);
+  for (int32_t row : {1, 4}) EXPECT_EQ(GVNestedReport::RetrieveForRow(parent, kid, row, 0, nullptr), 1);
+  {
+    GVNestedReport second;
+    GVInstance* child = second.Attach(parent, 0, 1, GV_NESTED_BAND_DETAIL, kid);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child, gvNestedChildOf(parent, kid));
+    // Held for row 2 (0-based 1): row 5 cannot have it meanwhile, nor a row without an entry.
+    EXPECT_EQ(gvNestedReportInstance(parent, 0, 4, GV_NESTED_BAND_DETAIL, kid), nullptr);
+    EXPECT_EQ(gvNestedReportInstance(parent, 0, 2, GV_NESTED_BAND_DETAIL, kid), nullptr);
+    GVGobRecord* gk = gvNestedFindObject(child, L"gk");
+    ASSERT_EQ(GVNestedReport::RetrieveForRow(child, gk, 0, 0, nullptr), 0);  // the child has no rows
+    wchar_t* path = gvNestedReportPath(child, L"root", parent);
+    wchar_t* rows = gvNestedRowPath(child, L"root", parent);
+    EXPECT_STREQ(path, L"1");
+    EXPECT_STREQ(rows, L"2");
+    KcPoolFree(parent->pool, path);
+    KcPoolFree(parent->pool, rows);
+    EXPECT_EQ(gvNestedReportDepth(child, 1), 2);
+  }
+  GVNestedReport fifth;
+  GVInstance* again = fifth.Attach(parent, 0, 4, GV_NESTED_BAND_DETAIL, kid);
+  EXPECT_EQ(again, gvNestedChildOf(parent, kid));
+  wchar_t* rows = gvNestedRowPath(again, nullptr, parent);
+  EXPECT_STREQ(rows, L"5");
+  KcPoolFree(parent->pool, rows);
+  fifth.Release();
+  wchar_t* none = gvNestedReportPath(parent, L"root", parent);
+  EXPECT_STREQ(none, L"root");
+  KcPoolFree(parent->pool, none);
+  gvDestroyInstance(parent);
+  DeleteFileW(library.c_str());
+  RemoveDirectoryW(folder.c_str());
 }
