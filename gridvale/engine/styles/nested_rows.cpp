@@ -373,7 +373,11 @@ int GVNestedReport::SaveBuffers(GVTableData* data) { return child_ ? gvNestedRep
 GVInstance* GVNestedReport::AttachRetrieved(GVInstance* parent, GVGobRecord* object, int32_t row) {
   if (owns_) Release();
   if (!RetrieveForRow(parent, object, row, 1, nullptr)) return nullptr;
-  return Attach(parent, gvNestedObjectNumber(object) - 1, row, gvNestedBandCode(parent, object), object);
+  try {
+    return Attach(parent, gvNestedObjectNumber(object) - 1, row, gvNestedBandCode(parent, object), object);
+  } catch (...) {
+    return nullptr;  // callers of every area treat it as a row without a child
+  }
 }
 
 namespace {
