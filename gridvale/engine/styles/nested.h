@@ -130,6 +130,9 @@ wchar_t* gvNestedRowPath(const GVInstance* instance, const wchar_t* text, GVInst
 // no child.
 int32_t gvNestedExtentForRow(GVInstance* parent, GVGobRecord* object, int32_t row);
 
+// Calls `visit` for every loaded child below the parent, children's children included.
+void gvNestedForEachChild(GVInstance* parent, void (*visit)(GVInstance* child, void* argument), void* argument);
+
 // --- the parent's side ------------------------------------------------------------------------
 
 // Marks every entry of the parent stale: the children are retrieved again when next

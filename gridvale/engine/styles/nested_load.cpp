@@ -162,6 +162,10 @@ GVInstance* gvNestedLoadChild(GVInstance* parent, GVNestedSlot* slot) {
   context->depth = static_cast<uint16_t>(gvNestedReportDepth(parent, 1));
   child->nestedBlock = context;
   child->modeFlags |= GV_MODE_NESTED_CHILD;
+  // The texts a host hung on the report tree reach the children made later too.
+  if (parent->report)
+    for (int which = 0; which < 2; ++which)
+      if (const wchar_t* text = parent->report->HostText(which)) child->report->SetHostText(which, text);
   // A child that retrieves keeps no rows of its own: each parent row's entry holds them.
   if (child->rowData && (child->rowData->sourceKind == GV_SOURCE_SELECT || child->rowData->sourceKind == GV_SOURCE_PROCEDURE))
     gvTableClearData(child, 0);

@@ -290,6 +290,16 @@ wchar_t* gvNestedRowPath(const GVInstance* instance, const wchar_t* text, GVInst
                  [](const GVNestedContext* context) { return static_cast<unsigned long>(context->parentRow + 1); });
 }
 
+void gvNestedForEachChild(GVInstance* parent, void (*visit)(GVInstance* child, void* argument), void* argument) {
+  GVNestedTable* table = gvNestedTableOf(parent, false);
+  if (!table || !visit) return;
+  for (GVNestedSlot* slot : table->slots) {
+    if (!slot->child) continue;
+    visit(slot->child, argument);
+    gvNestedForEachChild(slot->child, visit, argument);
+  }
+}
+
 // --- the parent's side --------------------------------------------------------------------------
 
 void gvNestedMarkStale(GVInstance* parent) {

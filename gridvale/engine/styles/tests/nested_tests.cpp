@@ -312,7 +312,13 @@ TEST(NestedService, AChildServesOneRowAtATime) {
   ASSERT_NE(kid, nullptr);
   EXPECT_EQ(gvNestedObjectNumber(kid), 1);
   EXPECT_EQ(gvNestedBandCode(parent, kid), GV_NESTED_BAND_DETAIL);
+  parent->report->SetHostText(0, L"host");
   for (int32_t row : {1, 4}) EXPECT_EQ(GVNestedReport::RetrieveForRow(parent, kid, row, 0, nullptr), 1);
+  // A host's text reaches the child made after it.
+  EXPECT_STREQ(gvNestedChildOf(parent, kid)->report->HostText(0), L"host");
+  int visited = 0;
+  gvNestedForEachChild(parent, [](GVInstance*, void* count) { ++*static_cast<int*>(count); }, &visited);
+  EXPECT_EQ(visited, 1);
   {
     GVNestedReport second;
     GVInstance* child = second.Attach(parent, 0, 1, GV_NESTED_BAND_DETAIL, kid);
