@@ -13,8 +13,10 @@
 
 #include "control/instance_api.h"
 #include "control/report_ops.h"
+#include "interfaces/window/loaders.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/process.h"
+#include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
@@ -23,6 +25,7 @@
 #include "rowdata/query_mode.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
+#include "styles/data_owner.h"
 #include "styles/nested.h"
 #include "styles/nested_layout.h"
 
@@ -232,6 +235,67 @@ TEST(DataOwner, NestedChildWithoutParentRowsHasNoOwner) {
   parent->rowData->primary->rowCount = 2;
   gvDestroyInstance(child);
   gvDestroyInstance(parent);
+}
+
+// Item access through the owner of a nested child loaded from a library: an access
+// attaches the child to parent row 0 for its duration, fails while the child is
+// attached to another row, and gives the child back afterwards.
+TEST(DataOwner, NestedChildItemsAreReachedThroughParentRowZero) {
+  const std::wstring folder = kxsupport::FreshTempPath(L"gvowner", L"");
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring library = folder + L"\\kids.kxl";
+  const std::wstring source = folder + L"\\kid.srd";
+  {
+    const std::string text =
+        "release 17;\ngridvale(units=1 processing=0)\n"
+        "header(height=0) detail(height=20) summary(height=0) footer(height=0)\n"
+        "table(column=(type=char(10) name=v dbname=\"v\"))\n"
+        "column(band=detail id=1 x=\"1\" y=\"1\" height=\"18\" width=\"50\" name=v)\n"
+        "data(\"x1\", \"x2\")\n";
+    FILE* f = _wfopen(source.c_str(), L"wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+  }
+  DeleteFileW(library.c_str());  // a run that stopped early may have left it
+  ASSERT_EQ(kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxlibtool.exe", {L"create", library}).exitCode, 0u);
+  ASSERT_EQ(kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe", {source, L"--save-library", library, L"kid"})
+                .out,
+            "1\n");
+
+  wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+  GVInstance* parent = gvCompile(
+      L"release 17;\ngridvale(units=1 processing=0)\n"
+      L"header(height=0) detail(height=40) summary(height=0) footer(height=0)\n"
+      L"table(column=(type=long name=id dbname=\"id\"))\n"
+      L"report(band=detail x=\"60\" y=\"1\" height=\"30\" width=\"200\" name=kid dataobject=\"kid\")\n"
+      L"data(1, 2)\n",
+      error, nullptr, nullptr);
+  ASSERT_NE(parent, nullptr) << Narrow(error);
+  ASSERT_EQ(parent->report->InitData(), 1);
+  const wchar_t* paths[] = {library.c_str()};
+  ASSERT_EQ(gvApplyLibraryList(parent, paths, 1), 0);
+  GVGobRecord* object = gvNestedFindObject(parent, L"kid");
+  ASSERT_NE(object, nullptr);
+  ASSERT_EQ(GVNestedReport::RetrieveForRow(parent, object, 0, 1, nullptr), 1);
+  ASSERT_EQ(GVNestedReport::RetrieveForRow(parent, object, 1, 1, nullptr), 1);
+  GVInstance* child = gvNestedChildOf(parent, object);
+  ASSERT_NE(child, nullptr);
+
+  EXPECT_EQ(ItemText(child->report, 2, 1), L"x2");
+  EXPECT_EQ(gvSetItemFromText(child->report, 1, 1, 0, L"y1"), 0);
+  {
+    GVNestedReport holder;
+    ASSERT_EQ(holder.Attach(parent, gvNestedObjectNumber(object) - 1, 1, GV_NESTED_BAND_DETAIL, object), child);
+    EXPECT_EQ(ItemText(child->report, 1, 1), L"<-5>");  // row 1 holds the child
+  }
+  EXPECT_EQ(ItemText(child->report, 1, 1), L"y1");
+  EXPECT_EQ(gvNestedContextOf(child)->useCount, 0);
+
+  gvDestroyInstance(parent);
+  DeleteFileW(source.c_str());
+  DeleteFileW(library.c_str());
+  RemoveDirectoryW(folder.c_str());
 }
 
 // --- placing a child's bands ------------------------------------------------------------------
