@@ -244,22 +244,15 @@ TEST(DataOwner, NestedChildItemsAreReachedThroughParentRowZero) {
   const std::wstring folder = kxsupport::FreshTempPath(L"gvowner", L"");
   CreateDirectoryW(folder.c_str(), nullptr);
   const std::wstring library = folder + L"\\kids.kxl";
-  const std::wstring source = folder + L"\\kid.srd";
-  {
-    const std::string text =
-        "release 17;\ngridvale(units=1 processing=0)\n"
-        "header(height=0) detail(height=20) summary(height=0) footer(height=0)\n"
-        "table(column=(type=char(10) name=v dbname=\"v\"))\n"
-        "column(band=detail id=1 x=\"1\" y=\"1\" height=\"18\" width=\"50\" name=v)\n"
-        "data(\"x1\", \"x2\")\n";
-    FILE* f = _wfopen(source.c_str(), L"wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-  }
+  const std::string kid =
+      "release 17;\ngridvale(units=1 processing=0)\n"
+      "header(height=0) detail(height=20) summary(height=0) footer(height=0)\n"
+      "table(column=(type=char(10) name=v dbname=\"v\"))\n"
+      "column(band=detail id=1 x=\"1\" y=\"1\" height=\"18\" width=\"50\" name=v)\n"
+      "data(\"x1\", \"x2\")\n";
   DeleteFileW(library.c_str());  // a run that stopped early may have left it
   ASSERT_EQ(kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxlibtool.exe", {L"create", library}).exitCode, 0u);
-  ASSERT_EQ(kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe", {source, L"--save-library", library, L"kid"})
+  ASSERT_EQ(kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe", {L"-", L"--save-library", library, L"kid"}, kid)
                 .out,
             "1\n");
 
@@ -293,7 +286,6 @@ TEST(DataOwner, NestedChildItemsAreReachedThroughParentRowZero) {
   EXPECT_EQ(gvNestedContextOf(child)->useCount, 0);
 
   gvDestroyInstance(parent);
-  DeleteFileW(source.c_str());
   DeleteFileW(library.c_str());
   RemoveDirectoryW(folder.c_str());
 }
