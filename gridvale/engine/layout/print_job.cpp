@@ -609,12 +609,14 @@ intptr_t GVPrintService::PrintJob(int showCancelDialog, HDC dc, int usePrintDial
   GVInstance* in = report_ ? report_->Instance() : nullptr;
   // A second job while one runs (asked for from one of its events) is refused.
   if (!in || g_jobRunning) return GV_PRINT_FAILED;
+  // The host may destroy the report (and this service) during the job.
+  const HWND window = in->window;
   intptr_t result;
   bool live;
   {
     Job job(this, report_, in);
     result = job.Run(showCancelDialog, dc, usePrintDialog);
-    live = gvIsLiveInstance(in, in->window ? in->window : nullptr) != 0;
+    live = gvIsLiveInstance(in, window) != 0;
   }
   // An EndDoc that failed cancels the job after the fact.
   if (result == GV_PRINT_DONE && g_printCancelled) result = GV_PRINT_FAILED;
