@@ -15,6 +15,7 @@
 #include "control/editor_service.h"
 #include "control/instance_api.h"
 #include "control/paint_service.h"
+#include "control/richtext_host.h"
 #include "gobs/gob_objects.h"
 #include "gobs/grid_columns.h"
 #include "layout/grid_painter.h"
@@ -98,6 +99,8 @@ GVGridvale::~GVGridvale() {
   delete printService_;
   delete scrollManager_;
   delete editService_;
+  delete richTextHost_;
+  richTextHost_ = nullptr;
   delete gridPainter_;
   gridPainter_ = nullptr;
   // The column table points at this object's gobs: it goes with them.
@@ -159,7 +162,7 @@ GVTableData* GVGridvale::CrosstabSourceTable() { return nullptr; }
 void GVGridvale::ModifyCrosstabGob(GVModifyContext*, GVGob*) {}
 void GVGridvale::CrosstabReloadState(int) {}
 void GVGridvale::LabelSetup() {}
-void GVGridvale::LabelHook17() {}
+void GVGridvale::PaintLabelShapes(HDC, int32_t, int32_t) {}
 void GVGridvale::LabelSettingChanged() {}
 
 // --- lookups -----------------------------------------------------------------------

@@ -172,7 +172,7 @@ struct GVInstance {
   void* nestedBlock;           // a nested child's GVNestedEntry; a parent's 96-byte block
   void* runtimeContext;        // the host's run-time session a loader was given, or null
   wchar_t** libraryList;       // lower-cased pool copies of the library paths, null-terminated;
-                               // kept only when one names a container (.exe, .dll, .kxd)
+                               // kept only when one names a container (.exe, .dll, .kxd) or a .kxl library
   uint16_t libraryCount;
   wchar_t* entryName;          // the library entry the instance was loaded from
 
@@ -328,6 +328,7 @@ struct GVInstance {
   uint16_t querySort;       // the sort row of query mode: 0 none, 1 shown, 2 shown and sorting by names
 
   // --- nested reports ---
+  void* nestedReports;  // a parent's nested objects with their children and row entries (styles/nested)
 
   // --- item access through the data owner ---
 
@@ -349,6 +350,13 @@ struct GVInstance {
   // --- the printer context and paper ---
 
   // --- print preview and the print dialog ---
+  int16_t previewDragKind;       // GV_PREVIEW_DRAG_* (layout/print_preview.h) while a margin is dragged, 0 none
+  int16_t previewDragLine[2];    // x or y of the XOR line of the drag, twice
+  HFONT previewRulerFont;        // made once for the ruler numbers, deleted with the instance
+  int32_t previewPhysicalWidth;  // the whole paper in screen pixels at 100 %
+  int32_t previewPhysicalHeight;
+  int32_t previewRowAreaHeight;  // printer pixels of a page less margins, header and footer
+  int16_t previewMargins[4];     // left, top, right, bottom in preview pixels from the sheet's outer edge
 
   // --- the print proxy and per-row objects ---
 };
@@ -409,6 +417,8 @@ enum : uint32_t {
   GV_STATE_LAYOUT_DUE = 1u << 9,
   GV_STATE_AGGREGATES_DUE = 1u << 10,
   GV_STATE_REDRAW_OFF = 1u << 11,
+  GV_STATE_PREVIEW_RULERS = 0x4,   // print preview shows rulers
+  GV_STATE_PREVIEW_FIT = 0x8,      // the preview zoom fits the sheet into the window
   GV_STATE_PRINT_PREVIEW = 0x1000,
   GV_STATE_COLUMNS_CHANGED = 0x2000,  // a grid column was moved or resized
   GV_STATE_HAS_FOCUS = 1u << 24,  // the control window has the input focus
@@ -435,9 +445,12 @@ enum : uint32_t {
   GV_MODE_OLE_ROW_OBJECTS = 0x400,
   GV_MODE_GRID_COLUMNMOVE = 1u << 17,
   GV_MODE_PRINT_COLLATE = 1u << 19,
+  GV_MODE_NESTED_ATTACHED = 1u << 15,  // a nested child holds one parent row's rows
   GV_MODE_NESTED_CHILD = 1u << 24,
   GV_MODE_HAS_NESTED = 0x2000000,
   GV_MODE_PRINT_PROMPT = 1u << 28,
+  GV_MODE_PREVIEW_NO_DRAG_LINE = 1u << 20,  // a margin drag has drawn no XOR line yet
+  GV_MODE_PREVIEW_DRAG_PENDING = 1u << 21,  // a margin drag waits for its button-up
 };
 
 // Flag word 4 (viewFlags).
