@@ -131,6 +131,13 @@ with kxcheck.temp_dir() as folder:
         c.true("tall: continuation has its bottom", "Bottom" in tall.text(2))
         c.true("tall: row 2 on the third sheet", "Row 002" in tall.text(3))
 
+    # A report taller than 214,000 printer pixels keeps its pages and their numbers.
+    long = Printed(folder, "long", source(rows=4000))
+    c.equal("long: pages", long.pages, 77)
+    if long.pages == 77:
+        last = long.text(77)
+        c.true("long: the last page ends the rows", "Row 4000" in last and "Page 77 of 77" in last)
+
     # The host answers 1 to 2324 for page 2: page 2 leaves the document and the count.
     events = Printed(folder, "events", source(), "--on", "2323", "0", "--on", "2324", "1", "2",
                      "--on", "2325", "0")
