@@ -1,8 +1,6 @@
-// Stand-ins for the print service's operations whose bodies come with the printer
-// context (layout/printer_dc.cpp) and the print dialog and preview
-// (layout/print_preview.cpp, control/print_dialog.cpp): the default printer without a
-// device mode, the margins of the settings less the printer's border, no dialog.
-// This file goes once those land.
+// Stand-ins for the print service's printer-context operations until their own code
+// (layout/printer_dc.cpp) lands: the named or default printer without a device mode,
+// the margins of the settings less the printer's border. This file goes then.
 #include <windows.h>
 
 #include <algorithm>
@@ -45,5 +43,3 @@ void GVPrintService::ComputeMargins(HDC dc, int pageHeight, int pageWidth) {
   if (m[1] + m[3] >= pageHeight) m[1] = m[3] = 0;
 }
 
-HDC GVPrintService::RunPrintDialog() { return nullptr; }
-void GVPrintService::UpdatePreviewLayout() {}
