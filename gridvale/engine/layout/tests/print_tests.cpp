@@ -1,3 +1,4 @@
+// kx_add_test: FOCUS
 // The print job through a real control window and the "KX PostScript" printer: the
 // page-range reader, the entry points' refusals, and a host that acts from inside the
 // job's events. The printed pages themselves are read on the Linux side
@@ -240,6 +241,25 @@ TEST_F(PrintJob, CancelFromAnEventEndsTheJob) {
   EXPECT_EQ(host.nested, 1);
   EXPECT_EQ(host.Count(GV_NOTIFY_PRINT_PAGE), 1);
   EXPECT_FALSE(control.instance->stateFlags & GV_STATE_PRINTING);
+}
+
+// The modeless cancel dialog names the page under way; its Cancel button ends the job.
+TEST_F(PrintJob, TheCancelDialogCancels) {
+  host.actOnPage = 2;
+  host.act = [](Host* h) {
+    HWND dialog = gvPrintCancelDialog();
+    wchar_t text[128] = {};
+    if (dialog) GetDlgItemTextW(dialog, 147, text, 128);
+    h->nested = dialog && wcscmp(text, L"Preparing page 1 of 3.") == 0 ? 1 : 0;
+    if (dialog) PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  };
+  GVInstance* in = control.instance;
+  in->print.fileName = gvInstanceStrDup(in, path.c_str());
+  EXPECT_EQ(gvPrint(in, 1, nullptr), GV_PRINT_FAILED);
+  EXPECT_EQ(host.nested, 1);
+  EXPECT_EQ(gvPrintCancelDialog(), nullptr);
+  EXPECT_EQ(host.Count(GV_NOTIFY_PRINT_PAGE), 2);
+  EXPECT_TRUE(IsWindowEnabled(control.window));
 }
 
 TEST_F(PrintJob, ANestedChildIsRefusedAndTheScreenScaleIsOne) {
