@@ -262,6 +262,33 @@ TEST_F(PrintJob, TheCancelDialogCancels) {
   EXPECT_TRUE(IsWindowEnabled(control.window));
 }
 
+// While the job runs the window shows the picture it had when the job began.
+TEST_F(PrintJob, TheWindowShowsItsSnapshotWhilePrinting) {
+  host.actOnPage = 1;
+  host.act = [](Host* h) {
+    HBITMAP snapshot = h->instance->screenSnapshot;
+    if (!snapshot) return;
+    painttest::Dib during(300, 200);
+    SendMessageW(h->window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(during.dc()), PRF_CLIENT);
+    HDC memory = CreateCompatibleDC(during.dc());
+    HGDIOBJ old = SelectObject(memory, snapshot);
+    // Every pixel is the snapshot's, and the snapshot shows the rows' text.
+    int same = 1, ink = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 300; ++x) {
+        const COLORREF pixel = GetPixel(memory, x, y) & 0xFFFFFF;
+        if (pixel != (during.Pixel(x, y) & 0xFFFFFF)) same = 0;
+        if (pixel != RGB(255, 255, 255)) ++ink;
+      }
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    h->nested = same && ink > 0;
+  };
+  ASSERT_EQ(Print(), GV_PRINT_DONE);
+  EXPECT_EQ(host.nested, 1);
+  EXPECT_EQ(control.instance->screenSnapshot, nullptr);
+}
+
 TEST_F(PrintJob, ANestedChildIsRefusedAndTheScreenScaleIsOne) {
   EXPECT_EQ(gvPrintScaleFactor(control.instance->report), 1.0L);
   control.instance->modeFlags |= GV_MODE_NESTED_CHILD;
