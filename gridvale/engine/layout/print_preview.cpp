@@ -46,11 +46,38 @@ int32_t scaled(int64_t a, int64_t b, int64_t c) { return static_cast<int32_t>(a 
 // shows a Letter page at screen resolution.
 HDC previewPrinterDC(GVGridvale*) { return nullptr; }
 
-// The margins of the print settings in the pixels of `dc`, less its unprintable
-// border (left, top, right, bottom).
-void deviceMargins(GVInstance* in, HDC, int32_t, int32_t, int16_t margins[4]) {
-  (void)in;
+// The margins of the print settings in the pixels of `dc` for a page of height x
+// width pixels, less its unprintable border (left, top, right, bottom).
+void deviceMargins(GVInstance* in, HDC dc, int32_t height, int32_t width, int16_t margins[4]) {
   for (int i = 0; i < 4; ++i) margins[i] = 0;
+  if (in->style & kStyleNoRulers) return;
+  const uint16_t zoom = in->zoom;
+  in->zoom = 0;
+  const GVPrintSettings& p = in->print;
+  int32_t left = p.marginLeft ? gvUnitsToPixelsX(in, p.marginLeft) : 0;
+  int32_t top = p.marginTop ? gvUnitsToPixelsY(in, p.marginTop) : 0;
+  int32_t right = p.marginRight > 0 ? gvUnitsToPixelsX(in, p.marginRight)
+                  : p.marginRight < 0 ? std::max(width - left - gvUnitsToPixelsX(in, -p.marginRight), 0) : 0;
+  int32_t bottom = p.marginBottom > 0 ? gvUnitsToPixelsY(in, p.marginBottom)
+                   : p.marginBottom < 0 ? std::max(height - top - gvUnitsToPixelsY(in, -p.marginBottom), 0) : 0;
+  in->zoom = zoom;
+  if (dc) {
+    const int32_t ox = GetDeviceCaps(dc, PHYSICALOFFSETX), oy = GetDeviceCaps(dc, PHYSICALOFFSETY);
+    left -= ox;
+    top -= oy;
+    right -= std::max(GetDeviceCaps(dc, PHYSICALWIDTH) - ox - GetDeviceCaps(dc, HORZRES), 0);
+    bottom -= std::max(GetDeviceCaps(dc, PHYSICALHEIGHT) - oy - GetDeviceCaps(dc, VERTRES), 0);
+  }
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::max(right, 0);
+  bottom = std::max(bottom, 0);
+  if (left + right >= width) left = right = 0;
+  if (top + bottom >= height) top = bottom = 0;
+  margins[0] = static_cast<int16_t>(left);
+  margins[1] = static_cast<int16_t>(top);
+  margins[2] = static_cast<int16_t>(right);
+  margins[3] = static_cast<int16_t>(bottom);
 }
 
 // The footer band's height in pixels: its computed height when it sizes itself.
