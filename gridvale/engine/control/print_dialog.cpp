@@ -20,6 +20,7 @@
 #include "control/dialog_common.h"
 #include "control/instance_api.h"
 #include "kxcommon/kc_pool.h"
+#include "layout/print_service.h"
 #include "model/describe.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
@@ -269,3 +270,5 @@ int GVGridvaleCtrl::PrintDialog() {
   DeleteDC(dc);
   return 1;
 }
+
+HDC GVPrintService::RunPrintDialog() { return gvRunPrintDialog(report_); }

@@ -17,6 +17,7 @@
 #include "kxcommon/kc_pool.h"
 #include "layout/colours.h"
 #include "layout/page_layout.h"
+#include "layout/print_service.h"
 #include "layout/screen_renderer.h"
 #include "layout/units.h"
 #include "model/band_records.h"
@@ -515,3 +516,20 @@ void gvApplyMarginDrag(GVInstance* in, int32_t x, int32_t y) {
   if (!gvIsLiveInstance(in, window)) return;
   if (in->eventMask & GV_EVENT_MASK_PREVIEW_MARGIN) gvNotify(in, GV_NOTIFY_PREVIEW_MARGIN);
 }
+
+// --- the print service's preview operations ---------------------------------------------
+
+void GVPrintService::UpdatePreviewLayout() { gvUpdatePreviewLayout(report_); }
+void GVPrintService::FitPreviewZoom() { gvFitPreviewZoom(report_ ? report_->Instance() : nullptr); }
+void GVPrintService::DrawPreviewPage(GVPaintContext* paint) {
+  gvDrawPreviewPage(paint, report_ ? report_->Instance() : nullptr);
+}
+int GVPrintService::RulerTickLength(int rulerSize, int index, int metric) {
+  return gvRulerTickLength(rulerSize, index, metric);
+}
+void GVPrintService::DrawMarginMarker(GVPaintContext* paint, int position, int horizontal, int offset) {
+  gvDrawMarginMarker(paint, report_ ? report_->Instance() : nullptr, position, horizontal, offset);
+}
+void GVPrintService::BeginMarginDrag(int x, int y) { gvBeginMarginDrag(report_ ? report_->Instance() : nullptr, x, y); }
+void GVPrintService::TrackMarginLine(int x, int y) { gvTrackMarginLine(report_ ? report_->Instance() : nullptr, x, y); }
+void GVPrintService::ApplyMarginDrag(int x, int y) { gvApplyMarginDrag(report_ ? report_->Instance() : nullptr, x, y); }
