@@ -205,7 +205,8 @@ int32_t gvPreviewRulerSize(const GVInstance* instance, int vertical) {
 
 void gvUpdatePreviewLayout(GVGridvale* report) {
   GVInstance* in = report ? report->Instance() : nullptr;
-  if (!inPreview(in)) return;
+  // A window-less report has no sheet to show; its rows keep the pass's own pages.
+  if (!inPreview(in) || !in->window) return;
   GVLayoutState* state = gvLayoutState(in);
   if (!state) return;
   memset(in->previewMargins, 0, sizeof(in->previewMargins));
@@ -470,38 +471,36 @@ void gvApplyMarginDrag(GVInstance* in, int32_t x, int32_t y) {
     v = std::max(v, int32_t{0});
     return previewZoom ? scaled(v, 100, previewZoom) : v;
   };
-  wchar_t text[64] = {};
+  // The dragged margin from the sheet's edge, clamped one pixel short of the
+  // opposite margin.
   const GVPrintSettings& print = in->print;
-  switch (in->previewDragKind) {
-    case GV_PREVIEW_DRAG_LEFT: {
-      int32_t v = unzoom(x + s.x - rx + 1);
-      const int32_t right = gvUnitsToPixelsX(in, print.marginRight);
-      if (pw < v + right) v = pw - right - 1;
-      swprintf(text, 64, L"gridvale.print.margin.left=%ld", static_cast<long>(gvPixelsToUnitsX(in, v)));
+  const int16_t kind = in->previewDragKind;
+  const bool across = kind == GV_PREVIEW_DRAG_LEFT || kind == GV_PREVIEW_DRAG_RIGHT;
+  int32_t v = 0, opposite = 0;
+  const wchar_t* name = nullptr;
+  switch (kind) {
+    case GV_PREVIEW_DRAG_LEFT:
+      v = x + s.x - rx + 1, opposite = print.marginRight, name = L"left";
       break;
-    }
-    case GV_PREVIEW_DRAG_RIGHT: {
-      int32_t v = unzoom(page.cx - rx - x - s.x);
-      const int32_t left = gvUnitsToPixelsX(in, print.marginLeft);
-      if (pw < v + left) v = pw - left - 1;
-      swprintf(text, 64, L"gridvale.print.margin.right=%ld", static_cast<long>(gvPixelsToUnitsX(in, v)));
+    case GV_PREVIEW_DRAG_RIGHT:
+      v = page.cx - rx - x - s.x, opposite = print.marginLeft, name = L"right";
       break;
-    }
-    case GV_PREVIEW_DRAG_TOP: {
-      int32_t v = unzoom(y + s.y - ry + 1);
-      const int32_t bottom = gvUnitsToPixelsY(in, print.marginBottom);
-      if (ph < v + bottom) v = ph - bottom - 1;
-      swprintf(text, 64, L"gridvale.print.margin.top=%ld", static_cast<long>(gvPixelsToUnitsY(in, v)));
+    case GV_PREVIEW_DRAG_TOP:
+      v = y + s.y - ry + 1, opposite = print.marginBottom, name = L"top";
       break;
-    }
-    case GV_PREVIEW_DRAG_BOTTOM: {
-      int32_t v = unzoom(page.cy - ry - y - s.y);
-      const int32_t top = gvUnitsToPixelsY(in, print.marginTop);
-      if (ph < v + top) v = ph - top - 1;
-      swprintf(text, 64, L"gridvale.print.margin.bottom=%ld", static_cast<long>(gvPixelsToUnitsY(in, v)));
+    case GV_PREVIEW_DRAG_BOTTOM:
+      v = page.cy - ry - y - s.y, opposite = print.marginTop, name = L"bottom";
       break;
-    }
     default: break;
+  }
+  wchar_t text[64] = {};
+  if (name) {
+    v = unzoom(v);
+    const int32_t other = across ? gvUnitsToPixelsX(in, opposite) : gvUnitsToPixelsY(in, opposite);
+    const int32_t printable = across ? pw : ph;
+    if (printable < v + other) v = printable - other - 1;
+    const int32_t units = across ? gvPixelsToUnitsX(in, v) : gvPixelsToUnitsY(in, v);
+    swprintf(text, 64, L"gridvale.print.margin.%ls=%ld", name, static_cast<long>(units));
   }
   in->zoom = zoom;
   in->previewZoom = previewZoom;
