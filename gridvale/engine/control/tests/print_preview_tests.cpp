@@ -237,6 +237,22 @@ std::wstring DialogReport() {
 
 // Controls of the system's print dialog.
 constexpr int kAllPages = 1056, kPageRange = 1058, kFromPage = 1152, kToPage = 1153, kCopies = 1154;
+constexpr int kPrintToFile = 1040;
+// The edit of the save dialog's file name box (a combo box of id 1148).
+HWND FileNameEdit(HWND dialog) {
+  struct Search {
+    static BOOL CALLBACK Match(HWND window, LPARAM data) {
+      wchar_t kind[16] = {};
+      GetClassNameW(window, kind, 16);
+      if (GetDlgCtrlID(window) != 1148 || wcscmp(kind, L"Edit") != 0) return TRUE;
+      *reinterpret_cast<HWND*>(data) = window;
+      return FALSE;
+    }
+  };
+  HWND edit = nullptr;
+  EnumChildWindows(dialog, &Search::Match, reinterpret_cast<LPARAM>(&edit));
+  return edit;
+}
 
 bool HasPrinter() {
   wchar_t name[300] = {};
@@ -284,6 +300,45 @@ TEST(PrintDialog, ConfirmedPagesAndCopiesGoIntoTheSettings) {
   GetDefaultPrinterW(printer.data(), &size);
   printer.resize(wcslen(printer.c_str()));
   EXPECT_EQ(Describe(c.instance, L"gridvale.print.printername"), printer);
+}
+
+// Waits (bounded) for this process's dialog with the caption.
+HWND WaitForDialog(const wchar_t* caption) {
+  HWND dialog = nullptr;
+  for (int wait = 0; wait < 250 && !dialog; ++wait) {
+    Sleep(20);
+    dialog = kxsupport::FindProcessDialog(caption);
+  }
+  return dialog;
+}
+
+TEST(PrintDialog, PrintToFileReplacesTheHostsFileWithTheChosenOne) {
+  if (!HasPrinter()) GTEST_SKIP() << "the prefix has no printer";
+  Control c(DialogReport(), 300, 200);
+  ASSERT_TRUE(c.ok()) << kxsupport::Narrow(c.error);
+  wchar_t folder[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  const std::wstring chosen = std::wstring(folder) + L"kx-preview-out";
+  bool asked = false;
+  std::thread user([&] {
+    HWND print = WaitForDialog(L"Print");
+    if (!print) return;
+    SendDlgItemMessageW(print, kPrintToFile, BM_SETCHECK, BST_CHECKED, 0);
+    PostMessageW(print, WM_COMMAND, IDOK, 0);
+    HWND save = WaitForDialog(L"Print to file");
+    if (!save) return;
+    asked = true;
+    SetWindowTextW(FileNameEdit(save), chosen.c_str());
+    PostMessageW(save, WM_COMMAND, IDOK, 0);
+  });
+  HDC dc = gvRunPrintDialog(c.instance->report);
+  user.join();
+  EXPECT_TRUE(asked);
+  ASSERT_NE(dc, nullptr);
+  DeleteDC(dc);
+  // The print-file filter was chosen: the name gains ".prn".
+  EXPECT_EQ(kxsupport::Narrow(c.instance->print.fileName ? c.instance->print.fileName : L""),
+            kxsupport::Narrow(chosen + L".prn"));
 }
 
 TEST(PrintDialog, CancelledChangesNothing) {
