@@ -15,6 +15,7 @@
 #include "gobs/gob_record.h"
 #include "interfaces/window/window_entries.h"
 #include "layout/hit_test.h"
+#include "layout/print_preview.h"
 #include "layout/screen_renderer.h"
 #include "layout/scroll_manager.h"
 #include "layout/units.h"
@@ -152,6 +153,7 @@ LRESULT GVGridvaleCtrl::OnLButtonDown(WPARAM keys, int x, int y) {
   HWND window = window_;
   if (!in || !report_ || !window) return 0;
   in->lastClickTime = GetMessageTime();
+  if (BeginPreviewMarginDrag(x, y)) return 1;
 
   // A row shown only in part is scrolled into view first; the point moves with it.
   int32_t row = gvRowAtPoint(in, x, y);
@@ -290,10 +292,30 @@ void GVGridvaleCtrl::EndDrag(int x, int y) {
   }
 }
 
+// A press on a margin marker of the preview's rulers drags that margin.
+bool GVGridvaleCtrl::BeginPreviewMarginDrag(int x, int y) {
+  GVInstance* in = instance_;
+  if (!(in->stateFlags & GV_STATE_PRINT_PREVIEW) || (in->stateFlags & GV_STATE_CAPTURE)) return false;
+  const int16_t kind = gvPreviewMarginAt(in, x, y);
+  if (!kind) return false;
+  in->previewDragKind = kind;
+  gvBeginMarginDrag(in, x, y);
+  in->modeFlags |= GV_MODE_PREVIEW_DRAG_PENDING;
+  capture(in, window_);
+  return true;
+}
+
 LRESULT GVGridvaleCtrl::OnLButtonUp(WPARAM, int x, int y) {
   GVInstance* in = instance_;
   HWND window = window_;
   if (!in || !report_ || !window) return 0;
+  if (in->previewDragKind && (in->stateFlags & GV_STATE_CAPTURE)) {
+    ReleaseCapture();
+    in->stateFlags &= ~GV_STATE_CAPTURE;
+    gvApplyMarginDrag(in, x, y);
+    if (gvIsLiveInstance(in, window)) in->previewDragKind = 0;
+    return 0;
+  }
   gvUpdateCursor(in, x, y);
   GVGobRecord* object = nullptr;
   int32_t row = -1;
@@ -378,6 +400,9 @@ LRESULT GVGridvaleCtrl::OnMouseMove(WPARAM keys, int x, int y) {
       in->dragObject = nullptr;
     }
     if (dragAnchorRow_ >= 0 && selecting_) gvEndCellSelection(this);
+    // A margin drag that ended outside is dropped; its line goes with the repaint.
+    in->previewDragKind = 0;
+    in->modeFlags &= ~GV_MODE_PREVIEW_DRAG_PENDING;
     in->mouseAction = GV_MOUSE_NONE;
     dragAnchorRow_ = -1;
     selecting_ = false;
@@ -394,7 +419,9 @@ LRESULT GVGridvaleCtrl::OnMouseMove(WPARAM keys, int x, int y) {
   UpdateTip(object, row, &hitRect);
 
   if (in->stateFlags & GV_STATE_CAPTURE) {
-    if (in->mouseAction == GV_MOUSE_ROW_RESIZE) {
+    if (in->previewDragKind) {
+      gvTrackMarginLine(in, x, y);
+    } else if (in->mouseAction == GV_MOUSE_ROW_RESIZE) {
       TrackRowResize(y);
     } else if (in->dragState) {
       TrackObjectDrag(x, y);

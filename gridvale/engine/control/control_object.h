@@ -317,6 +317,8 @@ class GVGridvaleCtrl final : public IGVGridvaleCtrl {
   void ClickCurrentCell(int x, int y);
   // Ends whatever drag holds the capture.
   void EndDrag(int x, int y);
+  // Starts dragging the preview margin whose ruler marker is under the point: true when it did.
+  bool BeginPreviewMarginDrag(int x, int y);
   // Row height and object dragging (control/resize.cpp).
   void BeginRowResize(int y, int32_t row);
   void TrackRowResize(int y);

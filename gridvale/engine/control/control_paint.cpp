@@ -343,6 +343,9 @@ int GVGridvaleCtrl::OnSize(int width, int height, UINT sizeType) {
     gvRunLayout(report, nullptr, 0);
     in->verticalPosition = 0;
     in->topRow = 0;
+  } else if (inPreview(in) && !printing && (width != old.cx || height != old.cy)) {
+    // The preview sheet is laid out for the window (its fit zoom follows it).
+    gvRunLayout(report, nullptr, 1);
   }
   report->UpdateScrollBars();
   gvComputeVisibleRows(in, 0);

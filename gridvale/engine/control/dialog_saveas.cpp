@@ -342,20 +342,3 @@ int GVGridvaleCtrl::ImportFileDialog(void* out) {
     return 0;
   }
 }
-
-int GVGridvaleCtrl::PrintDialog() {
-  GVInstance* instance = instance_;
-  if (!gvDialogsAllowed(instance)) return 0;
-  PRINTDLGW print = {};
-  print.lStructSize = sizeof(print);
-  print.hwndOwner = window_;
-  print.Flags = PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE;
-  print.nMinPage = print.nFromPage = 1;
-  print.nMaxPage = print.nToPage = 0xFFFF;
-  print.nCopies = 1;
-  const BOOL chosen = PrintDlgW(&print);
-  if (print.hDevMode) GlobalFree(print.hDevMode);
-  if (print.hDevNames) GlobalFree(print.hDevNames);
-  if (print.hDC) DeleteDC(print.hDC);
-  return chosen ? 1 : 0;
-}

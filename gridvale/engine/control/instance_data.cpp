@@ -195,6 +195,8 @@ void GVGridvale::ReleaseRuntime() {
   if (instance->ownScrollBars[5]) DestroyCursor(static_cast<HCURSOR>(instance->ownScrollBars[5]));
   instance->ownScrollBars[5] = nullptr;
   if (instance->rowFocusKind == 2 && instance->rowFocusBitmap) DeleteObject(instance->rowFocusBitmap);
+  if (instance->previewRulerFont) DeleteObject(instance->previewRulerFont);
+  instance->previewRulerFont = nullptr;
   instance->rowFocusBitmap = nullptr;
   if (GVInstance* child = instance->dropDownInstance) {
     instance->dropDownInstance = nullptr;

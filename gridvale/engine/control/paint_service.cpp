@@ -9,6 +9,7 @@
 #include "gobs/gob_objects.h"
 #include "kxcommon/kc_picture.h"
 #include "kxcommon/kc_pool.h"
+#include "layout/print_preview.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
 #include "rowdata/table_data.h"
@@ -100,8 +101,8 @@ int GVPaintService::VisitGridvale(GVGridvale* report) {
     if (pc->request) pc->updateRect = pc->request->rcPaint;
     const int32_t limit = in->rowData && in->rowData->textLimit > 0 ? in->rowData->textLimit : 0;
     pc->textBuffer = static_cast<wchar_t*>(gvInstanceAlloc(in, (static_cast<size_t>(limit) + 1) * sizeof(wchar_t)));
-    // The preview page frame and rulers belong to the print service, which comes
-    // with the printing work.
+    // The preview sheet and its rulers lie under the bands, drawn once per pass.
+    if (preview && !nested && in->newspaperColumn <= 1) gvDrawPreviewPage(pc, in);
 
     int go = 1;
     if (report->BackgroundBand()) go = report->BackgroundBand()->Accept(this);

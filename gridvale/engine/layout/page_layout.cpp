@@ -8,6 +8,7 @@
 
 #include "kxcommon/kc_pool.h"
 #include "layout/layout_visitor.h"
+#include "layout/print_preview.h"
 #include "layout/units.h"
 #include "model/bands.h"
 #include "model/gridvale.h"
@@ -50,15 +51,18 @@ void GVLayoutPass::MeasureReportBands() {
     if (band->Record() && band->Record()->autoSize) any = true;
   for (GVBand* band : bands)
     if (band && band->Record() && band->Record()->autoSize) any = true;
-  if (!any) return;
-  state_->bandMeasuring = 1;
-  for (GVHeaderBand* band = report_->FirstHeaderBand(); band; band = band->next)
-    if (band->Record() && band->Record()->autoSize)
-      gvSetBandComputedHeight(instance_, band->Record(), visitor_->BandHeight(band));
-  for (GVBand* band : bands)
-    if (band && band->Record() && band->Record()->autoSize)
-      gvSetBandComputedHeight(instance_, band->Record(), visitor_->BandHeight(band));
-  state_->bandMeasuring = 0;
+  if (any) {
+    state_->bandMeasuring = 1;
+    for (GVHeaderBand* band = report_->FirstHeaderBand(); band; band = band->next)
+      if (band->Record() && band->Record()->autoSize)
+        gvSetBandComputedHeight(instance_, band->Record(), visitor_->BandHeight(band));
+    for (GVBand* band : bands)
+      if (band && band->Record() && band->Record()->autoSize)
+        gvSetBandComputedHeight(instance_, band->Record(), visitor_->BandHeight(band));
+    state_->bandMeasuring = 0;
+  }
+  // The preview sheet follows the bands' heights, the paper and the window.
+  if ((instance_->stateFlags & GV_STATE_PRINT_PREVIEW) && !gvHasNestedParent(instance_)) gvUpdatePreviewLayout(report_);
 }
 
 int GVLayoutPass::Init() {
@@ -107,7 +111,9 @@ void GVLayoutPass::SetPageGeometry() {
           deviceX > 0 ? MulDiv(GetDeviceCaps(dc_, HORZRES), resolution(instance_->screenResolutionX), deviceX) : 0;
       state_->previewPageHeight = GetDeviceCaps(dc_, VERTRES);
     }
-    pageHeight_ = state_->previewPageHeight;
+    // The rows fill the printable height less margins, header and footer; the
+    // preview page's own height is the sheet's on the screen.
+    pageHeight_ = instance_->previewRowAreaHeight > 0 ? instance_->previewRowAreaHeight : state_->previewPageHeight;
     state_->pageHeight = pageHeight_;
   } else {
     pageHeight_ = state_->pageHeight;

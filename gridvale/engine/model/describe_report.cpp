@@ -268,6 +268,7 @@ int ReportAnswer::Answer(int16_t token) {
     case GV_RPT_PRINT_PREVIEW_BACKGROUND: return Boolean(in->viewFlags & GV_VIEW_PRINT_PREVIEW_BACKGROUND);
     case GV_RPT_PRINT_PREVIEW_BUTTONS: return Boolean(in->viewFlags & GV_VIEW_PRINT_PREVIEW_BUTTONS);
     case GV_RPT_PRINT_PREVIEW_OUTLINE: return Boolean(in->viewFlags & GV_VIEW_PRINT_PREVIEW_OUTLINE);
+    case GV_RPT_PRINT_PREVIEW_RULERS: return Boolean(in->stateFlags & GV_STATE_PREVIEW_RULERS);
     case GV_RPT_PRINT_BACKGROUND: return Boolean(in->viewFlags & GV_VIEW_PRINT_BACKGROUND);
     case GV_RPT_PRINT_PROMPT: return Boolean(in->modeFlags & GV_MODE_PRINT_PROMPT);
     case GV_RPT_SELECTED_MOUSE: return Boolean(in->stateFlags & GV_STATE_SELECTED_MOUSE);
@@ -283,7 +284,7 @@ int ReportAnswer::Answer(int16_t token) {
     case GV_RPT_SHOWBACKCOLORONXP: return Boolean(in->viewFlags & GV_VIEW_SHOWBACKCOLORONXP);
     // Settings only a modify sets, which the instance does not keep yet: their
     // unset value.
-    case GV_RPT_PRINT_PREVIEW_RULERS: case GV_RPT_READONLY: case GV_RPT_REPLACETABWITHSPACE:
+    case GV_RPT_READONLY: case GV_RPT_REPLACETABWITHSPACE:
     case GV_RPT_SHOWDEFINITION: case GV_RPT_SYNTAX_MODIFIED: case GV_RPT_SCROLLBYPAGE:
       return Boolean(false);
     case GV_RPT_QUERYSORT: return Boolean(in->querySort != 0);

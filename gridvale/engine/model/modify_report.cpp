@@ -591,15 +591,18 @@ int ReportModifier::Apply(int16_t token) {
       return result;
     }
     case GV_RPT_PRINT_PREVIEW_RULERS: {
-      const int result = DropBoolean();
+      const int result = FlagBit(&GVInstance::stateFlags, GV_STATE_PREVIEW_RULERS, true);
       if (result == 0 && (Display()->stateFlags & GV_STATE_PRINT_PREVIEW)) c_->flags.relayoutMark = 1;
       return result;
     }
     case GV_RPT_PRINT_PREVIEW_ZOOM: {
       int32_t value = 0;
       if (!Ranged(&value, INT32_MIN, 32000)) return 1;
-      // A zoom below 1 is none.
-      Twin([&](GVInstance* instance) { instance->previewZoom = static_cast<uint16_t>(value < 0 ? 0 : value); });
+      // A negative zoom fits the page into the window; any other value is a zoom.
+      Twin([&](GVInstance* instance) {
+        instance->previewZoom = static_cast<uint16_t>(value < 0 ? 0 : value);
+        setBit(instance->stateFlags, GV_STATE_PREVIEW_FIT, value < 0);
+      });
       if (Display()->stateFlags & GV_STATE_PRINT_PREVIEW) c_->flags.relayoutMark = 1;
       return 0;
     }

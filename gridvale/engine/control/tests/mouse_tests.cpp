@@ -47,32 +47,10 @@ const wchar_t kReport[] =
     L"column(band=detail id=3 x=\"110\" y=\"0\" height=\"20\" width=\"40\" name=pick tabsequence=30 radiobuttons.columns=1)\r\n"
     L"data(\"r1\", \"Y\", \"A\", \"r2\", \"N\", \"A\", \"r3\", \"Y\", \"B\")\r\n";
 
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
-void Post(HWND window, UINT message, WPARAM keys, int x, int y) {
-  PostMessageW(window, message, keys, MAKELPARAM(x, y));
-  Pump();
-}
-
-void Click(HWND window, int x, int y) {
-  Post(window, WM_MOUSEMOVE, 0, x, y);
-  Post(window, WM_LBUTTONDOWN, MK_LBUTTON, x, y);
-  Post(window, WM_LBUTTONUP, 0, x, y);
-}
-
-void Drag(HWND window, int x1, int y1, int x2, int y2) {
-  Post(window, WM_MOUSEMOVE, 0, x1, y1);
-  Post(window, WM_LBUTTONDOWN, MK_LBUTTON, x1, y1);
-  for (int step = 1; step <= 4; ++step)
-    Post(window, WM_MOUSEMOVE, MK_LBUTTON, x1 + (x2 - x1) * step / 4, y1 + (y2 - y1) * step / 4);
-  Post(window, WM_LBUTTONUP, 0, x2, y2);
-}
+using painttest::Click;
+using painttest::Drag;
+using painttest::Post;
+using painttest::Pump;
 
 class Mouse : public ::testing::Test {
  protected:

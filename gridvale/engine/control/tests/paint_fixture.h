@@ -68,6 +68,36 @@ inline HWND MakeTopLevel(int width, int height) {
                          width + 40, height + 60, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
+// Runs the thread's pending messages.
+inline void Pump() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+// A mouse message at (x, y) posted to the window and run, as the user's mouse gives it.
+inline void Post(HWND window, UINT message, WPARAM keys, int x, int y) {
+  PostMessageW(window, message, keys, MAKELPARAM(x, y));
+  Pump();
+}
+
+inline void Click(HWND window, int x, int y) {
+  Post(window, WM_MOUSEMOVE, 0, x, y);
+  Post(window, WM_LBUTTONDOWN, MK_LBUTTON, x, y);
+  Post(window, WM_LBUTTONUP, 0, x, y);
+}
+
+// The left button pressed at (x1, y1), moved in four steps and released at (x2, y2).
+inline void Drag(HWND window, int x1, int y1, int x2, int y2) {
+  Post(window, WM_MOUSEMOVE, 0, x1, y1);
+  Post(window, WM_LBUTTONDOWN, MK_LBUTTON, x1, y1);
+  for (int step = 1; step <= 4; ++step)
+    Post(window, WM_MOUSEMOVE, MK_LBUTTON, x1 + (x2 - x1) * step / 4, y1 + (y2 - y1) * step / 4);
+  Post(window, WM_LBUTTONUP, 0, x2, y2);
+}
+
 // A control window over a report compiled from source, `width` x `height` client pixels.
 class Control {
  public:
