@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "control/instance_api.h"
+#include "control/tests/paint_fixture.h"
 #include "expr/tree_helpers.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_objects.h"
@@ -240,6 +241,23 @@ TEST(Labels, ComputedFieldClonesReadTheRowOfTheirPosition) {
     if (text) KcPoolFree(report.instance->pool, text);
   }
   for (int position = 1; position <= 7; ++position) EXPECT_EQ(texts[position], std::to_wstring(position * 10)) << position;
+}
+
+TEST(Labels, EveryPositionsOutlineIsDrawnAndTheLastRowsIsOnePixelShorter) {
+  painttest::Control control(kxsupport::FromUtf8(LabelReport(kSheet)).value_or(L""), 400, 600);
+  ASSERT_TRUE(control.ok()) << control.error;
+  painttest::Dib dib(400, 600);
+  control.Print(dib);
+  const COLORREF black = RGB(0, 0, 0);
+  // Position 0: 0,0 - 101,51; the next column starts 6 units further.
+  EXPECT_EQ(dib.Pixel(100, 25), black);
+  EXPECT_EQ(dib.Pixel(0, 40), black);
+  EXPECT_NE(dib.Pixel(103, 25), black);
+  EXPECT_EQ(dib.Pixel(106, 40), black);
+  // Position 29, the last label row: 212,486 - 313,536 without the + 1.
+  EXPECT_EQ(dib.Pixel(250, 486), black);
+  EXPECT_EQ(dib.Pixel(250, 535), black);
+  EXPECT_NE(dib.Pixel(250, 536), black);
 }
 
 }  // namespace
