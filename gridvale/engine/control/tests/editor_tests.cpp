@@ -30,6 +30,8 @@
 namespace {
 
 using kxsupport::Narrow;
+using painttest::ClassOf;
+using painttest::Pump;
 
 // One column of each edit style, each object 20 pixels high, side by side.
 const wchar_t kReport[] =
@@ -64,20 +66,6 @@ std::wstring WindowText(HWND window) {
   wchar_t buffer[256] = {};
   GetWindowTextW(window, buffer, 256);
   return buffer;
-}
-
-std::wstring ClassOf(HWND window) {
-  wchar_t buffer[64] = {};
-  GetClassNameW(window, buffer, 64);
-  return buffer;
-}
-
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
 }
 
 class Editors : public ::testing::Test {

@@ -68,6 +68,22 @@ inline HWND MakeTopLevel(int width, int height) {
                          width + 40, height + 60, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
+// A window's class name.
+inline std::wstring ClassOf(HWND window) {
+  wchar_t buffer[64] = {};
+  GetClassNameW(window, buffer, 64);
+  return buffer;
+}
+
+// Delivers the messages waiting for this thread.
+inline void Pump() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
 // A control window over a report compiled from source, `width` x `height` client pixels.
 class Control {
  public:

@@ -23,6 +23,8 @@
 namespace {
 
 using kxsupport::Narrow;
+using painttest::ClassOf;
+using painttest::Pump;
 
 const wchar_t kReport[] =
     L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\n"
@@ -34,20 +36,6 @@ const wchar_t kReport[] =
     L"data(\"{\\rtf1\\ansi Hello world\\par}\", \"ann\", \"{\\rtf1 {\\b unclosed\", \"bob\")\r\n";
 
 enum { kDoc = 1, kName };
-
-std::wstring ClassOf(HWND window) {
-  wchar_t buffer[64] = {};
-  GetClassNameW(window, buffer, 64);
-  return buffer;
-}
-
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
 
 // The plain text an editor shows.
 std::wstring Plain(HWND editor) {
