@@ -12,6 +12,7 @@
 #include "control/notify.h"
 #include "control/report_ops.h"
 #include "control/richtext_host.h"
+#include "control/tests/editor_fixture.h"
 #include "control/tests/paint_fixture.h"
 #include "gobs/gob_record.h"
 #include "kxrichtext/kxrichtext.h"
@@ -64,32 +65,13 @@ LRESULT CALLBACK HearBlobEditor(HWND window, UINT, WPARAM wParam, LPARAM, void* 
   return 0;
 }
 
-class RichTextEditor : public ::testing::Test {
+class RichTextEditor : public painttest::EditorTest {
  protected:
+  RichTextEditor() : EditorTest(kReport, 320, 200) {}
   void SetUp() override {
-    ASSERT_TRUE(control.ok()) << Narrow(control.error);
-    instance = control.instance;
-    report = instance->report;
-    instance->stateFlags |= GV_STATE_HAS_FOCUS;
-    instance->eventMask = 0;
+    EditorTest::SetUp();
     ASSERT_NE(gvRichTextModule(), nullptr) << "the rich-text control module is built beside the engine";
   }
-  HWND Edit(int32_t row, int column) {
-    EXPECT_EQ(gvReportSetCurrentCell(report, row, column), 0);
-    gvPlaceEditControl(instance);
-    Pump();
-    return instance->editWindow;
-  }
-  std::wstring Item(int32_t row, int column) {
-    wchar_t buffer[8192] = {};
-    int32_t length = 8192;
-    gvGetItemString(report, row, column, 0, 0, buffer, &length);
-    return buffer;
-  }
-
-  painttest::Control control{kReport, 320, 200};
-  GVInstance* instance = nullptr;
-  GVGridvale* report = nullptr;
 };
 
 TEST_F(RichTextEditor, ACurrentRichTextCellShowsTheItemsDocumentOverTheCell) {
