@@ -16,6 +16,7 @@
 #include "control/report_ops.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
+#include "kxrichtext/kxrichtext.h"
 #include "layout/navigation.h"
 #include "layout/scroll_manager.h"
 #include "model/gridvale.h"
@@ -152,6 +153,8 @@ LRESULT GVGridvaleCtrl::OnCommand(HWND, int id, int code, HWND sender) {
   HWND window = window_;
   if (code == EN_CHANGE && (isClass(name, L"edit") || isClass(name, L"KXEDIT170") || isClass(name, L"INKTEXTBOX")))
     return EditChanged(sender);
+  // The rich-text editor tells of its edits in its own code.
+  if (code == KXRTC_NOTIFY_MODIFIED && isClass(name, KXRTC_WINDOW_CLASS)) return EditChanged(sender);
   if (sender == currentDropDown(instance) || isClass(name, GV_WINDOW_CLASS_LISTBOX) || isClass(name, L"listbox")) {
     if (code == static_cast<int>(kListScrolledUp) || code == static_cast<int>(kListScrolledDown)) {
       // The list ran past its first or last entry: the current cell moves on instead.

@@ -14,6 +14,7 @@
 #include "control/module_init.h"
 #include "control/paint_cells_internal.h"
 #include "control/paint_service.h"
+#include "control/richtext_host.h"
 #include "layout/screen_renderer.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
@@ -385,12 +386,17 @@ COLORREF gvSystemColorWord(uint32_t color) {
   return color & 0xFFFFFFu;
 }
 
+int gvAppendEditEntry(GVInstance* instance) { return instance ? takeEntry(instance, false) : -1; }
+
 void gvCreateEditControl(GVInstance* instance, GVColumnGobRecord* column, int release) {
   GVEditService* service = instance && instance->report ? instance->report->EditService() : nullptr;
   if (!service || !column) return;
   const uint32_t code = gvColumnEditCode(instance, column);
   if (code & kCodeInk) return;
-  if (code & kCodeRich) return;  // the rich-text editors come with their host
+  if (code & kCodeRich) {
+    if (GVRichTextHost* host = instance->report->RichTextHost()) host->CreateColumnEditor(&column->head, nullptr);
+    return;
+  }
   const bool windowless = !instance->window || !IsWindow(instance->window);
   const bool current = isCurrentColumn(instance, column);
   SavedText saved;
@@ -524,10 +530,13 @@ void gvPositionEditControl(GVInstance* instance, const RECT* cell) {
           paint->ShowDropDownList(column->editIndex, &instance->editRect, popupHeight, fontHeight);
       }
     }
-    MoveWindow(window, rect.left, rect.top, rect.right - rect.left, height, FALSE);
+    if (entry->editCode & kCodeRich)
+      gvRichTextPlaceEditor(window, nullptr, rect, height);
+    else
+      MoveWindow(window, rect.left, rect.top, rect.right - rect.left, height, FALSE);
     service->SetRedraw(1);
   }
-  SendMessageW(window, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+  if (!(entry->editCode & kCodeRich)) SendMessageW(window, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
   if ((instance->stateFlags & GV_STATE_EDITOR_HIDDEN) && IsWindowVisible(instance->window)) {
     ShowWindow(window, SW_SHOWNA);
     instance->stateFlags &= ~GV_STATE_EDITOR_HIDDEN;

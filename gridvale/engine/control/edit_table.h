@@ -54,8 +54,11 @@ GVEditEntry* gvCurrentEditEntry(GVInstance* instance);
 // drop-down list (0x40000002) when the column has a value list.
 uint32_t gvColumnEditCode(GVInstance* instance, const GVColumnGobRecord* column);
 
+// Appends a zeroed entry: its index, -1 when the table cannot grow.
+int gvAppendEditEntry(GVInstance* instance);
+
 // Makes sure the column has an entry and its windows (release: give up the one it holds
-// first). Nothing for ink edits, nor rich edits without the rich-text host.
+// first). Nothing for ink edits; rich edits get the rich-text host's editor.
 void gvCreateEditControl(GVInstance* instance, GVColumnGobRecord* column, int release);
 
 // The editor of the current cell over `cell` (client pixels of the control window; null

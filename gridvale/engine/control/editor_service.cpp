@@ -12,6 +12,7 @@
 #include "control/list_child.h"
 #include "control/notify.h"
 #include "control/report_ops.h"
+#include "control/richtext_host.h"
 #include "control/paint_cells.h"
 #include "control/paint_cells_internal.h"
 #include "control/paint_service.h"
@@ -136,6 +137,10 @@ wchar_t* GVEditService::EditText() {
       instance->stateFlags |= GV_STATE_EDIT_CHANGED;
       SendMessageW(window, EM_SETMODIFY, FALSE, 0);
     }
+  } else if (window && IsWindow(window) && (code & GV_EDIT_STYLE_RICHEDIT)) {
+    const int32_t length = gvRichTextGetTextLength(window);
+    text = static_cast<wchar_t*>(gvInstanceAlloc(instance, (static_cast<size_t>(length) + 1) * sizeof(wchar_t)));
+    if (text) gvRichTextGetText(window, text, length + 1);
   } else if (window && IsWindow(window)) {
     text = windowText(instance, window);
   } else if (code & (GV_EDIT_STYLE_CHECKBOX | GV_EDIT_STYLE_RADIOBUTTONS)) {
@@ -183,7 +188,11 @@ wchar_t* GVEditService::EditText() {
 
 int GVEditService::EditTextLength() {
   GVInstance* instance = report_->Instance();
-  if (HWND window = instance->editWindow; window && IsWindow(window)) return GetWindowTextLengthW(window);
+  if (HWND window = instance->editWindow; window && IsWindow(window)) {
+    const GVEditEntry* entry = gvCurrentEditEntry(instance);
+    if (entry && (entry->editCode & GV_EDIT_STYLE_RICHEDIT)) return gvRichTextGetTextLength(window);
+    return GetWindowTextLengthW(window);
+  }
   wchar_t* text = gvGetCurrentItemText(instance);
   const int length = text ? static_cast<int>(wcslen(text)) : 0;
   if (text) KcPoolFree(instance->pool, text);
@@ -237,6 +246,14 @@ void GVEditService::LoadEditText(const wchar_t* text) {
       KcEditMaskFormatValue(entry->maskObject, value.c_str(), buffer, 512);
       if (entry->pendingText) KcPoolFree(instance->pool, entry->pendingText);
       entry->pendingText = gvInstanceStrDup(instance, buffer);
+    }
+  } else if (code & GV_EDIT_STYLE_RICHEDIT) {
+    if (window) {
+      const uint32_t saved = instance->stateFlags & GV_STATE_ENGINE_SETS_TEXT;
+      instance->stateFlags |= GV_STATE_ENGINE_SETS_TEXT;
+      gvRichTextSetOption(window, ColumnBackColor(column));
+      gvRichTextResetEditor(window, text, code);
+      instance->stateFlags = (instance->stateFlags & ~GV_STATE_ENGINE_SETS_TEXT) | saved;
     }
   } else if (code & GV_EDIT_STYLE_DDDW) {
     instance->stateFlags &= ~GV_STATE_DROPDOWN_SHOWN;

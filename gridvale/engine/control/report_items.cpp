@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "control/edit_table.h"
+#include "control/editor_service.h"
 #include "control/recovery.h"
+#include "model/gridvale.h"
 #include "control/report_ops_internal.h"
 #include "expr/tree_helpers.h"
 #include "gobs/attr_eval.h"
@@ -465,6 +468,10 @@ int acceptPending(GVInstance* instance) {
 // The editor's text as a pool text: the editor window's, a window-less instance's
 // pending text, else the current item's display text; null when none can be made.
 wchar_t* editText(GVInstance* instance) {
+  // A rich-text editor's window text is not its document.
+  if (const GVEditEntry* entry = gvCurrentEditEntry(instance);
+      entry && (entry->editCode & GV_EDIT_STYLE_RICHEDIT) && instance->report && instance->report->EditService())
+    return instance->report->EditService()->EditText();
   if (HWND editor = instance->editWindow; editor && IsWindow(editor)) {
     const int length = GetWindowTextLengthW(editor);
     auto* text = static_cast<wchar_t*>(gvInstanceAlloc(instance, (static_cast<size_t>(length) + 1) * sizeof(wchar_t)));

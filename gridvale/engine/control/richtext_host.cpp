@@ -253,7 +253,6 @@ GVRichTextHost::~GVRichTextHost() {
   if (hostWindow_ && IsWindow(hostWindow_)) DestroyWindow(hostWindow_);
 }
 
-int GVRichTextHost::CreateColumnEditor(GVGobRecord*, void*) { return 0; }
 void GVRichTextHost::DrawValue(GVPaintContext* paint, int32_t row, GVGobRecord* object, const RECT& rect) {
   if (!paint || !paint->dc || !object || !report_ || !hostWindow_) return;
   GVInstance* instance = report_->Instance();
@@ -349,8 +348,6 @@ int32_t GVRichTextHost::MeasureCompute(GVPaintContext* paint, int32_t row, GVGob
   return height;
 }
 
-void GVRichTextHost::ShowBlobEditor(GVGobRecord*, int32_t, int, const RECT&) {}
-void GVRichTextHost::HideBlobEditor() { activeValue_ = nullptr; }
 void GVRichTextHost::ReleaseActiveEditor() {
   if (activeEditor_) SendMessageW(activeEditor_, KXRTC_MSG_RELEASE, 0, 0);
 }
@@ -506,15 +503,20 @@ void gvRichTextSetOption(HWND window, COLORREF color) {
   if (window) SendMessageW(window, KXRTC_MSG_SET_OPTION, kOptCellBackColor, static_cast<LPARAM>(color));
 }
 
-void gvRichTextResetEditor(HWND window, const wchar_t* text, uint32_t optionBits) {
-  if (!window) return;
+bool gvRichTextResetEditor(HWND window, const wchar_t* text, uint32_t optionBits) {
+  if (!window) return false;
   SendMessageW(window, KXRTC_MSG_CLEAR, 0, 0);
   SendMessageW(window, KXRTC_MSG_SET_OPTION, KXRTC_OPT_DISPLAYONLY, 0);
-  SendMessageW(window, KXRTC_MSG_LOAD_TEXT, 0, reinterpret_cast<LPARAM>(text ? text : L""));
+  const bool loaded =
+      SendMessageW(window, KXRTC_MSG_LOAD_TEXT, 0, reinterpret_cast<LPARAM>(text ? text : L"")) == KXRTC_OK;
+  // A document the control cannot read is shown empty and read-only, so that no edit
+  // replaces the stored item unseen.
+  if (!loaded) optionBits |= kOptionDisplayOnly;
   if (optionBits & kOptionAutoSelect) SendMessageW(window, KXRTC_MSG_AUTOSELECT_ON, 0, 0);
   if (optionBits & kOptionDisplayOnly) SendMessageW(window, KXRTC_MSG_SET_OPTION, KXRTC_OPT_DISPLAYONLY, 1);
   SendMessageW(window, KXRTC_MSG_SET_OPTION, KXRTC_OPT_VSCROLLBAR, (optionBits & kOptionVScrollBar) ? 1 : 0);
   gvRichTextApplyOptions(window);
+  return loaded;
 }
 
 void gvRichTextGetText(HWND window, wchar_t* buffer, int32_t size) {

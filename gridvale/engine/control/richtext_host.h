@@ -98,7 +98,9 @@ class GVRichTextHost {
   // Height of a rich text at `width` pixels on `dc` (the screen's when null).
   int32_t MeasureText(HDC dc, const wchar_t* richText, int32_t width);
 
-  // The editor over a table-blob cell.
+  // The editor over a table-blob cell of `row` (0-based); hiding it raises
+  // notification 3090 when the host asked for it. Blob values hold no document yet, so
+  // the editor shows an empty one.
   void ShowBlobEditor(GVGobRecord* object, int32_t row, int flag, const RECT& cell);
   void HideBlobEditor();
   void ReleaseActiveEditor();
@@ -128,6 +130,7 @@ class GVRichTextHost {
   int32_t CachedComputeHeight(const GVGobRecord* compute, int32_t row) const;
 
  private:
+  HWND CreateEditorWindow(GVInstance* instance, int id);
   explicit GVRichTextHost(GVGridvale* report) : report_(report) {}
   bool CacheOn() const;
 
@@ -142,12 +145,16 @@ class GVRichTextHost {
   std::vector<int32_t> computeHeights_;  // field count x row count
   int32_t computeRowCount_ = 0;
   void* activeValue_ = nullptr;
+  GVGobRecord* activeObject_ = nullptr;  // the table blob the active editor shows
+  int32_t activeRow_ = -1;
   bool cacheOn_ = false;
 };
 
 // Messages of the control that the report object and the control send.
 void gvRichTextSetOption(HWND window, COLORREF color);
-void gvRichTextResetEditor(HWND window, const wchar_t* text, uint32_t optionBits);
+// Loads an editor with a text and the column's options; false when the control could
+// not read the text (the editor is then empty and display-only).
+bool gvRichTextResetEditor(HWND window, const wchar_t* text, uint32_t optionBits);
 void gvRichTextGetText(HWND window, wchar_t* buffer, int32_t size);
 int32_t gvRichTextGetTextLength(HWND window);
 void gvRichTextApplyOptions(HWND window);

@@ -122,12 +122,12 @@ std::optional<std::wstring> editorText(GVInstance* instance) {
   HWND editor = instance->editWindow;
   if (!editor || !IsWindow(editor)) return std::nullopt;
   // Where the editor shows something else than the value (a masked edit's shape, a
-  // drop-down's display text), the editor service gives the value back in the column's
-  // form.
+  // drop-down's display text, a rich-text document), the editor service gives the value
+  // back in the column's form.
   const GVEditEntry* entry = gvCurrentEditEntry(instance);
   GVEditService* service = instance->report ? instance->report->EditService() : nullptr;
   const uint32_t code = entry ? entry->editCode : 0;
-  const bool shownDiffers = (code & (GV_EDIT_STYLE_EDITMASK | GV_EDIT_STYLE_DDLB | GV_EDIT_STYLE_DDDW)) ||
+  const bool shownDiffers = (code & (GV_EDIT_STYLE_EDITMASK | GV_EDIT_STYLE_DDLB | GV_EDIT_STYLE_DDDW | GV_EDIT_STYLE_RICHEDIT)) ||
                             ((code & GV_EDIT_STYLE_EDIT) && (code & 0x800000u));
   if (service && entry && entry->editWindow == editor && shownDiffers) {
     wchar_t* text = service->EditText();

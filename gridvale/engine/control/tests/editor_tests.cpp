@@ -16,6 +16,7 @@
 #include "control/instance_api.h"
 #include "control/list_child.h"
 #include "control/report_ops.h"
+#include "control/tests/editor_fixture.h"
 #include "control/tests/paint_fixture.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_datetime.h"
@@ -30,6 +31,8 @@
 namespace {
 
 using kxsupport::Narrow;
+using painttest::ClassOf;
+using painttest::Pump;
 
 // One column of each edit style, each object 20 pixels high, side by side.
 const wchar_t kReport[] =
@@ -66,39 +69,10 @@ std::wstring WindowText(HWND window) {
   return buffer;
 }
 
-std::wstring ClassOf(HWND window) {
-  wchar_t buffer[64] = {};
-  GetClassNameW(window, buffer, 64);
-  return buffer;
-}
-
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
-class Editors : public ::testing::Test {
+class Editors : public painttest::EditorTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(control.ok()) << Narrow(control.error);
-    instance = control.instance;
-    report = instance->report;
-    ASSERT_NE(report->EditService(), nullptr);
-    // The control has the focus: its editor shows and takes the focus when placed.
-    instance->stateFlags |= GV_STATE_HAS_FOCUS;
-    instance->eventMask = 0;  // no host here to answer
-  }
+  Editors() : EditorTest(kReport, 420, 200) {}
 
-  // Makes the cell current and places its editor: the editor window, or null.
-  HWND Edit(int32_t row, int column) {
-    EXPECT_EQ(gvReportSetCurrentCell(report, row, column), 0);
-    gvPlaceEditControl(instance);
-    Pump();
-    return instance->editWindow;
-  }
   // Types the characters into the editor as a keyboard does (key-down, character, key-up).
   void Type(HWND editor, const std::wstring& text) {
     for (wchar_t c : text) {
@@ -125,21 +99,11 @@ class Editors : public ::testing::Test {
     SendMessageW(editor, WM_KEYDOWN, key, 1);
     SendMessageW(editor, WM_KEYUP, key, 0xC0000001);
   }
-  std::wstring Item(int32_t row, int column) {
-    wchar_t buffer[64] = {};
-    int32_t length = 64;
-    gvGetItemString(report, row, column, 0, 0, buffer, &length);
-    return buffer;
-  }
   std::wstring EditText() {
     wchar_t buffer[64] = {};
     gvReportGetEditText(report, buffer, 64);
     return buffer;
   }
-
-  painttest::Control control{kReport, 420, 200};
-  GVInstance* instance = nullptr;
-  GVGridvale* report = nullptr;
 };
 
 TEST_F(Editors, PlainEditShowsTheItemOverTheCellAndTakesTheFocus) {

@@ -68,6 +68,13 @@ inline HWND MakeTopLevel(int width, int height) {
                          width + 40, height + 60, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
+// A window's class name.
+inline std::wstring ClassOf(HWND window) {
+  wchar_t buffer[64] = {};
+  GetClassNameW(window, buffer, 64);
+  return buffer;
+}
+
 // Runs the thread's pending messages.
 inline void Pump() {
   MSG message;
