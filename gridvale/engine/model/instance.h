@@ -336,6 +336,10 @@ struct GVInstance {
   // --- the print job ---
 
   // --- the printer context and paper ---
+  wchar_t* printerDriver;  // the printer of the last context made (pool copies), or null
+  wchar_t* printerDevice;
+  wchar_t* printerPort;
+  int16_t printMarginPixels[4];  // left, top, right, bottom in the context's pixels; 0 outside a job
 
   // --- print preview and the print dialog ---
 
@@ -362,6 +366,7 @@ enum : uint32_t {
   GV_STYLE_NESTED = 0x10,
   GV_STYLE_NO_FOCUS_MARK = 0x40,
   GV_STYLE_NAMED_REPORT = 0x80,
+  GV_STYLE_NO_PRINT_MARGINS = 0x100,  // printed pages have no margins
   GV_STYLE_DATA_ONLY = 0x400,
   GV_STYLE_RIGHT_TO_LEFT = 0x800,
   GV_STYLE_CREATE_RECORD = 0x1000,
@@ -381,6 +386,7 @@ enum : uint32_t {
 // Flag word 1.
 enum : uint32_t {
   GV_F1_PRINT_CANUSEDEFAULTPRINTER = 1u << 27,
+  GV_F1_PRINT_DRIVER_COPIES = 1u << 28,  // the driver takes the copy count in the device mode
   GV_F1_PRINT_OVERRIDEPRINTJOB = 1u << 29,
   GV_F1_PRINT_CLIPTEXT = 1u << 30,
 };
