@@ -85,10 +85,31 @@ bool needsDevMode(const GVInstance* instance, int allowPrompt) {
          ((instance->modeFlags & GV_MODE_PRINT_PROMPT) && allowPrompt);
 }
 
-// The settings written into the device mode; answers whether a field was set.
+// The custom paper of codes 255 (report units) and 256 (millimetres) in tenths of a
+// millimetre; false for other codes and for sizes out of the device mode's range.
+bool customPaper(GVInstance* instance, short* length, short* width) {
+  int64_t l, w;
+  if (instance->print.paperSize == 256) {
+    l = static_cast<int64_t>(static_cast<int16_t>(instance->customPageLength)) * 10;
+    w = static_cast<int64_t>(static_cast<int16_t>(instance->customPageWidth)) * 10;
+  } else if (instance->print.paperSize == 255) {
+    l = pixelsToTenths(gvUnitsToPixelsY(instance, instance->customPageLength), instance->screenResolutionY);
+    w = pixelsToTenths(gvUnitsToPixelsX(instance, instance->customPageWidth), instance->screenResolutionX);
+  } else {
+    return false;
+  }
+  return tenthsOfMillimetre(l, length) && tenthsOfMillimetre(w, width);
+}
+
+// The settings written into the device mode; answers whether one was written (the
+// driver's defaults already carry most fields).
 bool applySettings(GVInstance* instance, DEVMODEW* mode) {
   const GVPrintSettings& p = instance->print;
-  const DWORD before = mode->dmFields;
+  DWORD written = 0;
+  auto field = [&](DWORD bits) {
+    mode->dmFields |= bits;
+    written |= bits;
+  };
   if (instance->presentationStyle == GV_PRESENTATION_LABEL && instance->label.sheet == 0) {
     const int64_t units = (static_cast<int64_t>(instance->label.height) + instance->label.rowsSpacing) *
                               instance->label.rows +
@@ -96,7 +117,7 @@ bool applySettings(GVInstance* instance, DEVMODEW* mode) {
     const int32_t pixels = gvUnitsToPixelsY(instance, static_cast<int32_t>(std::clamp<int64_t>(
                                                           units, INT32_MIN, INT32_MAX)));
     if (tenthsOfMillimetre(pixelsToTenths(pixels, instance->screenResolutionY), &mode->dmPaperLength))
-      mode->dmFields |= DM_PAPERLENGTH;
+      field(DM_PAPERLENGTH);
   }
   if (p.copies > 1 && !(instance->modeFlags & GV_MODE_PRINT_COLLATE) &&
       instance->presentationStyle != GV_PRESENTATION_RICHTEXT) {
@@ -106,66 +127,52 @@ bool applySettings(GVInstance* instance, DEVMODEW* mode) {
     instance->flags1 = takes ? instance->flags1 | GV_F1_PRINT_DRIVER_COPIES
                              : instance->flags1 & ~GV_F1_PRINT_DRIVER_COPIES;
     if (takes) {
-      mode->dmFields |= DM_COPIES;
+      field(DM_COPIES);
       mode->dmCopies = p.copies;
     }
   }
   if (p.duplex != 0) {
-    mode->dmFields |= DM_DUPLEX;
+    field(DM_DUPLEX);
     mode->dmDuplex = (p.duplex >= 1 && p.duplex <= 3) ? p.duplex : 1;
   }
-  // Negative paper codes, bins and scales are no values a driver knows: left to it.
-  if (p.paperSize > 0) {
-    mode->dmFields |= DM_PAPERSIZE;
-    mode->dmPaperSize = p.paperSize;
+  // Negative paper codes, bins and scales are no values a driver knows: left to it, as
+  // is a custom size that no page can have.
+  short customLength = 0, customWidth = 0;
+  const bool custom = customPaper(instance, &customLength, &customWidth);
+  if (p.paperSize > 0 && (custom || (p.paperSize != 255 && p.paperSize != 256))) {
+    field(DM_PAPERSIZE);
+    mode->dmPaperSize = p.paperSize == 255 ? 256 : p.paperSize;
     if ((instance->stateFlags & GV_STATE_PRINT_PREVIEW) && p.paperSize <= 118)
       mode->dmFields &= ~(DM_PAPERLENGTH | DM_PAPERWIDTH);
   }
-  if (p.paperSize == 255 || p.paperSize == 256) {
-    int64_t length, width;
-    if (p.paperSize == 256) {
-      length = static_cast<int64_t>(static_cast<int16_t>(instance->customPageLength)) * 10;
-      width = static_cast<int64_t>(static_cast<int16_t>(instance->customPageWidth)) * 10;
-    } else {
-      length = pixelsToTenths(gvUnitsToPixelsY(instance, instance->customPageLength),
-                              instance->screenResolutionY);
-      width = pixelsToTenths(gvUnitsToPixelsX(instance, instance->customPageWidth),
-                             instance->screenResolutionX);
-      mode->dmPaperSize = 256;
-    }
-    // A size that no page can have leaves the driver's paper.
-    short l = 0, w = 0;
-    if (tenthsOfMillimetre(length, &l) && tenthsOfMillimetre(width, &w)) {
-      mode->dmFields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
-      mode->dmPaperLength = l;
-      mode->dmPaperWidth = w;
-    } else {
-      mode->dmFields &= ~DM_PAPERSIZE;
-    }
+  if (custom) {
+    field(DM_PAPERLENGTH | DM_PAPERWIDTH);
+    mode->dmPaperLength = customLength;
+    mode->dmPaperWidth = customWidth;
   }
   if (p.paperSource > 0) {
-    mode->dmFields |= DM_DEFAULTSOURCE;
+    field(DM_DEFAULTSOURCE);
     mode->dmDefaultSource = p.paperSource;
   }
   if (p.color != 0) {
-    mode->dmFields |= DM_COLOR;
+    field(DM_COLOR);
     if (p.color == 1) mode->dmColor = DMCOLOR_COLOR;
     if (p.color == 2) mode->dmColor = DMCOLOR_MONOCHROME;
   }
   if (p.quality != 0) {
     static const short kQuality[] = {DMRES_HIGH, DMRES_HIGH, DMRES_MEDIUM, DMRES_LOW, DMRES_DRAFT};
-    mode->dmFields |= DM_PRINTQUALITY;
+    field(DM_PRINTQUALITY);
     mode->dmPrintQuality = (p.quality >= 1 && p.quality <= 4) ? kQuality[p.quality] : DMRES_HIGH;
   }
   if (p.scale > 0) {
-    mode->dmFields |= DM_SCALE;
+    field(DM_SCALE);
     mode->dmScale = p.scale;
   }
   if (p.orientation == 1 || p.orientation == 2) {
-    mode->dmFields |= DM_ORIENTATION;
+    field(DM_ORIENTATION);
     mode->dmOrientation = p.orientation == 1 ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
   }
-  return mode->dmFields != before;
+  return written != 0;
 }
 
 int16_t border16(int value) { return value > 0 ? static_cast<int16_t>(std::min(value, 32767)) : 0; }
@@ -203,11 +210,9 @@ DEVMODEW* gvBuildDevMode(GVInstance* instance, int allowPrompt, DEVMODEW** drive
       mode = nullptr;
     }
   }
-  if (mode && driverDefaults) {
-    auto* copy = static_cast<DEVMODEW*>(KcPoolAlloc(instance->pool, size, instance->subPool));
-    if (copy) memcpy(copy, mode, size);
-    *driverDefaults = copy;
-  }
+  // The driver's defaults as read, for the caller and to put back after the merge.
+  DEVMODEW* defaults = mode ? static_cast<DEVMODEW*>(KcPoolAlloc(instance->pool, size, instance->subPool)) : nullptr;
+  if (defaults) memcpy(defaults, mode, size);
   if (mode) {
     wcsncpy(mode->dmDeviceName, instance->printerDevice, CCHDEVICENAME - 1);
     mode->dmDeviceName[CCHDEVICENAME - 1] = L'\0';
@@ -217,7 +222,8 @@ DEVMODEW* gvBuildDevMode(GVInstance* instance, int allowPrompt, DEVMODEW** drive
     const bool mayPrompt = allowPrompt && !(instance->modeFlags & GV_MODE_NOUSERPROMPT);
     const bool prompt = mayPrompt && (p.orientation == 3 || (instance->modeFlags & GV_MODE_PRINT_PROMPT));
     const DWORD merge = DM_IN_BUFFER | DM_OUT_BUFFER | (prompt ? DM_IN_PROMPT : 0);
-    const bool custom = (p.paperSize == 255 || p.paperSize == 256) && (mode->dmFields & DM_PAPERWIDTH);
+    short length = 0, width = 0;
+    const bool custom = customPaper(instance, &length, &width);
     if (!custom) {
       if (!changed && !prompt) {
         KcPoolFree(instance->pool, mode);
@@ -229,7 +235,22 @@ DEVMODEW* gvBuildDevMode(GVInstance* instance, int allowPrompt, DEVMODEW** drive
       } else if (prompt && mode->dmOrientation == DMORIENT_PORTRAIT) {
         instance->print.orientation = 2;
       }
+      // Wine's driver keeps what was merged as its defaults for the whole process: the
+      // next report would inherit this one's settings.
+      // A merge only takes with an output buffer: the scratch block takes it.
+      if (defaults && (changed || prompt)) {
+        if (void* scratch = KcPoolAlloc(instance->pool, size, instance->subPool)) {
+          DocumentPropertiesW(instance->window, printer, instance->printerDevice,
+                              static_cast<DEVMODEW*>(scratch), defaults, DM_IN_BUFFER | DM_OUT_BUFFER);
+          KcPoolFree(instance->pool, scratch);
+        }
+      }
     }
+  }
+  if (defaults && driverDefaults) {
+    *driverDefaults = defaults;
+  } else if (defaults) {
+    KcPoolFree(instance->pool, defaults);
   }
   ClosePrinter(printer);
   return mode;
