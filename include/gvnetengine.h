@@ -1739,6 +1739,20 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvGetRowLayout)(GVInstance* instance, int32_t
 #define GV_ORDINAL_gvGetLabelClones 473
 typedef int32_t(GV_STDCALL* GV_PFN_gvGetLabelClones)(GVInstance* instance, wchar_t* buffer, int32_t capacity);
 
+/* Item access through the data owner. */
+/* An item's text (column above 1000: computed field n - 1000) into `text`, whose
+ * capacity `*length` gives on entry (characters, the terminator included); `*length`
+ * receives the whole length. options: 1 through the display format, 2 the original
+ * value. 0, -1 bad row, -2 bad column, -5 no data owner or bad buffer, -6 null. */
+#define GV_ORDINAL_gvGetItemString 490
+typedef int32_t(GV_STDCALL* GV_PFN_gvGetItemString)(GVInstance* instance, int32_t row, int32_t column,
+                                                    int32_t buffer, int32_t options, wchar_t* text,
+                                                    int32_t* length);
+/* A column's stored type code, a computed field's (above 1000) value type: the code,
+ * -2 bad column, -5 no data owner. */
+#define GV_ORDINAL_gvGetColumnType 491
+typedef int32_t(GV_STDCALL* GV_PFN_gvGetColumnType)(GVInstance* instance, int32_t column);
+
 
 #ifdef __cplusplus
 }

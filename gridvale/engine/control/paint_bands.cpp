@@ -299,6 +299,9 @@ int GVPaintService::VisitDetailBand(GVDetailBand* band) {
         if (!nested || (in->paintSwitches & GV_PAINT_NESTED_BACKGROUNDS))
           if (hasColor(record) || selected) PaintBandBackground(band, selected ? 1 : 0);
         PaintBandObjects(band, row);
+        // Label sheets show in page layout only, with every position's outline.
+        if (in->presentationStyle == GV_PRESENTATION_LABEL && (preview || printing))
+          report_->PaintLabelShapes(pc->dc, gvReportToClientX(in, pc->pane, 0, 0), top);
         if (newLine && !(groupBreak && groupBreak->starting)) DrawEtchedSeparator(left, right, top, detailColor);
       }
     }

@@ -22,7 +22,84 @@
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 #include "rowdata/value_format.h"
+#include "rowdata/row_file.h"
+#include "styles/data_owner.h"
+#include "expr/eval.h"
 
+namespace {
+
+// Column numbers above this address computed fields (1001 is the first).
+constexpr int32_t kLastColumn = 1000;
+
+// The evaluation row set for the time of one read.
+class AtEvaluationRow {
+ public:
+  AtEvaluationRow(GVInstance* instance, int32_t row) : instance_(instance), saved_(instance->evalRow) {
+    instance_->evalRow = row;
+  }
+  ~AtEvaluationRow() { instance_->evalRow = saved_; }
+  AtEvaluationRow(const AtEvaluationRow&) = delete;
+  AtEvaluationRow& operator=(const AtEvaluationRow&) = delete;
+
+ private:
+  GVInstance* instance_;
+  int32_t saved_;
+};
+
+// Runs `read` (owner, field) for a computed field at a 1-based row of the owner's
+// shown rows, in the owner's frame at that evaluation row: -5 without an owner or for
+// another buffer, -2 for an unknown field, -1 for a bad row.
+template <class Read>
+int32_t atComputedField(GVGridvale* report, int32_t row, int32_t id, int32_t buffer, Read&& read) {
+  GVDataOwnerAccess access(report, 0);
+  GVInstance* owner = access.Owner();
+  if (!owner) return -5;
+  const GVComputeGobRecord* field = gvOpComputedField(report, id);
+  if (!field) return -2;
+  if (buffer != 0) return -5;  // computed fields are evaluated over the shown rows only
+  if (row < 1 || row > owner->rowData->RowCount(0)) return -1;
+  return gvRecover(owner, int32_t{-5}, [&] {
+    AtEvaluationRow at(owner, row - 1);
+    return static_cast<int32_t>(read(owner, field));
+  });
+}
+
+// A computed field's value by the type asked for: 2 a double, 3-5 a date-time, 10 a
+// decimal; any other type leaves `out` alone and answers 0.
+int32_t computeValue(GVGridvale* report, int32_t row, int32_t id, int32_t buffer, int32_t type, void* out) {
+  return atComputedField(report, row, id, buffer, [&](GVInstance* owner, const GVComputeGobRecord* field) {
+    GVEvalContext context;
+    gvEvalContextInit(&context, owner, row - 1, 0);
+    switch (type) {
+      case 2: {
+        const double value = gvEvalNumber(field->expression, &context);
+        if (gvIsNoValue(value)) return int{GV_ITEM_NULL};
+        memcpy(out, &value, sizeof value);
+        return 0;
+      }
+      case 3: case 4: case 5: {
+        KcDateTime value{};
+        gvEvalDateTime(&value, field->expression, &context);
+        if (value.year == KC_DT_NO_DATE && value.hour == KC_DT_NO_TIME) return int{GV_ITEM_NULL};
+        memcpy(out, &value, sizeof value);
+        return 0;
+      }
+      case 10: {
+        KcDecimal value{};
+        gvEvalDecimal(field->expression, &context, &value);
+        if (KcDecIsNull(&value)) return int{GV_ITEM_NULL};
+        memcpy(out, &value, sizeof value);
+        return 0;
+      }
+      default: return 0;
+    }
+  });
+}
+
+}  // namespace
+
+// Every accessor runs in the data owner's frame (styles/data_owner.h): the owner's rows
+// with query mode off, a nested child attached to its parent's row 0 meanwhile.
 int32_t gvGetItemString(GVGridvale* report, int32_t row, int32_t column, int32_t buffer, int32_t options,
                         wchar_t* text, int32_t* length) {
   if (!report || !text || !length) return -5;
@@ -43,8 +120,11 @@ int32_t gvGetItemStringEx(GVGridvale* report, int32_t row, int32_t column, int32
                           wchar_t** text, int32_t* length, KCPOOL pool, KCSUBPOOL subPool) {
   if (text) *text = nullptr;
   if (length) *length = 0;
-  GVInstance* owner = gvOpRowsOwner(report);
-  if (!owner || !text) return -5;
+  if (!text) return -5;
+  if (column > kLastColumn) return gvReportComputeTextEx(report, row, column, buffer, text, length, pool, subPool);
+  GVDataOwnerAccess access(report, 0);
+  GVInstance* owner = access.Owner();
+  if (!owner) return -5;
   GVInstance* instance = gvOpInstance(report);
   if (!pool) {
     pool = instance->pool;
@@ -59,14 +139,27 @@ int32_t gvGetItemStringEx(GVGridvale* report, int32_t row, int32_t column, int32
 
 int32_t gvGetItemValue(GVGridvale* report, int32_t row, int32_t column, void* value, int32_t valueType,
                        int32_t buffer, int32_t original) {
-  GVInstance* owner = gvOpRowsOwner(report);
-  if (!owner || !value) return -5;
+  if (!value) return -5;
+  if (column > kLastColumn) return computeValue(report, row, column, buffer, valueType, value);
+  GVDataOwnerAccess access(report, 0);
+  if (!access.Owner()) return -5;
   if (valueType != 2 && valueType != 3 && valueType != 10) return GV_ITEM_BAD_TYPE;
-  return gvItemGetTyped(owner->rowData, gvOpInstance(report), buffer, valueType, row, column, value, original);
+  // Typed values are read through the share-data primary, out of its query mode too.
+  GVInstance* primary = gvRowsOwner(access.Owner());
+  GVQueryModeSuspend primaryQuery(primary != access.Owner() ? primary : nullptr);
+  return gvItemGetTyped(primary->rowData, gvOpInstance(report), buffer, valueType, row, column, value, original);
 }
 
 int32_t gvGetItemLength(GVGridvale* report, int32_t row, int32_t column, int32_t buffer, int32_t original) {
-  GVInstance* owner = gvOpRowsOwner(report);
+  if (column > kLastColumn) {
+    wchar_t* made = nullptr;
+    int32_t length = 0;
+    const int32_t result = gvReportComputeTextEx(report, row, column, buffer, &made, &length, nullptr, nullptr);
+    if (made) KcPoolFree(gvOpInstance(report)->pool, made);
+    return result < 0 ? result : length;
+  }
+  GVDataOwnerAccess access(report, 0);
+  GVInstance* owner = access.Owner();
   if (!owner) return -5;
   const GVTableData* data = owner->rowData;
   if (column < 1 || column > data->ColumnCount()) return GV_ITEM_BAD_COLUMN;
@@ -76,7 +169,8 @@ int32_t gvGetItemLength(GVGridvale* report, int32_t row, int32_t column, int32_t
 }
 
 int32_t gvGetItemStatus(GVGridvale* report, int32_t row, int32_t column, int32_t buffer) {
-  GVInstance* owner = gvOpRowsOwner(report);
+  GVDataOwnerAccess access(report, 0);
+  GVInstance* owner = access.Owner();
   if (!owner) return -5;
   GVInstance* instance = gvOpInstance(report);
   if (column == 0) return gvItemRowStatus(owner->rowData, instance, buffer, row);
@@ -84,24 +178,34 @@ int32_t gvGetItemStatus(GVGridvale* report, int32_t row, int32_t column, int32_t
 }
 
 int32_t gvGetColumnType(GVGridvale* report, int32_t column) {
-  GVInstance* owner = gvOpRowsOwner(report);
+  GVDataOwnerAccess access(report, 0);
+  GVInstance* owner = access.Owner();
   if (!owner) return -5;
+  if (column > kLastColumn) return gvReportColumnTypeCode(report, column);
   return gvItemColumnType(owner->rowData, column);
 }
 
 int32_t gvSetItem(GVGridvale* report, int32_t row, int32_t column, int32_t valueType, int32_t buffer,
                   const void* value) {
-  GVInstance* owner = gvOpRowsOwner(report);
+  GVDataOwnerAccess access(report, 1);
+  GVInstance* owner = access.Owner();
   if (!owner) return -5;
+  if (column > kLastColumn) return GV_ITEM_BAD_COLUMN;  // computed fields take no values
   GVInstance* instance = gvOpInstance(report);
-  return gvRecover(instance, int32_t{-1}, [&] {
+  const int32_t result = gvRecover(instance, int32_t{-1}, [&] {
     if (!value) return static_cast<int32_t>(gvItemSetNull(owner->rowData, instance, buffer, valueType, row, column));
     return static_cast<int32_t>(gvItemSetTyped(owner->rowData, instance, buffer, valueType, row, column, value));
   });
+  if (result >= 0) {
+    if (value) gvDataOwnerAfterSet(access, row, column);
+    else if (!access.LeftQueryMode()) gvDataOwnerRepaintItem(owner, row, column);
+  }
+  return result;
 }
 
 int32_t gvSetItemStatus(GVGridvale* report, int32_t row, int32_t column, int32_t buffer, int32_t status) {
-  GVInstance* owner = gvOpRowsOwner(report);
+  GVDataOwnerAccess access(report, 1);
+  GVInstance* owner = access.Owner();
   if (!owner) return -5;
   GVInstance* instance = gvOpInstance(report);
   if (column == 0) return gvItemSetRowStatus(owner->rowData, instance, buffer, row, status);
@@ -110,8 +214,17 @@ int32_t gvSetItemStatus(GVGridvale* report, int32_t row, int32_t column, int32_t
 
 int32_t gvIsItemNull(GVGridvale* report, int32_t row, int32_t column, int32_t buffer, int32_t original,
                      int32_t* isNull) {
-  GVInstance* owner = gvOpRowsOwner(report);
-  if (!owner || !isNull) return -5;
+  if (!isNull) return -5;
+  if (column > kLastColumn) {
+    wchar_t* made = nullptr;
+    const int32_t result = gvReportComputeTextEx(report, row, column, buffer, &made, nullptr, nullptr, nullptr);
+    if (made) KcPoolFree(gvOpInstance(report)->pool, made);
+    if (result == 0 || result == GV_ITEM_NULL) *isNull = result == GV_ITEM_NULL ? 1 : 0;
+    return result == GV_ITEM_NULL ? 0 : result;
+  }
+  GVDataOwnerAccess access(report, 0);
+  GVInstance* owner = access.Owner();
+  if (!owner) return -5;
   int flag = 0;
   const int result = gvItemIsNull(owner->rowData, gvOpInstance(report), buffer, row, column, original, &flag);
   if (result == 0) *isNull = flag;
@@ -143,39 +256,6 @@ int32_t gvReportFreeRetrieveArgs(GVGridvale* report, GVRetrieveValues* arguments
 // --- names and computed fields ------------------------------------------------------------
 
 namespace {
-
-// Query mode off for the time of one read.
-class OutOfQueryMode {
- public:
-  explicit OutOfQueryMode(GVInstance* instance)
-      : instance_(instance), was_((instance->stateFlags & GV_STATE_QUERY_MODE) != 0) {
-    instance_->stateFlags &= ~GV_STATE_QUERY_MODE;
-  }
-  ~OutOfQueryMode() {
-    if (was_) instance_->stateFlags |= GV_STATE_QUERY_MODE;
-  }
-  OutOfQueryMode(const OutOfQueryMode&) = delete;
-  OutOfQueryMode& operator=(const OutOfQueryMode&) = delete;
-
- private:
-  GVInstance* instance_;
-  bool was_;
-};
-
-// The evaluation row set for the time of one read.
-class AtEvaluationRow {
- public:
-  AtEvaluationRow(GVInstance* instance, int32_t row) : instance_(instance), saved_(instance->evalRow) {
-    instance_->evalRow = row;
-  }
-  ~AtEvaluationRow() { instance_->evalRow = saved_; }
-  AtEvaluationRow(const AtEvaluationRow&) = delete;
-  AtEvaluationRow& operator=(const AtEvaluationRow&) = delete;
-
- private:
-  GVInstance* instance_;
-  int32_t saved_;
-};
 
 // Hands a pool text out as the caller asked: a copy in `pool` (the instance's when
 // null) and its length.
@@ -216,30 +296,14 @@ int32_t gvReportComputeTextEx(GVGridvale* report, int32_t row, int32_t id, int32
                               int32_t* length, KCPOOL pool, KCSUBPOOL subPool) {
   if (text) *text = nullptr;
   if (length) *length = 0;
-  GVInstance* instance = gvOpInstance(report);
-  if (!instance || !text) return -5;
-  const GVComputeGobRecord* field = gvOpComputedField(report, id);
-  if (!field) return -2;
-  const int32_t rows = instance->rowData ? instance->rowData->RowCount(buffer) : 0;
-  if (buffer != 0) return -5;  // computed fields are evaluated over the shown rows only
-  if (row < 1 || row > rows) return -1;
-  return gvRecover(instance, int32_t{-5}, [&] {
-    OutOfQueryMode plain(instance);
-    AtEvaluationRow at(instance, row - 1);
-    return giveText(instance, gvFormatComputeText(instance, field, nullptr), text, length, pool, subPool);
+  if (!gvOpInstance(report) || !text) return -5;
+  return atComputedField(report, row, id, buffer, [&](GVInstance* owner, const GVComputeGobRecord* field) {
+    return giveText(owner, gvFormatComputeText(owner, field, nullptr), text, length, pool, subPool);
   });
 }
 
 int32_t gvReportItemTextEx(GVGridvale* report, int32_t row, int32_t column, int32_t buffer, int32_t original,
                            wchar_t** text, int32_t* length, KCPOOL pool, KCSUBPOOL subPool) {
-  GVInstance* instance = gvOpInstance(report);
-  if (!instance) {
-    if (text) *text = nullptr;
-    if (length) *length = 0;
-    return -5;
-  }
-  if (column > 1000) return gvReportComputeTextEx(report, row, column, buffer, text, length, pool, subPool);
-  OutOfQueryMode plain(instance);
   return gvGetItemStringEx(report, row, column, buffer, original, text, length, pool, subPool);
 }
 
@@ -247,18 +311,20 @@ int32_t gvReportItemFormattedText(GVGridvale* report, int32_t row, int32_t colum
                                   wchar_t** text, int32_t* length, KCPOOL pool, KCSUBPOOL subPool) {
   if (text) *text = nullptr;
   if (length) *length = 0;
-  GVInstance* owner = gvOpRowsOwner(report);
   GVInstance* instance = gvOpInstance(report);
   if (!instance || !text) return -5;
-  if (column > 1000) return gvReportComputeTextEx(report, row, column, buffer, text, length, pool, subPool);
-  if (!owner) return -5;
-  const GVTableData* data = owner->rowData;
+  if (column > kLastColumn) return gvReportComputeTextEx(report, row, column, buffer, text, length, pool, subPool);
+  GVDataOwnerAccess access(report, 0);
+  if (!access.Owner()) return -5;
+  // Read through the share-data primary, out of its query mode too.
+  GVInstance* primary = gvRowsOwner(access.Owner());
+  GVQueryModeSuspend primaryQuery(primary != access.Owner() ? primary : nullptr);
+  const GVTableData* data = primary->rowData;
   if (column < 1 || column > data->ColumnCount()) return -2;
   const GVDataBuffer* rows = data->BufferByKind(buffer);
   if (!rows) return -5;
   if (row < 1 || row > rows->rowCount) return -1;
   return gvRecover(instance, int32_t{-5}, [&] {
-    OutOfQueryMode plain(instance);
     AtEvaluationRow at(instance, row - 1);
     const GVColumnEntry& entry = data->columns[column];
     const GVGobRecord* bound = entry.boundControl;
@@ -274,31 +340,32 @@ int32_t gvReportItemFormattedText(GVGridvale* report, int32_t row, int32_t colum
 int32_t gvReportGetItemRaw(GVGridvale* report, int32_t row, int32_t column, int32_t buffer, int32_t original,
                            void** value) {
   if (value) *value = nullptr;
-  GVInstance* owner = gvOpRowsOwner(report);
-  GVInstance* instance = gvOpInstance(report);
-  if (!owner || !value) return -5;
-  const GVTableData* data = owner->rowData;
-  const GVDataBuffer* rows = data->BufferByKind(buffer);
-  if (column > 1000) {
+  if (!value) return -5;
+  if (column > kLastColumn) {
     // A computed field's value as text.
     wchar_t* made = nullptr;
     const int32_t result = gvReportComputeTextEx(report, row, column, buffer, &made, nullptr, nullptr, nullptr);
     *value = made;
     return result;
   }
+  GVDataOwnerAccess access(report, 0);
+  GVInstance* owner = access.Owner();
+  if (!owner) return -5;
+  const GVTableData* data = owner->rowData;
+  const GVDataBuffer* rows = data->BufferByKind(buffer);
   if (column < 1 || column > data->ColumnCount()) return -2;
   if (!rows) return -5;
   if (row < 1 || row > rows->rowCount) return -1;
-  OutOfQueryMode plain(instance);
+  GVInstance* instance = gvOpInstance(report);
   GVFetchedItem item(rows, row - 1, column, original);
   if (item) *value = gvItemCopyValue(instance, item.get(), data->columns[column].type);
   return 0;
 }
 
-int32_t gvReportSetItemFromText(GVGridvale* report, int32_t row, int32_t column, int32_t buffer, const wchar_t* text) {
+int32_t gvSetItemFromText(GVGridvale* report, int32_t row, int32_t column, int32_t buffer, const wchar_t* text) {
   GVInstance* instance = gvOpInstance(report);
-  const int type = gvGetColumnType(report, column);
   if (!instance) return -5;
+  const int type = gvGetColumnType(report, column);
   if (type < 0) return type;
   if (!text) return gvSetItem(report, row, column, type, buffer, nullptr);
   switch (type) {
@@ -307,12 +374,25 @@ int32_t gvReportSetItemFromText(GVGridvale* report, int32_t row, int32_t column,
       return gvSetItem(report, row, column, GV_COL_CHAR, buffer, text);
     case GV_COL_DATETIME:
     case GV_COL_DATE:
-    case GV_COL_TIME:
-      return -5;
-    default:
+    case GV_COL_TIME: {
+      // The system's own forms first, then the forms people type; neither: nothing set.
+      const int kind = type - GV_COL_DATETIME + KC_DT_KIND_DATETIME;
+      KcDateTime value{};
+      if (KcDateTimeParse(&value, text, kind) != KC_DT_OK && KcDateTimeCheck(&value, text, kind, 1) != KC_DT_OK)
+        return -5;
+      return gvSetItem(report, row, column, GV_COL_DATETIME, buffer, &value);
+    }
+    case GV_COL_NUMBER:
+    case GV_COL_DECIMAL:
+    case GV_COL_REAL:
+    case GV_COL_LONG:
+    case GV_COL_ULONG:
       break;
+    default:
+      return 0;  // no text form: nothing set
   }
-  // Numbers are read in plain form, '.' the decimal point whatever the locale.
+  // Numbers are read in plain form, '.' the decimal point whatever the locale; a text
+  // that is no number is refused rather than stored as its leading digits.
   void* value = nullptr;
   if (!gvRetrieveValueFromText(instance, type == GV_COL_DECIMAL ? 10 : 2, text, &value)) return GV_ITEM_BAD_TYPE;
   const int32_t result = gvSetItem(report, row, column, type == GV_COL_DECIMAL ? 10 : 2, buffer, value);

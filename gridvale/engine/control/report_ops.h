@@ -217,9 +217,10 @@ int32_t gvReportComputeTextEx(GVGridvale* report, int32_t row, int32_t id, int32
 // computed field's from 1001 up), null for null: 0, -1, -2, -5.
 int32_t gvReportGetItemRaw(GVGridvale* report, int32_t row, int32_t column, int32_t buffer,
                            int32_t original, void** value);
-// Converts a text by the column's type ('.' as the decimal point) and stores it: 0, -1,
-// -2, -4 no value of the type, -5 a date or time column.
-int32_t gvReportSetItemFromText(GVGridvale* report, int32_t row, int32_t column, int32_t buffer,
+// Converts a text by the column's type ('.' as the decimal point; dates and times in
+// the system's forms or the forms people type) and stores it: 0 (also for a type
+// without a text form, nothing set), -1, -2, -4 no number, -5 no date or time.
+int32_t gvSetItemFromText(GVGridvale* report, int32_t row, int32_t column, int32_t buffer,
                                 const wchar_t* text);
 // Stores null as `valueType`: 0, -1, -2, -4, -5.
 int32_t gvReportSetItemNullOfType(GVGridvale* report, int32_t row, int32_t column, int32_t valueType,

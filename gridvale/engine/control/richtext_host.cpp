@@ -117,3 +117,57 @@ LRESULT CALLBACK gvRichTextWindowProc(HWND window, UINT message, WPARAM wParam, 
       return DefWindowProcW(window, message, wParam, lParam);
   }
 }
+
+// --- the host of rich-text windows ----------------------------------------------------------
+
+HMODULE gvRichTextModule() { return nullptr; }
+
+GVRichTextHost* GVGridvale::RichTextHost() {
+  if (!richTextHost_) richTextHost_ = GVRichTextHost::Create(this);
+  return richTextHost_;
+}
+
+GVRichTextHost* GVRichTextHost::Create(GVGridvale* report) { return new (std::nothrow) GVRichTextHost(report); }
+GVRichTextHost::~GVRichTextHost() {
+  if (hostWindow_) DestroyWindow(hostWindow_);
+}
+int GVRichTextHost::CreateColumnEditor(GVGobRecord*, void*) { return 0; }
+void GVRichTextHost::DrawValue(GVPaintContext*, int32_t, GVGobRecord*, const RECT&) {}
+int32_t GVRichTextHost::MeasureColumn(GVPaintContext*, int32_t, GVGobRecord*, int32_t) { return 0; }
+int32_t GVRichTextHost::MeasureCompute(GVPaintContext*, int32_t, GVGobRecord*, int32_t) { return 0; }
+int32_t GVRichTextHost::MeasureText(HDC, const wchar_t*, int32_t) { return 0; }
+void GVRichTextHost::ShowBlobEditor(GVGobRecord*, int32_t, int, const RECT&) {}
+void GVRichTextHost::HideBlobEditor() {}
+void GVRichTextHost::ReleaseActiveEditor() {}
+void GVRichTextHost::ReloadValue(void*) {}
+void GVRichTextHost::SaveItemAsHtml(std::wstring*, int32_t, GVGobRecord*) {}
+std::wstring GVRichTextHost::TextAsHtml(const wchar_t*) { return {}; }
+void GVRichTextHost::AppendHtmlBody(std::wstring* out, const wchar_t*) {
+  if (out) out->append(L"</div>");
+}
+int32_t GVRichTextHost::PlainTextLength(const wchar_t*) { return 0; }
+void GVRichTextHost::CopyPlainText(const wchar_t*, wchar_t* buffer, int32_t size) {
+  if (buffer && size > 0) buffer[0] = 0;
+}
+void GVRichTextHost::ResetHeightCache() {}
+bool GVRichTextHost::HeightCacheMiss(int32_t, int32_t) const { return true; }
+bool GVRichTextHost::RowShown(int32_t) const { return false; }
+int32_t GVRichTextHost::CachedHeight(int32_t, int32_t) const { return 0; }
+void GVRichTextHost::StoreHeight(int32_t, int32_t, int32_t) {}
+void GVRichTextHost::ResetComputeCache() {}
+bool GVRichTextHost::ComputeIndex(const GVGobRecord*, int32_t, int32_t*) const { return false; }
+void GVRichTextHost::StoreComputeHeight(const GVGobRecord*, int32_t, int32_t) {}
+int32_t GVRichTextHost::CachedComputeHeight(const GVGobRecord*, int32_t) const { return 0; }
+bool GVRichTextHost::CacheOn() const { return false; }
+
+void gvRichTextSetOption(HWND, COLORREF) {}
+void gvRichTextResetEditor(HWND, const wchar_t*, uint32_t) {}
+void gvRichTextGetText(HWND, wchar_t* buffer, int32_t size) {
+  if (buffer && size > 0) buffer[0] = 0;
+}
+int32_t gvRichTextGetTextLength(HWND) { return 0; }
+void gvRichTextApplyOptions(HWND) {}
+LRESULT gvRichTextOwnsWindow(HWND, HWND) { return 0; }
+void gvRichTextRelease(HWND) {}
+void gvRichTextSendCommand(HWND) {}
+void gvRichTextPlaceEditor(HWND, HDC, const RECT&, int32_t) {}

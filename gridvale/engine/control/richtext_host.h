@@ -1,14 +1,21 @@
 // The rich-text host: a report of the rich-text presentation is shown in a window of
-// the rich-text host class, not in a report control window. Its window procedure
-// belongs to the rich-text presentation, which hosts the product's rich-text control;
-// until that module is present the window shows nothing.
+// the rich-text host class, not in a report control window; its procedure hands the
+// messages to the rich-text control module. GVRichTextHost drives windows of that
+// module for everything else that shows rich text: a hidden window measures, prints
+// and converts; editor windows edit rich-text columns and table blobs.
 #pragma once
 
 #include <windows.h>
 
 #include <stdint.h>
 
+#include <string>
+#include <vector>
+
+class GVGridvale;
+struct GVGobRecord;
 struct GVInstance;
+struct GVPaintContext;
 
 // The host's private messages the control and the presentation exchange.
 enum : UINT {
@@ -57,3 +64,90 @@ HWND gvCreateRichTextControl(const wchar_t* windowText, uint32_t style, uint32_t
                              GVInstance* instance);
 // The creation record a window of the host class was made with, or null.
 const GVRichTextCreateRecord* gvRichTextCreateRecordOf(HWND window);
+
+// The rich-text control module ("kxrichtextn.dll"), loaded once per process when it
+// can be found; null when it cannot.
+HMODULE gvRichTextModule();
+
+// The engine's driver of rich-text control windows: one per report object, made on
+// first use (GVGridvale::RichTextHost) and deleted with it.
+class GVRichTextHost {
+ public:
+  // Loads the module and creates the hidden window; a host without the module has no
+  // window, and every operation then answers its neutral value.
+  static GVRichTextHost* Create(GVGridvale* report);
+  ~GVRichTextHost();
+  GVRichTextHost(const GVRichTextHost&) = delete;
+  GVRichTextHost& operator=(const GVRichTextHost&) = delete;
+
+  HWND HostWindow() const { return hostWindow_; }
+
+  // A rich-text column's editor window (the edit-style flag 0x80): -1 when the
+  // instance's edit-style table holds exactly one entry afterwards, 0 when it fell
+  // back to the ordinary editor, else 1.
+  int CreateColumnEditor(GVGobRecord* column, void* value);
+  // Prints the value of `object` at `row` into `rect` of the paint context's device.
+  void DrawValue(GVPaintContext* paint, int32_t row, GVGobRecord* object, const RECT& rect);
+  // Pixel heights of a value laid out at `width` pixels; 0 without a device context or
+  // the module.
+  int32_t MeasureColumn(GVPaintContext* paint, int32_t row, GVGobRecord* column, int32_t width);
+  int32_t MeasureCompute(GVPaintContext* paint, int32_t row, GVGobRecord* compute, int32_t width);
+  // Height of a rich text at `width` pixels on `dc` (the screen's when null).
+  int32_t MeasureText(HDC dc, const wchar_t* richText, int32_t width);
+
+  // The editor over a table-blob cell.
+  void ShowBlobEditor(GVGobRecord* object, int32_t row, int flag, const RECT& cell);
+  void HideBlobEditor();
+  void ReleaseActiveEditor();
+  void ReloadValue(void* value);
+
+  // The item's document as an HTML fragment (a div), appended to `out`; nothing
+  // without the module, the host window or a value.
+  void SaveItemAsHtml(std::wstring* out, int32_t row, GVGobRecord* column);
+  // Converts a rich text to HTML through the module (empty when it cannot).
+  std::wstring TextAsHtml(const wchar_t* richText);
+  // Appends the body of `html` to `out` as a div whose paragraphs have no margins.
+  static void AppendHtmlBody(std::wstring* out, const wchar_t* html);
+
+  // Rich text into plain text: the length first, then the copy (`size` = length + 1).
+  int32_t PlainTextLength(const wchar_t* richText);
+  void CopyPlainText(const wchar_t* richText, wchar_t* buffer, int32_t size);
+
+  // Height caches over the rows the report shows; a height of 0 is not measured yet.
+  void ResetHeightCache();
+  bool HeightCacheMiss(int32_t column, int32_t row) const;
+  bool RowShown(int32_t row) const;
+  int32_t CachedHeight(int32_t column, int32_t row) const;
+  void StoreHeight(int32_t column, int32_t row, int32_t height);
+  void ResetComputeCache();
+  bool ComputeIndex(const GVGobRecord* compute, int32_t row, int32_t* index) const;
+  void StoreComputeHeight(const GVGobRecord* compute, int32_t row, int32_t height);
+  int32_t CachedComputeHeight(const GVGobRecord* compute, int32_t row) const;
+
+ private:
+  explicit GVRichTextHost(GVGridvale* report) : report_(report) {}
+  bool CacheOn() const;
+
+  GVGridvale* report_;
+  HWND hostWindow_ = nullptr;
+  HWND activeEditor_ = nullptr;
+  std::vector<int32_t> cellHeights_;  // column count x row count, row-major by row
+  int16_t columnCount_ = 0;
+  int32_t rowCount_ = 0;
+  int32_t firstRow_ = 0;
+  std::vector<const GVGobRecord*> computes_;
+  std::vector<int32_t> computeHeights_;  // field count x row count
+  int32_t computeRowCount_ = 0;
+  void* activeValue_ = nullptr;
+};
+
+// Messages of the control that the report object and the control send.
+void gvRichTextSetOption(HWND window, COLORREF color);
+void gvRichTextResetEditor(HWND window, const wchar_t* text, uint32_t optionBits);
+void gvRichTextGetText(HWND window, wchar_t* buffer, int32_t size);
+int32_t gvRichTextGetTextLength(HWND window);
+void gvRichTextApplyOptions(HWND window);
+LRESULT gvRichTextOwnsWindow(HWND editor, HWND other);
+void gvRichTextRelease(HWND window);
+void gvRichTextSendCommand(HWND window);
+void gvRichTextPlaceEditor(HWND window, HDC dc, const RECT& cell, int32_t height);

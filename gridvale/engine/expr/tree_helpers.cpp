@@ -1,8 +1,10 @@
 #include "expr/tree_helpers.h"
 
+#include <stdint.h>
 #include <string.h>
 #include <wchar.h>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -77,6 +79,16 @@ void gvExprCollectFunctionNames(GVExprCollector* collector, const GVExprNode* tr
             if (wchar_t* copy = KcPoolStrDup(collector->pool, name.c_str(), collector->sub))
               KcListAppend(collector->list, copy);
           });
+}
+
+void gvExprSetRowOffset(GVExprNode* tree, int32_t offset) {
+  if (!tree || tree->code > GV_EXPR_LAST_CODE) return;
+  if (in(tree->code, {{24, 28}, {285, 285}})) {
+    auto* ref = reinterpret_cast<GVExprColumnRef*>(tree);
+    ref->rowOffset = static_cast<int16_t>(std::clamp<int32_t>(ref->rowOffset + offset, INT16_MIN, INT16_MAX));
+    return;
+  }
+  gvExprForEachChild(tree, [&](GVExprNode** child) { gvExprSetRowOffset(*child, offset); });
 }
 
 // --- freeing ----------------------------------------------------------------------------

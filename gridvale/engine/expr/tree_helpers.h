@@ -39,6 +39,10 @@ void gvExprCollectFunctionNames(GVExprCollector* collector, const GVExprNode* tr
 // shared (a cumulative aggregate and the operand beside it).
 void gvExprFree(GVInstance* instance, GVExprNode* tree);
 
+// Moves every column reference of a tree `offset` rows further (a label clone's copy
+// reads the row at its position), clamped to the reference's 16 bits.
+void gvExprSetRowOffset(GVExprNode* tree, int32_t offset);
+
 // 1 when the two trees are structurally equal (two null trees are). Nodes that
 // stand for run-time state (52, 175, 247, 304, 305, 322, 339) are never equal.
 int gvExprEqual(const GVExprNode* a, const GVExprNode* b);

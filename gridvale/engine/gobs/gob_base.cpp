@@ -5,6 +5,7 @@
 
 #include "expr/expr_parser.h"
 #include "gobs/gob_attrs.h"
+#include "model/gridvale.h"
 #include "model/band_records.h"
 #include "model/instance.h"
 #include "rowdata/table_data.h"
@@ -409,7 +410,7 @@ void gvGobWriteCommonAttributes(GVWriteContext* context, const GVGobRecord* reco
     gvWriteText(context, record->name);
     gvWriteChar(context, L' ');
   }
-  gvWriteAttribute(context, record->visible, L"visible");
+  gvWriteAttribute(context, gvWrittenVisibility(context->instance, record), L"visible");
   gvWriteAttribute(context, record->pointer, L"pointer");
   gvWriteAttribute(context, record->tag, L"tag");
   const uint16_t flags = record->flags;

@@ -85,7 +85,7 @@ GVAnswer commonAnswer(GVDescribeContext* context, const GVGobRecord* record, con
   if (is(keyword, L"BAND")) return gvDescribeGobBand(context, record);
   if (is(keyword, L"SLIDELEFT")) return gvDescribeSlideLeft(context, record);
   if (is(keyword, L"SLIDEUP")) return gvDescribeSlideUp(context, record);
-  if (is(keyword, L"VISIBLE")) return answerValueOrOne(context, record->visible);
+  if (is(keyword, L"VISIBLE")) return answerValueOrOne(context, gvWrittenVisibility(context->instance, record));
   if (is(keyword, L"POINTER")) return answerValue(context, record->pointer);
   if (is(keyword, L"TAG")) return answerValue(context, record->tag);
   if (is(keyword, L"MOVEABLE")) return answerFlag01(context, record, GV_GOB_FLAG_MOVEABLE);

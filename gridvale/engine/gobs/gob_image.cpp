@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "expr/expr_image.h"
+#include "model/gridvale.h"
 #include "model/band_records.h"
 #include "model/syntax_context.h"
 
@@ -599,7 +600,7 @@ uint32_t gvObjectImageWriteGob(GVImageWriter* writer, const GVGobRecord* first, 
     writer->Put32(block, 4, previousRef);
     writer->Put32(block, 16, bandRef);
     writer->Put32(block, 8, writer->AddString(g->name));
-    putExpr(writer, block, 12, g->visible);
+    putExpr(writer, block, 12, gvWrittenVisibility(writer->Instance(), g));
     putExpr(writer, block, 20, g->tag);
     putExpr(writer, block, 24, g->pointer);
     putExprs(writer, block, 36, g->tooltip, GV_TIP_SLOT_COUNT);

@@ -10,6 +10,7 @@
 
 #include "kxcommon/kc_pool.h"
 #include "layout/paper_sizes.h"
+#include "layout/print_service.h"
 #include "layout/units.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
@@ -277,8 +278,25 @@ HDC gvCreatePrinterDC(GVInstance* instance, int allowPrompt) {
   return CreateDCW(instance->printerDriver, instance->printerDevice, port, nullptr);
 }
 
+HDC GVPrintService::CreatePrinterDC(int allowPrompt) {
+  return gvCreatePrinterDC(report_ ? report_->Instance() : nullptr, allowPrompt);
+}
+
+DEVMODEW* GVPrintService::BuildDevMode(int allowPrompt, DEVMODEW** driverDefaults) {
+  return gvBuildDevMode(report_ ? report_->Instance() : nullptr, allowPrompt, driverDefaults);
+}
+
+void GVPrintService::ComputeMargins(HDC dc, int pageHeight, int pageWidth) {
+  gvComputeMargins(report_ ? report_->Instance() : nullptr, dc, pageHeight, pageWidth);
+}
+
+HDC GVPrintService::AnyPrinterDC(int* noPrinter) {
+  return gvAnyPrinterDC(report_ ? report_->Instance() : nullptr, noPrinter);
+}
+
 HDC gvReportPrinterDC(GVGridvale* report, int allowPrompt) {
-  return report ? gvCreatePrinterDC(report->Instance(), allowPrompt) : nullptr;
+  GVPrintService* service = report ? report->PrintService() : nullptr;
+  return service ? service->CreatePrinterDC(allowPrompt) : nullptr;
 }
 
 GVPrintBorder gvPrintableBorder(HDC dc) {

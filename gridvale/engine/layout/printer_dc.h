@@ -3,7 +3,8 @@
 // the report's orientation, paper, bin, copies, quality, colour, duplex and scale,
 // and the page margins in the pixels of a given context less its unprintable border.
 //
-// The print service and its job call these; the names of the printer last used are
+// The print service's operations (layout/print_service.h) are these over its report's
+// instance, and gvReportPrinterDC goes through the service. The names of the printer last used are
 // kept in the instance (printerDriver, printerDevice, printerPort) until the job
 // frees them with gvFreePrinterNames.
 #pragma once
@@ -13,17 +14,12 @@
 #include <stdint.h>
 
 struct GVInstance;
-class GVGridvale;
 
 // Makes the printer context from the settings; with `allowPrompt` the driver's own
 // dialog may be shown (orientation 3, or the prompt mode bit), never when the
 // instance has no print user interface. Null when there is no such printer. The
 // caller deletes the context (DeleteDC).
 HDC gvCreatePrinterDC(GVInstance* instance, int allowPrompt);
-
-// The same through a report object's instance (the layout, the report and the paint
-// service measure for the printer with it); null without a report or instance.
-HDC gvReportPrinterDC(GVGridvale* report, int allowPrompt);
 
 // The report's device mode for the printer named in printerDevice, from the driver's
 // defaults with the settings applied, allocated from the instance's pool; null when

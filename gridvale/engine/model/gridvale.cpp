@@ -15,9 +15,11 @@
 #include "control/editor_service.h"
 #include "control/instance_api.h"
 #include "control/paint_service.h"
+#include "control/richtext_host.h"
 #include "gobs/gob_objects.h"
 #include "gobs/grid_columns.h"
 #include "layout/grid_painter.h"
+#include "layout/print_service.h"
 #include "layout/screen_renderer.h"
 #include "layout/scroll_manager.h"
 #include "model/report_styles_internal.h"
@@ -97,6 +99,8 @@ GVGridvale::~GVGridvale() {
   delete printService_;
   delete scrollManager_;
   delete editService_;
+  delete richTextHost_;
+  richTextHost_ = nullptr;
   delete gridPainter_;
   gridPainter_ = nullptr;
   // The column table points at this object's gobs: it goes with them.
@@ -158,7 +162,7 @@ GVTableData* GVGridvale::CrosstabSourceTable() { return nullptr; }
 void GVGridvale::ModifyCrosstabGob(GVModifyContext*, GVGob*) {}
 void GVGridvale::CrosstabReloadState(int) {}
 void GVGridvale::LabelSetup() {}
-void GVGridvale::LabelHook17() {}
+void GVGridvale::PaintLabelShapes(HDC, int32_t, int32_t) {}
 void GVGridvale::LabelSettingChanged() {}
 
 // --- lookups -----------------------------------------------------------------------
@@ -460,8 +464,9 @@ void GVGridvale::CreateGeneratorObjects() {
   if (!paintService_) paintService_ = gvCreatePaintService(this);
   if (!scrollManager_) scrollManager_ = new (std::nothrow) GVScrollManager(this);
   if (!editService_) editService_ = new (std::nothrow) GVEditService(this);
+  if (!printService_) printService_ = new (std::nothrow) GVPrintService(this);
   // The settings records of the web and export generators, and an object over
-  // each; the print service is made by its subsystem.
+  // each.
   gvCreateGeneratorSettings(instance_);
   GVObject** members[GV_SETTINGS_COUNT] = {};
   members[GV_SETTINGS_HTMLTABLE] = &htmlTable_;

@@ -10,6 +10,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "kxcommon/kc_hash.h"
@@ -27,6 +28,8 @@ class GVEditService;
 class GVGridvaleRenderer;
 class GVGridPainter;
 class GVPaintService;
+class GVPrintService;
+class GVRichTextHost;
 struct GVGobRecord;
 struct GVGobState;
 struct GVPaintContext;
@@ -63,7 +66,8 @@ class GVGridvale : public GVVisualObject {
   virtual void CrosstabReloadState(int code);                                        // 15
   // Label hooks (16-18).
   virtual void LabelSetup();                                                         // 16
-  virtual void LabelHook17();                                                        // 17
+  // The label outlines of one detail row, its band's origin at (bandLeft, bandTop).
+  virtual void PaintLabelShapes(HDC dc, int32_t bandLeft, int32_t bandTop);         // 17
   virtual void LabelSettingChanged();                                                // 18
 
   // Lookups; null when nothing matches.
@@ -335,20 +339,58 @@ class GVGridvale : public GVVisualObject {
   void ClampLineIntoLabel(GVGobRecord* clone, int32_t index);
   // Takes a clone's record out of the detail band's record list.
   void UnlinkLabelRecord(GVGobRecord* clone);
+  // A label report hides its designed objects behind the clones; each keeps the
+  // visibility it was designed with here, for the writers and for the next layout.
+  void KeepDesignedVisibility(GVGobRecord* designed);
+  void RestoreDesignedVisibilities();
+  // The designed visibility of a hidden label object, else the record's own.
+  GVExprNode* DesignedVisibility(const GVGobRecord* record) const;
 
   // --- nested reports ---
 
   // --- item access through the data owner ---
 
   // --- the rich-text report and its host ---
+  // The report's rich-text host, made on first use; null when it cannot be made.
+  GVRichTextHost* RichTextHost();
 
   // --- the print job ---
+  // The print service, or null when it could not be made.
+  GVPrintService* PrintService() const { return printService_; }
+  // The service's job (0 without a service).
+  intptr_t PrintJob(int showCancelDialog, HDC dc, int usePrintDialog);
+  // 1 when a running job is now cancelled, -1 when the report is not printing, 0
+  // without a service.
+  int CancelPrint();
 
   // --- the printer context and paper ---
 
   // --- print preview and the print dialog ---
 
   // --- the print proxy and per-row objects ---
+  // A window-less report printed through a hidden proxy control (layout/print_proxy.h):
+  // the proxy's job result, 0 when no proxy could be made.
+  int32_t PrintThroughProxy(int showCancelDialog, HDC dc);
+  // The per-row object list of a band for a 0-based row of the current buffer
+  // (model/per_row_objects.h): 1 with the list (may be null); 0 without rows, without
+  // the row's band state when `create` is 0, or for a band of no kind there (the list
+  // is then null).
+  int RowBandState(GVBand* band, int32_t row, void** list, int create);
+  // The address of that list's slot in the row's band state, made when `create` is
+  // set; null in the cases RowBandState answers 0.
+  void** RowBandStateSlot(GVBand* band, int32_t row, int create);
+  // The per-row chart instances of every graph object go; each graph draws its chart
+  // again. Nothing while no graph object keeps per-row charts.
+  void FreeGraphInstances();
+  void RefreshGraphs();
+  // Entry points to an OLE object: null without one (activation: the report itself).
+  void* OleObjectLoad(GVGob* ole, void* storage);
+  void* OleObjectDraw(GVGob* ole, int32_t value, const RECT* rect);
+  void* OleObjectActivate(GVGob* ole);
+  // 1 when the active hosted control declines the pair, else 0.
+  int ActiveControlDeclines(int32_t first, int32_t second);
+  // A crosstab report's crosstab object in its foreground band, or null.
+  GVGobRecord* FindCrosstabObject();
 
  private:
   // Calls `visit` for every band object in registration order.
@@ -388,7 +430,7 @@ class GVGridvale : public GVVisualObject {
   GVObject* viewport_ = nullptr;
   GVGridvale** backReference_ = nullptr;
   GVPaintService* paintService_ = nullptr;
-  GVObject* printService_ = nullptr;
+  GVPrintService* printService_ = nullptr;
   GVScrollManager* scrollManager_ = nullptr;
   GVGridvaleRenderer* renderer_ = nullptr;
   KCHASH gobTable_ = nullptr;
@@ -405,11 +447,15 @@ class GVGridvale : public GVVisualObject {
   // --- fields: in-place editors and the editor service ---
   GVEditService* editService_ = nullptr;
 
+  // --- fields: tree, labels and buttons ---
+  std::unordered_map<const GVGobRecord*, GVExprNode*> designedVisibility_;
+
   // --- fields: nested reports ---
 
   // --- fields: item access through the data owner ---
 
   // --- fields: the rich-text report and its host ---
+  GVRichTextHost* richTextHost_ = nullptr;
 
   // --- fields: the print job ---
 
@@ -435,6 +481,9 @@ int gvCreateGridvaleObject(GVInstance* instance, GVGridvale** report);
 const wchar_t* gvRecordNameKey(const void* gobRecord);
 const wchar_t* gvGobNameKey(const void* gobObject);
 
+// The visibility a gob is written and described with: a hidden label object's designed
+// one, else its own.
+GVExprNode* gvWrittenVisibility(const GVInstance* instance, const GVGobRecord* record);
 // 1 when the instance is a nested child whose nested context holds a parent.
 int gvHasNestedParent(const GVInstance* instance);
 // Frees a text that describe or modify returned through a control window.

@@ -172,7 +172,7 @@ struct GVInstance {
   void* nestedBlock;           // a nested child's GVNestedEntry; a parent's 96-byte block
   void* runtimeContext;        // the host's run-time session a loader was given, or null
   wchar_t** libraryList;       // lower-cased pool copies of the library paths, null-terminated;
-                               // kept only when one names a container (.exe, .dll, .kxd)
+                               // kept only when one names a container (.exe, .dll, .kxd) or a .kxl library
   uint16_t libraryCount;
   wchar_t* entryName;          // the library entry the instance was loaded from
 
@@ -328,20 +328,34 @@ struct GVInstance {
   uint16_t querySort;       // the sort row of query mode: 0 none, 1 shown, 2 shown and sorting by names
 
   // --- nested reports ---
+  void* nestedReports;  // a parent's nested objects with their children and row entries (styles/nested)
 
   // --- item access through the data owner ---
 
   // --- the rich-text report and its host ---
 
   // --- the print job ---
-
-  // --- the printer context and paper ---
-  wchar_t* printerDriver;  // the printer of the last context made (pool copies), or null
+  // The printer of the last context made (pool copies, or null); freed after a job.
+  wchar_t* printerDriver;
   wchar_t* printerDevice;
   wchar_t* printerPort;
-  int16_t printMarginPixels[4];  // left, top, right, bottom in the context's pixels; 0 outside a job
+  int16_t printMarginPixels[4];  // left, top, right, bottom in the context's pixels; 0 after a job
+  int32_t printPass;             // 1 from the printer layout pass to the end of the job
+  void* printTimeStamp;          // the job's start (a KcDateTime) while it runs, else null
+  HBITMAP screenSnapshot;        // the client area as the job started; the paint handler shows it
+  int32_t printPageShift;        // how far placing the page moved the vertical position
+  int32_t printPagesAcross;      // pages across drawn so far for the page down
+
+  // --- the printer context and paper ---
 
   // --- print preview and the print dialog ---
+  int16_t previewDragKind;       // GV_PREVIEW_DRAG_* (layout/print_preview.h) while a margin is dragged, 0 none
+  int16_t previewDragLine[2];    // x or y of the XOR line of the drag, twice
+  HFONT previewRulerFont;        // made once for the ruler numbers, deleted with the instance
+  int32_t previewPhysicalWidth;  // the whole paper in screen pixels at 100 %
+  int32_t previewPhysicalHeight;
+  int32_t previewRowAreaHeight;  // printer pixels of a page less margins, header and footer
+  int16_t previewMargins[4];     // left, top, right, bottom in preview pixels from the sheet's outer edge
 
   // --- the print proxy and per-row objects ---
 };
@@ -386,7 +400,7 @@ enum : uint32_t {
 // Flag word 1.
 enum : uint32_t {
   GV_F1_PRINT_CANUSEDEFAULTPRINTER = 1u << 27,
-  GV_F1_PRINT_DRIVER_COPIES = 1u << 28,  // the driver takes the copy count in the device mode
+  GV_F1_PRINT_DRIVER_COPIES = 1u << 28,  // the driver prints the copies (the device mode asks)
   GV_F1_PRINT_OVERRIDEPRINTJOB = 1u << 29,
   GV_F1_PRINT_CLIPTEXT = 1u << 30,
 };
@@ -395,11 +409,14 @@ enum : uint32_t {
 enum : uint32_t {
   GV_STATE_NO_NOTIFY_WINDOW = 0x1,
   GV_STATE_QUERY_MODE = 0x2,
+  GV_STATE_PRINT_RICHTEXT_DC = 0x40,  // a rich-text report was handed a printer context
   GV_STATE_HAS_EXPRESSIONS = 1u << 7,
   GV_STATE_SELECTED_MOUSE = 1u << 8,
   GV_STATE_LAYOUT_DUE = 1u << 9,
   GV_STATE_AGGREGATES_DUE = 1u << 10,
   GV_STATE_REDRAW_OFF = 1u << 11,
+  GV_STATE_PREVIEW_RULERS = 0x4,   // print preview shows rulers
+  GV_STATE_PREVIEW_FIT = 0x8,      // the preview zoom fits the sheet into the window
   GV_STATE_PRINT_PREVIEW = 0x1000,
   GV_STATE_COLUMNS_CHANGED = 0x2000,  // a grid column was moved or resized
   GV_STATE_HAS_FOCUS = 1u << 24,  // the control window has the input focus
@@ -425,10 +442,14 @@ enum : uint32_t {
   GV_MODE_DATA_ONLY = 0x80,
   GV_MODE_OLE_ROW_OBJECTS = 0x400,
   GV_MODE_GRID_COLUMNMOVE = 1u << 17,
+  GV_MODE_NATIVE_DOCUMENT = 1u << 18,  // native document pages: no clip regions while printing
   GV_MODE_PRINT_COLLATE = 1u << 19,
+  GV_MODE_NESTED_ATTACHED = 1u << 15,  // a nested child holds one parent row's rows
   GV_MODE_NESTED_CHILD = 1u << 24,
   GV_MODE_HAS_NESTED = 0x2000000,
   GV_MODE_PRINT_PROMPT = 1u << 28,
+  GV_MODE_PREVIEW_NO_DRAG_LINE = 1u << 20,  // a margin drag has drawn no XOR line yet
+  GV_MODE_PREVIEW_DRAG_PENDING = 1u << 21,  // a margin drag waits for its button-up
 };
 
 // Flag word 4 (viewFlags).

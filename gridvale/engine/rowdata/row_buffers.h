@@ -49,7 +49,7 @@ struct GVRowLayout {
   uint32_t sectionKey;  // equal for neighbouring rows laid out in one section
   void* groupBreak;
   GVInstance* instance;
-  void* nestedRecord;  // its second word is the row's nested object
+  void* nestedRecord;  // the row's band state (model/per_row_objects.h), or null
   uint16_t flags;      // GV_LAYOUT_SELECTED
   uint32_t layoutWord2;
   uint32_t groupResults[1];  // one per group of the view's instance

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <new>
+#include <unordered_set>
 
 #include "expr/tree_helpers.h"
 #include "gobs/attr_eval.h"
@@ -209,6 +210,15 @@ GVGobRecord* GVGridvale::CloneGobForLabel(GVGobRecord* designed, int32_t index, 
   GVGobState* state = gvEnsureGobState(instance, clone);
   if (state) state->labelCopy = static_cast<int16_t>(index + 1);
   if (designed->kind != GV_GOB_COLUMN && !clone->visible) clone->visible = visibility;
+  if (designed->kind == GV_GOB_COMPUTE && index > 0) {
+    // The field's value reads the row at its position: a private copy, freed with the clone.
+    auto* field = reinterpret_cast<GVComputeGobRecord*>(clone);
+    if (GVExprNode* copy = gvExprCopyTree(instance->pool, instance->subPool, field->expression)) {
+      gvAttrValue(copy)->shared = 0;
+      gvExprSetRowOffset(copy, index);
+      field->expression = copy;
+    }
+  }
 
   GVBandRecord* record = band->Record();
   clone->band = record;
@@ -244,6 +254,35 @@ GVGobRecord* GVGridvale::CloneGobForLabel(GVGobRecord* designed, int32_t index, 
   if (slots.line) ClampLineIntoLabel(clone, index);
   else ClampGobIntoLabel(clone, index, hidden);
   return clone;
+}
+
+void GVGridvale::KeepDesignedVisibility(GVGobRecord* designed) {
+  if (designed) designedVisibility_.try_emplace(designed, designed->visible);
+}
+
+void GVGridvale::RestoreDesignedVisibilities() {
+  // Only records still in the detail band: a destroyed object's address may be reused.
+  if (GVDetailBand* band = DetailBand())
+    for (GVGob* gob = band->FirstGob(); gob; gob = gob->next) {
+      GVGobRecord* record = gob->Record();
+      auto kept = designedVisibility_.find(record);
+      if (kept != designedVisibility_.end()) record->visible = kept->second;
+    }
+  designedVisibility_.clear();
+}
+
+GVExprNode* GVGridvale::DesignedVisibility(const GVGobRecord* record) const {
+  if (!record) return nullptr;
+  auto kept = designedVisibility_.find(record);
+  return kept != designedVisibility_.end() ? kept->second : record->visible;
+}
+
+GVExprNode* gvWrittenVisibility(const GVInstance* instance, const GVGobRecord* record) {
+  if (!record) return nullptr;
+  if (instance && instance->report && instance->presentationStyle == GV_PRESENTATION_LABEL &&
+      !(record->flags & GV_GOB_FLAG_LABEL_PLACED))
+    return instance->report->DesignedVisibility(record);
+  return record->visible;
 }
 
 void GVGridvale::UnlinkLabelRecord(GVGobRecord* clone) {
@@ -285,6 +324,7 @@ void GVLabelGV::LayoutLabels() {
     if (!designed) continue;
     if (designed->flags & GV_GOB_FLAG_LABEL_PLACED) break;
     if (slotsOf(designed).x < 0) continue;  // kinds without a place of their own stay as they are
+    KeepDesignedVisibility(designed);
     designed->visible = nullptr;
     for (int32_t i = 0; i < positions; ++i) {
       // getrow() names the detail's first row: the position's own row is i further.
@@ -303,6 +343,13 @@ void GVLabelGV::RemoveLabelClones() {
   GVInstance* instance = Instance();
   GVDetailBand* band = DetailBand();
   if (!instance || !band) return;
+  // A clone whose private copy could not be made shares its designed field's expression.
+  std::unordered_set<const GVExprNode*> designedExpressions;
+  for (GVGob* gob = band->FirstGob(); gob; gob = gob->next) {
+    const GVGobRecord* record = gob->Record();
+    if (record && record->kind == GV_GOB_COMPUTE && !(record->flags & GV_GOB_FLAG_LABEL_PLACED))
+      designedExpressions.insert(reinterpret_cast<const GVComputeGobRecord*>(record)->expression);
+  }
   for (GVGob* gob = band->FirstGob(); gob;) {
     GVGob* next = gob->next;
     GVGobRecord* clone = gob->Record();
@@ -315,6 +362,10 @@ void GVLabelGV::RemoveLabelClones() {
         if (value && !gvAttrValue(value)->shared) freePrivateValue(instance, value);
       }
       if (clone->visible && !gvAttrValue(clone->visible)->shared) gvExprFree(instance, clone->visible);
+      if (clone->kind == GV_GOB_COMPUTE) {
+        GVExprNode* own = reinterpret_cast<GVComputeGobRecord*>(clone)->expression;
+        if (own && !designedExpressions.count(own)) gvExprFree(instance, own);
+      }
       if (GVGobState* state = gvGobState(clone)) KcPoolFree(instance->pool, state);
       if (instance->mouseObject == clone) instance->mouseObject = nullptr;
       if (instance->pressedButton == clone) instance->pressedButton = nullptr;
@@ -323,6 +374,7 @@ void GVLabelGV::RemoveLabelClones() {
     }
     gob = next;
   }
+  RestoreDesignedVisibilities();
 }
 
 void GVLabelGV::PaintLabelShapes(HDC dc, int32_t bandLeft, int32_t bandTop) {

@@ -41,7 +41,7 @@ class GVLabelGV : public GVGridvale {
   // into `dc` with the detail band's origin at (bandLeft, bandTop).
   void LayoutLabels();
   void RemoveLabelClones();
-  void PaintLabelShapes(HDC dc, int32_t bandLeft, int32_t bandTop);
+  void PaintLabelShapes(HDC dc, int32_t bandLeft, int32_t bandTop) override;
 
  private:
   GVExprNode* labelHidden_ = nullptr;  // "0", shared by every hidden object

@@ -141,7 +141,7 @@ int32_t GV_STDCALL SemSetItemPrimary(Self* self, GVInstance* instance, int32_t t
 int32_t GV_STDCALL SemSetItemText(Self*, GVInstance* instance, int32_t row, int32_t column,
                                   int32_t buffer, const wchar_t* text, int32_t* out) {
   return Call(instance, out, [&](GVGridvale* report) {
-    return gvReportSetItemFromText(report, row, column, buffer, text);
+    return gvSetItemFromText(report, row, column, buffer, text);
   });
 }
 

@@ -9,6 +9,17 @@
 #include <vector>
 
 #include "control/instance_api.h"
+#include "expr/tree_helpers.h"
+#include "gobs/gob_base.h"
+#include "gobs/gob_objects.h"
+#include "gobs/gob_record.h"
+#include "layout/layout_visitor.h"
+#include "rowdata/row_buffers.h"
+#include "rowdata/table_data.h"
+#include "gvnetengine.h"
+#include "model/bands.h"
+#include "model/geometry.h"
+#include "model/gridvale.h"
 #include "kxsupport/process.h"
 #include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"
@@ -187,6 +198,48 @@ TEST(Labels, ExtremeLabelSettingsNeitherOverflowNorCrash) {
     const RECT cell = gvLabelCell(report.instance, GV_LABEL_MAX_POSITIONS - 1);
     EXPECT_GE(int64_t{cell.right} - cell.left, INT64_C(-32767)) << sheets[i];
   }
+}
+
+TEST(Labels, TheDesignedVisibilityIsWrittenAndDescribedAfterTheLayout) {
+  // The designed object hides behind its clones; what the user wrote must survive saving.
+  std::string source = LabelReport(kSheet);
+  const std::string plain = "name=t)";
+  source.replace(source.find(plain), plain.size(), "name=t visible=\"1\tif(n>3,1,0)\")");
+  const std::wstring path = kxsupport::FreshTempPath(L"labels", L"visible.gvo");
+  const std::vector<std::string> before = Gvtool(source, {L"-d", L"t.visible", L"-s"});
+  const std::vector<std::string> after =
+      Gvtool(source, {L"--band-objects", L"detail", L"-d", L"t.visible", L"-s", L"--save-image", path});
+  ASSERT_GE(before.size(), 2u);
+  EXPECT_NE(before[0].find("if(n"), std::string::npos) << before[0];
+  ASSERT_FALSE(after.empty());
+  ASSERT_EQ(after.size(), before.size() + 2);  // the band objects, then the save's empty result
+  EXPECT_EQ(std::vector<std::string>(after.begin() + 1, after.end() - 1), before);
+  const kxsupport::ProcessRun reloaded =
+      kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe", {L"--image", path, L"-d", L"t.visible"}, "");
+  DeleteFileW(path.c_str());
+  EXPECT_EQ(Lines(reloaded.out), std::vector<std::string>{before[0]}) << reloaded.out;
+}
+
+TEST(Labels, ComputedFieldClonesReadTheRowOfTheirPosition) {
+  std::string source = LabelReport(kSheet);
+  source.insert(source.find("data("), "compute(band=detail expression=\"n*10\" x=\"2\" y=\"30\" height=\"18\" width=\"50\" name=c)\n");
+  Compiled report(source);
+  ASSERT_NE(report.instance, nullptr);
+  ASSERT_EQ(report.instance->report->InitData(), 1);
+  gvRunLayout(report.instance->report, nullptr, 1);
+  GVDetailBand* band = report.instance->report->DetailBand();
+  ASSERT_NE(band, nullptr);
+  std::vector<std::wstring> texts(8);
+  report.instance->evalRow = 0;
+  for (GVGob* gob = band->FirstGob(); gob; gob = gob->next) {
+    const GVGobRecord* record = gob->Record();
+    const GVGobState* state = record ? gvGobState(record) : nullptr;
+    if (!record || record->kind != GV_GOB_COMPUTE || !state || state->labelCopy < 1 || state->labelCopy > 7) continue;
+    wchar_t* text = gvFormatComputeText(report.instance, reinterpret_cast<const GVComputeGobRecord*>(record), nullptr);
+    texts[state->labelCopy] = text ? text : L"";
+    if (text) KcPoolFree(report.instance->pool, text);
+  }
+  for (int position = 1; position <= 7; ++position) EXPECT_EQ(texts[position], std::to_wstring(position * 10)) << position;
 }
 
 }  // namespace

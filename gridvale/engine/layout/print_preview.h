@@ -1,0 +1,69 @@
+// Print preview and the print dialog. In preview the report is shown page by page as
+// it will print: each page a white sheet of the paper's size (the printer's
+// unprintable border included) with its margins and, when asked, rulers on all four
+// sides. This unit computes that geometry for the preview zoom (or the zoom that fits
+// the sheet into the window), draws the sheet before the bands, lets the user drag a
+// margin on a ruler, and runs the print dialog, writing what the user chose back into
+// the report's print settings.
+//
+// The print service's operations of the same names (GVPrintService) forward here.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+struct GVInstance;
+struct GVPaintContext;
+class GVGridvale;
+
+// Which margin a drag moves (GVInstance::previewDragKind); 0 none.
+enum : int16_t {
+  GV_PREVIEW_DRAG_LEFT = 11,
+  GV_PREVIEW_DRAG_RIGHT = 12,
+  GV_PREVIEW_DRAG_TOP = 13,
+  GV_PREVIEW_DRAG_BOTTOM = 14,
+};
+
+// The host event sent after a dragged margin was written back (mask bit 0x400).
+enum : uint16_t { GV_NOTIFY_PREVIEW_MARGIN = 2329 };
+enum : uint32_t { GV_EVENT_MASK_PREVIEW_MARGIN = 0x400 };
+
+// The ruler depth of an axis in pixels: (S / 4 * 12) / 16 for the screen resolution S
+// of that axis (18 at 96 dots per inch); 0 outside preview, without rulers, or with
+// the control style that hides rulers and margins.
+int32_t gvPreviewRulerSize(const GVInstance* instance, int vertical);
+
+// Recomputes the sheet's size, the paper's unprintable strips and the margins in
+// preview pixels for the report's printer (a Letter page at screen resolution without
+// one); nothing outside preview.
+void gvUpdatePreviewLayout(GVGridvale* report);
+// With the fit flag: the preview zoom that shrinks a sheet larger than the window in
+// both directions to fit it, else 0 (100 %).
+void gvFitPreviewZoom(GVInstance* instance);
+
+// Draws the sheet, its margin rectangle, the report background when asked, and the
+// rulers with their ticks, numbers and margin markers; the bands paint on top.
+void gvDrawPreviewPage(GVPaintContext* context, GVInstance* instance);
+// The length of ruler tick `index` on a ruler `rulerSize` deep (metric: millimetres,
+// else sixteenths of an inch).
+int32_t gvRulerTickLength(int32_t rulerSize, int32_t index, int metric);
+// The double arrow marking a margin on a ruler, at position `at` across the ruler that
+// starts at `offset` (horizontal: the top or bottom ruler).
+void gvDrawMarginMarker(GVPaintContext* context, GVInstance* instance, int32_t at, int horizontal, int32_t offset);
+
+// The margin whose marker lies under the window point (a GV_PREVIEW_DRAG_* kind), 0
+// none: the control's mouse handling starts a drag there.
+int16_t gvPreviewMarginAt(GVInstance* instance, int32_t x, int32_t y);
+// The three steps of a drag: begin at the pressed point, draw the XOR line where the
+// mouse is now, and write the margin where the button went up into the report
+// ("gridvale.print.margin.*"), then tell the host (event 2329).
+void gvBeginMarginDrag(GVInstance* instance, int32_t x, int32_t y);
+void gvTrackMarginLine(GVInstance* instance, int32_t x, int32_t y);
+void gvApplyMarginDrag(GVInstance* instance, int32_t x, int32_t y);
+
+// The print dialog: the report's printer, copies, page range and device settings put
+// before the user. Answers the printer context to print on (the caller deletes it), or
+// null when the dialog was cancelled or no dialog is allowed; the settings are then
+// unchanged. A print file the host set survives unless the user chose print to file.
+HDC gvRunPrintDialog(GVGridvale* report);

@@ -1,0 +1,142 @@
+#include "layout/print_proxy.h"
+
+#include <string.h>
+
+#include "control/instance_api.h"
+#include "control/module_init.h"
+#include "control/notify.h"
+#include "control/report_ops.h"
+#include "kxcommon/kc_pool.h"
+#include "model/describe.h"
+#include "model/gridvale.h"
+#include "model/instance.h"
+#include "model/syntax_context.h"
+#include "rowdata/table_data.h"
+
+namespace {
+
+// The print events a proxy passes on when the owner's host asked for them: 2323, 2324
+// and 2325.
+constexpr uint32_t kPrintEventBits = 0x100 | 0x200 | 0x800;
+
+// Copies the owner's shown and filtered rows into the proxy (the deleted rows print
+// nothing). False when a copy failed.
+bool copyRows(GVGridvale* owner, GVGridvale* proxy) {
+  const GVTableData* data = owner->Instance()->rowData;
+  if (!data) return true;
+  for (const int32_t buffer : {0, 2}) {
+    const int32_t rows = data->RowCount(buffer);
+    if (rows > 0 && gvReportRowsTransfer(owner, 1, rows, buffer, proxy, 0, buffer, 0) != 1) return false;
+  }
+  return true;
+}
+
+// The print job of the proxy's own print service.
+int32_t proxyJob(GVGridvale* proxy, int showCancelDialog, HDC dc) {
+  (void)proxy;
+  (void)showCancelDialog;
+  (void)dc;
+  return -1;
+}
+
+// The proxy's report, compiled from the owner's source with the owner's hooks; null
+// when the source cannot be had or does not compile.
+GVInstance* compileProxy(GVInstance* owner) {
+  wchar_t* source = Get_Describe(owner, L"gridvale.syntax");
+  if (!source) return nullptr;
+  GVInstance* proxy = nullptr;
+  if (*source) {
+    const GVHostHooks hooks{owner->externalFunction, owner->resourceLocator, owner->hostData};
+    wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+    proxy = gvCompile(source, error, &hooks, nullptr);
+  }
+  KcPoolFree(owner->pool, source);
+  if (proxy) proxy->hostObject = owner->hostObject;
+  return proxy;
+}
+
+// Runs the job on a proxy whose window exists.
+int32_t printOnProxy(GVInstance* owner, GVInstance* proxy, HWND window, int showCancelDialog, HDC dc) {
+  GVGridvale* ownerReport = owner->report;
+  GVGridvale* proxyReport = proxy->report;
+  if (!ownerReport || !proxyReport || !copyRows(ownerReport, proxyReport)) return 0;
+  proxy->eventMask = (proxy->eventMask & ~kPrintEventBits) | (owner->eventMask & kPrintEventBits);
+  const bool passEvents = owner->hostCallback != nullptr;
+  if (passEvents) {
+    gvSetHostCallback(proxy, &gvPrintProxyEventHook, 0);
+    if (!SetPropW(window, GV_PRINT_PROXY_OWNER_PROPERTY, owner)) return 0;
+  }
+  if (owner->stateFlags & GV_STATE_PRINT_PREVIEW) proxy->stateFlags |= GV_STATE_PRINT_PREVIEW;
+  proxy->zoom = owner->zoom;
+  const bool hadFile = owner->print.fileName && *owner->print.fileName;
+
+  int32_t result = proxyJob(proxyReport, showCancelDialog, dc);
+
+  // The owner may have gone while the job pumped messages or sent events; then the
+  // job ends with -1 and nothing of the owner is touched.
+  const bool ownerLives = gvIsLiveInstance(owner, nullptr) != 0;
+  if (passEvents && IsWindow(window)) RemovePropW(window, GV_PRINT_PROXY_OWNER_PROPERTY);
+  if (!ownerLives) return -1;
+  // The proxy's job took the owner's print file once its document started; the
+  // owner's setting goes with it, as its own job would have cleared it.
+  if (hadFile && gvIsLiveInstance(proxy, window) && !proxy->print.fileName && owner->print.fileName) {
+    KcPoolFree(owner->pool, owner->print.fileName);
+    owner->print.fileName = nullptr;
+  }
+  return result;
+}
+
+}  // namespace
+
+int32_t gvPrintThroughProxy(GVInstance* owner, int showCancelDialog, HDC dc) {
+  if (!gvIsLiveInstance(owner, nullptr) || owner->window || !owner->report) return 0;
+  GVInstance* proxy = compileProxy(owner);
+  if (!proxy) return 0;
+  HWND window = gvCreateControlEx(0, GV_WINDOW_CLASS_REPORT, L"", 0, 0, 0, 0, 0, nullptr, nullptr,
+                                  gvModule().module, proxy);
+  if (!window) {
+    gvDestroyInstance(proxy);
+    return 0;
+  }
+  const int32_t result = printOnProxy(owner, proxy, window, showCancelDialog, dc);
+  // The window takes the proxy instance with it.
+  if (IsWindow(window)) DestroyWindow(window);
+  return result;
+}
+
+int32_t GVGridvale::PrintThroughProxy(int showCancelDialog, HDC dc) {
+  return gvPrintThroughProxy(Instance(), showCancelDialog, dc);
+}
+
+LRESULT CALLBACK gvPrintProxyEventHook(HWND proxyWindow, UINT message, WPARAM wParam, LPARAM lParam, void*,
+                                       uint32_t) {
+  if (!proxyWindow || !IsWindow(proxyWindow)) return 0;
+  GVInstance* proxy = gvInstanceFromWindow(proxyWindow);
+  auto* owner = static_cast<GVInstance*>(GetPropW(proxyWindow, GV_PRINT_PROXY_OWNER_PROPERTY));
+  if (!proxy || !owner) return 0;
+  if (!gvIsKnownInstance(owner) || !gvIsLiveInstance(owner, owner->window)) {
+    // The owner went during an earlier event: nothing more is passed on.
+    RemovePropW(proxyWindow, GV_PRINT_PROXY_OWNER_PROPERTY);
+    return 0;
+  }
+  auto callback = reinterpret_cast<GVHostNotifyCallback>(owner->hostCallback);
+  if (!callback) return 0;
+  (void)lParam;
+  memcpy(owner->eventArgs, proxy->eventArgs, sizeof(owner->eventArgs));
+  owner->notifyAnswer = 0;
+  HWND ownerWindow = owner->window;
+  // The host sees the owner's window where the owner's own notification names it, not
+  // the proxy's, which it never made.
+  const LRESULT result = callback(ownerWindow, message, wParam, reinterpret_cast<LPARAM>(ownerWindow),
+                                  owner->hostObject, owner->hostCallbackData);
+  const bool ownerLives = gvIsLiveInstance(owner, ownerWindow) != 0;
+  const bool proxyLives = gvIsLiveInstance(proxy, proxyWindow) != 0;
+  if (!ownerLives) {
+    if (proxyLives) RemovePropW(proxyWindow, GV_PRINT_PROXY_OWNER_PROPERTY);
+    return result;
+  }
+  if (proxyLives) proxy->notifyAnswer = owner->notifyAnswer;
+  owner->notifyAnswer = 0;
+  memset(owner->eventArgs, 0, sizeof(owner->eventArgs));
+  return result;
+}

@@ -1,0 +1,26 @@
+// The print proxy of a window-less report. A report without a control window has no
+// device contexts, message pump or dialog owner of its own, so it prints through a
+// hidden control made from its definition and rows; the proxy's print events reach
+// the report's own host as if the report had raised them.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+struct GVInstance;
+
+// The property on the proxy's window that holds the owner instance while the job runs.
+#define GV_PRINT_PROXY_OWNER_PROPERTY L"OwnerGridvaleOfPrintProxy"
+
+// Prints the window-less instance through a proxy: the proxy's job result (0 printed,
+// -1 cancelled, failed or refused), 0 when no proxy could be made (nothing printed).
+// `dc` is a printer context to draw on, or null for one made from the settings.
+int32_t gvPrintThroughProxy(GVInstance* owner, int showCancelDialog, HDC dc);
+
+// The proxy's host callback: copies the proxy's event arguments into the owner, calls
+// the owner's host callback as the owner, and, while the owner lives, gives its answer
+// back to the proxy. The callback's result; 0 when the window, its instance or the
+// owner property is missing.
+LRESULT CALLBACK gvPrintProxyEventHook(HWND proxy, UINT message, WPARAM wParam, LPARAM lParam,
+                                       void* unusedHostObject, uint32_t unusedCallbackData);

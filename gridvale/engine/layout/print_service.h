@@ -1,0 +1,120 @@
+// The print service: one per report object. All printing, print preview and the
+// printer-dependent page geometry of a report go through it.
+//
+// The job (layout/print_job.cpp) takes a printer device context (made from the print
+// settings, chosen in the print dialog, or handed in), lays the report out at the
+// printer's resolution and draws it page by page, pumping the thread's messages
+// between pages so that the host stays responsive and the user can cancel. The
+// printer context and margins (layout/printer_dc.cpp) and the print dialog and
+// preview (layout/print_preview.cpp, control/print_dialog.cpp) are operations of the
+// same service with their bodies beside their own code.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+#include "layout/page_range.h"
+
+class GVGridvale;
+struct GVInstance;
+struct GVPaintContext;
+
+// Results of a job.
+enum : int32_t {
+  GV_PRINT_DONE = 0,
+  GV_PRINT_FAILED = -1,  // cancelled, failed or refused
+};
+
+// Events the job sends to the host, with their bits in the instance's event mask.
+enum : uint16_t {
+  GV_NOTIFY_PRINT_START = 2323,  // first argument word: the expected page count
+  GV_NOTIFY_PRINT_PAGE = 2324,   // page, copy; a nonzero answer skips the page
+  GV_NOTIFY_PRINT_END = 2325,    // the number of pages sent to the device
+};
+enum : uint32_t {
+  GV_MASKA_PRINT_START = 0x100,
+  GV_MASKA_PRINT_PAGE = 0x200,
+  GV_MASKA_PRINT_END = 0x800,
+};
+
+class GVPrintService {
+ public:
+  explicit GVPrintService(GVGridvale* report) : report_(report) {}
+  ~GVPrintService() = default;
+  GVPrintService(const GVPrintService&) = delete;
+  GVPrintService& operator=(const GVPrintService&) = delete;
+
+  GVGridvale* Report() const { return report_; }
+
+  // --- the print job (layout/print_job.cpp) ---
+  // Prints the report. `showCancelDialog` shows the modeless cancel dialog for a
+  // context the job makes; `dc` is a context handed in (the job neither starts nor
+  // ends a document on it), or null; `usePrintDialog` makes the context through the
+  // print dialog instead of from the settings. GV_PRINT_DONE or GV_PRINT_FAILED; for a
+  // rich-text report the prepared context itself.
+  intptr_t PrintJob(int showCancelDialog, HDC dc, int usePrintDialog);
+  // The print settings' page range as spans (gvParsePageRange): 1 when the whole
+  // text parsed, else 0 with the spans before the fault. The list is the caller's
+  // (delete[]); null when there are none.
+  int ParsePageRanges(int32_t* count, GVPageSpan** list) const;
+
+  // --- the printer device context and margins (layout/printer_dc.cpp) ---
+  // A printer context for the print settings, or null; the caller deletes it.
+  HDC CreatePrinterDC(int allowPrompt);
+  // The report's device mode from the instance pool, or null when none is needed or
+  // the driver refused it; with `driverDefaults` also a copy of the driver's own
+  // defaults as read before the settings were applied. Both are freed into the pool.
+  DEVMODEW* BuildDevMode(int allowPrompt, DEVMODEW** driverDefaults);
+  // The print margins of the settings in the context's pixels, less its unprintable
+  // border, into the instance's printMarginPixels.
+  void ComputeMargins(HDC dc, int pageHeight, int pageWidth);
+  // The report's printer context, else the first installed printer's; null when
+  // there is none. `noPrinter` (when given) is set to 1 when the report's own
+  // printer gave none.
+  HDC AnyPrinterDC(int* noPrinter);
+
+  // --- the print dialog and print preview (control/print_dialog.cpp,
+  // layout/print_preview.cpp) ---
+  // The context chosen in the print dialog, null when it was cancelled.
+  HDC RunPrintDialog();
+  void UpdatePreviewLayout();
+  void FitPreviewZoom();
+  void DrawPreviewPage(GVPaintContext* paint);
+  int RulerTickLength(int rulerSize, int index, int metric);
+  void DrawMarginMarker(GVPaintContext* paint, int position, int horizontal, int offset);
+  void BeginMarginDrag(int x, int y);
+  void TrackMarginLine(int x, int y);
+  void ApplyMarginDrag(int x, int y);
+
+ private:
+  GVGridvale* report_;
+};
+
+// The report's printer context through its print service (null without one;
+// layout/printer_dc.cpp).
+HDC gvReportPrinterDC(GVGridvale* report, int allowPrompt);
+
+// --- the module's print globals: one job's cancel state for all instances ---
+// 1 once the running (or last) job was cancelled; cleared when a job starts.
+int gvPrintCancelled();
+void gvSetPrintCancelled(int cancelled);
+// The cancel dialog of the running job, or null.
+HWND gvPrintCancelDialog();
+// Runs the thread's pending messages (the cancel dialog's through its dialog
+// handling): 1 while the job may go on, 0 once it is cancelled. A WM_QUIT cancels the
+// job and is posted again for the host's own loop.
+int gvPrintPumpMessages();
+// The abort procedure of a job's own context.
+BOOL CALLBACK gvPrintAbortProc(HDC dc, int error);
+
+// --- the print entry points (interfaces/window/print_entries.cpp) ---
+// gvPrint: the job with a context from the settings. gvPrintEx: the print dialog when
+// the instance allows dialogs and the settings ask for a prompt, else as gvPrint; a
+// window-less report prints through a proxy. Both: -1 for a nested child, 0 without a
+// print service, else the job's result. `options` is reserved (null).
+int32_t gvPrint(GVInstance* instance, int showCancelDialog, void* options);
+int32_t gvPrintEx(GVInstance* instance, int showCancelDialog, void* options);
+// 1 unless the instance lays out for a printer; then the smaller of the printer's two
+// scale ratios over the screen.
+long double gvPrintScaleFactor(GVGridvale* report);

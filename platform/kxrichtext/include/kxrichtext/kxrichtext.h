@@ -1,0 +1,196 @@
+// kxrichtextn.dll: the rich-text control module the engine loads by name. Loading it
+// registers the window class KXRICHTEXT; the engine drives its windows with the
+// private messages below and reads documents back through RTC_SaveToMemory.
+//
+// The module trusts no record without its size: every message whose lParam points at
+// a record carries the record's size in bytes in wParam, and a message whose size does
+// not match answers KXRTC_ERROR without touching the record. Texts are wide and end in
+// a zero; a text that begins with "{\rtf" is read as RTF, any other as plain text. Bad
+// RTF is an error answer, never a crash.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+#define KXRTC_MODULE_NAME L"kxrichtextn.dll"
+#define KXRTC_WINDOW_CLASS L"KXRICHTEXT"
+// Window property of a control window: a global memory handle whose locked first 32
+// bits point at the control's state. Only its presence means anything outside the
+// module: messages go through RTC_WndProc, never through a pointer read from the state.
+#define KXRTC_STATE_PROPERTY L"RTC"
+
+// Export names (GetProcAddress) and their types.
+#define KXRTC_EXPORT_WNDPROC "RTC_WndProc"
+#define KXRTC_EXPORT_SAVE_TO_MEMORY "RTC_SaveToMemory"
+// The module's window procedure. A window of another class whose procedure hands every
+// message to it (from WM_CREATE on) becomes a control window of the module.
+typedef LRESULT(CALLBACK* KXRTC_WNDPROC)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The window's document as a newly allocated zero-terminated wide text in the given
+// format (KcNew; the caller frees it with KcDelete), or null for an unknown format or
+// a window that is not a control window.
+typedef wchar_t*(WINAPI* KXRTC_SAVE_TO_MEMORY)(HWND window, int32_t format);
+
+// Formats of RTC_SaveToMemory.
+enum : int32_t {
+  KXRTC_FORMAT_RTF = 1,
+  KXRTC_FORMAT_TEXT = 2,
+  KXRTC_FORMAT_HTML = 7,  // an HTML document; paragraphs have zero margins, text is escaped
+};
+
+// Answers.
+#define KXRTC_OK 1
+#define KXRTC_ERROR (-1)  // a bad record size, bad RTF, a missing window or document
+
+// Private messages (numbers decimal), as the engine sends them.
+enum : UINT {
+  KXRTC_MSG_REFRESH = 3001,           // repaint the document
+  KXRTC_MSG_PAGE_COUNT = 3010,        // answer: pages of the document at the layout width
+  KXRTC_MSG_SETTINGS = 3013,          // (0, 0) apply the options set so far (as 3070/3134)
+  KXRTC_MSG_AUTOSELECT_OFF = 3022,    // (0, 0) auto-select off
+  KXRTC_MSG_AUTOSELECT_ON = 3023,     // (0, 0) auto-select on: focusing the editor selects all
+  KXRTC_MSG_TRUNCATE = 3041,          // (0, 0) undo the last change (the text exceeded its column)
+  KXRTC_MSG_GET_TEXT = 3048,          // (buffer size in characters, buffer) copy the current part's RTF;
+                                      // wParam 0 means the size the answer of 3049 plus 1
+  KXRTC_MSG_GET_TEXT_LENGTH = 3049,   // (0, 0) answer: the current part's RTF length in characters
+  KXRTC_MSG_SET_PART_TEXT = 3050,     // (part, text) set a part's text: part 0 detail, 1 header, 2 footer
+  KXRTC_MSG_SELECT_HEADER = 3057,     // (0, 0) make the header the current part
+  KXRTC_MSG_SELECT_FOOTER = 3058,     // (0, 0) make the footer the current part
+  KXRTC_MSG_SELECT_DETAIL = 3059,     // (0, 0) make the detail the current part
+  KXRTC_MSG_SET_OPTION = 3070,        // (option, value) set an option (below)
+  KXRTC_MSG_GET_OPTION = 3071,        // (option, 0) answer: the option's value
+  KXRTC_MSG_DEFINE_FIELD = 3095,      // (sizeof(KXRTC_FIELD_DEFINITION), definition) define or redefine
+                                      // a computed input field
+  KXRTC_MSG_PAGE_ROW = 3096,          // (0 first, 1 last, 0) answer: the row shown first or last on the page
+  KXRTC_MSG_OWNS_WINDOW = 3136,       // (window, 0) answer: nonzero when that window belongs to the editor
+  KXRTC_MSG_RELEASE = 3137,           // (0, 0) release the editing state
+  KXRTC_MSG_FOCUS_WINDOW = 3138,      // (0, 0) answer: the window that took the focus from the editor
+  KXRTC_MSG_PRINT_TEXT = 3139,        // (sizeof(KXRTC_PRINT_REQUEST), request) print a text
+  KXRTC_MSG_LOAD_TEXT = 3140,         // (0, text) load a text
+  KXRTC_MSG_MEASURE_TEXT = 3141,      // (width in twips, text) load it; answer: its height in twips
+  KXRTC_MSG_COMMAND = 3142,           // (0, 0) the editor got the focus or the host scrolled; no answer
+  KXRTC_MSG_CLEAR = 3143,             // (0, 0) clear the document
+  KXRTC_MSG_CARET = 3144,             // (0, 0) show the caret
+  KXRTC_MSG_SET_WIDTH = 3156,         // (0, width in twips) set the layout width
+  KXRTC_MSG_PLAIN_LENGTH = 3158,      // (0, 0) answer: the plain text's length in characters
+  KXRTC_MSG_GET_PLAIN = 3159,         // (buffer size in characters, buffer) copy the plain text, terminated
+  KXRTC_MSG_SET_ZOOM = 3164,          // (sizeof(uint16_t), pointer to the 16-bit zoom percentage)
+  KXRTC_MSG_PRINT_DOCUMENT = 3165,    // (sizeof(KXRTC_PRINT_REQUEST), request) print a file or document
+  KXRTC_MSG_MEASURE_DOCUMENT = 3166,  // (width in twips, file path or document) load; answer: height in twips
+  KXRTC_MSG_LOAD_DOCUMENT = 3167,     // (KXRTC_VALUE_DOCUMENT, document) load a document
+  KXRTC_MSG_RELOAD_DOCUMENT = 3016,   // (KXRTC_VALUE_DOCUMENT, document) reload a document
+};
+
+// Options of 3070 (set) and 3071 (get). On/off options take and answer 0 or 1.
+enum : UINT {
+  KXRTC_OPT_WORDWRAP = 3072,
+  KXRTC_OPT_RETURNSVISIBLE = 3073,
+  KXRTC_OPT_SPACESVISIBLE = 3074,
+  KXRTC_OPT_TABSVISIBLE = 3075,
+  KXRTC_OPT_HEADERFOOTER = 3076,
+  KXRTC_OPT_INPUTFIELDSVISIBLE = 3077,
+  KXRTC_OPT_PICTUREFRAME = 3078,
+  KXRTC_OPT_INPUTFIELDNAMESVISIBLE = 3079,
+  KXRTC_OPT_POPMENU = 3080,
+  KXRTC_OPT_INPUTFIELD_BACKCOLOR = 3082,  // a COLORREF
+  KXRTC_OPT_BACKCOLOR = 3083,             // a COLORREF
+  KXRTC_OPT_TABBAR = 3084,
+  KXRTC_OPT_RULERBAR = 3085,
+  KXRTC_OPT_TOOLBAR = 3086,
+  KXRTC_OPT_DISPLAYONLY = 3087,
+  KXRTC_OPT_STATUSBAR = 3089,
+  KXRTC_OPT_CONTROLCHARSVISIBLE = 3128,
+  KXRTC_OPT_APPLY = 3134,                 // (3134, 0): apply the options set so far
+  KXRTC_OPT_EDITOR_COLUMN = 3135,
+  KXRTC_OPT_VSCROLLBAR = 3157,
+  KXRTC_OPT_FOCUS_COLUMN = 3162,
+};
+
+// Notification codes a control window sends its parent in WM_COMMAND (HIWORD of
+// wParam; LOWORD the window's id, lParam the window).
+enum : UINT {
+  KXRTC_NOTIFY_DOUBLE_CLICK = 3,
+  KXRTC_NOTIFY_MODIFIED = 7,
+  KXRTC_NOTIFY_RIGHT_CLICK = 8,
+  KXRTC_NOTIFY_CLICK = 11,
+  KXRTC_NOTIFY_FOCUS_IN = 16,
+  KXRTC_NOTIFY_FOCUS_OUT = 17,
+  KXRTC_NOTIFY_LIMIT = 19,
+  KXRTC_NOTIFY_VALIDATE = 20,
+};
+
+// Kinds of value in a print request and of 3167/3016's wParam.
+enum : int32_t {
+  KXRTC_VALUE_TEXT = 0,      // a text (3139) or a file path (3165)
+  KXRTC_VALUE_DOCUMENT = 3,  // a KXRTC_DOCUMENT
+};
+
+#pragma pack(push, 1)
+
+// A document handle: a sized record holding an RTF or plain text. A value of 3165 and
+// 3166 is a document when its first 32 bits are sizeof(KXRTC_DOCUMENT), else a file path.
+typedef struct KXRTC_DOCUMENT {
+  uint32_t size;         // sizeof(KXRTC_DOCUMENT)
+  uint32_t length;       // characters of text, without a terminator
+  const wchar_t* text;   // at least `length` characters
+} KXRTC_DOCUMENT;
+
+// Computed-field definition (3095).
+typedef struct KXRTC_FIELD_DEFINITION {
+  const wchar_t* name;
+  const wchar_t* expression;
+  int32_t reserved1;     // 0
+  int32_t reserved2;     // 0
+  const wchar_t* format; // display format, may be null
+} KXRTC_FIELD_DEFINITION;
+
+// Print request (3139, 3165). Twips are 1440 per inch.
+typedef struct KXRTC_PRINT_REQUEST {
+  HDC dc;
+  int32_t valueKind;        // KXRTC_VALUE_TEXT (0) or, for 3165, KXRTC_VALUE_DOCUMENT
+  const void* value;        // text, file path or document
+  int32_t topTwips;
+  int32_t leftTwips;
+  int32_t rightTwips;
+  int32_t topPixels;
+  double twipsPerPixelY;
+  int32_t leftPixels;
+  int16_t zoom;             // percent; 0 is 100
+} KXRTC_PRINT_REQUEST;
+
+// Print settings the control asks the engine for (semantic entries 169 and 172).
+typedef struct KXRTC_PRINT_SETTINGS {
+  const wchar_t* pageRange;       // print.page.range
+  const wchar_t* documentName;    // print.documentname
+  const wchar_t* printerName;
+  const wchar_t* output;          // the output port, or print.filename when set
+  int32_t marginLeft;
+  int32_t marginRight;
+  int32_t marginTop;
+  int32_t marginBottom;
+  int16_t copies;
+  int16_t pageRangeInclude;
+  int16_t paperSize;
+  int16_t paperSource;
+  int16_t orientation;
+  int32_t collate;                // byte 42
+  int32_t printJobOpen;           // byte 46
+  int32_t reserved50;
+  int32_t prompt;                 // byte 54
+  int32_t noUserPrompt;           // byte 58
+} KXRTC_PRINT_SETTINGS;
+
+// Margins (semantic entry 173).
+typedef struct KXRTC_MARGINS {
+  int32_t left;
+  int32_t right;
+  int32_t top;
+  int32_t bottom;
+} KXRTC_MARGINS;
+
+#pragma pack(pop)
+
+static_assert(sizeof(void*) != 4 || sizeof(KXRTC_FIELD_DEFINITION) == 20, "the field definition is 20 bytes");
+static_assert(sizeof(void*) != 4 || sizeof(KXRTC_PRINT_REQUEST) == 42, "the print request is 42 bytes");
+static_assert(sizeof(void*) != 4 || sizeof(KXRTC_PRINT_SETTINGS) == 62, "the print settings are 62 bytes");
+static_assert(sizeof(void*) != 4 || sizeof(KXRTC_DOCUMENT) == 12, "a document is 12 bytes");
