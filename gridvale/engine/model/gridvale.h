@@ -19,6 +19,7 @@
 #include "model/instance.h"
 #include "model/object.h"
 
+struct IStorage;
 class GVBackground;
 class GVFont;
 class GVGob;
@@ -364,6 +365,21 @@ class GVGridvale : public GVVisualObject {
   int CancelPrint();
 
   // --- the printer context and paper ---
+  // Report-file storage (model/report_storage_ops.cpp), through the instance's
+  // report-file object or a content writer made for the call (model/report_file.h);
+  // -5 without a storage, -1 when there is neither.
+  // The rows of every row stream of the storage; 0 without a readable "data" stream.
+  int32_t LoadReportData(IStorage* storage);
+  // A nested child's rows from "datanest_<parent row + 1>_<index>[_first[_second]]"
+  // through its owner's report-file object; 0 for an instance that is no nested child.
+  int32_t LoadNestedRowData(IStorage* storage, const wchar_t* firstPart, const wchar_t* secondPart,
+                            int32_t nestedIndex, int32_t parentRow);
+  // The definition and the rows: the row count, 0, or -1 (no source syntax either).
+  int32_t SaveToStorage(IStorage* storage, int flags);
+  // The primary buffer's rows into a named stream: the write status.
+  int32_t SaveRowsToStream(IStorage* storage, const wchar_t* stream);
+  // The rows of the three buffers: 0, -8, or the writer's status.
+  int32_t SaveDataToStorage(IStorage* storage, int flags);
 
   // --- print preview and the print dialog ---
 
