@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <stdio.h>
+#include <stdlib.h>
+
 #include <random>
 #include <string>
 
@@ -13,6 +16,7 @@
 #include "layout/printer_dc.h"
 #include "layout/tests/layout_fixture.h"
 #include "layout/units.h"
+#include "kxsupport/utf8.h"
 #include "model/instance.h"
 
 namespace {
@@ -322,6 +326,39 @@ TEST_F(PrinterContext, FuzzedDeviceModeSettingsStillGiveAContext) {
     ASSERT_NE(nullptr, dc) << "round " << round;
     EXPECT_GT(GetDeviceCaps(dc, HORZRES), 0) << "round " << round;
     EXPECT_GT(GetDeviceCaps(dc, VERTRES), 0) << "round " << round;
+    DeleteDC(dc);
+  }
+}
+
+// Writes one page for each orientation and paper named in KX_PAPER_CASES
+// ("name:orientation:paper,...") into the folder KX_PAPER_DIR, for the Linux-side
+// check of the page sizes (paper_check.py); skipped without them.
+TEST_F(PrinterContext, PagesForThePaperCheck) {
+  const char* folder = getenv("KX_PAPER_DIR");
+  const char* list = getenv("KX_PAPER_CASES");
+  if (!folder || !list) GTEST_SKIP() << "run by paper_check.py";
+  Name(kPrinter);
+  std::string cases = list;
+  for (size_t from = 0; from < cases.size();) {
+    size_t end = cases.find(',', from);
+    if (end == std::string::npos) end = cases.size();
+    const std::string item = cases.substr(from, end - from);
+    from = end + 1;
+    char name[64] = {};
+    int orientation = 0, paper = 0;
+    ASSERT_EQ(3, sscanf(item.c_str(), "%63[^:]:%d:%d", name, &orientation, &paper)) << item;
+    in_->print.orientation = static_cast<int16_t>(orientation);
+    in_->print.paperSize = static_cast<int16_t>(paper);
+    HDC dc = gvCreatePrinterDC(in_, 0);
+    ASSERT_NE(nullptr, dc) << item;
+    const std::wstring path = kxsupport::FromUtf8(std::string(folder) + "\\" + name + ".ps").value_or(L"");
+    DOCINFOW doc{sizeof(DOCINFOW), L"paper", path.c_str(), nullptr, 0};
+    ASSERT_GT(StartDocW(dc, &doc), 0) << item;
+    StartPage(dc);
+    const std::wstring text = kxsupport::FromUtf8(item).value_or(L"page");
+    TextOutW(dc, 100, 100, text.c_str(), static_cast<int>(text.size()));
+    EndPage(dc);
+    EndDoc(dc);
     DeleteDC(dc);
   }
 }
