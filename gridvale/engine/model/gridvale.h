@@ -365,6 +365,20 @@ class GVGridvale : public GVVisualObject {
   int CancelPrint();
 
   // --- the printer context and paper ---
+  // Row heights (model/report_forwarders.cpp): a row's detail height in pixels, its own
+  // when rows carry their own heights, else the detail band's (also for a row below 0).
+  int32_t RowHeight(int32_t row);
+  // The query-mode manager's operations (rowdata/query_mode.h) for this report.
+  int ToggleQueryMode(int flag);  // 1 done, 0 refused
+  void ToggleQuerySort();
+  int32_t QueryCriteriaRowCount();
+  // New pool texts, or null.
+  wchar_t* QueryWhereText();
+  wchar_t* QuerySortText();
+  // The first required criteria column from `startColumn` without an "=" criterion,
+  // with its row and gob name (`capacity` characters): the column, 0 none.
+  int CheckRequiredCriteria(int* column, int32_t* row, wchar_t* text, size_t capacity,
+                            int32_t firstRow, int startColumn);
   // Report-file storage (model/report_storage_ops.cpp), through the instance's
   // report-file object or a content writer made for the call (model/report_file.h);
   // -5 without a storage, -1 when there is neither.
