@@ -1,16 +1,25 @@
 // The report object's row heights and its forwarders to the query-mode manager.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "layout/page_layout.h"
 #include "layout/tests/layout_fixture.h"
 #include "model/gridvale.h"
 
 namespace {
 
-TEST(RowHeights, OwnHeightsOnlyWhenRowsCarryThem) {
+// The fixture's report (detail height 30 pixels) with the given rows.
+std::unique_ptr<layouttest::Report> ReportWith(const std::wstring& rows) {
   layouttest::Parts parts;
-  parts.rows = L"\"a\" 1, \"b\" 2, \"c\" 3";
-  layouttest::Report report(parts);
+  parts.rows = rows;
+  return std::make_unique<layouttest::Report>(parts);
+}
+
+TEST(RowHeights, OwnHeightsOnlyWhenRowsCarryThem) {
+  const auto made = ReportWith(L"\"a\" 1, \"b\" 2, \"c\" 3");
+  layouttest::Report& report = *made;
   ASSERT_TRUE(report.ok()) << layouttest::Narrow(report.error);
   GVGridvale* gv = report.report();
   ASSERT_EQ(1, gvSetRowDetailHeight(report.instance, 1, 45));
@@ -22,9 +31,8 @@ TEST(RowHeights, OwnHeightsOnlyWhenRowsCarryThem) {
 }
 
 TEST(QueryForwarders, ReachTheQueryModeOfTheReport) {
-  layouttest::Parts parts;
-  parts.rows = L"\"a\" 1, \"b\" 2";
-  layouttest::Report report(parts);
+  const auto made = ReportWith(L"\"a\" 1, \"b\" 2");
+  layouttest::Report& report = *made;
   ASSERT_TRUE(report.ok()) << layouttest::Narrow(report.error);
   GVGridvale* gv = report.report();
   EXPECT_EQ(nullptr, gv->QueryWhereText());
