@@ -111,15 +111,9 @@ bool applySettings(GVInstance* instance, DEVMODEW* mode) {
     mode->dmFields |= bits;
     written |= bits;
   };
-  if (instance->presentationStyle == GV_PRESENTATION_LABEL && instance->label.sheet == 0) {
-    const int64_t units = (static_cast<int64_t>(instance->label.height) + instance->label.rowsSpacing) *
-                              instance->label.rows +
-                          p.marginBottom + p.marginTop;
-    const int32_t pixels = gvUnitsToPixelsY(instance, static_cast<int32_t>(std::clamp<int64_t>(
-                                                          units, INT32_MIN, INT32_MAX)));
-    if (tenthsOfMillimetre(pixelsToTenths(pixels, instance->screenResolutionY), &mode->dmPaperLength))
-      field(DM_PAPERLENGTH);
-  }
+  if (instance->presentationStyle == GV_PRESENTATION_LABEL && instance->label.sheet == 0 &&
+      tenthsOfMillimetre(gvLabelPaperLength(instance), &mode->dmPaperLength))
+    field(DM_PAPERLENGTH);
   if (p.copies > 1 && !(instance->modeFlags & GV_MODE_PRINT_COLLATE) &&
       instance->presentationStyle != GV_PRESENTATION_RICHTEXT) {
     const DWORD most = DeviceCapabilitiesW(instance->printerDevice, instance->printerPort, DC_COPIES,
@@ -183,6 +177,15 @@ int32_t negated(int32_t value) { return value == INT32_MIN ? INT32_MAX : -value;
 int16_t margin16(int64_t value) { return static_cast<int16_t>(std::clamp<int64_t>(value, 0, 32767)); }
 
 }  // namespace
+
+int64_t gvLabelPaperLength(GVInstance* instance) {
+  if (!instance) return 0;
+  const GVLabelSettings& label = instance->label;
+  const int64_t units = (static_cast<int64_t>(label.height) + label.rowsSpacing) * label.rows +
+                        instance->print.marginBottom + instance->print.marginTop;
+  const int32_t pixels = gvUnitsToPixelsY(instance, static_cast<int32_t>(std::clamp<int64_t>(units, INT32_MIN, INT32_MAX)));
+  return pixelsToTenths(pixels, instance->screenResolutionY);
+}
 
 void gvFreePrinterNames(GVInstance* instance) {
   if (!instance) return;

@@ -28,6 +28,10 @@ HDC gvCreatePrinterDC(GVInstance* instance, int allowPrompt);
 // setting was applied. The caller frees both with KcPoolFree into the instance pool.
 DEVMODEW* gvBuildDevMode(GVInstance* instance, int allowPrompt, DEVMODEW** driverDefaults);
 
+// The paper length a label report on continuous paper asks for: its label rows with
+// their gaps and the top and bottom margins, in tenths of a millimetre.
+int64_t gvLabelPaperLength(GVInstance* instance);
+
 // The unprintable border of a device context, in its pixels.
 struct GVPrintBorder {
   int32_t left, top, right, bottom;

@@ -13,6 +13,7 @@
 
 #include "kxcommon/kc_pool.h"
 #include "layout/paper_sizes.h"
+#include "layout/print_service.h"
 #include "layout/printer_dc.h"
 #include "layout/tests/layout_fixture.h"
 #include "layout/units.h"
@@ -214,6 +215,27 @@ TEST_F(PrinterContext, CopiesGoToTheDriverWhenItTakesThem) {
   KcPoolFree(in_->pool, mode);
   // Collated copies (and those of the print dialog) are the engine's: none in the device mode.
   in_->modeFlags |= GV_MODE_PRINT_COLLATE;
+  EXPECT_EQ(nullptr, gvBuildDevMode(in_, 0, nullptr));
+}
+
+TEST_F(PrinterContext, LabelsOnARollAskForTheirPaperLength) {
+  Name(kPrinter);
+  HDC dc = gvReportPrinterDC(in_->report, 0);  // through the report's print service
+  ASSERT_NE(nullptr, dc);
+  DeleteDC(dc);
+  // Three label rows of 1000 pixels with 100 below each, and 100 above and below them.
+  in_->presentationStyle = GV_PRESENTATION_LABEL;
+  in_->label.sheet = 0;
+  in_->label.height = 1000;
+  in_->label.rowsSpacing = 100;
+  in_->label.rows = 3;
+  in_->print.marginTop = in_->print.marginBottom = 100;
+  EXPECT_EQ(3500 * 254 / 96, gvLabelPaperLength(in_));  // tenths of a millimetre
+  // The roll needs a device mode (Wine's driver keeps its own paper's length in it).
+  DEVMODEW* mode = gvBuildDevMode(in_, 0, nullptr);
+  ASSERT_NE(nullptr, mode);
+  KcPoolFree(in_->pool, mode);
+  in_->label.sheet = 1;
   EXPECT_EQ(nullptr, gvBuildDevMode(in_, 0, nullptr));
 }
 
