@@ -100,6 +100,14 @@ bool RichControl::Create(HWND window) {
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditorId)),
                                 reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE)), nullptr);
   if (!editor) return false;
+  // A document that sets no character format of its own (no \\plain) takes the editor's
+  // default, which is the bold System font: give it a regular face instead.
+  CHARFORMAT2W plain = {};
+  plain.cbSize = sizeof(plain);
+  plain.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_FACE | CFM_SIZE;
+  plain.yHeight = 10 * 20;
+  lstrcpynW(plain.szFaceName, L"Arial", LF_FACESIZE);
+  SendMessageW(editor, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&plain));
   HGLOBAL property = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(void*));
   if (!property) {
     DestroyWindow(editor);

@@ -22,6 +22,7 @@ CASES = {
                    ["caf\u00e9 \u20ac \u65e5\u672c"]),
     "aligned": (r"{\rtf1\ansi {\pard\qc centred\par}{\pard\qr right\par}}", ["centred", "right"]),
     "plain": ("one line of plain text & <more>", ["one line of plain text & <more>"]),
+    "toggled": (r"{\rtf1\ansi Hello \b bold\b0  world\par}", ["Hello bold world"]),
 }
 
 
@@ -68,6 +69,10 @@ def main():
             if name == "escapes" and len(ps) > 1:
                 bold = [style_of(s).get("font-weight") for s in ps[1].findall("span")]
                 checks.true(f"escapes: a bold run in paragraph 2, got {bold}", "bold" in bold)
+            if name == "toggled" and ps:
+                # Only the toggled word: the text around it keeps the default, regular face.
+                runs = [("".join(s.itertext()), style_of(s).get("font-weight")) for s in ps[0].findall("span")]
+                checks.equal("toggled: bold runs", [t for t, w in runs if w == "bold"], ["bold"])
             if name == "aligned" and len(ps) == 2:
                 checks.equal("aligned: centred", style_of(ps[0]).get("text-align"), "center")
                 checks.equal("aligned: right", style_of(ps[1]).get("text-align"), "right")
