@@ -181,9 +181,7 @@ void GVLayoutPass::MeasureDetail() {
   const GVBandRecord* record = band ? band->Record() : nullptr;
   if (!record) return;
   if (!record->autoSize) {
-    if (instance_->modeFlags & GV_LAYOUT_MODE_ROW_HEIGHTS)
-      detail_ = gvUnitsToPixelsY(instance_, (layout_->flags & GV_ROWLAYOUT_OWN_HEIGHT) ? extra_->explicitHeight
-                                                                                       : record->height);
+    if (instance_->modeFlags & GV_LAYOUT_MODE_ROW_HEIGHTS) detail_ = report_->RowHeight(row_);
   } else {
     const int32_t available = pageHeight_ - reserve_ - headers_ - pageY_;
     state_->bandBottomMargin = -1;

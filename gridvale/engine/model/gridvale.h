@@ -19,6 +19,7 @@
 #include "model/instance.h"
 #include "model/object.h"
 
+struct IStorage;
 class GVBackground;
 class GVFont;
 class GVGob;
@@ -364,6 +365,35 @@ class GVGridvale : public GVVisualObject {
   int CancelPrint();
 
   // --- the printer context and paper ---
+  // Row heights (model/report_forwarders.cpp): a row's detail height in pixels, its own
+  // when rows carry their own heights, else the detail band's (also for a row below 0).
+  int32_t RowHeight(int32_t row);
+  // The query-mode manager's operations (rowdata/query_mode.h) for this report.
+  int ToggleQueryMode(int flag);  // 1 done, 0 refused
+  void ToggleQuerySort();
+  int32_t QueryCriteriaRowCount();
+  // New pool texts, or null.
+  wchar_t* QueryWhereText();
+  wchar_t* QuerySortText();
+  // The first required criteria column from `startColumn` without an "=" criterion,
+  // with its row and gob name (`capacity` characters): the column, 0 none.
+  int CheckRequiredCriteria(int* column, int32_t* row, wchar_t* text, size_t capacity,
+                            int32_t firstRow, int startColumn);
+  // Report-file storage (model/report_storage_ops.cpp), through the instance's
+  // report-file object or a content writer made for the call (model/report_file.h);
+  // -5 without a storage, -1 when there is neither.
+  // The rows of every row stream of the storage; 0 without a readable "data" stream.
+  int32_t LoadReportData(IStorage* storage);
+  // A nested child's rows from "datanest_<parent row + 1>_<index>[_first[_second]]"
+  // through its owner's report-file object; 0 for an instance that is no nested child.
+  int32_t LoadNestedRowData(IStorage* storage, const wchar_t* firstPart, const wchar_t* secondPart,
+                            int32_t nestedIndex, int32_t parentRow);
+  // The definition and the rows: the row count, 0, or -1 (no source syntax either).
+  int32_t SaveToStorage(IStorage* storage, int flags);
+  // The primary buffer's rows into a named stream: the write status.
+  int32_t SaveRowsToStream(IStorage* storage, const wchar_t* stream);
+  // The rows of the three buffers: 0, -8, or the writer's status.
+  int32_t SaveDataToStorage(IStorage* storage, int flags);
 
   // --- print preview and the print dialog ---
 

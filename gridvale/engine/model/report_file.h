@@ -1,0 +1,63 @@
+// The report-file object: reads and writes a report and its rows in the streams and
+// storages of a report file (an OLE compound file or its platform-independent image).
+// The report object's storage operations work through it: the one the instance keeps
+// when it was loaded from a report file (GVInstance::reportFile), or a new content
+// writer made for the call. Until report files come there is no content writer, and
+// an instance keeps none.
+#pragma once
+
+#include <objidl.h>
+
+#include <stdint.h>
+
+struct GVInstance;
+
+// Results of the report-file operations besides the writers' own.
+enum : int32_t {
+  GV_REPORTFILE_FAILED = -1,     // nothing to save, or no report-file object
+  GV_REPORTFILE_NO_STORAGE = -5,
+  GV_REPORTFILE_NO_STREAM = -8,  // a stream or storage could not be created or opened
+};
+
+// The "FSInfo" stream: its size, the version and the report object's name (at most
+// 63 characters and a terminator, zero-filled).
+#pragma pack(push, 2)
+struct GVFSInfo {
+  uint16_t size;     // 132
+  uint16_t version;  // 170
+  wchar_t name[64];
+};
+#pragma pack(pop)
+static_assert(sizeof(GVFSInfo) == 132, "FSInfo is 132 bytes");
+
+class GVReportFile {
+ public:
+  virtual ~GVReportFile() = default;
+  // The report with its rows: "FSInfo", the definition ("source" and "object" beside
+  // "olestg", the empty "RSM"), the OLE objects, the drop-down children ("gvstg",
+  // "gvlookup"), then the data as SaveData. The row count, 0 or -1.
+  virtual int32_t Save(GVInstance* instance, IStorage* storage, const GVFSInfo& info,
+                       const wchar_t* source, int flags) = 0;
+  // The rows of the three buffers, their nested data and their original values, in
+  // the order of the report-file format: 0, -8, or the writer's status.
+  virtual int32_t SaveData(GVInstance* instance, IStorage* storage, int flags) = 0;
+  // The primary buffer's rows into the named stream, their nested data beside it.
+  virtual int32_t SaveRows(GVInstance* instance, IStorage* storage, const wchar_t* stream) = 0;
+  // A nested child's rows from the named stream, its own nested data from "neststg";
+  // with `prepare` the stream is made first when it is missing. -8 when it cannot be
+  // opened.
+  virtual int32_t LoadNestedRows(GVInstance* child, IStorage* storage, const wchar_t* stream,
+                                 int prepare) = 0;
+  // The rows of every row stream of the storage: the load status; 0 when it has no
+  // readable "data" stream.
+  virtual int32_t LoadData(GVInstance* instance, IStorage* storage) = 0;
+};
+
+// The instance's report-file record, kept while it was loaded from a report file.
+struct GVQFRFile {
+  GVReportFile* file;
+};
+
+// A new content writer (the caller deletes it): 0, or -1 with null while the engine
+// has none.
+int32_t gvNewUnicodeQFRFile(GVReportFile** file);
