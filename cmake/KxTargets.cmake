@@ -24,9 +24,11 @@ endfunction()
 # throwaway PostgreSQL cluster (fixture kxcommon_pg, tools/pgtest.sh): they get the fixture,
 # take turns on the cluster through one resource lock, and are told where it is. FOCUS
 # tests take the foreground window and the keyboard focus, which all programs on Wine's
-# desktop share: they take turns through a resource lock of their own.
+# desktop share: they take turns through a resource lock of their own. PRINTER tests print
+# through the prefix's printer, which Wine's PostScript driver does not serve to two
+# programs at once reliably: they take turns too.
 function(kx_add_test name)
-  cmake_parse_arguments(arg "SCREEN;DATABASE;FOCUS" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(arg "SCREEN;DATABASE;FOCUS;PRINTER" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${arg_SOURCES} ${arg_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE KX_SOURCE_DIR="Z:${CMAKE_SOURCE_DIR}")
@@ -48,6 +50,9 @@ function(kx_add_test name)
   endif()
   if(arg_FOCUS)
     set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK kx_input_focus)
+  endif()
+  if(arg_PRINTER)
+    set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK kx_printer)
   endif()
 endfunction()
 
@@ -84,8 +89,8 @@ endfunction()
 # <area>_check.py the patterns find, named PREFIX_<area>_check. These checks run on the
 # Linux side: they start our programs through tools/wine-run and read what they wrote with
 # Linux tools (Ghostscript, poppler, html5lib, ...), which a program under Wine cannot run.
-# They import tools/scripttest/kxcheck.py; a script asks for kx_add_test's FOCUS and
-# DATABASE options in its first lines, e.g.
+# They import tools/scripttest/kxcheck.py; a script asks for kx_add_test's FOCUS, DATABASE
+# and PRINTER options in its first lines, e.g.
 #   # kx_add_test: FOCUS
 # The system's Python, which has the Debian packages the checks import (html5lib), even
 # where another python3 comes first on the PATH.
@@ -113,8 +118,11 @@ function(kx_add_script_folder prefix)
       if(mark MATCHES "DATABASE")
         set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
           "KX_PGTEST_DIR=Z:${CMAKE_BINARY_DIR}/pgtest")
-        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED kxcommon_pg
-          RESOURCE_LOCK kx_pg_database)
+        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED kxcommon_pg)
+        set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK kx_pg_database)
+      endif()
+      if(mark MATCHES "PRINTER")
+        set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK kx_printer)
       endif()
     endforeach()
   endforeach()

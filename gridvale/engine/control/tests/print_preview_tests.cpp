@@ -1,4 +1,4 @@
-// kx_add_test: FOCUS
+// kx_add_test: FOCUS PRINTER
 // Print preview on a report control: the sheet, rulers and margin markers painted
 // through WM_PRINTCLIENT, the zoom that fits the sheet into the window, margins
 // dragged on the rulers by real mouse messages, and the print dialog driven from a

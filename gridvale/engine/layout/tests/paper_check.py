@@ -1,3 +1,4 @@
+# kx_add_test: PRINTER
 """Paper and orientation on printed pages: the printer context made from the print
 settings' orientation and paper size writes a page through the "KX PostScript" printer
 for each case, and gvtool's --print prints a report with those settings; Ghostscript makes

@@ -1,3 +1,4 @@
+# kx_add_test: PRINTER
 """Printed pages on the Linux side: gvtool prints a report through the "KX PostScript"
 printer into a PostScript file, Ghostscript turns it into PDF, poppler reads the pages."""
 import os

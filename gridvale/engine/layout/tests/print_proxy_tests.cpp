@@ -1,3 +1,4 @@
+// kx_add_test: PRINTER
 // The print proxy of window-less reports and the per-row objects of a report: the
 // band-state slots, the proxy's passing of events to the owner's host, the release
 // of per-row OLE objects.

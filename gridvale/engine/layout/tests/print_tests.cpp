@@ -1,4 +1,4 @@
-// kx_add_test: FOCUS
+// kx_add_test: FOCUS PRINTER
 // The print job through a real control window and the "KX PostScript" printer: the
 // page-range reader, the entry points' refusals, and a host that acts from inside the
 // job's events. The printed pages themselves are read on the Linux side

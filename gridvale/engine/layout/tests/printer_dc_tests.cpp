@@ -1,3 +1,4 @@
+// kx_add_test: PRINTER
 // The printer device context: paper sizes, the printers to try, the "devices" lookup,
 // the device mode made from the print settings and the margin arithmetic. The contexts
 // are made for the prefix's "KX PostScript" printer.
