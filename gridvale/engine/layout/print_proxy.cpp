@@ -7,6 +7,7 @@
 #include "control/notify.h"
 #include "control/report_ops.h"
 #include "kxcommon/kc_pool.h"
+#include "layout/print_service.h"
 #include "model/describe.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
@@ -29,14 +30,6 @@ bool copyRows(GVGridvale* owner, GVGridvale* proxy) {
     if (rows > 0 && gvReportRowsTransfer(owner, 1, rows, buffer, proxy, 0, buffer, 0) != 1) return false;
   }
   return true;
-}
-
-// The print job of the proxy's own print service.
-int32_t proxyJob(GVGridvale* proxy, int showCancelDialog, HDC dc) {
-  (void)proxy;
-  (void)showCancelDialog;
-  (void)dc;
-  return -1;
 }
 
 // The proxy's report, compiled from the owner's source with the owner's hooks; null
@@ -70,7 +63,8 @@ int32_t printOnProxy(GVInstance* owner, GVInstance* proxy, HWND window, int show
   proxy->zoom = owner->zoom;
   const bool hadFile = owner->print.fileName && *owner->print.fileName;
 
-  int32_t result = proxyJob(proxyReport, showCancelDialog, dc);
+  // The proxy's own job, never through the print dialog: the owner's host chose.
+  const int32_t result = static_cast<int32_t>(proxyReport->PrintJob(showCancelDialog, dc, 0));
 
   // The owner may have gone while the job pumped messages or sent events; then the
   // job ends with -1 and nothing of the owner is touched.
@@ -132,7 +126,11 @@ LRESULT CALLBACK gvPrintProxyEventHook(HWND proxyWindow, UINT message, WPARAM wP
   const bool ownerLives = gvIsLiveInstance(owner, ownerWindow) != 0;
   const bool proxyLives = gvIsLiveInstance(proxy, proxyWindow) != 0;
   if (!ownerLives) {
-    if (proxyLives) RemovePropW(proxyWindow, GV_PRINT_PROXY_OWNER_PROPERTY);
+    // The job ends as a windowed one does when its host destroys the control.
+    if (proxyLives) {
+      RemovePropW(proxyWindow, GV_PRINT_PROXY_OWNER_PROPERTY);
+      if (proxy->report) proxy->report->CancelPrint();
+    }
     return result;
   }
   if (proxyLives) proxy->notifyAnswer = owner->notifyAnswer;
