@@ -751,7 +751,7 @@ typedef IKX_GV_SemanticFunctions*(GV_STDCALL* GV_PFN_CreateSemanticFunctions)(vo
   5, 30, 75, 81, 97, 98, 99, 101, 103, 104, 105, 106, 107, 155, 156, 157, 158, 159, 160, 161, 162, 163, 164, 165, 166, 167, 168, 169,   \
       170, 171, 172, 173, 174, 175, 176, 177, 178, 179, 180, 181, 182, 183, 184, 185, 186, 187,   \
       188, 189, 190, 191, 192, 193, 195
-#define GV_SEMANTIC_PRINT_STUB_SLOTS 82, 85, 86, 87, 142
+#define GV_SEMANTIC_PRINT_STUB_SLOTS 82, 85, 86, 142
 #define GV_SEMANTIC_REPORT_FILE_STUB_SLOTS 25, 116, 117
 
 /* ==== external function table (CreateExternalFunctions, ordinal 100) ======= */

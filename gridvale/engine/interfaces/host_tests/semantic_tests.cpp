@@ -395,10 +395,6 @@ TEST_F(SemanticTable, LaterOperationsAnswerForALiveInstance) {
       EXPECT_EQ(args.First(result), kSentinel);
       return;
     }
-    if (slot == 87) {
-      EXPECT_EQ(returned, -1);
-      return;
-    }
     EXPECT_EQ(returned, 1);
     if (result == kNone) return;
     if (slot == 158 || slot == 162) stored = 0;  // a text result: null

@@ -104,9 +104,6 @@ int32_t GV_STDCALL SemCancelPrint(Self*, GVInstance* instance, int32_t* out) {
   return Stub(instance, out, kPrintFailed);
 }
 
-// No result argument: 1 when printed, else -1, also for a null handle.
-int32_t GV_STDCALL SemPrintThroughControl(Self*, GVInstance*, void*) { return kPrintFailed; }
-
 int32_t GV_STDCALL SemPrintExDirect(Self*, GVInstance* instance, int32_t, int32_t* out) {
   return Stub(instance, out, kPrintFailed);
 }
