@@ -87,6 +87,12 @@ endfunction()
 # They import tools/scripttest/kxcheck.py; a script asks for kx_add_test's FOCUS and
 # DATABASE options in its first lines, e.g.
 #   # kx_add_test: FOCUS
+# The system's Python, which has the Debian packages the checks import (html5lib), even
+# where another python3 comes first on the PATH.
+find_program(KX_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT KX_SYSTEM_PYTHON)
+  set(KX_SYSTEM_PYTHON python3)
+endif()
 function(kx_add_script_folder prefix)
   cmake_parse_arguments(arg "" "" "GLOBS" ${ARGN})
   file(GLOB_RECURSE scripts CONFIGURE_DEPENDS ${arg_GLOBS})
@@ -95,7 +101,7 @@ function(kx_add_script_folder prefix)
     set(name ${prefix}_${stem})
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script})
     file(STRINGS ${script} marks LIMIT_INPUT 4096 REGEX "^# kx_add_test:")
-    add_test(NAME ${name} COMMAND python3 ${script})
+    add_test(NAME ${name} COMMAND ${KX_SYSTEM_PYTHON} ${script})
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
       "KX_BIN_DIR=${CMAKE_BINARY_DIR}/bin" "KX_BUILD_DIR=${CMAKE_BINARY_DIR}"
       "KX_SOURCE_DIR=${CMAKE_SOURCE_DIR}"

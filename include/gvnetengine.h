@@ -210,6 +210,60 @@ GV_STATIC_ASSERT(sizeof(GVItemString) == 8, "GVItemString size");
 #define GV_OBJECT_DESCRIPTION_CHARS 1024
 #define GV_COLUMN_DESCRIPTION_CHARS 256
 
+/* Records of the rich-text data services (slots 155-182). A field list (the control
+ * gets the report's two, of column fields and of computed fields) is a count and the
+ * field objects. A field description: option bits 0x20 visible, 0x01 aligned other than
+ * left, 0x40 and 0x100 the field's two further options, 0x80 the width is not sized
+ * automatically, 0x04 in the tab order; the width in pixels; the display format (a pool
+ * copy of the instance, or untouched when the field has none). */
+#pragma pack(push, 2)
+typedef struct GVRtcFieldList {
+  int32_t count;
+  void** objects;
+} GVRtcFieldList;
+typedef struct GVRtcColumnDescription {
+  const wchar_t* name;
+  uint16_t options;
+  uint16_t width;
+  void* object;
+  wchar_t* format;
+} GVRtcColumnDescription;
+typedef struct GVRtcComputeDescription {
+  const wchar_t* name;
+  const wchar_t* expression;
+  uint16_t options;
+  uint16_t width;
+  void* object;
+  wchar_t* format;
+} GVRtcComputeDescription;
+/* The print settings; the texts are the report's own (169) or copied (172). Flags are
+ * 1 or 0. */
+typedef struct GVRtcPrintSettings {
+  const wchar_t* pageRange;
+  const wchar_t* documentName;
+  const wchar_t* printerName;
+  const wchar_t* output; /* the print file when one is set */
+  int32_t marginLeft, marginRight, marginTop, marginBottom;
+  int16_t copies, pageRangeInclude, paperSize, paperSource, orientation;
+  int32_t collate;    /* byte 42 */
+  int32_t jobOpen;    /* byte 46: the engine opened a print job for the report */
+  int32_t reserved;   /* byte 50 */
+  int32_t prompt;     /* byte 54 */
+  int32_t noUserPrompt; /* byte 58 */
+} GVRtcPrintSettings;
+typedef struct GVRtcMargins {
+  int32_t left, right, top, bottom;
+} GVRtcMargins;
+#pragma pack(pop)
+GV_STATIC_ASSERT(sizeof(GVRtcFieldList) == 8, "GVRtcFieldList size");
+GV_STATIC_ASSERT(sizeof(GVRtcColumnDescription) == 16, "GVRtcColumnDescription size");
+GV_STATIC_ASSERT(sizeof(GVRtcComputeDescription) == 20, "GVRtcComputeDescription size");
+GV_STATIC_ASSERT(offsetof(GVRtcPrintSettings, collate) == 42, "GVRtcPrintSettings.collate");
+GV_STATIC_ASSERT(offsetof(GVRtcPrintSettings, jobOpen) == 46, "GVRtcPrintSettings.jobOpen");
+GV_STATIC_ASSERT(offsetof(GVRtcPrintSettings, prompt) == 54, "GVRtcPrintSettings.prompt");
+GV_STATIC_ASSERT(offsetof(GVRtcPrintSettings, noUserPrompt) == 58, "GVRtcPrintSettings.noUserPrompt");
+GV_STATIC_ASSERT(sizeof(GVRtcMargins) == 16, "GVRtcMargins size");
+
 typedef struct IKX_GV_SemanticFunctions IKX_GV_SemanticFunctions;
 typedef struct IKX_GV_SemanticFunctionsVtbl {
   /* Frees the object (through slot 197); 1, also for a null object. */
@@ -626,70 +680,77 @@ typedef struct IKX_GV_SemanticFunctionsVtbl {
   /* Null for a null handle. */
   int32_t(GV_STDCALL* GetWindowOfInstance)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
                                            HWND* window); /* 154 */
-  /* 155-182: the data services the rich-text control calls back. */
-  int32_t(GV_STDCALL* RtfColumnHasField)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                         int32_t column, int32_t* out); /* 155 */
-  /* No handle. */
-  int32_t(GV_STDCALL* RtfObjectHasTab)(IKX_GV_SemanticFunctions* self, void* object,
-                                       int32_t* out); /* 156 */
-  int32_t(GV_STDCALL* RtfFillFieldRecord)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                          void* request, void* record); /* 157 */
-  /* No handle. */
-  int32_t(GV_STDCALL* RtfFindObjectName)(IKX_GV_SemanticFunctions* self, void* list, int32_t column,
-                                         wchar_t** name); /* 158 */
-  /* No handle. */
-  int32_t(GV_STDCALL* RtfColumnIsTabbed)(IKX_GV_SemanticFunctions* self, void* list, int32_t column,
-                                         int32_t* flag); /* 159 */
-  int32_t(GV_STDCALL* RtfFillFieldValue)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                         void* request, void* record); /* 160 */
-  int32_t(GV_STDCALL* RtfDeleteRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+  /* 155-182: the data services the rich-text control calls back. Each returns 1 for a
+   * live instance and 0 (a null result stored) otherwise; 156, 158, 159, 166 and 167
+   * take no instance and return 1. Lists and objects are those of the report's
+   * field lists; any other pointer counts as none. */
+  int32_t(GV_STDCALL* RtcColumnHasCompute)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                           int32_t column, int32_t* out); /* 155 */
+  int32_t(GV_STDCALL* RtcObjectInTabOrder)(IKX_GV_SemanticFunctions* self, void* object,
+                                           int32_t* out); /* 156 */
+  int32_t(GV_STDCALL* RtcDescribeColumn)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                         void* column, GVRtcColumnDescription* out); /* 157 */
+  int32_t(GV_STDCALL* RtcFieldNameOfColumn)(IKX_GV_SemanticFunctions* self, void* list,
+                                            int32_t column, wchar_t** name); /* 158 */
+  int32_t(GV_STDCALL* RtcColumnInTabOrder)(IKX_GV_SemanticFunctions* self, void* list,
+                                           int32_t column, int32_t* out); /* 159 */
+  int32_t(GV_STDCALL* RtcDescribeCompute)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                          void* compute, GVRtcComputeDescription* out); /* 160 */
+  int32_t(GV_STDCALL* RtcDeleteRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
                                     int32_t row, int32_t* out); /* 161 */
-  int32_t(GV_STDCALL* RtfFormatItem)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                     void* object, void* value, int32_t flag,
-                                     wchar_t** text); /* 162 */
-  int32_t(GV_STDCALL* RtfItemText)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                   const wchar_t* text, void* value, int32_t type, void* result,
-                                   void* record); /* 163 */
-  int32_t(GV_STDCALL* RtfColumnInputField)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                           int32_t column, int32_t* out); /* 164 */
-  int32_t(GV_STDCALL* RtfInsertRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+  /* The text is the instance's pool's (free it with the external table's FreeBlock). */
+  int32_t(GV_STDCALL* RtcComputeText)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      void* compute, int32_t row, int32_t pageFlag,
+                                      wchar_t** text); /* 162 */
+  int32_t(GV_STDCALL* RtcFormatItem)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     const wchar_t* format, int32_t row, int32_t column,
+                                     wchar_t** text); /* 163 */
+  int32_t(GV_STDCALL* RtcColumnInitial)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                        int32_t column, wchar_t** text); /* 164 */
+  int32_t(GV_STDCALL* RtcInsertRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
                                     int32_t row, int32_t* out); /* 165 */
-  /* No handle; return 0 and store nothing. */
-  int32_t(GV_STDCALL* RtfReadWordA)(IKX_GV_SemanticFunctions* self, const int32_t* word,
-                                    int32_t* out); /* 166 */
-  int32_t(GV_STDCALL* RtfReadWordB)(IKX_GV_SemanticFunctions* self, const int32_t* word,
-                                    int32_t* out); /* 167 */
-  int32_t(GV_STDCALL* RtfNotify)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t code,
+  /* The value a pointer points at; 0 for a null pointer. */
+  int32_t(GV_STDCALL* RtcReadValueA)(IKX_GV_SemanticFunctions* self, const int32_t* word,
+                                     int32_t* out); /* 166 */
+  int32_t(GV_STDCALL* RtcReadValueB)(IKX_GV_SemanticFunctions* self, const int32_t* word,
+                                     int32_t* out); /* 167 */
+  int32_t(GV_STDCALL* RtcNotify)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t code,
                                  int32_t* out); /* 168 */
-  int32_t(GV_STDCALL* RtfGetPageInfo)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                      void* record); /* 169 */
-  int32_t(GV_STDCALL* RtfClearPendingFlag)(IKX_GV_SemanticFunctions* self,
-                                           GVInstance* instance);                        /* 170 */
-  int32_t(GV_STDCALL* RtfRefresh)(IKX_GV_SemanticFunctions* self, GVInstance* instance); /* 171 */
-  int32_t(GV_STDCALL* RtfSetPageInfo)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                      const void* record); /* 172 */
-  int32_t(GV_STDCALL* RtfSetMargins)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                     const RECT* margins); /* 173 */
-  int32_t(GV_STDCALL* RtfSetModifiedFlag)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                          int32_t flag); /* 174 */
-  int32_t(GV_STDCALL* RtfQueryModeFlag)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                        int32_t* out); /* 175 */
-  int32_t(GV_STDCALL* RtfLeaveQueryMode)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                         int32_t* out); /* 176 */
-  int32_t(GV_STDCALL* RtfSetHostWord)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                      int32_t index, int32_t value, int32_t* out); /* 177 */
-  int32_t(GV_STDCALL* RtfSetColumnText)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                        int32_t index, void* list, int32_t column,
-                                        int32_t* out); /* 178 */
-  int32_t(GV_STDCALL* RtfSetUnitsMode)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                       int32_t value); /* 179 */
-  int32_t(GV_STDCALL* RtfEnterRecovery)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+  int32_t(GV_STDCALL* RtcGetPrintSettings)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                           GVRtcPrintSettings* out); /* 169 */
+  int32_t(GV_STDCALL* RtcClearPrintFlag)(IKX_GV_SemanticFunctions* self,
+                                         GVInstance* instance);                          /* 170 */
+  int32_t(GV_STDCALL* RtcEndPrint)(IKX_GV_SemanticFunctions* self, GVInstance* instance); /* 171 */
+  int32_t(GV_STDCALL* RtcSetPrintSettings)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                           const GVRtcPrintSettings* settings); /* 172 */
+  int32_t(GV_STDCALL* RtcSetMargins)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     const GVRtcMargins* margins); /* 173 */
+  int32_t(GV_STDCALL* RtcSetPreview)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                     int32_t flag); /* 174 */
+  int32_t(GV_STDCALL* RtcTableFlag)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                    int32_t* out); /* 175 */
+  int32_t(GV_STDCALL* RtcRetrieveMore)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                       int32_t* out); /* 176 */
+  /* Indexes 0-7; others store nothing. */
+  int32_t(GV_STDCALL* RtcSetEventValue)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                        int32_t index, int32_t value, int32_t* out); /* 177 */
+  int32_t(GV_STDCALL* RtcSetEventColumnName)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                             int32_t index, void* list, int32_t column,
+                                             int32_t* out); /* 178 */
+  int32_t(GV_STDCALL* RtcSetUnits)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                   int32_t units); /* 179 */
+  /* Copies the instance's frame record into `frame` (64 bytes) and stores 0: no jump
+   * point is armed, an error in engine code ends in that code's own frame. */
+  int32_t(GV_STDCALL* RtcEnterRecovery)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
                                         void* frame, int32_t* out); /* 180 */
-  int32_t(GV_STDCALL* RtfLeaveRecovery)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                        const void* frame); /* 181 */
-  int32_t(GV_STDCALL* RtfGetItemForField)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                          int32_t a, int32_t b, int32_t c, int32_t d, int32_t e,
-                                          int32_t f, int32_t* out); /* 182 */
+  int32_t(GV_STDCALL* RtcRestoreRecovery)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                          const void* frame); /* 181 */
+  /* Row 1-based; the status of the text's conversion, 0 when the item-changed event
+   * rejected it. */
+  int32_t(GV_STDCALL* RtcSetItemText)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
+                                      int32_t row, int32_t column, const wchar_t* text,
+                                      void* list, int32_t eventFlag, int32_t clearFlag,
+                                      int32_t* out); /* 182 */
   /* 0 (and 0 stored) when the instance has no window. */
   int32_t(GV_STDCALL* CallControlProc)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
                                        int32_t message, int32_t wparam, int32_t lparam,
@@ -743,14 +804,12 @@ typedef IKX_GV_SemanticFunctions*(GV_STDCALL* GV_PFN_CreateSemanticFunctions)(vo
 
 /* Slots whose operation comes with a later issue: they keep their argument count and
  * null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result argument (null where it
- * is a text) and return 1 (166 and 167 return 0 and store nothing; 183 stores 0 and
- * returns 0 for an instance without a window); the print slots store -1 (87, without a
+ * is a text) and return 1 (183 stores 0 and returns 0 for an instance without a window); the print slots store -1 (87, without a
  * result argument, returns -1); the report-file slots store -1 (with -13 in the size
  * argument of 25 for a null handle). */
 #define GV_SEMANTIC_STUB_SLOTS                                                                    \
-  5, 30, 75, 81, 97, 98, 99, 101, 103, 104, 105, 106, 107, 155, 156, 157, 158, 159, 160, 161, 162, 163, 164, 165, 166, 167, 168, 169,   \
-      170, 171, 172, 173, 174, 175, 176, 177, 178, 179, 180, 181, 182, 183, 184, 185, 186, 187,   \
-      188, 189, 190, 191, 192, 193, 195
+  5, 30, 75, 81, 97, 98, 99, 101, 103, 104, 105, 106, 107, 183, 184, 185, 186, 187, 188, 189,   \
+      190, 191, 192, 193, 195
 #define GV_SEMANTIC_PRINT_STUB_SLOTS 82, 85, 86, 142
 #define GV_SEMANTIC_REPORT_FILE_STUB_SLOTS 25, 116, 117
 
@@ -1752,6 +1811,26 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvGetItemString)(GVInstance* instance, int32_
  * -2 bad column, -5 no data owner. */
 #define GV_ORDINAL_gvGetColumnType 491
 typedef int32_t(GV_STDCALL* GV_PFN_gvGetColumnType)(GVInstance* instance, int32_t column);
+/* Rich text. An item's rich text (1-based row and column of the primary buffer) turned
+ * by the rich-text control into plain text or an HTML fragment (a div whose paragraphs
+ * have no margins), into `buffer` (`capacity` characters, always terminated): the
+ * length of the whole text; -1 a bad row, -2 a bad column, -4 without the rich-text
+ * module, -5 a bad handle. A null item gives an empty text. */
+#define GV_ORDINAL_gvRichTextItemPlain 500
+typedef int32_t(GV_STDCALL* GV_PFN_gvRichTextItemPlain)(GVInstance* instance, int32_t row, int32_t column,
+                                                       wchar_t* buffer, int32_t capacity);
+#define GV_ORDINAL_gvRichTextItemHtml 501
+typedef int32_t(GV_STDCALL* GV_PFN_gvRichTextItemHtml)(GVInstance* instance, int32_t row, int32_t column,
+                                                      wchar_t* buffer, int32_t capacity);
+/* The item's rich text laid out at `width` pixels on the screen: its height in pixels,
+ * or the codes above. */
+#define GV_ORDINAL_gvRichTextItemHeight 502
+typedef int32_t(GV_STDCALL* GV_PFN_gvRichTextItemHeight)(GVInstance* instance, int32_t row, int32_t column,
+                                                        int32_t width);
+/* The field object of a bound rich-text report by name (any letter case), as the
+ * rich-text entries of the semantic table take it: 1, 0 with null for none, -5. */
+#define GV_ORDINAL_gvRichTextFindField 503
+typedef int32_t(GV_STDCALL* GV_PFN_gvRichTextFindField)(GVInstance* instance, const wchar_t* name, void** object);
 
 
 #ifdef __cplusplus

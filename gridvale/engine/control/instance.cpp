@@ -17,6 +17,7 @@
 #include "rowdata/retrieve_db.h"
 #include "rowdata/retrieve_driver.h"
 #include "rowdata/share_rows.h"
+#include "styles/nested.h"
 #include "xml/template_lists.h"
 
 namespace {
@@ -177,6 +178,8 @@ int gvDestroyInstance(GVInstance* instance) {
   // The row file and the report file belong to their own subsystems, which
   // release them through the records they keep here.
   gvReleaseTemplateLists(instance);
+  // The nested children go before the rows and objects they were made for.
+  gvNestedReleaseChildren(instance, nullptr);
   // A sharing instance's buffers hold its primary's row arrays, and a primary's rows
   // are held by its sharing instances: both end their sharing before anything goes.
   if (instance->rowData) gvShareDataOff(instance, instance);

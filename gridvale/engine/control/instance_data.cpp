@@ -20,6 +20,7 @@
 #include "rowdata/row_buffers.h"
 #include "rowdata/row_slabs.h"
 #include "rowdata/table_data.h"
+#include "styles/nested.h"
 
 namespace {
 
@@ -204,6 +205,7 @@ void GVGridvale::ReleaseRuntime() {
       DestroyWindow(child->window);
     }
   }
+  gvNestedReleaseChildren(instance, nullptr);
   if (window) SetWindowLongPtrW(window, 0, 0);
   instance->tag[0] = 'x';
   instance->accessibleObject = nullptr;

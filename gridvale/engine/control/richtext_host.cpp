@@ -5,6 +5,10 @@
 #include "control/richtext_host.h"
 
 #include <string.h>
+#include <wchar.h>
+
+#include <mutex>
+#include <new>
 
 #include <iterator>
 
@@ -14,6 +18,18 @@
 #include "control/module_init.h"
 #include "control/recovery.h"
 #include "control/row_ops.h"
+#include "expr/expr_node.h"
+#include "expr/tree_helpers.h"
+#include "gobs/gob_record.h"
+#include "kxcommon/kc_pool.h"
+#include "model/band_records.h"
+#include "model/geometry.h"
+#include "model/instance.h"
+#include "rowdata/item_access.h"
+#include "rowdata/table_data.h"
+#include "styles/richtext_report.h"
+#include "gvnetengine.h"
+#include "kxrichtext/kxrichtext.h"
 #include "model/gridvale.h"
 #include "model/rich_text_settings.h"
 
@@ -28,13 +44,9 @@ constexpr uint32_t kFlagFields[] = {
 };
 static_assert(std::size(kFlagFields) == 12, "fields 5 to 16 take one flag each");
 
-// The second rich-text module, loaded once it is on the search path; its absence is
-// no error.
+// The rich-text module, loaded once it is on the search path; its absence is no error.
 void loadSecondModule(GVInstance* instance) {
-  if (instance->richTextModule) return;
-  wchar_t path[MAX_PATH] = {};
-  if (SearchPathW(nullptr, L"kxrichtextn.dll", nullptr, MAX_PATH, path, nullptr) == 0) return;
-  instance->richTextModule = LoadLibraryW(path);
+  if (!instance->richTextModule) instance->richTextModule = gvRichTextModule();
 }
 
 GVRichTextCreateRecord* makeRecord(GVInstance* instance, uint32_t style) {
@@ -96,78 +108,508 @@ const GVRichTextCreateRecord* gvRichTextCreateRecordOf(HWND window) {
   return reinterpret_cast<const GVRichTextCreateRecord*>(GetWindowLongPtrW(window, sizeof(LONG_PTR)));
 }
 
+namespace {
+
+// Option 3082 is the background colour of a rich-text cell.
+constexpr UINT kOptCellBackColor = 3082;
+// Editor option bits of a column's edit style.
+constexpr uint32_t kOptionAutoSelect = 0x80000000u;
+constexpr uint32_t kOptionDisplayOnly = 0x4000000u;
+constexpr uint32_t kOptionVScrollBar = 0x8000000u;
+
+
+template <class T>
+T moduleExport(const char* name) {
+  HMODULE module = gvRichTextModule();
+  return module ? reinterpret_cast<T>(reinterpret_cast<void (*)()>(GetProcAddress(module, name))) : nullptr;
+}
+
+// The module's window procedure, through which every message of a host-class window
+// goes once the module made the window one of its controls.
+WNDPROC controlProcedure() {
+  static WNDPROC procedure = moduleExport<WNDPROC>(KXRTC_EXPORT_WNDPROC);
+  return procedure;
+}
+
+// Twips per pixel of a device context, truncated as the control expects.
+int twipsPerPixel(HDC dc, int index) {
+  const int dpi = dc ? GetDeviceCaps(dc, index) : 0;
+  return dpi > 0 ? 1440 / dpi : 15;
+}
+
+// A screen device context for the length of a measurement.
+class ScreenDC {
+ public:
+  ScreenDC() : dc_(GetDC(nullptr)) {}
+  ~ScreenDC() {
+    if (dc_) ReleaseDC(nullptr, dc_);
+  }
+  HDC Get() const { return dc_; }
+
+ private:
+  HDC dc_;
+};
+
+// The item's text as a pool text of the instance (null for a null value).
+wchar_t* itemText(GVInstance* instance, int32_t row, int column) {
+  if (!instance || !instance->rowData) return nullptr;
+  wchar_t* text = nullptr;
+  gvItemGetText(instance->rowData, instance, 0, row + 1, column, &text, 0, 0, nullptr, instance->pool,
+                instance->subPool, nullptr);
+  return text;
+}
+
+struct PoolText {
+  GVInstance* instance;
+  wchar_t* text;
+  ~PoolText() {
+    if (text) KcPoolFree(instance->pool, text);
+  }
+};
+
+bool mirrorDrawing(const GVInstance* instance) { return instance && (instance->modeFlags & 0x40000u); }
+
+int columnNumberOf(const GVGobRecord* object) {
+  return object && object->kind == GV_GOB_COLUMN ? reinterpret_cast<const GVColumnGobRecord*>(object)->columnNumber : 0;
+}
+
+}  // namespace
+
 LRESULT CALLBACK gvRichTextWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE: {
       const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
       SetWindowLongPtrW(window, sizeof(LONG_PTR), reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+      // The module makes the window one of its controls.
+      if (WNDPROC procedure = controlProcedure())
+        return CallWindowProcW(procedure, window, message, wParam, lParam);
       return 0;
     }
     case WM_DESTROY: {
+      if (WNDPROC procedure = GetPropW(window, KXRTC_STATE_PROPERTY) ? controlProcedure() : nullptr)
+        CallWindowProcW(procedure, window, message, wParam, lParam);
       // The run-time side goes with the window, as a report control window's does.
       GVInstance* instance = gvInstanceFromWindow(window);
       if (instance && gvHasInstanceTag(instance) && instance->report) instance->report->ReleaseRuntime();
       SetWindowLongPtrW(window, sizeof(LONG_PTR), 0);
       return DefWindowProcW(window, message, wParam, lParam);
     }
-    case WM_NCDESTROY:
+    case WM_NCDESTROY: {
+      if (WNDPROC procedure = GetPropW(window, KXRTC_STATE_PROPERTY) ? controlProcedure() : nullptr)
+        CallWindowProcW(procedure, window, message, wParam, lParam);
       gvDeleteControlOfWindow(window);
       return DefWindowProcW(window, message, wParam, lParam);
-    default:
-      return DefWindowProcW(window, message, wParam, lParam);
+    }
+    default: {
+      // Only the module's exported procedure is called: the "RTC" property says that
+      // the module owns the window, and nothing in its state is taken for code.
+      WNDPROC procedure = GetPropW(window, KXRTC_STATE_PROPERTY) ? controlProcedure() : nullptr;
+      if (!procedure) return DefWindowProcW(window, message, wParam, lParam);
+      return CallWindowProcW(procedure, window, message, wParam, lParam);
+    }
   }
 }
 
 // --- the host of rich-text windows ----------------------------------------------------------
 
-HMODULE gvRichTextModule() { return nullptr; }
+HMODULE gvRichTextModule() {
+  static std::once_flag once;
+  static HMODULE module = nullptr;
+  std::call_once(once, [] {
+    // Beside the engine first, where its build puts it; then along the search path.
+    wchar_t path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameW(gvModule().module, path, MAX_PATH);
+    if (length > 0 && length < MAX_PATH) {
+      wchar_t* slash = wcsrchr(path, L'\\');
+      if (slash && static_cast<size_t>(slash + 1 - path) + wcslen(KXRTC_MODULE_NAME) < MAX_PATH) {
+        wcscpy(slash + 1, KXRTC_MODULE_NAME);
+        if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) module = LoadLibraryW(path);
+      }
+    }
+    if (!module && SearchPathW(nullptr, KXRTC_MODULE_NAME, nullptr, MAX_PATH, path, nullptr) > 0)
+      module = LoadLibraryW(path);
+  });
+  return module;
+}
 
 GVRichTextHost* GVGridvale::RichTextHost() {
   if (!richTextHost_) richTextHost_ = GVRichTextHost::Create(this);
   return richTextHost_;
 }
 
-GVRichTextHost* GVRichTextHost::Create(GVGridvale* report) { return new (std::nothrow) GVRichTextHost(report); }
-GVRichTextHost::~GVRichTextHost() {
-  if (hostWindow_) DestroyWindow(hostWindow_);
+GVRichTextHost* GVRichTextHost::Create(GVGridvale* report) {
+  auto* host = new (std::nothrow) GVRichTextHost(report);
+  if (!host || !gvRichTextModule()) return host;
+  GVRichTextCreateRecord record{};
+  record.fields[40] = 1;  // byte 160: the hidden host window
+  uint8_t parameters[GV_RTH_CONTROL_PARAMS_SIZE] = {};
+  record.controlParams = parameters;
+  host->hostWindow_ = CreateWindowExW(0, KXRTC_WINDOW_CLASS, L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, &record);
+  return host;
 }
-int GVRichTextHost::CreateColumnEditor(GVGobRecord*, void*) { return 0; }
-void GVRichTextHost::DrawValue(GVPaintContext*, int32_t, GVGobRecord*, const RECT&) {}
-int32_t GVRichTextHost::MeasureColumn(GVPaintContext*, int32_t, GVGobRecord*, int32_t) { return 0; }
-int32_t GVRichTextHost::MeasureCompute(GVPaintContext*, int32_t, GVGobRecord*, int32_t) { return 0; }
-int32_t GVRichTextHost::MeasureText(HDC, const wchar_t*, int32_t) { return 0; }
-void GVRichTextHost::ShowBlobEditor(GVGobRecord*, int32_t, int, const RECT&) {}
-void GVRichTextHost::HideBlobEditor() {}
-void GVRichTextHost::ReleaseActiveEditor() {}
-void GVRichTextHost::ReloadValue(void*) {}
-void GVRichTextHost::SaveItemAsHtml(std::wstring*, int32_t, GVGobRecord*) {}
-std::wstring GVRichTextHost::TextAsHtml(const wchar_t*) { return {}; }
-void GVRichTextHost::AppendHtmlBody(std::wstring* out, const wchar_t*) {
-  if (out) out->append(L"</div>");
-}
-int32_t GVRichTextHost::PlainTextLength(const wchar_t*) { return 0; }
-void GVRichTextHost::CopyPlainText(const wchar_t*, wchar_t* buffer, int32_t size) {
-  if (buffer && size > 0) buffer[0] = 0;
-}
-void GVRichTextHost::ResetHeightCache() {}
-bool GVRichTextHost::HeightCacheMiss(int32_t, int32_t) const { return true; }
-bool GVRichTextHost::RowShown(int32_t) const { return false; }
-int32_t GVRichTextHost::CachedHeight(int32_t, int32_t) const { return 0; }
-void GVRichTextHost::StoreHeight(int32_t, int32_t, int32_t) {}
-void GVRichTextHost::ResetComputeCache() {}
-bool GVRichTextHost::ComputeIndex(const GVGobRecord*, int32_t, int32_t*) const { return false; }
-void GVRichTextHost::StoreComputeHeight(const GVGobRecord*, int32_t, int32_t) {}
-int32_t GVRichTextHost::CachedComputeHeight(const GVGobRecord*, int32_t) const { return 0; }
-bool GVRichTextHost::CacheOn() const { return false; }
 
-void gvRichTextSetOption(HWND, COLORREF) {}
-void gvRichTextResetEditor(HWND, const wchar_t*, uint32_t) {}
-void gvRichTextGetText(HWND, wchar_t* buffer, int32_t size) {
-  if (buffer && size > 0) buffer[0] = 0;
+GVRichTextHost::~GVRichTextHost() {
+  if (activeEditor_ && IsWindow(activeEditor_)) DestroyWindow(activeEditor_);
+  if (hostWindow_ && IsWindow(hostWindow_)) DestroyWindow(hostWindow_);
 }
-int32_t gvRichTextGetTextLength(HWND) { return 0; }
-void gvRichTextApplyOptions(HWND) {}
-LRESULT gvRichTextOwnsWindow(HWND, HWND) { return 0; }
-void gvRichTextRelease(HWND) {}
-void gvRichTextSendCommand(HWND) {}
-void gvRichTextPlaceEditor(HWND, HDC, const RECT&, int32_t) {}
+
+int GVRichTextHost::CreateColumnEditor(GVGobRecord*, void*) { return 0; }
+void GVRichTextHost::DrawValue(GVPaintContext* paint, int32_t row, GVGobRecord* object, const RECT& rect) {
+  if (!paint || !paint->dc || !object || !report_ || !hostWindow_) return;
+  GVInstance* instance = report_->Instance();
+  HDC dc = paint->dc;
+  if (!mirrorDrawing(instance) && !RectVisible(dc, &rect)) return;
+  // The value: a column's text, a computed field's text, or the file a file-reading
+  // field names, found along the search path.
+  PoolText text{instance, nullptr};
+  bool file = false;
+  wchar_t path[MAX_PATH] = {};
+  if (object->kind == GV_GOB_COLUMN) {
+    text.text = itemText(instance, row, columnNumberOf(object));
+    if (!text.text) return;
+  } else if (object->kind == GV_GOB_COMPUTE) {
+    auto* field = reinterpret_cast<GVComputeGobRecord*>(object);
+    GVEvalRowScope scope(instance, row);
+    text.text = gvFormatComputeTextLocale(instance, field, nullptr);
+    if (!text.text) return;
+    if (field->expression && field->expression->code == GV_EXPR_VALUE_RICHTEXTFILE) {
+      file = SearchPathW(nullptr, text.text, nullptr, MAX_PATH, path, nullptr) > 0;
+      if (!file) return;
+    }
+  } else {
+    return;
+  }
+  const int twipsX = twipsPerPixel(dc, LOGPIXELSX), twipsY = twipsPerPixel(dc, LOGPIXELSY);
+  KXRTC_PRINT_REQUEST request{};
+  request.dc = dc;
+  request.valueKind = KXRTC_VALUE_TEXT;
+  request.value = file ? static_cast<const void*>(path) : static_cast<const void*>(text.text);
+  request.zoom = 100;
+  int left = rect.left + 1, top = rect.top + 1;
+  if (GetDeviceCaps(dc, TECHNOLOGY) == DT_RASPRINTER) {
+    left += GetDeviceCaps(dc, PHYSICALOFFSETX);
+    top += GetDeviceCaps(dc, PHYSICALOFFSETY);
+  } else if ((instance->stateFlags & GV_STATE_PRINT_PREVIEW) && instance->previewZoom != 0 && instance->previewZoom != 100) {
+    request.zoom = static_cast<int16_t>(instance->previewZoom);
+  } else if (instance->zoom > 0) {
+    request.zoom = static_cast<int16_t>(instance->zoom);
+  }
+  request.topTwips = top * twipsY;
+  request.leftTwips = left * twipsX;
+  request.rightTwips = request.leftTwips + (rect.right - rect.left) * twipsX;
+  request.topPixels = rect.top;
+  request.twipsPerPixelY = twipsY;
+  request.leftPixels = rect.left;
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
+  SendMessageW(hostWindow_, file ? KXRTC_MSG_PRINT_DOCUMENT : KXRTC_MSG_PRINT_TEXT, sizeof(request),
+               reinterpret_cast<LPARAM>(&request));
+  if (saved) RestoreDC(dc, saved);
+}
+
+int32_t GVRichTextHost::MeasureText(HDC dc, const wchar_t* richText, int32_t width) {
+  if (!hostWindow_) return 0;
+  ScreenDC screen;
+  if (!dc) dc = screen.Get();
+  if (!dc) return 0;
+  int32_t twips = twipsPerPixel(dc, LOGPIXELSX) * width;
+  if (twips < 0) twips = 0;
+  const LRESULT height = SendMessageW(hostWindow_, KXRTC_MSG_MEASURE_TEXT, static_cast<WPARAM>(twips),
+                                      reinterpret_cast<LPARAM>(richText ? richText : L""));
+  if (height <= 0) return 0;
+  return static_cast<int32_t>(height / twipsPerPixel(dc, LOGPIXELSY));
+}
+
+int32_t GVRichTextHost::MeasureColumn(GVPaintContext* paint, int32_t row, GVGobRecord* column, int32_t width) {
+  const int number = columnNumberOf(column);
+  if (!number || !report_) return 0;
+  if (CacheOn() && !HeightCacheMiss(number, row)) return CachedHeight(number, row);
+  GVInstance* instance = report_->Instance();
+  PoolText text{instance, itemText(instance, row, number)};
+  const int32_t height = MeasureText(paint ? paint->dc : nullptr, text.text, width);
+  if (CacheOn()) StoreHeight(number, row, height);
+  return height;
+}
+
+int32_t GVRichTextHost::MeasureCompute(GVPaintContext* paint, int32_t row, GVGobRecord* compute, int32_t width) {
+  if (!compute || compute->kind != GV_GOB_COMPUTE || !report_) return 0;
+  if (CacheOn()) {
+    const int32_t cached = CachedComputeHeight(compute, row);
+    if (cached > 0) return cached;
+  }
+  GVInstance* instance = report_->Instance();
+  wchar_t* made = nullptr;
+  {
+    GVEvalRowScope scope(instance, row);
+    made = gvFormatComputeText(instance, reinterpret_cast<GVComputeGobRecord*>(compute), nullptr);
+  }
+  PoolText text{instance, made};
+  const int32_t height = MeasureText(paint ? paint->dc : nullptr, text.text, width);
+  if (CacheOn()) StoreComputeHeight(compute, row, height);
+  return height;
+}
+
+void GVRichTextHost::ShowBlobEditor(GVGobRecord*, int32_t, int, const RECT&) {}
+void GVRichTextHost::HideBlobEditor() { activeValue_ = nullptr; }
+void GVRichTextHost::ReleaseActiveEditor() {
+  if (activeEditor_) SendMessageW(activeEditor_, KXRTC_MSG_RELEASE, 0, 0);
+}
+void GVRichTextHost::ReloadValue(void* value) {
+  if (hostWindow_ && value) SendMessageW(hostWindow_, KXRTC_MSG_RELOAD_DOCUMENT, KXRTC_VALUE_DOCUMENT, reinterpret_cast<LPARAM>(value));
+}
+
+void GVRichTextHost::SaveItemAsHtml(std::wstring* out, int32_t row, GVGobRecord* column) {
+  const int number = columnNumberOf(column);
+  if (!out || !number || !report_ || !hostWindow_) return;
+  GVInstance* instance = report_->Instance();
+  PoolText text{instance, itemText(instance, row, number)};
+  if (text.text) out->append(TextAsHtml(text.text));
+}
+
+std::wstring GVRichTextHost::TextAsHtml(const wchar_t* richText) {
+  std::wstring html;
+  auto save = moduleExport<KXRTC_SAVE_TO_MEMORY>(KXRTC_EXPORT_SAVE_TO_MEMORY);
+  if (!hostWindow_ || !save || !richText) return html;
+  SendMessageW(hostWindow_, KXRTC_MSG_MEASURE_TEXT, 0, reinterpret_cast<LPARAM>(richText));
+  if (wchar_t* document = save(hostWindow_, KXRTC_FORMAT_HTML)) {
+    AppendHtmlBody(&html, document);
+    KcDelete(document);
+  }
+  return html;
+}
+
+void GVRichTextHost::AppendHtmlBody(std::wstring* out, const wchar_t* html) {
+  if (!out) return;
+  const std::wstring text = html ? html : L"";
+  auto startsAt = [&](size_t at, const wchar_t* word) { return _wcsnicmp(text.c_str() + at, word, wcslen(word)) == 0; };
+  size_t at = 0;
+  // Nothing is copied before the body; its tag's attributes move to the div.
+  for (; at < text.size() && !startsAt(at, L"<body"); ++at) {}
+  if (at < text.size()) {
+    const size_t close = text.find(L'>', at);
+    const size_t end = close == std::wstring::npos ? text.size() : close + 1;
+    out->append(L"<div ").append(text, at + 5, end - at - 5);
+    at = end;
+    while (at < text.size()) {
+      if (startsAt(at, L"</body>")) break;
+      // A paragraph tag is "<p" followed by ">" or white space, not "<pre" or "<param".
+      if (startsAt(at, L"<p") && at + 2 < text.size() && (text[at + 2] == L'>' || iswspace(text[at + 2]))) {
+        const size_t tagEnd = text.find(L'>', at);
+        if (tagEnd != std::wstring::npos) {
+          // A tag with a style of its own gets the margins first inside it, since an
+          // attribute given twice is no HTML.
+          std::wstring tag = text.substr(at, tagEnd - at);
+          std::wstring lower = tag;
+          for (wchar_t& c : lower) c = towlower(c);
+          const size_t style = lower.find(L"style=");
+          if (style != std::wstring::npos && style + 6 < tag.size() && (tag[style + 6] == L'"' || tag[style + 6] == L'\''))
+            out->append(tag.insert(style + 7, L"margin:0pt;")).push_back(L'>');
+          else
+            out->append(tag).append(L" style=\"margin:0pt\">");
+          at = tagEnd + 1;
+          continue;
+        }
+      }
+      out->push_back(text[at++]);
+    }
+  }
+  out->append(L"</div>");
+}
+
+int32_t GVRichTextHost::PlainTextLength(const wchar_t* richText) {
+  if (!hostWindow_) return 0;
+  SendMessageW(hostWindow_, KXRTC_MSG_LOAD_TEXT, 0, reinterpret_cast<LPARAM>(richText ? richText : L""));
+  const LRESULT length = SendMessageW(hostWindow_, KXRTC_MSG_PLAIN_LENGTH, 0, 0);
+  return length > 0 ? static_cast<int32_t>(length) : 0;
+}
+
+void GVRichTextHost::CopyPlainText(const wchar_t*, wchar_t* buffer, int32_t size) {
+  if (!buffer || size <= 0) return;
+  buffer[0] = 0;
+  if (hostWindow_) SendMessageW(hostWindow_, KXRTC_MSG_GET_PLAIN, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer));
+  buffer[size - 1] = 0;
+}
+
+// --- height caches --------------------------------------------------------------------------
+
+void GVRichTextHost::SwitchCache(bool on) { cacheOn_ = on; }
+bool GVRichTextHost::CacheOn() const { return cacheOn_; }
+
+void GVRichTextHost::ResetHeightCache() {
+  const GVTableData* data = report_ && report_->Instance() ? report_->Instance()->rowData : nullptr;
+  columnCount_ = static_cast<int16_t>(data ? data->ColumnCount() : 0);
+  firstRow_ = data && data->firstShownRow >= 0 ? data->firstShownRow : 0;
+  rowCount_ = data && data->lastShownRow >= firstRow_ ? data->lastShownRow - firstRow_ + 1 : 0;
+  cellHeights_.assign(static_cast<size_t>(columnCount_) * static_cast<size_t>(rowCount_), 0);
+}
+
+bool GVRichTextHost::RowShown(int32_t row) const {
+  const GVTableData* data = report_ && report_->Instance() ? report_->Instance()->rowData : nullptr;
+  return data && data->lastShownRow >= 0 && row >= data->firstShownRow && row <= data->lastShownRow;
+}
+
+bool GVRichTextHost::HeightCacheMiss(int32_t column, int32_t row) const { return CachedHeight(column, row) <= 0; }
+
+int32_t GVRichTextHost::CachedHeight(int32_t column, int32_t row) const {
+  if (column < 1 || column > columnCount_ || row < firstRow_ || row >= firstRow_ + rowCount_) return 0;
+  return cellHeights_[static_cast<size_t>(row - firstRow_) * columnCount_ + (column - 1)];
+}
+
+void GVRichTextHost::StoreHeight(int32_t column, int32_t row, int32_t height) {
+  if (!RowShown(row)) return;
+  if (column < 1 || column > columnCount_ || row < firstRow_ || row >= firstRow_ + rowCount_) ResetHeightCache();
+  if (column < 1 || column > columnCount_ || row < firstRow_ || row >= firstRow_ + rowCount_) return;
+  cellHeights_[static_cast<size_t>(row - firstRow_) * columnCount_ + (column - 1)] = height;
+}
+
+void GVRichTextHost::ResetComputeCache() {
+  computes_.clear();
+  GVInstance* instance = report_ ? report_->Instance() : nullptr;
+  for (const GVGobRecord* gob = instance && instance->detailBand ? instance->detailBand->firstGob : nullptr; gob;
+       gob = gob->next)
+    if (gob->kind == GV_GOB_COMPUTE) computes_.push_back(gob);
+  const GVTableData* data = instance ? instance->rowData : nullptr;
+  firstRow_ = data && data->firstShownRow >= 0 ? data->firstShownRow : 0;
+  computeRowCount_ = data && data->lastShownRow >= firstRow_ ? data->lastShownRow - firstRow_ + 1 : 0;
+  computeHeights_.assign(computes_.size() * static_cast<size_t>(computeRowCount_), 0);
+}
+
+bool GVRichTextHost::ComputeIndex(const GVGobRecord* compute, int32_t row, int32_t* index) const {
+  if (row < firstRow_ || row >= firstRow_ + computeRowCount_) return false;
+  for (size_t i = 0; i < computes_.size(); ++i) {
+    if (computes_[i] != compute) continue;
+    if (index) *index = static_cast<int32_t>(i);
+    return true;
+  }
+  return false;
+}
+
+void GVRichTextHost::StoreComputeHeight(const GVGobRecord* compute, int32_t row, int32_t height) {
+  if (!RowShown(row)) return;
+  int32_t index = 0;
+  if (!ComputeIndex(compute, row, &index)) {
+    ResetComputeCache();
+    if (!ComputeIndex(compute, row, &index)) return;
+  }
+  computeHeights_[static_cast<size_t>(row - firstRow_) * computes_.size() + index] = height;
+}
+
+int32_t GVRichTextHost::CachedComputeHeight(const GVGobRecord* compute, int32_t row) const {
+  int32_t index = 0;
+  if (!ComputeIndex(compute, row, &index)) return 0;
+  return computeHeights_[static_cast<size_t>(row - firstRow_) * computes_.size() + index];
+}
+
+// --- messages of editor windows ---------------------------------------------------------------
+
+void gvRichTextSetOption(HWND window, COLORREF color) {
+  if (window) SendMessageW(window, KXRTC_MSG_SET_OPTION, kOptCellBackColor, static_cast<LPARAM>(color));
+}
+
+void gvRichTextResetEditor(HWND window, const wchar_t* text, uint32_t optionBits) {
+  if (!window) return;
+  SendMessageW(window, KXRTC_MSG_CLEAR, 0, 0);
+  SendMessageW(window, KXRTC_MSG_SET_OPTION, KXRTC_OPT_DISPLAYONLY, 0);
+  SendMessageW(window, KXRTC_MSG_LOAD_TEXT, 0, reinterpret_cast<LPARAM>(text ? text : L""));
+  if (optionBits & kOptionAutoSelect) SendMessageW(window, KXRTC_MSG_AUTOSELECT_ON, 0, 0);
+  if (optionBits & kOptionDisplayOnly) SendMessageW(window, KXRTC_MSG_SET_OPTION, KXRTC_OPT_DISPLAYONLY, 1);
+  SendMessageW(window, KXRTC_MSG_SET_OPTION, KXRTC_OPT_VSCROLLBAR, (optionBits & kOptionVScrollBar) ? 1 : 0);
+  gvRichTextApplyOptions(window);
+}
+
+void gvRichTextGetText(HWND window, wchar_t* buffer, int32_t size) {
+  if (!buffer || size <= 0) return;
+  buffer[0] = 0;
+  if (window) SendMessageW(window, KXRTC_MSG_GET_TEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer));
+  buffer[size - 1] = 0;
+}
+
+int32_t gvRichTextGetTextLength(HWND window) {
+  const LRESULT length = window ? SendMessageW(window, KXRTC_MSG_GET_TEXT_LENGTH, 0, 0) : 0;
+  return length > 0 ? static_cast<int32_t>(length) : 0;
+}
+
+void gvRichTextApplyOptions(HWND window) {
+  if (window) SendMessageW(window, KXRTC_MSG_SET_OPTION, KXRTC_OPT_APPLY, 0);
+}
+
+LRESULT gvRichTextOwnsWindow(HWND editor, HWND other) {
+  return editor ? SendMessageW(editor, KXRTC_MSG_OWNS_WINDOW, reinterpret_cast<WPARAM>(other), 0) : 0;
+}
+
+void gvRichTextRelease(HWND window) {
+  if (window) SendMessageW(window, KXRTC_MSG_RELEASE, 0, 0);
+}
+
+void gvRichTextSendCommand(HWND window) {
+  if (window) SendMessageW(window, KXRTC_MSG_COMMAND, 0, 0);
+}
+
+void gvRichTextPlaceEditor(HWND window, HDC dc, const RECT& cell, int32_t height) {
+  if (!window) return;
+  MoveWindow(window, cell.left, cell.top, cell.right - cell.left, height, TRUE);
+  SendMessageW(window, KXRTC_MSG_SET_WIDTH, 0, twipsPerPixel(dc, LOGPIXELSX) * (cell.right - cell.left));
+}
+
+// --- host entry points ------------------------------------------------------------------------
+
+namespace {
+
+// Runs `work` with the report's host and the item's rich text (null for a null item),
+// after checking the handle, the row, the column and the module.
+template <class F>
+int32_t withItem(GVInstance* instance, int32_t row, int32_t column, F&& work) {
+  if (!gvIsKnownInstance(instance) || !instance->report) return -5;
+  return gvRecover(instance, int32_t{-1}, [&]() -> int32_t {
+    const GVTableData* data = instance->rowData;
+    if (!data || column < 1 || column > data->ColumnCount()) return -2;
+    if (row < 1 || row > data->RowCount(0)) return -1;
+    GVRichTextHost* host = instance->report->RichTextHost();
+    if (!host || !host->HostWindow()) return -4;
+    PoolText text{instance, itemText(instance, row - 1, column)};
+    return work(host, text.text ? text.text : L"");
+  });
+}
+
+int32_t copyOut(const std::wstring& text, wchar_t* buffer, int32_t capacity) {
+  if (buffer && capacity > 0) lstrcpynW(buffer, text.c_str(), capacity);
+  return static_cast<int32_t>(text.size());
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t GV_STDCALL gvRichTextItemPlain(GVInstance* instance, int32_t row, int32_t column, wchar_t* buffer,
+                                       int32_t capacity) {
+  if (buffer && capacity > 0) buffer[0] = 0;
+  return withItem(instance, row, column, [&](GVRichTextHost* host, const wchar_t* rich) {
+    const int32_t length = host->PlainTextLength(rich);
+    std::wstring plain(static_cast<size_t>(length) + 1, L'\0');
+    host->CopyPlainText(rich, plain.data(), length + 1);
+    plain.resize(wcslen(plain.c_str()));
+    return copyOut(plain, buffer, capacity);
+  });
+}
+
+int32_t GV_STDCALL gvRichTextItemHtml(GVInstance* instance, int32_t row, int32_t column, wchar_t* buffer,
+                                      int32_t capacity) {
+  if (buffer && capacity > 0) buffer[0] = 0;
+  return withItem(instance, row, column,
+                  [&](GVRichTextHost* host, const wchar_t* rich) { return copyOut(host->TextAsHtml(rich), buffer, capacity); });
+}
+
+int32_t GV_STDCALL gvRichTextItemHeight(GVInstance* instance, int32_t row, int32_t column, int32_t width) {
+  return withItem(instance, row, column,
+                  [&](GVRichTextHost* host, const wchar_t* rich) { return host->MeasureText(nullptr, rich, width); });
+}
+
+int32_t GV_STDCALL gvHostRichTextFindField(GVInstance* instance, const wchar_t* name, void** object) {
+  if (object) *object = nullptr;
+  if (!gvIsKnownInstance(instance)) return -5;
+  GVGobRecord* field = gvRichTextFindField(instance, name);
+  if (object) *object = field;
+  return field ? 1 : 0;
+}
+
+}  // extern "C"

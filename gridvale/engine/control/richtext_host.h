@@ -81,6 +81,9 @@ class GVRichTextHost {
   GVRichTextHost& operator=(const GVRichTextHost&) = delete;
 
   HWND HostWindow() const { return hostWindow_; }
+  // The height caches are used only while the switch is on: the control turns it on
+  // while it hit-tests a position and off right afterwards.
+  void SwitchCache(bool on);
 
   // A rich-text column's editor window (the edit-style flag 0x80): -1 when the
   // instance's edit-style table holds exactly one entry afterwards, 0 when it fell
@@ -139,6 +142,7 @@ class GVRichTextHost {
   std::vector<int32_t> computeHeights_;  // field count x row count
   int32_t computeRowCount_ = 0;
   void* activeValue_ = nullptr;
+  bool cacheOn_ = false;
 };
 
 // Messages of the control that the report object and the control send.

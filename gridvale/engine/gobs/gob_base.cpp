@@ -1,5 +1,7 @@
 #include "gobs/gob_base.h"
 
+#include "gobs/gob_nested.h"
+
 #include <string.h>
 #include <wchar.h>
 
@@ -29,6 +31,7 @@ int16_t* tabSequenceField(GVGobRecord* record) {
     case GV_GOB_COMPUTE: return &reinterpret_cast<GVComputeGobRecord*>(record)->tabSequence;
     case GV_GOB_TEXT: return &reinterpret_cast<GVTextGobRecord*>(record)->tabSequence;
     case GV_GOB_BUTTON: return &reinterpret_cast<GVButtonGobRecord*>(record)->tabSequence;
+    case GV_GOB_REPORT: return &reinterpret_cast<GVReportGobRecord*>(record)->tabSequence;
     default: return nullptr;  // the kinds of later issues keep theirs in their own records
   }
 }

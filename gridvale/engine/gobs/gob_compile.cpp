@@ -10,6 +10,7 @@
 
 #include "gobs/gob_attrs.h"
 #include "gobs/gob_base.h"
+#include "gobs/gob_nested.h"
 #include "model/instance.h"
 #include "model/section_readers.h"
 
@@ -582,8 +583,9 @@ int gvSyntaxParseGobSection(GVCompileContext* context, uint16_t kind, GVGobRecor
     case GV_GOB_TEXT: result = gvCompileTextGob(context, &made); break;
     case GV_GOB_GROUPBOX: result = gvSyntaxParseGroupBox(context, &made); break;
     case GV_GOB_BUTTON: result = gvSyntaxParseButton(context, &made); break;
+    case GV_GOB_REPORT: result = gvCompileReportGob(context, &made); break;
     default:
-      // Table blob, graph, crosstab, nested report, OLE and ink picture
+      // Table blob, graph, crosstab, OLE and ink picture
       // sections are not read yet: the section fails at its first token.
       result = 1;
       break;

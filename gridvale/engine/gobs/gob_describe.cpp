@@ -14,6 +14,7 @@
 #include "gobs/gob_attrs.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_keywords.h"
+#include "gobs/gob_nested.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
@@ -430,6 +431,7 @@ int gvDescribeGobRecord(GVDescribeContext* context, GVGobRecord* record, const w
     case GV_GOB_TEXT: return gvAnswerAsReport(describeText(context, record, attribute));
     case GV_GOB_GROUPBOX: return gvAnswerAsReport(describeGroupBox(context, record, attribute));
     case GV_GOB_BUTTON: return gvAnswerAsReport(describeButton(context, record, attribute));
+    case GV_GOB_REPORT: return gvDescribeReportGob(context, record, attribute);
     default: return 1;  // kinds whose describe comes with their own work
   }
 }

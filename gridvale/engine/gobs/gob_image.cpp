@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "expr/expr_image.h"
+#include "gobs/gob_nested.h"
 #include "model/gridvale.h"
 #include "model/band_records.h"
 #include "model/syntax_context.h"
@@ -61,6 +62,9 @@ struct Out {
   void link(uint32_t offset, const GVHtmlLink* value) {
     w->Put32(b, offset, gvObjectImageWriteNamedExpressions(w, reinterpret_cast<const GVNamedExprList*>(value)));
   }
+  void nestArguments(uint32_t offset, const GVExprArray* value) {
+    w->Put32(b, offset, gvObjectImageWriteNestArguments(w, value));
+  }
   template <class T> void u16(uint32_t offset, T value) { w->Put16(b, offset, static_cast<uint16_t>(value)); }
   template <class T> void i16(uint32_t offset, T value) { u16(offset, value); }
   template <class T> void u32(uint32_t offset, T value) { w->Put32(b, offset, static_cast<uint32_t>(value)); }
@@ -79,6 +83,9 @@ struct In {
   void font(uint32_t offset, GVFontRecord*& value) { value = gvFontImageRead(r, v.Ref(offset)); }
   void link(uint32_t offset, GVHtmlLink*& value) {
     value = reinterpret_cast<GVHtmlLink*>(gvObjectImageReadNamedExpressions(r, v.Ref(offset)));
+  }
+  void nestArguments(uint32_t offset, GVExprArray*& value) {
+    value = gvObjectImageReadNestArguments(r, v.Ref(offset));
   }
   template <class T> void u16(uint32_t offset, T& value) { value = static_cast<T>(v.U16(offset)); }
   template <class T> void i16(uint32_t offset, T& value) { value = static_cast<T>(v.I16(offset)); }
@@ -505,6 +512,26 @@ template <class Io, class G> void buttonPart(Io& io, G& g) {
   io.expr(268, g.enabled);
 }
 
+// Nested report (11): the 58-byte part, the record's own layout.
+template <class Io, class G> void reportPart(Io& io, G& g) {
+  io.expr(88, g.x);
+  io.expr(92, g.y);
+  io.expr(96, g.height);
+  io.expr(100, g.width);
+  io.expr(104, g.border);
+  io.text(108, g.criteria);
+  io.text(112, g.dataObject);
+  io.i32(116, g.lastRow);
+  io.nestArguments(120, g.arguments);
+  io.i16(124, g.reportNumber);
+  io.u16(126, g.reportFlags);
+  io.expr(128, g.accessibleName);
+  io.expr(132, g.accessibleDescription);
+  io.i32(136, g.accessibleRole);
+  io.expr(140, g.enabled);
+  io.i16(144, g.tabSequence);
+}
+
 // The kinds whose records the engine builds; the others carry their common part only.
 template <class Io, class Gob> void kindPart(Io& io, Gob* g) {
   switch (g->kind) {
@@ -518,6 +545,7 @@ template <class Io, class Gob> void kindPart(Io& io, Gob* g) {
     case GV_GOB_TEXT: textPart(io, recordAs<GVTextGobRecord, Io>(g)); break;
     case GV_GOB_GROUPBOX: groupBoxPart(io, recordAs<GVGroupBoxGobRecord, Io>(g)); break;
     case GV_GOB_BUTTON: buttonPart(io, recordAs<GVButtonGobRecord, Io>(g)); break;
+    case GV_GOB_REPORT: reportPart(io, recordAs<GVReportGobRecord, Io>(g)); break;
     default: break;
   }
 }

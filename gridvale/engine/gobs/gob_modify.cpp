@@ -18,6 +18,7 @@
 #include "gobs/gob_base.h"
 #include "gobs/gob_compile.h"
 #include "gobs/gob_modify_internal.h"
+#include "gobs/gob_nested.h"
 #include "model/band_records.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
@@ -416,6 +417,7 @@ GVGobView gvGobViewOf(GVInstance* instance, GVGobRecord* record) {
       v.background = &r->background, v.pen = &r->pen;
       break;
     }
+    case GV_GOB_REPORT: gvReportGobView(record, &v); break;
     default:
       break;
   }
@@ -555,8 +557,9 @@ int gvModifyCommonAttribute(GVModifyContext* context, const GVGobView& v, const 
 int gvModifyGobRecord(GVModifyContext* context, GVGobRecord* record, const wchar_t* attribute) {
   if (!context || !record || !attribute || !context->instance) return 1;
   if (record->kind == GV_GOB_COLUMN) return gvModifyColumn(context, record, attribute, -1);
+  if (record->kind == GV_GOB_REPORT) return gvModifyReportGob(context, record, attribute);
   const GVGobView view = gvGobViewOf(context->instance, record);
-  // Table blob, graph, crosstab, nested report, OLE, button and ink picture objects
+  // Table blob, graph, crosstab, OLE and ink picture objects
   // are modified by their own kinds' work.
   if (!view.table) return 1;
   const int offered = gvModifyGobAttributeObjects(context, view, attribute);

@@ -1,5 +1,7 @@
 #include "gobs/gob_objects.h"
 
+#include "gobs/gob_nested.h"
+
 #include <new>
 
 #include "gobs/gob_base.h"

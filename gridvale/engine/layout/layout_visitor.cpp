@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "gobs/attr_eval.h"
+#include "gobs/gob_nested.h"
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_pool.h"

@@ -11,6 +11,7 @@
 #include "expr/tree_helpers.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_base.h"
+#include "gobs/gob_nested.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/sliding.h"
@@ -19,6 +20,7 @@
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 #include "rowdata/value_format.h"
+#include "styles/nested.h"
 
 namespace {
 
@@ -221,6 +223,12 @@ GVGobGeometry gvGobGeometryOf(const GVGobRecord* record) {
       g.border = r->border;
       break;
     }
+    case GV_GOB_REPORT: {
+      auto* r = reinterpret_cast<const GVReportGobRecord*>(record);
+      place(r);
+      g.border = r->border;
+      break;
+    }
     case GV_GOB_ELLIPSE: place(reinterpret_cast<const GVEllipseGobRecord*>(record)); break;
     case GV_GOB_RECTANGLE: place(reinterpret_cast<const GVRectGobRecord*>(record)); break;
     case GV_GOB_ROUNDRECTANGLE: place(reinterpret_cast<const GVRoundRectGobRecord*>(record)); break;
@@ -318,6 +326,8 @@ int32_t gvGobAutoHeight(GVInstance* instance, GVPaintContext* paint, GVGobRecord
   if (!instance || !record) return 0;
   switch (record->kind) {
     case GV_GOB_TEXT: case GV_GOB_COMPUTE: case GV_GOB_COLUMN: break;
+    // A nested report is as tall as its child for the row (-1 when it has none).
+    case GV_GOB_REPORT: return gvNestedExtentForRow(instance, record, row);
     default: return 0;
   }
   GVEvalRowScope scope(instance, row);

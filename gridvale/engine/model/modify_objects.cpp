@@ -13,6 +13,7 @@
 #include "expr/expr_context.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_modify.h"
+#include "gobs/gob_nested.h"
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_hash.h"
@@ -233,6 +234,8 @@ void gvModifyDestroyGob(GVGridvale* report, GVModifyContext* context, GVGob* gob
         break;
       }
   }
+  // A nested object's child and row entries go before its record does.
+  if (record && record->kind == GV_GOB_REPORT && context) gvReportGobUnlink(context->instance, record);
   report->DestroyGob(context, gob);
 }
 

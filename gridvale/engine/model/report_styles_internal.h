@@ -14,7 +14,9 @@ class GVCrosstabGV : public GVGridvale {
 class GVRichTextGV : public GVGridvale {
  public:
   using GVGridvale::GVGridvale;
-  // Binds as the base report does, and makes an empty background band object when
-  // the report has none (the rich-text control paints over it).
+  ~GVRichTextGV() override;
+  // Binds as the base report does, makes an empty background band object when the
+  // report has none (the rich-text control paints over it) and the field lists the
+  // control receives (styles/richtext_report.h).
   int Bind() override;
 };

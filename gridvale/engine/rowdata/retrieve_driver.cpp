@@ -1,5 +1,7 @@
 #include "rowdata/retrieve_driver.h"
 
+#include "styles/nested.h"
+
 #include "control/instance_api.h"
 #include "control/dialog_common.h"
 #include "control/notify.h"
@@ -14,6 +16,7 @@
 #include "rowdata/row_file.h"
 #include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
+#include "styles/nested.h"
 
 namespace {
 
@@ -74,6 +77,8 @@ void gvTableClearData(GVInstance* instance, int repaint) {
   GVTableData* data = instance ? instance->rowData : nullptr;
   if (!data) return;
   const bool ownsArrays = !data->sharingList && (!data->primaryInstance || data->primaryInstance == instance);
+  // The nested children's rows of these rows go with them.
+  if (instance->nestedReports) gvNestedReleaseRowData(instance);
   emptyBuffer(instance, data, data->deleted, ownsArrays);
   emptyBuffer(instance, data, data->filter, ownsArrays);
   emptyBuffer(instance, data, data->primary, true);

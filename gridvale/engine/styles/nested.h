@@ -83,6 +83,8 @@ struct GVNestedContext {
 
 // The nested object of the parent by name (case-insensitive), or null.
 GVGobRecord* gvNestedFindObject(GVInstance* parent, const wchar_t* name);
+// The nested objects of the report, `except` left out.
+int gvNestedCountObjects(const GVInstance* parent, const GVGobRecord* except);
 // The nested object's 1-based number among the nested objects of its band kind, 0 when
 // the record is no nested object.
 int gvNestedObjectNumber(const GVGobRecord* object);
@@ -122,6 +124,14 @@ int gvNestedReportDepth(const GVInstance* instance, int start);
 // texts of `owner` (freed by the caller), null when memory ran out.
 wchar_t* gvNestedReportPath(const GVInstance* instance, const wchar_t* text, GVInstance* owner);
 wchar_t* gvNestedRowPath(const GVInstance* instance, const wchar_t* text, GVInstance* owner);
+
+// The height of the object's child for parent row `row` (0-based): retrieved when
+// needed, its header, rows, summary and (with trail_footer) footer; -1 when the row has
+// no child.
+int32_t gvNestedExtentForRow(GVInstance* parent, GVGobRecord* object, int32_t row);
+
+// Calls `visit` for every loaded child below the parent, children's children included.
+void gvNestedForEachChild(GVInstance* parent, void (*visit)(GVInstance* child, void* argument), void* argument);
 
 // --- the parent's side ------------------------------------------------------------------------
 

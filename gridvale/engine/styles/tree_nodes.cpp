@@ -115,6 +115,24 @@ GVTreeNode* GVTree::FindNode(int32_t row, int level) const {
 
 GVTreeNode* GVTree::AddNode(int32_t row, int level, int32_t y, int32_t height) {
   if (row < 0 || row > rowCount_ || level < 0 || level > leafLevel_) return nullptr;
+  // The common case of a layout building the tree afresh: a row that begins no group
+  // follows a row that began none either, and its leaf becomes that leaf's sibling.
+  if (row == rowCount_ && row > 0 && row < capacity_ && level == leafLevel_) {
+    GVTreeNode* q = table_[row - 1];
+    if (q && q->level == level && !q->nextSibling) {
+      GVTreeNode* node = NewNode();
+      if (!node) return nullptr;
+      node->level = level;
+      node->row = row;
+      node->y = y;
+      node->height = height;
+      node->parent = q->parent;
+      node->previousSibling = q;
+      q->nextSibling = node;
+      table_[rowCount_++] = node;
+      return node;
+    }
+  }
   if (row < rowCount_ && FindNode(row, level)) return nullptr;
   GVTreeNode* last = nullptr;
   for (GVTreeNode* node = FirstNodeOfRow(row); node; node = node->nextInRow) last = node;

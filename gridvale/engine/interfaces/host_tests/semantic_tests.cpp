@@ -126,12 +126,12 @@ const Row kRows[] = {
   {148, 4, 0, I, 3, 0, N13}, {149, 3, 0, I, 2, 0, N13}, {150, 3, 0, I, 2, 0, N13},
   {151, 5, 0, I, 4, 0, N13}, {152, 5, 0, I, 4, 0, N13}, {153, 3, 0, I, 2, 0, N13},
   {154, 2, 0, I, 1, 0, 0},  // the window: null
-  {155, 3, 0, I, 2, 0, 0}, {156, 2, kNone, I, 1, 1, GV_ERR_NOT_BUILT},
+  {155, 3, 0, I, 2, 0, 0}, {156, 2, kNone, I, 1, 1, 0},
   {157, 3, 0, I, kNone, 0, 0}, {158, 3, kNone, I, 2, 1, 0},
-  {159, 3, kNone, I, 2, 1, GV_ERR_NOT_BUILT}, {160, 3, 0, I, kNone, 0, 0},
-  {161, 3, 0, I, 2, 0, 0}, {162, 5, 0, I, 4, 0, 0}, {163, 6, 0, I, kNone, 0, 0},
-  {164, 3, 0, I, 2, 0, N13}, {165, 3, 0, I, 2, 0, 0},
-  {166, 2, kNone, I, 1, 0, KEEP}, {167, 2, kNone, I, 1, 0, KEEP},
+  {159, 3, kNone, I, 2, 1, 0}, {160, 3, 0, I, kNone, 0, 0},
+  {161, 3, 0, I, 2, 0, 0}, {162, 5, 0, I, 4, 0, 0}, {163, 5, 0, I, 4, 0, 0},
+  {164, 3, 0, I, 2, 0, 0}, {165, 3, 0, I, 2, 0, 0},
+  {166, 2, kNone, I, 1, 1, KEEP}, {167, 2, kNone, I, 1, 1, KEEP},
   {168, 3, 0, I, 2, 0, 0}, {169, 2, 0, I, kNone, 0, 0}, {170, 1, 0, I, kNone, 0, 0},
   {171, 1, 0, I, kNone, 0, 0}, {172, 2, 0, I, kNone, 0, 0}, {173, 2, 0, I, kNone, 0, 0},
   {174, 2, 0, I, kNone, 0, 0}, {175, 2, 0, I, 1, 0, 0}, {176, 2, 0, I, 1, 0, 0},
@@ -390,14 +390,8 @@ TEST_F(SemanticTable, LaterOperationsAnswerForALiveInstance) {
     const int32_t returned =
         Call(*row, args, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(report)));
     const int result = slot == 25 ? 3 : row->result;  // 25's size took the null handle's code
-    if (slot == 166 || slot == 167) {
-      EXPECT_EQ(returned, 0) << "reads no word through the pointer";
-      EXPECT_EQ(args.First(result), kSentinel);
-      return;
-    }
     EXPECT_EQ(returned, 1);
     if (result == kNone) return;
-    if (slot == 158 || slot == 162) stored = 0;  // a text result: null
     EXPECT_EQ(static_cast<int32_t>(args.First(result)), stored);
   };
   for (int slot : stubs) {

@@ -7,6 +7,7 @@
 #include "interfaces/tables/external_slots_internal.h"
 #include "model/instance.h"
 #include "rowdata/table_data.h"
+#include "styles/nested.h"
 
 namespace {
 
@@ -37,12 +38,22 @@ void ForEachCursorColumn(GVInstance* instance, F&& visit) {
 
 }  // namespace
 
-// Nested reports cannot be compiled yet, so a name finds no child: 0, nothing found.
+// A nested object's child attached to parent row `row` (from 1), retrieved for it
+// when needed; else a child report of that name. 1 found, 0 none. A nested child stays
+// attached until slot 110 releases it.
 int32_t GV_STDCALL gvExtGetNestedReportChild(GVExternal*, GVInstance* instance,
-                                             const wchar_t* name, int32_t,
+                                             const wchar_t* name, int32_t row,
                                              GVInstance** outChild, HWND* outWindow) {
   GVGridvale* report = gvExtReport(instance);
-  GVInstance* child = report && name ? gvExtLive(gvReportGetChild(report, name)) : nullptr;
+  GVInstance* child = nullptr;
+  if (report && name) {
+    if (GVGobRecord* object = gvNestedFindObject(instance, name)) {
+      GVNestedReport holder(0);
+      child = row >= 1 ? holder.AttachRetrieved(instance, object, row - 1) : nullptr;
+    } else {
+      child = gvExtLive(gvReportGetChild(report, name));
+    }
+  }
   if (outChild) *outChild = child;
   if (outWindow) *outWindow = child ? child->window : nullptr;
   if (!child) return 0;
@@ -51,7 +62,10 @@ int32_t GV_STDCALL gvExtGetNestedReportChild(GVExternal*, GVInstance* instance,
 }
 
 int32_t GV_STDCALL gvExtReleaseNestedChild(GVExternal*, int32_t, GVInstance* child, int32_t) {
-  if (GVInstance* live = gvExtLive(child)) live->stateFlags |= kStateWindowlessChild;
+  if (GVInstance* live = gvExtLive(child)) {
+    live->stateFlags |= kStateWindowlessChild;
+    if (live->modeFlags & GV_MODE_NESTED_ATTACHED) gvNestedReportRelease(live);
+  }
   return 1;
 }
 

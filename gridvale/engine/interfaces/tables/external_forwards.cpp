@@ -23,6 +23,7 @@
 #include "model/instance.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/table_data.h"
+#include "styles/nested.h"
 
 using gvext::NoInstance;
 using gvext::Stored;
@@ -260,13 +261,15 @@ int32_t GV_STDCALL gvExtGetValueLength(GVExternal*, GVInstance* instance, int32_
   return Stored(outLength, gvReportValueListItemLength(report, column, index));
 }
 
-// Nested reports come later: the text reaches the report itself, which has no children
-// yet.
+// The report and its nested children (those loaded later take it from their parent).
 int32_t GV_STDCALL gvExtSetSecondTextOnReportTree(GVExternal*, GVInstance* instance,
                                                   const wchar_t* text) {
   GVGridvale* report = gvExtReport(instance);
   if (!report) return 0;
   gvReportSetSecondHostText(report, text);
+  gvNestedForEachChild(instance, [](GVInstance* child, void* value) {
+    if (child->report) gvReportSetSecondHostText(child->report, static_cast<const wchar_t*>(value));
+  }, const_cast<wchar_t*>(text));
   return 1;
 }
 

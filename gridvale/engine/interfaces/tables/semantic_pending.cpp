@@ -28,19 +28,6 @@ int32_t StubPointer(GVInstance* instance, T** out) {
   return gvsem::ReportOf(instance) ? 1 : 0;
 }
 
-// A later operation without a result argument.
-int32_t StubNoResult(GVInstance* instance) { return gvsem::ReportOf(instance) ? 1 : 0; }
-
-// A rich-text data service that stores null for a null handle.
-int32_t StubNullResult(GVInstance* instance, int32_t* out) {
-  if (!gvsem::ReportOf(instance)) {
-    Store(out, 0);
-    return 0;
-  }
-  Store(out, GV_ERR_NOT_BUILT);
-  return 1;
-}
-
 // The ink-picture cell slots: a row past the primary rows gives -5 and 0; otherwise
 // the object is looked for, and since no report holds an ink picture yet, -5 and 1.
 int32_t InkCell(GVInstance* instance, int32_t row, int32_t* out) {
@@ -213,95 +200,6 @@ int32_t GV_STDCALL SemCreateFromMemoryWithWindow(Self*, GVInstance*, HWND, const
   Store(status, kNoReportFile);
   if (!storage || !newInstance || !status || !block) return 0;
   return 1;
-}
-
-// --- the rich-text control's data services --------------------------------------------------
-
-int32_t GV_STDCALL SemRtfColumnHasField(Self*, GVInstance* instance, int32_t, int32_t* out) {
-  return StubNullResult(instance, out);
-}
-int32_t GV_STDCALL SemRtfObjectHasTab(Self*, void*, int32_t* out) {
-  Store(out, GV_ERR_NOT_BUILT);
-  return 1;
-}
-int32_t GV_STDCALL SemRtfFillFieldRecord(Self*, GVInstance* instance, void*, void*) {
-  return StubNoResult(instance);
-}
-int32_t GV_STDCALL SemRtfFindObjectName(Self*, void*, int32_t, wchar_t** name) {
-  gvsem::StorePointer(name, static_cast<wchar_t*>(nullptr));
-  return 1;
-}
-int32_t GV_STDCALL SemRtfColumnIsTabbed(Self*, void*, int32_t, int32_t* flag) {
-  Store(flag, GV_ERR_NOT_BUILT);
-  return 1;
-}
-int32_t GV_STDCALL SemRtfFillFieldValue(Self*, GVInstance* instance, void*, void*) {
-  return StubNoResult(instance);
-}
-int32_t GV_STDCALL SemRtfDeleteRow(Self*, GVInstance* instance, int32_t, int32_t* out) {
-  return StubNullResult(instance, out);
-}
-int32_t GV_STDCALL SemRtfFormatItem(Self*, GVInstance* instance, void*, void*, int32_t,
-                                    wchar_t** text) {
-  return StubPointer(instance, text);
-}
-int32_t GV_STDCALL SemRtfItemText(Self*, GVInstance* instance, const wchar_t*, void*, int32_t,
-                                  void*, void*) {
-  return StubNoResult(instance);
-}
-int32_t GV_STDCALL SemRtfColumnInputField(Self*, GVInstance* instance, int32_t, int32_t* out) {
-  return Stub(instance, out);
-}
-int32_t GV_STDCALL SemRtfInsertRow(Self*, GVInstance* instance, int32_t, int32_t* out) {
-  return StubNullResult(instance, out);
-}
-// The word is read through a pointer nothing vouches for: it is not read at all.
-int32_t GV_STDCALL SemRtfReadWordA(Self*, const int32_t*, int32_t*) { return 0; }
-int32_t GV_STDCALL SemRtfReadWordB(Self*, const int32_t*, int32_t*) { return 0; }
-int32_t GV_STDCALL SemRtfNotify(Self*, GVInstance* instance, int32_t, int32_t* out) {
-  return StubNullResult(instance, out);
-}
-int32_t GV_STDCALL SemRtfGetPageInfo(Self*, GVInstance* instance, void*) {
-  return StubNoResult(instance);
-}
-int32_t GV_STDCALL SemRtfClearPendingFlag(Self*, GVInstance* instance) {
-  return StubNoResult(instance);
-}
-int32_t GV_STDCALL SemRtfRefresh(Self*, GVInstance* instance) { return StubNoResult(instance); }
-int32_t GV_STDCALL SemRtfSetPageInfo(Self*, GVInstance* instance, const void*) {
-  return StubNoResult(instance);
-}
-int32_t GV_STDCALL SemRtfSetMargins(Self*, GVInstance* instance, const RECT*) {
-  return StubNoResult(instance);
-}
-int32_t GV_STDCALL SemRtfSetModifiedFlag(Self*, GVInstance* instance, int32_t) {
-  return StubNoResult(instance);
-}
-int32_t GV_STDCALL SemRtfQueryModeFlag(Self*, GVInstance* instance, int32_t* out) {
-  return StubNullResult(instance, out);
-}
-int32_t GV_STDCALL SemRtfLeaveQueryMode(Self*, GVInstance* instance, int32_t* out) {
-  return StubNullResult(instance, out);
-}
-int32_t GV_STDCALL SemRtfSetHostWord(Self*, GVInstance* instance, int32_t, int32_t, int32_t* out) {
-  return StubNullResult(instance, out);
-}
-int32_t GV_STDCALL SemRtfSetColumnText(Self*, GVInstance* instance, int32_t, void*, int32_t,
-                                       int32_t* out) {
-  return StubNullResult(instance, out);
-}
-int32_t GV_STDCALL SemRtfSetUnitsMode(Self*, GVInstance* instance, int32_t) {
-  return StubNoResult(instance);
-}
-int32_t GV_STDCALL SemRtfEnterRecovery(Self*, GVInstance* instance, void*, int32_t* out) {
-  return StubNullResult(instance, out);
-}
-int32_t GV_STDCALL SemRtfLeaveRecovery(Self*, GVInstance* instance, const void*) {
-  return StubNoResult(instance);
-}
-int32_t GV_STDCALL SemRtfGetItemForField(Self*, GVInstance* instance, int32_t, int32_t, int32_t,
-                                         int32_t, int32_t, int32_t, int32_t* out) {
-  return StubNullResult(instance, out);
 }
 
 // Without a control window: 0 stored and 0.

@@ -10,6 +10,7 @@
 #include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/table_data.h"
+#include "styles/nested.h"
 
 using gvsem::Call;
 using gvsem::CallNoCode;
@@ -111,9 +112,14 @@ int32_t GV_STDCALL SemModifyByWindow(Self* self, HWND window, const wchar_t* tex
   return self->lpVtbl->Modify(self, gvsem::InstanceOfWindow(window), text, error);
 }
 
-// Nested reports are refused by the compile, so the text reaches the report itself.
+// The report and its nested children (those loaded later take it from their parent).
 int32_t GV_STDCALL SemSetTextOnReportTree(Self*, GVInstance* instance, const wchar_t* text) {
-  return CallNoCode(instance, [&](GVGridvale* report) { gvReportSetHostText(report, text); });
+  return CallNoCode(instance, [&](GVGridvale* report) {
+    gvReportSetHostText(report, text);
+    gvNestedForEachChild(instance, [](GVInstance* child, void* value) {
+      if (child->report) gvReportSetHostText(child->report, static_cast<const wchar_t*>(value));
+    }, const_cast<wchar_t*>(text));
+  });
 }
 
 int32_t GV_STDCALL SemGetChild(Self*, GVInstance* instance, const wchar_t* name, GVInstance** child,

@@ -49,13 +49,13 @@ int gvGetGridvaleObject(GVInstance* instance, GVGridvale** report);
   X(DescribeObjectByName) X(DescribeColumnByNumber) X(GetTabOrder) X(SetItemDecimal) \
   X(PrintExDirect) X(ExpandTreeNode) X(CollapseTreeNode) X(ExpandAll) X(CollapseAll) \
   X(ExpandAllChildren) X(CollapseAllChildren) X(ExpandLevel) X(CollapseLevel) X(IsExpanded) \
-  X(SelectTreeNode) X(SetRetrieveStrategyRecord) X(GetWindowOfInstance) X(RtfColumnHasField) \
-  X(RtfObjectHasTab) X(RtfFillFieldRecord) X(RtfFindObjectName) X(RtfColumnIsTabbed) \
-  X(RtfFillFieldValue) X(RtfDeleteRow) X(RtfFormatItem) X(RtfItemText) X(RtfColumnInputField) \
-  X(RtfInsertRow) X(RtfReadWordA) X(RtfReadWordB) X(RtfNotify) X(RtfGetPageInfo) \
-  X(RtfClearPendingFlag) X(RtfRefresh) X(RtfSetPageInfo) X(RtfSetMargins) X(RtfSetModifiedFlag) \
-  X(RtfQueryModeFlag) X(RtfLeaveQueryMode) X(RtfSetHostWord) X(RtfSetColumnText) \
-  X(RtfSetUnitsMode) X(RtfEnterRecovery) X(RtfLeaveRecovery) X(RtfGetItemForField) \
+  X(SelectTreeNode) X(SetRetrieveStrategyRecord) X(GetWindowOfInstance) X(RtcColumnHasCompute) \
+  X(RtcObjectInTabOrder) X(RtcDescribeColumn) X(RtcFieldNameOfColumn) X(RtcColumnInTabOrder) \
+  X(RtcDescribeCompute) X(RtcDeleteRow) X(RtcComputeText) X(RtcFormatItem) X(RtcColumnInitial) \
+  X(RtcInsertRow) X(RtcReadValueA) X(RtcReadValueB) X(RtcNotify) X(RtcGetPrintSettings) \
+  X(RtcClearPrintFlag) X(RtcEndPrint) X(RtcSetPrintSettings) X(RtcSetMargins) X(RtcSetPreview) \
+  X(RtcTableFlag) X(RtcRetrieveMore) X(RtcSetEventValue) X(RtcSetEventColumnName) \
+  X(RtcSetUnits) X(RtcEnterRecovery) X(RtcRestoreRecovery) X(RtcSetItemText) \
   X(CallControlProc) X(RichTextGetFlag) X(RichTextSetFlags) X(RichTextGetValue3151) \
   X(RichTextSetValue3151) X(RichTextGetValue3152) X(RichTextSetValue3152) X(RichTextGetAlignment) \
   X(RichTextSetAlignment) X(RichTextGetText3154) X(RichTextSetText3154) X(SaveAsDialog) \

@@ -21,7 +21,8 @@ void* GV_STDCALL gvListReportReferences(void* pool, void* subPool, const wchar_t
 // The library-list rule of the loaders and of gvSetLibraryList: frees the instance's
 // list, copies the paths into its pool, lower-cased, null-terminated (a null path as an
 // empty one; the list ends where memory did), and keeps the copy with the count of the
-// paths it holds only when one names a container of entries (".exe", ".dll" or ".kxd");
+// paths it holds only when one names a container of entries (".exe", ".dll" or ".kxd")
+// or a library file (".kxl");
 // otherwise the instance keeps no list and count 0.
 // 0, or -5 without an instance or pool, for a count out of 0..65535 or a null array, or
 // when the pool is exhausted (the instance then keeps no list).

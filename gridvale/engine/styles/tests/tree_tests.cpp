@@ -19,6 +19,7 @@
 #include "model/instance.h"
 #include "model/syntax_context.h"
 #include "model/syntax_writer.h"
+#include "styles/tests/damaged_input.h"
 #include "styles/tree.h"
 
 namespace {
@@ -248,18 +249,7 @@ TEST(Tree, DescribeAndModifyTheDefinition) {
 
 // --- damaged input -----------------------------------------------------------------------------
 
-namespace {
-
-GVInstance* Compile(const std::string& source, std::wstring* error) {
-  wchar_t text[GV_SYNTAX_ERROR_SIZE] = {};
-  const std::wstring wide = kxsupport::FromUtf8(source).value_or(L"");
-  GVInstance* instance = gvCompile(wide.c_str(), text, nullptr, nullptr);
-  text[GV_SYNTAX_ERROR_SIZE - 1] = L'\0';
-  if (error) *error = text;
-  return instance;
-}
-
-}  // namespace
+using styletest::Compile;
 
 TEST(Tree, DamagedSectionsAreRefusedWithTheSyntaxMessage) {
   const char* const sections[] = {
@@ -282,43 +272,5 @@ TEST(Tree, FuzzedSectionsAndImagesAreRefusedCleanly) {
   const std::string base =
       "tree(type=1 showconnectlines=yes indent=64 defaultexpandtolevel=2 selectnodebymouse=yes "
       "level=(expandedtreenodeiconname=\"open.bmp\" collapsedtreenodeicontranscolor=\"255\") level=())\n";
-  std::mt19937 random(18);
-  const std::string alphabet = "()=\" .~lev1xyz";
-  for (int i = 0; i < 300; ++i) {
-    std::string mutated = base;
-    for (int edits = 1 + static_cast<int>(random() % 4); edits > 0; --edits) {
-      const size_t at = random() % mutated.size();
-      if (random() % 2) mutated[at] = alphabet[random() % alphabet.size()];
-      else mutated.erase(at, 1 + random() % 3);
-    }
-    GVInstance* instance = Compile(TreeReport(mutated), nullptr);
-    if (!instance) continue;
-    wchar_t* written = gvWriteReportSyntax(instance, nullptr);
-    EXPECT_NE(written, nullptr);
-    if (written) KcPoolFree(instance->pool, written);
-    gvDestroyInstance(instance);
-  }
-
-  GVInstance* instance = Compile(TreeReport(base), nullptr);
-  ASSERT_NE(instance, nullptr);
-  uint32_t length = 0;
-  void* saved = gvObjectImageSave(instance, &length);
-  ASSERT_NE(saved, nullptr);
-  const std::vector<uint8_t> image(static_cast<uint8_t*>(saved), static_cast<uint8_t*>(saved) + length);
-  KcPoolFree(instance->pool, saved);
-  gvDestroyInstance(instance);
-  for (int i = 0; i < 400; ++i) {
-    std::vector<uint8_t> bytes = image;
-    for (int edits = 1 + static_cast<int>(random() % 3); edits > 0; --edits)
-      bytes[12 + random() % (bytes.size() - 12)] = static_cast<uint8_t>(random());
-    wchar_t error[200] = {};
-    GVInstance* loaded = gvObjectImageLoad(bytes.data(), bytes.size(), nullptr, error, 200);
-    if (!loaded) {
-      EXPECT_NE(error[0], L'\0');
-      continue;
-    }
-    wchar_t* written = gvWriteReportSyntax(loaded, nullptr);
-    if (written) KcPoolFree(loaded->pool, written);
-    gvDestroyInstance(loaded);
-  }
+  styletest::FuzzSectionAndImage(base, TreeReport, "()=\" .~lev1xyz", 18);
 }

@@ -2,9 +2,10 @@
 // registers the window class KXRICHTEXT; the engine drives its windows with the
 // private messages below and reads documents back through RTC_SaveToMemory.
 //
-// The module trusts no record without its size: every message whose lParam points at
-// a record carries the record's size in bytes in wParam, and a message whose size does
-// not match answers KXRTC_ERROR without touching the record. Texts are wide and end in
+// The module trusts no record without its size: a message whose lParam points at a
+// record carries the record's size in bytes in wParam (a document carries its own in
+// its first field), and a size that does not match answers KXRTC_ERROR without
+// touching the record. Texts are wide and end in
 // a zero; a text that begins with "{\rtf" is read as RTF, any other as plain text. Bad
 // RTF is an error answer, never a crash.
 #pragma once
@@ -45,7 +46,7 @@ enum : int32_t {
 // Private messages (numbers decimal), as the engine sends them.
 enum : UINT {
   KXRTC_MSG_REFRESH = 3001,           // repaint the document
-  KXRTC_MSG_PAGE_COUNT = 3010,        // answer: pages of the document at the layout width
+  KXRTC_MSG_PAGE_COUNT = 3010,        // answer: pages of the document (this module: 1)
   KXRTC_MSG_SETTINGS = 3013,          // (0, 0) apply the options set so far (as 3070/3134)
   KXRTC_MSG_AUTOSELECT_OFF = 3022,    // (0, 0) auto-select off
   KXRTC_MSG_AUTOSELECT_ON = 3023,     // (0, 0) auto-select on: focusing the editor selects all
@@ -60,20 +61,26 @@ enum : UINT {
   KXRTC_MSG_SET_OPTION = 3070,        // (option, value) set an option (below)
   KXRTC_MSG_GET_OPTION = 3071,        // (option, 0) answer: the option's value
   KXRTC_MSG_DEFINE_FIELD = 3095,      // (sizeof(KXRTC_FIELD_DEFINITION), definition) define or redefine
-                                      // a computed input field
-  KXRTC_MSG_PAGE_ROW = 3096,          // (0 first, 1 last, 0) answer: the row shown first or last on the page
+                                      // a computed input field (names ignore case); answer: the
+                                      // number of fields defined
+  KXRTC_MSG_PAGE_ROW = 3096,          // (0 first, 1 last, 0) answer: the row shown first or last on the
+                                      // page (this module shows no rows itself: 0)
   KXRTC_MSG_OWNS_WINDOW = 3136,       // (window, 0) answer: nonzero when that window belongs to the editor
   KXRTC_MSG_RELEASE = 3137,           // (0, 0) release the editing state
   KXRTC_MSG_FOCUS_WINDOW = 3138,      // (0, 0) answer: the window that took the focus from the editor
   KXRTC_MSG_PRINT_TEXT = 3139,        // (sizeof(KXRTC_PRINT_REQUEST), request) print a text
   KXRTC_MSG_LOAD_TEXT = 3140,         // (0, text) load a text
   KXRTC_MSG_MEASURE_TEXT = 3141,      // (width in twips, text) load it; answer: its height in twips
+                                      // (width 0: unwrapped lines)
   KXRTC_MSG_COMMAND = 3142,           // (0, 0) the editor got the focus or the host scrolled; no answer
   KXRTC_MSG_CLEAR = 3143,             // (0, 0) clear the document
   KXRTC_MSG_CARET = 3144,             // (0, 0) show the caret
-  KXRTC_MSG_SET_WIDTH = 3156,         // (0, width in twips) set the layout width
+  KXRTC_MSG_SET_WIDTH = 3156,         // (0, width in twips) set the layout width (this module wraps
+                                      // at its window's width)
   KXRTC_MSG_PLAIN_LENGTH = 3158,      // (0, 0) answer: the plain text's length in characters
-  KXRTC_MSG_GET_PLAIN = 3159,         // (buffer size in characters, buffer) copy the plain text, terminated
+  KXRTC_MSG_GET_PLAIN = 3159,         // (buffer size in characters, buffer) copy the plain text (CR LF
+                                      // line ends), cut to the buffer and terminated; answer: the
+                                      // characters copied
   KXRTC_MSG_SET_ZOOM = 3164,          // (sizeof(uint16_t), pointer to the 16-bit zoom percentage)
   KXRTC_MSG_PRINT_DOCUMENT = 3165,    // (sizeof(KXRTC_PRINT_REQUEST), request) print a file or document
   KXRTC_MSG_MEASURE_DOCUMENT = 3166,  // (width in twips, file path or document) load; answer: height in twips
@@ -92,8 +99,8 @@ enum : UINT {
   KXRTC_OPT_PICTUREFRAME = 3078,
   KXRTC_OPT_INPUTFIELDNAMESVISIBLE = 3079,
   KXRTC_OPT_POPMENU = 3080,
-  KXRTC_OPT_INPUTFIELD_BACKCOLOR = 3082,  // a COLORREF
-  KXRTC_OPT_BACKCOLOR = 3083,             // a COLORREF
+  KXRTC_OPT_BACKCOLOR = 3082,             // a COLORREF
+  KXRTC_OPT_INPUTFIELD_BACKCOLOR = 3083,  // a COLORREF
   KXRTC_OPT_TABBAR = 3084,
   KXRTC_OPT_RULERBAR = 3085,
   KXRTC_OPT_TOOLBAR = 3086,

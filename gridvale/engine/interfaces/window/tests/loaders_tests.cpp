@@ -113,7 +113,9 @@ TEST_F(LoaderTest, EntryWithoutPeriodGetsGvoAndItsBinCompanion) {
   GVInstance* loaded = Load({first_.c_str()}, L"rep");
   ASSERT_NE(loaded, nullptr);
   EXPECT_STREQ(loaded->entryName, L"rep");
-  EXPECT_EQ(loaded->libraryList, nullptr);  // a plain library is no container
+  // A library file is kept: its nested children are read from it.
+  ASSERT_NE(loaded->libraryList, nullptr);
+  EXPECT_EQ(loaded->libraryCount, 1);
   EXPECT_EQ(loaded->runtimeContext, nullptr);
   ExpectLoadsAsLive(loaded);
   ExpectLoadsAsLive(Load({first_.c_str()}, L"REP.gvo"));
@@ -166,11 +168,15 @@ TEST_F(LoaderTest, VersionsBefore1700AreRefused) {
   EXPECT_EQ(Load({first_.c_str()}, L"odd"), nullptr);
 }
 
-TEST_F(LoaderTest, LibraryListKeptForContainersOnly) {
-  const wchar_t* plain[] = {L"C:\\A\\One.KXL", L"c:\\two.kxl"};
+TEST_F(LoaderTest, LibraryListKeptForContainersAndLibrariesOnly) {
+  const wchar_t* plain[] = {L"C:\\A\\One.txt", L"c:\\two.srd"};
   EXPECT_EQ(gvApplyLibraryList(live_, plain, 2), 0);
   EXPECT_EQ(live_->libraryList, nullptr);
   EXPECT_EQ(live_->libraryCount, 0);
+  const wchar_t* libraries[] = {L"C:\\A\\One.KXL", L"c:\\two.kxl"};
+  EXPECT_EQ(gvApplyLibraryList(live_, libraries, 2), 0);
+  ASSERT_NE(live_->libraryList, nullptr);
+  EXPECT_EQ(live_->libraryCount, 2);
   const wchar_t* container[] = {L"C:\\A\\One.KXL", L"C:\\App.EXE"};
   EXPECT_EQ(gvApplyLibraryList(live_, container, 2), 0);
   ASSERT_NE(live_->libraryList, nullptr);

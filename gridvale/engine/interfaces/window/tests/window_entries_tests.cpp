@@ -170,13 +170,18 @@ TEST(ColumnObjects, OrderByTabSequence) {
   EXPECT_GT(gvCompareColumnObjects(&a, &b), 0);
 }
 
-TEST(LibraryList, KeptOnlyWhenAPathNamesAContainer) {
+TEST(LibraryList, KeptOnlyWhenAPathNamesAContainerOrALibrary) {
   Control control;
   ASSERT_TRUE(control.ok());
   GVInstance* instance = control.instance;
+  const wchar_t* others[] = {L"C:\\Reports\\notes.txt", L"two.srd"};
+  EXPECT_EQ(gvSetLibraryList(instance, others, 2), 0);
+  EXPECT_EQ(instance->libraryList, nullptr);
+  // Library files are kept too: nested reports are loaded by name from the list.
   const wchar_t* libraries[] = {L"C:\\Reports\\One.kxl", L"two.kxl"};
   EXPECT_EQ(gvSetLibraryList(instance, libraries, 2), 0);
-  EXPECT_EQ(instance->libraryList, nullptr);
+  ASSERT_NE(instance->libraryList, nullptr);
+  EXPECT_EQ(instance->libraryCount, 2);
 
   const wchar_t* program[] = {L"C:\\App\\Main.EXE"};
   EXPECT_EQ(gvSetLibraryList(instance, program, 1), 0);

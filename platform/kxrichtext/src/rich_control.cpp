@@ -1,0 +1,495 @@
+// A control window of the module. The document lives in a rich-edit child window that
+// fills the control; measuring and printing lay that window out at the asked width.
+#include <richedit.h>
+
+#include <mutex>
+
+#include "rich_control_internal.h"
+
+namespace kxrtc {
+
+namespace {
+
+constexpr int kParts = 3;
+constexpr int kEditorId = 1;
+constexpr LONG kMaxDocument = 64 * 1024 * 1024;    // characters
+constexpr LONGLONG kMaxFileBytes = 64 * 1024 * 1024;
+constexpr int kUnwrappedTwips = 1440 * 100;        // the width when none is given
+
+// The controls this module made, by window. The window property is published for
+// others and never read back: anyone can set a property.
+std::mutex liveLock;
+std::map<HWND, RichControl*>& liveControls() {
+  static std::map<HWND, RichControl*> controls;
+  return controls;
+}
+
+// The rich-edit class, from the newest library the system has.
+const wchar_t* editorClass() {
+  static const wchar_t* name = [] {
+    if (LoadLibraryW(L"msftedit.dll")) {
+      WNDCLASSEXW info = {sizeof(info)};
+      if (GetClassInfoExW(nullptr, MSFTEDIT_CLASS, &info)) return MSFTEDIT_CLASS;
+    }
+    LoadLibraryW(L"riched20.dll");
+    return RICHEDIT_CLASSW;
+  }();
+  return name;
+}
+
+// Options that are on until set otherwise.
+bool onByDefault(UINT option) {
+  return option == KXRTC_OPT_WORDWRAP || option == KXRTC_OPT_HEADERFOOTER || option == KXRTC_OPT_POPMENU;
+}
+
+bool isColour(UINT option) { return option == KXRTC_OPT_BACKCOLOR || option == KXRTC_OPT_INPUTFIELD_BACKCOLOR; }
+
+template <class Record>
+const Record* sizedRecord(WPARAM size, LPARAM pointer) {
+  if (size != sizeof(Record) || !pointer) return nullptr;
+  return reinterpret_cast<const Record*>(pointer);
+}
+
+std::wstring widenFile(const std::string& bytes) {
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
+    return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / sizeof(wchar_t));
+  for (const UINT codePage : {static_cast<UINT>(CP_UTF8), static_cast<UINT>(CP_ACP)}) {
+    const DWORD flags = codePage == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0;
+    const int n = MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    if (n <= 0) continue;
+    std::wstring text(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()), text.data(), n);
+    return text;
+  }
+  return {};
+}
+
+// The editor laid out at another size for as long as the object lives.
+class EditorSize {
+ public:
+  EditorSize(HWND control, HWND editor, int width, int height) : editor_(editor) {
+    GetWindowRect(editor, &saved_);
+    MapWindowPoints(nullptr, control, reinterpret_cast<POINT*>(&saved_), 2);
+    SetWindowPos(editor, nullptr, 0, 0, width > 0 ? width : 1, height > 0 ? height : 1, kFlags | SWP_NOMOVE);
+  }
+  EditorSize(const EditorSize&) = delete;
+  EditorSize& operator=(const EditorSize&) = delete;
+  ~EditorSize() {
+    SetWindowPos(editor_, nullptr, saved_.left, saved_.top, saved_.right - saved_.left, saved_.bottom - saved_.top,
+                 kFlags);
+  }
+
+ private:
+  static constexpr UINT kFlags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
+  HWND editor_;
+  RECT saved_ = {};
+};
+
+}  // namespace
+
+RichControl::RichControl(HWND window, HWND editor, HGLOBAL property)
+    : window_(window), editor_(editor), property_(property) {}
+
+bool RichControl::Create(HWND window) {
+  if (Of(window)) return true;
+  RECT client = {};
+  GetClientRect(window, &client);
+  HWND editor = CreateWindowExW(0, editorClass(), L"",
+                                WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL,
+                                0, 0, client.right, client.bottom, window,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditorId)),
+                                reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE)), nullptr);
+  if (!editor) return false;
+  // A document that sets no character format of its own (no \\plain) takes the editor's
+  // default, which is the bold System font: give it a regular face instead.
+  CHARFORMAT2W plain = {};
+  plain.cbSize = sizeof(plain);
+  plain.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_FACE | CFM_SIZE;
+  plain.yHeight = 10 * 20;
+  lstrcpynW(plain.szFaceName, L"Arial", LF_FACESIZE);
+  SendMessageW(editor, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&plain));
+  HGLOBAL property = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(void*));
+  if (!property) {
+    DestroyWindow(editor);
+    return false;
+  }
+  auto* control = new RichControl(window, editor, property);
+  if (void** slot = static_cast<void**>(GlobalLock(property))) {
+    *slot = control;
+    GlobalUnlock(property);
+  }
+  {
+    std::lock_guard<std::mutex> hold(liveLock);
+    liveControls()[window] = control;
+  }
+  SetPropW(window, KXRTC_STATE_PROPERTY, property);
+  SendMessageW(editor, EM_EXLIMITTEXT, 0, kMaxDocument);
+  SendMessageW(editor, EM_SETEVENTMASK, 0, ENM_CHANGE | ENM_MOUSEEVENTS);
+  return true;
+}
+
+RichControl* RichControl::Of(HWND window) {
+  RichControl* control = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(liveLock);
+    const auto found = liveControls().find(window);
+    if (found != liveControls().end()) control = found->second;
+  }
+  // A window that ended without its WM_NCDESTROY reaching the module leaves a control
+  // whose editor is gone; a new window with the same handle is not that control.
+  if (control && (!IsWindow(control->editor_) || GetParent(control->editor_) != window)) {
+    control->Destroy();
+    control = nullptr;
+  }
+  return control;
+}
+
+void RichControl::Destroy() {
+  {
+    std::lock_guard<std::mutex> hold(liveLock);
+    liveControls().erase(window_);
+  }
+  if (IsWindow(window_) && GetPropW(window_, KXRTC_STATE_PROPERTY) == property_)
+    RemovePropW(window_, KXRTC_STATE_PROPERTY);
+  GlobalFree(property_);
+  delete this;
+}
+
+LPARAM RichControl::Option(UINT option) const {
+  const auto found = options_.find(option);
+  if (found != options_.end()) return found->second;
+  if (isColour(option)) return static_cast<LPARAM>(GetSysColor(COLOR_WINDOW));
+  return onByDefault(option) ? 1 : 0;
+}
+
+bool RichControl::SetDocument(const wchar_t* text) {
+  // A document the engine loads is no edit: the parent hears of none of its changes.
+  ++quiet_;
+  const bool loaded = SetEditorText(editor_, text);
+  --quiet_;
+  return loaded;
+}
+
+int RichControl::LoadText(const wchar_t* text) { return SetDocument(text) ? KXRTC_OK : KXRTC_ERROR; }
+
+int RichControl::LoadFile(const wchar_t* path) {
+  if (!path || !*path) return KXRTC_ERROR;
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return KXRTC_ERROR;
+  LARGE_INTEGER size = {};
+  std::string bytes;
+  bool read = GetFileSizeEx(file, &size) && size.QuadPart <= kMaxFileBytes;
+  if (read) {
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    DWORD got = 0;
+    read = bytes.empty() || (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) &&
+                             got == bytes.size());
+  }
+  CloseHandle(file);
+  if (!read) return KXRTC_ERROR;
+  return LoadText(widenFile(bytes).c_str());
+}
+
+int RichControl::LoadDocument(const KXRTC_DOCUMENT* document) {
+  if (!document || document->size != sizeof(KXRTC_DOCUMENT)) return KXRTC_ERROR;
+  if (document->length > static_cast<uint32_t>(kMaxDocument) || (document->length && !document->text))
+    return KXRTC_ERROR;
+  const std::wstring text(document->text ? document->text : L"", document->length);
+  return LoadText(text.c_str());
+}
+
+int RichControl::LoadValue(const void* value) {
+  if (!value) return KXRTC_ERROR;
+  // A document's first 32 bits are its size; no file path starts with that character
+  // followed by a terminator, and a path has at least its terminator to read.
+  const auto* first = static_cast<const wchar_t*>(value);
+  if (first[0] == static_cast<wchar_t>(sizeof(KXRTC_DOCUMENT)) && first[1] == 0)
+    return LoadDocument(static_cast<const KXRTC_DOCUMENT*>(value));
+  return LoadFile(first);
+}
+
+int RichControl::MeasureTwips(int widthTwips) {
+  // The rich edit lays a document out at its window's width and reports the height it
+  // needs through EN_REQUESTRESIZE; the window is put back afterwards.
+  HDC screen = GetDC(nullptr);
+  const int dpiX = GetDeviceCaps(screen, LOGPIXELSX), dpiY = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  const int width = MulDiv(widthTwips > 0 ? widthTwips : kUnwrappedTwips, dpiX, 1440);
+  const EditorSize size(window_, editor_, width, 1);
+  const LRESULT mask = SendMessageW(editor_, EM_GETEVENTMASK, 0, 0);
+  SendMessageW(editor_, EM_SETEVENTMASK, 0, mask | ENM_REQUESTRESIZE);
+  requestedHeight_ = 0;
+  SendMessageW(editor_, EM_REQUESTRESIZE, 0, 0);
+  SendMessageW(editor_, EM_SETEVENTMASK, 0, mask);
+  return MulDiv(requestedHeight_, 1440, dpiY);
+}
+
+int RichControl::Print(WPARAM size, LPARAM pointer, bool documentOrFile) {
+  const auto* request = sizedRecord<KXRTC_PRINT_REQUEST>(size, pointer);
+  if (!request || !request->dc || GetObjectType(request->dc) == 0) return KXRTC_ERROR;
+  int loaded = KXRTC_ERROR;
+  if (!documentOrFile)
+    loaded = LoadText(static_cast<const wchar_t*>(request->value));
+  else if (request->valueKind == KXRTC_VALUE_DOCUMENT)
+    loaded = LoadDocument(static_cast<const KXRTC_DOCUMENT*>(request->value));
+  else
+    loaded = LoadValue(request->value);
+  if (loaded != KXRTC_OK) return loaded;
+
+  // The request is in twips from the device's physical page; the context draws from its
+  // printable area. The rich edit paints at the screen's resolution and ignores the
+  // context's mapping, so another resolution or a zoom is painted into a picture and
+  // stretched onto the context.
+  HDC dc = request->dc;
+  const int dcDpiX = GetDeviceCaps(dc, LOGPIXELSX), dcDpiY = GetDeviceCaps(dc, LOGPIXELSY);
+  if (dcDpiX <= 0 || dcDpiY <= 0) return KXRTC_ERROR;
+  const bool printer = GetDeviceCaps(dc, TECHNOLOGY) == DT_RASPRINTER;
+  const int offsetX = printer ? GetDeviceCaps(dc, PHYSICALOFFSETX) : 0;
+  const int offsetY = printer ? GetDeviceCaps(dc, PHYSICALOFFSETY) : 0;
+  const int left = MulDiv(request->leftTwips, dcDpiX, 1440) - offsetX;
+  const int top = MulDiv(request->topTwips, dcDpiY, 1440) - offsetY;
+  const int right = MulDiv(request->rightTwips, dcDpiX, 1440) - offsetX;
+  RECT clip = {};
+  const bool clipped = GetClipBox(dc, &clip) > NULLREGION;
+  if (right <= left || (clipped && clip.bottom <= top)) return KXRTC_OK;
+  const int zoom = request->zoom > 0 ? request->zoom : 100;
+
+  HDC screen = GetDC(nullptr);
+  const int dpiX = GetDeviceCaps(screen, LOGPIXELSX), dpiY = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  const int width = MulDiv(right - left, dpiX * 100, dcDpiX * zoom);
+  int height = clipped ? MulDiv(clip.bottom - top, dpiY * 100, dcDpiY * zoom) : 0;
+  if (!clipped) height = MulDiv(MeasureTwips(MulDiv(width, 1440, dpiX)), dpiY, 1440);
+  if (width <= 0 || height <= 0) return KXRTC_OK;
+
+  const EditorSize laidOut(window_, editor_, width, height);
+  const int state = SaveDC(dc);
+  int result = KXRTC_OK;
+  if (dcDpiX == dpiX && dcDpiY == dpiY && zoom == 100) {
+    SetViewportOrgEx(dc, left, top, nullptr);
+    SendMessageW(editor_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+  } else {
+    HDC display = GetDC(nullptr);
+    HDC picture = CreateCompatibleDC(display);
+    HBITMAP bitmap = CreateCompatibleBitmap(display, width, height);
+    ReleaseDC(nullptr, display);
+    if (picture && bitmap) {
+      HGDIOBJ old = SelectObject(picture, bitmap);
+      SendMessageW(editor_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(picture), PRF_CLIENT | PRF_ERASEBKGND);
+      SetStretchBltMode(dc, HALFTONE);
+      StretchBlt(dc, left, top, MulDiv(width, dcDpiX * zoom, dpiX * 100), MulDiv(height, dcDpiY * zoom, dpiY * 100),
+                 picture, 0, 0, width, height, SRCCOPY);
+      SelectObject(picture, old);
+    } else {
+      result = KXRTC_ERROR;
+    }
+    if (bitmap) DeleteObject(bitmap);
+    if (picture) DeleteDC(picture);
+  }
+  if (state) RestoreDC(dc, state);
+  return result;
+}
+
+int RichControl::SelectPart(int part) {
+  if (part < 0 || part >= kParts) return KXRTC_ERROR;
+  if (part == currentPart_) return KXRTC_OK;
+  parts_[currentPart_] = EditorRtf(editor_);
+  if (!SetDocument(parts_[part].c_str())) return KXRTC_ERROR;
+  parts_[part].clear();
+  currentPart_ = part;
+  return KXRTC_OK;
+}
+
+int RichControl::SetPartText(int part, const wchar_t* text) {
+  if (part < 0 || part >= kParts) return KXRTC_ERROR;
+  if (part == currentPart_) return LoadText(text);
+  if (!text) text = L"";
+  if (IsRtf(text) && !RtfIsWellFormed(text)) return KXRTC_ERROR;
+  parts_[part] = text;
+  return KXRTC_OK;
+}
+
+int RichControl::DefineField(WPARAM size, LPARAM pointer) {
+  const auto* definition = sizedRecord<KXRTC_FIELD_DEFINITION>(size, pointer);
+  if (!definition || !definition->name || !*definition->name) return KXRTC_ERROR;
+  Field field = {definition->name, definition->expression ? definition->expression : L"",
+                 definition->format ? definition->format : L""};
+  for (Field& known : fields_) {
+    if (CompareStringOrdinal(known.name.c_str(), -1, field.name.c_str(), -1, TRUE) == CSTR_EQUAL) {
+      known = field;
+      return static_cast<int>(fields_.size());
+    }
+  }
+  fields_.push_back(field);
+  return static_cast<int>(fields_.size());
+}
+
+LRESULT RichControl::CopyTo(const std::wstring& text, WPARAM size, LPARAM pointer) const {
+  auto* buffer = reinterpret_cast<wchar_t*>(pointer);
+  if (!buffer || size == 0) return KXRTC_ERROR;
+  const size_t n = text.size() < size - 1 ? text.size() : size - 1;
+  text.copy(buffer, n);
+  buffer[n] = 0;
+  return static_cast<LRESULT>(n);
+}
+
+void RichControl::ApplyOptions() {
+  SendMessageW(editor_, EM_SETREADONLY, Option(KXRTC_OPT_DISPLAYONLY) ? TRUE : FALSE, 0);
+  // An editor of one column is one input field: its background is the input-field
+  // colour unless a document background was set.
+  const auto background = options_.count(KXRTC_OPT_BACKCOLOR)
+                              ? options_.find(KXRTC_OPT_BACKCOLOR)
+                              : options_.find(KXRTC_OPT_INPUTFIELD_BACKCOLOR);
+  if (background != options_.end())
+    SendMessageW(editor_, EM_SETBKGNDCOLOR, 0, background->second);
+  else
+    SendMessageW(editor_, EM_SETBKGNDCOLOR, 1, 0);
+  SendMessageW(editor_, EM_SHOWSCROLLBAR, SB_VERT, Option(KXRTC_OPT_VSCROLLBAR) ? TRUE : FALSE);
+  SendMessageW(editor_, EM_SETTARGETDEVICE, 0, Option(KXRTC_OPT_WORDWRAP) ? 0 : 1);
+}
+
+void RichControl::Notify(UINT code) {
+  HWND parent = GetParent(window_);
+  if (!parent || quiet_) return;
+  SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(window_), code), reinterpret_cast<LPARAM>(window_));
+}
+
+LRESULT RichControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SIZE:
+      MoveWindow(editor_, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+      return 0;
+    case WM_SETFOCUS:
+      SetFocus(editor_);
+      if (autoSelect_) SendMessageW(editor_, EM_SETSEL, 0, -1);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header && header->hwndFrom == editor_ && header->code == EN_REQUESTRESIZE) {
+        const RECT& wanted = reinterpret_cast<const REQRESIZE*>(lParam)->rc;
+        requestedHeight_ = wanted.bottom - wanted.top;
+        return 0;
+      }
+      if (header && header->hwndFrom == editor_ && header->code == EN_MSGFILTER) {
+        // Clicks go to the parent as notifications; the editor still handles them.
+        switch (reinterpret_cast<const MSGFILTER*>(lParam)->msg) {
+          case WM_LBUTTONDOWN: Notify(KXRTC_NOTIFY_CLICK); break;
+          case WM_LBUTTONDBLCLK: Notify(KXRTC_NOTIFY_DOUBLE_CLICK); break;
+          case WM_RBUTTONDOWN: Notify(KXRTC_NOTIFY_RIGHT_CLICK); break;
+          default: break;
+        }
+        return 0;
+      }
+      break;
+    }
+    case WM_COMMAND:
+      if (reinterpret_cast<HWND>(lParam) != editor_) break;
+      // The parent may destroy this window while it handles the notification: nothing
+      // of the control is touched afterwards.
+      switch (HIWORD(wParam)) {
+        case EN_CHANGE: Notify(KXRTC_NOTIFY_MODIFIED); break;
+        case EN_SETFOCUS: Notify(KXRTC_NOTIFY_FOCUS_IN); break;
+        case EN_KILLFOCUS: Notify(KXRTC_NOTIFY_FOCUS_OUT); break;
+        case EN_MAXTEXT: Notify(KXRTC_NOTIFY_LIMIT); break;
+        default: break;
+      }
+      return 0;
+
+    case KXRTC_MSG_REFRESH:
+      InvalidateRect(editor_, nullptr, TRUE);
+      return KXRTC_OK;
+    case KXRTC_MSG_PAGE_COUNT:
+      return 1;
+    case KXRTC_MSG_SETTINGS:
+      ApplyOptions();
+      return KXRTC_OK;
+    case KXRTC_MSG_AUTOSELECT_OFF:
+    case KXRTC_MSG_AUTOSELECT_ON:
+      autoSelect_ = message == KXRTC_MSG_AUTOSELECT_ON;
+      return KXRTC_OK;
+    case KXRTC_MSG_TRUNCATE:
+      SendMessageW(editor_, EM_UNDO, 0, 0);
+      return KXRTC_OK;
+    case KXRTC_MSG_GET_TEXT_LENGTH:
+      return static_cast<LRESULT>(EditorRtf(editor_).size());
+    case KXRTC_MSG_GET_TEXT: {
+      const std::wstring rtf = EditorRtf(editor_);
+      // Without a size the buffer is the one 3049's answer asked for.
+      return CopyTo(rtf, wParam ? wParam : rtf.size() + 1, lParam);
+    }
+    case KXRTC_MSG_SET_PART_TEXT:
+      return SetPartText(static_cast<int>(wParam), reinterpret_cast<const wchar_t*>(lParam));
+    case KXRTC_MSG_SELECT_HEADER:
+      return SelectPart(1);
+    case KXRTC_MSG_SELECT_FOOTER:
+      return SelectPart(2);
+    case KXRTC_MSG_SELECT_DETAIL:
+      return SelectPart(0);
+    case KXRTC_MSG_SET_OPTION:
+      if (wParam == KXRTC_OPT_APPLY) {
+        ApplyOptions();
+      } else {
+        options_[static_cast<UINT>(wParam)] = lParam;
+      }
+      return KXRTC_OK;
+    case KXRTC_MSG_GET_OPTION:
+      return Option(static_cast<UINT>(wParam));
+    case KXRTC_MSG_DEFINE_FIELD:
+      return DefineField(wParam, lParam);
+    case KXRTC_MSG_PAGE_ROW:
+      return 0;
+    case KXRTC_MSG_OWNS_WINDOW: {
+      auto other = reinterpret_cast<HWND>(wParam);
+      return other && (other == window_ || other == editor_ || IsChild(window_, other)) ? 1 : 0;
+    }
+    case KXRTC_MSG_RELEASE:
+      SendMessageW(editor_, EM_SETSEL, static_cast<WPARAM>(-1), 0);
+      return KXRTC_OK;
+    case KXRTC_MSG_FOCUS_WINDOW:
+      return reinterpret_cast<LRESULT>(GetFocus());
+    case KXRTC_MSG_PRINT_TEXT:
+      return Print(wParam, lParam, false);
+    case KXRTC_MSG_LOAD_TEXT:
+      return LoadText(reinterpret_cast<const wchar_t*>(lParam));
+    case KXRTC_MSG_MEASURE_TEXT:
+      if (LoadText(reinterpret_cast<const wchar_t*>(lParam)) != KXRTC_OK) return KXRTC_ERROR;
+      return MeasureTwips(static_cast<int>(wParam));
+    case KXRTC_MSG_COMMAND:
+    case KXRTC_MSG_CARET:
+      return 0;
+    case KXRTC_MSG_CLEAR:
+      SetDocument(L"");
+      return KXRTC_OK;
+    case KXRTC_MSG_SET_WIDTH:
+      // The editor wraps at its window, which the engine has just moved over the cell.
+      return KXRTC_OK;
+    case KXRTC_MSG_PLAIN_LENGTH:
+      return static_cast<LRESULT>(EditorPlainText(editor_).size());
+    case KXRTC_MSG_GET_PLAIN:
+      return CopyTo(EditorPlainText(editor_), wParam, lParam);
+    case KXRTC_MSG_SET_ZOOM: {
+      const auto* zoom = sizedRecord<uint16_t>(wParam, lParam);
+      if (!zoom) return KXRTC_ERROR;
+      const int percent = *zoom ? *zoom : 100;
+      SendMessageW(editor_, EM_SETZOOM, static_cast<WPARAM>(percent), 100);
+      return KXRTC_OK;
+    }
+    case KXRTC_MSG_PRINT_DOCUMENT:
+      return Print(wParam, lParam, true);
+    case KXRTC_MSG_MEASURE_DOCUMENT:
+      if (LoadValue(reinterpret_cast<const void*>(lParam)) != KXRTC_OK) return KXRTC_ERROR;
+      return MeasureTwips(static_cast<int>(wParam));
+    case KXRTC_MSG_LOAD_DOCUMENT:
+    case KXRTC_MSG_RELOAD_DOCUMENT:
+      if (wParam != KXRTC_VALUE_DOCUMENT) return KXRTC_ERROR;
+      return LoadDocument(reinterpret_cast<const KXRTC_DOCUMENT*>(lParam));
+    default:
+      break;
+  }
+  if (message >= 3000 && message < 3200) return 0;  // the family's other messages need no answer
+  return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+}  // namespace kxrtc

@@ -1,0 +1,82 @@
+// One control window of the module: its state, the rich-edit window that holds the
+// document, and the handling of the private messages.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <kxrichtext/kxrichtext.h>
+
+namespace kxrtc {
+
+class RichControl {
+ public:
+  // Makes the state of a window that is being created; false when the rich-edit
+  // window cannot be made (the creation then fails).
+  static bool Create(HWND window);
+  // The live control of a window, or null; found in the module's own table, never
+  // through the window's property.
+  static RichControl* Of(HWND window);
+
+  // Ends the control at WM_NCDESTROY; the object is gone afterwards.
+  void Destroy();
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+  HWND Editor() const { return editor_; }
+  // The option's value, or its default when it was never set.
+  LPARAM Option(UINT option) const;
+
+ private:
+  struct Field {
+    std::wstring name;
+    std::wstring expression;
+    std::wstring format;
+  };
+
+  RichControl(HWND window, HWND editor, HGLOBAL property);
+
+  bool SetDocument(const wchar_t* text);
+  int LoadText(const wchar_t* text);
+  int LoadFile(const wchar_t* path);
+  int LoadDocument(const KXRTC_DOCUMENT* document);
+  int LoadValue(const void* value);  // a document or a file path (3165, 3166)
+  int MeasureTwips(int widthTwips);
+  int Print(WPARAM size, LPARAM request, bool documentOrFile);
+  int SelectPart(int part);
+  int SetPartText(int part, const wchar_t* text);
+  int DefineField(WPARAM size, LPARAM definition);
+  LRESULT CopyTo(const std::wstring& text, WPARAM size, LPARAM buffer) const;
+  void ApplyOptions();
+  void Notify(UINT code);
+
+  HWND window_;
+  HWND editor_;
+  HGLOBAL property_;
+  std::map<UINT, LPARAM> options_;
+  std::vector<Field> fields_;
+  std::wstring parts_[3];  // the texts of the parts not being edited: 0 detail, 1 header, 2 footer
+  int currentPart_ = 0;
+  bool autoSelect_ = false;
+  int requestedHeight_ = 0;
+  int quiet_ = 0;            // nonzero while the module itself changes the document  // pixels, from the last EN_REQUESTRESIZE
+};
+
+// Texts and documents of the rich-edit window (rtf_text.cpp).
+bool IsRtf(const wchar_t* text);
+// Whether an RTF text's groups are balanced and close at its end.
+bool RtfIsWellFormed(const wchar_t* text);
+// Replaces the window's document; false for bad RTF (the document is then unchanged).
+bool SetEditorText(HWND editor, const wchar_t* text);
+std::wstring EditorRtf(HWND editor);
+// The plain text with CR LF line ends.
+std::wstring EditorPlainText(HWND editor);
+// The text with one CR per paragraph mark, as character positions count it.
+std::wstring EditorPositionText(HWND editor);
+
+// The document as HTML (html_writer.cpp).
+std::wstring WriteHtml(HWND editor, const RichControl& control);
+
+}  // namespace kxrtc

@@ -1,0 +1,410 @@
+// The rich-text module through what the engine uses: its window class, its exports and
+// its private messages, on real windows.
+#include <kxrichtext/kxrichtext.h>
+
+#include <kxcommon/kc_pool.h>
+#include <kxsupport/dib.h>
+#include <kxsupport/temp.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;  // 96 dpi
+
+template <class Function>
+Function Export(HMODULE module, const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+class RichTextModule : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    module_ = LoadLibraryW(KXRTC_MODULE_NAME);
+    ASSERT_NE(module_, nullptr);
+    wndProc_ = Export<KXRTC_WNDPROC>(module_, KXRTC_EXPORT_WNDPROC);
+    save_ = Export<KXRTC_SAVE_TO_MEMORY>(module_, KXRTC_EXPORT_SAVE_TO_MEMORY);
+    ASSERT_NE(wndProc_, nullptr);
+    ASSERT_NE(save_, nullptr);
+    window_ = CreateWindowExW(0, KXRTC_WINDOW_CLASS, L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window_, nullptr);
+  }
+  void TearDown() override {
+    if (window_) DestroyWindow(window_);
+  }
+
+  LRESULT Send(UINT message, WPARAM wParam = 0, const void* lParam = nullptr) const {
+    return SendMessageW(window_, message, wParam, reinterpret_cast<LPARAM>(lParam));
+  }
+  std::wstring Plain() const {
+    const LRESULT n = Send(KXRTC_MSG_PLAIN_LENGTH);
+    if (n < 0) return L"!";
+    std::vector<wchar_t> buffer(static_cast<size_t>(n) + 1, L'#');
+    Send(KXRTC_MSG_GET_PLAIN, buffer.size(), buffer.data());
+    return buffer.data();
+  }
+  std::wstring Saved(int32_t format) const {
+    wchar_t* text = save_(window_, format);
+    if (!text) return L"(null)";
+    std::wstring copy = text;
+    KcDelete(text);
+    return copy;
+  }
+  int Measure(const std::wstring& text, int widthTwips) const {
+    return static_cast<int>(Send(KXRTC_MSG_MEASURE_TEXT, static_cast<WPARAM>(widthTwips), text.c_str()));
+  }
+
+  HMODULE module_ = nullptr;
+  KXRTC_WNDPROC wndProc_ = nullptr;
+  KXRTC_SAVE_TO_MEMORY save_ = nullptr;
+  HWND window_ = nullptr;
+};
+
+void RegisterTestClass(const wchar_t* name, WNDPROC procedure) {
+  WNDCLASSEXW windowClass = {sizeof(windowClass)};
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = name;
+  RegisterClassExW(&windowClass);
+}
+
+std::wstring Paragraphs(int count) {
+  std::wstring rtf = L"{\\rtf1\\ansi ";
+  for (int i = 0; i < count; ++i) rtf += (i ? L"\\par " : L"") + std::wstring(L"Paragraph ") + std::to_wstring(i + 1);
+  return rtf + L"}";
+}
+
+TEST_F(RichTextModule, LoadingRegistersTheClassAndEachWindowGetsItsState) {
+  WNDCLASSEXW info = {sizeof(info)};
+  EXPECT_TRUE(GetClassInfoExW(nullptr, KXRTC_WINDOW_CLASS, &info));
+  EXPECT_TRUE(info.style & CS_GLOBALCLASS);
+  EXPECT_NE(GetPropW(window_, KXRTC_STATE_PROPERTY), nullptr);
+  EXPECT_EQ(Saved(99), L"(null)");
+  DestroyWindow(window_);
+  window_ = nullptr;
+}
+
+// A window of the host's own class becomes a control when its procedure hands every
+// message to the export; a property someone else set makes no window a control.
+LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  static KXRTC_WNDPROC forward = Export<KXRTC_WNDPROC>(GetModuleHandleW(KXRTC_MODULE_NAME), KXRTC_EXPORT_WNDPROC);
+  return CallWindowProcW(forward, window, message, wParam, lParam);
+}
+
+// A host that forgets to hand on WM_NCDESTROY.
+LRESULT CALLBACK ForgetfulHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCDESTROY) return DefWindowProcW(window, message, wParam, lParam);
+  return HostProc(window, message, wParam, lParam);
+}
+
+TEST_F(RichTextModule, AWindowThatEndedUnseenIsNoControl) {
+  RegisterTestClass(L"KxRichTextForgetfulHost", ForgetfulHostProc);
+  HWND host = CreateWindowExW(0, L"KxRichTextForgetfulHost", L"", 0, 0, 0, 100, 50, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(SendMessageW(host, KXRTC_MSG_LOAD_TEXT, 0, reinterpret_cast<LPARAM>(L"text")), KXRTC_OK);
+  DestroyWindow(host);
+  EXPECT_EQ(save_(host, KXRTC_FORMAT_TEXT), nullptr);
+  EXPECT_EQ(CallWindowProcW(wndProc_, host, KXRTC_MSG_PLAIN_LENGTH, 0, 0), KXRTC_ERROR);
+}
+
+TEST_F(RichTextModule, AForwardingWindowIsAControlAndAForgedPropertyIsNot) {
+  RegisterTestClass(L"KxRichTextTestHost", HostProc);
+  HWND host = CreateWindowExW(0, L"KxRichTextTestHost", L"", 0, 0, 0, 100, 50, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(SendMessageW(host, KXRTC_MSG_LOAD_TEXT, 0, reinterpret_cast<LPARAM>(L"{\\rtf1 hosted}")), KXRTC_OK);
+  EXPECT_EQ(SendMessageW(host, KXRTC_MSG_PLAIN_LENGTH, 0, 0), 6);
+  DestroyWindow(host);
+  EXPECT_FALSE(IsWindow(host));
+
+  // Forged: a state pointer the module never made, and a pointer to another control's
+  // state on the wrong window.
+  HWND other = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HGLOBAL forged = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(void*));
+  *static_cast<void**>(GlobalLock(forged)) = reinterpret_cast<void*>(0x12345678);
+  GlobalUnlock(forged);
+  SetPropW(other, KXRTC_STATE_PROPERTY, forged);
+  EXPECT_EQ(CallWindowProcW(wndProc_, other, KXRTC_MSG_PLAIN_LENGTH, 0, 0), KXRTC_ERROR);
+  EXPECT_EQ(save_(other, KXRTC_FORMAT_HTML), nullptr);
+  SetPropW(other, KXRTC_STATE_PROPERTY, GetPropW(window_, KXRTC_STATE_PROPERTY));
+  EXPECT_EQ(CallWindowProcW(wndProc_, other, KXRTC_MSG_PLAIN_LENGTH, 0, 0), KXRTC_ERROR);
+  SetPropW(other, KXRTC_STATE_PROPERTY, reinterpret_cast<HANDLE>(0x1234));
+  EXPECT_EQ(CallWindowProcW(wndProc_, other, KXRTC_MSG_PLAIN_LENGTH, 0, 0), KXRTC_ERROR);
+  EXPECT_EQ(save_(other, KXRTC_FORMAT_HTML), nullptr);
+  RemovePropW(other, KXRTC_STATE_PROPERTY);
+  DestroyWindow(other);
+  GlobalFree(forged);
+}
+
+// The parent of a control window hears of edits and clicks, not of loads.
+std::vector<UINT> g_notifications;
+
+LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && LOWORD(wParam) == 10) g_notifications.push_back(HIWORD(wParam));
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(RichTextModule, TheParentHearsOfEditsAndClicksButNotOfLoads) {
+  RegisterTestClass(L"KxRichTextTestParent", ParentProc);
+  HWND parent = CreateWindowExW(0, L"KxRichTextTestParent", L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                                nullptr, nullptr, nullptr);
+  HWND child = CreateWindowExW(0, KXRTC_WINDOW_CLASS, L"", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, parent,
+                               reinterpret_cast<HMENU>(10), nullptr, nullptr);
+  ASSERT_NE(child, nullptr);
+  HWND editor = GetWindow(child, GW_CHILD);
+  ASSERT_NE(editor, nullptr);
+  g_notifications.clear();
+  SendMessageW(child, KXRTC_MSG_LOAD_TEXT, 0, reinterpret_cast<LPARAM>(L"{\\rtf1 loaded}"));
+  SendMessageW(child, KXRTC_MSG_CLEAR, 0, 0);
+  EXPECT_EQ(g_notifications, std::vector<UINT>{});
+  SendMessageW(editor, WM_CHAR, L'x', 0);
+  SendMessageW(editor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  SendMessageW(editor, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  SendMessageW(editor, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+  SendMessageW(editor, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+  const auto heard = [](UINT code) {
+    return std::find(g_notifications.begin(), g_notifications.end(), code) != g_notifications.end();
+  };
+  EXPECT_TRUE(heard(KXRTC_NOTIFY_MODIFIED));
+  EXPECT_TRUE(heard(KXRTC_NOTIFY_CLICK));
+  EXPECT_TRUE(heard(KXRTC_NOTIFY_RIGHT_CLICK));
+  DestroyWindow(parent);
+  EXPECT_FALSE(IsWindow(child));
+}
+
+TEST_F(RichTextModule, RtfParsesIntoThePlainText) {
+  const struct {
+    const wchar_t* text;
+    const wchar_t* plain;
+  } cases[] = {
+      {L"{\\rtf1\\ansi Hello}", L"Hello"},
+      {L"{\\rtf1\\ansi {\\b bold} and {\\i italic}}", L"bold and italic"},
+      {L"{\\rtf1 one\\par two}", L"one\r\ntwo"},
+      {L"{\\rtf1 {\\*\\unknowngroup skipped}kept}", L"kept"},
+      {L"{\\rtf1\\ansi\\ansicpg1252 caf\\'e9}", L"caf\u00e9"},
+      {L"{\\rtf1 x\\u8364?y}", L"x\u20acy"},
+      {L"{\\rtf1 \u00e9t\u00e9 \\{braces\\}}", L"\u00e9t\u00e9 {braces}"},
+      {L"plain < text & more", L"plain < text & more"},
+      {L"", L""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Send(KXRTC_MSG_LOAD_TEXT, 0, c.text), KXRTC_OK) << c.text;
+    EXPECT_EQ(Plain(), c.plain) << c.text;
+  }
+}
+
+TEST_F(RichTextModule, BadRtfIsAnErrorAndKeepsTheDocument) {
+  ASSERT_EQ(Send(KXRTC_MSG_LOAD_TEXT, 0, L"{\\rtf1 keep}"), KXRTC_OK);
+  const wchar_t* bad[] = {
+      L"{\\rtf1 unclosed",
+      L"{\\rtf1 closed twice}}",
+      L"{\\rtf1 text} after the end",
+      L"{\\rtf1 {\\b nested}",
+      L"{\\rtf1 \\bin99 short}",
+      L"{\\rtf1 escaped close\\}",
+  };
+  for (const wchar_t* text : bad) {
+    EXPECT_EQ(Send(KXRTC_MSG_LOAD_TEXT, 0, text), KXRTC_ERROR) << text;
+    EXPECT_EQ(Send(KXRTC_MSG_MEASURE_TEXT, 1440, text), KXRTC_ERROR) << text;
+    EXPECT_EQ(Send(KXRTC_MSG_SET_PART_TEXT, 1, text), KXRTC_ERROR) << text;
+    EXPECT_EQ(Plain(), L"keep") << text;
+  }
+}
+
+// Mangled RTF is loaded or refused, never a crash, and the window stays usable.
+TEST_F(RichTextModule, MangledRtfIsLoadedOrRefusedCleanly) {
+  const std::wstring seed =
+      L"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+      L"\\f0\\fs24 Hello {\\b\\cf1 bold} caf\\'e9 \\u8364? {\\*\\bkmkstart x}\\par\\pard\\qc two\\tab end}";
+  const wchar_t pieces[] = L"{}\\\\'0123456789abuxz -;?*";
+  std::mt19937 random(18);
+  int loaded = 0, refused = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::wstring text = seed;
+    const int edits = 1 + static_cast<int>(random() % 4);
+    for (int e = 0; e < edits; ++e) {
+      const size_t at = 5 + random() % (text.size() - 5);
+      switch (random() % 3) {
+        case 0: text.erase(at, 1 + random() % 3); break;
+        case 1: text.insert(at, 1, pieces[random() % (std::size(pieces) - 1)]); break;
+        default: text[at] = pieces[random() % (std::size(pieces) - 1)]; break;
+      }
+    }
+    const LRESULT answer = Send(KXRTC_MSG_MEASURE_TEXT, 1440 * 3, text.c_str());
+    ASSERT_TRUE(answer >= 0 || answer == KXRTC_ERROR) << answer;
+    (answer == KXRTC_ERROR ? refused : loaded) += 1;
+    ASSERT_NE(Plain(), L"!");
+    if (round % 8 == 0) {
+      const std::wstring html = Saved(KXRTC_FORMAT_HTML);
+      ASSERT_NE(html.find(L"<body"), std::wstring::npos);
+      ASSERT_EQ(html.substr(html.size() - 9), L"</html>\r\n");
+    }
+  }
+  EXPECT_GT(loaded, 0);
+  EXPECT_GT(refused, 0);
+  EXPECT_EQ(Send(KXRTC_MSG_LOAD_TEXT, 0, L"{\\rtf1 still fine}"), KXRTC_OK);
+  EXPECT_EQ(Plain(), L"still fine");
+}
+
+TEST_F(RichTextModule, MeasuredHeightsGrowWithParagraphsAndNarrowerWidths) {
+  int previous = 0;
+  for (const int count : {1, 2, 3, 6}) {
+    const int height = Measure(Paragraphs(count), 1440 * 4);
+    EXPECT_GT(height, previous) << count << " paragraphs";
+    previous = height;
+  }
+  const std::wstring longLine = L"{\\rtf1 " + std::wstring(40, L'w') + L" " + std::wstring(40, L'w') + L" words words}";
+  EXPECT_GT(Measure(longLine, 1440), Measure(longLine, 1440 * 20));
+  // What was measured is the document: its plain text follows.
+  EXPECT_EQ(Plain().substr(0, 3), L"www");
+}
+
+TEST_F(RichTextModule, RecordsAndBuffersAreTakenOnlyWithTheirSizes) {
+  KXRTC_FIELD_DEFINITION field = {L"total", L"sum(amount)", 0, 0, L"#,##0"};
+  EXPECT_EQ(Send(KXRTC_MSG_DEFINE_FIELD, 0, &field), KXRTC_ERROR);
+  EXPECT_EQ(Send(KXRTC_MSG_DEFINE_FIELD, sizeof(field) + 4, &field), KXRTC_ERROR);
+  EXPECT_EQ(Send(KXRTC_MSG_DEFINE_FIELD, sizeof(field), nullptr), KXRTC_ERROR);
+  EXPECT_EQ(Send(KXRTC_MSG_DEFINE_FIELD, sizeof(field), &field), 1);
+  field.name = L"TOTAL";  // redefined, not added
+  EXPECT_EQ(Send(KXRTC_MSG_DEFINE_FIELD, sizeof(field), &field), 1);
+  field.name = L"count";
+  EXPECT_EQ(Send(KXRTC_MSG_DEFINE_FIELD, sizeof(field), &field), 2);
+
+  KXRTC_PRINT_REQUEST request = {};
+  EXPECT_EQ(Send(KXRTC_MSG_PRINT_TEXT, 0, &request), KXRTC_ERROR);
+  EXPECT_EQ(Send(KXRTC_MSG_PRINT_TEXT, sizeof(request), &request), KXRTC_ERROR);  // no device context
+  const uint16_t zoom = 150;
+  EXPECT_EQ(Send(KXRTC_MSG_SET_ZOOM, 0, &zoom), KXRTC_ERROR);
+  EXPECT_EQ(Send(KXRTC_MSG_SET_ZOOM, sizeof(zoom), &zoom), KXRTC_OK);
+
+  ASSERT_EQ(Send(KXRTC_MSG_LOAD_TEXT, 0, L"Hello"), KXRTC_OK);
+  wchar_t small[4] = {L'#', L'#', L'#', L'#'};
+  EXPECT_EQ(Send(KXRTC_MSG_GET_PLAIN, 0, small), KXRTC_ERROR);
+  EXPECT_EQ(small[0], L'#');
+  EXPECT_EQ(Send(KXRTC_MSG_GET_PLAIN, 4, small), 3);
+  EXPECT_EQ(std::wstring(small), L"Hel");
+  EXPECT_EQ(Send(KXRTC_MSG_GET_PLAIN, 4, nullptr), KXRTC_ERROR);
+
+  KXRTC_DOCUMENT document = {sizeof(document), 8, L"document"};
+  EXPECT_EQ(Send(KXRTC_MSG_LOAD_DOCUMENT, 0, &document), KXRTC_ERROR);
+  document.size = 8;
+  EXPECT_EQ(Send(KXRTC_MSG_LOAD_DOCUMENT, KXRTC_VALUE_DOCUMENT, &document), KXRTC_ERROR);
+  document.size = sizeof(document);
+  EXPECT_EQ(Send(KXRTC_MSG_LOAD_DOCUMENT, KXRTC_VALUE_DOCUMENT, &document), KXRTC_OK);
+  EXPECT_EQ(Plain(), L"document");
+}
+
+TEST_F(RichTextModule, DocumentsAndFilesAreMeasuredLikeTexts) {
+  const std::wstring rtf = Paragraphs(3);
+  const int height = Measure(rtf, 1440 * 4);
+  ASSERT_GT(height, 0);
+  const KXRTC_DOCUMENT document = {sizeof(document), static_cast<uint32_t>(rtf.size()), rtf.c_str()};
+  EXPECT_EQ(Send(KXRTC_MSG_MEASURE_DOCUMENT, 1440 * 4, &document), height);
+
+  const std::wstring path = kxsupport::FreshTempPath(L"kxrtc", L"three.rtf");
+  const std::string bytes(rtf.begin(), rtf.end());
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  EXPECT_EQ(Send(KXRTC_MSG_MEASURE_DOCUMENT, 1440 * 4, path.c_str()), height);
+  EXPECT_EQ(Plain(), L"Paragraph 1\r\nParagraph 2\r\nParagraph 3");
+  DeleteFileW(path.c_str());
+  EXPECT_EQ(Send(KXRTC_MSG_MEASURE_DOCUMENT, 1440 * 4, path.c_str()), KXRTC_ERROR);
+  EXPECT_EQ(Send(KXRTC_MSG_MEASURE_DOCUMENT, 1440 * 4, L""), KXRTC_ERROR);
+}
+
+TEST_F(RichTextModule, PrintingDrawsInsideTheRequestRectangleOnly) {
+  kxsupport::Dib dib(300, 120, RGB(255, 255, 255));
+  const RECT cell = {20, 10, 280, 60};
+  IntersectClipRect(dib.dc(), cell.left, cell.top, cell.right, cell.bottom);
+  KXRTC_PRINT_REQUEST request = {};
+  request.dc = dib.dc();
+  request.value = L"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs32 Printed words\\par more printed words\\par "
+                  L"and a third line\\par a fourth line\\par a fifth line}";
+  request.topTwips = cell.top * kTwipsPerPixel;
+  request.leftTwips = cell.left * kTwipsPerPixel;
+  request.rightTwips = cell.right * kTwipsPerPixel;
+  request.topPixels = cell.top;
+  request.twipsPerPixelY = kTwipsPerPixel;
+  request.leftPixels = cell.left;
+  request.zoom = 100;
+  ASSERT_EQ(Send(KXRTC_MSG_PRINT_TEXT, sizeof(request), &request), KXRTC_OK);
+  const COLORREF white = RGB(255, 255, 255);
+  EXPECT_GT(dib.CountNot(white, cell.left, cell.top, cell.right, cell.bottom), 50);
+  EXPECT_EQ(dib.CountNot(white, 0, 0, 300, cell.top), 0);
+  EXPECT_EQ(dib.CountNot(white, 0, cell.bottom, 300, 120), 0);
+  EXPECT_EQ(dib.CountNot(white, 0, 0, cell.left, 120), 0);
+  EXPECT_EQ(Plain().substr(0, 13), L"Printed words");
+
+  // At twice the zoom a short text takes more ink in the same cell.
+  int ink[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    kxsupport::Dib zoomed(300, 120, white);
+    IntersectClipRect(zoomed.dc(), cell.left, cell.top, cell.right, cell.bottom);
+    request.dc = zoomed.dc();
+    request.value = L"{\\rtf1\\fs20 Ink}";
+    request.zoom = static_cast<int16_t>(100 * (i + 1));
+    ASSERT_EQ(Send(KXRTC_MSG_PRINT_TEXT, sizeof(request), &request), KXRTC_OK);
+    ink[i] = zoomed.CountNot(white, cell.left, cell.top, cell.right, cell.bottom);
+  }
+  EXPECT_GT(ink[0], 0);
+  EXPECT_GT(ink[1], ink[0] * 2);
+}
+
+TEST_F(RichTextModule, OptionsAreKeptAndApplied) {
+  EXPECT_EQ(Send(KXRTC_MSG_GET_OPTION, KXRTC_OPT_WORDWRAP), 1);
+  EXPECT_EQ(Send(KXRTC_MSG_GET_OPTION, KXRTC_OPT_HEADERFOOTER), 1);
+  EXPECT_EQ(Send(KXRTC_MSG_GET_OPTION, KXRTC_OPT_DISPLAYONLY), 0);
+  EXPECT_EQ(Send(KXRTC_MSG_GET_OPTION, KXRTC_OPT_BACKCOLOR), static_cast<LRESULT>(GetSysColor(COLOR_WINDOW)));
+  SendMessageW(window_, KXRTC_MSG_SET_OPTION, KXRTC_OPT_DISPLAYONLY, 1);
+  SendMessageW(window_, KXRTC_MSG_SET_OPTION, KXRTC_OPT_BACKCOLOR, RGB(1, 2, 3));
+  SendMessageW(window_, KXRTC_MSG_SET_OPTION, KXRTC_OPT_WORDWRAP, 0);
+  EXPECT_EQ(Send(KXRTC_MSG_GET_OPTION, KXRTC_OPT_DISPLAYONLY), 1);
+  EXPECT_EQ(Send(KXRTC_MSG_GET_OPTION, KXRTC_OPT_BACKCOLOR), RGB(1, 2, 3));
+  EXPECT_EQ(Send(KXRTC_MSG_GET_OPTION, KXRTC_OPT_WORDWRAP), 0);
+  HWND editor = GetWindow(window_, GW_CHILD);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_FALSE(GetWindowLongW(editor, GWL_STYLE) & ES_READONLY);
+  Send(KXRTC_MSG_SET_OPTION, KXRTC_OPT_APPLY);
+  EXPECT_TRUE(GetWindowLongW(editor, GWL_STYLE) & ES_READONLY);
+  EXPECT_EQ(Send(KXRTC_MSG_OWNS_WINDOW, reinterpret_cast<WPARAM>(editor)), 1);
+  EXPECT_EQ(Send(KXRTC_MSG_OWNS_WINDOW, reinterpret_cast<WPARAM>(GetDesktopWindow())), 0);
+}
+
+TEST_F(RichTextModule, PartsKeepTheirOwnTexts) {
+  // The detail goes out as RTF and back while the header is edited; its characters stay.
+  ASSERT_EQ(Send(KXRTC_MSG_LOAD_TEXT, 0, L"{\\rtf1 the d\u00e9tail \u20ac \u65e5}"), KXRTC_OK);
+  ASSERT_EQ(Send(KXRTC_MSG_SET_PART_TEXT, 1, L"{\\rtf1 the header}"), KXRTC_OK);
+  EXPECT_EQ(Send(KXRTC_MSG_SET_PART_TEXT, 7, L"x"), KXRTC_ERROR);
+  EXPECT_EQ(Plain(), L"the d\u00e9tail \u20ac \u65e5");
+  ASSERT_EQ(Send(KXRTC_MSG_SELECT_HEADER), KXRTC_OK);
+  EXPECT_EQ(Plain(), L"the header");
+  const LRESULT length = Send(KXRTC_MSG_GET_TEXT_LENGTH);
+  ASSERT_GT(length, 0);
+  std::vector<wchar_t> rtf(static_cast<size_t>(length) + 1);
+  EXPECT_EQ(Send(KXRTC_MSG_GET_TEXT, 0, rtf.data()), length);
+  EXPECT_EQ(std::wstring(rtf.data()).substr(0, 5), L"{\\rtf");
+  ASSERT_EQ(Send(KXRTC_MSG_SELECT_DETAIL), KXRTC_OK);
+  EXPECT_EQ(Plain(), L"the d\u00e9tail \u20ac \u65e5");
+}
+
+TEST_F(RichTextModule, SavedFormsOfTheDocument) {
+  ASSERT_EQ(Send(KXRTC_MSG_LOAD_TEXT, 0, L"{\\rtf1 a<b & \"c\" 'd'\\par {\\b <script>x</script>}}"), KXRTC_OK);
+  EXPECT_EQ(Saved(KXRTC_FORMAT_TEXT), L"a<b & \"c\" 'd'\r\n<script>x</script>");
+  EXPECT_EQ(Saved(KXRTC_FORMAT_RTF).substr(0, 5), L"{\\rtf");
+  const std::wstring html = Saved(KXRTC_FORMAT_HTML);
+  EXPECT_NE(html.find(L"a&lt;b &amp; &quot;c&quot; &#39;d&#39;"), std::wstring::npos) << html;
+  EXPECT_NE(html.find(L"&lt;script&gt;x&lt;/script&gt;"), std::wstring::npos) << html;
+  EXPECT_EQ(html.find(L"<script"), std::wstring::npos) << html;
+  EXPECT_NE(html.find(L"<p style=\"margin:0pt\">"), std::wstring::npos) << html;
+  EXPECT_NE(html.find(L"font-weight:bold"), std::wstring::npos) << html;
+}
+
+}  // namespace
