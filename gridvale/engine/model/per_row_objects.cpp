@@ -4,6 +4,7 @@
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_pool.h"
+#include "layout/page_layout.h"
 #include "layout/paint_entry.h"
 #include "model/bands.h"
 #include "model/instance.h"
@@ -148,7 +149,7 @@ void copyPageValues(const GVInstance* parent, GVInstance* child) {
 void copyPrintState(const GVInstance* parent, GVInstance* child) {
   constexpr uint32_t kState = GV_STATE_PRINTING | GV_STATE_PRINT_RICHTEXT_DC;
   child->stateFlags = (child->stateFlags & ~(kState | GV_STATE_PRINT_PREVIEW)) | (parent->stateFlags & kState);
-  child->modeFlags = (child->modeFlags & ~GV_MODE_NATIVE_DOCUMENT) | (parent->modeFlags & GV_MODE_NATIVE_DOCUMENT);
+  child->modeFlags = (child->modeFlags & ~GV_LAYOUT_MODE_NATIVE_DOCUMENT) | (parent->modeFlags & GV_LAYOUT_MODE_NATIVE_DOCUMENT);
   child->resolutionX = parent->resolutionX;
   child->resolutionY = parent->resolutionY;
   child->verticalPosition = 0;
