@@ -29,10 +29,13 @@ void Messages(Session&, const std::vector<std::wstring>&) {
   listening = true;
 }
 
-// --on CODE ANSWER: the host takes notification CODE, prints it and answers ANSWER.
+// --on CODE ANSWER [ARG1]: the host takes notification CODE, prints it and answers
+// ANSWER (only when its first argument word is ARG1, if given; else 0).
 void On(Session& session, const std::vector<std::wstring>& args) {
   const long long code = MessageNumber(args[0]);
-  const int32_t answer = static_cast<int32_t>(MessageNumber(args[1]));
+  const int32_t given = static_cast<int32_t>(MessageNumber(args[1]));
+  const bool filtered = args.size() > 2;
+  const int32_t only = filtered ? static_cast<int32_t>(MessageNumber(args[2])) : 0;
   auto argument = g_engine->Export<GV_PFN_gvGetEventArgument>("gvGetEventArgument");
   auto setAnswer = g_engine->Export<GV_PFN_gvSetNotifyAnswer>("gvSetNotifyAnswer");
   GVInstance* instance = session.instance();
@@ -41,6 +44,7 @@ void On(Session& session, const std::vector<std::wstring>& args) {
     const int32_t first = argument ? static_cast<int32_t>(argument(instance, 0)) : 0;
     const int32_t second = argument ? static_cast<int32_t>(argument(instance, 1)) : 0;
     Print(L"EVENT " + Number(code) + L" " + Number(first) + L" " + Number(second));
+    const int32_t answer = !filtered || first == only ? given : 0;
     if (setAnswer) setAnswer(instance, answer);
     return true;
   });
@@ -168,7 +172,7 @@ void BandObjects(Session& session, const std::vector<std::wstring>& args) {
 const ToolOperation kOperations[] = {
     {L"--lib", 1, 0, Lib, "--lib PATH             appends PATH to the report's library list"},
     {L"--messages", 0, 0, Messages, "--messages             from now on prints every message the engine raises"},
-    {L"--on", 2, 0, On, "--on CODE ANSWER       answers notification CODE with ANSWER, printing EVENT CODE ARG1 ARG2"},
+    {L"--on", 2, 1, On, "--on CODE ANSWER [ARG1]  answers notification CODE with ANSWER (only when its ARG1 is ARG1), printing EVENT CODE ARG1 ARG2"},
     {L"--tree", 1, 0, Tree, "--tree TEXT            a tree call (expand R L, collapse R L, expandall, ...): its result"},
     {L"--tree-state", 0, 0, TreeState, "--tree-state           each tree node: R L expanded|collapsed|leaf shown|hidden"},
     {L"--layout", 0, 0, Layout, "--layout               lays the report out: pages P, then R Y H per row"},

@@ -182,10 +182,23 @@ int GVGridvaleCtrl::Paint(HDC callerDC, const RECT* given) {
   PaintTarget target{window, callerDC, inPrintClient_ != 0};
   const SIZE display = displaySize(in);
 
-  // Printing, or nothing to show: the background alone.
+  // Printing: the picture the window had when the job began; nothing to show: the
+  // background alone.
   if ((in->stateFlags & GV_STATE_PRINTING) || display.cx <= 0 || display.cy <= 0) {
     target.Begin(given);
-    if (target.dc) PaintBackground(in, target.dc, &target.rect, 0);
+    BITMAP snapshot = {};
+    HDC memory = (in->stateFlags & GV_STATE_PRINTING) && in->screenSnapshot && target.dc &&
+                         GetObjectW(in->screenSnapshot, sizeof(snapshot), &snapshot)
+                     ? CreateCompatibleDC(target.dc)
+                     : nullptr;
+    if (memory) {
+      HGDIOBJ old = SelectObject(memory, in->screenSnapshot);
+      BitBlt(target.dc, 0, 0, snapshot.bmWidth, snapshot.bmHeight, memory, 0, 0, SRCCOPY);
+      SelectObject(memory, old);
+      DeleteDC(memory);
+    } else if (target.dc) {
+      PaintBackground(in, target.dc, &target.rect, 0);
+    }
     target.End();
     return 0;
   }

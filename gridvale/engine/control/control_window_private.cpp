@@ -163,7 +163,7 @@ LRESULT GVGridvaleCtrl::HandlePrivateMessage(UINT message, WPARAM wParam, LPARAM
         ActivateRowReports(reinterpret_cast<HWND>(lParam));
       return 0;
     case 1351:  // cancel printing
-      return GV_ERR_NOT_BUILT;
+      return report->CancelPrint();
     case 1352:  // an OLE notification
       return 0;
     case 1353:
@@ -191,8 +191,11 @@ LRESULT GVGridvaleCtrl::HandlePrivateMessage(UINT message, WPARAM wParam, LPARAM
       return (instance->style & GV_STYLE_NESTED) ? 1 : 0;
     case 1366:
       if (instance->modeFlags & GV_MODE_NESTED_CHILD) return -1;
-      PrintDialog();  // no print job until printing comes
-      return 0;
+      if (PrintDialog() != 1) return 0;
+      {
+        const intptr_t result = report->PrintJob(static_cast<int>(wParam), reinterpret_cast<HDC>(lParam), 0);
+        return instance->presentationStyle == GV_PRESENTATION_RICHTEXT ? static_cast<LRESULT>(result) : 0;
+      }
     case 1371: {
       const auto* clicked = static_cast<const GVGobRecord*>(instance->clickedObject);
       return clicked && clicked->kind == GV_GOB_COLUMN &&

@@ -336,10 +336,11 @@ void GVPaintService::LayoutBands(int width, int height) {
   in->clientWidth = clamp16(width);
   in->clientHeight = clamp16(height);
   report_->SetDisplaySize(width, height);
-  // The printing left offset comes with the printer context; the screen starts at 0.
-  const int32_t x0 = 0;
+  // A printed page starts inside its margins; the screen at 0.
+  const bool printing = gvPaintPrinting(in);
+  const int32_t x0 = printing ? in->printMarginPixels[0] : 0;
 
-  int32_t y = 0;
+  int32_t y = printing ? in->printMarginPixels[1] : 0;
   const bool gap = gapSetting == 1 || gvIsGridStyle(in);
   for (GVBandRecord* band = in->headerBands; band; band = band->next) {
     const int32_t h = bandPixels(in, band);

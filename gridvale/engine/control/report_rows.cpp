@@ -30,6 +30,7 @@
 #include "rowdata/save_changes.h"
 #include "rowdata/share_rows.h"
 #include "rowdata/table_data.h"
+#include "styles/data_owner.h"
 #include "styles/tree.h"
 
 int32_t gvReportDeletedCount(GVGridvale* report) {
@@ -52,28 +53,47 @@ int32_t gvReportModifiedCount(GVGridvale* report) {
   return count;
 }
 
-int32_t gvReportInsertRow(GVGridvale* report, int32_t row, int32_t) {
+namespace {
+
+// The instance a row change works on: the report's own, or for a nested child the
+// child attached to its parent's row 0 by the lock (null when it cannot be).
+GVInstance* changedInstance(GVGridvale* report, const GVDataOwnerLock& lock) {
   GVInstance* instance = gvOpInstance(report);
+  return instance && (instance->modeFlags & GV_MODE_NESTED_CHILD) ? lock.Owner() : instance;
+}
+
+}  // namespace
+
+// Row changes go through the data owner: a nested child's change is kept by its
+// parent's entry afterwards.
+int32_t gvReportInsertRow(GVGridvale* report, int32_t row, int32_t) {
+  GVDataOwnerLock lock(gvOpInstance(report), 0);
+  GVInstance* instance = changedInstance(report, lock);
   if (!instance) return -5;
   if (instance->presentationStyle == GV_PRESENTATION_CROSSTAB) return 0;
-  return gvRecover(instance, int32_t{-1}, [&] {
+  const int32_t inserted = gvRecover(instance, int32_t{-1}, [&] {
     GVTreeRowChange tree(instance);
     const int32_t inserted = gvInsertRow(instance, row, 0, 0);
     if (inserted > 0) tree.Done(report, inserted - 1, 1);
     return inserted;
   });
+  if (inserted > 0) lock.SaveBack();
+  return inserted;
 }
 
 int32_t gvReportDeleteRow(GVGridvale* report, int32_t row, int32_t) {
-  GVInstance* instance = gvOpInstance(report);
+  GVDataOwnerLock lock(gvOpInstance(report), 0);
+  GVInstance* instance = changedInstance(report, lock);
   if (!instance) return -5;
   if (instance->presentationStyle == GV_PRESENTATION_CROSSTAB) return 0;
-  return gvRecover(instance, int32_t{-1}, [&] {
+  const int32_t deleted = gvRecover(instance, int32_t{-1}, [&] {
     GVTreeRowChange tree(instance);
     const int32_t deleted = static_cast<int32_t>(gvDeleteRow(instance, row, 0));
     if (deleted > 0) tree.Done(report, row - 1, -1);
     return deleted;
   });
+  if (deleted > 0) lock.SaveBack();
+  return deleted;
 }
 
 int32_t gvReportGetChanges(GVGridvale* report, void** blob, int32_t, int32_t* size) {

@@ -15,6 +15,7 @@
 #include "kxcommon/kc_file.h"
 #include "kxcommon/kc_numtext.h"
 #include "kxcommon/kc_text.h"
+#include "layout/print_service.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
@@ -581,9 +582,11 @@ double gvEvalNumber(const GVExprNode* tree, const GVEvalContext* context) {
     case 190: return rowCount(context);
     case 270: return currentRow(context);
     case 208: return rowHeight(context);
-    // The page arithmetic rests on the print and screen layout; until the layout
-    // keeps its page records every output is one page.
-    case 168: case 276: case 169: case 243: case 244: return 1;
+    // While a job prints, the report's page and page count; elsewhere one page until
+    // the screen's page arithmetic comes.
+    case 168: case 276: return gvPrintPageNumber(context->instance, 0);
+    case 169: return gvPrintPageNumber(context->instance, 1);
+    case 243: case 244: return 1;
     case 158: return profileInt(tree, context);
     case 269: return rgb(tree, context);
     case 348: return fontHeight(tree, context);

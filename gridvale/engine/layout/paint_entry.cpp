@@ -73,6 +73,13 @@ void gvInvalidateObjectAttrs(GVGridvale* report) {
   if (!report) return;
   report->FindGobIf(nullptr, [](GVGridvale*, GVGob* gob, void*) -> int {
     gob->ResetCache();
+    // Positions and sizes are cached in device pixels: a new resolution (printing)
+    // or zoom evaluates them again.
+    const GVGobGeometry g = gvGobGeometryOf(gob->Record());
+    for (GVExprNode* attr : {g.x, g.y, g.width, g.height, g.x2, g.y2}) {
+      auto* value = reinterpret_cast<GVExprValue*>(attr);
+      if (value && value->head.code == GV_EXPR_VALUE_INTEGER) value->evaluate = 1;
+    }
     return 0;
   }, 0);
 }

@@ -2,13 +2,34 @@
 // message pump.
 #include "layout/print_service.h"
 
+#include <string.h>
+#include <wchar.h>
+
 #include <algorithm>
+#include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
+#include "control/instance_api.h"
+#include "control/notify.h"
 #include "control/paint_service.h"
+#include "gobs/gob_base.h"
+#include "expr/agg.h"
+#include "kxcommon/kc_datetime.h"
+#include "layout/layout_visitor.h"
+#include "layout/messages.h"
+#include "layout/page_layout.h"
+#include "layout/paint_entry.h"
+#include "layout/screen_renderer.h"
+#include "layout/units.h"
+#include "model/bands.h"
+#include "model/geometry.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
+#include "rowdata/row_buffers.h"
+#include "rowdata/table_data.h"
+#include "rowdata/visible_rows.h"
 
 namespace {
 
@@ -21,6 +42,7 @@ HWND g_cancelDialog = nullptr;
 int gvPrintCancelled() { return g_printCancelled; }
 void gvSetPrintCancelled(int cancelled) { g_printCancelled = cancelled ? 1 : 0; }
 HWND gvPrintCancelDialog() { return g_cancelDialog; }
+void gvForgetPrintCancelDialog() { g_cancelDialog = nullptr; }
 
 int gvPrintPumpMessages() {
   MSG message;
@@ -40,6 +62,12 @@ int gvPrintPumpMessages() {
 
 BOOL CALLBACK gvPrintAbortProc(HDC, int) { return gvPrintPumpMessages(); }
 
+int32_t gvPrintPageNumber(const GVInstance* in, int count) {
+  if (!in || !(in->stateFlags & GV_STATE_PRINTING) || in->printPageCount <= 0) return 1;
+  if (count) return in->printPageCount;
+  return std::clamp<int32_t>(in->currentPrintPage, 1, in->printPageCount);
+}
+
 int GVPrintService::ParsePageRanges(int32_t* count, GVPageSpan** list) const {
   *count = 0;
   *list = nullptr;
@@ -56,7 +84,544 @@ int GVPrintService::ParsePageRanges(int32_t* count, GVPageSpan** list) const {
   return whole;
 }
 
-intptr_t GVPrintService::PrintJob(int, HDC, int) { return GV_PRINT_FAILED; }
+namespace {
+
+// One job at a time for the whole module: a second job asked for from inside the
+// first one's events would draw into the same globals and the same document.
+bool g_jobRunning = false;
+
+int32_t Pixels(GVInstance* in, int32_t units) { return gvUnitsToPixelsY(in, units); }
+
+// The view fields the job moves and puts back.
+struct SavedView {
+  int32_t horizontalPosition, horizontalPosition2, verticalPosition, tallRowOffset, verticalMaximum,
+      visibleHeight, verticalLineStep, topRow, firstShown, lastShown, pageHeight;
+  int16_t splitOffset, clientWidth, clientHeight, displayWidth, displayHeight;
+  uint32_t paintFlags;
+};
+
+// The rows of the page whose row area starts at `top` and is `height` high: the first
+// row at or below the top and the last one that starts above the bottom.
+void PlacePage(GVInstance* in, int64_t top, int64_t height) {
+  GVTableData* data = in->rowData;
+  if (!data || !data->primary) return;
+  const int32_t rows = data->primary->rowCount;
+  int32_t first = -1, last = -1;
+  for (int32_t row = 0; row < rows; ++row) {
+    const int64_t y = gvRowYOffset(data, row);
+    if (y < top) continue;
+    if (y >= top + height) break;
+    if (first < 0) first = row;
+    last = row;
+  }
+  data->firstShownRow = first;
+  data->lastShownRow = last;
+}
+
+// The expected page count: the rows' extent cut into pages of `page` pixels.
+int32_t ExpectedPages(GVGridvale* report, GVInstance* in, int64_t page, int64_t detail, int64_t* maximum) {
+  GVTableData* data = in->rowData;
+  const int32_t rows = data && data->primary ? data->primary->rowCount : 0;
+  int64_t last = 0;
+  bool rounded = false;
+  int64_t fixed = -1;
+  auto round = [&] {
+    last = page * ((last + page - 1) / page - 1);
+    rounded = true;
+  };
+  if (rows > 0 && page != 0) {
+    last = static_cast<int64_t>(gvRowYOffset(data, rows - 1)) + gvRowHeight(data, rows - 1);
+    if (report->SummaryBand() && in->summaryBand) last += Pixels(in, in->summaryBand->height);
+    if (in->groups) {
+      for (const GVGroupRecord* group = in->groups; group; group = group->next) last += Pixels(in, group->trailer.height);
+      round();
+      if (detail <= page) fixed = (last + page) / page;
+    } else if (detail > 0) {
+      round();
+    }
+  } else {
+    detail = 0;
+  }
+  *maximum = last;
+  int64_t count;
+  if (fixed >= 0) {
+    count = fixed;
+  } else if (detail > page) {
+    const int32_t perDetail = in->rowsPerDetail > 0 ? in->rowsPerDetail : 1;
+    count = rows / perDetail + (in->summaryBand && in->summaryBand->height > 0 ? 1 : 0);
+  } else if (page <= 0) {
+    count = 1;
+  } else {
+    count = rounded ? (last + page) / page : (last + page - 1) / page;
+  }
+  return static_cast<int32_t>(std::clamp<int64_t>(count, 1, INT32_MAX));
+}
+
+// What a job holds that is not the instance's: its own device context, the cancel
+// dialog and the running mark. They go however the job ends, also when the host
+// destroyed the report meanwhile.
+class JobResources {
+ public:
+  JobResources() { g_jobRunning = true; }
+  ~JobResources() {
+    if (document && dc) {
+      if (g_printCancelled) AbortDoc(dc);
+      else if (EndDoc(dc) <= 0) g_printCancelled = 1;
+    }
+    if (g_cancelDialog && IsWindow(g_cancelDialog)) DestroyWindow(g_cancelDialog);
+    g_cancelDialog = nullptr;
+    if (owned && dc) DeleteDC(dc);
+    g_jobRunning = false;
+  }
+  JobResources(const JobResources&) = delete;
+  JobResources& operator=(const JobResources&) = delete;
+
+  HDC dc = nullptr;
+  bool owned = false;
+  bool document = false;
+};
+
+class Job {
+ public:
+  Job(GVPrintService* service, GVGridvale* report, GVInstance* in)
+      : service_(service), report_(report), in_(in), window_(in->window) {}
+  ~Job() {
+    // An unwind (the host destroyed the report in an event) leaves the instance alone.
+    if (started_ && Live()) Restore();
+  }
+  Job(const Job&) = delete;
+  Job& operator=(const Job&) = delete;
+
+  intptr_t Run(int showCancelDialog, HDC handed, int usePrintDialog);
+
+ private:
+  bool Live() const { return gvIsLiveInstance(in_, window_) != 0; }
+  // The host's answer to a print event, with the instance checked afterwards.
+  bool Notify(int code, uint32_t first, uint32_t second, int32_t* answer);
+  bool TakeSnapshot();
+  void Start();
+  void Restore();
+  // One sheet (with its newspaper columns) at the current positions: false once the
+  // instance is gone.
+  bool DrawSheet();
+
+  GVPrintService* service_;
+  GVGridvale* report_;
+  GVInstance* in_;
+  HWND window_;
+  JobResources res_;
+  bool started_ = false;
+  bool gone_ = false;
+  bool wasPreview_ = false;
+  bool wasEnabled_ = false;
+  HWND focus_ = nullptr;
+  SavedView saved_{};
+  GVPaintContext paint_;
+  HRGN pageClip_ = nullptr;
+  int pageWidth_ = 0, pageHeight_ = 0;
+  int16_t columns_ = 1;
+  int32_t columnWidth_ = 0;
+  int32_t firstLeft_ = 0;
+  int64_t step_ = 0;
+};
+
+bool Job::Notify(int code, uint32_t first, uint32_t second, int32_t* answer) {
+  in_->eventArgs[0] = first;
+  in_->eventArgs[1] = second;
+  const int32_t result = gvNotify(in_, code);
+  if (!Live()) {
+    gone_ = true;
+    g_printCancelled = 1;
+    return false;
+  }
+  if (answer) *answer = result;
+  return true;
+}
+
+bool Job::TakeSnapshot() {
+  if (in_->screenRenderer) in_->screenRenderer->UpdateWindow(window_);
+  HDC screen = window_ ? GetDC(window_) : nullptr;
+  if (!screen) return false;
+  GVLayoutState* state = gvLayoutState(in_);
+  const int width = std::min<int>(state ? state->displayWidth : in_->clientWidth, GetDeviceCaps(screen, HORZRES));
+  const int height = std::min<int>(state ? state->displayHeight : in_->clientHeight, GetDeviceCaps(screen, VERTRES));
+  if (in_->screenSnapshot) DeleteObject(in_->screenSnapshot);
+  in_->screenSnapshot = width > 0 && height > 0 ? CreateCompatibleBitmap(screen, width, height) : nullptr;
+  if (in_->screenSnapshot) {
+    if (HDC memory = CreateCompatibleDC(screen)) {
+      HGDIOBJ old = SelectObject(memory, in_->screenSnapshot);
+      StretchBlt(memory, 0, 0, width, height, screen, 0, 0, width, height, SRCCOPY);
+      SelectObject(memory, old);
+      DeleteDC(memory);
+    }
+  }
+  ReleaseDC(window_, screen);
+  return true;
+}
+
+void Job::Start() {
+  HDC dc = res_.dc;
+  started_ = true;
+  GVLayoutState* state = gvLayoutState(in_);
+  saved_ = SavedView{in_->horizontalPosition, in_->horizontalPosition2, in_->verticalPosition, in_->tallRowOffset,
+                     in_->verticalMaximum, in_->visibleHeight, in_->verticalLineStep, in_->topRow,
+                     in_->rowData ? in_->rowData->firstShownRow : -1, in_->rowData ? in_->rowData->lastShownRow : -1,
+                     state ? state->pageHeight : 0, in_->splitOffset, in_->clientWidth, in_->clientHeight,
+                     state ? state->displayWidth : int16_t(0), state ? state->displayHeight : int16_t(0),
+                     in_->paintFlags};
+
+  in_->stateFlags |= GV_STATE_PRINTING;
+  in_->printStatus &= ~GV_PRINT_STATUS_ABORT;
+  wasPreview_ = (in_->stateFlags & GV_STATE_PRINT_PREVIEW) != 0;
+  if (!in_->printTimeStamp) {
+    if (auto* stamp = static_cast<KcDateTime*>(gvInstanceAlloc(in_, sizeof(KcDateTime)))) {
+      KcDateTimeNow(stamp);
+      in_->printTimeStamp = stamp;
+    }
+  }
+  in_->resolutionX = static_cast<int16_t>(GetDeviceCaps(dc, LOGPIXELSX));
+  in_->resolutionY = static_cast<int16_t>(GetDeviceCaps(dc, LOGPIXELSY));
+  gvSetTextMapMode(dc);
+
+  focus_ = GetFocus();
+  wasEnabled_ = window_ && IsWindowEnabled(window_);
+  if (wasEnabled_) EnableWindow(window_, FALSE);
+  report_->FreePaintCache((in_->modeFlags & GV_MODE_HAS_NESTED) ? 0 : 1);
+  gvInvalidateObjectAttrs(report_);
+}
+
+void Job::Restore() {
+  started_ = false;
+  if (pageClip_) DeleteObject(pageClip_);
+  pageClip_ = nullptr;
+  in_->currentPrintPage = 0;
+  in_->printPageCount = 0;
+  in_->newspaperColumn = 0;
+  report_->FreePaintCache(1);
+  gvInvalidateObjectAttrs(report_);
+  for (wchar_t** name : {&in_->printerDriver, &in_->printerDevice, &in_->printerPort}) {
+    if (*name) KcPoolFree(in_->pool, *name);
+    *name = nullptr;
+  }
+  in_->horizontalPosition = saved_.horizontalPosition;
+  in_->horizontalPosition2 = saved_.horizontalPosition2;
+  in_->verticalPosition = saved_.verticalPosition;
+  in_->tallRowOffset = saved_.tallRowOffset;
+  in_->verticalMaximum = saved_.verticalMaximum;
+  in_->visibleHeight = saved_.visibleHeight;
+  in_->verticalLineStep = saved_.verticalLineStep;
+  in_->topRow = saved_.topRow;
+  in_->splitOffset = saved_.splitOffset;
+  in_->paintFlags = saved_.paintFlags;
+  in_->printPageShift = 0;
+  in_->printPagesAcross = 0;
+  in_->resolutionX = in_->screenResolutionX;
+  in_->resolutionY = in_->screenResolutionY;
+  memset(in_->printMarginPixels, 0, sizeof(in_->printMarginPixels));
+  in_->stateFlags &= ~(GV_STATE_PRINTING | GV_STATE_PRINT_RICHTEXT_DC);
+  if (wasPreview_) in_->stateFlags |= GV_STATE_PRINT_PREVIEW;
+  in_->printStatus &= ~GV_PRINT_STATUS_ABORT;
+  if (in_->printTimeStamp) KcPoolFree(in_->pool, in_->printTimeStamp);
+  in_->printTimeStamp = nullptr;
+  if (in_->screenSnapshot) DeleteObject(in_->screenSnapshot);
+  in_->screenSnapshot = nullptr;
+
+  if (GVLayoutState* state = gvLayoutState(in_)) state->pageHeight = saved_.pageHeight;
+  if (wasPreview_) service_->UpdatePreviewLayout();
+  // The screen's band layout and display size come back with the client size.
+  if (GVPaintService* paint = report_->PaintService()) paint->LayoutBands(saved_.clientWidth, saved_.clientHeight);
+  report_->SetDisplaySize(saved_.displayWidth, saved_.displayHeight);
+  if (HDC measure = report_->WindowDC()) {
+    report_->SetWindowDC(nullptr);
+    ReleaseDC(window_, measure);
+  }
+  gvRunLayout(report_, nullptr, 0);
+  in_->printPass = 0;
+  if (in_->rowData) {
+    in_->rowData->firstShownRow = saved_.firstShown;
+    in_->rowData->lastShownRow = saved_.lastShown;
+  }
+  gvComputeVisibleRows(in_, 1);
+  if (wasEnabled_ && window_) EnableWindow(window_, TRUE);
+  if (in_->screenRenderer && window_) {
+    in_->screenRenderer->InvalidateRect(window_, nullptr, TRUE);
+    in_->screenRenderer->UpdateWindow(window_);
+  }
+  if (focus_ && IsWindow(focus_)) SetFocus(focus_);
+}
+
+bool Job::DrawSheet() {
+  const int64_t pageTop = in_->verticalPosition;
+  const int16_t columns = columns_ > 1 ? columns_ : 1;
+  for (int c = 0; c < columns && !g_printCancelled; ++c) {
+    in_->newspaperColumn = static_cast<int16_t>(c + 1);
+    if (pageClip_) DeleteObject(pageClip_);
+    pageClip_ = CreateRectRgn(0, 0, pageWidth_, pageHeight_);
+    if (columns_ > 1) {
+      const int64_t left = firstLeft_ + static_cast<int64_t>(c) * columnWidth_;
+      const int64_t right = std::min<int64_t>(left + columnWidth_, pageWidth_);
+      if (right <= left) break;
+      in_->printMarginPixels[0] = static_cast<int16_t>(std::clamp<int64_t>(left, INT16_MIN, INT16_MAX));
+    }
+    const int64_t y = c * (step_ / columns) + pageTop;
+    if (y > in_->verticalMaximum) break;
+    in_->verticalPosition = static_cast<int32_t>(y);
+    const int32_t oldFirst = in_->rowData ? in_->rowData->firstShownRow : -1;
+    const int32_t oldLast = in_->rowData ? in_->rowData->lastShownRow : -1;
+    PlacePage(in_, y, step_ / columns);
+    if (in_->rowData && (in_->rowData->firstShownRow != oldFirst || in_->rowData->lastShownRow != oldLast))
+      gvEvaluatePageAggregates(in_);
+    paint_ = GVPaintContext{};
+    paint_.dc = res_.dc;
+    report_->PaintReport(&paint_);
+    if (!Live()) {
+      gone_ = true;
+      g_printCancelled = 1;
+      return false;
+    }
+    if (!(in_->modeFlags & GV_LAYOUT_MODE_NATIVE_DOCUMENT)) SelectClipRgn(res_.dc, pageClip_);
+    in_->verticalPosition = static_cast<int32_t>(pageTop);
+    in_->printPageShift = 0;
+    gvPrintPumpMessages();
+    if (!Live()) {
+      gone_ = true;
+      g_printCancelled = 1;
+      return false;
+    }
+  }
+  if (columns_ > 1) in_->printMarginPixels[0] = static_cast<int16_t>(firstLeft_);
+  in_->newspaperColumn = 0;
+  in_->verticalPosition = static_cast<int32_t>(pageTop);
+  return true;
+}
+
+intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
+  if ((in_->stateFlags & GV_STATE_PRINT_RICHTEXT_DC) && ((in_->stateFlags & GV_STATE_PRINTING) || g_cancelDialog))
+    return GV_PRINT_FAILED;
+  g_printCancelled = 0;
+
+  // The device context.
+  int saved = 0;
+  if (!handed || (in_->stateFlags & GV_STATE_PRINT_RICHTEXT_DC)) {
+    if (in_->stateFlags & GV_STATE_PRINT_RICHTEXT_DC) res_.dc = handed;
+    else res_.dc = usePrintDialog ? service_->RunPrintDialog() : service_->CreatePrinterDC(1);
+    if (!Live()) return GV_PRINT_FAILED;
+    res_.owned = true;
+  } else {
+    res_.dc = handed;
+    saved = SaveDC(handed);
+    DEVMODEW* defaults = nullptr;
+    DEVMODEW* mode = service_->BuildDevMode(0, &defaults);
+    if (mode && (in_->flags1 & GV_F1_PRINT_OVERRIDEPRINTJOB)) ResetDCW(handed, mode);
+    if (mode) KcPoolFree(in_->pool, mode);
+    if (defaults) KcPoolFree(in_->pool, defaults);
+    showCancelDialog = 0;
+  }
+  if (!res_.dc) return GV_PRINT_FAILED;
+  if (window_ && (GetWindowLongW(window_, GWL_EXSTYLE) & WS_EX_LAYOUTRTL)) SetLayout(res_.dc, LAYOUT_RTL);
+  if (in_->presentationStyle == GV_PRESENTATION_RICHTEXT) {
+    // The rich-text report draws its own pages into the prepared context.
+    if (handed) in_->stateFlags |= GV_STATE_PRINT_RICHTEXT_DC;
+    res_.owned = false;
+    return reinterpret_cast<intptr_t>(res_.dc);
+  }
+  if (!TakeSnapshot()) return GV_PRINT_FAILED;
+  if (in_->stateFlags & GV_STATE_REDRAW_OFF) {
+    in_->stateFlags &= ~GV_STATE_REDRAW_OFF;
+    gvRunLayout(report_, nullptr, 1);
+    in_->stateFlags |= GV_STATE_REDRAW_OFF;
+  }
+  Start();
+  HDC dc = res_.dc;
+
+  if (showCancelDialog && !(in_->modeFlags & GV_MODE_NOUSERPROMPT)) {
+    GVPoolText caption(in_, gvLoadMessage(in_->pool, in_->subPool, 148, 0, in_->printerDevice ? in_->printerDevice : L"",
+                                          in_->printerPort ? in_->printerPort : L""));
+    g_cancelDialog = gvCreatePrintCancelDialog(window_, caption.get());
+  } else {
+    g_cancelDialog = nullptr;
+  }
+
+  in_->horizontalPosition = in_->horizontalPosition2 = 0;
+  in_->splitOffset = 0;
+  in_->verticalPosition = 0;
+  in_->tallRowOffset = 0;
+  in_->printPagesAcross = 0;
+  in_->stateFlags &= ~GV_STATE_PRINT_PREVIEW;
+  if (in_->detailBand) in_->verticalLineStep = Pixels(in_, in_->detailBand->height);
+
+  // Margins, the bands placed inside them on the page, then the printer's layout.
+  pageWidth_ = GetDeviceCaps(dc, HORZRES);
+  pageHeight_ = GetDeviceCaps(dc, VERTRES);
+  service_->ComputeMargins(dc, pageHeight_, pageWidth_);
+  const int16_t* margins = in_->printMarginPixels;
+  report_->SetDisplaySize(pageWidth_ - margins[2], pageHeight_ - margins[1] - margins[3]);
+  if (GVPaintService* paint = report_->PaintService()) paint->LayoutBands(pageWidth_ - margins[2], pageHeight_ - margins[3]);
+  const int64_t page = in_->detailBand ? in_->detailBand->layout[3] - in_->detailBand->layout[1] : 0;
+  in_->visibleHeight = static_cast<int32_t>(page);
+  if (GVLayoutState* state = gvLayoutState(in_)) state->pageHeight = static_cast<int32_t>(page);
+  gvRunLayout(report_, dc, 0);
+  if (!Live()) return GV_PRINT_FAILED;
+  in_->printPass = 1;
+
+  // The page count, the page step and the widths across.
+  const int64_t detail = in_->detailBand ? Pixels(in_, in_->detailBand->height) : 0;
+  int64_t maximum = 0;
+  int32_t pages = ExpectedPages(report_, in_, page, detail, &maximum);
+  in_->verticalMaximum = static_cast<int32_t>(std::clamp<int64_t>(maximum, 0, INT32_MAX));
+  if (detail > page) in_->paintFlags |= GV_PAINT_TALL_ROWS;
+  if (res_.owned) SetAbortProc(dc, gvPrintAbortProc);
+
+  if (res_.owned) {
+    DOCINFOW info = {};
+    info.cbSize = sizeof(info);
+    wchar_t name[256] = L"Gridvale";
+    if (in_->print.documentName && *in_->print.documentName) wcsncpy_s(name, in_->print.documentName, _TRUNCATE);
+    info.lpszDocName = name;
+    // A print file the host set is where this document goes; it serves one document.
+    std::wstring output = in_->print.fileName ? in_->print.fileName : L"";
+    if (!output.empty()) info.lpszOutput = output.c_str();
+    if (StartDocW(dc, &info) <= 0) {
+      g_printCancelled = 1;
+    } else {
+      res_.document = true;
+      if (in_->print.fileName) KcPoolFree(in_->pool, in_->print.fileName);
+      in_->print.fileName = nullptr;
+    }
+  }
+
+  columns_ = in_->print.columns;
+  int64_t across = 0, total = 0;
+  if (in_->presentationStyle == GV_PRESENTATION_LABEL) {
+    across = 1;
+  } else if (columns_ > 1) {
+    across = total = gvUnitsToPixelsX(in_, in_->print.columnsWidth);
+  } else {
+    total = gvUnitsToPixelsX(in_, in_->reportWidth);
+    // The row area of a page: the display less the left margin.
+    const GVLayoutState* state = gvLayoutStateIfAny(in_);
+    across = (state ? state->displayWidth : 0) - margins[0];
+  }
+  if (across <= 0) across = 1;
+  total = across * ((total + across - 1) / across);
+  columnWidth_ = static_cast<int32_t>(across);
+  step_ = page;
+  if (columns_ > 1) {
+    step_ = page * columns_;
+    in_->visibleHeight = static_cast<int32_t>(std::min<int64_t>(step_, INT32_MAX));
+    pages = std::max(1, (pages + columns_ - 1) / columns_);
+  }
+  firstLeft_ = margins[0];
+  in_->printPageCount = pages;
+
+  if (in_->eventMask & GV_MASKA_PRINT_START) {
+    if (handed) RestoreDC(dc, saved);
+    if (!Notify(GV_NOTIFY_PRINT_START, static_cast<uint32_t>(pages), 0, nullptr)) return GV_PRINT_FAILED;
+    if (handed) {
+      saved = SaveDC(dc);
+      gvSetTextMapMode(dc);
+    }
+  }
+
+  GVPageSpan* ranges = nullptr;
+  int32_t rangeCount = 0;
+  service_->ParsePageRanges(&rangeCount, &ranges);
+  std::unique_ptr<GVPageSpan[]> rangesOwner(ranges);
+
+  // The engine prints the copies itself unless the driver takes the count.
+  const int copies = in_->print.copies;
+  const bool driverCopies = !(in_->modeFlags & GV_MODE_PRINT_COLLATE) && (in_->flags1 & GV_F1_PRINT_DRIVER_COPIES);
+  const int firstCopy = copies < 2 || driverCopies ? std::max(copies, 1) : 1;
+  const int lastCopy = std::max(copies, 1);
+  const bool engineCopies = copies > 1 && !driverCopies;
+  int32_t sent = 0;
+  for (int copy = firstCopy; copy <= lastCopy && !g_printCancelled; ++copy) {
+    // With driver copies the one pass is the first copy.
+    const int shownCopy = engineCopies ? copy : 1;
+    int64_t position = 0;
+    for (int32_t p = 1; p <= pages && !g_printCancelled; ++p) {
+      in_->currentPrintPage = p;
+      int32_t continuation = 0;
+      bool skip = (rangeCount > 0 && !gvPageInSpans(ranges, rangeCount, p)) ||
+                  (in_->print.pageRangeInclude == 1 && p % 2 == 1) || (in_->print.pageRangeInclude == 2 && p % 2 == 0);
+      if (!skip && (in_->eventMask & GV_MASKA_PRINT_PAGE)) {
+        if (handed) RestoreDC(dc, saved);
+        int32_t answer = 0;
+        if (!Notify(GV_NOTIFY_PRINT_PAGE, static_cast<uint32_t>(p), static_cast<uint32_t>(shownCopy), &answer))
+          return GV_PRINT_FAILED;
+        if (answer) skip = true;
+        if (handed) {
+          saved = SaveDC(dc);
+          gvSetTextMapMode(dc);
+        }
+      }
+      if (!skip) {
+        gvPrintPumpMessages();
+        if (!Live()) return GV_PRINT_FAILED;
+        if (g_cancelDialog && IsWindow(g_cancelDialog)) {
+          GVPoolText text(in_, engineCopies ? gvLoadMessage(in_->pool, in_->subPool, 163, 0, long(p), long(pages), long(copy))
+                                            : gvLoadMessage(in_->pool, in_->subPool, 147, 0, long(p), long(pages)));
+          SetDlgItemTextW(g_cancelDialog, 147, text.get());
+        }
+        in_->verticalPosition = static_cast<int32_t>(std::min<int64_t>(position, INT32_MAX));
+        in_->horizontalPosition = 0;
+        in_->printPagesAcross = 0;
+        do {
+          in_->tallRowOffset = 0;
+          continuation = 0;
+          while (!g_printCancelled) {
+            StartPage(dc);
+            gvSetTextMapMode(dc);
+            if (!DrawSheet()) return GV_PRINT_FAILED;
+            if (EndPage(dc) < 0) g_printCancelled = 1;
+            ++sent;
+            gvSetTextMapMode(dc);
+            if (detail > page && !(in_->modeFlags & GV_MODE_HAS_NESTED)) {
+              in_->tallRowOffset += static_cast<int32_t>(page);
+              if (in_->tallRowOffset <= detail && in_->rowData && in_->rowData->firstShownRow >= 0) {
+                ++continuation;
+                continue;
+              }
+            }
+            break;
+          }
+          in_->horizontalPosition += static_cast<int32_t>(across + (gvIsGridStyle(in_) ? margins[0] : 0));
+          in_->printPagesAcross += 1;
+        } while (!g_printCancelled && total > in_->horizontalPosition);
+      }
+      position += static_cast<int64_t>(continuation + 1) * step_;
+    }
+  }
+
+  if (handed) {
+    if (saved) RestoreDC(dc, saved);
+  }
+  if (in_->eventMask & GV_MASKA_PRINT_END) {
+    if (!Notify(GV_NOTIFY_PRINT_END, static_cast<uint32_t>(sent), 0, nullptr)) return GV_PRINT_FAILED;
+  }
+  in_->currentPrintPage = 0;
+  return g_printCancelled ? GV_PRINT_FAILED : GV_PRINT_DONE;
+}
+
+}  // namespace
+
+intptr_t GVPrintService::PrintJob(int showCancelDialog, HDC dc, int usePrintDialog) {
+  GVInstance* in = report_ ? report_->Instance() : nullptr;
+  // A second job while one runs (asked for from one of its events) is refused.
+  if (!in || g_jobRunning) return GV_PRINT_FAILED;
+  // The host may destroy the report (and this service) during the job.
+  const HWND window = in->window;
+  intptr_t result;
+  bool live;
+  {
+    Job job(this, report_, in);
+    result = job.Run(showCancelDialog, dc, usePrintDialog);
+    live = gvIsLiveInstance(in, window) != 0;
+  }
+  // An EndDoc that failed cancels the job after the fact.
+  if (result == GV_PRINT_DONE && g_printCancelled) result = GV_PRINT_FAILED;
+  return live || result != GV_PRINT_DONE ? result : GV_PRINT_FAILED;
+}
 
 // --- the report object's forwarders ---------------------------------------------------------
 

@@ -107,6 +107,16 @@ HWND gvPrintCancelDialog();
 int gvPrintPumpMessages();
 // The abort procedure of a job's own context.
 BOOL CALLBACK gvPrintAbortProc(HDC dc, int error);
+// The modeless cancel dialog of a job, owned by the control window, with its caption
+// (control/print_cancel_dialog.cpp); null when it could not be made. Its Cancel button
+// cancels the job and destroys it.
+HWND gvCreatePrintCancelDialog(HWND owner, const wchar_t* caption);
+// The cancel dialog's window is gone: the job forgets it.
+void gvForgetPrintCancelDialog();
+
+// page() (count 0) and pageCount() (count 1) while a job prints: the report's page
+// being printed and the job's page count, whatever the range leaves out; 1 otherwise.
+int32_t gvPrintPageNumber(const GVInstance* instance, int count);
 
 // --- the print entry points (interfaces/window/print_entries.cpp) ---
 // gvPrint: the job with a context from the settings. gvPrintEx: the print dialog when

@@ -200,6 +200,9 @@ GVClientOrigin gvClientOriginOf(const GVInstance* instance) {
                    ((instance->paintFlags & GV_PAINT_TALL_ROWS) ? instance->tallRowOffset : 0);
   origin.leftScrollX = instance->horizontalPosition;
   origin.rightScrollX = instance->horizontalPosition2;
+  // A printed page (or newspaper column) starts at its left margin.
+  if ((instance->stateFlags & GV_STATE_PRINTING) && !(instance->stateFlags & GV_STATE_PRINT_PREVIEW))
+    origin.marginLeft = instance->printMarginPixels[0];
   // The frame width is a system setting read once: these run for every coordinate.
   static const int32_t splitBar = GetSystemMetrics(SM_CXFRAME) * 5 / 4;
   origin.splitBarWidth = splitBar;

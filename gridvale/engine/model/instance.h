@@ -345,6 +345,7 @@ struct GVInstance {
   HBITMAP screenSnapshot;        // the client area as the job started; the paint handler shows it
   int32_t printPageShift;        // how far placing the page moved the vertical position
   int32_t printPagesAcross;      // pages across drawn so far for the page down
+  int32_t printPageCount;        // the running job's page count, 0 outside a job
 
   // --- the printer context and paper ---
 
@@ -408,7 +409,9 @@ enum : uint32_t {
 enum : uint32_t {
   GV_STATE_NO_NOTIFY_WINDOW = 0x1,
   GV_STATE_QUERY_MODE = 0x2,
-  GV_STATE_PRINT_RICHTEXT_DC = 0x40,  // a rich-text report was handed a printer context
+  // A rich-text report was handed a printer context; the same bit the layout clears
+  // when a preview pass ends (GV_LAYOUT_STATE_PREVIEW_ENDED).
+  GV_STATE_PRINT_RICHTEXT_DC = 0x40,
   GV_STATE_HAS_EXPRESSIONS = 1u << 7,
   GV_STATE_SELECTED_MOUSE = 1u << 8,
   GV_STATE_LAYOUT_DUE = 1u << 9,
@@ -441,7 +444,6 @@ enum : uint32_t {
   GV_MODE_DATA_ONLY = 0x80,
   GV_MODE_OLE_ROW_OBJECTS = 0x400,
   GV_MODE_GRID_COLUMNMOVE = 1u << 17,
-  GV_MODE_NATIVE_DOCUMENT = 1u << 18,  // native document pages: no clip regions while printing
   GV_MODE_PRINT_COLLATE = 1u << 19,
   GV_MODE_NESTED_ATTACHED = 1u << 15,  // a nested child holds one parent row's rows
   GV_MODE_NESTED_CHILD = 1u << 24,

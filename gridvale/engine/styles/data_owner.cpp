@@ -11,6 +11,7 @@
 #include "rowdata/row_file.h"
 #include "rowdata/share_rows.h"
 #include "rowdata/table_data.h"
+#include "styles/nested.h"
 
 namespace {
 
@@ -40,23 +41,33 @@ GVDataOwnerLock::GVDataOwnerLock(GVDataOwnerLock&& other) noexcept
 }
 
 GVDataOwnerLock::~GVDataOwnerLock() {
-  if (attached_) {
-    // The child attached for this access goes back to its parent.
-    attached_ = false;
-  }
+  // The child attached for this access goes back to its parent row.
+  if (attached_) gvNestedReportRelease(owner_);
 }
 
 void GVDataOwnerLock::Resolve(int useSharePrimary) {
   if (useSharePrimary) owner_ = gvRowsOwner(owner_);
   if (isNestedChild(owner_)) {
-    // A nested child holds rows only while it is attached to a parent row; until the
-    // nested-report entries can attach it, it has no data to give.
+    // A nested child holds rows only while it is attached to a parent row: the access
+    // attaches row 0, and fails while the child is attached to another row.
+    const GVNestedContext* context = gvNestedContextOf(owner_);
+    GVInstance* parent = context ? context->head.parent : nullptr;
+    GVGobRecord* object = context ? context->object : nullptr;
+    owner_ = parent && object ? gvNestedReportInstance(parent, gvNestedObjectNumber(object) - 1, 0,
+                                                       gvNestedBandCode(parent, object), object)
+                              : nullptr;
+    attached_ = owner_ != nullptr;
+  }
+  if (owner_ && !owner_->rowData) {
+    if (attached_) gvNestedReportRelease(owner_);
+    attached_ = false;
     owner_ = nullptr;
   }
-  if (owner_ && !owner_->rowData) owner_ = nullptr;
 }
 
-void GVDataOwnerLock::SaveBack() {}
+void GVDataOwnerLock::SaveBack() {
+  if (isNestedChild(owner_)) gvNestedReportSaveBuffers(owner_, owner_->rowData);
+}
 
 void GVDataOwnerLock::RefreshSharers(int32_t row) {
   if (owner_ && owner_->rowData && owner_->rowData->sharingList) gvNotifySharingInstances(owner_, row);

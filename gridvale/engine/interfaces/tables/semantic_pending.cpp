@@ -79,21 +79,6 @@ int32_t GV_STDCALL SemInkSetCellData(Self*, GVInstance* instance, const wchar_t*
 
 // --- printing -----------------------------------------------------------------------------
 
-int32_t GV_STDCALL SemPrint(Self*, GVInstance* instance, int32_t, int32_t* out) {
-  return Stub(instance, out, kPrintFailed);
-}
-
-int32_t GV_STDCALL SemPrintEx(Self*, GVInstance* instance, int32_t, int32_t* out) {
-  return Stub(instance, out, kPrintFailed);
-}
-
-int32_t GV_STDCALL SemCancelPrint(Self*, GVInstance* instance, int32_t* out) {
-  return Stub(instance, out, kPrintFailed);
-}
-
-int32_t GV_STDCALL SemPrintExDirect(Self*, GVInstance* instance, int32_t, int32_t* out) {
-  return Stub(instance, out, kPrintFailed);
-}
 
 // The printer-support functions of the run-time come with printing.
 int32_t GV_STDCALL SemPrinterHookA(Self*, int32_t) { return kPrintFailed; }

@@ -3,6 +3,7 @@
 
 #include "control/dialog_common.h"
 #include "control/instance_api.h"
+#include "layout/print_proxy.h"
 #include "layout/print_service.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
@@ -27,6 +28,8 @@ int32_t gvPrintEx(GVInstance* instance, int showCancelDialog, void*) {
   GVGridvale* report = ReportOfLive(instance);
   if (!report) return 0;
   if (instance->modeFlags & GV_MODE_NESTED_CHILD) return GV_PRINT_FAILED;
+  // A report without a window prints through a hidden copy of itself.
+  if (!instance->window) return gvPrintThroughProxy(instance, showCancelDialog, nullptr);
   if (!report->PrintService()) return 0;
   // A host that runs without a user (or did not ask) never waits on the print dialog.
   const int prompt = gvDialogsAllowed(instance) && (instance->modeFlags & GV_MODE_PRINT_PROMPT) ? 1 : 0;

@@ -1,0 +1,36 @@
+// Operations of printing: the report printed into a file through the default printer.
+#include "session.h"
+
+namespace gvtool {
+namespace {
+
+// A text between single quotes as the report syntax reads it.
+std::wstring Quoted(const std::wstring& text) {
+  std::wstring quoted = L"'";
+  for (wchar_t c : text) {
+    if (c == L'\'' || c == L'~' || c == L'"') quoted += L'~';
+    quoted += c;
+  }
+  return quoted + L"'";
+}
+
+// --print PATH: the print file set to PATH, then gvPrintEx without a cancel dialog: the
+// stored result (0 printed, -1 not).
+void PrintTo(Session& session, const std::vector<std::wstring>& args) {
+  const std::wstring error = session.Modify(L"gridvale.print.filename=" + Quoted(args[0]));
+  if (!error.empty()) {
+    Print(L"! " + error);
+    return;
+  }
+  int32_t result = 0;
+  SEM(PrintEx, session.instance(), 0, &result);
+  Print(Number(result));
+}
+
+const ToolOperation kOperations[] = {
+    {L"--print", 1, 0, PrintTo, "--print PATH           prints the report into the file PATH: 0, or -1"},
+};
+const ToolOperationTable kTable(kOperations, std::size(kOperations));
+
+}  // namespace
+}  // namespace gvtool
