@@ -804,13 +804,11 @@ typedef IKX_GV_SemanticFunctions*(GV_STDCALL* GV_PFN_CreateSemanticFunctions)(vo
 
 /* Slots whose operation comes with a later issue: they keep their argument count and
  * null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result argument (null where it
- * is a text) and return 1 (183 stores 0 and returns 0 for an instance without a window); the print slots store -1 (87, without a
- * result argument, returns -1); the report-file slots store -1 (with -13 in the size
- * argument of 25 for a null handle). */
+ * is a text) and return 1 (183 stores 0 and returns 0 for an instance without a window); the
+ * report-file slots store -1 (with -13 in the size argument of 25 for a null handle). */
 #define GV_SEMANTIC_STUB_SLOTS                                                                    \
   5, 30, 75, 81, 97, 98, 99, 101, 103, 104, 105, 106, 107, 183, 184, 185, 186, 187, 188, 189,   \
       190, 191, 192, 193, 195
-#define GV_SEMANTIC_PRINT_STUB_SLOTS 87
 #define GV_SEMANTIC_REPORT_FILE_STUB_SLOTS 25, 116, 117
 
 /* ==== external function table (CreateExternalFunctions, ordinal 100) ======= */

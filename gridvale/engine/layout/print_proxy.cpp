@@ -7,6 +7,7 @@
 #include "control/notify.h"
 #include "control/report_ops.h"
 #include "kxcommon/kc_pool.h"
+#include "layout/print_service.h"
 #include "model/describe.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
@@ -14,6 +15,10 @@
 #include "rowdata/table_data.h"
 
 namespace {
+
+// The owner has no window: it lives while its record is known (not released or
+// destroyed), whether or not its data side was made.
+bool ownerLives(const GVInstance* owner) { return gvIsKnownInstance(owner) != 0; }
 
 // The print events a proxy passes on when the owner's host asked for them: 2323, 2324
 // and 2325.
@@ -29,14 +34,6 @@ bool copyRows(GVGridvale* owner, GVGridvale* proxy) {
     if (rows > 0 && gvReportRowsTransfer(owner, 1, rows, buffer, proxy, 0, buffer, 0) != 1) return false;
   }
   return true;
-}
-
-// The print job of the proxy's own print service.
-int32_t proxyJob(GVGridvale* proxy, int showCancelDialog, HDC dc) {
-  (void)proxy;
-  (void)showCancelDialog;
-  (void)dc;
-  return -1;
 }
 
 // The proxy's report, compiled from the owner's source with the owner's hooks; null
@@ -70,13 +67,14 @@ int32_t printOnProxy(GVInstance* owner, GVInstance* proxy, HWND window, int show
   proxy->zoom = owner->zoom;
   const bool hadFile = owner->print.fileName && *owner->print.fileName;
 
-  int32_t result = proxyJob(proxyReport, showCancelDialog, dc);
+  // The proxy's own job, never through the print dialog: the owner's host chose.
+  const int32_t result = static_cast<int32_t>(proxyReport->PrintJob(showCancelDialog, dc, 0));
 
   // The owner may have gone while the job pumped messages or sent events; then the
   // job ends with -1 and nothing of the owner is touched.
-  const bool ownerLives = gvIsLiveInstance(owner, nullptr) != 0;
+  const bool owned = ownerLives(owner);
   if (passEvents && IsWindow(window)) RemovePropW(window, GV_PRINT_PROXY_OWNER_PROPERTY);
-  if (!ownerLives) return -1;
+  if (!owned) return -1;
   // The proxy's job took the owner's print file once its document started; the
   // owner's setting goes with it, as its own job would have cleared it.
   if (hadFile && gvIsLiveInstance(proxy, window) && !proxy->print.fileName && owner->print.fileName) {
@@ -89,7 +87,7 @@ int32_t printOnProxy(GVInstance* owner, GVInstance* proxy, HWND window, int show
 }  // namespace
 
 int32_t gvPrintThroughProxy(GVInstance* owner, int showCancelDialog, HDC dc) {
-  if (!gvIsLiveInstance(owner, nullptr) || owner->window || !owner->report) return 0;
+  if (!ownerLives(owner) || owner->window || !owner->report) return 0;
   GVInstance* proxy = compileProxy(owner);
   if (!proxy) return 0;
   HWND window = gvCreateControlEx(0, GV_WINDOW_CLASS_REPORT, L"", 0, 0, 0, 0, 0, nullptr, nullptr,
@@ -114,7 +112,7 @@ LRESULT CALLBACK gvPrintProxyEventHook(HWND proxyWindow, UINT message, WPARAM wP
   GVInstance* proxy = gvInstanceFromWindow(proxyWindow);
   auto* owner = static_cast<GVInstance*>(GetPropW(proxyWindow, GV_PRINT_PROXY_OWNER_PROPERTY));
   if (!proxy || !owner) return 0;
-  if (!gvIsKnownInstance(owner) || !gvIsLiveInstance(owner, owner->window)) {
+  if (!ownerLives(owner)) {
     // The owner went during an earlier event: nothing more is passed on.
     RemovePropW(proxyWindow, GV_PRINT_PROXY_OWNER_PROPERTY);
     return 0;
@@ -124,15 +122,16 @@ LRESULT CALLBACK gvPrintProxyEventHook(HWND proxyWindow, UINT message, WPARAM wP
   (void)lParam;
   memcpy(owner->eventArgs, proxy->eventArgs, sizeof(owner->eventArgs));
   owner->notifyAnswer = 0;
-  HWND ownerWindow = owner->window;
-  // The host sees the owner's window where the owner's own notification names it, not
-  // the proxy's, which it never made.
-  const LRESULT result = callback(ownerWindow, message, wParam, reinterpret_cast<LPARAM>(ownerWindow),
-                                  owner->hostObject, owner->hostCallbackData);
-  const bool ownerLives = gvIsLiveInstance(owner, ownerWindow) != 0;
+  // The host sees the owner's (null) window where the owner's own notification names
+  // it, not the proxy's, which it never made.
+  const LRESULT result = callback(nullptr, message, wParam, 0, owner->hostObject, owner->hostCallbackData);
   const bool proxyLives = gvIsLiveInstance(proxy, proxyWindow) != 0;
-  if (!ownerLives) {
-    if (proxyLives) RemovePropW(proxyWindow, GV_PRINT_PROXY_OWNER_PROPERTY);
+  if (!ownerLives(owner)) {
+    // The job ends as a windowed one does when its host destroys the control.
+    if (proxyLives) {
+      RemovePropW(proxyWindow, GV_PRINT_PROXY_OWNER_PROPERTY);
+      if (proxy->report) proxy->report->CancelPrint();
+    }
     return result;
   }
   if (proxyLives) proxy->notifyAnswer = owner->notifyAnswer;

@@ -375,7 +375,6 @@ TEST_F(SemanticTable, LaterOperationsAnswerForALiveInstance) {
   GVInstance* report = Open();
   ASSERT_NE(report, nullptr);
   const int stubs[] = {GV_SEMANTIC_STUB_SLOTS};
-  const int printing[] = {GV_SEMANTIC_PRINT_STUB_SLOTS};
   const int reportFiles[] = {GV_SEMANTIC_REPORT_FILE_STUB_SLOTS};
   auto check = [&](int slot, int32_t stored) {
     const Row* row = RowOf(slot);
@@ -390,10 +389,6 @@ TEST_F(SemanticTable, LaterOperationsAnswerForALiveInstance) {
     const int32_t returned =
         Call(*row, args, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(report)));
     const int result = slot == 25 ? 3 : row->result;  // 25's size took the null handle's code
-    if (slot == 87) {
-      EXPECT_EQ(returned, -1);
-      return;
-    }
     EXPECT_EQ(returned, 1);
     if (result == kNone) return;
     EXPECT_EQ(static_cast<int32_t>(args.First(result)), stored);
@@ -402,7 +397,6 @@ TEST_F(SemanticTable, LaterOperationsAnswerForALiveInstance) {
     if (slot == 5 || slot == 183) continue;  // need a control window
     check(slot, GV_ERR_NOT_BUILT);
   }
-  for (int slot : printing) check(slot, -1);
   for (int slot : reportFiles) check(slot, -1);
 }
 

@@ -79,8 +79,6 @@ int32_t GV_STDCALL SemInkSetCellData(Self*, GVInstance* instance, const wchar_t*
 
 // --- printing -----------------------------------------------------------------------------
 
-// No result argument: 1 when printed, else -1, also for a null handle.
-int32_t GV_STDCALL SemPrintThroughControl(Self*, GVInstance*, void*) { return kPrintFailed; }
 
 // The printer-support functions of the run-time come with printing.
 int32_t GV_STDCALL SemPrinterHookA(Self*, int32_t) { return kPrintFailed; }

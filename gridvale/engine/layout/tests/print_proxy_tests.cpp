@@ -1,4 +1,4 @@
-// kx_add_test: PRINTER
+// kx_add_test: FOCUS PRINTER
 // The print proxy of window-less reports and the per-row objects of a report: the
 // band-state slots, the proxy's passing of events to the owner's host, the release
 // of per-row OLE objects.
@@ -13,7 +13,11 @@
 #include "control/instance_api.h"
 #include "control/module_init.h"
 #include "control/notify.h"
+#include "control/tests/paint_fixture.h"
+#include "kxcommon/kc_pool.h"
+#include "kxsupport/temp.h"
 #include "layout/print_proxy.h"
+#include "layout/print_service.h"
 #include "layout/tests/layout_fixture.h"
 #include "model/per_row_objects.h"
 
@@ -21,13 +25,7 @@ namespace {
 
 using layouttest::Parts;
 
-void EnsureModule() {
-  static const bool done = [] {
-    gvModuleInit(GetModuleHandleW(nullptr));
-    return true;
-  }();
-  (void)done;
-}
+using painttest::EnsureModule;
 
 using layouttest::Report;
 
@@ -184,6 +182,169 @@ TEST(OleRowObjects, OnlyAReleasingCallClearsTheMark) {
   EXPECT_EQ(instance->modeFlags & GV_MODE_OLE_ROW_OBJECTS, 0u);
   gvReleaseOleRowObjects(nullptr, 1);
   DestroyWindow(window);
+}
+
+// --- printing through the proxy ----------------------------------------------------------
+
+constexpr int kPrintRows = 90;
+
+// Rows of 24 pixels with a title in the header and "Page n of m" in the footer: a few
+// Letter pages.
+std::wstring PagedSource() {
+  std::wstring rows;
+  for (int r = 1; r <= kPrintRows; ++r) rows += (r > 1 ? L", \"row " : L"\"row ") + std::to_wstring(r) + L"\"";
+  return L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\n"
+         L"header(height=24)\r\ndetail(height=24)\r\nsummary(height=0)\r\nfooter(height=24)\r\n"
+         L"table(column=(type=char(20) name=a dbname=\"a\") retrieve=\"select a from t\")\r\n"
+         L"data(" + rows + L")\r\n"
+         L"text(band=header text=\"Rows\" x=\"4\" y=\"2\" height=\"20\" width=\"200\" name=t_title)\r\n"
+         L"column(band=detail id=1 x=\"4\" y=\"2\" height=\"20\" width=\"200\" name=a)\r\n"
+         L"compute(band=footer expression=\"'Page ' + string(page()) + ' of ' + string(pagecount())\" "
+         L"x=\"4\" y=\"2\" height=\"20\" width=\"300\" name=c_page)\r\n";
+}
+
+// A fresh path for a test's document, removed with it.
+struct OutputPath {
+  explicit OutputPath(const wchar_t* name) : path(kxsupport::FreshTempPath(L"gvproxy", name)) {}
+  ~OutputPath() { DeleteFileW(path.c_str()); }
+  operator const std::wstring&() const { return path; }
+  std::wstring path;
+};
+
+// What the host saw of one job: each print event as code, first and second word.
+struct PrintHost {
+  GVInstance* instance = nullptr;
+  std::vector<std::vector<uint32_t>> events;
+  int32_t skipPage = 0;     // answered 1 at 2324 for this page
+  int32_t destroyPage = 0;  // the host destroys the report at 2324 for this page
+};
+
+LRESULT CALLBACK PrintHostProc(HWND, UINT message, WPARAM wParam, LPARAM, void*, uint32_t data) {
+  auto* host = reinterpret_cast<PrintHost*>(static_cast<uintptr_t>(data));
+  const int code = HIWORD(wParam);
+  if (message != WM_COMMAND || !host || !host->instance || code < 2323 || code > 2325) return 0;
+  const uint32_t page = host->instance->eventArgs[0];
+  host->events.push_back({static_cast<uint32_t>(code), page, host->instance->eventArgs[1]});
+  if (code == 2324 && static_cast<int32_t>(page) == host->skipPage) gvSetNotifyAnswer(host->instance, 1);
+  if (code == 2324 && static_cast<int32_t>(page) == host->destroyPage) {
+    gvDestroyInstance(host->instance);
+    host->instance = nullptr;
+  }
+  return 0;
+}
+
+// One report printed into a file, windowed (a child control of a frame) or window-less,
+// with the host's callback asking for the three print events.
+class PrintSide {
+ public:
+  // `dataSide` false leaves a window-less report as compiled, before a host made its
+  // data side.
+  PrintSide(bool windowed, PrintHost* host, bool dataSide = true) : host_(host) {
+    EnsureModule();
+    wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+    instance_ = gvCompile(PagedSource().c_str(), error, nullptr, nullptr);
+    if (!instance_) return;
+    if (windowed) {
+      frame_ = painttest::MakeTopLevel(400, 300);
+      window_ = gvCreateControl(nullptr, L"", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, frame_, nullptr, nullptr,
+                                instance_);
+    } else if (dataSide) {
+      instance_->report->InitData();
+    }
+    host_->instance = instance_;
+    gvSetHostCallback(instance_, &PrintHostProc, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(host_)));
+    gvSetEventMasks(instance_, GV_MASKA_PRINT_START | GV_MASKA_PRINT_PAGE | GV_MASKA_PRINT_END, 0);
+  }
+  PrintSide(const PrintSide&) = delete;
+  PrintSide& operator=(const PrintSide&) = delete;
+  ~PrintSide() {
+    if (window_ && IsWindow(window_)) DestroyWindow(window_);
+    else if (host_->instance) gvDestroyInstance(host_->instance);
+    if (frame_) DestroyWindow(frame_);
+  }
+
+  bool ok() const { return instance_ && instance_->report; }
+  bool hasRows() const { return ok() && instance_->rowData && instance_->rowData->RowCount(0) == kPrintRows; }
+  // gvPrintEx without a cancel dialog into `path`: its result.
+  int32_t Print(const std::wstring& path) {
+    instance_->print.fileName = KcPoolStrDup(instance_->pool, path.c_str(), instance_->subPool);
+    return gvPrintEx(instance_, 0, nullptr);
+  }
+  GVInstance* instance() const { return instance_; }
+
+ private:
+  PrintHost* host_;
+  GVInstance* instance_ = nullptr;
+  HWND frame_ = nullptr;
+  HWND window_ = nullptr;
+};
+
+long long FileSize(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+  return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// The pages themselves are compared on the Linux side (print_proxy_check.py).
+TEST(ProxyPrint, AHostThatSkipsPageTwoLeavesItOutWindowedAndThroughTheProxy) {
+  PrintHost windowedHost, proxyHost;
+  windowedHost.skipPage = proxyHost.skipPage = 2;
+  PrintSide windowed(true, &windowedHost), proxy(false, &proxyHost);
+  ASSERT_TRUE(windowed.hasRows() && proxy.hasRows());
+  const OutputPath windowedFile(L"windowed.ps"), proxyFile(L"proxy.ps");
+  EXPECT_EQ(windowed.Print(windowedFile), 0);
+  EXPECT_EQ(proxy.Print(proxyFile), 0);
+  EXPECT_GT(FileSize(windowedFile), 0);
+  EXPECT_GT(FileSize(proxyFile), 0);
+  ASSERT_GE(windowedHost.events.size(), 4u);
+  const uint32_t pages = windowedHost.events.front()[1];
+  EXPECT_GE(pages, 3u);
+  EXPECT_EQ(windowedHost.events.front()[0], 2323u);
+  EXPECT_EQ(windowedHost.events.back(), (std::vector<uint32_t>{2325, pages - 1, 0})) << "page 2 was not sent";
+  EXPECT_EQ(proxyHost.events, windowedHost.events) << "the proxy's host sees the windowed job's events";
+  EXPECT_EQ(proxy.instance()->print.fileName, nullptr) << "the job took the print file";
+}
+
+TEST(ProxyPrint, WithoutAHostCallbackTheProxyPrintsAndSetsNoProperty) {
+  PrintHost host;
+  PrintSide side(false, &host);
+  ASSERT_TRUE(side.hasRows());
+  gvSetHostCallback(side.instance(), nullptr, 0);
+  const OutputPath file(L"quiet.ps");
+  EXPECT_EQ(side.Print(file), 0);
+  EXPECT_GT(FileSize(file), 0);
+  EXPECT_TRUE(host.events.empty());
+}
+
+TEST(ProxyPrint, AReportBeforeItsDataSideStillPrints) {
+  PrintHost host;
+  PrintSide side(false, &host, false);
+  ASSERT_TRUE(side.ok());
+  const OutputPath file(L"bare.ps");
+  EXPECT_EQ(side.Print(file), 0);
+  EXPECT_GT(FileSize(file), 0) << "a result of 0 is a printed document";
+  ASSERT_FALSE(host.events.empty());
+  EXPECT_EQ(host.events.back()[0], 2325u);
+}
+
+TEST(ProxyPrint, AnOwnerItsHostDestroysEndsTheJobWithMinusOne) {
+  PrintHost host;
+  host.destroyPage = 2;
+  PrintSide side(false, &host);
+  ASSERT_TRUE(side.hasRows());
+  EXPECT_EQ(side.Print(OutputPath(L"destroyed.ps").path), -1);
+  EXPECT_EQ(host.instance, nullptr);
+  ASSERT_EQ(host.events.size(), 3u) << "nothing reaches the freed owner after page 2's event";
+  EXPECT_EQ(host.events.back()[0], 2324u);
+}
+
+TEST(ProxyPrint, OnlyAWindowLessReportPrintsThroughAProxy) {
+  PrintHost host;
+  PrintSide windowed(true, &host);
+  ASSERT_TRUE(windowed.hasRows());
+  EXPECT_EQ(gvPrintThroughProxy(windowed.instance(), 0, nullptr), 0);
+  EXPECT_EQ(gvPrintThroughProxy(nullptr, 0, nullptr), 0);
+  EXPECT_TRUE(host.events.empty());
 }
 
 }  // namespace
