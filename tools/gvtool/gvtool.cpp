@@ -326,10 +326,13 @@ HWND Session::EnsureWindow() {
   RegisterClassW(&frameClass);  // a second registration fails harmlessly
   RECT outer = {0, 0, kWidth, kHeight};
   AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, FALSE);
-  frame_ = CreateWindowExW(0, kFrameClass, L"gvtool", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+  frame_ = CreateWindowExW(0, kFrameClass, L"gvtool", WS_OVERLAPPEDWINDOW, 0, 0,
                            outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
                            frameClass.hInstance, nullptr);
   if (!frame_) return nullptr;
+  // Shown without taking the foreground from other programs on the desktop (tests that
+  // type into a window take turns on it); --keys activates the frame itself.
+  ShowWindow(frame_, SW_SHOWNOACTIVATE);
   SetWindowLongPtrW(frame_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   HWND window = nullptr;
   EXT(CreateControlEx, 0, L"rerizir170", L"", WS_CHILD | WS_VISIBLE, 0, 0, kWidth, kHeight, frame_, 1, 0,

@@ -8,6 +8,7 @@
 #include "control/report_ops.h"
 #include "gobs/gob_record.h"
 #include "gvnetengine.h"
+#include "layout/print_service.h"
 #include "layout/screen_renderer.h"
 #include "model/gridvale.h"
 #include "rowdata/table_data.h"
@@ -69,7 +70,9 @@ LRESULT GVGridvaleCtrl::HandlePrivateMessage(UINT message, WPARAM wParam, LPARAM
       if (report && report->EditService()) report->EditService()->RestoreEditText();
       return 0;
     case GV_MSG_PRINT:
-      return GV_ERR_NOT_BUILT;
+      // wParam 0x10 asks for gvPrintEx (its dialog rules), 0x1 for the cancel dialog.
+      return (wParam & 0x10) ? gvPrintEx(instance, (wParam & 0x1) ? 1 : 0, reinterpret_cast<void*>(lParam))
+                             : gvPrint(instance, (wParam & 0x1) ? 1 : 0, reinterpret_cast<void*>(lParam));
     case GV_MSG_UPDATE:
       return gvReportUpdate(report, wParam ? 1 : 0, 1);
     case GV_MSG_SAVE_ROWS_AS:

@@ -107,7 +107,6 @@ TEST_F(ControlWindow, PrivateMessagesAnswerTheirOperations) {
       {GV_MSG_ROW_COUNT, 0, 0, 1},
       {1321, 0, 0, 0},                       // a new row leaves no deleted row
       {1340, 0, 0, -1},
-      {GV_MSG_PRINT, 0, 0, GV_ERR_NOT_BUILT},     // printing comes later
       {GV_MSG_SAVE_ROWS_AS, 0, 0, GV_ERR_NOT_BUILT},
       {1328, 0, 0, GV_ERR_NOT_BUILT},             // import
       {1331, 0, 0, 0},                       // gaps in the table: the default answer

@@ -64,8 +64,11 @@ inline HWND MakeTopLevel(int width, int height) {
     return RegisterClassW(&windowClass);
   }();
   (void)atom;
-  return CreateWindowExW(0, L"gvPaintTestHost", L"paint test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                         width + 40, height + 60, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  // Shown without taking the foreground: a test that needs the focus takes it itself.
+  HWND window = CreateWindowExW(0, L"gvPaintTestHost", L"paint test", WS_OVERLAPPEDWINDOW, 0, 0, width + 40,
+                                height + 60, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (window) ShowWindow(window, SW_SHOWNOACTIVATE);
+  return window;
 }
 
 // A window's class name.

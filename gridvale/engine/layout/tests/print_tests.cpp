@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "../../control/tests/paint_fixture.h"
+#include "control/tests/paint_fixture.h"
+#include "control/control_object.h"
 #include "control/notify.h"
 #include "kxsupport/temp.h"
 #include "layout/page_range.h"
@@ -159,6 +160,13 @@ class PrintJob : public ::testing::Test {
   Host host;
   std::wstring path;
 };
+
+TEST_F(PrintJob, ThePrintMessagePrintsThroughTheWindow) {
+  control.instance->print.fileName = gvInstanceStrDup(control.instance, path.c_str());
+  EXPECT_EQ(SendMessageW(control.window, GV_MSG_PRINT, 0, 0), GV_PRINT_DONE);
+  EXPECT_TRUE(Printed());
+  EXPECT_EQ(host.Count(GV_NOTIFY_PRINT_PAGE), 3);
+}
 
 TEST_F(PrintJob, PrintsIntoTheHostsFileAndTellsTheHost) {
   ASSERT_EQ(Print(), GV_PRINT_DONE);
