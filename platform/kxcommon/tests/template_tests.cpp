@@ -34,18 +34,16 @@ class Template : public ::testing::Test {
     KcTemplateExpanderDestroy(engine);
     KcTextBufFree(&out);
   }
-  std::wstring text(const wchar_t* body, int* status = nullptr) {
-    out.length = 0;
-    const int s = engine->ExpandText(body, &out, &args);
-    if (status) *status = s;
-    else EXPECT_EQ(s, KC_TEMPLATE_OK) << body;
-    return out.text ? std::wstring(out.text, out.length) : L"";
-  }
+  std::wstring text(const wchar_t* body) { return expanded(nullptr, body, nullptr); }
   std::wstring section(const wchar_t* tmpl, const wchar_t* name, int* status = nullptr) {
+    return expanded(name, tmpl, status);
+  }
+  // Expands into an emptied buffer; without `status` the expansion must succeed.
+  std::wstring expanded(const wchar_t* name, const wchar_t* tmpl, int* status) {
     out.length = 0;
-    const int s = engine->ExpandSection(tmpl, name, &out, &args);
+    const int s = name ? engine->ExpandSection(tmpl, name, &out, &args) : engine->ExpandText(tmpl, &out, &args);
     if (status) *status = s;
-    else EXPECT_EQ(s, KC_TEMPLATE_OK) << name;
+    else EXPECT_EQ(s, KC_TEMPLATE_OK) << tmpl;
     return out.text ? std::wstring(out.text, out.length) : L"";
   }
   KcTemplateExpander* engine = nullptr;
