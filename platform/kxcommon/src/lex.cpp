@@ -159,7 +159,8 @@ void scanNumber(const Source& s, size_t i, Token& t) {
 }
 
 // A quoted string from i (the quote); false when it is not closed.
-bool scanString(const Source& s, size_t i, Token& t, std::wstring& out) {
+// With `numeric`, "~" and three decimal digits from 001 to 255 give that character.
+bool scanString(const Source& s, size_t i, Token& t, std::wstring& out, bool numeric) {
   const wchar_t quote = s.at(i);
   out.clear();
   size_t j = i + 1;
@@ -172,6 +173,14 @@ bool scanString(const Source& s, size_t i, Token& t, std::wstring& out) {
     if (c == quote) break;
     wchar_t escaped = s.at(j + 1);
     if (escaped == 0) return false;
+    if (numeric && isDigit(escaped) && isDigit(s.at(j + 2)) && isDigit(s.at(j + 3))) {
+      const int code = (escaped - L'0') * 100 + (s.at(j + 2) - L'0') * 10 + (s.at(j + 3) - L'0');
+      if (code >= 1 && code <= 255) {
+        out.push_back(static_cast<wchar_t>(code));
+        j += 4;
+        continue;
+      }
+    }
     switch (escaped) {
       case L't': out.push_back(L'\t'); break;
       case L'n': out.push_back(L'\n'); break;
@@ -194,7 +203,7 @@ bool followsColumnNumber(const Source& s, size_t i) {
 }
 
 // Scans the token at i, which is not a separator; fills everything but the position.
-void scanToken(const Source& s, size_t i, Token& t, std::wstring& decoded) {
+void scanToken(const Source& s, size_t i, Token& t, std::wstring& decoded, bool numericEscapes) {
   t = Token{};
   t.start = i;
   t.textStart = i;
@@ -235,7 +244,7 @@ void scanToken(const Source& s, size_t i, Token& t, std::wstring& decoded) {
     finish(KC_LEX_COLUMN, i + 1 + s.digitsFrom(i + 1));
     t.textStart = i + 1;
   } else if (c == L'"' || c == L'\'') {
-    if (!scanString(s, i, t, decoded)) finish(KC_LEX_BAD, s.size());
+    if (!scanString(s, i, t, decoded, numericEscapes)) finish(KC_LEX_BAD, s.size());
   } else if (c == L'/' && next == L'*') {
     finish(KC_LEX_BAD, s.size());  // a comment left open; closed ones are skipped
   } else if (c == L'(') {
@@ -291,6 +300,7 @@ struct KcLex {
   bool havePeek = false;
   Token peek;
   std::wstring decoded;  // the peeked string's text
+  bool numericEscapes = false;
 
   std::vector<Pending> pushed;
   std::array<Issued, kIssuedKept> issued;  // the records handed out last, newest at issuedNext-1
@@ -337,7 +347,7 @@ struct KcLex {
   const Token& next() {
     if (!havePeek) {
       skipSeparators();
-      scanToken(source(), pos, peek, decoded);
+      scanToken(source(), pos, peek, decoded, numericEscapes);
       peek.line = line;
       peek.column = static_cast<int>(pos - lineStart + 1);
       havePeek = true;
@@ -411,7 +421,7 @@ struct KcLex {
     Source s(chars, wcslen(chars));
     std::wstring scratch;
     Token t;
-    scanToken(s, 0, t, scratch);
+    scanToken(s, 0, t, scratch, false);
     bool whole = t.end == s.size() && t.kind != KC_LEX_END && t.kind != KC_LEX_BAD;
     return whole ? t.kind : KC_LEX_STRING;
   }
@@ -470,6 +480,12 @@ KCAPI KCLEX KcLexOpen(KCPOOL pool, KCSUBPOOL sub, const wchar_t* text) {
   } catch (...) {
     return nullptr;
   }
+}
+
+KCAPI int KcLexSetNumericEscapes(KCLEX scanner, int on) {
+  if (!scanner || scanner->havePeek || scanner->pos != 0) return 0;
+  scanner->numericEscapes = on != 0;
+  return 1;
 }
 
 KCAPI void KcLexClose(KCLEX scanner) {

@@ -54,8 +54,11 @@ class Lex : public ::testing::Test {
   }
 
   // Every token up to the end of the text (which is not listed).
-  std::vector<Tok> all(const wchar_t* text) {
+  std::vector<Tok> all(const wchar_t* text, bool numericEscapes = false) {
     open(text);
+    if (numericEscapes) {
+      EXPECT_EQ(KcLexSetNumericEscapes(lex_, 1), 1);
+    }
     std::vector<Tok> tokens;
     for (int guard = 0; guard < 1000 && KcLexNextKind(lex_) != KC_LEX_END; ++guard)
       tokens.push_back(take());
@@ -126,6 +129,25 @@ TEST_F(Lex, TokenKinds) {
       {L"\xFEFF" L"a /* note\r\n */b/**/c \v\f d", {{0, L"a"}, {0, L"b"}, {0, L"c"}, {0, L"d"}}},
   };
   for (const KindCase& c : cases) EXPECT_EQ(all(c.text), c.tokens) << "text: " << c.text;
+}
+
+// Posted page contexts write "<" as "~060" so that no "</SCRIPT>" ends their script.
+TEST_F(Lex, ContextTextsResolveNumericEscapes) {
+  const KindCase cases[] = {
+      {L"(\"~060/SCRIPT>\" 'a~~b' \"~n~r~\"~'\")",
+       {{9, L"("}, {6, L"</SCRIPT>"}, {6, L"a~b"}, {6, L"\n\r\"'"}, {10, L")"}}},
+      // Only 001 to 255 with three digits; anything else keeps the plain rule.
+      {L"\"~000 ~256 ~06 ~0601 ~255\"", {{6, L"000 256 06 <1 \xFF"}}},
+      {L"\"~06", {{13, L"\"~06"}}},
+  };
+  for (const KindCase& c : cases) EXPECT_EQ(all(c.text, true), c.tokens) << "text: " << c.text;
+  // The report syntax keeps "~0" as a plain escape.
+  EXPECT_EQ(all(L"\"~060\""), (std::vector<Tok>{{6, L"060"}}));
+  // Set only before the first token is looked at.
+  open(L"\"~060\" x");
+  EXPECT_EQ(KcLexNextKind(lex_), KC_LEX_STRING);
+  EXPECT_EQ(KcLexSetNumericEscapes(lex_, 1), 0);
+  EXPECT_EQ(KcLexSetNumericEscapes(nullptr, 1), 0);
 }
 
 TEST_F(Lex, DataSectionAsWritten) {

@@ -1,7 +1,9 @@
-// Finding a file by name the way the Windows open-file call searches for it.
+// Files: finding one by name the way the Windows open-file call searches for it,
+// and writing text files.
 #pragma once
 
 #include "kxcommon/kc_base.h"
+#include "kxcommon/kc_pool.h"
 
 // Styles of KcOpenFile.
 #define KC_OF_EXIST 0x4000  // test for existence only: nothing stays open
@@ -20,3 +22,38 @@ typedef struct KcOpenFileRecord {
 // the full path the name would have and the error code). 0 with error code
 // ERROR_INVALID_PARAMETER for a null or empty name, a null record or another style.
 KCAPI int KcOpenFile(const wchar_t* name, KcOpenFileRecord* record, uint32_t style);
+
+// Files written by the page and text writers. A file is an opaque handle; null is none.
+typedef struct KcFile* KCFILE;
+
+// Encoding codes of KcFileWriteText.
+#define KC_TEXT_ANSI 0      // the system's ANSI code page
+#define KC_TEXT_UTF16LE 1   // UTF-16 little-endian, byte-order mark on the first write
+#define KC_TEXT_UTF8BOM 2   // UTF-8, byte-order mark on the first write
+#define KC_TEXT_UTF8 3      // UTF-8 without a byte-order mark
+
+// Results of the writing functions.
+#define KC_FILE_OK 0
+#define KC_FILE_EINVAL (-1)     // null file, bad length or unknown encoding code
+#define KC_FILE_ENOMEM (-2)     // no memory for the converted text
+#define KC_FILE_EWRITE (-3)     // the system refused the write (the disk is full, ...)
+
+// Creates (or empties) a file for writing; null on failure, the system error kept
+// for GetLastError.
+KCAPI KCFILE KcFileCreate(const wchar_t* path);
+// Writes `count` bytes.
+KCAPI int KcFileWrite(KCFILE file, const void* bytes, uint32_t count);
+// Writes `length` characters of `text` (up to the terminator when negative) in the
+// encoding `code`. When `*firstWrite` is nonzero the byte-order mark of the
+// encoding (if it has one) goes first and `*firstWrite` becomes 0; a null
+// `firstWrite` writes none. `state` (may be null) carries a high surrogate that ends
+// one write into the next, so a character split between two writes stays whole; a
+// surrogate without its partner is written as U+FFFD. The converted text is taken
+// from `pool` (null: the global allocation). On failure nothing of the text may have
+// been written, or part of it when the system refused the write.
+KCAPI int KcFileWriteText(KCPOOL pool, KCFILE file, const wchar_t* text, int length,
+                          uint32_t* state, int* firstWrite, int code);
+// Closes the file; null is ignored.
+KCAPI void KcFileClose(KCFILE file);
+// Deletes a file: 1 when done, 0 otherwise.
+KCAPI int KcFileDelete(const wchar_t* path);

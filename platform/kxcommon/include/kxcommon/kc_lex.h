@@ -65,6 +65,10 @@ enum {
 // Opens a scanner over a copy of `text` (null reads as an empty text); token records
 // come from `pool` and `sub` (0 for the pool itself). Null without a pool or memory.
 KCAPI KCLEX KcLexOpen(KCPOOL pool, KCSUBPOOL sub, const wchar_t* text);
+// Makes "~" and three decimal digits from 001 to 255 in a quoted string give that
+// character ("~060" is "<"), as posted page contexts write it; other digits after "~"
+// keep the plain rule. Only before the first token is looked at: 1 when set, else 0.
+KCAPI int KcLexSetNumericEscapes(KCLEX scanner, int on);
 // Closes the scanner, dropping its reference to every token still pushed back (so
 // close it before its sub-pool). Taken records outlive it.
 KCAPI void KcLexClose(KCLEX scanner);
