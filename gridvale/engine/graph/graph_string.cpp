@@ -30,6 +30,12 @@ QFCPPSTRING::QFCPPSTRING() noexcept : text(nullptr), length(0) { vtbl = &kVtbl.b
 
 QFCPPSTRING::QFCPPSTRING(const wchar_t* source) noexcept : QFCPPSTRING() { *this += source; }
 
+QFCPPSTRING::QFCPPSTRING(const QFCPPMEM& owner, const wchar_t* source) noexcept
+    : QFCPPMEM(owner), text(nullptr), length(0) {
+  vtbl = &kVtbl.base;
+  *this += source;
+}
+
 // The base's pool fields stay those of the allocation: the other string may live elsewhere.
 QFCPPSTRING::QFCPPSTRING(const QFCPPSTRING& other) noexcept : QFCPPMEM(), text(nullptr), length(0) {
   vtbl = &kVtbl.base;

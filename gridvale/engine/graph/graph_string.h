@@ -22,6 +22,9 @@ class QFCPPSTRING : public QFCPPMEM {
   // The pool fields come from the allocation (or the owner, for a member string).
   QFCPPSTRING() noexcept;
   explicit QFCPPSTRING(const wchar_t* source) noexcept;
+  // A string held inside another object: its blocks come from the owner's pool and
+  // sub-pool (a zero-filled owner gives its members no pool of their own).
+  QFCPPSTRING(const QFCPPMEM& owner, const wchar_t* source) noexcept;
   // A copy of the other's text, in this string's pool; a string built from itself is empty.
   QFCPPSTRING(const QFCPPSTRING& other) noexcept;
   // Construct, then Assign.

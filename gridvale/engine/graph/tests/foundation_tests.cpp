@@ -106,6 +106,23 @@ TEST_F(FoundationTest, AssigningKeepsOrReplacesTheText) {
   EXPECT_EQ(textOf(*init), L"init");
 }
 
+// A string held inside another pool object takes its owner's pool for its blocks.
+TEST_F(FoundationTest, AMemberStringUsesItsOwnersPool) {
+  struct Holder : QFCPPMEM {
+    QFCPPSTRING title;
+    Holder() : title(*this, L"member") {}
+  };
+  auto* holder = new (owner_) Holder();
+  ASSERT_NE(holder, nullptr);
+  EXPECT_EQ(holder->title.Pool(), pool_);
+  EXPECT_EQ(holder->title.SubPool(), sub_);
+  EXPECT_EQ(textOf(holder->title), L"member");
+  EXPECT_TRUE(KcPoolOwns(pool_, holder->title.text));
+  holder->title.vtbl->DeletingDestructor(&holder->title, 0);  // frees the text, not the holder
+  EXPECT_FALSE(holder->title.HasText());
+  EXPECT_TRUE(KcPoolOwns(pool_, holder));
+}
+
 TEST_F(FoundationTest, TextMakesABlockOnlyWhenThereIsNone) {
   QFCPPSTRING* s = Make(nullptr);
   ASSERT_NE(s, nullptr);
