@@ -110,8 +110,6 @@ const GVRichTextCreateRecord* gvRichTextCreateRecordOf(HWND window) {
 
 namespace {
 
-// Option 3082 is the background colour of a rich-text cell.
-constexpr UINT kOptCellBackColor = 3082;
 // Editor option bits of a column's edit style.
 constexpr uint32_t kOptionAutoSelect = 0x80000000u;
 constexpr uint32_t kOptionDisplayOnly = 0x4000000u;
@@ -500,7 +498,7 @@ int32_t GVRichTextHost::CachedComputeHeight(const GVGobRecord* compute, int32_t 
 // --- messages of editor windows ---------------------------------------------------------------
 
 void gvRichTextSetOption(HWND window, COLORREF color) {
-  if (window) SendMessageW(window, KXRTC_MSG_SET_OPTION, kOptCellBackColor, static_cast<LPARAM>(color));
+  if (window) SendMessageW(window, KXRTC_MSG_SET_OPTION, KXRTC_OPT_BACKCOLOR, static_cast<LPARAM>(color));
 }
 
 bool gvRichTextResetEditor(HWND window, const wchar_t* text, uint32_t optionBits) {

@@ -25,8 +25,6 @@ using gvsem::StorePointer;
 
 namespace {
 
-// First flag word bit: the engine opened a print job for the rich-text report.
-constexpr uint32_t kPrintJobOpen = 0x40;
 constexpr uint16_t kTabNone = GV_TAB_SEQUENCE_NONE;
 
 // The work of an instance-bound entry under the instance's frame; `onNull` runs for a
@@ -227,14 +225,14 @@ int32_t GV_STDCALL SemRtcGetPrintSettings(Self*, GVInstance* instance, GVRtcPrin
     out->paperSource = p.paperSource;
     out->orientation = p.orientation;
     out->collate = (instance->modeFlags & GV_MODE_PRINT_COLLATE) ? 1 : 0;
-    out->jobOpen = (instance->stateFlags & kPrintJobOpen) ? 1 : 0;
+    out->jobOpen = (instance->stateFlags & GV_STATE_PRINT_RICHTEXT_DC) ? 1 : 0;
     out->prompt = (instance->modeFlags & GV_MODE_PRINT_PROMPT) ? 1 : 0;
     out->noUserPrompt = (instance->modeFlags & GV_MODE_NOUSERPROMPT) ? 1 : 0;
   });
 }
 
 int32_t GV_STDCALL SemRtcClearPrintFlag(Self*, GVInstance* instance) {
-  return Entry(instance, [&](GVGridvale*) { instance->stateFlags &= ~kPrintJobOpen; });
+  return Entry(instance, [&](GVGridvale*) { instance->stateFlags &= ~GV_STATE_PRINT_RICHTEXT_DC; });
 }
 
 int32_t GV_STDCALL SemRtcEndPrint(Self*, GVInstance* instance) {
