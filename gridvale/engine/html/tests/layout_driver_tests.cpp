@@ -11,6 +11,7 @@
 using layouttest::Narrow;
 using layouttest::Parts;
 using layouttest::Report;
+using layouttest::Rows;
 
 namespace {
 
@@ -80,18 +81,6 @@ class Recorder : public GVTextRenderer {
   GVInstance* instance_ = nullptr;
   int32_t first_, end_, step_;
 };
-
-std::wstring Rows(const std::wstring& groups) {
-  std::wstring out;
-  int n = 1;
-  for (wchar_t g : groups) {
-    if (!out.empty()) out += L", ";
-    out += L"\"";
-    out += g;
-    out += L"\" " + std::to_wstring(n++);
-  }
-  return out;
-}
 
 // A text control in a band.
 std::wstring Text(const std::wstring& band, const std::wstring& name) {
