@@ -14,6 +14,8 @@
 #include "html/metafile_save.h"
 #include "html/plain_text_renderer.h"
 #include "html/text_renderer.h"
+#include "gobs/gob_record.h"
+#include "model/band_records.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
 #include "model/syntax_writer.h"
@@ -25,9 +27,14 @@
 #include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
 
-#if __has_include("html/posted_context.h")
 #include "html/posted_context.h"
-#define GV_HAS_POSTED_CONTEXT 1
+
+// The page renderers are chosen by their names once their bodies are part of the
+// build (the engine's CMakeLists defines GV_HAS_HTML_RENDERERS for this file then);
+// until then a page holds its title part alone.
+#ifdef GV_HAS_HTML_RENDERERS
+#include "html/html_layout_renderers.h"
+#include "html/web_gen_args.h"
 #endif
 
 namespace {
@@ -87,6 +94,59 @@ bool KindFits(int16_t kind, int type) {
     default: return false;
   }
 }
+
+#ifdef GV_HAS_HTML_RENDERERS
+// Grid, crosstab and grid-tree reports are laid out as grids.
+bool GridLike(const GVInstance* instance) {
+  return instance->presentationStyle == GV_PRESENTATION_GRID || instance->presentationStyle == GV_PRESENTATION_CROSSTAB ||
+         instance->presentationStyle == GV_PRESENTATION_GRID_TREE;
+}
+
+// 1 when the report's only named control is a graph in the foreground band.
+bool OnlyForegroundGraph(const GVInstance* instance) {
+  if (instance->namedObjectCount != 1 || !instance->foregroundBand) return false;
+  const GVGobRecord* first = instance->foregroundBand->firstGob;
+  return first && first->kind == GV_GOB_GRAPH && first->name;
+}
+
+// The layout of a page, or null when nothing of the report can be rendered.
+GVHTMLRenderer* ChooseHTMLRenderer(GVInstance* instance, GVHTMLGenArgs* args) {
+  const int style = instance->presentationStyle;
+  if ((instance->namedObjectCount == 0 && !args->webPage) || (style == 3 && !args->renderGraphs) || style == 5 ||
+      style == 6 || style == 7)
+    return nullptr;
+  const bool grid = GridLike(instance);
+  if (instance->report && instance->report->HasResourceLocator()) {
+    if (args->html40 && !(grid && !args->webPage)) return new (std::nothrow) GVHTMLAbsPositionRenderer(args);
+    return new (std::nothrow) GVHTMLTableRenderer(args, -1, -1, 8, 8, 1);
+  }
+  if (grid && OnlyForegroundGraph(instance)) {
+    args->pageSize = -1;
+    return new (std::nothrow) GVHTMLAbsPositionRenderer(args);
+  }
+  if (grid) return new (std::nothrow) GVHTMLGridRenderer(args);
+  if (args->html40) return new (std::nothrow) GVHTMLAbsPositionRenderer(args);
+  return new (std::nothrow) GVHTMLTableRenderer(args, -1, -1, 8, 8, 1);
+}
+
+// The page through the chosen renderer, or the bare table when nothing renders.
+void RenderPageBody(GVInstance* instance, int omitTitle, int notWebPage, GVTextBuffer* page) {
+  auto* args = new (std::nothrow) GVHTMLGenArgs(instance);
+  if (!args) return;
+  args->selectionHighlight = 1;
+  if (omitTitle || notWebPage) args->webPage = 0;
+  if (omitTitle) args->inputForm = 0;
+  if (GVHTMLRenderer* renderer = ChooseHTMLRenderer(instance, args)) {
+    GVTextLayoutDriver({renderer, instance}).Run(page, 0);
+    renderer->WriteTrailer(page);
+    delete renderer;  // the arguments go with it
+    return;
+  }
+  args->generateCSS = 0;
+  GVHTMLTableRenderer bare(args, -1, -1, 8, 8, 1);
+  bare.WriteBareTable(instance, page);
+}
+#endif
 
 }  // namespace
 
@@ -151,6 +211,9 @@ void GVGridvaleRenderer::RenderHTMLPage(int omitTitle, int notWebPage, KCPOOL po
     if (instance->messageTitle) KcTextBufAppend(&page, instance->messageTitle, -1);
     KcTextBufAppend(&page, L"</title>\r\n", -1);
   }
+#ifdef GV_HAS_HTML_RENDERERS
+  RenderPageBody(instance, omitTitle, notWebPage, &page);
+#endif
   if (buffer && wroteToBuffer) {
     KcTextBufAppendBuf(buffer, &page);
     *wroteToBuffer = 1;
@@ -344,13 +407,7 @@ int32_t GVGridvaleRenderer::LoadRowsFromValues(const GVValueArrayRequest* reques
 int16_t GVGridvaleRenderer::ApplyWebContext(const wchar_t* action, const wchar_t* context) {
   GVInstance* instance = report_ ? report_->Instance() : nullptr;
   if (!instance) return static_cast<int16_t>(GV_OUTPUT_NOTHING);
-#ifdef GV_HAS_POSTED_CONTEXT
   return static_cast<int16_t>(gvApplyWebContext(instance, action, context));
-#else
-  (void)action;
-  (void)context;
-  return static_cast<int16_t>(GV_OUTPUT_NOTHING);
-#endif
 }
 
 // --- import -----------------------------------------------------------------------------
