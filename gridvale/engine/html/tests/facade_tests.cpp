@@ -11,6 +11,7 @@
 
 #include "html/metafile_save.h"
 #include "html/output_facade.h"
+#include "kxsupport/process.h"
 #include "kxsupport/temp.h"
 #include "layout/tests/layout_fixture.h"
 #include "rowdata/value_format.h"
@@ -322,6 +323,35 @@ TEST(Metafile, RefusesAReportTallerThan32767Pixels) {
   HENHMETAFILE sized = GVMetafileSnapshot::CreateFor(report.instance, 400, 300);
   EXPECT_NE(sized, nullptr);
   if (sized) DeleteEnhMetaFile(sized);
+}
+
+// --- gvtool as an outside host ---------------------------------------------------------------
+
+TEST(FacadeTool, TextSaveAsAndPageThroughTheExports) {
+  const std::string source =
+      "release 17;\ngridvale(units=1 processing=0)\nheader(height=20) detail(height=20) summary(height=0) "
+      "footer(height=0)\ntable(column=(type=char(20) name=g dbname=\"g\") column=(type=number name=n dbname=\"n\") "
+      "retrieve=\"select g, n from t\")\ndata(\"a,b\" 1, \"c\" 2)\n"
+      "text(band=header text=\"G\" x=\"0\" y=\"0\" height=\"16\" width=\"80\" name=g_t)\n"
+      "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"80\" name=g)\n"
+      "column(band=detail id=2 x=\"100\" y=\"0\" height=\"16\" width=\"60\" format=\"0\" name=n)\n";
+  const std::wstring text = kxsupport::FreshTempPath(L"gvfacade", L"tool.csv");
+  const std::wstring other = kxsupport::FreshTempPath(L"gvfacade", L"tool.txt");
+  const std::wstring page = kxsupport::FreshTempPath(L"gvfacade", L"tool.html");
+  const kxsupport::ProcessRun run = kxsupport::RunProcess(
+      kxsupport::ProgramDir() + L"gvtool.exe",
+      {L"-", L"--text-sep", L",", L"--text-quote", L"'", L"--text-eol", L"\\n", L"--text-encoding", L"3", L"--text",
+       text, L"--save-as", L"24", other, L"--save-as", L"3", other, L"--locator", L"--html", page},
+      source);
+  EXPECT_EQ(run.exitCode, 0u) << run.out;
+  ASSERT_EQ(run.out.substr(0, 7), "1\n2\n-2\n") << run.out;
+  EXPECT_EQ(ReadBytes(text), "'G',\n'a,b','1',\n'c','2',\n");
+  EXPECT_EQ(ReadBytes(other), "\xEF\xBB\xBFG\t\r\na,b\t1\t\r\nc\t2\t\r\n");
+  // The page's printed length is its length in characters, its file UTF-8.
+  const auto written = kxsupport::FromUtf8(ReadBytes(page));
+  ASSERT_TRUE(written.has_value());
+  EXPECT_EQ(run.out.substr(7), std::to_string(written->size()) + "\n");
+  for (const std::wstring& path : {text, other, page}) DeleteFileW(path.c_str());
 }
 
 }  // namespace
