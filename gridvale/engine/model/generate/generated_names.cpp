@@ -139,6 +139,15 @@ const wchar_t* ReferenceText(int32_t type) {
   }
 }
 
+// A character outside the quoting rules: line breaks as ~n and ~r, others as they are.
+void WritePlain(GVSyntaxGenContext* gen, wchar_t c) {
+  if (c == L'\r' || c == L'\n') {
+    gvGenWriteChar(gen, L'~');
+    c = c == L'\n' ? L'n' : L'r';
+  }
+  gvGenWriteChar(gen, c);
+}
+
 // The quoting state machine: 0 outside quotes, else the quote that opened the part.
 void WriteRewritten(GVSyntaxGenContext* gen, const wchar_t* text, const wchar_t* reference,
                     wchar_t* state) {
@@ -158,11 +167,8 @@ void WriteRewritten(GVSyntaxGenContext* gen, const wchar_t* text, const wchar_t*
         gvGenWriteChar(gen, L'~');
         gvGenWriteChar(gen, c);
         *state = c;
-      } else if (c == L'\r' || c == L'\n') {
-        gvGenWriteChar(gen, L'~');
-        gvGenWriteChar(gen, c == L'\n' ? L'n' : L'r');
       } else {
-        gvGenWriteChar(gen, c);
+        WritePlain(gen, c);
       }
       continue;
     }
@@ -176,11 +182,8 @@ void WriteRewritten(GVSyntaxGenContext* gen, const wchar_t* text, const wchar_t*
     } else if (c == L'"' || c == L'\'' || c == L'~') {
       gvGenWriteChar(gen, L'~');
       gvGenWriteChar(gen, c);
-    } else if (c == L'\r' || c == L'\n') {
-      gvGenWriteChar(gen, L'~');
-      gvGenWriteChar(gen, c == L'\n' ? L'n' : L'r');
     } else {
-      gvGenWriteChar(gen, c);
+      WritePlain(gen, c);
     }
   }
 }

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#include <initializer_list>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,15 @@ bool IsBinary(const GVSelectColumn* column) {
 
 bool IsComputed(const GVSelectColumn* column) {
   return column->computed && !column->computedOverride;
+}
+
+// Each lead text followed by its value escaped (an absent value is written empty).
+void WriteQuotedTexts(GVSyntaxGenContext* gen,
+                      std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> texts) {
+  for (const auto& [lead, value] : texts) {
+    gvGenWriteText(gen, lead);
+    gvGenWriteEscaped(gen, value);
+  }
 }
 
 // The result columns as an array of the context.
@@ -332,19 +343,14 @@ int gvGenTableFromDesc(GVSyntaxGenContext* gen) {
       gvGenWriteEscaped(gen, d->wsdl);
       gvGenWriteChar(gen, L'"');
     }
-    const std::pair<const wchar_t*, const wchar_t*> texts[] = {
-        {L"\r\nassembly=\"", d->assembly},
-        {L"\r\nnamespace=\"", d->nameSpace},
-        {L"\r\nclassname=\"", d->className},
-        {L"\r\nmethod=\"", d->method},
-        {L"\r\nmethoddefinition=\"", d->methodDefinition},
-        {L"\r\nstructurename=\"", d->structureName},
-        {L"\r\ninputparms=\"", d->inputParameters}};
-    for (const auto& [label, value] : texts) {
-      gvGenWriteText(gen, label);
-      gvGenWriteEscaped(gen, value);
-      gvGenWriteChar(gen, L'"');
-    }
+    WriteQuotedTexts(gen, {{L"\r\nassembly=\"", d->assembly},
+                           {L"\"\r\nnamespace=\"", d->nameSpace},
+                           {L"\"\r\nclassname=\"", d->className},
+                           {L"\"\r\nmethod=\"", d->method},
+                           {L"\"\r\nmethoddefinition=\"", d->methodDefinition},
+                           {L"\"\r\nstructurename=\"", d->structureName},
+                           {L"\"\r\ninputparms=\"", d->inputParameters}});
+    gvGenWriteChar(gen, L'"');
     gvGenWriteFormatted(gen, L" resultsetparm=%ld)", static_cast<long>(d->resultSetParameter));
   } else if (gen->options.style == GV_GEN_STYLE_NESTED) {
     gvGenWriteText(gen, L"\r\n\tunbound=\"yes\"");
@@ -363,14 +369,11 @@ int gvGenTableFromDesc(GVSyntaxGenContext* gen) {
   gvGenWriteChar(gen, L')');
   const GVGenCrosstabOptions& x = gen->options.crosstab;
   if (x.crosstabOnly) {
-    gvGenWriteText(gen, L"\r\ncrosstab(crosstabonly = yes band = foreground columns = \"");
-    gvGenWriteEscaped(gen, x.columns);
-    gvGenWriteText(gen, L"\" rows = \"");
-    gvGenWriteEscaped(gen, x.rows);
-    gvGenWriteText(gen, L"\" values = \"");
-    gvGenWriteEscaped(gen, x.values);
-    gvGenWriteText(gen, L"\" sourcenames = \"");
-    gvGenWriteEscaped(gen, x.sourceNames);
+    WriteQuotedTexts(gen, {{L"\r\ncrosstab(crosstabonly = yes band = foreground columns = \"",
+                            x.columns},
+                           {L"\" rows = \"", x.rows},
+                           {L"\" values = \"", x.values},
+                           {L"\" sourcenames = \"", x.sourceNames}});
     gvGenWriteText(gen, L"\")");
   }
   return gen->failed ? 0 : 1;
