@@ -92,7 +92,8 @@ void GenerateDesc(Session& session, const std::vector<std::wstring>& args) {
     if (parts.size() > 1 && WholeNumber(parts[1], &number)) c.type = static_cast<uint8_t>(number);
     if (parts.size() > 2 && WholeNumber(parts[2], &number)) c.length = static_cast<int32_t>(number);
     if (parts.size() > 3) {
-      labels[i] = parts[3];
+      // The label is the rest of the entry, colons included.
+      labels[i] = entries[i].substr(parts[0].size() + parts[1].size() + parts[2].size() + 3);
       c.label = labels[i].c_str();
     }
   }

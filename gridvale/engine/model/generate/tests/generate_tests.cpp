@@ -15,6 +15,7 @@
 #include "kxcommon/kc_pool.h"
 #include "model/generate/presentation_string.h"
 #include "model/generate/syntax_generator.h"
+#include "kxsupport/process.h"
 #include "rowdata/tests/retrieve_fixture.h"
 
 namespace {
@@ -457,6 +458,31 @@ TEST_P(SelectRoad, ProcedureTheDriverCannotDescribe) {
   const std::wstring tail = L"\n\nexec gen_nosuch_procedure 1";
   ASSERT_GT(text.size(), tail.size());
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << retrievetest::Narrow(text);
+}
+
+// gvtool's operations: messages of the entries, the arguments of the next generation.
+TEST(Gvtool, GenerateOperationsPrintTheMessages) {
+  std::string reason;
+  std::wstring path;
+  auto db = retrievetest::TestDatabase(L"sqlite", L"gentool", &path, &reason);
+  ASSERT_TRUE(db);
+  DirectConnection direct(*db);
+  direct.Run(L"DROP TABLE IF EXISTS t");
+  ASSERT_TRUE(direct.Run(L"CREATE TABLE t (a INTEGER PRIMARY KEY, b VARCHAR(9))")) << direct.Message();
+  const std::string source =
+      "release 17;\r\ngridvale(units=1)\r\ndetail(height=20)\r\n"
+      "table(column=(type=long name=a dbname=\"a\"))\r\n";
+  const kxsupport::ProcessRun run = kxsupport::RunProcess(
+      kxsupport::ProgramDir() + L"gvtool.exe",
+      {L"-", L"--generate", L"grid", L"SELECT a FROM t", L"--db", L"ODBC", db->connectString,
+       L"--generate", L"grid", L"", L"--gen-arg", L"x", L"number", L"--generate-desc",
+       L"gridvale(units=9)", L"a:2:0:A:b"},
+      source);
+  EXPECT_EQ(run.exitCode, 0u) << run.out;
+  EXPECT_EQ(run.out,
+            "!no connection: --db comes first\n"
+            "!Empty string is not a valid SQL Select.\n"
+            "!Style string 'gridvale(units=9)' is not valid.\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, SelectRoad, ::testing::Values(L"sqlite", L"postgresql"),
