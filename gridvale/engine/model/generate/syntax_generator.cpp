@@ -161,7 +161,7 @@ wchar_t* gvSyntaxFromDesc(KCPOOL pool, KCSUBPOOL sub, const GVSyntaxDescription*
       gen->columnBorder = t->columnBorder;
       if (gen->headingFont) gen->screenFont = gvGenFontFromText(gen, gen->headingFont);
     }
-    if (!description) return gvGenFail(gen, 98, presentation ? presentation : L"");
+    if (!description) return 0;  // nothing to generate from
     if (!gvGenParsePresentation(gen, presentation)) return 0;
     if (!gvGenWriteHeader(gen)) return 0;
     if (!StyleWriter(gen, Mode::Description)(gen)) return 0;
@@ -243,49 +243,47 @@ int gvGenFail(GVSyntaxGenContext* gen, uint16_t id, ...) {
 // ---- units -----------------------------------------------------------------------------
 
 namespace {
-int32_t Round(int32_t numerator, int32_t half, int32_t denominator, int32_t a) {
-  return (numerator + (a >= 0 ? half : -half)) / denominator;
+// (a * multiplier + add) / divisor truncating toward zero, done in 64 bits and clamped so
+// that a huge value from a presentation string cannot overflow.
+int32_t Scale(int32_t a, long long multiplier, long long add, long long divisor) {
+  const long long n = static_cast<long long>(a) * multiplier + add;
+  return static_cast<int32_t>(std::clamp<long long>(n / divisor, INT_MIN, INT_MAX));
+}
+// ± half by the value's sign.
+long long Half(int32_t a, long long half) { return a >= 0 ? half : -half; }
+
+int32_t ToPixels(int16_t units, int32_t a, int32_t d, bool x) {
+  switch (units) {
+    case 1: return a;
+    case 2: return Scale(a, d, 499, 1000);
+    case 3: return Scale(a, d, 1269, 2540);
+    default: return x ? Scale(a, 7LL * d, Half(a, 1536), 3072) : Scale(a, d, Half(a, 192), 384);
+  }
+}
+
+int32_t ToUnits(int16_t units, int32_t a, int32_t d, bool x) {
+  if (d <= 0) d = 96;
+  switch (units) {
+    case 1: return a;
+    case 2: return Scale(a, 1000, 0, d);
+    case 3: return Scale(a, 2540, 0, d);
+    default:
+      return x ? Scale(a, 6144, Half(a, 7LL * d), 14LL * d) : Scale(a, 768, Half(a, d), 2LL * d);
+  }
 }
 }  // namespace
 
 int32_t gvGenUnitsToPixelsX(const GVSyntaxGenContext* gen, int32_t a) {
-  const int32_t d = gen->logPixelsX;
-  switch (gen->options.units) {
-    case 1: return a;
-    case 2: return (a * d + 499) / 1000;
-    case 3: return (a * d + 1269) / 2540;
-    default: return Round(a * d * 7, 1536, 3072, a);
-  }
+  return ToPixels(gen->options.units, a, gen->logPixelsX, true);
 }
-
 int32_t gvGenUnitsToPixelsY(const GVSyntaxGenContext* gen, int32_t a) {
-  const int32_t d = gen->logPixelsY;
-  switch (gen->options.units) {
-    case 1: return a;
-    case 2: return (a * d + 499) / 1000;
-    case 3: return (a * d + 1269) / 2540;
-    default: return Round(a * d, 192, 384, a);
-  }
+  return ToPixels(gen->options.units, a, gen->logPixelsY, false);
 }
-
 int32_t gvGenPixelsToUnitsX(const GVSyntaxGenContext* gen, int32_t a) {
-  const int32_t d = gen->logPixelsX > 0 ? gen->logPixelsX : 96;
-  switch (gen->options.units) {
-    case 1: return a;
-    case 2: return a * 1000 / d;
-    case 3: return a * 2540 / d;
-    default: return Round(a * 6144, 7 * d, 14 * d, a);
-  }
+  return ToUnits(gen->options.units, a, gen->logPixelsX, true);
 }
-
 int32_t gvGenPixelsToUnitsY(const GVSyntaxGenContext* gen, int32_t a) {
-  const int32_t d = gen->logPixelsY > 0 ? gen->logPixelsY : 96;
-  switch (gen->options.units) {
-    case 1: return a;
-    case 2: return a * 1000 / d;
-    case 3: return a * 2540 / d;
-    default: return Round(a * 768, d, 2 * d, a);
-  }
+  return ToUnits(gen->options.units, a, gen->logPixelsY, false);
 }
 
 // ---- report and htmltable clauses ------------------------------------------------------------
@@ -484,8 +482,9 @@ int32_t gvGenColumnWidth(GVSyntaxGenContext* gen, const GVSelectColumn* column) 
         break;
       default: break;
     }
-    // Long texts and binary data keep to the widest column the screen shows.
-    const long long pixels = std::min<long long>(static_cast<long long>(c) * p, INT_MAX / 8);
+    // Long texts keep to the widest column the screen shows; capped first in pixels so
+    // that the conversion cannot overflow.
+    const long long pixels = std::min<long long>(static_cast<long long>(c) * p, 65535);
     width = std::min(gvGenPixelsToUnitsX(gen, static_cast<int32_t>(pixels)),
                      gen->options.maxColumnWidth);
   }

@@ -205,6 +205,51 @@ TEST(Units, ConvertBothWays) {
   }
   g.gen->options.units = 2;
   EXPECT_EQ(gvGenPixelsToUnitsX(g.gen, 96), 1000);
+  // A huge value is clamped, not wrapped.
+  g.gen->options.units = 0;
+  EXPECT_EQ(gvGenPixelsToUnitsX(g.gen, INT32_MAX), INT32_MAX);
+  EXPECT_EQ(gvGenUnitsToPixelsY(g.gen, INT32_MIN), INT32_MIN / 4);
+}
+
+TEST(Fonts, ColumnWidthsAndFontsFromTexts) {
+  Gen g;
+  gvGenParsePresentation(g.gen, L"");
+  g.gen->columnFontInfo.averageWidth = 5;
+  struct Case {
+    int32_t type, sqlType, length, displayWidth, pixels;
+  };
+  const Case cases[] = {{1, 12, 10, 0, 13 * 5}, {5, 4, 0, 0, 12 * 6},      {14, -3, 4, 0, 4 * 6},
+                        {14, -1, 4, 0, 4 * 5},  {1, 12, 10, 64, 32},       {9, 93, 0, 0, 22 * 6},
+                        {2, -1, 100000, 0, -1}};
+  for (const Case& c : cases) {
+    GVSelectColumn column{};
+    column.type = c.type;
+    column.sqlType = c.sqlType;
+    column.length = c.length;
+    column.displayWidth = c.displayWidth;
+    const int32_t expected =
+        c.pixels < 0 ? g.gen->options.maxColumnWidth : gvGenPixelsToUnitsX(g.gen, c.pixels);
+    EXPECT_EQ(gvGenColumnWidth(g.gen, &column), expected) << c.type << " " << c.length;
+  }
+  g.gen->options.queryMode = 1;
+  GVSelectColumn narrow{};
+  narrow.type = 5;
+  EXPECT_EQ(gvGenColumnWidth(g.gen, &narrow), gvGenPixelsToUnitsX(g.gen, 96));
+  // Font texts: points, weight, flags, pitch and family bits, the face cut to 31.
+  GVFontText text{L"-10", nullptr, L"700", L"1", L"0", nullptr, L"999999999999999999999999999999999",
+                  L"2", L"2", L"Liberation Sans"};
+  HFONT font = gvGenFontFromText(g.gen, &text);
+  ASSERT_NE(font, nullptr);
+  LOGFONTW made{};
+  GetObjectW(font, sizeof(made), &made);
+  DeleteObject(font);
+  EXPECT_EQ(made.lfHeight, -13);
+  EXPECT_EQ(made.lfWeight, 700);
+  EXPECT_EQ(made.lfItalic, 1);
+  EXPECT_EQ(made.lfUnderline, 0);
+  EXPECT_EQ(made.lfPitchAndFamily, VARIABLE_PITCH | FF_SWISS);
+  EXPECT_STREQ(made.lfFaceName, L"Liberation Sans");
+  EXPECT_EQ(gvGenFontFromText(g.gen, nullptr), nullptr);
 }
 
 // ---- escapes, names, headings -------------------------------------------------------------
