@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kxcommon/kc_db.h"
+#include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_pool.h"
 #include "model/generate/presentation_string.h"
 #include "model/generate/syntax_generator.h"
@@ -270,6 +271,50 @@ TEST(Names, EscapesUniqueNamesAndHeadings) {
   wchar_t* heading = KcMakeHeadingText(pool, nullptr, L"emp_NAME of_it");
   EXPECT_STREQ(heading, L"Emp Name Of It");
   KcPoolDestroy(pool);
+}
+
+TEST(Writers, AttributesAndValidationRules) {
+  Gen g;
+  GVFontText font{L"-9", nullptr, L"400", L"1", L"1", nullptr, L"0", L"2", L"2", L"A\"B"};
+  gvGenWriteFont(g.gen, &font, 1);
+  GVBackgroundText background{L"1", L"255"};
+  gvGenWriteBackground(g.gen, &background);
+  gvGenWriteAlignment(g.gen, L"2");
+  gvGenWriteColor(g.gen, L"0");
+  gvGenWriteBorder(g.gen, L"1");
+  gvGenWriteFormat(g.gen, L"#,##0.00\"x\"");
+  gvGenWriteFormat(g.gen, nullptr);
+  EXPECT_EQ(g.Text(),
+            L"font.face=\"A~\"B\" font.height=\"-9\" font.weight=\"700\" font.charset=\"0\" "
+            L"font.pitch=\"2\" font.family=\"2\" font.underline=\"1\"font.italic=\"1\" "
+            L"background.mode=\"1\" background.color=\"255\" alignment=\"2\" color =\"0\" "
+            L"border =\"1\" format=\"#,##0.00~\"x~\"\" ");
+
+  // A stored rule: column references by the column's type, quotes kept inside one value.
+  KcDbValidationRule rule{const_cast<wchar_t*>(L"positive"),
+                          const_cast<wchar_t*>(L"@amt > 0 or @amt = \"a'b\""),
+                          const_cast<wchar_t*>(L"Bad @amt")};
+  KCHASH rules = KcHashCreate(
+      7, [](const void* entry) -> const wchar_t* {
+        return static_cast<const KcDbValidationRule*>(entry)->name;
+      },
+      KC_HASH_NOCASE, 0, g.pool, nullptr);
+  KcHashInsert(rules, &rule);
+  auto* t = static_cast<KcDbTransaction*>(KcPoolAlloc(g.pool, sizeof(KcDbTransaction), nullptr));
+  std::memset(t, 0, sizeof(*t));
+  t->validationRules = rules;
+  g.gen->transaction = t;
+  GVSelectColumn column{};
+  column.type = 4;
+  column.validationRule = const_cast<wchar_t*>(L"Positive");
+  g.Clear();
+  gvGenWriteValidation(g.gen, &column);
+  EXPECT_EQ(g.Text(), L" validation=\" real(gettext())  > 0 or  real(gettext())  = ~\"a~'b~\"\""
+                      L" validationmsg=\"Bad  gettext() \"");
+  column.validationRule = const_cast<wchar_t*>(L"nosuch");
+  g.Clear();
+  gvGenWriteValidation(g.gen, &column);
+  EXPECT_EQ(g.Text(), L"");
 }
 
 // ---- table section from a description ------------------------------------------------------
