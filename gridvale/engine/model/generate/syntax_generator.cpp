@@ -95,10 +95,12 @@ void ClearError(GVSyntaxError* error) {
   if (error) error->text[0] = 0;
 }
 
-// One generation: opens the working sub-pool, runs `body` and gives the text or null.
+// One generation: opens the working sub-pool, makes the context with the inputs both
+// entries share and the screen metrics, runs `body` and gives the text or null.
 template <typename Body>
 wchar_t* Generate(KCPOOL pool, KCSUBPOOL callerSub, const wchar_t* label, GVSyntaxError* error,
-                  Body&& body) {
+                  const wchar_t* selectText, const GV_SqlArgumentList* arguments,
+                  const wchar_t* presentation, Body&& body) {
   ClearError(error);
   if (!pool) return nullptr;
   KCSUBPOOL sub = KcSubPoolOpen(pool);
@@ -113,6 +115,11 @@ wchar_t* Generate(KCPOOL pool, KCSUBPOOL callerSub, const wchar_t* label, GVSynt
     gen->sub = sub;
     gen->error = error;
     gen->nameCounter = 1;
+    gen->selectText = selectText;
+    gen->presentation = presentation;
+    if (arguments && arguments->count != 0) gen->arguments = arguments;
+    PreReadUnits(gen, presentation);
+    ScreenMetrics(gen);
     bool ok = false;
     try {
       ok = body(gen) && !gen->failed;
@@ -140,13 +147,9 @@ wchar_t* gvSyntaxFromDesc(KCPOOL pool, KCSUBPOOL sub, const GVSyntaxDescription*
                           const wchar_t* selectText, const GV_SqlArgumentList* arguments,
                           const wchar_t* presentation, GVSyntaxError* error,
                           const void* /*richText*/) {
-  return Generate(pool, sub, L"gvSyntaxFromDesc", error, [&](GVSyntaxGenContext* gen) {
-    gen->selectText = selectText;
+  return Generate(pool, sub, L"gvSyntaxFromDesc", error, selectText, arguments, presentation,
+                  [&](GVSyntaxGenContext* gen) {
     gen->description = description;
-    gen->presentation = presentation;
-    if (arguments && arguments->count != 0) gen->arguments = arguments;
-    PreReadUnits(gen, presentation);
-    ScreenMetrics(gen);
     if (description && description->templ) {
       const GVSyntaxDescTemplate* t = description->templ;
       gen->headingFont = t->headingFont;
@@ -172,13 +175,9 @@ wchar_t* gvSyntaxFromDesc(KCPOOL pool, KCSUBPOOL sub, const GVSyntaxDescription*
 wchar_t* gvSyntaxFromSQL(KCPOOL pool, KCSUBPOOL sub, KcDbTransaction* transaction,
                          const wchar_t* selectText, const GV_SqlArgumentList* arguments,
                          const wchar_t* presentation, GVSyntaxError* error) {
-  return Generate(pool, sub, L"gvSyntaxFromSQL", error, [&](GVSyntaxGenContext* gen) {
+  return Generate(pool, sub, L"gvSyntaxFromSQL", error, selectText, arguments, presentation,
+                  [&](GVSyntaxGenContext* gen) {
     gen->transaction = transaction;
-    gen->selectText = selectText;
-    gen->presentation = presentation;
-    if (arguments && arguments->count != 0) gen->arguments = arguments;
-    PreReadUnits(gen, presentation);
-    ScreenMetrics(gen);
     // A bad presentation string leaves its message and generation goes on with what
     // was read.
     gvGenParsePresentation(gen, presentation);
