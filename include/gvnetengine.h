@@ -244,6 +244,16 @@ typedef struct GVSyntaxDescription {
   int32_t resultSetParameter;
   GVSyntaxDescColumn* columns;
 } GVSyntaxDescription;
+GV_STATIC_ASSERT(sizeof(GVFontText) == 40, "ten font texts");
+GV_STATIC_ASSERT(offsetof(GVSyntaxDescColumn, type) == 3072, "column type");
+GV_STATIC_ASSERT(offsetof(GVSyntaxDescColumn, length) == 3076, "column length");
+GV_STATIC_ASSERT(offsetof(GVSyntaxDescColumn, decimals) == 3084, "column decimals");
+GV_STATIC_ASSERT(offsetof(GVSyntaxDescColumn, key) == 3100, "column key");
+GV_STATIC_ASSERT(sizeof(GVSyntaxDescColumn) == 3104, "description column");
+GV_STATIC_ASSERT(sizeof(GVSyntaxDescTemplate) == 48, "twelve template words");
+GV_STATIC_ASSERT(offsetof(GVSyntaxDescription, count) == 4, "description count");
+GV_STATIC_ASSERT(offsetof(GVSyntaxDescription, resultSetParameter) == 40, "result-set parameter");
+GV_STATIC_ASSERT(sizeof(GVSyntaxDescription) == 48, "description");
 /* The error record of the generation slots: one message, always terminated. */
 #define GV_SYNTAX_ERROR_CHARS 256
 
