@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <new>
 
+#include "html/client_rows.h"
 #include "html/text_style.h"
 
 namespace {
@@ -687,21 +688,7 @@ void GVHTML32::AppendUrlEncoded(GVTextBuffer* out, const wchar_t* text) {
 }
 
 void GVHTML32::AppendScriptEscaped(GVTextBuffer* out, const wchar_t* text) {
-  if (!out || !text) return;
-  // Quotes, backslash, "<", line ends, the two script line separators and all
-  // of non-ASCII as \uXXXX: the text can end no string and no script block.
-  static constexpr wchar_t kHex[] = L"0123456789abcdef";
-  for (const wchar_t* p = text; *p; ++p) {
-    const wchar_t c = *p;
-    if (c == L'"' || c == L'\'' || c == L'\\' || c == L'<' || c == L'>' || c == L'&' || c < 0x20 ||
-        c > 0x7E) {
-      const wchar_t code[] = {L'\\', L'u', kHex[(c >> 12) & 15], kHex[(c >> 8) & 15],
-                              kHex[(c >> 4) & 15], kHex[c & 15], 0};
-      KcTextBufAppend(out, code, 6);
-    } else {
-      KcTextBufAppendChar(out, c);
-    }
-  }
+  gvAppendScriptEscaped(out, text);
 }
 
 void GVHTML32::ColorText(int32_t, wchar_t* out) {

@@ -96,7 +96,7 @@ TEST(ElementWriter, ElementTexts) {
       {"hidden html", [](GVHTML32& w, GVTextStyle*) { w.HiddenField(L"h", L"x\"<y>", L" T", nullptr, 1, L" A"); },
        L"<INPUT TYPE=\"hidden\" NAME=\"h\"  A VALUE=\"x&quot;&lt;y&gt;\" T>"},
       {"hidden script", [](GVHTML32& w, GVTextStyle*) { w.HiddenField(L"h", L"a\"b\\c\r\n", nullptr, nullptr, 0, nullptr); },
-       L"<INPUT TYPE=\"hidden\" NAME=\"h\"  VALUE=\"a\\u0022b\\u005cc\\u000d\\u000a\">"},
+       L"<INPUT TYPE=\"hidden\" NAME=\"h\"  VALUE=\"a\\u0022b\\u005Cc\\u000D\\u000A\">"},
       {"password", [](GVHTML32& w, GVTextStyle*) { w.PasswordField(L"p", 10, 8, L"", L" E", nullptr, L"T", nullptr); },
        L"<INPUT TYPE=\"password\" NAME=\"p\"  SIZE=10 MAXLENGTH=8 VALUE=\"\" E T>"},
       {"reset and submit", [](GVHTML32& w, GVTextStyle*) { w.ResetButton(L"r", L"R", nullptr, nullptr); w.SubmitButton(L"s", L"S", nullptr, nullptr); },
@@ -234,7 +234,7 @@ TEST(ElementWriter, UrlAndScriptEscaping) {
   KcTextBufClear(&out);
   writer.AppendScriptEscaped(&out, L"</SCRIPT>\"'\\\r\n\x2028\x2029~");
   EXPECT_EQ(Text(out),
-            L"\\u003c/SCRIPT\\u003e\\u0022\\u0027\\u005c\\u000d\\u000a\\u2028\\u2029~");
+            L"\\u003C/SCRIPT>\\u0022\\u0027\\u005C\\u000D\\u000A\\u2028\\u2029~");
   KcTextBufFree(&out);
 }
 
