@@ -373,16 +373,18 @@ void GVHTML32::ImageButton(const wchar_t* name, const wchar_t* src, const wchar_
   Append(&body, attrs);
   WriteUrlAttr(L" SRC=\"", src);
   if (alt) WriteAttr(L" ALT=\"", alt, L"\"");
+  const bool grey = !style->enabled && msie && browserVersion >= 4;
+  const bool inlineGrey = grey && style != &none && WritesInlineStyle();
   if (style != &none) {
     if (style->borderStyle == -1) style->borderStyle = 7;
+    if (inlineGrey) extraInlineStyle_ = L"; filter:gray";
     StyleAttributes(style, 1, 0);
+    extraInlineStyle_ = nullptr;
   }
-  if (!style->enabled) {
-    if (msie && browserVersion >= 4)
-      Append(&body, L" DISABLED style=\"filter:gray\"");
-    else
-      events = nullptr;
-  }
+  if (grey)
+    Append(&body, inlineGrey ? L" DISABLED" : L" DISABLED style=\"filter:gray\"");
+  else if (!style->enabled)
+    events = nullptr;
   Append(&body, events);
   Append(&body, L">");
 }
@@ -551,7 +553,10 @@ void GVHTML32::WriteCell(const wchar_t* tag, bool header, const wchar_t* attrs, 
   if (noWrap) Append(&body, L" NOWRAP");
   if (style) {
     if (width > 0) style->widthGiven = 1;
+    const bool inlineHidden = style->hidden && WritesInlineStyle();
+    if (inlineHidden) extraInlineStyle_ = L"; visibility:hidden";
     StyleAttributes(style, 0, 0);
+    extraInlineStyle_ = nullptr;
     if (header)
       Append(&body, style->alignment == 1 ? L" ALIGN=right" : style->alignment == 2 ? L"" : L" ALIGN=left");
     else if (style->alignment == 1 || style->alignment == 2)
@@ -559,7 +564,7 @@ void GVHTML32::WriteCell(const wchar_t* tag, bool header, const wchar_t* attrs, 
     if (style->verticalAlign == 0) Append(&body, L" VALIGN=BASELINE");
     if (style->verticalAlign == 1) Append(&body, L" VALIGN=BOTTOM");
     if (style->verticalAlign == 3) Append(&body, L" VALIGN=TOP");
-    if (style->hidden) Append(&body, L" Style='visibility:hidden;'");
+    if (style->hidden && !inlineHidden) Append(&body, L" Style='visibility:hidden;'");
   }
   if (columnSpan > 1) WriteNumber(L" COLSPAN=%d", columnSpan);
   if (rowSpan > 1) WriteNumber(L" ROWSPAN=%d", rowSpan);

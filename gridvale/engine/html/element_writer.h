@@ -229,4 +229,8 @@ class GVHTML32 {
   GVHTMLScriptBlock* lastBlock = nullptr;
   int32_t scriptMode = GV_SCRIPT_MODE_HEAD;
   bool readOnlyWritten_ = false;  // the element wrote READONLY already
+  // A declaration the element needs in its inline STYLE, for a writer that writes
+  // one (HTML 4.0): it goes there instead of into a second style attribute.
+  const wchar_t* extraInlineStyle_ = nullptr;
+  virtual bool WritesInlineStyle() const { return false; }
 };

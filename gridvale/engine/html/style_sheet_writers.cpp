@@ -427,6 +427,7 @@ void GVHTML40::StyleAttributes(GVTextStyle* style, int withTabIndex, int noClass
     Append(&body, L" STYLE=\"");
     WritePositionPart(&body, style);
     WriteSizePart(&body, style);
+    Append(&body, extraInlineStyle_);
     Append(&body, L"\"");
   }
   if (withTabIndex && (style->readOnly || style->tabIndex == 32766) && !readOnlyWritten_)

@@ -503,6 +503,27 @@ TEST(StyleSheetWriter, Html40Elements) {
   }
 }
 
+// A hidden cell and a greyed image button keep to one style attribute.
+TEST(StyleSheetWriter, Html40WritesOneStyleAttribute) {
+  Compiled report(kReport);
+  ASSERT_NE(report.instance, nullptr) << kxsupport::Narrow(report.error);
+  const std::vector<std::function<void(GVHTML40&, GVTextStyle&)>> writes = {
+      [](GVHTML40& w, GVTextStyle& s) { s.hidden = 1; w.BeginCell(nullptr, &s, 1, 1, 0, 0); },
+      [](GVHTML40& w, GVTextStyle& s) { s.enabled = 0; w.ImageButton(L"i", L"p.gif", nullptr, nullptr, &s, nullptr); },
+  };
+  const wchar_t* const declarations[] = {L"; visibility:hidden\"", L"; filter:gray\""};
+  for (size_t i = 0; i < writes.size(); ++i) {
+    GVHTML40 writer(report.instance, L"o", 1, 0, 0);
+    writer.browserVersion = 6;
+    GVTextStyle style = ResetStyle();
+    writes[i](writer, style);
+    std::wstring body = Text(writer.Body());
+    EXPECT_NE(body.find(declarations[i]), std::wstring::npos) << kxsupport::Narrow(body);
+    for (wchar_t& c : body) c = static_cast<wchar_t>(towlower(c));
+    EXPECT_EQ(body.find(L" style="), body.rfind(L" style=")) << kxsupport::Narrow(body);
+  }
+}
+
 TEST(StyleSheetWriter, Netscape4GetsLayerRules) {
   Compiled report(kReport);
   ASSERT_NE(report.instance, nullptr) << kxsupport::Narrow(report.error);
