@@ -487,9 +487,25 @@ void GVHTML32::DropDownButton(const wchar_t* name, const wchar_t* events,
     arrow.y = owner->y;
     arrow.height = owner->height;
   }
-  BeginDiv(look == 1 ? L" style=\"display: table;border:0px;overflow: hidden;background-color:#D1E0FD;\" "
-                     : L" style=\"display: table;border:0px;overflow: hidden;background-color:#D4D0C8;\" ",
-           &arrow, nullptr);
+  const wchar_t* box = look == 1 ? L"display: table;border:0px;overflow: hidden;background-color:#D1E0FD;"
+                                 : L"display: table;border:0px;overflow: hidden;background-color:#D4D0C8;";
+  if (WritesInlineStyle()) {
+    // One STYLE for the box: its look joins the position and size.
+    GVTextBuffer look{};
+    Append(&look, L"; ");
+    Append(&look, box);
+    extraInlineStyle_ = look.text;
+    BeginDiv(nullptr, &arrow, nullptr);
+    extraInlineStyle_ = nullptr;
+    KcTextBufFree(&look);
+  } else {
+    GVTextBuffer attrs{};
+    Append(&attrs, L" style=\"");
+    Append(&attrs, box);
+    Append(&attrs, L"\" ");
+    BeginDiv(attrs.text, &arrow, nullptr);
+    KcTextBufFree(&attrs);
+  }
   BeginDiv(L" style=\" #position: absolute; top: 50%; border:1px grey;left:50%;display: table-cell; vertical-align: middle;\" ",
            nullptr, nullptr);
   Image(look == 1 ? L"images/scr_down_xp.png" : L"images/scr_down.png", nullptr, -1, -1,

@@ -510,8 +510,10 @@ TEST(StyleSheetWriter, Html40WritesOneStyleAttribute) {
   const std::vector<std::function<void(GVHTML40&, GVTextStyle&)>> writes = {
       [](GVHTML40& w, GVTextStyle& s) { s.hidden = 1; w.BeginCell(nullptr, &s, 1, 1, 0, 0); },
       [](GVHTML40& w, GVTextStyle& s) { s.enabled = 0; w.ImageButton(L"i", L"p.gif", nullptr, nullptr, &s, nullptr); },
+      [](GVHTML40& w, GVTextStyle& s) { s.width = 100; w.DropDownButton(L"d", nullptr, &s, 1, 1); },
   };
-  const wchar_t* const declarations[] = {L"; visibility:hidden\"", L"; filter:gray\""};
+  const wchar_t* const declarations[] = {L"; visibility:hidden\"", L"; filter:gray\"",
+                                         L"; display: table;border:0px;overflow: hidden;background-color:#D1E0FD;\""};
   for (size_t i = 0; i < writes.size(); ++i) {
     GVHTML40 writer(report.instance, L"o", 1, 0, 0);
     writer.browserVersion = 6;
@@ -520,7 +522,10 @@ TEST(StyleSheetWriter, Html40WritesOneStyleAttribute) {
     std::wstring body = Text(writer.Body());
     EXPECT_NE(body.find(declarations[i]), std::wstring::npos) << kxsupport::Narrow(body);
     for (wchar_t& c : body) c = static_cast<wchar_t>(towlower(c));
-    EXPECT_EQ(body.find(L" style="), body.rfind(L" style=")) << kxsupport::Narrow(body);
+    for (size_t tag = body.find(L'<'); tag != std::wstring::npos; tag = body.find(L'<', tag + 1)) {
+      const std::wstring element = body.substr(tag, body.find(L'>', tag) - tag);
+      EXPECT_EQ(element.find(L" style="), element.rfind(L" style=")) << kxsupport::Narrow(element);
+    }
   }
 }
 
