@@ -171,6 +171,12 @@ GVTextBuffer* GVHTML32::CurrentTarget() {
 
 void GVHTML32::AppendBody(const wchar_t* text) { Append(&body, text); }
 
+void GVHTML32::AppendSpaced(const wchar_t* text) {
+  if (!text) return;
+  Append(&body, L" ");
+  Append(&body, text);
+}
+
 void GVHTML32::WriteAttr(const wchar_t* prefix, const wchar_t* value, const wchar_t* suffix) {
   Append(&body, prefix);
   gvHtmlAppendAttribute(&body, value);
@@ -197,22 +203,24 @@ void GVHTML32::BeginAnchor(const wchar_t* name, const wchar_t* href, const wchar
   WriteAttr(L" NAME=\"", name, L"\" ");
   if (target) WriteAttr(L"TARGET= \"", target, L"\"");
   Append(&body, attrs);
-  if (events) {
-    Append(&body, L" ");
-    Append(&body, events);
-  }
+  AppendSpaced(events);
   Append(&body, L">");
 }
 
 void GVHTML32::EndAnchor() { Append(&body, L"</A>"); }
 void GVHTML32::LineBreak() { Append(&body, L"<BR>"); }
 
-void GVHTML32::BeginDiv(const wchar_t* attrs, GVTextStyle* style, const wchar_t* id) {
-  Append(&body, L"<DIV");
+void GVHTML32::WriteBlockStart(const wchar_t* tag, const wchar_t* attrs, GVTextStyle* style,
+                               const wchar_t* id) {
+  Append(&body, tag);
   IdAttribute(id);
   if (style) StyleAttributes(style, 0, 0);
   Append(&body, attrs);
   Append(&body, L">\r\n");
+}
+
+void GVHTML32::BeginDiv(const wchar_t* attrs, GVTextStyle* style, const wchar_t* id) {
+  WriteBlockStart(L"<DIV", attrs, style, id);
 }
 
 void GVHTML32::EndDiv() { Append(&body, L"</DIV>\r\n"); }
@@ -304,10 +312,7 @@ void GVHTML32::WriteCheckable(const wchar_t* type, const wchar_t* name, const wc
     Append(&body, events);
   }
   if (!styleFirst && style) StyleAttributes(style, 1, 0);
-  if (trailing) {
-    Append(&body, L" ");
-    Append(&body, trailing);
-  }
+  AppendSpaced(trailing);
   Append(&body, L">");
 }
 
@@ -397,10 +402,7 @@ void GVHTML32::WriteSizes(int size, int maxLength, const wchar_t* value) {
 
 void GVHTML32::WriteEnd(const wchar_t* events, const wchar_t* trailing) {
   Append(&body, events);
-  if (trailing) {
-    Append(&body, L" ");
-    Append(&body, trailing);
-  }
+  AppendSpaced(trailing);
   Append(&body, L">");
 }
 
@@ -469,10 +471,7 @@ void GVHTML32::BeginSelect(const wchar_t* name, const wchar_t* events, GVTextSty
   Append(&body, L" ");
   if (style && !OldNetscape()) StyleAttributes(style, 1, 0);
   Append(&body, events);
-  if (trailing) {
-    Append(&body, L" ");
-    Append(&body, trailing);
-  }
+  AppendSpaced(trailing);
   if (style && !style->enabled) Append(&body, L" DISABLED");
   Append(&body, L">");
 }
@@ -531,10 +530,7 @@ void GVHTML32::BeginSpan(const wchar_t* attrs, GVTextStyle* style, const wchar_t
   IdAttribute(id);
   if (style) StyleAttributes(style, 0, 0);
   Append(&body, attrs);
-  if (events) {
-    Append(&body, L" ");
-    Append(&body, events);
-  }
+  AppendSpaced(events);
   Append(&body, L">");
 }
 

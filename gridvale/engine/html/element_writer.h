@@ -203,6 +203,8 @@ class GVHTML32 {
   void WriteAttr(const wchar_t* prefix, const wchar_t* value, const wchar_t* suffix);
   void WriteUrlAttr(const wchar_t* prefix, const wchar_t* url);
   void WriteNumber(const wchar_t* format, long value);
+  // A blank and the text, when there is one.
+  void AppendSpaced(const wchar_t* text);
   static void WriteAttrTo(GVTextBuffer* out, const wchar_t* prefix, const wchar_t* value,
                           const wchar_t* suffix);
   // " DISABLED" for the browsers that know it: true when written.
@@ -211,6 +213,9 @@ class GVHTML32 {
                       const wchar_t* events, int tabIndex, int disabled, const wchar_t* trailing,
                       const wchar_t* attrs, const wchar_t* disabledEvents, GVTextStyle* style,
                       bool styleFirst);
+  // "<DIV"-like start: the tag, its id, style and attributes, ">" and a line end.
+  void WriteBlockStart(const wchar_t* tag, const wchar_t* attrs, GVTextStyle* style,
+                       const wchar_t* id);
   void WriteSizes(int size, int maxLength, const wchar_t* value);
   void WriteEnd(const wchar_t* events, const wchar_t* trailing);
   void WriteFormButton(const wchar_t* type, const wchar_t* name, const wchar_t* value,

@@ -488,21 +488,13 @@ void GVHTML40::CalendarFrame(GVTextBuffer* out, const wchar_t* name) {
 }
 
 void GVHTML40::BeginFieldSet(const wchar_t* attrs, GVTextStyle* style, const wchar_t* id) {
-  Append(&body, L"<FIELDSET");
-  IdAttribute(id);
-  if (style) StyleAttributes(style, 0, 0);
-  Append(&body, attrs);
-  Append(&body, L">\r\n");
+  WriteBlockStart(L"<FIELDSET", attrs, style, id);
 }
 
 void GVHTML40::EndFieldSet() { Append(&body, L"</FIELDSET>\r\n"); }
 
 void GVHTML40::BeginLegend(const wchar_t* attrs, GVTextStyle* style, const wchar_t* id) {
-  Append(&body, L"<LEGEND");
-  IdAttribute(id);
-  if (style) StyleAttributes(style, 0, 0);
-  Append(&body, attrs);
-  Append(&body, L">\r\n");
+  WriteBlockStart(L"<LEGEND", attrs, style, id);
 }
 
 void GVHTML40::EndLegend() { Append(&body, L"</LEGEND>\r\n"); }
@@ -514,10 +506,7 @@ void GVHTML40::BeginLabel(const wchar_t* forName, const wchar_t* attrs, GVTextSt
   if (!OldNetscape()) WriteAttr(L" for=\"", forName, L"\"");
   if (style) StyleAttributes(style, 0, 0);
   Append(&body, attrs);
-  if (events) {
-    Append(&body, L" ");
-    Append(&body, events);
-  }
+  AppendSpaced(events);
   Append(&body, L">");
 }
 
