@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -281,6 +282,50 @@ TEST(ScriptTemplate, InputEventsFollowEventsAndXmlSwitches) {
             L"onFocus=\"{ord.itemGainFocus({../@row+6},2,this,ord.gobs.g1);}\" "
             L"onClick=\"{var ret = true; ret = ord.itemClicked({../@row+6},2,'g1',0,-1); return ret;}\" "
             L"onChange=\"{this.bChanged = true;}\" onBlur=\"{ord.itemLoseFocus (this);}\"");
+}
+
+// Mangled templates (truncated, flipped, deeply nested, huge argument lists) give a
+// clean status and an output bounded by the text, never a crash; a failed expansion
+// leaves the buffer as it was.
+TEST(ScriptTemplate, MangledTemplatesGiveACleanStatus) {
+  const wchar_t* full = gvScriptTemplateText();
+  ASSERT_NE(full, nullptr);
+  const std::wstring source(full, wcslen(full) < 60000 ? wcslen(full) : 60000);
+  GVScriptSwitches switches = AllSwitches(true);
+  GVHTMLTemplateArgs args(&switches);
+  args.Init(1, 2, L"g");
+  args.action = args.body = args.string = L"0123456789";
+  SH_TEMPLATE_EXPANDER expander;
+  std::mt19937 random(22);
+  const wchar_t marks[] = {L'#', L'$', L'\n', L'\r', L'e', L's', L' ', L'\0'};
+  std::vector<std::wstring> texts;
+  for (int i = 0; i < 300; ++i) {
+    std::wstring text = source.substr(random() % source.size(), 1 + random() % 4000);
+    for (int flips = random() % 8; flips > 0; --flips) text[random() % text.size()] = marks[random() % 8];
+    texts.push_back(text.substr(0, text.find(L'\0')));
+  }
+  std::wstring nested, dollars, ifs;
+  for (int i = 0; i < 20000; ++i) {
+    nested += L"#ifdef INPUTFORM\r\n";
+    dollars += L"$A$N$$$#";
+    ifs += L"#if CLIENTEVENTS x";
+  }
+  texts.insert(texts.end(), {nested, dollars, ifs, L"#s", L"#s X", L"#s X\r\n#ifdef", L"$", L"#if", L"#eif#endif"});
+  for (const std::wstring& text : texts) {
+    TextBuffer out;
+    KcTextBufAppend(out.get(), L"kept", 4);
+    const int status = expander.ExpandText(text.c_str(), out.get(), &args);
+    EXPECT_TRUE(status == KC_TEMPLATE_OK || status == KC_TEMPLATE_EUNTERMINATED || status == KC_TEMPLATE_ENESTING)
+        << status;
+    if (status != KC_TEMPLATE_OK) {
+      EXPECT_EQ(out.text(), L"kept");
+    }
+    EXPECT_LE(out.text().size(), 4 + text.size() * 10);
+    TextBuffer section;
+    const int found = expander.ExpandSection(text.c_str(), L"CommonClass", section.get(), &args);
+    EXPECT_LE(found, KC_TEMPLATE_OK);
+    EXPECT_LE(section.text().size(), text.size() * 10);
+  }
 }
 
 TEST(ScriptLibrary, SectionGroups) {
