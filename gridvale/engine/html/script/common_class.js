@@ -43,20 +43,30 @@ function GV_ContextValueText(value)
     return String(value);
 }
 
+// Element 0 of a row: its id, status and modified marks, and the values as retrieved
+// (original, indexed like the row), which translated expressions read.
 function HTGV_Col0Class(rowId, itemStatus, numCols)
 {
     this.rowId = rowId;
     this.itemStatus = itemStatus;
     this.colModified = new Array(numCols + 1);
     for (var i = 0; i <= numCols; i++) this.colModified[i] = false;
+    this.original = [];
 }
+// The state word of translated expressions: 4 unchanged, else the item status.
+Object.defineProperty(HTGV_Col0Class.prototype, "state", {
+    get: function() { return this.itemStatus == GV_ITEMSTATUS_NOCHANGE ? 4 : this.itemStatus; }
+});
 
 function HTGV_RowClass(rowId, itemStatus)
 {
     var n = arguments.length - 2;
     this.numCols = arguments.length - 1;
     this[0] = new HTGV_Col0Class(rowId, itemStatus, n);
-    for (var i = 1; i <= n; i++) this[i] = arguments[i + 1];
+    for (var i = 1; i <= n; i++) {
+        this[i] = arguments[i + 1];
+        this[0].original[i] = arguments[i + 1];
+    }
     this.length = n + 1;
 }
 
@@ -126,6 +136,11 @@ function HTGV_ComputeGob(name, region, computeFunc, formatFunc, displayFormat)
     this.displayFormat = displayFormat;
 }
 HTGV_ComputeGob.prototype.isCompute = true;
+HTGV_ComputeGob.prototype.compute = function(exprCtx)
+{
+    if (!this.computeFunc) return null;
+    try { return this.computeFunc(exprCtx); } catch (e) { return null; }
+};
 HTGV_ComputeGob.prototype.format = HTGV_ColumnGob.prototype.format;
 
 function HTGV_DependCompute(gob) { this.gob = gob; }
@@ -168,6 +183,9 @@ function HTGV_GridvaleClass(name)
     this.renderFormat = 0;
     this.firstRow = 0;
     this.lastRow = -1;
+    this.rowHeight = 0;
+    this.currPage = 1;
+    this.pageCount = 1;
     this.navLayerForms = [];
     this.events = {};
 //#ifdef CLIENTEVENTS
@@ -182,7 +200,7 @@ function HTGV_GridvaleClass(name)
     this.gobs = {};
     this.rows = [];
     this.cols = [];
-    this.exprCtx = { page: this, row: -1 };
+    this.exprCtx = { gv: this, row: -1, currentText: "" };
 //#endif // INPUTFORM
 //#ifdef CLIENTSCRIPTABLE
     this.rowInfos = [];
@@ -404,7 +422,7 @@ HTGV_GridvaleClass.prototype.refreshControl = function(gob, row, except)
 HTGV_GridvaleClass.prototype.compute = function(gob, row)
 {
     this.exprCtx.row = row;
-    try { return gob.computeFunc(this.exprCtx); } catch (e) { return null; }
+    return gob.compute(this.exprCtx);
 };
 
 HTGV_GridvaleClass.prototype.itemGainFocus = function(row, col, control, gob)
@@ -545,9 +563,14 @@ HTGV_GridvaleClass.prototype.acceptValue = function(control, row, col, gob)
     }
     if (GV_SameValue(old, value)) { control.bChanged = false; return 1; }
     if (column.validateFunc) {
+        // The rule sees the new value in its row while it runs.
         this.exprCtx.row = row;
-        this.exprCtx.value = value;
-        if (!column.validateFunc(this.exprCtx)) return this.acceptRefused(control, row, col, text, false);
+        this.exprCtx.currentText = text;
+        this.rows[row][col] = value;
+        var valid;
+        try { valid = column.validateFunc(this.exprCtx); } catch (e) { valid = false; }
+        this.rows[row][col] = old;
+        if (!valid) return this.acceptRefused(control, row, col, text, false);
     }
     var answer = this.fireEvent("ItemChanged", [row + 1, column.name, text]);
     if (answer == 1) { this.forceBackFocus(control); return -1; }

@@ -67,10 +67,21 @@ function gvScriptProbes()
         probe("a required nil-is-null item left empty", typeInto(1, 2, page.gobs.qty_g, ""), -1);
         probe("its message", page.lastError, "Value required for item 'qty'.");
         if (typeof(globalThis) == "object") globalThis.alert = oldAlert ? oldAlert : undefined;
+        page.cols[2].validateFunc = function(exprCtx) { return exprCtx.gv.rows[exprCtx.row][2] >= 0; };
+        probe("a value the validation rule refuses", typeInto(1, 2, page.gobs.qty_g, "-5"), -1);
+        probe("its message", page.lastError, "Item '-5' does not pass validation test.");
+        page.gobs.total = new HTGV_ComputeGob("total", 0, function(exprCtx) {
+            var row = exprCtx.gv.rows[exprCtx.row];
+            return row[0].state == 4 ? null : row[0].original[2] * 10 + row[2];
+        }, null, null);
+        probe("accept a number", typeInto(0, 2, page.gobs.qty_g, "4"), 1);
+        page.exprCtx.row = 0;
+        probe("a computed field reads the row, its state and its retrieved values",
+            page.gobs.total.compute(page.exprCtx), 14);
         page.actionRow = -1;
         page.sortString = "name A";
         probe("full context", page.GetFullContext(),
-            "(probe 0)(1 )((ModifyRow 0 10 ((1 0 'a~\"b~'c~r~nd~~e~060')))(sortString 'name A'))");
+            "(probe 0)(1 )((ModifyRow 0 10 ((1 0 'a~\"b~'c~r~nd~~e~060')(2 0 '4')))(sortString 'name A'))");
     }
     return results;
 }
