@@ -6,8 +6,44 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "control/module_init.h"
+#include "html/web_gen_args.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_textbuf.h"
+#include "model/instance.h"
+#include "xml/settings_records.h"
+
+void gvFillScriptSwitches(GVScriptSwitches* out, const GVWebGenArgs* genArgs) {
+  if (!out || !genArgs) return;
+  const GVWebGenArgs& a = *genArgs;
+  out->inputForm = a.inputForm;
+  out->clientValidation = a.clientValidation;
+  out->clientEvents = a.clientEvents;
+  out->clientScriptable = a.clientScriptable;
+  out->clientFormatting = a.clientFormatting;
+  out->clientComputedFields = a.clientComputedFields;
+  out->javaScript40 = a.dynamicPage;
+  out->web4GL = a.fourGLWeb;
+  out->xslMode = a.xslMode;
+  out->shareDataRendering = a.shareDataRendering;
+  out->queryModeRendering = a.queryModeRendering;
+  out->rowFocusIndicator = a.rowFocusIndicator;
+  out->objectName = a.objectName;
+  out->dynamicEventHook = gvModule().htmlDynamicEventHook != 0;
+  out->clientCallback = 0;
+  out->shareDataMaster = nullptr;
+  out->treeView = 0;
+  if (GVInstance* instance = a.instance) {
+    out->treeView = instance->presentationStyle == GV_PRESENTATION_TREE ||
+                    instance->presentationStyle == GV_PRESENTATION_GRID_TREE;
+    const GVHTMLGenRecord* record = gvHtmlGenRecord(instance, 0);
+    if (const GVHTMLGenState* state = record ? record->state : nullptr) {
+      out->dynamicEventHook = out->dynamicEventHook || state->dynamicEventHook;
+      out->clientCallback = state->clientCallbackable || state->pageCallbackRendering;
+      out->shareDataMaster = state->masterObjectName;
+    }
+  }
+}
 
 int SH_TEMPLATE_ARGS::IsFlagSet(const wchar_t*) { return 0; }
 const wchar_t* SH_TEMPLATE_ARGS::GetArgument(wchar_t) { return nullptr; }

@@ -8,6 +8,7 @@
 #include "kxcommon/kc_template.h"
 
 struct GVTextBuffer;
+class GVWebGenArgs;
 
 // The switches of one generation that the template's flags read. The generation
 // arguments (GVWebGenArgs) derive from this record and fill it once per page; the
@@ -31,6 +32,11 @@ struct GVScriptSwitches {
   const wchar_t* objectName = nullptr;     // client name: "-" already made "_"
   const wchar_t* shareDataMaster = nullptr;
 };
+
+// The switches of one page from its generation arguments, their instance's paging
+// state and presentation style and the process's "HTMLDynamicEventHook". Texts stay
+// the arguments' own; a null `genArgs` leaves the record as it was.
+void gvFillScriptSwitches(GVScriptSwitches* out, const GVWebGenArgs* genArgs);
 
 // The abstract argument provider: no flag on, no letter answered.
 class SH_TEMPLATE_ARGS : public KcTemplateArgs {

@@ -12,12 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "../../model/tests/report_sources.h"
 #include "gvnetengine.h"
+#include "html/web_gen_args.h"
 #include "html/regional_formats.h"
 #include "html/script_library.h"
 #include "html/script_template.h"
 #include "kxcommon/kc_textbuf.h"
 #include "kxsupport/temp.h"
+#include "model/instance.h"
+#include "xml/settings_records.h"
 
 extern "C" int32_t GV_STDCALL gvGenerateScriptLibrary(const wchar_t* path, int32_t groups, int32_t options,
                                                       int32_t* result);
@@ -193,6 +197,44 @@ TEST(ScriptTemplate, FlagsFollowTheSwitches) {
   EXPECT_EQ(args.IsFlagSet(L"AUTOSELECT"), 0);
   args.autoSelect = 1;
   EXPECT_NE(args.IsFlagSet(L"AUTOSELECT"), 0);
+}
+
+// The page's generation arguments, paging state and presentation style answer the flags.
+TEST(ScriptTemplate, SwitchesComeFromTheGenerationArguments) {
+  reportsources::Compiled report(
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=0) detail(height=20) summary(height=0) "
+      L"footer(height=0)\r\ntable(column=(type=long name=a dbname=\"a\"))\r\n");
+  ASSERT_NE(report.instance, nullptr) << kxsupport::Narrow(report.error);
+  GVWebGenArgs genArgs(report.instance);
+  wchar_t name[] = L"my_page";
+  genArgs.objectName = name;
+  genArgs.inputForm = 1;
+  genArgs.clientEvents = 0;
+  genArgs.dynamicPage = 1;
+  genArgs.fourGLWeb = 1;
+  GVScriptSwitches switches;
+  gvFillScriptSwitches(&switches, &genArgs);
+  GVHTMLTemplateArgs args(&switches);
+  EXPECT_STREQ(args.GetArgument(L'N'), L"my_page");
+  EXPECT_NE(args.IsFlagSet(L"INPUTFORM"), 0);
+  EXPECT_EQ(args.IsFlagSet(L"CLIENTEVENTS"), 0);
+  EXPECT_NE(args.IsFlagSet(L"JAVASCRIPT40"), 0);
+  EXPECT_NE(args.IsFlagSet(L"4GLWEB"), 0);
+  EXPECT_EQ(args.IsFlagSet(L"CLIENTCALLBACK"), 0);
+  EXPECT_EQ(args.IsFlagSet(L"DYNAMICEVENTHOOK"), 0);
+  EXPECT_EQ(args.IsFlagSet(L"TREEVIEW"), 0);
+
+  GVHTMLGenRecord* record = gvHtmlGenRecord(report.instance, 1);
+  ASSERT_NE(record, nullptr);
+  ASSERT_NE(record->state, nullptr);
+  record->state->dynamicEventHook = 1;
+  record->state->clientCallbackable = 1;
+  report.instance->presentationStyle = GV_PRESENTATION_GRID_TREE;
+  gvFillScriptSwitches(&switches, &genArgs);
+  EXPECT_NE(args.IsFlagSet(L"DYNAMICEVENTHOOK"), 0);
+  EXPECT_NE(args.IsFlagSet(L"CLIENTCALLBACK"), 0);
+  EXPECT_NE(args.IsFlagSet(L"TREEVIEW"), 0);
+  report.instance->presentationStyle = 0;
 }
 
 TEST(ScriptTemplate, InlineConditionOnFourGLWeb) {
