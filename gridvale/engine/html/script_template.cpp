@@ -52,7 +52,26 @@ GVHTMLTemplateArgs::GVHTMLTemplateArgs(const GVScriptSwitches* genArgs) : number
   Init(-1, -1, nullptr, 0);
 }
 
+GVHTMLTemplateArgs::GVHTMLTemplateArgs(const GVWebGenArgs* genArgs) : numberText_{}, genArgs_(nullptr) {
+  SetGenArgs(genArgs);
+  Init(-1, -1, nullptr, 0);
+}
+
+void GVHTMLTemplateArgs::SetGenArgs(const GVScriptSwitches* genArgs) {
+  webArgs_ = nullptr;
+  genArgs_ = genArgs;
+}
+
+void GVHTMLTemplateArgs::SetGenArgs(const GVWebGenArgs* genArgs) {
+  webArgs_ = genArgs;
+  ownSwitches_ = GVScriptSwitches();
+  gvFillScriptSwitches(&ownSwitches_, genArgs);
+  genArgs_ = genArgs ? &ownSwitches_ : nullptr;
+}
+
 void GVHTMLTemplateArgs::Init(int32_t newRow, int32_t newColumn, const wchar_t* name, int32_t newRowOffset) {
+  // The generation arguments may have changed since the last section (browser rules, paging).
+  if (webArgs_) gvFillScriptSwitches(&ownSwitches_, webArgs_);
   row = newRow;
   column = newColumn;
   rowOffset = newRowOffset;

@@ -52,11 +52,17 @@ class SH_TEMPLATE_ARGS : public KcTemplateArgs {
 // alive until the expansion returns.
 class GVHTMLTemplateArgs final : public SH_TEMPLATE_ARGS {
  public:
+  // Bound to a switches record the caller keeps alive, or to generation arguments,
+  // whose switches the object reads again at every Init (gvFillScriptSwitches).
   explicit GVHTMLTemplateArgs(const GVScriptSwitches* genArgs);
+  explicit GVHTMLTemplateArgs(const GVWebGenArgs* genArgs);
   ~GVHTMLTemplateArgs() = default;
+  GVHTMLTemplateArgs(const GVHTMLTemplateArgs&) = delete;
+  GVHTMLTemplateArgs& operator=(const GVHTMLTemplateArgs&) = delete;
 
   void Init(int32_t row, int32_t column, const wchar_t* controlName = nullptr, int32_t rowOffset = 0);
-  void SetGenArgs(const GVScriptSwitches* genArgs) { genArgs_ = genArgs; }
+  void SetGenArgs(const GVScriptSwitches* genArgs);
+  void SetGenArgs(const GVWebGenArgs* genArgs);
   const GVScriptSwitches* GenArgs() const { return genArgs_; }
 
   int IsFlagSet(const wchar_t* flag) override;
@@ -78,6 +84,8 @@ class GVHTMLTemplateArgs final : public SH_TEMPLATE_ARGS {
  private:
   wchar_t numberText_[64];
   const GVScriptSwitches* genArgs_;
+  const GVWebGenArgs* webArgs_ = nullptr;
+  GVScriptSwitches ownSwitches_;  // filled from webArgs_
 };
 
 // What a page writer holds to expand sections.

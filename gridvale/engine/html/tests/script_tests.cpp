@@ -102,7 +102,7 @@ TEST(ScriptTemplate, ResourceHoldsEverySectionOnceAndEachExpandsUnderAnySwitches
       EXPECT_EQ(status, KC_TEMPLATE_OK) << std::string(name.begin(), name.end()) << " with switches " << on;
     }
   }
-  GVHTMLTemplateArgs args(nullptr);
+  GVHTMLTemplateArgs args(static_cast<const GVScriptSwitches*>(nullptr));
   int status = 0;
   EXPECT_EQ(Expand(L"NoSuchSection", args, &status), L"");
   EXPECT_EQ(status, KC_TEMPLATE_ENOSECTION);
@@ -234,6 +234,15 @@ TEST(ScriptTemplate, SwitchesComeFromTheGenerationArguments) {
   EXPECT_NE(args.IsFlagSet(L"DYNAMICEVENTHOOK"), 0);
   EXPECT_NE(args.IsFlagSet(L"CLIENTCALLBACK"), 0);
   EXPECT_NE(args.IsFlagSet(L"TREEVIEW"), 0);
+
+  // Bound to the arguments themselves, the object follows their changes at each Init.
+  GVHTMLTemplateArgs bound(&genArgs);
+  EXPECT_STREQ(bound.GetArgument(L'N'), L"my_page");
+  EXPECT_NE(bound.IsFlagSet(L"TREEVIEW"), 0);
+  genArgs.clientEvents = 1;
+  EXPECT_EQ(bound.IsFlagSet(L"CLIENTEVENTS"), 0);
+  bound.Init(-1, -1);
+  EXPECT_NE(bound.IsFlagSet(L"CLIENTEVENTS"), 0);
   report.instance->presentationStyle = 0;
 }
 
