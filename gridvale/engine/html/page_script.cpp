@@ -58,19 +58,6 @@ const ComputeKind& computeKindOf(uint16_t resultType) {
   return kOtherKind;
 }
 
-class ScopedText {
- public:
-  ScopedText() = default;
-  ~ScopedText() { KcTextBufFree(&buffer_); }
-  ScopedText(const ScopedText&) = delete;
-  ScopedText& operator=(const ScopedText&) = delete;
-  GVTextBuffer* get() { return &buffer_; }
-  const wchar_t* text() const { return buffer_.text ? buffer_.text : L""; }
-
- private:
-  GVTextBuffer buffer_ = {};
-};
-
 int32_t rowsOf(const GVDataBuffer* buffer) { return buffer ? buffer->rowCount : 0; }
 
 bool isDateTimeColumn(const GVColumnEntry& entry) {
@@ -131,12 +118,12 @@ void GVHTMLRenderer::WriteComputeDefinition(GVTextBuffer* page, int32_t column, 
   if (!(state->flags & kClientDefined)) {
     auto* value = reinterpret_cast<GVExprValue*>(field->expression);
     const ComputeKind& kind = computeKindOf(value ? value->head.code : 0);
-    ScopedText function;
+    GVOwnedTextBuffer function;
     WriteExpressionFunction(page, name, L"compute", field->expression, kind.kind, function.get());
     // Without its function the client has nothing to compute: no definition, no dependents.
     if (wcscmp(function.text(), L"null") == 0) return;
 
-    ScopedText format;
+    GVOwnedTextBuffer format;
     const wchar_t* formatFunction = L"null";
     if (genArgs_->clientFormatting) {
       auto* display = reinterpret_cast<GVExprValue*>(field->format);
@@ -226,7 +213,7 @@ class ScriptBlock {
 
 // A regional text escaped for a script string.
 std::wstring escapedForScript(GVHTML32* writer, const wchar_t* text) {
-  ScopedText out;
+  GVOwnedTextBuffer out;
   writer->AppendScriptEscaped(out.get(), text ? text : L"");
   return out.text();
 }
@@ -255,9 +242,9 @@ void GVHTMLRenderer::WritePageScript() {
     templateArgs_.booleans[1] = genArgs_->rowFocusIndicator;
     templateArgs_.string = highlight;
   };
-  ScopedText context;
+  GVOwnedTextBuffer context;
   auto assignContext = [&]() {
-    ScopedText raw;
+    GVOwnedTextBuffer raw;
     WriteContext(raw.get());
     writer->AppendScriptEscaped(context.get(), raw.text());
     templateArgs_.Init(-1, -1);
@@ -305,7 +292,7 @@ void GVHTMLRenderer::WritePageScript() {
     for (uint16_t i = 0; selfLink && i < selfLink->count; ++i) {
       const GVNamedExpr& argument = selfLink->entries[i];
       const wchar_t* value = argument.value ? gvEvalAttrString(instance_, argument.value) : nullptr;
-      ScopedText encoded;
+      GVOwnedTextBuffer encoded;
       if (genArgs_->encodeSelfLinkArgs) {
         writer->AppendUrlEncoded(encoded.get(), value ? value : L"");
       } else {
@@ -386,9 +373,9 @@ void GVHTMLRenderer::WritePageScript() {
   }
 
   // 10. The trim the page's own script uses, in its own block.
-  ScopedText scratch;
+  GVOwnedTextBuffer scratch;
   WriteSectionIfNeeded(scratch.get(), L"GV_RightTrim");
-  if (scratch.get()->length > 0) {
+  if (scratch.length() > 0) {
     writer->BeginScript(L"JavaScript", nullptr);
     writer->WriteString(scratch.text());
     writer->EndScript();
@@ -398,9 +385,9 @@ void GVHTMLRenderer::WritePageScript() {
   const GVTableData* data = instance_->rowData;
   if ((genArgs_->inputForm || genArgs_->clientScriptable) && data && data->slotsPerRow > 1) {
     ScriptBlock block(writer, templateArgs_, instance_, report_);
-    ScopedText columns;
+    GVOwnedTextBuffer columns;
     for (int column = 1; column < data->slotsPerRow; ++column)
       WriteColumnCreation(columns.get(), column, &data->columns[column]);
-    if (columns.get()->length > 0) writer->WriteString(columns.text());
+    if (columns.length() > 0) writer->WriteString(columns.text());
   }
 }

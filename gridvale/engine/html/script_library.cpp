@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <cwchar>
+#include <memory>
 #include <type_traits>
 
 #include "gvnetengine.h"
@@ -58,28 +59,6 @@ constexpr SectionGroup kGroupSections[] = {
 };
 static_assert(sizeof kGroupSections / sizeof kGroupSections[0] == 35);
 
-class FileCloser {
- public:
-  explicit FileCloser(KCFILE file) : file_(file) {}
-  ~FileCloser() { KcFileClose(file_); }
-  FileCloser(const FileCloser&) = delete;
-  FileCloser& operator=(const FileCloser&) = delete;
-
- private:
-  KCFILE file_;
-};
-
-class BufferFree {
- public:
-  explicit BufferFree(GVTextBuffer* buffer) : buffer_(buffer) {}
-  ~BufferFree() { KcTextBufFree(buffer_); }
-  BufferFree(const BufferFree&) = delete;
-  BufferFree& operator=(const BufferFree&) = delete;
-
- private:
-  GVTextBuffer* buffer_;
-};
-
 // Expands one section into `scratch`, writes it in the ANSI code page and empties the buffer.
 bool writeSection(KCFILE file, SH_TEMPLATE_EXPANDER& expander, const wchar_t* text, const wchar_t* section,
                   GVHTMLTemplateArgs& args, GVTextBuffer* scratch) {
@@ -105,9 +84,9 @@ int gvScriptSectionGroup(const wchar_t* section) {
 
 int GVWriteScriptLibrary(const wchar_t* path, uint32_t groups, uint32_t options) {
   if (!path || !*path) return -3;
-  KCFILE file = KcFileCreate(path);
+  const std::unique_ptr<KcFile, decltype(&KcFileClose)> owned(KcFileCreate(path), &KcFileClose);
+  KCFILE file = owned.get();
   if (!file) return -2;
-  FileCloser closer(file);
   const wchar_t* text = gvScriptTemplateText();
   if (!text) return -3;
 
@@ -124,13 +103,12 @@ int GVWriteScriptLibrary(const wchar_t* path, uint32_t groups, uint32_t options)
   switches.clientScriptable = (options & GV_SCRIPT_OPTION_SCRIPTABLE) != 0;
   GVHTMLTemplateArgs args(&switches);
   SH_TEMPLATE_EXPANDER expander;
-  GVTextBuffer scratch = {};
-  BufferFree freeScratch(&scratch);
+  GVOwnedTextBuffer scratch;
 
-  if (!writeSection(file, expander, text, L"CommonClassHeader", args, &scratch)) return -3;
+  if (!writeSection(file, expander, text, L"CommonClassHeader", args, scratch.get())) return -3;
   for (const SectionGroup& entry : kGroupSections) {
     if (!(groups & (1u << entry.group))) continue;
-    if (!writeSection(file, expander, text, entry.name, args, &scratch)) return -3;
+    if (!writeSection(file, expander, text, entry.name, args, scratch.get())) return -3;
   }
   return 0;
 }

@@ -116,6 +116,22 @@ class SH_TEMPLATE_EXPANDER final : public SH_TEMPLATE_EXPANDER_IFC {
   KcTemplateExpander* engine_;
 };
 
+// A text buffer freed with its holder.
+class GVOwnedTextBuffer {
+ public:
+  GVOwnedTextBuffer() = default;
+  ~GVOwnedTextBuffer() { KcTextBufFree(&buffer_); }
+  GVOwnedTextBuffer(const GVOwnedTextBuffer&) = delete;
+  GVOwnedTextBuffer& operator=(const GVOwnedTextBuffer&) = delete;
+  GVTextBuffer* get() { return &buffer_; }
+  // The text, empty before the first append.
+  const wchar_t* text() const { return buffer_.text ? buffer_.text : L""; }
+  int32_t length() const { return buffer_.length; }
+
+ private:
+  GVTextBuffer buffer_ = {};
+};
+
 // The template text behind its byte-order mark, zero-terminated, from the module this
 // code is in; null when the resource is missing. Mapped for the module's life.
 const wchar_t* gvScriptTemplateText();

@@ -934,5 +934,17 @@ XMLGV_RendererClass.prototype.treeToggle = function(element, expand)
     this.treeContext = (this.treeContext || "") + (expand ? "(Expand '" : "(Collapse '") + GV_EscapeContext(node) + "')";
     this.transform();
 };
+// The page object's renderer over one XML document (its text when `inline`) and a
+// style sheet; a tree page restores its tree context and renders the tree.
+function XMLGV_Transform(page, name, cssName, groupCount, bMSXML25, bMozilla, xml, inline, xsl, tree)
+{
+    var renderer = new XMLGV_RendererClass(page, name, cssName, groupCount, bMSXML25, bMozilla);
+    page.xmlRenderer = renderer;
+    if (inline) renderer.loadXMLText(xml); else renderer.loadXML(xml);
+    renderer.loadXSL(xsl);
+    if (tree) { renderer.treeContext = page.context; renderer.renderTree(); }
+    else renderer.transform();
+    return renderer;
+}
 //#endif // XMLWEB
 //#es // CommonClass

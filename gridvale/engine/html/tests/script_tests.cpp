@@ -28,19 +28,6 @@ extern "C" int32_t GV_STDCALL gvGenerateScriptLibrary(const wchar_t* path, int32
 
 namespace {
 
-class TextBuffer {
- public:
-  TextBuffer() = default;
-  ~TextBuffer() { KcTextBufFree(&buffer_); }
-  TextBuffer(const TextBuffer&) = delete;
-  TextBuffer& operator=(const TextBuffer&) = delete;
-  GVTextBuffer* get() { return &buffer_; }
-  std::wstring text() const { return buffer_.text ? std::wstring(buffer_.text, buffer_.length) : std::wstring(); }
-
- private:
-  GVTextBuffer buffer_ = {};
-};
-
 // Every switch on (on = true) or off, with the client name "ord".
 GVScriptSwitches AllSwitches(bool on) {
   GVScriptSwitches s;
@@ -56,7 +43,7 @@ GVScriptSwitches AllSwitches(bool on) {
 
 std::wstring Expand(const wchar_t* section, GVHTMLTemplateArgs& args, int* status = nullptr) {
   SH_TEMPLATE_EXPANDER expander;
-  TextBuffer out;
+  GVOwnedTextBuffer out;
   const int result = expander.ExpandTemplateSection(section, out.get(), &args);
   if (status) *status = result;
   return out.text();
@@ -251,12 +238,12 @@ TEST(ScriptTemplate, InlineConditionOnFourGLWeb) {
   GVScriptSwitches switches = AllSwitches(false);
   GVHTMLTemplateArgs args(&switches);
   SH_TEMPLATE_EXPANDER expander;
-  TextBuffer off, on;
+  GVOwnedTextBuffer off, on;
   EXPECT_EQ(expander.ExpandText(text, off.get(), &args), KC_TEMPLATE_OK);
-  EXPECT_EQ(off.text(), L"ord.dataForm = document.ord_dataForm;");
+  EXPECT_EQ(std::wstring(off.text()), L"ord.dataForm = document.ord_dataForm;");
   switches.web4GL = 1;
   EXPECT_EQ(expander.ExpandText(text, on.get(), &args), KC_TEMPLATE_OK);
-  EXPECT_EQ(on.text(), L"");
+  EXPECT_EQ(std::wstring(on.text()), L"");
 }
 
 // Page statements, event attributes and definitions with the letters the writers set.
@@ -313,26 +300,31 @@ TEST(ScriptTemplate, ExactTextsOfPageSections) {
 }
 
 TEST(ScriptTemplate, InputEventsFollowEventsAndXmlSwitches) {
-  GVScriptSwitches switches = AllSwitches(false);
-  GVHTMLTemplateArgs args(&switches);
-  args.Init(4, 2, L"g1", 6);
-  args.numbers[1] = 0;
-  args.numbers[2] = -1;
-  EXPECT_EQ(Expand(L"InputEvents", args),
-            L"onFocus=\"{ord.itemGainFocus(4,2,this,ord.gobs.g1);}\" onClick=\"{var ret = true; return ret;}\" "
-            L"onChange=\"{this.bChanged = true;}\" onBlur=\"{ord.itemLoseFocus (this);}\"");
-  switches.clientEvents = 1;
-  args.autoSelect = 1;
-  EXPECT_EQ(Expand(L"InputEvents", args),
-            L"onFocus=\"{ord.itemGainFocus(4,2,this,ord.gobs.g1); ord.selectControlContent(this);}\" "
-            L"onClick=\"{var ret = true; ret = ord.itemClicked(4,2,'g1',0,-1); return ret;}\" "
-            L"onChange=\"{this.bChanged = true;}\" onBlur=\"{ord.itemLoseFocus (this);}\"");
-  switches.xslMode = 1;
-  args.autoSelect = 0;
-  EXPECT_EQ(Expand(L"InputEvents", args),
-            L"onFocus=\"{ord.itemGainFocus({../@row+6},2,this,ord.gobs.g1);}\" "
-            L"onClick=\"{var ret = true; ret = ord.itemClicked({../@row+6},2,'g1',0,-1); return ret;}\" "
-            L"onChange=\"{this.bChanged = true;}\" onBlur=\"{ord.itemLoseFocus (this);}\"");
+  const wchar_t* kTail = L" onChange=\"{this.bChanged = true;}\" onBlur=\"{ord.itemLoseFocus (this);}\"";
+  struct Case {
+    int events, autoSelect, xml;
+    const wchar_t* want;  // up to onChange
+  };
+  const Case cases[] = {
+      {0, 0, 0, L"onFocus=\"{ord.itemGainFocus(4,2,this,ord.gobs.g1);}\" onClick=\"{var ret = true; return ret;}\""},
+      {1, 1, 0,
+       L"onFocus=\"{ord.itemGainFocus(4,2,this,ord.gobs.g1); ord.selectControlContent(this);}\" "
+       L"onClick=\"{var ret = true; ret = ord.itemClicked(4,2,'g1',0,-1); return ret;}\""},
+      {1, 0, 1,
+       L"onFocus=\"{ord.itemGainFocus({../@row+6},2,this,ord.gobs.g1);}\" "
+       L"onClick=\"{var ret = true; ret = ord.itemClicked({../@row+6},2,'g1',0,-1); return ret;}\""},
+  };
+  for (const Case& c : cases) {
+    GVScriptSwitches switches = AllSwitches(false);
+    switches.clientEvents = c.events;
+    switches.xslMode = c.xml;
+    GVHTMLTemplateArgs args(&switches);
+    args.Init(4, 2, L"g1", 6);
+    args.numbers[1] = 0;
+    args.numbers[2] = -1;
+    args.autoSelect = c.autoSelect;
+    EXPECT_EQ(Expand(L"InputEvents", args), std::wstring(c.want) + kTail);
+  }
 }
 
 // Mangled templates (truncated, flipped, deeply nested, huge argument lists) give a
@@ -363,19 +355,19 @@ TEST(ScriptTemplate, MangledTemplatesGiveACleanStatus) {
   }
   texts.insert(texts.end(), {nested, dollars, ifs, L"#s", L"#s X", L"#s X\r\n#ifdef", L"$", L"#if", L"#eif#endif"});
   for (const std::wstring& text : texts) {
-    TextBuffer out;
+    GVOwnedTextBuffer out;
     KcTextBufAppend(out.get(), L"kept", 4);
     const int status = expander.ExpandText(text.c_str(), out.get(), &args);
     EXPECT_TRUE(status == KC_TEMPLATE_OK || status == KC_TEMPLATE_EUNTERMINATED || status == KC_TEMPLATE_ENESTING)
         << status;
     if (status != KC_TEMPLATE_OK) {
-      EXPECT_EQ(out.text(), L"kept");
+      EXPECT_EQ(std::wstring(out.text()), L"kept");
     }
-    EXPECT_LE(out.text().size(), 4 + text.size() * 10);
-    TextBuffer section;
+    EXPECT_LE(static_cast<size_t>(out.length()), 4 + text.size() * 10);
+    GVOwnedTextBuffer section;
     const int found = expander.ExpandSection(text.c_str(), L"CommonClass", section.get(), &args);
     EXPECT_LE(found, KC_TEMPLATE_OK);
-    EXPECT_LE(section.text().size(), text.size() * 10);
+    EXPECT_LE(static_cast<size_t>(section.length()), text.size() * 10);
   }
 }
 
