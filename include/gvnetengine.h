@@ -1928,6 +1928,15 @@ typedef int (*GV_RESOURCE_LOCATOR)(const wchar_t* name, wchar_t* buffer, int cap
 #define GV_ORDINAL_gvSetResourceLocator 511
 typedef int32_t(GV_STDCALL* GV_PFN_gvSetResourceLocator)(GVInstance* instance, GV_RESOURCE_LOCATOR locator);
 
+/* Client script. Writes the client-script library file of `groups` (1 common, 2 date-time,
+ * 4 number, 8 string) with `options` (1 client events, 2 client scripting) as ANSI text.
+ * Answers 0 for a null path (nothing done, *result -1), else 1 with *result 0 written,
+ * -2 the file could not be created, -3 an empty path, a missing template or another
+ * failure. `result` may be null. */
+#define GV_ORDINAL_gvGenerateScriptLibrary 520
+typedef int32_t(GV_STDCALL* GV_PFN_gvGenerateScriptLibrary)(const wchar_t* path, int32_t groups, int32_t options,
+                                                           int32_t* result);
+
 
 #ifdef __cplusplus
 }
