@@ -1,0 +1,516 @@
+// The HTML table, grid and absolute-position layouts and their band regions.
+#include "html/html_layout_renderers.h"
+
+#include <windows.h>
+
+#include <wchar.h>
+
+#include <algorithm>
+#include <new>
+#include <string>
+
+#include "control/report_ops.h"
+#include "kxcommon/kc_pool.h"
+#include "layout/layout_visitor.h"
+#include "gobs/attr_eval.h"
+#include "gobs/gob_objects.h"
+#include "gobs/gob_record.h"
+#include "gobs/grid_columns.h"
+#include "html/element_writer.h"
+#include "html/text_style.h"
+#include "html/web_gen_args.h"
+#include "layout/colours.h"
+#include "layout/units.h"
+#include "model/band_records.h"
+#include "model/geometry.h"
+#include "model/gridvale.h"
+#include "model/instance.h"
+#include "rowdata/row_buffers.h"
+#include "rowdata/table_data.h"
+
+namespace {
+
+constexpr const wchar_t* kFourBlanks = L"    ";
+constexpr int kRulesAll = 0;
+constexpr int kRulesNone = 3;
+constexpr int kNoRules = -1;
+
+bool gridLikeStyle(const GVInstance* instance) {
+  if (!instance) return false;
+  const int style = instance->presentationStyle;
+  return style == GV_PRESENTATION_GRID || style == GV_PRESENTATION_CROSSTAB || style == GV_PRESENTATION_TREE ||
+         style == GV_PRESENTATION_GRID_TREE;
+}
+
+// The report's own colour for a table or block style; -1 when it is transparent or a
+// system colour.
+int32_t reportColor(const GVInstance* instance) {
+  const uint32_t color = instance->background.color;
+  if (gvIsTransparentColor(color) || (color & GV_COLOR_FLAGS)) return -1;
+  return static_cast<int32_t>(color);
+}
+
+int32_t bandColor(GVInstance* instance, GVBandRecord* band) {
+  auto* block = reinterpret_cast<GVBackgroundBlock*>(band->background);
+  if (!block->slot[GV_BG_COLOR]) return -1;
+  const uint32_t color = static_cast<uint32_t>(gvAttrLong(instance, block->slot[GV_BG_COLOR]));
+  if (gvIsTransparentColor(color)) return -1;
+  return static_cast<int32_t>(gvResolveColor(color));
+}
+
+int32_t rowCount(const GVInstance* instance) {
+  return instance->rowData && instance->rowData->primary ? instance->rowData->primary->rowCount : 0;
+}
+
+}  // namespace
+
+// --- the table layout ---------------------------------------------------------------------
+
+GVHTMLTableRenderer::GVHTMLTableRenderer(GVHTMLGenArgs* genArgs, int32_t firstColumn, int32_t lastColumn,
+                                         int16_t resolutionX, int16_t resolutionY, int resolveOverlaps)
+    : GVSGMLTableRenderer(firstColumn, lastColumn, resolutionX, resolutionY, resolveOverlaps),
+      GVHTMLRenderer(genArgs) {}
+
+GVHTMLTableRenderer::~GVHTMLTableRenderer() = default;
+
+int GVHTMLTableRenderer::GridLike() const { return gridLikeStyle(Instance()) ? 1 : 0; }
+
+void GVHTMLTableRenderer::BeginReport(GVInstance* instance) {
+  GVHTMLRenderer::BeginReport(instance);
+  AttachInstance(instance);
+}
+
+void GVHTMLTableRenderer::BeginDocument() {
+  GVHTMLRenderer::BeginDocument();
+  CollectControls();
+  BuildColumns();
+  GVHTMLGenArgs* args = GenArgs();
+  if (!args || !args->writer || !Instance()) return;
+  GVTextStyle style;
+  style.Reset();
+  style.backColor = reportColor(Instance());
+  const int32_t width = args->width == -1 ? -1 : TotalWidth();
+  const wchar_t* id = args->webPage ? GetGridvaleName() : nullptr;
+  args->writer->BeginTable(GridLike(), &style, args->border, args->cellSpacing, args->cellPadding, width, kNoRules,
+                           id);
+  args->writer->NewLine();
+  const int presentation = Instance()->presentationStyle;
+  if (presentation != GV_PRESENTATION_GRID && presentation != GV_PRESENTATION_CROSSTAB &&
+      presentation != GV_PRESENTATION_TREE && presentation != GV_PRESENTATION_GRID_TREE) {
+    // One sizing row: the cells give the columns their widths.
+    args->writer->BeginRow(nullptr, nullptr, nullptr);
+    for (const GVTableColumn& column : Columns()) args->writer->BeginCell(nullptr, nullptr, 1, 1, column.width, args->noWrap);
+    args->writer->EndRow();
+    args->writer->NewLine();
+  }
+}
+
+void GVHTMLTableRenderer::RenderBand(GVBandRecord* band, int32_t row, int section) {
+  GVTextRegion* region = CreateRegion(band);
+  if (!region) return;
+  region->RenderRows(row, section, GV_TEXT_NO_END_ROW);
+  delete region;
+}
+
+GVTextRegion* GVHTMLTableRenderer::CreateRegion(GVBandRecord* band) {
+  auto* region = new (std::nothrow) GVHTMLTableRegion(this, band);
+  if (region) region->BuildLayout();
+  return region;
+}
+
+void GVHTMLTableRenderer::EndDocument(GVTextBuffer* output) {
+  if (GenArgs() && GenArgs()->writer) GenArgs()->writer->EndTable();
+  GVHTMLRenderer::EndDocument(output);
+}
+
+int GVHTMLTableRenderer::IsControlShown(GVGobRecord* control, GVTextStyle* cell, int32_t limit) {
+  // An invisible control keeps its cell; the region marks its style hidden.
+  return CanRenderControl(control, cell, limit);
+}
+
+int GVHTMLTableRenderer::AcceptsControl(GVGobRecord* control) { return GVSGMLTableRenderer::AcceptsControl(control); }
+
+void GVHTMLTableRenderer::BuildColumns() { GVSGMLTableRenderer::BuildColumns(); }
+
+void GVHTMLTableRenderer::WriteBareTable(GVInstance* instance, GVTextBuffer* output) {
+  GVHTMLRenderer::BeginReport(instance);
+  GVHTMLGenArgs* args = GenArgs();
+  if (!instance || !args || !args->writer || !instance->rowData) return;
+  GVHTML32* writer = args->writer;
+  const GVTableData* table = instance->rowData;
+  const int columns = table->ColumnCount();
+  writer->BeginTable(0, nullptr, -1, -1, -1, -1, kRulesNone, nullptr);
+  writer->BeginRow(nullptr, nullptr, nullptr);
+  for (int c = 1; c <= columns; ++c) {
+    // The heading: the column's name, else its database name after the last ".".
+    const GVColumnEntry& entry = table->columns[c];
+    const wchar_t* heading = entry.name;
+    if (!heading || !*heading) {
+      heading = entry.dbName ? entry.dbName : L"";
+      if (const wchar_t* dot = wcsrchr(heading, L'.')) heading = dot + 1;
+    }
+    writer->BeginHeaderCell(nullptr, nullptr, 1, 1, 0);
+    writer->WriteText(heading, 0, 0);
+    writer->EndHeaderCell();
+  }
+  writer->EndRow();
+  writer->NewLine();
+  const int32_t rows = rowCount(instance);
+  for (int32_t r = 0; r < rows; ++r) {
+    writer->BeginRow(nullptr, nullptr, nullptr);
+    for (int c = 1; c <= columns; ++c) {
+      wchar_t* text = nullptr;
+      gvReportItemTextEx(instance->report, r + 1, c, 0, 0, &text, nullptr, nullptr, nullptr);
+      writer->BeginCell(nullptr, nullptr, 1, 1, 0, 0);
+      writer->WriteText(text ? text : L"", 0, 0);
+      writer->EndCell();
+      if (text) KcPoolFree(instance->pool, text);
+    }
+    writer->EndRow();
+    writer->NewLine();
+  }
+  writer->EndTable();
+  writer->Finish(output);
+}
+
+void GVHTMLTableRenderer::WriteColumnList(GVGobRecord*, GVTextBuffer*) {
+  // The code-table lists of drop-down columns come with the nested generation.
+}
+
+GVHTMLTableRegion::GVHTMLTableRegion(GVHTMLTableRenderer* renderer, GVBandRecord* band)
+    : GVSGMLTableRegion(renderer->Instance(), band, renderer, renderer->ColumnCount(), -1, -1, 0),
+      renderer_(renderer),
+      highlightSelected_(renderer->GenArgs() ? renderer->GenArgs()->selectionHighlight : 0) {}
+
+int GVHTMLTableRegion::RowStyle(int32_t row, GVTextStyle* style, const wchar_t** id) {
+  GVHTMLGenArgs* args = renderer_->GenArgs();
+  style->Reset();
+  style->backColor = band_->height > 0 ? bandColor(instance_, band_) : -1;
+  int highlighted = 0;
+  if (band_ == instance_->detailBand && instance_->rowsPerDetail <= 1 && args->webPage && !args->nestedPage &&
+      !(instance_->stateFlags & GV_STATE_PRINTING) && row >= 0 && gvReportIsRowSelected(instance_->report, row + 1) == 1) {
+    style->backColor = static_cast<int32_t>(GetSysColor(COLOR_HIGHLIGHT));
+    highlighted = 1;
+  }
+  *id = args->webPage || args->nestedPage ? renderer_->GetBandName(band_, row) : nullptr;
+  return highlighted;
+}
+
+void GVHTMLTableRegion::RenderRows(int32_t row, int section, int32_t) {
+  GVHTMLGenArgs* args = renderer_->GenArgs();
+  if (rowCount_ == 0 || row == GV_TEXT_PAGE_BREAK_ROW || !args || !args->writer) return;
+  GVHTML32* writer = args->writer;
+  GVTextStyle rowStyle;
+  const wchar_t* id = nullptr;
+  const int selected = RowStyle(row, &rowStyle, &id);
+  std::wstring rowId = id ? id : L"";
+  GVTextBuffer attrs = {};
+  if (args->nestedPage) renderer_->WriteRegionAttributes(&attrs, band_);
+  const bool gridLike = renderer_->GridLike() != 0;
+  GVTextBuffer events = {};
+  for (int32_t r = 0; r < rowCount_; ++r) {
+    writer->BeginRow(attrs.text, &rowStyle, rowId.empty() ? nullptr : rowId.c_str());
+    writer->NewLine();
+    for (int32_t c = 0; c < columnCount_; ++c) {
+      const GVGridCell& cell = CellAt(r, c);
+      if (cell.mark == GV_CELL_COVERED_LEFT || cell.mark == GV_CELL_COVERED_ABOVE) continue;
+      writer->Write(kFourBlanks);
+      if (cell.mark != GV_CELL_ORIGIN) {
+        const int32_t width = gridLike && c < static_cast<int32_t>(renderer_->Columns().size())
+                                  ? renderer_->Columns()[c].width
+                                  : 0;
+        writer->BeginCell(nullptr, nullptr, 1, 1, width, 0);
+        renderer_->RenderControl(nullptr, nullptr, 0);
+        writer->EndCell();
+        writer->NewLine();
+        continue;
+      }
+      GVCellRect* rect = cell.rect;
+      GVGobRecord* control = rect->control;
+      GVTextStyle style;
+      style.Reset();
+      renderer_->ValueBuffer()->length = 0;
+      renderer_->PrepareControl(control, &style, renderer_->ValueBuffer(), row, rowStyle.backColor, nullptr);
+      if (!gvGobIsVisible(instance_, control)) style.hidden = 1;
+      if (selected && highlightSelected_ &&
+          (control->kind == GV_GOB_COLUMN || gvGobTabSequence(control) == GV_TAB_SEQUENCE_NONE)) {
+        style.textColor = static_cast<int32_t>(GetSysColor(COLOR_HIGHLIGHTTEXT));
+        style.backColor = static_cast<int32_t>(GetSysColor(COLOR_HIGHLIGHT));
+      }
+      const int columnSpan = rect->endColumn - rect->firstColumn;
+      const int rowSpan = rect->endRow - rect->firstRow;
+      int32_t width = 0;
+      for (int32_t k = rect->firstColumn; k < rect->endColumn && k < static_cast<int32_t>(renderer_->Columns().size()); ++k)
+        width += renderer_->Columns()[k].width;
+      events.length = 0;
+      renderer_->WriteDisplayEvents(&events, control, &style);
+      const wchar_t* eventText = events.length ? events.text : nullptr;
+      const bool noStyle = control->kind == GV_GOB_BUTTON || control->kind == GV_GOB_RECTANGLE;
+      if (section) {
+        writer->BeginHeaderCell(eventText, control->kind == GV_GOB_BUTTON ? nullptr : &style, columnSpan, rowSpan, width);
+        renderer_->RenderControl(control, &style, 1);
+        writer->EndHeaderCell();
+      } else {
+        writer->BeginCell(eventText, noStyle ? nullptr : &style, columnSpan, rowSpan, width, args->noWrap);
+        renderer_->RenderControl(control, &style, 0);
+        writer->EndCell();
+      }
+      writer->NewLine();
+    }
+    writer->EndRow();
+    writer->NewLine();
+  }
+  KcTextBufFree(&events);
+  KcTextBufFree(&attrs);
+}
+
+// --- the grid layout ------------------------------------------------------------------------
+
+GVHTMLGridRenderer::GVHTMLGridRenderer(GVHTMLGenArgs* genArgs)
+    : GVHTMLTableRenderer(genArgs, -1, -1, 8, 8, 1), gridMode_(1) {}
+
+GVHTMLGridRenderer::~GVHTMLGridRenderer() = default;
+
+int GVHTMLGridRenderer::AcceptsControl(GVGobRecord* control) {
+  if (!gridMode_) return GVHTMLTableRenderer::AcceptsControl(control);
+  if (!control) return 0;
+  switch (control->kind) {
+    case GV_GOB_BITMAP: case GV_GOB_COMPUTE: case GV_GOB_RECTANGLE: case GV_GOB_TEXT: case GV_GOB_BUTTON: break;
+    case GV_GOB_COLUMN: if (!GVHTMLTableRenderer::AcceptsControl(control)) return 0; break;
+    default: return 0;
+  }
+  return 1;
+}
+
+int GVHTMLGridRenderer::ColumnsStack() { return 1; }
+
+void GVHTMLGridRenderer::BuildGridColumns() { gridColumns_.clear(); }
+
+void GVHTMLGridRenderer::BeginDocument() {
+  GVHTMLGenArgs* args = GenArgs();
+  // The stacked-column layout needs Internet Explorer; other browsers get the table.
+  if (!args || !args->isExplorer || !ColumnsStack()) gridMode_ = 0;
+  GVHTMLTableRenderer::BeginDocument();
+}
+
+GVTextRegion* GVHTMLGridRenderer::CreateRegion(GVBandRecord* band) {
+  return GVHTMLTableRenderer::CreateRegion(band);
+}
+
+GVHTMLGridRegion::GVHTMLGridRegion(GVHTMLGridRenderer* renderer, GVBandRecord* band)
+    : GVHTMLTableRegion(renderer, band), grid_(renderer) {}
+
+void GVHTMLGridRegion::RenderRows(int32_t row, int section, int32_t endRow) {
+  GVHTMLTableRegion::RenderRows(row, section, endRow);
+}
+
+void GVHTMLGridRegion::CountSpans() { spans_.assign(grid_->GridColumns().size(), 1); }
+
+void GVHTMLGridRegion::WriteGridCells(int32_t) {}
+
+// --- absolute positions ------------------------------------------------------------------------
+
+GVHTMLAbsPositionRenderer::GVHTMLAbsPositionRenderer(GVHTMLGenArgs* genArgs) : GVHTMLRenderer(genArgs) {}
+
+GVHTMLAbsPositionRenderer::~GVHTMLAbsPositionRenderer() = default;
+
+int GVHTMLAbsPositionRenderer::WantsBackground() { return GenArgs() ? GenArgs()->renderBackground : 0; }
+int GVHTMLAbsPositionRenderer::WantsForeground() { return GenArgs() ? GenArgs()->renderForeground : 0; }
+int GVHTMLAbsPositionRenderer::WantsLayerBands() { return GenArgs() ? GenArgs()->layerBands : 0; }
+
+void GVHTMLAbsPositionRenderer::BeginDocument() {
+  GVHTMLRenderer::BeginDocument();
+  contentHeight_ = 0;
+  pageWidth_ = 0;
+  gridLinesWritten_ = 0;
+  if (Instance() && gridLikeStyle(Instance()) && Report() && Report()->HasResourceLocator()) BuildGridLines();
+}
+
+void GVHTMLAbsPositionRenderer::BuildGridLines() {
+  gridLines_.clear();
+  GVInstance* instance = Instance();
+  if (!instance || !instance->report) return;
+  for (GVGobRecord* record = instance->detailBand ? instance->detailBand->firstGob : nullptr; record; record = record->next) {
+    if (record->kind != GV_GOB_COLUMN && record->kind != GV_GOB_COMPUTE) continue;
+    int32_t v[4];
+    gvGobRectValues(instance, record, v);
+    gridLines_.push_back(v[2]);
+  }
+  std::sort(gridLines_.begin(), gridLines_.end());
+}
+
+void GVHTMLAbsPositionRenderer::WriteGridLines(int32_t bandHeight) {
+  GVHTMLGenArgs* args = GenArgs();
+  if (!args || !args->writer || gridLines_.empty()) return;
+  const int32_t p = OnePixel() > 0 ? OnePixel() : 1;
+  const bool first = !gridLinesWritten_;
+  gridLinesWritten_ = 1;
+  int32_t previous = 0;
+  for (size_t i = 0; i < gridLines_.size(); ++i) {
+    const int32_t x = gridLines_[i];
+    GVTextStyle style;
+    style.Reset();
+    style.backColor = static_cast<int32_t>(GetSysColor(COLOR_BTNFACE));
+    wcscpy(style.font, L"8pt \"MS Sans Serif\", sans-serif");
+    style.absolute = 1;
+    style.x = previous;
+    style.width = x - previous + (i + 1 < gridLines_.size() ? p : 0);
+    style.y = first ? 0 : -2 * p;
+    style.height = first ? bandHeight : bandHeight + 2 * p;
+    if (!args->isExplorer || args->thinLines) {
+      if (i == 0) {
+        style.width -= p;
+      } else {
+        style.x += p;
+        style.width -= 2 * p;
+      }
+      style.height -= 2 * p;
+    }
+    args->writer->BeginDiv(nullptr, &style, nullptr);
+    args->writer->EndDiv();
+    previous = x;
+  }
+}
+
+void GVHTMLAbsPositionRenderer::RenderBand(GVBandRecord* band, int32_t row, int section) {
+  GVTextRegion* region = CreateRegion(band);
+  if (!region) return;
+  region->RenderRows(row, section, GV_TEXT_NO_END_ROW);
+  delete region;
+}
+
+GVTextRegion* GVHTMLAbsPositionRenderer::CreateRegion(GVBandRecord* band) {
+  return new (std::nothrow) GVHTMLAbsPositionRegion(this, band);
+}
+
+void GVHTMLAbsPositionRenderer::RenderControl(GVGobRecord* control, GVTextStyle* cell, int flag) {
+  if (cell && Instance() && gridLikeStyle(Instance())) {
+    const int32_t left = std::max(cell->x, 0);
+    cell->width = cell->width - (left - cell->x) - 1;
+    cell->x = left;
+    cell->y -= 1;
+  }
+  GVHTMLRenderer::RenderControl(control, cell, flag);
+}
+
+void GVHTMLAbsPositionRenderer::EndDocument(GVTextBuffer* output) {
+  GVHTMLGenArgs* args = GenArgs();
+  GVInstance* instance = Instance();
+  if (!args || !args->writer || !instance) {
+    GVHTMLRenderer::EndDocument(output);
+    return;
+  }
+  GVHTML32* writer = args->writer;
+  writer->Write(L"\r\n");
+  // The wrapper block: as high as the content, as wide as the page or the report.
+  std::wstring open = L"<DIV STYLE=\"position:relative; height:";
+  open += std::to_wstring(contentHeight_) + L"px; width:";
+  if (pageWidth_ > 0)
+    open += std::to_wstring(pageWidth_) + L"px";
+  else if (args->isNetscape && args->browserVersion >= 6)
+    open += L"100%";
+  else
+    open += std::to_wstring(gvUnitsToPixelsX(instance, instance->reportWidth) + (gridLikeStyle(instance) ? 1 : 0)) + L"px";
+  const uint32_t color = instance->background.color;
+  if (!gvIsTransparentColor(color)) {
+    wchar_t text[32] = {};
+    const bool preview = (instance->stateFlags & GV_STATE_PRINT_PREVIEW) &&
+                         !(instance->presentationStyle == GV_PRESENTATION_LABEL && !(Report() && Report()->HasResourceLocator()));
+    if (preview)
+      wcscpy(text, L"#FFFFFF");
+    else
+      writer->ColorText(static_cast<int32_t>(color), text);
+    if (text[0]) open += std::wstring(L";background-color:") + text;
+  } else if (args->isExplorer) {
+    open += L";background-color:transparent";
+  }
+  open += L"\"";
+  if (args->webPage) {
+    GVTextBuffer id = {};
+    gvHtmlAppendAttribute(&id, GetGridvaleName());
+    open += L" ID=\"" + std::wstring(id.text ? id.text : L"") + L"\"";
+    KcTextBufFree(&id);
+  }
+  open += L" >\r\n";
+  writer->AppendBefore(open.c_str(), 0);
+  writer->AppendAfter(L"</DIV>\r\n", 1);
+  GVHTMLRenderer::EndDocument(output);
+  if (output) KcTextBufAppend(output, L"\r\n", -1);
+}
+
+GVHTMLAbsPositionRegion::GVHTMLAbsPositionRegion(GVHTMLAbsPositionRenderer* renderer, GVBandRecord* band)
+    : renderer_(renderer),
+      instance_(renderer->Instance()),
+      band_(band),
+      highlightSelected_(renderer->GenArgs() ? renderer->GenArgs()->selectionHighlight : 0) {}
+
+int32_t GVHTMLAbsPositionRegion::BandHeightAtRow(int32_t row) {
+  if (!instance_ || !band_) return 0;
+  const bool layer = band_ == instance_->backgroundBand || band_ == instance_->foregroundBand;
+  if (band_->height == 0 && layer) return instance_->report ? gvRunLayout(instance_->report, nullptr, 0) : 0;
+  if (band_->autoSize && !layer && instance_->report) {
+    GVBand* band = instance_->report->FindBand(band_);
+    if (band) {
+      GVLayout layout(instance_->report, nullptr, 0);
+      return layout.MeasureBand(band, row, nullptr, 0, nullptr);
+    }
+  }
+  return gvUnitsToPixelsY(instance_, band_->height);
+}
+
+void GVHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endRow) {
+  GVHTMLGenArgs* args = renderer_->GenArgs();
+  if (!args || !args->writer || !instance_ || !band_ || row == GV_TEXT_PAGE_BREAK_ROW) return;
+  GVHTML32* writer = args->writer;
+  const bool layer = band_ == instance_->backgroundBand || band_ == instance_->foregroundBand;
+  const int32_t designHeight = gvUnitsToPixelsY(instance_, band_->height);
+  if (!band_->firstGob && designHeight < 1) return;
+  GVTextStyle span;
+  span.Reset();
+  span.backColor = band_->height > 0 ? bandColor(instance_, band_) : -1;
+  int selected = 0;
+  if (band_ == instance_->detailBand && instance_->rowsPerDetail <= 1 && args->webPage && !args->nestedPage && row >= 0 &&
+      gvReportIsRowSelected(instance_->report, row + 1) == 1) {
+    span.backColor = static_cast<int32_t>(GetSysColor(COLOR_HIGHLIGHT));
+    selected = 1;
+  }
+  if (designHeight < 1 && !layer) span.overflow = 2;
+  const int32_t g = BandHeightAtRow(row);
+  int32_t& content = renderer_->ContentHeight();
+  const int32_t top = layer ? 0 : content;
+  if (!layer) content += g;
+  GVTextBuffer attrs = {};
+  renderer_->WriteRegionAttributes(&attrs, band_);
+  span.absolute = 1;
+  span.x = 0;
+  span.y = top;
+  span.width = -1;
+  span.height = g;
+  const wchar_t* id = args->webPage || args->nestedPage ? renderer_->GetBandName(band_, row) : nullptr;
+  const std::wstring bandId = id ? id : L"";
+  writer->BeginSpan(attrs.text, &span, nullptr, bandId.empty() ? nullptr : bandId.c_str());
+  KcTextBufFree(&attrs);
+  int32_t& greatest = renderer_->GreatestBottom();
+  greatest = 0;
+  if (band_ != instance_->footerBand && !layer) renderer_->WriteGridLines(g);
+  const int32_t saved = renderer_->CurrentRow();
+  for (GVGobRecord* control = band_->firstGob; control; control = control->next) {
+    GVTextStyle style;
+    style.Reset();
+    renderer_->ValueBuffer()->length = 0;
+    renderer_->PrepareControl(control, &style, renderer_->ValueBuffer(), row, span.backColor, nullptr);
+    if (selected && highlightSelected_ &&
+        (control->kind == GV_GOB_COLUMN || control->kind == GV_GOB_COMPUTE || control->kind == GV_GOB_TEXT)) {
+      style.textColor = static_cast<int32_t>(GetSysColor(COLOR_HIGHLIGHTTEXT));
+      style.backColor = static_cast<int32_t>(GetSysColor(COLOR_HIGHLIGHT));
+    }
+    if (renderer_->IsControlShown(control, &style, 0)) greatest = std::max(greatest, style.y + style.height);
+    writer->Write(L"     ");
+    renderer_->RenderControl(control, &style, section);
+    writer->NewLine();
+    renderer_->SetCurrentRow(saved);
+  }
+  (void)endRow;
+  if (band_ == instance_->detailBand && greatest > g) content += greatest - g;
+  writer->EndSpan();
+}
