@@ -3,6 +3,8 @@
 // band ids, over reports compiled from source with inline rows.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <string>
 
 #include "control/instance_api.h"
@@ -10,6 +12,7 @@
 #include "html/html_layout_renderers.h"
 #include "html/text_style.h"
 #include "html/web_gen_args.h"
+#include "kxcommon/kc_file.h"
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
@@ -195,6 +198,57 @@ TEST(PageRenderer, BandIds) {
     page.renderer->GetBandInfo(c.band, &id, &level);
     EXPECT_EQ(id, c.id);
     EXPECT_EQ(level, 7);  // only a group band sets the level
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Writes one page of each layout into the folder KX_PAGE_DIR names (html_pages_check.py
+// reads them with html5lib); skipped without it. The rows hold what must never become
+// markup or end a script: quotes, a backslash, "</SCRIPT>", U+2028, CR LF and "~".
+TEST(PagesForCheck, WriteOnePageOfEachLayout) {
+  const char* folder = getenv("KX_PAGE_DIR");
+  if (!folder || !*folder) GTEST_SKIP() << "KX_PAGE_DIR names no folder";
+  const std::wstring source =
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=24)\r\n"
+      L"summary(height=10)\r\nfooter(height=10)\r\n"
+      L"table(column=(type=char(40) name=s dbname=\"s\") column=(type=long name=n dbname=\"n\") "
+      L"retrieve=\"select s, n from t\")\r\n"
+      L"data(\"a ~\"quoted~\" & 'single'\",1,\"back\\slash </SCRIPT> <b>\",2,\"line\u2028sep~r~nnext ~~ tilde\",3)\r\n"
+      L"text(band=header text=\"S & <N>\" x=\"2\" y=\"2\" height=\"16\" width=\"100\" name=s_t)\r\n"
+      L"text(band=header text=\"N\" x=\"110\" y=\"2\" height=\"16\" width=\"60\" name=n_t)\r\n"
+      L"column(band=detail id=1 x=\"2\" y=\"2\" height=\"20\" width=\"100\" name=s)\r\n"
+      L"column(band=detail id=2 x=\"110\" y=\"2\" height=\"20\" width=\"60\" name=n)\r\n"
+      L"compute(band=summary expression=\"count(n for all)\" x=\"110\" y=\"0\" height=\"10\" width=\"60\" name=c)\r\n";
+  struct {
+    const char* file;
+    GVHTMLRenderer* (*make)();
+  } layouts[] = {
+      {"table.html", [] { return static_cast<GVHTMLRenderer*>(new GVHTMLTableRenderer(nullptr, -1, -1, 8, 8, 1)); }},
+      {"grid.html", [] { return static_cast<GVHTMLRenderer*>(new GVHTMLGridRenderer(nullptr)); }},
+      {"absolute.html", [] { return static_cast<GVHTMLRenderer*>(new GVHTMLAbsPositionRenderer(nullptr)); }},
+  };
+  for (const auto& layout : layouts) {
+    wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+    GVInstance* instance = gvCompile(source.c_str(), error, nullptr, nullptr);
+    ASSERT_NE(instance, nullptr) << kxsupport::Narrow(error);
+    instance->report->InitData();
+    GVHTMLRenderer* renderer = layout.make();
+    GVTextBuffer page = {};
+    GVTextLayoutDriver({renderer, instance}).Run(&page, 0);
+    renderer->WriteTrailer(&page);
+    const std::wstring path = kxsupport::FromUtf8(std::string(folder) + "\\" + layout.file).value_or(L"");
+    KCFILE file = KcFileCreate(path.c_str());
+    ASSERT_NE(file, nullptr);
+    int first = 1;
+    EXPECT_EQ(KcFileWriteText(nullptr, file, page.text ? page.text : L"", page.length, nullptr, &first, KC_TEXT_UTF8),
+              KC_FILE_OK);
+    KcFileClose(file);
+    KcTextBufFree(&page);
+    delete renderer;
+    gvDestroyInstance(instance);
   }
 }
 
