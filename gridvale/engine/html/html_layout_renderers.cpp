@@ -279,34 +279,233 @@ int GVHTMLGridRenderer::AcceptsControl(GVGobRecord* control) {
     case GV_GOB_COLUMN: if (!GVHTMLTableRenderer::AcceptsControl(control)) return 0; break;
     default: return 0;
   }
+  GVInstance* instance = Instance();
+  GVGridColumnTable* table = instance ? gvGridColumnTableOf(instance) : nullptr;
+  if (!table || !instance->report) return 1;
+  return table->IndexOfAttachedGob(instance->report->FindGob(control)) >= 0 ? 1 : 0;
+}
+
+namespace {
+
+// Left and right edge of a control in pixels at the current resolution.
+void horizontalEdges(GVInstance* instance, GVGobRecord* record, int32_t* left, int32_t* right) {
+  int32_t v[4];
+  gvGobRectValues(instance, record, v);
+  *left = v[0];
+  *right = v[2];
+}
+
+}  // namespace
+
+int GVHTMLGridRenderer::ColumnsStack() {
+  GVInstance* instance = Instance();
+  GVGridColumnTable* table = instance ? gvGridColumnTableOf(instance) : nullptr;
+  if (!table || table->LastIndex() < 0 || !table->ColumnGob(0)) return 1;
+  int32_t left = 0, right = 0;
+  horizontalEdges(instance, table->ColumnGob(0)->Record(), &left, &right);
+  for (GVGob* gob = table->FirstGob(0); gob; gob = table->NextGob(0)) {
+    GVGobRecord* record = gob->Record();
+    if (!record || record->band == instance->footerBand) continue;
+    int32_t l = 0, r = 0;
+    horizontalEdges(instance, record, &l, &r);
+    if (l > left + 1 && r > right + 1) return 0;
+  }
   return 1;
 }
 
-int GVHTMLGridRenderer::ColumnsStack() { return 1; }
-
-void GVHTMLGridRenderer::BuildGridColumns() { gridColumns_.clear(); }
+void GVHTMLGridRenderer::BuildGridColumns() {
+  gridColumns_.clear();
+  GVInstance* instance = Instance();
+  GVGridColumnTable* table = instance ? gvGridColumnTableOf(instance) : nullptr;
+  if (!table) return;
+  const bool crosstab = instance->presentationStyle == GV_PRESENTATION_CROSSTAB;
+  int32_t previousEnd = 0;
+  for (int i = 0; i <= table->LastIndex(); ++i) {
+    GridColumnRange range;
+    int32_t left = 0, right = 0;
+    if (table->ColumnGob(i)) horizontalEdges(instance, table->ColumnGob(i)->Record(), &left, &right);
+    for (GVGob* gob = table->FirstGob(i); gob; gob = table->NextGob(i)) {
+      GVGobRecord* record = gob->Record();
+      const GVCellRect* cell = record ? CellOf(record) : nullptr;
+      if (!cell || !cell->active) continue;
+      if (crosstab && (record->band != instance->detailBand ||
+                       (record->kind != GV_GOB_COLUMN && record->kind != GV_GOB_COMPUTE && record->kind != GV_GOB_TEXT)))
+        continue;
+      if (i == 0) {
+        int32_t l = 0, r = 0;
+        horizontalEdges(instance, record, &l, &r);
+        if (!(l >= left - 1 && l <= left + 1) && r > right) continue;
+      }
+      range.first = range.first < 0 ? cell->firstColumn : std::min(range.first, cell->firstColumn);
+      range.end = std::max(range.end, cell->endColumn);
+    }
+    if (range.first >= 0) {
+      range.first = std::max(range.first, previousEnd);
+      if (range.end <= range.first) range = {};
+    }
+    if (range.end > 0) previousEnd = range.end;
+    gridColumns_.push_back(range);
+  }
+}
 
 void GVHTMLGridRenderer::BeginDocument() {
   GVHTMLGenArgs* args = GenArgs();
   // The stacked-column layout needs Internet Explorer; other browsers get the table.
-  if (!args || !args->isExplorer || !ColumnsStack()) gridMode_ = 0;
-  GVHTMLTableRenderer::BeginDocument();
+  if (gridMode_ && (!args || !args->isExplorer || !ColumnsStack())) gridMode_ = 0;
+  if (!gridMode_ || !args || !args->writer || !Instance()) {
+    GVHTMLTableRenderer::BeginDocument();
+    return;
+  }
+  GVHTMLRenderer::BeginDocument();
+  CollectControls();
+  BuildColumns();
+  BuildGridColumns();
+  GVTextStyle style;
+  style.Reset();
+  style.backColor = reportColor(Instance());
+  const int lines = Report() && Report()->GridLinesVisible() ? 1 : 0;
+  args->writer->BeginTable(1, &style, lines, 0, 0, WidthOutsideFooter(), lines ? kRulesAll : kRulesNone,
+                           args->webPage ? GetGridvaleName() : nullptr);
 }
 
 GVTextRegion* GVHTMLGridRenderer::CreateRegion(GVBandRecord* band) {
-  return GVHTMLTableRenderer::CreateRegion(band);
+  if (!gridMode_) return GVHTMLTableRenderer::CreateRegion(band);
+  auto* region = new (std::nothrow) GVHTMLGridRegion(this, band);
+  if (!region) return nullptr;
+  region->BuildLayout();
+  region->CountSpans();
+  return region;
 }
 
 GVHTMLGridRegion::GVHTMLGridRegion(GVHTMLGridRenderer* renderer, GVBandRecord* band)
     : GVHTMLTableRegion(renderer, band), grid_(renderer) {}
 
-void GVHTMLGridRegion::RenderRows(int32_t row, int section, int32_t endRow) {
-  GVHTMLTableRegion::RenderRows(row, section, endRow);
+void GVHTMLGridRegion::CountSpans() {
+  const auto& columns = grid_->GridColumns();
+  spans_.assign(columns.size(), 1);
+  if (!instance_ || instance_->presentationStyle != GV_PRESENTATION_CROSSTAB || band_ == instance_->detailBand) return;
+  // A crosstab header cell spans the grid columns its widest control reaches.
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i].first < 0) continue;
+    int32_t reach = columns[i].end;
+    for (GVCellRect* rect : grid_->BandCells(band_)) {
+      if (!rect->active || rect->firstColumn < columns[i].first || rect->firstColumn >= columns[i].end) continue;
+      const int kind = rect->control->kind;
+      if (kind == GV_GOB_COLUMN || kind == GV_GOB_COMPUTE || kind == GV_GOB_TEXT) reach = std::max(reach, rect->endColumn);
+    }
+    int32_t span = 1;
+    for (size_t k = i + 1; k < columns.size() && columns[k].first >= 0 && columns[k].first < reach; ++k) ++span;
+    spans_[i] = span;
+  }
 }
 
-void GVHTMLGridRegion::CountSpans() { spans_.assign(grid_->GridColumns().size(), 1); }
+void GVHTMLGridRegion::RenderRows(int32_t row, int section, int32_t endRow) {
+  GVHTMLGenArgs* args = grid_->GenArgs();
+  if (rowCount_ == 0 || row == GV_TEXT_PAGE_BREAK_ROW || !args || !args->writer) return;
+  GVHTML32* writer = args->writer;
+  if (band_ == instance_->footerBand) {
+    // The footer is a table of its own under the grid.
+    writer->EndTable();
+    GVTextStyle style;
+    style.Reset();
+    style.backColor = reportColor(instance_);
+    const wchar_t* id = grid_->GetBandName(band_, row);
+    const std::wstring footerId = id ? id : L"";
+    writer->BeginTable(1, &style, -1, -1, -1, grid_->TotalWidth(), kRulesNone, footerId.empty() ? nullptr : footerId.c_str());
+    writer->BeginRow(nullptr, nullptr, nullptr);
+    for (const GVTableColumn& column : grid_->Columns()) writer->BeginCell(nullptr, nullptr, 1, 1, column.width, 1);
+    writer->EndRow();
+    writer->NewLine();
+    GVHTMLTableRegion::RenderRows(row, section, endRow);
+    return;
+  }
+  GVTextStyle rowStyle;
+  const wchar_t* id = nullptr;
+  selected_ = RowStyle(row, &rowStyle, &id);
+  const std::wstring rowId = id ? id : L"";
+  GVTextBuffer attrs = {};
+  if (args->nestedPage) grid_->WriteRegionAttributes(&attrs, band_);
+  writer->BeginRow(attrs.text, &rowStyle, rowId.empty() ? nullptr : rowId.c_str());
+  KcTextBufFree(&attrs);
+  rowColor_ = rowStyle.backColor;
+  section_ = section;
+  WriteGridCells(row);
+  writer->NewLine();
+  writer->EndRow();
+}
 
-void GVHTMLGridRegion::WriteGridCells(int32_t) {}
+void GVHTMLGridRegion::WriteGridCells(int32_t row) {
+  GVHTMLGenArgs* args = grid_->GenArgs();
+  GVHTML32* writer = args->writer;
+  const auto& columns = grid_->GridColumns();
+  GVTextBuffer events = {};
+  for (size_t i = 0; i < columns.size();) {
+    const int32_t span = i < spans_.size() ? spans_[i] : 1;
+    writer->NewLine();
+    writer->Write(kFourBlanks);
+    if (span > 1)
+      writer->Write((L"<TD HEIGHT=100% COLSPAN=" + std::to_wstring(span) + L">").c_str());
+    else
+      writer->Write(L"<TD HEIGHT=100%>");
+    if (columns[i].first < 0) {
+      writer->Write(L"</TD>");
+      i += span;
+      continue;
+    }
+    int32_t end = columns[i].end;
+    if (span > 1 && i + span - 1 < columns.size() && columns[i + span - 1].end > end) end = columns[i + span - 1].end;
+    writer->Write(L"<TABLE HEIGHT=100% CELLSPACING=1>");
+    for (int32_t r = 0; r < rowCount_; ++r) {
+      writer->BeginRow(nullptr, nullptr, nullptr);
+      for (int32_t c = columns[i].first; c < end; ++c) {
+        const GVGridCell& cell = CellAt(r, c);
+        if (cell.mark != GV_CELL_ORIGIN) continue;
+        GVGobRecord* control = cell.rect->control;
+        GVTextStyle style;
+        style.Reset();
+        grid_->ValueBuffer()->length = 0;
+        grid_->PrepareControl(control, &style, grid_->ValueBuffer(), row, rowColor_, nullptr);
+        if (selected_ && highlightSelected_ && control->kind == GV_GOB_COLUMN) {
+          style.textColor = static_cast<int32_t>(GetSysColor(COLOR_HIGHLIGHTTEXT));
+          style.backColor = static_cast<int32_t>(GetSysColor(COLOR_HIGHLIGHT));
+        }
+        if (!grid_->IsControlShown(control, &style, 0) || !gvGobIsVisible(instance_, control)) {
+          writer->BeginCell(nullptr, nullptr, 1, 1, 0, 0);
+          writer->Write(L" ");
+          writer->EndCell();
+          continue;
+        }
+        const int rowSpan = cell.rect->endRow - cell.rect->firstRow;
+        events.length = 0;
+        grid_->WriteDisplayEvents(&events, control, &style);
+        if (events.length) {
+          if (section_)
+            writer->BeginHeaderCell(events.text, &style, 1, rowSpan, 0);
+          else
+            writer->BeginCell(events.text, &style, 1, rowSpan, 0, 0);
+        } else {
+          std::wstring open = section_ ? L"<TH VALIGN=TOP" : L"<TD VALIGN=TOP";
+          if (rowSpan > 1) open += L" ROWSPAN=" + std::to_wstring(rowSpan);
+          writer->Write((open + L">").c_str());
+        }
+        GVTextBuffer* value = grid_->ValueBuffer();
+        const bool editable = gvGobTabSequence(control) != GV_TAB_SEQUENCE_NONE && gvGobTabSequence(control) != 0;
+        if (args->inputForm && args->dynamicPage && editable && (!value->text || !value->text[0]))
+          KcTextBufAppend(value, L"&nbsp;", -1);
+        grid_->RenderControl(control, &style, section_);
+        if (section_)
+          writer->EndHeaderCell();
+        else
+          writer->EndCell();
+      }
+      writer->EndRow();
+    }
+    writer->Write(L"</TABLE>");
+    writer->Write(L"</TD>");
+    i += span;
+  }
+  KcTextBufFree(&events);
+}
 
 // --- absolute positions ------------------------------------------------------------------------
 

@@ -90,6 +90,9 @@ class GVHTMLGridRegion : public GVHTMLTableRegion {
  private:
   GVHTMLGridRenderer* grid_;
   std::vector<int32_t> spans_;
+  int selected_ = 0;
+  int32_t rowColor_ = -1;
+  int section_ = 0;
 };
 
 // Every band a positioned block, every control at its own place.

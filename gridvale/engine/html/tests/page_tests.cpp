@@ -253,3 +253,46 @@ TEST(PagesForCheck, WriteOnePageOfEachLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+// Three grid columns written out of order (b at 50, c at 170, a at 300), a header text
+// over each.
+const wchar_t kGridReport[] =
+    L"release 17;\r\ngridvale(units=1 processing=1)\r\nheader(height=20)\r\ndetail(height=24)\r\nsummary(height=10)\r\n"
+    L"footer(height=0)\r\n"
+    L"table(column=(type=char(10) name=a dbname=\"a\") column=(type=char(10) name=b dbname=\"b\") "
+    L"column=(type=char(10) name=c dbname=\"c\") retrieve=\"select a, b, c from t\")\r\n"
+    L"data(\"a1\",\"b1\",\"c1\")\r\n"
+    L"column(band=detail id=1 x=\"300\" y=\"2\" height=\"20\" width=\"60\" name=a)\r\n"
+    L"column(band=detail id=2 x=\"50\" y=\"2\" height=\"20\" width=\"80\" name=b)\r\n"
+    L"column(band=detail id=3 x=\"170\" y=\"2\" height=\"20\" width=\"40\" name=c)\r\n"
+    L"text(band=header text=\"A\" x=\"305\" y=\"2\" height=\"16\" width=\"50\" name=a_t)\r\n"
+    L"text(band=header text=\"B\" x=\"50\" y=\"2\" height=\"16\" width=\"80\" name=b_t)\r\n"
+    L"text(band=header text=\"C\" x=\"172\" y=\"2\" height=\"16\" width=\"30\" name=c_t)\r\n";
+
+TEST(GridLayout, StacksColumnsForInternetExplorerAndIsATableForOtherBrowsers) {
+  for (int explorer : {1, 0}) {
+    SCOPED_TRACE(explorer ? "Internet Explorer" : "another browser");
+    wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+    GVInstance* instance = gvCompile(kGridReport, error, nullptr, nullptr);
+    ASSERT_NE(instance, nullptr) << kxsupport::Narrow(error);
+    instance->report->InitData();
+    GVHTMLGridRenderer renderer(nullptr);
+    renderer.BeginReport(instance);
+    ASSERT_NE(renderer.GenArgs(), nullptr);
+    renderer.GenArgs()->isExplorer = explorer;
+    renderer.BeginDocument();
+    EXPECT_EQ(renderer.GridMode(), explorer);
+    if (explorer) {
+      std::string ranges;
+      for (const auto& range : renderer.GridColumns())
+        ranges += std::to_string(range.first) + "-" + std::to_string(range.end) + " ";
+      EXPECT_EQ(ranges, "0-1 1-2 2-3 ");  // the grid packs its columns from x = 2
+    }
+    renderer.EndDocument(nullptr);
+    gvDestroyInstance(instance);
+  }
+}
+
+}  // namespace
