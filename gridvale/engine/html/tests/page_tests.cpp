@@ -296,3 +296,72 @@ TEST(GridLayout, StacksColumnsForInternetExplorerAndIsATableForOtherBrowsers) {
 }
 
 }  // namespace
+
+namespace {
+
+// The element style of a line or rectangle for the current row (report in pixels).
+struct Shape {
+  int32_t x, y, width, height, borderStyle, borderWidth, transparent;
+};
+
+Shape Prepared(const std::wstring& section, const wchar_t* name) {
+  Page page(Source(1, section));
+  EXPECT_TRUE(page.ok());
+  if (!page.ok()) return {};
+  GVGobRecord* record = page.instance->report->FindObjectByName(name);
+  EXPECT_NE(record, nullptr);
+  GVTextStyle style;
+  style.Reset();
+  if (record->kind == GV_GOB_LINE)
+    page.renderer->PrepareLine(record, &style);
+  else
+    page.renderer->PrepareRectangle(record, &style);
+  return {style.x, style.y, style.width, style.height, style.borderStyle, style.borderWidth, style.transparent};
+}
+
+TEST(PageShapes, LinesAreBlocksAsThickAsTheirPenAndOnlySolidStraightOnesShow) {
+  struct {
+    const char* what;
+    const wchar_t* line;
+    int32_t x, y, width, height;
+  } cases[] = {
+      {"solid horizontal, drawn right to left", L"x1=\"100\" y1=\"5\" x2=\"20\" y2=\"5\" pen.style=\"0\" pen.width=\"3\"", 20,
+       5, 80, 3},
+      {"solid vertical", L"x1=\"10\" y1=\"40\" x2=\"10\" y2=\"4\" pen.style=\"0\" pen.width=\"2\"", 10, 4, 2, 36},
+      {"dotted horizontal", L"x1=\"20\" y1=\"5\" x2=\"100\" y2=\"5\" pen.style=\"2\" pen.width=\"1\"", 20, 5, 80, 0},
+      {"diagonal", L"x1=\"20\" y1=\"5\" x2=\"100\" y2=\"25\" pen.style=\"0\" pen.width=\"1\"", 20, 5, 80, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Shape s = Prepared(std::wstring(L"line(band=detail ") + c.line + L" name=l)\r\n", L"l");
+    EXPECT_EQ(s.x, c.x);
+    EXPECT_EQ(s.y, c.y);
+    EXPECT_EQ(s.width, c.width);
+    EXPECT_EQ(s.height, c.height);  // a height of 0 is not written
+  }
+}
+
+TEST(PageShapes, RectanglesTakeTheirPenAsBorder) {
+  struct {
+    const char* what;
+    const wchar_t* pen;
+    int32_t borderStyle, borderWidth, transparent;
+  } cases[] = {
+      {"solid pen", L"pen.style=\"0\" pen.width=\"3\" brush.hatch=\"6\"", 2, 3, 0},
+      {"dashed pen", L"pen.style=\"1\" pen.width=\"3\" brush.hatch=\"6\"", 2, 1, 0},
+      {"no pen, hollow brush", L"pen.style=\"5\" pen.width=\"3\" brush.hatch=\"7\"", 0, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Shape s = Prepared(std::wstring(L"rectangle(band=detail x=\"70\" y=\"1\" height=\"10\" width=\"30\" ") + c.pen +
+                                 L" name=r)\r\n",
+                             L"r");
+    EXPECT_EQ(s.x, 70);
+    EXPECT_EQ(s.width, 30);
+    EXPECT_EQ(s.borderStyle, c.borderStyle);
+    EXPECT_EQ(s.borderWidth, c.borderWidth);
+    EXPECT_EQ(s.transparent, c.transparent);
+  }
+}
+
+}  // namespace
