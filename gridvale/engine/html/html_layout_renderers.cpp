@@ -6,6 +6,7 @@
 #include <wchar.h>
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -58,6 +59,13 @@ int32_t bandColor(GVInstance* instance, GVBandRecord* band) {
   return static_cast<int32_t>(gvResolveColor(color));
 }
 
+// A band outside the driver's regions (header, summary, footer, layers): a region of
+// its own for the one call.
+void renderBandOnce(GVTextRenderer* renderer, GVBandRecord* band, int32_t row, int section) {
+  std::unique_ptr<GVTextRegion> region(renderer->CreateRegion(band));
+  if (region) region->RenderRows(row, section, GV_TEXT_NO_END_ROW);
+}
+
 int32_t rowCount(const GVInstance* instance) {
   return instance->rowData && instance->rowData->primary ? instance->rowData->primary->rowCount : 0;
 }
@@ -106,10 +114,7 @@ void GVHTMLTableRenderer::BeginDocument() {
 }
 
 void GVHTMLTableRenderer::RenderBand(GVBandRecord* band, int32_t row, int section) {
-  GVTextRegion* region = CreateRegion(band);
-  if (!region) return;
-  region->RenderRows(row, section, GV_TEXT_NO_END_ROW);
-  delete region;
+  renderBandOnce(this, band, row, section);
 }
 
 GVTextRegion* GVHTMLTableRenderer::CreateRegion(GVBandRecord* band) {
@@ -572,10 +577,7 @@ void GVHTMLAbsPositionRenderer::WriteGridLines(int32_t bandHeight) {
 }
 
 void GVHTMLAbsPositionRenderer::RenderBand(GVBandRecord* band, int32_t row, int section) {
-  GVTextRegion* region = CreateRegion(band);
-  if (!region) return;
-  region->RenderRows(row, section, GV_TEXT_NO_END_ROW);
-  delete region;
+  renderBandOnce(this, band, row, section);
 }
 
 GVTextRegion* GVHTMLAbsPositionRenderer::CreateRegion(GVBandRecord* band) {
