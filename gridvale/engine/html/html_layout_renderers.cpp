@@ -522,8 +522,24 @@ int GVHTMLAbsPositionRenderer::WantsBackground() { return GenArgs() ? GenArgs()-
 int GVHTMLAbsPositionRenderer::WantsForeground() { return GenArgs() ? GenArgs()->renderForeground : 0; }
 int GVHTMLAbsPositionRenderer::WantsLayerBands() { return GenArgs() ? GenArgs()->layerBands : 0; }
 
+int GVHTMLAbsPositionRenderer::LayerPage() const {
+  const GVHTMLGenArgs* args = GenArgs();
+  return args && args->webPage && args->isNetscape && args->browserVersion < 6 ? 1 : 0;
+}
+
 void GVHTMLAbsPositionRenderer::BeginDocument() {
-  GVHTMLRenderer::BeginDocument();
+  GVHTMLGenArgs* args = GenArgs();
+  if (LayerPage() && args->writer && Instance()) {
+    // Netscape before 6 places blocks inside one inline layer of the report's colour.
+    wchar_t color[32] = {};
+    const int32_t own = reportColor(Instance());
+    if (own != -1) args->writer->ColorText(own, color);
+    args->writer->BeginLayer(color);
+    SetCurrentRow(-1);
+    if (args->generateJavaScript) WritePageScript();
+  } else {
+    GVHTMLRenderer::BeginDocument();
+  }
   contentHeight_ = 0;
   pageWidth_ = 0;
   gridLinesWritten_ = 0;
@@ -603,6 +619,14 @@ void GVHTMLAbsPositionRenderer::EndDocument(GVTextBuffer* output) {
   }
   GVHTML32* writer = args->writer;
   writer->Write(L"\r\n");
+  if (LayerPage()) {
+    if (args->generateJavaScript) WriteFormCompletion();
+    if (output) {
+      writer->Finish(output);
+      KcTextBufAppend(output, L"</ILAYER>", -1);
+    }
+    return;
+  }
   // The wrapper block: as high as the content, as wide as the page or the report.
   std::wstring open = L"<DIV STYLE=\"position:relative; height:";
   open += std::to_wstring(contentHeight_) + L"px; width:";
@@ -694,6 +718,8 @@ void GVHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endRo
   int32_t& greatest = renderer_->GreatestBottom();
   greatest = 0;
   if (band_ != instance_->footerBand && !layer) renderer_->WriteGridLines(g);
+  if (instance_->presentationStyle == GV_PRESENTATION_LABEL && band_ == instance_->detailBand)
+    renderer_->WriteLabelOutlines(&greatest);
   const int32_t saved = renderer_->CurrentRow();
   for (GVGobRecord* control = band_->firstGob; control; control = control->next) {
     GVTextStyle style;

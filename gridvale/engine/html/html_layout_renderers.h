@@ -113,6 +113,8 @@ class GVHTMLAbsPositionRenderer : public GVHTMLRenderer {
 
   void BuildGridLines();
   void WriteGridLines(int32_t bandHeight);
+  // 1 for a web page for Netscape before version 6 (the layer model).
+  int LayerPage() const;
 
   int32_t& ContentHeight() { return contentHeight_; }
   int32_t& GreatestBottom() { return greatestBottom_; }
