@@ -148,7 +148,8 @@ void GVHTMLRenderer::BeginDocument() {
     report_->FindGobIf(
         nullptr,
         [](GVGridvale* report, GVGob* gob, void*) -> int {
-          if (GVGobState* state = report->EnsureObjectState(gob ? gob->Record() : nullptr)) state->flags &= ~1u;
+          GVGobState* state = report->EnsureObjectState(gob ? gob->Record() : nullptr);
+          if (state) state->flags &= static_cast<uint16_t>(~GV_GOBSTATE_CLIENT_DEFINED);
           return 0;
         },
         0);
@@ -389,7 +390,9 @@ int GVHTMLRenderer::WriteDisplayEvents(GVTextBuffer* buffer, GVGobRecord* contro
     }
     case GV_GOB_COMPUTE: {
       auto* compute = reinterpret_cast<GVComputeGobRecord*>(control);
-      if (GVGobState* state = gvGobState(control); state && (state->flags & 1u) && genArgs_->inputForm) return 0;
+      // A computed field defined on the client is written as an input instead.
+      const GVGobState* state = gvGobState(control);
+      if (state && (state->flags & GV_GOBSTATE_CLIENT_DEFINED) && genArgs_->inputForm) return 0;
       appended = compute->appendedHtml;
       break;
     }
