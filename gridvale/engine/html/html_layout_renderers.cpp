@@ -178,8 +178,33 @@ void GVHTMLTableRenderer::WriteBareTable(GVInstance* instance, GVTextBuffer* out
   writer->Finish(output);
 }
 
-void GVHTMLTableRenderer::WriteColumnList(GVGobRecord*, GVTextBuffer*) {
-  // The code-table lists of drop-down columns come with the nested generation.
+void GVHTMLTableRenderer::WriteColumnList(GVGobRecord* childColumn, GVTextBuffer* output) {
+  GVHTMLGenArgs* args = GenArgs();
+  GVInstance* instance = Instance();
+  if (!args || !args->writer || !instance || !childColumn || childColumn->kind != GV_GOB_COLUMN) return;
+  GVHTML32* writer = args->writer;
+  const int32_t column = reinterpret_cast<GVColumnGobRecord*>(childColumn)->columnNumber;
+  writer->BeginTable(0, nullptr, 0, -1, -1, -1, kNoRules, nullptr);
+  for (int32_t index = 1;; ++index) {
+    const int32_t length = gvReportValueListItemLength(instance->report, column, index);
+    if (length < 0) break;
+    std::wstring entry(static_cast<size_t>(length) + 1, L'\0');
+    if (gvReportGetValueListItem(instance->report, column, entry.data(), length + 1, index) != 0) break;
+    entry.resize(wcslen(entry.c_str()));
+    const size_t tab = entry.find(L'\t');  // display text, a tab, data text
+    GVTextBuffer attrs = {};
+    KcTextBufAppend(&attrs, L" id=\"", -1);
+    gvHtmlAppendAttribute(&attrs, args->objectName);
+    KcTextBufAppend(&attrs, (L"_detail_" + std::to_wstring(index - 1) + L"\"").c_str(), -1);
+    writer->BeginRow(nullptr, nullptr, nullptr);
+    writer->BeginCell(attrs.text, nullptr, 1, 1, 0, 1);
+    writer->WriteText(entry.substr(0, tab).c_str(), 0, 0);
+    writer->EndCell();
+    writer->EndRow();
+    KcTextBufFree(&attrs);
+  }
+  writer->EndTable();
+  writer->Finish(output);
 }
 
 GVHTMLTableRegion::GVHTMLTableRegion(GVHTMLTableRenderer* renderer, GVBandRecord* band)
