@@ -746,11 +746,27 @@ void GVHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endRo
   if (instance_->presentationStyle == GV_PRESENTATION_LABEL && band_ == instance_->detailBand)
     renderer_->WriteLabelOutlines(&greatest);
   const int32_t saved = renderer_->CurrentRow();
+  // In a detail band of several rows across, a column belongs to the row of its across
+  // position; that row's client data goes in front of its first control.
+  const int32_t across = band_ == instance_->detailBand && instance_->rowsPerDetail > 1 ? instance_->rowsPerDetail : 1;
+  std::vector<bool> rowBegun(static_cast<size_t>(across), false);
+  rowBegun[0] = true;  // the driver began the band's own row
   for (GVGobRecord* control = band_->firstGob; control; control = control->next) {
+    int32_t controlRow = row;
+    if (across > 1 && control->kind == GV_GOB_COLUMN) {
+      const int32_t offset = std::clamp(reinterpret_cast<GVColumnGobRecord*>(control)->rowInDetail, 0, across - 1);
+      if (row + offset >= endRow) continue;
+      if (!rowBegun[offset]) {
+        renderer_->BeginRow(row + offset, 0);
+        rowBegun[offset] = true;
+      }
+      controlRow = row + offset;
+      renderer_->SetCurrentRow(controlRow);
+    }
     GVTextStyle style;
     style.Reset();
     renderer_->ValueBuffer()->length = 0;
-    renderer_->PrepareControl(control, &style, renderer_->ValueBuffer(), row, span.backColor, nullptr);
+    renderer_->PrepareControl(control, &style, renderer_->ValueBuffer(), controlRow, span.backColor, nullptr);
     if (selected && highlightSelected_ &&
         (control->kind == GV_GOB_COLUMN || control->kind == GV_GOB_COMPUTE || control->kind == GV_GOB_TEXT)) {
       style.textColor = static_cast<int32_t>(GetSysColor(COLOR_HIGHLIGHTTEXT));
@@ -762,7 +778,6 @@ void GVHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endRo
     writer->NewLine();
     renderer_->SetCurrentRow(saved);
   }
-  (void)endRow;
   if (band_ == instance_->detailBand && greatest > g) content += greatest - g;
   writer->EndSpan();
 }
