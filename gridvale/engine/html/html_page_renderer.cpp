@@ -178,13 +178,14 @@ void GVHTMLRenderer::BeginDocument() {
 
 void GVHTMLRenderer::BeginRow(int32_t row, int section) {
   sectionFlag_ = section;
-  rowno_ = row;
-  if (section || !genArgs_ || !genArgs_->writer || !genArgs_->webPage || !genArgs_->generateJavaScript) return;
-  // The client row of a detail row goes in front of its markup.
-  const GVClientRowsArgs args = ClientRowsArgs();
+  rowno_ = row == 0 && primaryRowCount(instance_) == 0 ? -1 : row;
+  if (section || !genArgs_ || !genArgs_->writer || !genArgs_->webPage) return;
+  // The client row of a detail row goes in front of its markup, in the body.
+  const bool queryMode = instance_ && (instance_->stateFlags & GV_STATE_QUERY_MODE);
+  const bool shared = !queryMode && genArgs_->shareDataRendering && genArgs_->shareDataRenderingAsSlave;
+  const bool rowsCreated = !shared && (genArgs_->inputForm || genArgs_->clientScriptable);
   GVTextBuffer script = {};
-  const bool rowsCreated = !(genArgs_->shareDataRendering && genArgs_->shareDataRenderingAsSlave);
-  gvWriteClientRowScript(&script, args, row, rowsCreated, genArgs_->inputForm != 0);
+  gvWriteClientRowScript(&script, ClientRowsArgs(), row, rowsCreated, genArgs_->clientScriptable != 0);
   if (script.length > 0) {
     GVHTML32* writer = genArgs_->writer;
     const int previous = writer->SetScriptMode(GV_SCRIPT_MODE_INLINE);
