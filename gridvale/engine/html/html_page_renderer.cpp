@@ -282,7 +282,7 @@ void GVHTMLRenderer::WriteRowFocusIndicator() {
   KcTextBufAppend(&attrs, L" id=\"", -1);
   gvHtmlAppendAttribute(&attrs, name.c_str());
   KcTextBufAppend(&attrs, L"_rowfocusindicator\" style=\"POSITION:absolute; LEFT:0px; TOP:0px;\"", -1);
-  writer->Image(instance_->rowFocusPictureName, L"Focus", 0, 0, attrs.text, nullptr, 0);
+  writer->Image(instance_->rowFocusPictureName, L"Focus", -1, -1, attrs.text, nullptr, 0);
   KcTextBufFree(&attrs);
   writer->NewLine();
   writer->EndDiv();

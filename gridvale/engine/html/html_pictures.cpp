@@ -121,7 +121,7 @@ void GVHTMLRenderer::WritePictureWithLink(GVGobRecord* control, GVTextStyle* cel
       writer->Image(source.data(), nullptr, cell->height, cell->width, imageEvents, cell, 0);
     }
   } else {
-    writer->Image(source.data(), nullptr, 0, 0, imageEvents, cell, 0);
+    writer->Image(source.data(), nullptr, -1, -1, imageEvents, cell, 0);
   }
   if (anchor) writer->EndAnchor();
   KcTextBufFree(&address);
@@ -137,7 +137,7 @@ void GVHTMLRenderer::WriteGraph(GVGobRecord* graph, GVTextStyle* cell) {
   if (genArgs_->isNetscape && cell)
     genArgs_->writer->Image(L"", nullptr, cell->height, cell->width, events.text, cell, 0);
   else
-    genArgs_->writer->Image(L"", nullptr, 0, 0, events.text, cell, 0);
+    genArgs_->writer->Image(L"", nullptr, -1, -1, events.text, cell, 0);
   KcTextBufFree(&events);
 }
 
