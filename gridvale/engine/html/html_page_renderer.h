@@ -10,6 +10,8 @@
 // comes from sections of the template resource expanded with the embedded arguments.
 #pragma once
 
+#include <windows.h>
+
 #include <stdint.h>
 
 #include <string>
@@ -31,6 +33,10 @@ struct GVGobRecord;
 struct GVHtmlLink;
 struct GVInstance;
 struct GVTextStyle;
+
+// Replaces the bitmap by a device-independent section of the same size and depth
+// (depths other than 4, 8, 24 and 32 become 32): 1 when done, 0 when the bitmap stays.
+int gvBitmapToDIBSection(HBITMAP* bitmap);
 
 // The largest answer of the host's resource locator and picture callback.
 constexpr int GV_HTML_LOCATED_NAME_SIZE = 1024;

@@ -18,8 +18,6 @@
 #include "model/gridvale.h"
 #include "model/instance.h"
 
-// The bitmap replaced by a device-independent copy of the same size and depth (depths
-// other than 4, 8, 24 and 32 become 32); 1 when the copy was made.
 int gvBitmapToDIBSection(HBITMAP* bitmap) {
   if (!bitmap || !*bitmap) return 0;
   BITMAP info = {};
@@ -39,6 +37,10 @@ int gvBitmapToDIBSection(HBITMAP* bitmap) {
   bmi.header.biBitCount = static_cast<WORD>(depth);
   bmi.header.biCompression = BI_RGB;
   bmi.header.biClrUsed = depth <= 8 ? (1u << depth) : 0;
+  // Paletted depths keep their colours: the colour table comes from the bitmap itself.
+  if (depth <= 8)
+    GetDIBits(screen, *bitmap, 0, static_cast<UINT>(info.bmHeight), nullptr, reinterpret_cast<BITMAPINFO*>(&bmi),
+              DIB_RGB_COLORS);
   void* bits = nullptr;
   HBITMAP section = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&bmi), DIB_RGB_COLORS, &bits, nullptr, 0);
   int done = 0;

@@ -365,3 +365,28 @@ TEST(PageShapes, RectanglesTakeTheirPenAsBorder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PagePictures, ABitmapBecomesADeviceIndependentSection) {
+  struct {
+    int depth, sectionDepth;
+  } cases[] = {{16, 32}, {8, 8}, {24, 24}, {32, 32}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.depth);
+    HBITMAP bitmap = CreateBitmap(16, 8, 1, c.depth, nullptr);
+    ASSERT_NE(bitmap, nullptr);
+    ASSERT_EQ(gvBitmapToDIBSection(&bitmap), 1);
+    DIBSECTION section = {};
+    ASSERT_EQ(GetObjectW(bitmap, sizeof section, &section), static_cast<int>(sizeof section));
+    EXPECT_NE(section.dsBm.bmBits, nullptr);
+    EXPECT_EQ(section.dsBm.bmWidth, 16);
+    EXPECT_EQ(section.dsBm.bmHeight, 8);
+    EXPECT_EQ(section.dsBm.bmBitsPixel, c.sectionDepth);
+    DeleteObject(bitmap);
+  }
+  HBITMAP none = nullptr;
+  EXPECT_EQ(gvBitmapToDIBSection(&none), 0);
+}
+
+}  // namespace
