@@ -435,7 +435,8 @@ int GVHTMLRenderer::CanRenderControl(GVGobRecord* control, GVTextStyle* cell, in
       return genArgs_ && genArgs_->renderGraphs ? 1 : 0;
     case GV_GOB_BUTTON: {
       if (!instance_) return 0;
-      if ((instance_->stateFlags & GV_STATE_PRINT_PREVIEW) && !(instance_->stateFlags & 0x40000000u)) return 0;
+      if ((instance_->stateFlags & GV_STATE_PRINT_PREVIEW) && !(instance_->viewFlags & GV_VIEW_PRINT_PREVIEW_BUTTONS))
+        return 0;
       const int action = gvEvalAttrLong(instance_, reinterpret_cast<GVButtonGobRecord*>(control)->action);
       const int buttons = genArgs_ && genArgs_->kxNetButtonRendering;
       if (action >= kActionPagingFirst && action <= kActionPagingLast) return 1;

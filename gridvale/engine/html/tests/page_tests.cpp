@@ -137,6 +137,18 @@ TEST(PageRenderer, ButtonsByActionAndPageKind) {
   }
 }
 
+TEST(PageRenderer, PrintPreviewWritesButtonsOnlyWhenItShowsThem) {
+  Page page(Source(3, L"button(band=detail name=b4 action=\"4\" x=\"70\" y=\"2\" height=\"20\" width=\"20\")\r\n"));
+  ASSERT_TRUE(page.ok());
+  GVGobRecord* button = page.instance->report->FindObjectByName(L"b4");
+  page.instance->stateFlags |= GV_STATE_PRINT_PREVIEW;
+  page.instance->viewFlags &= ~GV_VIEW_PRINT_PREVIEW_BUTTONS;
+  EXPECT_EQ(page.renderer->CanRenderControl(button, nullptr, 0), 0);
+  page.instance->viewFlags |= GV_VIEW_PRINT_PREVIEW_BUTTONS;
+  EXPECT_EQ(page.renderer->CanRenderControl(button, nullptr, 0), 1);
+  page.instance->stateFlags &= ~GV_STATE_PRINT_PREVIEW;
+}
+
 TEST(PageRenderer, ShapesAndLinesByLayout) {
   Page page(Source(1, L"rectangle(band=detail x=\"70\" y=\"0\" height=\"10\" width=\"10\" brush.hatch=\"6\" name=r)\r\n"
                       L"ellipse(band=detail x=\"90\" y=\"0\" height=\"10\" width=\"10\" name=e)\r\n"));
