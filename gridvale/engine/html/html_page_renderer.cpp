@@ -42,15 +42,6 @@ int32_t primaryRowCount(const GVInstance* instance) {
   return data && data->primary ? data->primary->rowCount : 0;
 }
 
-// The generation arguments answer the template's flags when they carry its switches.
-template <class Args>
-const GVScriptSwitches* scriptSwitchesOf(Args* args) {
-  if constexpr (std::is_base_of_v<GVScriptSwitches, Args>)
-    return args;
-  else
-    return nullptr;
-}
-
 // The paging-state words the generation arguments copy for the page; 0 while they
 // carry none of that name.
 #define GV_PAGING_WORD(name)                                               \
@@ -82,7 +73,7 @@ enum : int {
 }  // namespace
 
 GVHTMLRenderer::GVHTMLRenderer(GVHTMLGenArgs* genArgs)
-    : genArgs_(genArgs), templateArgs_(scriptSwitchesOf(genArgs)) {
+    : genArgs_(genArgs), templateArgs_(static_cast<const GVWebGenArgs*>(genArgs)) {
   templateText_ = LoadTemplate(400);
   KcPropBagCreate(&writtenSections_);
   const wchar_t* name = genArgs && genArgs->objectName ? genArgs->objectName : L"Default";
@@ -115,7 +106,7 @@ void GVHTMLRenderer::BeginReport(GVInstance* instance) {
   scratch_.assign(256, L'\0');
   if (!genArgs_) {
     genArgs_ = new (std::nothrow) GVHTMLGenArgs(instance);
-    templateArgs_.SetGenArgs(scriptSwitchesOf(genArgs_));
+    templateArgs_.SetGenArgs(static_cast<const GVWebGenArgs*>(genArgs_));
     formName_.length = 0;
     KcTextBufAppend(&formName_, genArgs_ && genArgs_->objectName ? genArgs_->objectName : L"Default", -1);
     KcTextBufAppend(&formName_, L"_dataForm", -1);
