@@ -1,0 +1,92 @@
+// Client rows and the page context: the literals a page's script holds for its rows,
+// the context text that records what the server knew when it wrote the page, and the
+// script-string escaper every writer of script text uses.
+//
+// Script strings are ASCII: every character outside U+0020..U+007E, both quotes, the
+// backslash and "<" are written as \uXXXX, so a value can neither end its string nor
+// the script block around it (CR, LF, U+2028 and U+2029 included). Script numbers
+// always use "." whatever the process locale.
+//
+// Columns kept from the client (password edits, columns hidden from the client) are
+// written as null in rows and as no value in the context.
+#pragma once
+
+#include <stdint.h>
+
+#include "kxcommon/kc_textbuf.h"
+
+struct GVInstance;
+struct GVTableData;
+
+// --- script literals -----------------------------------------------------------------
+
+// Appends `text` (`length` characters, or up to its terminator when negative) with the
+// script-string escapes, without quotes. Null appends nothing. KC_TEXTBUF_* results.
+int gvAppendScriptEscaped(GVTextBuffer* out, const wchar_t* text, int length = -1);
+// A double quote, the escaped text, a double quote; null text gives "null".
+int gvAppendScriptString(GVTextBuffer* out, const wchar_t* text, int length = -1);
+// The number with `digits` significant digits ("%.*g": 20 for doubles, 10 for reals)
+// and "." as the decimal point; infinities and NaN give "null".
+int gvAppendScriptNumber(GVTextBuffer* out, double value, int digits);
+
+// --- context literals -----------------------------------------------------------------
+
+// Text with the context escapes: LF "~n", CR "~r", '"' "~\"", "'" "~'", "<" "~060",
+// "~" "~~"; every other character unchanged.
+int gvAppendContextEscaped(GVTextBuffer* out, const wchar_t* text, int length = -1);
+
+// 1 when the column's values never go to the client: a password edit column, or one
+// hidden from the client. Such columns are null in rows and absent from posted changes.
+int gvColumnKeptFromClient(GVInstance* instance, int column);
+
+// --- rows and context ---------------------------------------------------------------
+
+// Flags of a client-rows writer.
+enum : uint32_t {
+  GV_CLIENTROWS_DISABLE_DATA_CONTEXT = 0x1,    // no change group items
+  GV_CLIENTROWS_DISABLE_SELECTED_STATE = 0x2,  // no SelectRow items
+  GV_CLIENTROWS_QUERY_RENDERING = 0x4,         // query-mode rendering flag of the page
+};
+
+// What one page's writer of rows and context needs from the generation.
+struct GVClientRowsArgs {
+  GVInstance* instance = nullptr;
+  const wchar_t* objectName = nullptr;  // the client object name ("-" already made "_")
+  int32_t firstRowOnPage = 0;
+  int32_t serial = 0;
+  uint32_t flags = 0;                   // GV_CLIENTROWS_*
+  const wchar_t* highlightColor = nullptr;  // selected-row colour text; null "transparent"
+};
+
+// Writes the client rows and the context of one page. Row numbers are 0-based; buffer
+// kinds are the table's (0 primary, 1 deleted, 2 filter). Every operation appends to
+// `out` and answers KC_TEXTBUF_* results.
+class GVClientRowWriter {
+ public:
+  explicit GVClientRowWriter(const GVClientRowsArgs& args) : args_(args) {}
+
+  // `$N.rows[$R] = new HTGV_RowClass("key",status,v1,...);` and a line end.
+  int WriteRowCreation(GVTextBuffer* out, int32_t row);
+  // `$N.rowInfos[$R] = new HTGV_RowInfoClass(key,id[,"colour",1]);`; with keyKnown the
+  // key is taken from the row object written before it.
+  int WriteRowInfoCreation(GVTextBuffer* out, int32_t row, bool keyKnown);
+  // The key of a row: "(" and a context value per key column ")".
+  int WriteRowKey(GVTextBuffer* out, int kind, int32_t row);
+  // One value of a row as a client literal ("null" for null or a kept column).
+  int WriteClientValue(GVTextBuffer* out, int kind, int32_t row, int column);
+  // One value of a row in context form: "(c 1 )" for null, "(c 0 'v')".
+  int WriteContextValue(GVTextBuffer* out, int kind, int32_t row, int column, bool original = false);
+  // The whole context: the name group and the change group.
+  int WriteContext(GVTextBuffer* out);
+  // "(serial items...)".
+  int WriteContextChanges(GVTextBuffer* out);
+
+ private:
+  GVClientRowsArgs args_;
+};
+
+// The client rows of one detail row (row object and row information, as the page asks)
+// as script text, without the script element; empty when nothing is written.
+// `rowsCreated` and `rowInfos` follow the page's settings.
+int gvWriteClientRowScript(GVTextBuffer* out, const GVClientRowsArgs& args, int32_t row,
+                           bool rowsCreated, bool rowInfos);

@@ -1,0 +1,47 @@
+// Translates a compiled expression into client-script statements that leave its value
+// in a named variable, modelling every null explicitly through guarded temporaries.
+// The page renderers place the statements into the "ExprFunction" section, whose
+// function takes one argument `exprCtx` (current row, current text, the client report
+// object in exprCtx.gv). A refused expression answers null; the renderer then writes
+// WriteSourceComment and uses "null".
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "kxcommon/kc_textbuf.h"
+
+struct GVInstance;
+struct GVExprNode;
+
+// Kinds of Translate.
+enum : int {
+  GV_XLATE_BOOLEAN = 0,
+  GV_XLATE_TEXT = 1,
+  GV_XLATE_NUMBER = 2,
+  GV_XLATE_TEXT2 = 3,
+  GV_XLATE_WHOLE = 4,
+  GV_XLATE_DATETIME = 5,
+};
+
+class GVExprScriptTranslator {
+ public:
+  GVExprScriptTranslator(GVInstance* instance, bool javaScript40);
+  ~GVExprScriptTranslator();
+  GVExprScriptTranslator(const GVExprScriptTranslator&) = delete;
+  GVExprScriptTranslator& operator=(const GVExprScriptTranslator&) = delete;
+
+  // The statements assigning the value of `root` to `target`, or null when the expression
+  // cannot be translated. `sections` (may be null) receives the template sections the
+  // statements rely on, in the order met. The text lives until the next call.
+  const wchar_t* Translate(int kind, const GVExprNode* root, const wchar_t* target,
+                           std::vector<std::wstring>* sections);
+  // "/* source */" and a line end.
+  static int WriteSourceComment(GVTextBuffer* out, const GVExprNode* root);
+
+ private:
+  struct Impl;
+  Impl* impl_;
+};
