@@ -477,4 +477,48 @@ TEST(ResultSet, GvtoolFromResultSetGoesOnWithTheBuiltReport) {
             "ann\n! -6\n3\nname\n");
 }
 
+// gvtool reads every item of random reports of every column type before and after
+// --from-resultset: the same texts, and the tool goes on with the built report.
+TEST(ResultSet, GvtoolFuzzFromResultSetKeepsEveryItem) {
+  const wchar_t* types[] = {L"char(6)", L"number", L"long", L"ulong", L"real", L"decimal(2)",
+                            L"date", L"time", L"datetime", L"blob"};
+  const wchar_t* values[] = {L"\"a~\"b\"", L"-3.5", L"42", L"7", L"0.5", L"1.25", L"2020-02-29", L"23:59:59",
+                             L"2020-02-29 12:00:00.000000", L""};
+  std::mt19937 random(22);
+  for (int round = 0; round < 6; ++round) {
+    std::vector<std::pair<std::wstring, std::wstring>> columns;
+    std::vector<size_t> kinds;
+    const int count = 1 + static_cast<int>(random() % 6);
+    for (int c = 0; c < count; ++c) {
+      kinds.push_back(random() % std::size(types));
+      columns.push_back({types[kinds.back()], L"c" + std::to_wstring(c)});
+    }
+    std::wstring rows;
+    for (int r = 0; r < 2; ++r)
+      for (size_t kind : kinds) {
+        if (kind == std::size(types) - 1) continue;
+        if (!rows.empty()) rows += L", ";
+        rows += random() % 3 == 0 ? L"null" : values[kind];
+      }
+    std::vector<std::wstring> reads;
+    for (int r = 1; r <= 2; ++r)
+      for (int c = 1; c <= count; ++c)
+        for (const std::wstring& part : {std::wstring(L"--item"), std::to_wstring(r), std::to_wstring(c)})
+          reads.push_back(part);
+    std::vector<std::wstring> args = {L"-"};
+    args.insert(args.end(), reads.begin(), reads.end());
+    args.push_back(L"--from-resultset");
+    args.insert(args.end(), reads.begin(), reads.end());
+    const std::wstring source = Source(columns, rows);
+    const kxsupport::ProcessRun run =
+        kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe", args, kxsupport::ToUtf8(source));
+    ASSERT_EQ(run.exitCode, 0u) << run.out;
+    const size_t before = run.out.find("release 17;"), after = run.out.find(")\nhtmltable()\n\n");
+    ASSERT_NE(before, std::string::npos) << run.out;
+    ASSERT_NE(after, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("!compile"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(after + 15), run.out.substr(0, before)) << Narrow(source);
+  }
+}
+
 }  // namespace
