@@ -17,15 +17,6 @@ int gvGenGroupFromDesc(GVSyntaxGenContext*) { return 0; }
 int gvGenTreeFromSelect(GVSyntaxGenContext*) { return 0; }
 int gvGenTreeFromDesc(GVSyntaxGenContext*) { return 0; }
 int gvGenCrosstabFromDesc(GVSyntaxGenContext*) { return 0; }
-void gvGenWriteColumnAttrs(GVSyntaxGenContext*, const GVSelectColumn*) {}
-void gvGenWriteTextAttrs(GVSyntaxGenContext*) {}
-void gvGenWriteComputeAttrs(GVSyntaxGenContext*) {}
-int32_t gvGenMeasureText(GVSyntaxGenContext*, const wchar_t*, int, int32_t* height,
-                         int32_t* width) {
-  if (height) *height = 0;
-  if (width) *width = 0;
-  return 0;
-}
 int gvGenWriteEditStyle(GVSyntaxGenContext*, const wchar_t*) { return 0; }
 int gvGenWriteValues(GVSyntaxGenContext*, const wchar_t*) { return 0; }
 int32_t gvGenWriteCrosstabColumn(GVSyntaxGenContext*, int, int, int32_t) { return 0; }
