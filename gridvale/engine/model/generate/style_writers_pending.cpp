@@ -17,8 +17,6 @@ int gvGenGroupFromDesc(GVSyntaxGenContext*) { return 0; }
 int gvGenTreeFromSelect(GVSyntaxGenContext*) { return 0; }
 int gvGenTreeFromDesc(GVSyntaxGenContext*) { return 0; }
 int gvGenCrosstabFromDesc(GVSyntaxGenContext*) { return 0; }
-int gvGenWriteEditStyle(GVSyntaxGenContext*, const wchar_t*) { return 0; }
-int gvGenWriteValues(GVSyntaxGenContext*, const wchar_t*) { return 0; }
 int32_t gvGenWriteCrosstabColumn(GVSyntaxGenContext*, int, int, int32_t) { return 0; }
 int32_t gvGenWriteCrosstabCompute(GVSyntaxGenContext*, int, int32_t, int32_t, int) {
   return 0;
