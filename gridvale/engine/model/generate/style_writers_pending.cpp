@@ -2,19 +2,10 @@
 // writer fails without a message, the attribute writers write nothing.
 #include "model/generate/syntax_generator.h"
 
-int gvGenTabularFromSelect(GVSyntaxGenContext*) { return 0; }
 int gvGenTabularFromDesc(GVSyntaxGenContext*) { return 0; }
-int gvGenFormFromSelect(GVSyntaxGenContext*) { return 0; }
 int gvGenFormFromDesc(GVSyntaxGenContext*) { return 0; }
-int gvGenLabelFromSelect(GVSyntaxGenContext*) { return 0; }
 int gvGenLabelFromDesc(GVSyntaxGenContext*) { return 0; }
-int gvGenGraphFromSelect(GVSyntaxGenContext*) { return 0; }
-int gvGenGraphFromDesc(GVSyntaxGenContext*) { return 0; }
-int gvGenOleFromSelect(GVSyntaxGenContext*) { return 0; }
-int gvGenOleFromDesc(GVSyntaxGenContext*) { return 0; }
-int gvGenGroupFromSelect(GVSyntaxGenContext*) { return 0; }
 int gvGenGroupFromDesc(GVSyntaxGenContext*) { return 0; }
-int gvGenTreeFromSelect(GVSyntaxGenContext*) { return 0; }
 int gvGenTreeFromDesc(GVSyntaxGenContext*) { return 0; }
 int gvGenCrosstabFromDesc(GVSyntaxGenContext*) { return 0; }
 int32_t gvGenWriteCrosstabColumn(GVSyntaxGenContext*, int, int, int32_t) { return 0; }
