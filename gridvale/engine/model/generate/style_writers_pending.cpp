@@ -2,11 +2,6 @@
 // writer fails without a message, the attribute writers write nothing.
 #include "model/generate/syntax_generator.h"
 
-int gvGenTabularFromDesc(GVSyntaxGenContext*) { return 0; }
-int gvGenFormFromDesc(GVSyntaxGenContext*) { return 0; }
-int gvGenLabelFromDesc(GVSyntaxGenContext*) { return 0; }
-int gvGenGroupFromDesc(GVSyntaxGenContext*) { return 0; }
-int gvGenTreeFromDesc(GVSyntaxGenContext*) { return 0; }
 int gvGenCrosstabFromDesc(GVSyntaxGenContext*) { return 0; }
 int32_t gvGenWriteCrosstabColumn(GVSyntaxGenContext*, int, int, int32_t) { return 0; }
 int32_t gvGenWriteCrosstabCompute(GVSyntaxGenContext*, int, int32_t, int32_t, int) {
