@@ -630,6 +630,17 @@ std::wstring Session::Exec(const std::wstring& text) {
   return result;
 }
 
+std::wstring Session::DbConnectParameters() const { return ConnectParameters(connect_); }
+
+bool Session::ReplaceReport(const std::wstring& source) {
+  wchar_t error[1024] = {};
+  GVInstance* next = nullptr;
+  EXT(Create, source.c_str(), nullptr, error, 0, &next);
+  if (!next) return false;
+  Adopt(next, false);
+  return true;
+}
+
 // A transaction of the engine's own: 0 when it connected (it is disconnected again),
 // else the status and the message on the next line.
 std::wstring Session::Connect(const std::wstring& interfaceName, const std::wstring& connect) {
@@ -992,7 +1003,7 @@ int wmain(int argc, wchar_t** argv) {
     Session session(instance);
     for (const Operation& op : operations) session.Run(op);
     if (session.CloseWindow()) return kExitCompiled;
-    instance = session.instance();  // an operation may have made another report the tool's
+    instance = session.instance();
   }
   EXT(DestroyInstance, instance);
   return kExitCompiled;
