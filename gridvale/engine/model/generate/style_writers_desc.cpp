@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_pool.h"
@@ -200,5 +201,111 @@ int gvGenLabelFromDesc(GVSyntaxGenContext* gen) {
     sum += T + o.verticalSpread;
   }
   gvGenWriteFormatted(gen, L"\r\ndetail(height=%ld)", static_cast<long>(sum));
+  return gen->failed ? 0 : 1;
+}
+
+namespace {
+
+// The computation names of the CROSSTAB clause, one after another.
+std::vector<std::wstring> Computations(const GVSyntaxGenContext* gen) {
+  std::vector<std::wstring> names;
+  const GVGenCrosstabOptions& c = gen->options.crosstab;
+  for (const wchar_t* p = c.computations; p && *p && static_cast<int32_t>(names.size()) < c.computationCount;
+       p += wcslen(p) + 1)
+    names.emplace_back(p);
+  return names;
+}
+
+// A total's font: the template's (bold), else the computed-field attributes.
+void WriteTotalFont(GVSyntaxGenContext* gen, const GVFontText* font) {
+  if (font) gvGenWriteFont(gen, font, 1);
+  else gvGenWriteComputeAttrs(gen);
+}
+
+}  // namespace
+
+int gvGenCrosstabFromDesc(GVSyntaxGenContext* gen) {
+  if (!gvGenTabularFromDesc(gen)) return 0;
+  const GVGenOptions& o = gen->options;
+  if (!o.crosstab.computations) return 1;
+  const int32_t L = gvGenPixelsToUnitsY(gen, gen->textFontInfo.lineHeight);
+  const int32_t T = TextHeight(gen);
+  const int32_t TH = std::max(gen->columnHeight, gen->headingHeight);
+  gvGenWriteFormatted(gen, L"\r\nsummary(height=%ld)", static_cast<long>((TH ? TH : L) * 3 / 2));
+  const std::vector<std::wstring> computations = Computations(gen);
+  const GVFontText* labelFont = gen->headingFont ? gen->headingFont : gen->columnFont;
+  const int rows = o.crosstab.numRows;
+  const int32_t values = std::max<int32_t>(o.crosstab.numValues, 1);
+  for (int i = 0; i < rows; ++i) {
+    const bool last = i == rows - 1;
+    if (!last && i < EntryCount(gen)) {
+      gvGenWriteFormatted(gen, L"\r\ngroup(level=%ld header.height=1 trailer.height=%ld  by=( \"%ls\"))",
+                          static_cast<long>(i + 1), static_cast<long>((TH ? TH : L) * 3 / 2), Entry(gen, i).name);
+    }
+    int32_t x = o.leftMargin;
+    size_t counter = 0;
+    for (int p = 0; p < EntryCount(gen); ++p) {
+      const GVSyntaxDescColumn& entry = Entry(gen, p);
+      int32_t h = 0, headingWidth = 0;
+      gvGenMeasureText(gen, EntryHeading(entry).c_str(), 0, &h, &headingWidth);
+      const int32_t W = std::max(EntryWidth(gen, entry), headingWidth);
+      auto geometry = [&] {
+        gvGenWriteFormatted(gen, L"x=\"%ld\" y=\"%ld\" height=\"%ld\" width=\"%ld\" alignment=\"1\" ",
+                            static_cast<long>(x), static_cast<long>(o.detailTopMargin),
+                            static_cast<long>(TH ? TH : T), static_cast<long>(W));
+      };
+      if (p == i && !last) {
+        gvGenWriteFormatted(gen, L"\r\ncompute(band=trailer.%ld ", static_cast<long>(i + 1));
+        geometry();
+        gvGenWriteFormatted(gen, L"expression=\"%ls + ~\" Total~\"\" ", entry.name);
+        WriteTotalFont(gen, labelFont);
+        if (gen->columnBackground) gvGenWriteBackground(gen, gen->columnBackground);
+        if (gen->columnColor) gvGenWriteColor(gen, gen->columnColor);
+        gvGenWriteChar(gen, L')');
+      }
+      if (p == 0 && i == 0) {
+        gvGenWriteText(gen, L"\r\ncompute(band=summary ");
+        geometry();
+        gvGenWriteText(gen, L"expression=\"~\"Grand Total~\"\"");
+        WriteTotalFont(gen, labelFont);
+        if (const GVBackgroundText* b = gen->headingBackground ? gen->headingBackground : gen->columnBackground)
+          gvGenWriteBackground(gen, b);
+        if (const wchar_t* c = gen->headingColor ? gen->headingColor : gen->columnColor) gvGenWriteColor(gen, c);
+        gvGenWriteChar(gen, L')');
+      }
+      if (p >= rows && !computations.empty()) {
+        const std::wstring& computation = computations[counter % computations.size()];
+        counter = (counter + 1) % static_cast<size_t>(values);
+        const bool totals = computation == L"sum" || computation == L"max" || computation == L"min" ||
+                            computation == L"count" || computation == L"avg";
+        const bool count = computation == L"count";
+        if (totals && !last) {
+          gvGenWriteFormatted(gen, L"\r\ncompute(band=trailer.%ld ", static_cast<long>(i + 1));
+          geometry();
+          if (count)
+            gvGenWriteFormatted(gen, L"expression=\"sum(%ls for group %ld )\" ", entry.name, static_cast<long>(i + 1));
+          else
+            gvGenWriteFormatted(gen, L"expression=\"%ls(%ls for group %ld)\" ", computation.c_str(), entry.name,
+                                static_cast<long>(i + 1));
+          WriteTotalFont(gen, gen->columnFont);
+          if (gen->columnBackground) gvGenWriteBackground(gen, gen->columnBackground);
+          if (gen->columnColor) gvGenWriteColor(gen, gen->columnColor);
+          gvGenWriteChar(gen, L')');
+        }
+        if (totals && i == 0) {
+          gvGenWriteText(gen, L"\r\ncompute(band=summary ");
+          geometry();
+          if (count) gvGenWriteFormatted(gen, L"expression=\"sum(%ls for all )\" ", entry.name);
+          else gvGenWriteFormatted(gen, L"expression=\"%ls(%ls for all )\" ", computation.c_str(), entry.name);
+          WriteTotalFont(gen, gen->columnFont);
+          if (gen->columnBackground) gvGenWriteBackground(gen, gen->columnBackground);
+          if (gen->columnColor) gvGenWriteColor(gen, gen->columnColor);
+          if (gen->columnBorder) gvGenWriteBorder(gen, gen->columnBorder);
+          gvGenWriteChar(gen, L')');
+        }
+      }
+      x += o.horizontalSpread + W;
+    }
+  }
   return gen->failed ? 0 : 1;
 }

@@ -290,6 +290,49 @@ TEST(DescriptionRoad, StylesCompileWithNamedObjects) {
   KcPoolDestroy(pool);
 }
 
+// A crosstab from a description: one group per row column but the last, its Total
+// label, the Grand Total and per value column a group total and an overall one. Only
+// the exact names make totals; count is totalled with sum. Checked as text: the
+// report compiles once the crosstab object kind does.
+TEST(DescriptionRoad, CrosstabTotalsAndGroups) {
+  std::vector<GVSyntaxDescColumn> columns(4);
+  const wchar_t* names[] = {L"region", L"product", L"amount"};
+  for (int i = 0; i < 3; ++i) {
+    wcscpy(columns[static_cast<size_t>(i)].dbname, names[i]);
+    columns[static_cast<size_t>(i)].type = i == 2 ? 2 : 1;
+    columns[static_cast<size_t>(i)].length = 10;
+  }
+  GVSyntaxDescription description{};
+  description.count = 3;
+  description.columns = columns.data();
+  KCPOOL pool = KcPoolCreate(0);
+  auto generate = [&](const wchar_t* computation) {
+    GVSyntaxError error{};
+    const std::wstring presentation = std::wstring(L"style(type=crosstab) crosstab(numrows=2 numvalues=1 computations=\"") +
+                                      computation + L"\")";
+    wchar_t* text = gvSyntaxFromDesc(pool, 0, &description, nullptr, nullptr, presentation.c_str(), &error, nullptr);
+    EXPECT_NE(text, nullptr) << Narrow(error.text);
+    std::wstring out = text ? text : L"";
+    if (text) KcPoolFree(pool, text);
+    return out;
+  };
+  const std::wstring sum = generate(L"sum");
+  EXPECT_NE(sum.find(L"\r\ngroup(level=1 header.height=1 trailer.height="), std::wstring::npos) << Narrow(sum);
+  EXPECT_NE(sum.find(L"  by=( \"region\"))"), std::wstring::npos);
+  EXPECT_EQ(sum.find(L"group(level=2"), std::wstring::npos);
+  EXPECT_NE(sum.find(L"expression=\"region + ~\" Total~\"\" "), std::wstring::npos);
+  EXPECT_NE(sum.find(L"expression=\"~\"Grand Total~\"\"font."), std::wstring::npos);
+  EXPECT_NE(sum.find(L"expression=\"sum(amount for group 1)\" "), std::wstring::npos);
+  EXPECT_NE(sum.find(L"expression=\"sum(amount for all )\" "), std::wstring::npos);
+  const std::wstring count = generate(L"count");
+  EXPECT_NE(count.find(L"expression=\"sum(amount for group 1 )\" "), std::wstring::npos) << Narrow(count);
+  EXPECT_NE(count.find(L"expression=\"sum(amount for all )\" "), std::wstring::npos);
+  const std::wstring capital = generate(L"Sum");
+  EXPECT_EQ(capital.find(L"for group 1"), std::wstring::npos) << Narrow(capital);
+  EXPECT_EQ(capital.find(L"for all"), std::wstring::npos);
+  KcPoolDestroy(pool);
+}
+
 // Texts measured in a real screen font, in pixels (units 1).
 TEST(GeneratedText, MeasuresLinesAtCarriageReturnsInTheScreenFont) {
   GVSyntaxGenContext gen{};
