@@ -1915,6 +1915,15 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvRichTextItemHeight)(GVInstance* instance, i
  * rich-text entries of the semantic table take it: 1, 0 with null for none, -5. */
 #define GV_ORDINAL_gvRichTextFindField 503
 typedef int32_t(GV_STDCALL* GV_PFN_gvRichTextFindField)(GVInstance* instance, const wchar_t* name, void** object);
+/* Result sets. A result set (IKX_ResultSet) over the instance's buffer (0 primary,
+ * 1 delete, 2 filter; a report that shows another's rows offers the owner's), with one
+ * reference the caller releases: 0, -5 a bad handle or out pointer. */
+#define GV_ORDINAL_gvCreateResultSet 535
+typedef int32_t(GV_STDCALL* GV_PFN_gvCreateResultSet)(GVInstance* instance, int32_t buffer, void** resultSet);
+/* Report source with one column per column of a result set (IKX_ResultSet), freed by
+ * the caller with kxcommon's KcDelete; null when a column cannot be described. */
+#define GV_ORDINAL_gvSyntaxFromResultSet 536
+typedef wchar_t*(GV_STDCALL* GV_PFN_gvSyntaxFromResultSet)(void* resultSet);
 
 /* Output facade. */
 /* The report as a web page (HTML, both page flags clear) into `buffer` (`capacity`
