@@ -9,6 +9,7 @@ packages=(
   wine wine32:i386 cmake ninja-build googletest xvfb xauth ccache
   unixodbc:i386 odbcinst:i386 libsqliteodbc:i386 sqlite3 odbc-postgresql:i386 postgresql
   fonts-wine fonts-liberation dpkg-dev 9base python3 python3-html5lib ghostscript poppler-utils
+  nodejs chromium
 )
 
 sudo_() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }

@@ -536,3 +536,93 @@ KCAPI int KcDbFetchIdentity(KcDbTransaction* t, int32_t bufferSize, void* buffer
                             const wchar_t* table, const wchar_t* column, int32_t decimals);
 // Row-version timestamps are not read back over ODBC: the answer is 0 (reselect).
 KCAPI int KcDbUpdatedTimestamp(KcDbTransaction* t);
+
+// ---- Result-column descriptions for report generation ---------------------------------
+//
+// Report generation reads what a SELECT would give without running it: the statement is
+// prepared (retrieval-argument references ":name" become "?" markers bound as nulls) and
+// described only; a procedure call is described through the driver's procedure-column
+// catalogue. Each result column gets a GVSelectColumn with the engine's type class:
+//   1 char/varchar (length = column size + 1), 2 long text, 3 double/float/real,
+//   4 decimal/numeric, 5 integer/smallint, 7 date, 8 time, 9 timestamp, 14 binary,
+//   23 bigint.
+// The display settings come from our own catalogue when the connected database has its
+// tables (names compared without case):
+//   kx_catalog_columns(table_name, column_name, label, heading, format, edit_style)
+//   kx_catalog_editstyles(name, option_word, value_text, format, limit_value)
+// Without them nothing comes from the catalogue. Table fonts are not stored.
+
+// A font stored with a table (none are stored: the height stays 0).
+typedef struct KcDbStoredFont {
+  int32_t height;  // negative: points; 0: none stored
+  int32_t weight;
+  uint8_t italic, underline, strikethrough, charset, pitchAndFamily;
+  wchar_t face[33];
+} KcDbStoredFont;
+
+typedef struct KcDbTableAttributes {
+  KcDbStoredFont data, heading, label;
+} KcDbTableAttributes;
+
+typedef struct GVSelectColumn {
+  wchar_t* name;           // the result column's name (pool text), or null
+  wchar_t* tableName;      // the base table, or null for an expression
+  wchar_t* tableText;      // the dbname prefix (the base table name), or null
+  int32_t keepWholeName;   // the whole name is the label source
+  wchar_t* label;          // catalogue label, or null
+  wchar_t* heading;        // catalogue heading, or null
+  int32_t type;            // type class (above)
+  int32_t sqlType;         // the ODBC SQL type (-4 to -2 binary)
+  int32_t length;          // declared length (+1 for type class 1)
+  int32_t decimals;        // scale
+  int32_t displayWidth;    // 1/32 of the average character width; 0 none
+  int32_t height;          // 1/64 of the character height; 0 one line
+  int32_t labelPosition;   // 24 right of the column, else left
+  int32_t justification;   // 23 left, 24 right, 25 centred
+  int32_t caseCode;        // 27 upper, 28 lower, else any
+  int32_t nullableMark;    // 20 when the column takes nulls
+  int32_t bitmap;          // shown as a picture
+  wchar_t* format;         // catalogue display format, or null
+  wchar_t* editStyle;      // catalogue edit style name, or null
+  wchar_t* initialValue;   // or null
+  wchar_t* validationRule; // name of a stored validation rule, or null
+  int32_t computed;        // an expression of the select list
+  int32_t computedOverride;
+  int32_t identity;        // auto-increment column
+  int32_t key;             // set by the generator's key analysis
+  const KcDbTableAttributes* tableAttributes;  // or null
+} GVSelectColumn;
+
+// An entry of the record's table of stored validation rules (validationRules, a hash
+// keyed by the rule's name).
+typedef struct KcDbValidationRule {
+  wchar_t* name;
+  wchar_t* rule;     // may be empty
+  wchar_t* message;  // may be empty
+} KcDbValidationRule;
+
+// An edit style of the catalogue.
+typedef struct KcDbEditStyle {
+  int32_t optionWord;  // kind bits in the low byte, option bits 19 to 31
+  wchar_t* valueText;  // code table or check box texts (pool), or null
+  wchar_t* format;     // edit format or mask (pool), or null
+  int32_t limit;
+} KcDbEditStyle;
+
+// Describes `text` (null: the record's current result as it stands) into a new list of
+// GVSelectColumn records in the record's pool; `argumentNames` (`argumentCount` entries)
+// are the retrieval arguments the text may reference. 1 done; 0 a database error on the
+// record (a procedure the driver cannot describe included); -1 a reference names no
+// argument (nothing was sent to the database). Nothing is executed.
+KCAPI int KcDbDescribeSelect(KcDbTransaction* t, const wchar_t* text,
+                             const wchar_t* const* argumentNames, int32_t argumentCount,
+                             KCLIST* out);
+// Frees a list KcDbDescribeSelect made, with its records.
+KCAPI void KcDbFreeSelectColumns(KcDbTransaction* t, KCLIST list);
+// The catalogue's edit style `name`: 1 with the record filled (texts in the record's
+// pool, freed with KcPoolFree), 0 when there is no such style or no catalogue.
+KCAPI int KcDbCatalogEditStyle(KcDbTransaction* t, const wchar_t* name, KcDbEditStyle* out);
+// A heading made from a column name: underscores become blanks and every word starts
+// upper case and goes on lower case ("emp_name" gives "Emp Name"). A new pool text, or
+// null for a null name or an exhausted pool.
+KCAPI wchar_t* KcMakeHeadingText(KCPOOL pool, KCSUBPOOL sub, const wchar_t* name);

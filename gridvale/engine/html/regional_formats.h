@@ -1,0 +1,40 @@
+// Regional settings in the client library's notation: the date, time, number and
+// currency patterns a page script and its edit masks carry. Values come from the
+// report's locale when it has one, else from the user profile's section "intl"; a key
+// that cannot be read gives its default.
+#pragma once
+
+#include <cstdint>
+
+class GVRegionalFormats {
+ public:
+  // `locale`: the report's locale name, or null/empty for the user profile.
+  explicit GVRegionalFormats(const wchar_t* locale = nullptr) : locale_(locale) {}
+
+  // The regional text of `key` (default when unreadable) into `out` (`size` characters,
+  // always terminated); its length.
+  int GetString(const wchar_t* key, const wchar_t* fallback, wchar_t* out, int size) const;
+  int GetInt(const wchar_t* key, int fallback) const;
+
+  // The long date ("sLongDate") when `longDate`, else the page short date
+  // ("sShortDate", default "m/d/yy"). `out` holds at least 100 characters.
+  void GetPageDateFormat(wchar_t* out, int size, int longDate) const;
+  // "hh:mm:ss" with the regional time separator.
+  void GetPageTimeFormat(wchar_t* out, int size) const;
+  // The client short-date mask: "sShortDate" (default "mm/dd/yyyy") in lower case with
+  // single day and month letters doubled (d/M/yyyy gives dd/mm/yyyy).
+  void GetMaskDateFormat(wchar_t* out, int size) const;
+  // "hh:mm:ss:fff" with milliseconds, else "hh:mm:ss" on a 24-hour clock and
+  // "hh:mm:ss AM/PM" on a 12-hour one.
+  void GetMaskTimeFormat(wchar_t* out, int size, int withMilliseconds) const;
+  // Every "," of a number pattern becomes the thousands and every "." the decimal
+  // separator (their first characters), in place.
+  void LocalizeNumberFormat(wchar_t* text) const;
+  // The currency edit mask of a column type text ("decimal(12)"), the symbol text as
+  // the mask carries it and whether it leads: the position code used (0-3).
+  int BuildCurrencyMask(const wchar_t* typeText, wchar_t* mask, int maskSize, wchar_t* symbol,
+                        int symbolSize, int* symbolLeads) const;
+
+ private:
+  const wchar_t* locale_;
+};

@@ -1,0 +1,111 @@
+// The client-script template: the resource "TEMPLATE" 400 of the engine (UTF-16LE behind
+// a byte-order mark, made by the build from html/script/*.js), the argument object that
+// answers its flags and $-letters, and the expander the page writers embed.
+#pragma once
+
+#include <cstdint>
+
+#include "kxcommon/kc_template.h"
+
+struct GVTextBuffer;
+
+// The switches of one generation that the template's flags read. The generation
+// arguments (GVWebGenArgs) derive from this record and fill it once per page; the
+// library writer fills one of its own. Texts are borrowed from their owner.
+struct GVScriptSwitches {
+  int32_t inputForm = 0;
+  int32_t clientValidation = 1;
+  int32_t clientEvents = 1;
+  int32_t clientScriptable = 0;
+  int32_t clientFormatting = 1;
+  int32_t clientComputedFields = 1;
+  int32_t javaScript40 = 0;  // the same switch as dynamicPage
+  int32_t web4GL = 0;
+  int32_t xslMode = 0;  // an XML (XHTML) page
+  int32_t shareDataRendering = 0;
+  int32_t queryModeRendering = 0;
+  int32_t rowFocusIndicator = 0;
+  int32_t dynamicEventHook = 0;
+  int32_t clientCallback = 0;
+  int32_t treeView = 0;                    // presentation style 8 or 9
+  const wchar_t* objectName = nullptr;     // client name: "-" already made "_"
+  const wchar_t* shareDataMaster = nullptr;
+};
+
+// The abstract argument provider: no flag on, no letter answered.
+class SH_TEMPLATE_ARGS : public KcTemplateArgs {
+ public:
+  int IsFlagSet(const wchar_t* flag) override;
+  const wchar_t* GetArgument(wchar_t letter) override;
+
+ protected:
+  ~SH_TEMPLATE_ARGS() = default;
+};
+
+// The arguments of one section expansion. Texts are borrowed: whoever sets one keeps it
+// alive until the expansion returns.
+class GVHTMLTemplateArgs final : public SH_TEMPLATE_ARGS {
+ public:
+  explicit GVHTMLTemplateArgs(const GVScriptSwitches* genArgs);
+  ~GVHTMLTemplateArgs() = default;
+
+  void Init(int32_t row, int32_t column, const wchar_t* controlName = nullptr, int32_t rowOffset = 0);
+  void SetGenArgs(const GVScriptSwitches* genArgs) { genArgs_ = genArgs; }
+  const GVScriptSwitches* GenArgs() const { return genArgs_; }
+
+  int IsFlagSet(const wchar_t* flag) override;
+  const wchar_t* GetArgument(wchar_t letter) override;
+
+  int32_t row;
+  int32_t column;
+  const wchar_t* action;
+  const wchar_t* controlName;
+  const wchar_t* body;
+  const wchar_t* displayFormat;
+  const wchar_t* editFormat;
+  int32_t autoSelect;
+  int32_t numbers[5];
+  int32_t booleans[5];
+  const wchar_t* string;
+  int32_t rowOffset;
+
+ private:
+  wchar_t numberText_[64];
+  const GVScriptSwitches* genArgs_;
+};
+
+// What a page writer holds to expand sections.
+class SH_TEMPLATE_EXPANDER_IFC {
+ public:
+  virtual ~SH_TEMPLATE_EXPANDER_IFC() = default;
+  virtual int ExpandText(const wchar_t* text, GVTextBuffer* out, SH_TEMPLATE_ARGS* args) = 0;
+  virtual int ExpandSection(const wchar_t* text, const wchar_t* section, GVTextBuffer* out,
+                            SH_TEMPLATE_ARGS* args) = 0;
+};
+
+// Over kxcommon's engine, created with the adapter (null engine without memory: every
+// expansion then answers KC_TEMPLATE_ENOMEM and appends nothing).
+class SH_TEMPLATE_EXPANDER final : public SH_TEMPLATE_EXPANDER_IFC {
+ public:
+  SH_TEMPLATE_EXPANDER();
+  ~SH_TEMPLATE_EXPANDER() override;
+  SH_TEMPLATE_EXPANDER(const SH_TEMPLATE_EXPANDER&) = delete;
+  SH_TEMPLATE_EXPANDER& operator=(const SH_TEMPLATE_EXPANDER&) = delete;
+
+  int ExpandText(const wchar_t* text, GVTextBuffer* out, SH_TEMPLATE_ARGS* args) override;
+  int ExpandSection(const wchar_t* text, const wchar_t* section, GVTextBuffer* out,
+                    SH_TEMPLATE_ARGS* args) override;
+  // ExpandSection over the engine's own template resource.
+  int ExpandTemplateSection(const wchar_t* section, GVTextBuffer* out, SH_TEMPLATE_ARGS* args);
+
+ private:
+  KcTemplateExpander* engine_;
+};
+
+// The template text behind its byte-order mark, zero-terminated, from the module this
+// code is in; null when the resource is missing. Mapped for the module's life.
+const wchar_t* gvScriptTemplateText();
+
+// The text buffer in the ANSI code page, zero-terminated, freed with KcDelete; null
+// without memory. An empty buffer gives an empty text.
+char* GVTextBufToMultiByte(const GVTextBuffer* buffer);
