@@ -2,7 +2,7 @@
 #include "expr/eval.h"
 #include "model/instance.h"
 #include "xml/settings.h"
-#include "xml/settings_records_internal.h"
+#include "xml/settings_records.h"
 
 int32_t* gvHtmlPagingWords(GVInstance* instance) {
   GVHTMLGenRecord* record = instance ? gvHtmlGenRecord(instance, 1) : nullptr;
