@@ -158,10 +158,13 @@ int main(int argc, char** argv) {
   Values();
   std::printf("page: %d rows x %d columns; context: %zu characters\n", kRows, kColumns, BigContext().size());
   kxbench::RatioTable table;
-  table.Add("html/page_10000x8", PageWrite, 1)->Unit(benchmark::kMillisecond)->Repetitions(5);
-  table.Add("html/escape_loop_10000x8", EscapeLoop, 1)->Unit(benchmark::kMillisecond)->Repetitions(5);
-  table.Add("html/context_1mb_parse", ContextParse, 1)->Unit(benchmark::kMillisecond)->Repetitions(5);
-  table.Add("html/context_1mb_scan", CharacterScan, 1)->Unit(benchmark::kMillisecond)->Repetitions(5);
+  // Each side five times: the table keeps each one's fastest run.
+  for (int run = 0; run < 5; ++run) {
+    table.Add("html/page_10000x8", PageWrite, 1)->Unit(benchmark::kMillisecond);
+    table.Add("html/escape_loop_10000x8", EscapeLoop, 1)->Unit(benchmark::kMillisecond);
+    table.Add("html/context_1mb_parse", ContextParse, 1)->Unit(benchmark::kMillisecond);
+    table.Add("html/context_1mb_scan", CharacterScan, 1)->Unit(benchmark::kMillisecond);
+  }
   return table.Run(argc, argv,
                    {{"10,000x8 page over escaping its values", "html/page_10000x8", "html/escape_loop_10000x8"},
                     {"1 MB context parse over one scan", "html/context_1mb_parse", "html/context_1mb_scan"}});
