@@ -361,16 +361,20 @@ int GVClientRowWriter::WriteContextChanges(GVTextBuffer* out) {
   const GVTableData* data = instance ? instance->rowData : nullptr;
   if (!data) return rc == KC_TEXTBUF_OK ? Put(out, L")") : rc;
   const int columns = data->ColumnCount();
-  // Values of a changed row: the changed columns, or all of them without originals.
-  auto changedValues = [&](int kind, int32_t row) {
+  // A changed row: "(WORD r key (the changed columns, all of them without originals))".
+  auto modifyGroup = [&](const wchar_t* word, int kind, int32_t row) {
     const GVDataBuffer* buffer = BufferOf(instance, kind);
     const GVRowHeader* header = gvRowHeader(buffer->RowAt(row));
-    int r = KC_TEXTBUF_OK;
+    wchar_t head[64];
+    swprintf(head, 64, L"(%ls %d ", word, static_cast<int>(row));
+    int r = Put(out, head);
+    if (r == KC_TEXTBUF_OK) r = WriteRowKey(out, kind, row);
+    if (r == KC_TEXTBUF_OK) r = Put(out, L" (");
     for (int c = 1; r == KC_TEXTBUF_OK && c <= columns; ++c) {
       if (header && header->originals && header->originals[c] == GV_ORIGINAL_UNCHANGED) continue;
       r = WriteContextValue(out, kind, row, c);
     }
-    return r;
+    return r == KC_TEXTBUF_OK ? Put(out, L"))") : r;
   };
   if (!(args_.flags & GV_CLIENTROWS_DISABLE_DATA_CONTEXT)) {
     if (const GVDataBuffer* deleted = BufferOf(instance, 1))
@@ -388,12 +392,7 @@ int GVClientRowWriter::WriteContextChanges(GVTextBuffer* out) {
           for (int c = 1; rc == KC_TEXTBUF_OK && c <= columns; ++c) rc = WriteContextValue(out, 2, r, c);
           if (rc == KC_TEXTBUF_OK) rc = Put(out, L"))");
         } else if (state & (GV_ROW_MODIFIED | GV_ROW_KEY_CHANGED)) {
-          swprintf(text, 64, L"(ModifyRowF %d ", static_cast<int>(r));
-          rc = Put(out, text);
-          if (rc == KC_TEXTBUF_OK) rc = WriteRowKey(out, 2, r);
-          if (rc == KC_TEXTBUF_OK) rc = Put(out, L" (");
-          if (rc == KC_TEXTBUF_OK) rc = changedValues(2, r);
-          if (rc == KC_TEXTBUF_OK) rc = Put(out, L"))");
+          rc = modifyGroup(L"ModifyRowF", 2, r);
         }
       }
     if (const GVDataBuffer* primary = BufferOf(instance, 0))
@@ -414,12 +413,7 @@ int GVClientRowWriter::WriteContextChanges(GVTextBuffer* out) {
             rc = Put(out, text);
           }
         } else if (state & (GV_ROW_MODIFIED | GV_ROW_KEY_CHANGED)) {
-          swprintf(text, 64, L"(ModifyRow %d ", static_cast<int>(r));
-          rc = Put(out, text);
-          if (rc == KC_TEXTBUF_OK) rc = WriteRowKey(out, 0, r);
-          if (rc == KC_TEXTBUF_OK) rc = Put(out, L" (");
-          if (rc == KC_TEXTBUF_OK) rc = changedValues(0, r);
-          if (rc == KC_TEXTBUF_OK) rc = Put(out, L"))");
+          rc = modifyGroup(L"ModifyRow", 0, r);
         }
       }
   }
