@@ -105,8 +105,9 @@ def main():
         _, out = kxcheck.run("gvtool", kxcheck.windows_path(report), "--web-secret", "k3y",
                              "--html", kxcheck.windows_path(page))
         length = out.strip().splitlines()[-1] if out.strip() else "0"
-        checks.true(f"a page was written (gvtool printed {out!r})", length.isdigit() and int(length) > 0)
-        if not os.path.exists(page):
+        if not (length.isdigit() and int(length) > 0 and os.path.exists(page)):
+            # The page comes from the output facade, the page renderer and the client script.
+            checks.true(f"gvtool --html wrote a page (it printed {out!r})", False)
             return checks.done()
 
         answer = probe(browser, page)
