@@ -1946,6 +1946,21 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvSetResourceLocator)(GVInstance* instance, G
 typedef int32_t(GV_STDCALL* GV_PFN_gvGenerateScriptLibrary)(const wchar_t* path, int32_t groups, int32_t options,
                                                            int32_t* result);
 
+/* Client rows and the posted context. The key of the tag the engine adds to the server
+ * group of a page's context (`length` bytes, copied; null or 0 clears it): a posted
+ * server group replays only under a tag made with the same key, so a host that keeps
+ * no key never replays one. 1, 0 for a bad handle or exhausted memory. */
+#define GV_ORDINAL_gvSetWebContextSecret 525
+typedef int32_t(GV_STDCALL* GV_PFN_gvSetWebContextSecret)(GVInstance* instance, const void* secret,
+                                                          int32_t length);
+/* Applies a posted page: the context text (its changes and state) and then the action
+ * word (PAGENEXT, UPDATE, ...; null or empty: none). 0 or a row number; -2 an edit of a
+ * report without data columns or an update without an update table; -4 the host
+ * cancelled the action; -5 a bad handle, an unknown action, a context that does not
+ * parse or asks more than its page could; else the failing report operation's result. */
+#define GV_ORDINAL_gvApplyWebContextText 526
+typedef int32_t(GV_STDCALL* GV_PFN_gvApplyWebContextText)(GVInstance* instance, const wchar_t* action,
+                                                          const wchar_t* context);
 
 #ifdef __cplusplus
 }
