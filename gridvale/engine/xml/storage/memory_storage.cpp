@@ -49,6 +49,17 @@ bool writeAll(HANDLE file, const void* bytes, uint32_t count) {
   return count == 0 || (WriteFile(file, bytes, count, &done, nullptr) && done == count);
 }
 
+// QueryInterface of a node: IUnknown and its own interface, nothing else.
+template <class Interface>
+HRESULT answerQuery(Interface* self, REFIID iid, REFIID own, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, own)) return E_NOTIMPL;
+  self->AddRef();
+  *out = self;
+  return S_OK;
+}
+
 }  // namespace
 
 void gvSetStorageMemoryCap(size_t bytes) { g_memoryCap = bytes; }
@@ -56,14 +67,7 @@ void gvSetStorageMemoryCap(size_t bytes) { g_memoryCap = bytes; }
 // ---- streams ----
 
 HRESULT GVMemStream::QueryInterface(REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IStream)) {
-    *out = static_cast<IStream*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *out = nullptr;
-  return E_NOTIMPL;
+  return answerQuery<IStream>(this, iid, IID_IStream, out);
 }
 
 ULONG GVMemStream::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&refs)); }
@@ -304,14 +308,7 @@ void gvDestroyStorageTree(GVMemStorage* node) {
 }
 
 HRESULT GVMemStorage::QueryInterface(REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IStorage)) {
-    *out = static_cast<IStorage*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *out = nullptr;
-  return E_NOTIMPL;
+  return answerQuery<IStorage>(this, iid, IID_IStorage, out);
 }
 
 ULONG GVMemStorage::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&refs)); }

@@ -23,6 +23,21 @@ void handOut(Node* node, Base** out) {
 IStorage* nodeOf(GVStorage* s) { return s ? s->node() : nullptr; }
 IStream* nodeOf(GVStream* s) { return s ? s->node() : nullptr; }
 
+HRESULT wrap(IStorage* node, GVStorage** out) { return gvWrapStorage(node, true, out); }
+HRESULT wrap(IStream* node, GVStream** out) { return gvWrapStream(node, true, out); }
+
+// An opened or created node wrapped (owning); the node is released when no wrapper can be
+// made, and the failure is the caller's. The node is taken by reference: it is read only
+// after the operation that fills it has run.
+template <class Node, class Wrapper>
+HRESULT wrapResult(HRESULT hr, Node* const& node, Wrapper** out) {
+  *out = nullptr;
+  if (FAILED(hr)) return hr;
+  hr = wrap(node, out);
+  if (FAILED(hr) && node) node->Release();
+  return hr;
+}
+
 }  // namespace
 
 ULONG GVWinStorage::AddRef() { return node_->AddRef(); }
@@ -37,22 +52,14 @@ HRESULT GVWinStorage::CreateStream(const OLECHAR* name, DWORD mode, DWORD reserv
                                    DWORD reserved2, GVStream** out) {
   if (!out) return STG_E_INVALIDPOINTER;
   IStream* node = nullptr;
-  HRESULT hr = node_->CreateStream(name, mode, reserved1, reserved2, &node);
-  *out = nullptr;
-  if (SUCCEEDED(hr)) hr = gvWrapStream(node, true, out);
-  if (FAILED(hr) && node) node->Release();
-  return hr;
+  return wrapResult(node_->CreateStream(name, mode, reserved1, reserved2, &node), node, out);
 }
 
 HRESULT GVWinStorage::OpenStream(const OLECHAR* name, void* reserved1, DWORD mode,
                                  DWORD reserved2, GVStream** out) {
   if (!out) return STG_E_INVALIDPOINTER;
   IStream* node = nullptr;
-  HRESULT hr = node_->OpenStream(name, reserved1, mode, reserved2, &node);
-  *out = nullptr;
-  if (SUCCEEDED(hr)) hr = gvWrapStream(node, true, out);
-  if (FAILED(hr) && node) node->Release();
-  return hr;
+  return wrapResult(node_->OpenStream(name, reserved1, mode, reserved2, &node), node, out);
 }
 
 HRESULT GVWinStorage::CreateStorage(const OLECHAR* name, DWORD mode, DWORD reserved1,
@@ -140,11 +147,7 @@ HRESULT GVWinStream::Stat(STATSTG* stat, DWORD flags) { return node_->Stat(stat,
 HRESULT GVWinStream::Clone(GVStream** out) {
   if (!out) return STG_E_INVALIDPOINTER;
   IStream* node = nullptr;
-  HRESULT hr = node_->Clone(&node);
-  *out = nullptr;
-  if (SUCCEEDED(hr)) hr = gvWrapStream(node, true, out);
-  if (FAILED(hr) && node) node->Release();
-  return hr;
+  return wrapResult(node_->Clone(&node), node, out);
 }
 
 HRESULT gvWrapStorage(IStorage* node, bool owns, GVStorage** out) {
@@ -163,26 +166,13 @@ HRESULT gvWrapStream(IStream* node, bool owns, GVStream** out) {
   return *out ? S_OK : E_FAIL;
 }
 
-namespace {
-
-// An opened or created node wrapped (owning); the node is released when no wrapper can be
-// made.
-HRESULT wrapOpened(HRESULT hr, IStorage* node, GVStorage** out) {
-  if (FAILED(hr)) return hr;
-  hr = gvWrapStorage(node, true, out);
-  if (FAILED(hr) && node) node->Release();
-  return hr;
-}
-
-}  // namespace
-
 HRESULT gvOpenStorage(const wchar_t* path, GVStorage* priority, DWORD mode, SNB exclusions,
                       DWORD reserved, GVStorage** out) {
   if (!out) return STG_E_INVALIDPARAMETER;
   *out = nullptr;
   IStorage* node = nullptr;
   HRESULT hr = gvOpenStorageFile(path, nodeOf(priority), mode, exclusions, reserved, &node);
-  return wrapOpened(hr, node, out);
+  return wrapResult(hr, node, out);
 }
 
 HRESULT gvCreateStorageFile(const wchar_t* path, DWORD mode, DWORD reserved, GVStorage** out) {
@@ -190,7 +180,7 @@ HRESULT gvCreateStorageFile(const wchar_t* path, DWORD mode, DWORD reserved, GVS
   *out = nullptr;
   IStorage* node = nullptr;
   HRESULT hr = StgCreateDocfile(path, mode, reserved, &node);
-  return wrapOpened(hr, node, out);
+  return wrapResult(hr, node, out);
 }
 
 HRESULT gvOpenImageStorage(const wchar_t* path, IStorage* parent, DWORD kind, GVStorage** out) {
@@ -199,5 +189,5 @@ HRESULT gvOpenImageStorage(const wchar_t* path, IStorage* parent, DWORD kind, GV
   if (!path || parent) return STG_E_INVALIDPARAMETER;
   GVMemStorage* root = nullptr;
   if (FAILED(gvReadImageFile(path, kind, &root))) return E_FAIL;
-  return wrapOpened(S_OK, root, out);
+  return wrapResult(S_OK, static_cast<IStorage*>(root), out);
 }
