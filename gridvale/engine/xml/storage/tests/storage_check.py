@@ -1,0 +1,146 @@
+"""The storage image and compound files read on the Linux side: the image the memory tree
+writes is parsed and written again byte for byte, an image made here is loaded and saved
+back unchanged, and the compound file made through the wrappers holds the same tree for
+olefile."""
+import os
+import struct
+import sys
+
+import kxcheck
+
+try:
+    import olefile
+except ImportError:
+    sys.exit("python3-olefile is missing: tools/setup/setup.sh installs it")
+
+BANNER = "Gridvale platform-independent report storage image, version 1.00."
+TRAILER = 0xE100F17E
+
+
+def pattern(n):
+    return bytes((i * 7 + 3) & 0xFF for i in range(n))
+
+
+# The sample tree of the test program: (name, streams, children).
+SAMPLE = ("Temp", [("alpha", b"hello"), ("empty", b"")],
+          [("sub", [("beta", pattern(300))], [("deep", [("gamma", b"g")], [])]),
+           ("second", [], [])])
+
+
+class Image:
+    def __init__(self, data):
+        self.data, self.at = data, 0
+
+    def u32(self):
+        (v,) = struct.unpack_from("<I", self.data, self.at)
+        self.at += 4
+        return v
+
+    def take(self, n):
+        if self.at + n > len(self.data):
+            raise ValueError("past the end")
+        b = self.data[self.at:self.at + n]
+        self.at += n
+        return b
+
+    def name(self):
+        raw = self.take(self.u32())
+        assert raw[-2:] == b"\0\0", "name not terminated"
+        return raw[:-2].decode("utf-16-le")
+
+
+def parse(data):
+    """(root kind, tree) of an image; the reader's look-ahead kind, as the format has it."""
+    img = Image(data)
+    assert img.u32() == 130, "banner length"
+    assert img.take(130).decode("utf-16-le") == BANNER, "banner text"
+    kind = img.u32()
+    name = img.name()
+    count = img.u32()
+    pending = [img.u32()]
+
+    def storage(name, count):
+        streams = []
+        while pending[0] == 2:
+            sname = img.name()
+            streams.append((sname, img.take(img.u32())))
+            pending[0] = img.u32()
+        children = []
+        for _ in range(count):
+            assert pending[0] in (1, 3), f"storage kind {pending[0]}"
+            cname = img.name()
+            ccount = img.u32()
+            pending[0] = img.u32()
+            children.append(storage(cname, ccount))
+        return (name, streams, children)
+
+    tree = storage(name, count)
+    assert pending[0] == TRAILER, "trailer"
+    assert img.at == len(data), "bytes after the trailer"
+    return kind, tree
+
+
+def write(kind, tree):
+    out = [struct.pack("<I", 130), BANNER.encode("utf-16-le")]
+
+    def name(n):
+        raw = n.encode("utf-16-le") + b"\0\0"
+        out.append(struct.pack("<I", len(raw)) + raw)
+
+    def storage(node, kind):
+        sname, streams, children = node
+        out.append(struct.pack("<I", kind))
+        name(sname)
+        out.append(struct.pack("<I", len(children)))
+        for n, data in streams:
+            out.append(struct.pack("<I", 2))
+            name(n)
+            out.append(struct.pack("<I", len(data)) + data)
+        for c in children:
+            storage(c, 1)
+
+    storage(tree, kind)
+    out.append(struct.pack("<I", TRAILER))
+    return b"".join(out)
+
+
+def ole_tree(ole, path=()):
+    entries = [e for e in ole.listdir(streams=True, storages=True) if tuple(e[:-1]) == path]
+    streams = sorted((e[-1], ole.openstream(e).read()) for e in entries
+                     if ole.get_type(e) == olefile.STGTY_STREAM)
+    children = sorted(ole_tree(ole, tuple(e)) for e in entries
+                      if ole.get_type(e) == olefile.STGTY_STORAGE)
+    return (path[-1] if path else "Temp", streams, children)
+
+
+def canonical(tree):
+    name, streams, children = tree
+    return (name, sorted(streams), sorted(canonical(c) for c in children))
+
+
+checks = kxcheck.Checks()
+with kxcheck.temp_dir() as folder:
+    # An image of our own making: a memory root with nested storages, long and odd names.
+    theirs = ("Temp", [("x" * 31, bytes(range(256))), ("z", b"")],
+              [("a", [], [("b", [("c", b"\0\1\2")], [])]), ("é", [("v", b"v")], [])])
+    mine = write(3, theirs)
+    with open(os.path.join(folder, "check.img"), "wb") as f:
+        f.write(mine)
+    os.environ["KX_STORAGE_DIR"] = kxcheck.windows_path(folder)
+    kxcheck.run("gvengine_storage_tests", "--gtest_filter=StorageFiles.ForTheLinuxCheck")
+
+    with open(os.path.join(folder, "sample.img"), "rb") as f:
+        sample = f.read()
+    kind, tree = parse(sample)
+    checks.equal("sample image kind", kind, 3)
+    checks.equal("sample image tree", tree, SAMPLE)
+    checks.true("sample image written again byte for byte", write(kind, tree) == sample)
+
+    with open(os.path.join(folder, "check-again.img"), "rb") as f:
+        checks.true("our image loaded and saved again byte for byte", f.read() == mine)
+
+    stg = os.path.join(folder, "sample.stg")
+    checks.true("sample.stg is a compound file", olefile.isOleFile(stg))
+    with olefile.OleFileIO(stg) as ole:
+        checks.equal("compound file tree", ole_tree(ole), canonical(SAMPLE))
+checks.done()
