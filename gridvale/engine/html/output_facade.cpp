@@ -29,13 +29,8 @@
 
 #include "html/posted_context.h"
 
-// The page renderers are chosen by their names once their bodies are part of the
-// build (the engine's CMakeLists defines GV_HAS_HTML_RENDERERS for this file then);
-// until then a page holds its title part alone.
-#ifdef GV_HAS_HTML_RENDERERS
 #include "html/html_layout_renderers.h"
 #include "html/web_gen_args.h"
-#endif
 
 namespace {
 
@@ -95,7 +90,6 @@ bool KindFits(int16_t kind, int type) {
   }
 }
 
-#ifdef GV_HAS_HTML_RENDERERS
 // Grid, crosstab and grid-tree reports are laid out as grids.
 bool GridLike(const GVInstance* instance) {
   return instance->presentationStyle == GV_PRESENTATION_GRID || instance->presentationStyle == GV_PRESENTATION_CROSSTAB ||
@@ -146,7 +140,6 @@ void RenderPageBody(GVInstance* instance, int omitTitle, int notWebPage, GVTextB
   GVHTMLTableRenderer bare(args, -1, -1, 8, 8, 1);
   bare.WriteBareTable(instance, page);
 }
-#endif
 
 }  // namespace
 
@@ -211,9 +204,7 @@ void GVGridvaleRenderer::RenderHTMLPage(int omitTitle, int notWebPage, KCPOOL po
     if (instance->messageTitle) KcTextBufAppend(&page, instance->messageTitle, -1);
     KcTextBufAppend(&page, L"</title>\r\n", -1);
   }
-#ifdef GV_HAS_HTML_RENDERERS
   RenderPageBody(instance, omitTitle, notWebPage, &page);
-#endif
   if (buffer && wroteToBuffer) {
     KcTextBufAppendBuf(buffer, &page);
     *wroteToBuffer = 1;
