@@ -172,12 +172,14 @@ void emptyStorage(GVMemStorage* root) {
 bool GVImageSink::put(const void* bytes, uint32_t count) {
   if (count == 0) return true;
   if (buffer_) {
-    const auto* p = static_cast<const uint8_t*>(bytes);
+    // resize and copy: GCC 12 at -O3 misreads a range insert as an overflow.
+    const size_t at = buffer_->size();
     try {
-      buffer_->insert(buffer_->end(), p, p + count);
+      buffer_->resize(at + count);
     } catch (const std::bad_alloc&) {
       return false;
     }
+    memcpy(buffer_->data() + at, bytes, count);
     return true;
   }
   DWORD done = 0;
