@@ -75,12 +75,13 @@ int gvNegativeCurrencyFormat(const GVCurrencySettings* settings, wchar_t* out, i
 
 // What the client script takes for a column type (1 string ... 13 unsigned long): the
 // format function, its default format (null none), the edit-mask type text, the
-// management section, the parse and check functions ("null" for types it cannot take).
+// sections the page needs once (null-ended), the parse and check functions ("null" for
+// types it cannot take).
 struct GVClientColumnType {
   const wchar_t* formatFunction;
   const wchar_t* defaultFormat;
   const wchar_t* maskType;
-  const wchar_t* management;
+  const wchar_t* sections[3];
   const wchar_t* parse;
   const wchar_t* check;
 };
