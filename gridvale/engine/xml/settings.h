@@ -24,8 +24,8 @@
 
 struct GVInstance;
 struct GVDescribeContext;
-// The records of the web generation settings; their layout is the xml folder's own
-// (settings_records_internal.h). The client-script settings share the XSLT record.
+// The records of the web generation settings, laid out in settings_records.h (the
+// HTML and XHTML generation read them). The client-script settings share the XSLT record.
 struct GVHTMLTableRecord;
 struct GVHTMLGenRecord;
 struct GVXHTMLGenRecord;

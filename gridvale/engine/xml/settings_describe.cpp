@@ -7,7 +7,7 @@
 #include "model/describe.h"
 #include "model/instance.h"
 #include "xml/settings.h"
-#include "xml/settings_records_internal.h"
+#include "xml/settings_records.h"
 #include "xml/settings_internal.h"
 
 namespace {

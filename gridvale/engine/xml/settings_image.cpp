@@ -7,7 +7,7 @@
 #include "expr/expr_image.h"
 #include "model/instance.h"
 #include "xml/settings.h"
-#include "xml/settings_records_internal.h"
+#include "xml/settings_records.h"
 
 namespace {
 

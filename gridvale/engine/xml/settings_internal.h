@@ -4,7 +4,7 @@
 #include <stdint.h>
 
 #include "xml/settings.h"
-#include "xml/settings_records_internal.h"
+#include "xml/settings_records.h"
 
 // Describe, modify and write one settings record or list of a kind (null: the
 // object has none).

@@ -16,7 +16,7 @@
 #include "model/syntax_writer.h"
 #include "xml/ckx_string.h"
 #include "xml/settings.h"
-#include "xml/settings_records_internal.h"
+#include "xml/settings_records.h"
 #include "xml/settings_image.h"
 #include "xml/template_lists.h"
 

@@ -1,0 +1,243 @@
+// The HTML page renderer: one report instance as one HTML page with client script.
+// The layout driver calls its begin, row-range, document, row, band and region
+// operations; the layout subclasses (html_layout_renderers.h) decide where each
+// control lands. This class decides what is written for each control and around the
+// page: the container and data form, the event attributes that bind elements to the
+// client-script template, the client rows and context, the input controls, pictures,
+// graphs and drawing controls.
+//
+// Element text goes through the writer the generation arguments own; client script
+// comes from sections of the template resource expanded with the embedded arguments.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "html/script_template.h"
+#include "html/text_renderer.h"
+#include "kxcommon/kc_propbag.h"
+#include "kxcommon/kc_textbuf.h"
+
+class GVGridvale;
+class GVHTMLGenArgs;
+struct GVBandRecord;
+struct GVColumnGobRecord;
+struct GVComputeGobRecord;
+struct GVExprNode;
+struct GVGobRecord;
+struct GVHtmlLink;
+struct GVInstance;
+struct GVTextStyle;
+
+// The largest answer of the host's resource locator and picture callback.
+constexpr int GV_HTML_LOCATED_NAME_SIZE = 1024;
+
+class GVHTMLRenderer : public GVTextRenderer {
+ public:
+  // `genArgs` (owned; may be null: BeginReport makes them from the instance).
+  explicit GVHTMLRenderer(GVHTMLGenArgs* genArgs);
+  ~GVHTMLRenderer() override;  // 0
+  GVHTMLRenderer(const GVHTMLRenderer&) = delete;
+  GVHTMLRenderer& operator=(const GVHTMLRenderer&) = delete;
+
+  // --- the text renderer's operations (1-13) ---
+  void BeginReport(GVInstance* instance) override;                          // 1
+  void GetRowRange(int32_t* first, int32_t* end, int32_t* step) override;  // 2
+  void BeginDocument() override;                                           // 3
+  void BeginRow(int32_t row, int section) override;                        // 4
+  void EndRow(int32_t row, int section) override;                          // 5
+  void WriteRegionAttributes(GVTextBuffer* buffer, GVBandRecord* band) override;  // 9
+  void EndDocument(GVTextBuffer* output) override;                         // 12
+  void PrepareRow() override {}                                            // 13
+
+  // --- controls on the page ---
+  // CanRenderControl, then the control's visible attribute at the current row.
+  virtual int IsControlShown(GVGobRecord* control, GVTextStyle* cell, int32_t limit);  // 14
+  // 1 when the control is written in this layout (kind and button-action rules).
+  virtual int CanRenderControl(GVGobRecord* control, GVTextStyle* cell, int32_t limit);  // 15
+  // IsControlShown, then WriteControl.
+  virtual void RenderControl(GVGobRecord* control, GVTextStyle* cell, int flag);  // 16
+  // Event attributes of a control written as plain text; 1 when written.
+  virtual int WriteDisplayEvents(GVTextBuffer* buffer, GVGobRecord* control, GVTextStyle* cell);  // 17
+
+  // --- controls: names and input controls, bodies in control_names.cpp,
+  //     control_styles.cpp and input_controls.cpp ---
+  virtual const wchar_t* GetBandName(GVBandRecord* band, int32_t row);                      // 18
+  virtual int32_t* WriteLabelOutlines(int32_t* greatestExtent);                              // 19
+  // -- end of the controls region (the slots below until 21 are this class's) --
+  virtual void AppendLinkArguments(GVTextBuffer* buffer, const GVHtmlLink* link, int first);  // 20
+  // -- controls --
+  virtual void WriteTextControl(GVGobRecord* control, GVTextStyle* style, const wchar_t* text,
+                                const GVHtmlLink* link, GVExprNode* valueIsHtml, GVExprNode* appendedHtml,
+                                int convert);                                                // 21
+  virtual const wchar_t* GetControlName(GVGobRecord* control, int32_t index);               // 22
+  virtual const wchar_t* GetGridvaleName();                                                  // 23
+  // -- end of the controls region --
+  virtual void WriteRowFocusIndicator();                                                     // 24
+  // -- controls --
+  virtual void WriteQuerySortColumn(GVGobRecord* column, GVTextStyle* cell, const wchar_t* text);     // 25
+  virtual void WriteDropDownListColumn(GVGobRecord* column, GVTextStyle* cell, const wchar_t* text);  // 26
+  virtual void WriteDDGVColumn(GVGobRecord* column, GVTextStyle* cell, const wchar_t* text);          // 27
+  virtual void WriteRadioButtons(GVGobRecord* column, GVTextStyle* style, const wchar_t* text, int readOnly);  // 28
+  virtual void WriteCheckBox(GVGobRecord* column, GVTextStyle* style, const wchar_t* text, int readOnly);      // 29
+  virtual void WriteEditMaskColumn(GVGobRecord* column, GVTextStyle* cell, const wchar_t* text);      // 30
+  virtual void WriteEditColumn(GVGobRecord* column, GVTextStyle* cell, const wchar_t* text);          // 31
+  virtual void WriteInkEditColumn(GVGobRecord* column, GVTextStyle* cell, const wchar_t* text);       // 32
+  virtual void WriteColumn(GVGobRecord* column, GVTextStyle* cell, const wchar_t* text);              // 33
+  virtual void WriteColumnPicture(GVGobRecord* column, GVTextStyle* style, const wchar_t* value);     // 34
+  virtual void WriteCompute(GVGobRecord* compute, GVTextStyle* cell, const wchar_t* text);            // 35
+  virtual void WriteComputePicture(GVGobRecord* compute, GVTextStyle* style, const wchar_t* value);   // 36
+  // -- end of the controls region --
+  // WriteTextControl with the text's link, value-is-HTML and appended-HTML attributes.
+  virtual void WriteText(GVGobRecord* text, GVTextStyle* style, const wchar_t* value);                // 37
+  // -- controls --
+  virtual void WritePicture(GVGobRecord* picture, GVTextStyle* style, const wchar_t* value);          // 38
+  virtual void WriteButton(GVGobRecord* button, GVTextStyle* style, const wchar_t* text);             // 39
+  virtual void WriteGroupBox(GVGobRecord* groupBox, GVTextStyle* style, const wchar_t* text);         // 40
+  // -- end of the controls region --
+  virtual void WriteEllipse(GVGobRecord* ellipse, GVTextStyle* style);                               // 41
+  // -- controls --
+  virtual void WriteLine(GVGobRecord* line, GVTextStyle* style);                                     // 42
+  // -- end of the controls region --
+  virtual void WriteRectangle(GVGobRecord* rectangle, GVTextStyle* style);                           // 43
+  virtual void WriteRoundRectangle(GVGobRecord* rectangle, GVTextStyle* style);                      // 44
+  virtual void WriteGraph(GVGobRecord* graph, GVTextStyle* cell);                                    // 45
+  // Dispatch by control kind.
+  virtual void WriteControl(GVGobRecord* control, GVTextStyle* cell, int flag);                      // 46
+
+  // --- client rows and the page context, over GVClientRowWriter (client_rows.h);
+  //     `kind` is the row buffer (0 primary, 1 deleted, 2 filter) ---
+  virtual void WriteContextChanges(GVTextBuffer* buffer);                                         // 47
+  virtual void WriteContextEscaped(GVTextBuffer* buffer, const wchar_t* text);                    // 48
+  virtual void WriteContextValue(GVTextBuffer* buffer, int kind, int32_t row, int column);        // 49
+  virtual void WriteClientValue(GVTextBuffer* buffer, int kind, int32_t row, int column);         // 50
+  virtual void WriteRowKey(GVTextBuffer* buffer, int kind, int32_t row);                          // 51
+  virtual void WriteContext(GVTextBuffer* buffer);                                                // 52
+  virtual void WriteRowCreation(GVTextBuffer* buffer, int32_t row);                               // 53
+  virtual void WriteRowInfoCreation(GVTextBuffer* buffer, int32_t row, int keyKnown);             // 54
+
+  // Band id and group level of the control's band / of a band.
+  virtual void GetControlBandInfo(GVGobRecord* control, int32_t* id, int32_t* level);     // 55
+  virtual void GetBandInfo(GVBandRecord* band, int32_t* id, int32_t* level);              // 56
+
+  // --- client script: client formats, definitions and the page script; bodies with
+  //     the regional formats and the script template (page_script_pending.cpp until
+  //     they land) ---
+  // The client definition of a computed field bound to `column`; sets its mark.
+  virtual void WriteComputeDefinition(GVTextBuffer* page, int32_t column, GVGobRecord* compute);  // 57
+  // -- end of the client-script region --
+  // -- controls --
+  virtual void WriteColumnDefinition(GVTextBuffer* buffer, int32_t column, GVGobRecord* control);  // 58
+  virtual void WriteColumnCreation(GVTextBuffer* buffer, int32_t column, const void* columnEntry); // 59
+  // -- end of the controls region --
+  // -- client script --
+  virtual void WriteControlDefinitions(GVTextBuffer* buffer, int32_t column,
+                                       const std::vector<GVGobRecord*>& controls);               // 60
+  // The page-script header: library references and the sections the page needs.
+  virtual void WritePageScript();                                                                // 61
+  // -- end of the client-script region --
+  // "FormFieldAssign" and "ControlCompletion".
+  virtual void WriteFormCompletion();                                                     // 62
+  // "NSLayerFormCtrl" with the running layer-form number.
+  virtual void WriteLayerFormControl();                                                   // 63
+  // One template section at most once per page (nothing expanded when its group
+  // has a library file).
+  virtual void WriteSectionIfNeeded(GVTextBuffer* buffer, const wchar_t* section);        // 64
+  // WriteSectionIfNeeded for each name of a null-ended list.
+  virtual void WriteSectionsIfNeeded(GVTextBuffer* buffer, const wchar_t* const* sections);  // 65
+  // -- client script --
+  // A client function of the expression into `page`; its name (or "null") into `outName`.
+  virtual void WriteExpressionFunction(GVTextBuffer* page, const wchar_t* controlName, const wchar_t* kindWord,
+                                       GVExprNode* expression, int kind, GVTextBuffer* outName);  // 66
+  // -- end of the client-script region --
+  // The text of resource "TEMPLATE" `number` behind its byte-order mark, or null.
+  virtual const wchar_t* LoadTemplate(int number);                                        // 67
+  virtual int32_t CountWrappedLines(const wchar_t* text, int32_t width, int wordWrap, int32_t maxLines);  // 68
+  // -- controls --
+  virtual void GrowForBorder(GVTextStyle* style, int factor);                             // 69
+  virtual void OffsetForBorder(GVTextStyle* style, int factor);                           // 70
+  // -- end of the controls region --
+  // Border fields of an element style under the thin-border setting.
+  virtual void ApplyThinBorder(GVTextStyle* style);                                       // 71
+  virtual int32_t GetBorderWidth(const GVTextStyle* style);                               // 72
+  // 0 here; the absolute-position layout answers the height written.
+  virtual int32_t GetContentHeight() { return 0; }                                        // 73
+
+  // --- non-slot operations ---
+  void SetFreeRowGraphs(int flag) { freeRowGraphs_ = flag; }
+  // The drop-down frames and the calendar frame, after the driver has finished.
+  void WriteTrailer(GVTextBuffer* output);
+  // A copy of `text` in the reusable scratch buffer.
+  wchar_t* CopyToScratch(const wchar_t* text);
+  int32_t ScreenToPagePixels(int32_t n);
+  int32_t PageToScreenPixels(int32_t n);
+  // 1 when the page carries client option arrays and drop-down frames.
+  int HasDynamicOptions();
+  // A control text whose "&" are mnemonic marks: "&&" gives "&amp;", "&nbsp;" stays,
+  // any other "&" is dropped.
+  static void AppendEscapedAmpersands(GVTextBuffer* buffer, const wchar_t* text);
+
+  // Pictures, graphs and drawing controls (html_pictures.cpp).
+  void WritePictureWithLink(GVGobRecord* control, GVTextStyle* cell, const wchar_t* pictureName,
+                            const GVHtmlLink* link, GVExprNode* appendedHtml);
+  void PrepareEllipse(GVGobRecord* control, GVTextStyle* style);
+  void PrepareLine(GVGobRecord* control, GVTextStyle* style);
+  void PrepareRectangle(GVGobRecord* control, GVTextStyle* style);
+  void PrepareRoundRectangle(GVGobRecord* control, GVTextStyle* style);
+  void PrepareGraph(GVGobRecord* control, GVTextStyle* style);
+
+  // --- controls: style preparation and value text (control_styles.cpp) ---
+  // The element style and value text of a control for a row; `text` is the value buffer.
+  void PrepareControl(GVGobRecord* control, GVTextStyle* style, GVTextBuffer* text, int32_t row,
+                      int32_t bandBackground, const GVTextStyle* enclosingBox);
+  // -- end of the controls region --
+
+  GVInstance* Instance() const { return instance_; }
+  GVGridvale* Report() const { return report_; }
+  GVHTMLGenArgs* GenArgs() const { return genArgs_; }
+  int32_t CurrentRow() const { return rowno_; }
+  void SetCurrentRow(int32_t row) { rowno_ = row; }
+  int SectionFlag() const { return sectionFlag_; }
+  int32_t FirstRow() const { return firstRow_; }
+  int32_t EndRowOfRange() const { return endRow_; }
+  int32_t OnePixel() const { return onePixel_; }
+  GVHTMLTemplateArgs& TemplateArgs() { return templateArgs_; }
+  const wchar_t* TemplateText() const { return templateText_; }
+  GVTextBuffer* Trailer() { return &trailer_; }
+  GVTextBuffer* DDGVScript() { return &ddgvScript_; }
+  const wchar_t* FormName() const;
+  void SetCalendarWritten() { calendarWritten_ = 1; }
+  // The names of the columns whose client option array is on the page.
+  std::vector<std::wstring>& WrittenOptionLists() { return writtenOptionLists_; }
+
+ protected:
+  // The section expanded at the current row with the control's name, band and level,
+  // or the dynamic event attributes; `optional` adds the double-click and right-button
+  // sections when wanted.
+  void WriteEventAttributes(GVTextBuffer* buffer, GVGobRecord* control, const wchar_t* section,
+                            const wchar_t* name, int optional);
+  // 1 when the dynamic event attributes replace the template sections.
+  int UsesDynamicEvents() const;
+
+  GVInstance* instance_ = nullptr;
+  GVGridvale* report_ = nullptr;
+  GVHTMLGenArgs* genArgs_;
+  int32_t rowno_ = -1;
+  int sectionFlag_ = 0;
+  const wchar_t* templateText_ = nullptr;
+  GVHTMLTemplateArgs templateArgs_;
+  int32_t firstRow_ = -1;
+  int32_t endRow_ = -1;
+  IKcPropBag* writtenSections_ = nullptr;
+  GVTextBuffer trailer_ = {};
+  GVTextBuffer ddgvScript_ = {};
+  int32_t onePixel_ = 0;
+  int freeRowGraphs_ = 1;
+  int calendarWritten_ = 0;
+  GVTextBuffer formName_ = {};
+  int32_t layerFormCount_ = 0;
+  std::vector<std::wstring> writtenOptionLists_;
+  std::vector<wchar_t> scratch_;
+};
