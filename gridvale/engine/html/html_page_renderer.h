@@ -240,4 +240,10 @@ class GVHTMLRenderer : public GVTextRenderer {
   int32_t layerFormCount_ = 0;
   std::vector<std::wstring> writtenOptionLists_;
   std::vector<wchar_t> scratch_;
+  // -- controls: the name buffers, each overwritten by the next naming call --
+  static constexpr int kBandNameSize = 256;
+  static constexpr int kControlNameSize = 398;
+  wchar_t bandName_[kBandNameSize] = {};
+  wchar_t controlName_[kControlNameSize] = {};
+  // -- end of the controls region --
 };
