@@ -807,8 +807,7 @@ typedef IKX_GV_SemanticFunctions*(GV_STDCALL* GV_PFN_CreateSemanticFunctions)(vo
  * is a text) and return 1 (183 stores 0 and returns 0 for an instance without a window); the
  * report-file slots store -1 (with -13 in the size argument of 25 for a null handle). */
 #define GV_SEMANTIC_STUB_SLOTS                                                                    \
-  5, 30, 75, 81, 97, 98, 99, 101, 103, 104, 105, 106, 107, 183, 184, 185, 186, 187, 188, 189,   \
-      190, 191, 192, 193, 195
+  5, 30, 97, 98, 99, 105, 106, 107, 183, 184, 185, 186, 187, 188, 189, 190, 191, 192, 193, 195
 #define GV_SEMANTIC_REPORT_FILE_STUB_SLOTS 25, 116, 117
 
 /* ==== external function table (CreateExternalFunctions, ordinal 100) ======= */
@@ -1186,7 +1185,7 @@ typedef IKX_GV_ExternalFunctions*(GV_STDCALL* GV_PFN_CreateExternalFunctions)(vo
  * itself (22-24, 67, 68) return 0, nothing having been done. */
 #define GV_EXTERNAL_STUB_SLOTS                                                                  \
   22, 23, 24, 31, 32, 33, 34, 67, 68, 71, 85, 91, 111, 114, 124, 125, 130, 131, 132, \
-      133, 134, 135
+      133, 134
 /* Report-file and storage-blob slots: until report files come they store -1 in their status
  * (slots 5 and 69 return it; slot 8 stores a null instance) and return 1. */
 #define GV_EXTERNAL_FILE_STUB_SLOTS 5, 8, 69, 89, 90
@@ -1829,6 +1828,18 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvRichTextItemHeight)(GVInstance* instance, i
  * rich-text entries of the semantic table take it: 1, 0 with null for none, -5. */
 #define GV_ORDINAL_gvRichTextFindField 503
 typedef int32_t(GV_STDCALL* GV_PFN_gvRichTextFindField)(GVInstance* instance, const wchar_t* name, void** object);
+
+/* Output facade. */
+/* The report as a web page (HTML, both page flags clear) into `buffer` (`capacity`
+ * characters, always terminated; null asks for the length): the page's length in
+ * characters, 0 when nothing was rendered, -5 a bad handle. */
+#define GV_ORDINAL_gvGenerateHTMLPage 510
+typedef int32_t(GV_STDCALL* GV_PFN_gvGenerateHTMLPage)(GVInstance* instance, wchar_t* buffer, int32_t capacity);
+/* The host's resource locator of a compiled report (null removes it): (name, out buffer,
+ * capacity, two flags) -> nonzero when it wrote the located name. 1, -5 a bad handle. */
+typedef int (*GV_RESOURCE_LOCATOR)(const wchar_t* name, wchar_t* buffer, int capacity, int flags1, int flags2);
+#define GV_ORDINAL_gvSetResourceLocator 511
+typedef int32_t(GV_STDCALL* GV_PFN_gvSetResourceLocator)(GVInstance* instance, GV_RESOURCE_LOCATOR locator);
 
 
 #ifdef __cplusplus

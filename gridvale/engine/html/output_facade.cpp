@@ -1,15 +1,160 @@
 // The report's output facade: each operation checks the report's state, picks a
-// renderer, runs it through the layout driver and hands the text out.
+// renderer, runs it through the layout driver and hands the text out. Formats whose
+// renderers come later (XML, DTD, XSD, XSL-FO, XHTML, the data files, report files,
+// the import readers) answer their neutral values meanwhile.
 #include "html/output_facade.h"
 
-#include <new>
+#include <windows.h>
 
+#include <wchar.h>
+
+#include <new>
+#include <string>
+
+#include "html/metafile_save.h"
+#include "html/plain_text_renderer.h"
+#include "html/text_renderer.h"
+#include "gobs/gob_record.h"
+#include "model/band_records.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
+#include "model/syntax_writer.h"
+#include "rowdata/accept_text.h"
+#include "rowdata/group_breaks.h"
+#include "rowdata/item_access.h"
+#include "rowdata/item_values.h"
+#include "rowdata/retrieve_driver.h"
+#include "rowdata/table_data.h"
+#include "rowdata/visible_rows.h"
+
+#include "html/posted_context.h"
+
+// The page renderers are chosen by their names once their bodies are part of the
+// build (the engine's CMakeLists defines GV_HAS_HTML_RENDERERS for this file then);
+// until then a page holds its title part alone.
+#ifdef GV_HAS_HTML_RENDERERS
+#include "html/html_layout_renderers.h"
+#include "html/web_gen_args.h"
+#endif
+
+namespace {
+
+// An instance flag raised for one operation and cleared on every way out.
+class FlagScope {
+ public:
+  FlagScope(GVInstance* instance, uint32_t flag) : instance_(instance), flag_(flag) {
+    if (instance_) instance_->viewFlags |= flag_;
+  }
+  ~FlagScope() {
+    if (instance_) instance_->viewFlags &= ~flag_;
+  }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  GVInstance* instance_;
+  uint32_t flag_;
+};
+
+// The wait cursor while a file is written, the old one put back.
+class WaitCursor {
+ public:
+  WaitCursor() : old_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
+  ~WaitCursor() { SetCursor(old_); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  HCURSOR old_;
+};
+
+int32_t RowCount(const GVInstance* instance) {
+  const int32_t rows = instance && instance->rowData ? gvItemRowCount(instance->rowData, 0) : 0;
+  return rows > 0 ? rows : 0;
+}
+
+// Appends to a caller's growable text; 0 when it could not grow.
+int AppendOut(KCPOOL pool, KCSUBPOOL subPool, wchar_t** text, uint32_t* length, uint32_t* capacity,
+              const wchar_t* value) {
+  if (!text || !length || !capacity || !value || !*value) return 1;
+  return gvBufAppendText(pool, subPool, text, capacity, length, value);
+}
+
+// The value-array kinds a column type takes.
+bool KindFits(int16_t kind, int type) {
+  switch (kind) {
+    case GV_VALUE_TEXT: return true;
+    case GV_VALUE_DOUBLE:
+    case GV_VALUE_INT16:
+    case GV_VALUE_INT32:
+    case GV_VALUE_INT32B: return type == GV_COL_NUMBER;
+    case GV_VALUE_DATETIME: return type == GV_COL_DATETIME || type == GV_COL_DATE || type == GV_COL_TIME;
+    case GV_VALUE_DATE: return type == GV_COL_DATE;
+    case GV_VALUE_TIME: return type == GV_COL_TIME;
+    default: return false;
+  }
+}
+
+#ifdef GV_HAS_HTML_RENDERERS
+// Grid, crosstab and grid-tree reports are laid out as grids.
+bool GridLike(const GVInstance* instance) {
+  return instance->presentationStyle == GV_PRESENTATION_GRID || instance->presentationStyle == GV_PRESENTATION_CROSSTAB ||
+         instance->presentationStyle == GV_PRESENTATION_GRID_TREE;
+}
+
+// 1 when the report's only named control is a graph in the foreground band.
+bool OnlyForegroundGraph(const GVInstance* instance) {
+  if (instance->namedObjectCount != 1 || !instance->foregroundBand) return false;
+  const GVGobRecord* first = instance->foregroundBand->firstGob;
+  return first && first->kind == GV_GOB_GRAPH && first->name;
+}
+
+// The layout of a page, or null when nothing of the report can be rendered.
+GVHTMLRenderer* ChooseHTMLRenderer(GVInstance* instance, GVHTMLGenArgs* args) {
+  const int style = instance->presentationStyle;
+  if ((instance->namedObjectCount == 0 && !args->webPage) || (style == 3 && !args->renderGraphs) || style == 5 ||
+      style == 6 || style == 7)
+    return nullptr;
+  const bool grid = GridLike(instance);
+  if (instance->report && instance->report->HasResourceLocator()) {
+    if (args->html40 && !(grid && !args->webPage)) return new (std::nothrow) GVHTMLAbsPositionRenderer(args);
+    return new (std::nothrow) GVHTMLTableRenderer(args, -1, -1, 8, 8, 1);
+  }
+  if (grid && OnlyForegroundGraph(instance)) {
+    args->pageSize = -1;
+    return new (std::nothrow) GVHTMLAbsPositionRenderer(args);
+  }
+  if (grid) return new (std::nothrow) GVHTMLGridRenderer(args);
+  if (args->html40) return new (std::nothrow) GVHTMLAbsPositionRenderer(args);
+  return new (std::nothrow) GVHTMLTableRenderer(args, -1, -1, 8, 8, 1);
+}
+
+// The page through the chosen renderer, or the bare table when nothing renders.
+void RenderPageBody(GVInstance* instance, int omitTitle, int notWebPage, GVTextBuffer* page) {
+  auto* args = new (std::nothrow) GVHTMLGenArgs(instance);
+  if (!args) return;
+  args->selectionHighlight = 1;
+  if (omitTitle || notWebPage) args->webPage = 0;
+  if (omitTitle) args->inputForm = 0;
+  if (GVHTMLRenderer* renderer = ChooseHTMLRenderer(instance, args)) {
+    GVTextLayoutDriver({renderer, instance}).Run(page, 0);
+    renderer->WriteTrailer(page);
+    delete renderer;  // the arguments go with it
+    return;
+  }
+  args->generateCSS = 0;
+  GVHTMLTableRenderer bare(args, -1, -1, 8, 8, 1);
+  bare.WriteBareTable(instance, page);
+}
+#endif
+
+}  // namespace
 
 GVGridvaleRenderer* gvCreateGridvaleRenderer(GVGridvale* report) {
   return new (std::nothrow) GVGridvaleRenderer(report);
 }
+
+// --- XHTML, XML, DTD, XSD and XSL-FO: their renderers come later ------------------------
 
 int32_t GVGridvaleRenderer::GenerateXHTML(void** document, void** secondDocument) {
   if (document) *document = nullptr;
@@ -17,9 +162,17 @@ int32_t GVGridvaleRenderer::GenerateXHTML(void** document, void** secondDocument
   return GV_OUTPUT_NOTHING;
 }
 
-int32_t GVGridvaleRenderer::SaveAs(GVSaveAsRequest*) { return GV_OUTPUT_NOT_POSSIBLE; }
+void GVGridvaleRenderer::GenerateXHTMLText(int, KCPOOL, KCSUBPOOL, void*, void*, void*, wchar_t**,
+                                           uint32_t*, uint32_t*) {}
+void GVGridvaleRenderer::GenerateXML(KCPOOL, KCSUBPOOL, wchar_t**, uint32_t*, uint32_t*) {}
+void GVGridvaleRenderer::GenerateDTD(KCPOOL, KCSUBPOOL, wchar_t**, uint32_t*, uint32_t*) {}
+void GVGridvaleRenderer::GenerateXSD(KCPOOL, KCSUBPOOL, wchar_t**, uint32_t*, uint32_t*) {}
+void GVGridvaleRenderer::GenerateXSLFO(KCPOOL, KCSUBPOOL, wchar_t**, uint32_t*, uint32_t*) {}
 
+// The PDF export comes later: no page size for any type yet.
 int32_t GVGridvaleRenderer::PDFPageSize(GVSaveAsRequest*) { return 0; }
+
+// --- HTML pages ---------------------------------------------------------------------------
 
 wchar_t* GVGridvaleRenderer::GenerateHTML(KCPOOL, KCSUBPOOL, const wchar_t*) { return nullptr; }
 
@@ -36,45 +189,284 @@ int32_t GVGridvaleRenderer::GenerateHTMLParts(wchar_t** page, wchar_t** second, 
                                               int32_t, int32_t, int32_t, int32_t) {
   if (page) *page = nullptr;
   if (second) *second = nullptr;
+  GVInstance* instance = report_ ? report_->Instance() : nullptr;
+  if (!instance) return GV_OUTPUT_NOTHING;
+  // The page renderers come with the HTML pages; until then nothing is renderable.
   return GV_OUTPUT_NOTHING;
 }
 
-void GVGridvaleRenderer::GenerateXHTMLText(int, KCPOOL, KCSUBPOOL, void*, void*, void*, wchar_t**,
-                                           uint32_t*, uint32_t*) {}
-
-// XML, DTD and XSD come with the XML renderers; until then they append nothing.
-void GVGridvaleRenderer::GenerateXML(KCPOOL, KCSUBPOOL, wchar_t**, uint32_t*, uint32_t*) {}
-void GVGridvaleRenderer::GenerateDTD(KCPOOL, KCSUBPOOL, wchar_t**, uint32_t*, uint32_t*) {}
-void GVGridvaleRenderer::GenerateXSD(KCPOOL, KCSUBPOOL, wchar_t**, uint32_t*, uint32_t*) {}
-void GVGridvaleRenderer::GenerateXSLFO(KCPOOL, KCSUBPOOL, wchar_t**, uint32_t*, uint32_t*) {}
-
-int32_t GVGridvaleRenderer::LoadRowsFromValues(const GVValueArrayRequest*) {
-  return GV_OUTPUT_VALUE_KIND;
+void GVGridvaleRenderer::RenderHTMLPage(int omitTitle, int notWebPage, KCPOOL pool,
+                                        KCSUBPOOL subPool, wchar_t** text, uint32_t* length,
+                                        uint32_t* capacity, wchar_t**, uint32_t*, uint32_t*,
+                                        int* wroteToBuffer, GVTextBuffer* buffer) {
+  if (wroteToBuffer) *wroteToBuffer = 0;
+  GVInstance* instance = report_ ? report_->Instance() : nullptr;
+  if (!instance) return;
+  FlagScope web(instance, GV_VIEW_WEB_PAGES);
+  GVTextBuffer page = {};
+  const bool webPage = !omitTitle && !notWebPage;
+  if (!webPage) {
+    // The title pair stands even without a title.
+    KcTextBufAppend(&page, L"<title>", -1);
+    if (instance->messageTitle) KcTextBufAppend(&page, instance->messageTitle, -1);
+    KcTextBufAppend(&page, L"</title>\r\n", -1);
+  }
+#ifdef GV_HAS_HTML_RENDERERS
+  RenderPageBody(instance, omitTitle, notWebPage, &page);
+#endif
+  if (buffer && wroteToBuffer) {
+    KcTextBufAppendBuf(buffer, &page);
+    *wroteToBuffer = 1;
+  } else if (page.text) {
+    AppendOut(pool, subPool, text, length, capacity, page.text);
+  }
+  KcTextBufFree(&page);
 }
+
+int32_t GVGridvaleRenderer::SaveAsHTMLFile(const wchar_t* fileName, int wrapper) {
+  GVInstance* instance = report_ ? report_->Instance() : nullptr;
+  if (!instance || !fileName || !*fileName) return GV_OUTPUT_FILE_ERROR;
+  GVTextBuffer page = {};
+  int wrote = 0;
+  RenderHTMLPage(!wrapper, !wrapper, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                 nullptr, &wrote, &page);
+  GVTextBuffer file = {};
+  if (wrapper) KcTextBufAppend(&file, L"<HTML>\n<BODY>\n", -1);
+  KcTextBufAppendBuf(&file, &page);
+  if (wrapper) KcTextBufAppend(&file, L"\n</BODY>\n</HTML>\n", -1);
+  KcTextBufFree(&page);
+  int32_t result = GV_OUTPUT_FILE_ERROR;
+  if (KCFILE out = KcFileCreate(fileName)) {
+    int first = 1;
+    const int written = file.length == 0 ? KC_FILE_OK
+                                         : KcFileWriteText(instance->pool, out, file.text, file.length,
+                                                           nullptr, &first, KC_TEXT_UTF8BOM);
+    KcFileClose(out);
+    if (written == KC_FILE_OK)
+      result = RowCount(instance);
+    else
+      KcFileDelete(fileName);
+  }
+  KcTextBufFree(&file);
+  return result;
+}
+
+// --- save-as --------------------------------------------------------------------------
+
+int32_t GVGridvaleRenderer::SaveAs(GVSaveAsRequest* request) {
+  GVInstance* instance = report_ ? report_->Instance() : nullptr;
+  if (!instance || !request) return GV_OUTPUT_NOT_POSSIBLE;
+  const bool nameOnly = (request->flags & GV_SAVEAS_NAME_ONLY) != 0;
+  const int32_t flags = request->flags & ~GV_SAVEAS_NAME_ONLY;
+  // The name is the request's own: a save without one (the dialog comes with the data
+  // files) cannot be prepared.
+  request->fileName[255] = L'\0';
+  if (!request->fileName[0]) return GV_OUTPUT_NOT_POSSIBLE;
+  if (nameOnly) {
+    request->flags = flags;
+    return 1;
+  }
+  WaitCursor wait;
+  const int32_t type = request->type;
+  switch (type) {
+    case 13:
+    case 21: return SaveAsPicture(request->fileName, type);
+    case 14: return SaveAsHTMLFile(request->fileName, 0);
+    case 16: return SaveAsHTMLFile(request->fileName, 1);
+    default: break;
+  }
+  if (type < 1 || type > 23) {
+    // A type outside the list writes a text file: tab-separated, line by line.
+    const int32_t written = GenerateText(request->fileName, L"\t", nullptr, L"\r\n", 0, KC_TEXT_UTF8BOM);
+    return written == 1 ? RowCount(instance) : GV_OUTPUT_FILE_ERROR;
+  }
+  // The data renderers, the data-file writer, report files, XML, XSL-FO and PDF come
+  // with their parts.
+  return GV_OUTPUT_NOT_POSSIBLE;
+}
+
+int32_t GVGridvaleRenderer::SaveAsPicture(const wchar_t* fileName, int type) {
+  GVInstance* instance = report_ ? report_->Instance() : nullptr;
+  if (!instance) return GV_OUTPUT_FILE_ERROR;
+  return gvSaveReportPicture(report_, fileName, type);
+}
+
+// --- plain text -----------------------------------------------------------------------
 
 int32_t GVGridvaleRenderer::GenerateTextMode2(const wchar_t* fileName, const wchar_t* separator,
                                               const wchar_t* quote, const wchar_t* lineEnd,
                                               int keepLineBreaks) {
-  return GenerateText(fileName, separator, quote, lineEnd, keepLineBreaks, 2);
+  return GenerateText(fileName, separator, quote, lineEnd, keepLineBreaks, KC_TEXT_UTF8BOM);
 }
 
-int32_t GVGridvaleRenderer::GenerateText(const wchar_t*, const wchar_t*, const wchar_t*,
-                                         const wchar_t*, int, int) {
-  return GV_OUTPUT_FILE_ERROR;
+int32_t GVGridvaleRenderer::GenerateText(const wchar_t* fileName, const wchar_t* separator,
+                                         const wchar_t* quote, const wchar_t* lineEnd,
+                                         int keepLineBreaks, int encoding) {
+  GVInstance* instance = report_ ? report_->Instance() : nullptr;
+  if (!instance || !fileName || !*fileName) return GV_OUTPUT_FILE_ERROR;
+  if (encoding < KC_TEXT_ANSI || encoding > KC_TEXT_UTF8) return GV_OUTPUT_FILE_ERROR;
+  FlagScope textFile(instance, GV_VIEW_PLAIN_TEXT);
+  KCFILE file = KcFileCreate(fileName);
+  if (!file) return GV_OUTPUT_FILE_ERROR;
+  int failed = 0;
+  {
+    GVASCIIRenderer renderer(instance, file, separator, quote, lineEnd, keepLineBreaks, encoding);
+    GVTextLayoutDriver({&renderer, instance}).Run(nullptr, 1);
+    failed = renderer.WriteError();
+  }
+  KcFileClose(file);
+  if (failed) {
+    KcFileDelete(fileName);
+    return GV_OUTPUT_FILE_ERROR;
+  }
+  return 1;
 }
 
-int16_t GVGridvaleRenderer::ApplyWebContext(const wchar_t*, const wchar_t*) {
-  return static_cast<int16_t>(GV_OUTPUT_NOTHING);
+// --- rows from a value array ------------------------------------------------------------
+
+int32_t GVGridvaleRenderer::LoadRowsFromValues(const GVValueArrayRequest* request) {
+  GVInstance* instance = report_ ? report_->Instance() : nullptr;
+  GVTableData* data = instance ? instance->rowData : nullptr;
+  if (!data || !request || request->columnCount < 0 || request->rowCount < 0) return GV_OUTPUT_VALUE_COLUMNS;
+  if (request->rowCount > 0 && (!request->rows || !request->columns)) return GV_OUTPUT_VALUE_COLUMNS;
+  // Fields are checked before any row changes, so a refused array loads nothing.
+  const int columns = data->ColumnCount();
+  if (request->flags & GV_VALUES_RESET) {
+    if (columns != request->columnCount) return GV_OUTPUT_VALUE_COLUMNS;
+  } else if (request->columnCount > columns) {
+    return GV_OUTPUT_VALUE_COLUMNS;
+  }
+  for (int c = 0; c < request->columnCount; ++c) {
+    const int type = data->columns[c + 1].type;
+    if (!KindFits(request->columns[c].kind, type)) return GV_OUTPUT_VALUE_KIND;
+    if (request->columns[c].kind == GV_VALUE_TEXT &&
+        (type == GV_COL_TIMESTAMP || type == GV_COL_BLOB || type == GV_COL_BLOB2 || type == 9))
+      return GV_OUTPUT_VALUE_KIND;
+  }
+  if (request->flags & GV_VALUES_RESET) gvReset(instance);
+
+  int32_t row = RowCount(instance);
+  for (int32_t r = 0; r < request->rowCount; ++r, ++row) {
+    const void* const* values = request->rows[r];
+    for (int c = 0; c < request->columnCount; ++c) {
+      const int column = c + 1;
+      const GVColumnEntry& entry = data->columns[column];
+      const void* value = values ? values[c] : nullptr;
+      void* block = nullptr;
+      if (value) {
+        switch (request->columns[c].kind) {
+          case GV_VALUE_TEXT: {
+            std::wstring text = static_cast<const wchar_t*>(value);
+            if (entry.type == GV_COL_CHAR && entry.size > 1 && text.size() > static_cast<size_t>(entry.size - 1))
+              text.resize(static_cast<size_t>(entry.size - 1));
+            int accepted = 0;
+            block = gvConvertItemText(instance, text.c_str(), row, column, nullptr, &accepted, 1);
+            if (!accepted && (entry.type == GV_COL_DATETIME || entry.type == GV_COL_DATE || entry.type == GV_COL_TIME))
+              return GV_OUTPUT_VALUE_DATE;
+            break;
+          }
+          case GV_VALUE_DOUBLE:
+          case GV_VALUE_INT16:
+          case GV_VALUE_INT32:
+          case GV_VALUE_INT32B: {
+            const int16_t kind = request->columns[c].kind;
+            const double number = kind == GV_VALUE_DOUBLE  ? *static_cast<const double*>(value)
+                                  : kind == GV_VALUE_INT16 ? *static_cast<const int16_t*>(value)
+                                                           : *static_cast<const int32_t*>(value);
+            if (auto* stored = static_cast<double*>(gvInstanceAlloc(instance, sizeof(double)))) {
+              *stored = number;
+              block = stored;
+            }
+            break;
+          }
+          default: {
+            KcDateTime moment = *static_cast<const KcDateTime*>(value);
+            if (moment.month < 1 || moment.month > 12) return GV_OUTPUT_VALUE_DATE;
+            moment.month = static_cast<decltype(moment.month)>(moment.month - 1);
+            if (auto* stored = static_cast<KcDateTime*>(gvInstanceAlloc(instance, sizeof(KcDateTime)))) {
+              *stored = moment;
+              block = stored;
+            }
+            break;
+          }
+        }
+      }
+      gvSetItemRaw(instance, row, column, block);
+    }
+  }
+  if (request->flags & GV_VALUES_REFRESH) {
+    gvRecalcAndRegroup(instance);
+    gvComputeVisibleRows(instance, 0);
+    report_->Refresh();
+  }
+  return 0;
 }
 
-int32_t GVGridvaleRenderer::ImportFile(const GVImportRequest*) { return GV_OUTPUT_IMPORT_TYPE; }
+// --- the posted page ------------------------------------------------------------------
 
-void GVGridvaleRenderer::RenderHTMLPage(int, int, KCPOOL, KCSUBPOOL, wchar_t**, uint32_t*,
-                                        uint32_t*, wchar_t**, uint32_t*, uint32_t*,
-                                        int* wroteToBuffer, GVTextBuffer*) {
-  if (wroteToBuffer) *wroteToBuffer = 0;
+int16_t GVGridvaleRenderer::ApplyWebContext(const wchar_t* action, const wchar_t* context) {
+  GVInstance* instance = report_ ? report_->Instance() : nullptr;
+  if (!instance) return static_cast<int16_t>(GV_OUTPUT_NOTHING);
+  return static_cast<int16_t>(gvApplyWebContext(instance, action, context));
 }
 
-int32_t GVGridvaleRenderer::SaveAsPicture(const wchar_t*, int) { return GV_OUTPUT_FILE_ERROR; }
+// --- import -----------------------------------------------------------------------------
 
-int32_t GVGridvaleRenderer::SaveAsHTMLFile(const wchar_t*, int) { return GV_OUTPUT_FILE_ERROR; }
+int32_t GVGridvaleRenderer::ImportFile(const GVImportRequest* request) {
+  GVInstance* instance = report_ ? report_->Instance() : nullptr;
+  if (!instance || !request) return 0;
+  const int flags = request->typeFlags;
+  int type = flags & 0x100 ? 0x100 : flags & 0x400 ? 0x400 : flags & 0x200 ? 0x200 : flags & 0x800 ? 0x800 : flags & 0xFF;
+  if (type == 4) {
+    // By the extension, compared without case.
+    const wchar_t* name = request->fileName ? request->fileName : L"";
+    const wchar_t* dot = wcsrchr(name, L'.');
+    if (!dot || wcspbrk(dot, L"\\/")) return GV_OUTPUT_IMPORT_EXTENSION;
+    if (_wcsicmp(dot, L".txt") && _wcsicmp(dot, L".dbf") && _wcsicmp(dot, L".xml") && _wcsicmp(dot, L".csv"))
+      return GV_OUTPUT_IMPORT_EXTENSION;
+  }
+  // The text, dBASE and XML readers come with the import part; until then every
+  // import, of a listed type or not, is refused as not possible for this engine.
+  return GV_OUTPUT_IMPORT_TYPE;
+}
+
+// --- the report object's output methods ----------------------------------------------
+
+int32_t GVGridvale::SaveAs(GVSaveAsRequest* request) {
+  return renderer_ ? renderer_->SaveAs(request) : GV_OUTPUT_NOTHING;
+}
+
+int32_t GVGridvale::GenerateText(const wchar_t* fileName, const wchar_t* separator, const wchar_t* quote,
+                                 const wchar_t* lineEnd, int keepLineBreaks, int encoding) {
+  return renderer_ ? renderer_->GenerateText(fileName, separator, quote, lineEnd, keepLineBreaks, encoding)
+                   : GV_OUTPUT_FILE_ERROR;
+}
+
+int32_t GVGridvale::GenerateTextMode2(const wchar_t* fileName, const wchar_t* separator,
+                                      const wchar_t* quote, const wchar_t* lineEnd, int keepLineBreaks) {
+  return renderer_ ? renderer_->GenerateTextMode2(fileName, separator, quote, lineEnd, keepLineBreaks)
+                   : GV_OUTPUT_FILE_ERROR;
+}
+
+int32_t GVGridvale::GenerateHTMLParts(wchar_t** page, wchar_t** second, const wchar_t* postTarget,
+                                      int32_t firstRow, int32_t lastRow, int32_t firstColumn,
+                                      int32_t lastColumn) {
+  if (!renderer_) {
+    if (page) *page = nullptr;
+    if (second) *second = nullptr;
+    return GV_OUTPUT_NOTHING;
+  }
+  return renderer_->GenerateHTMLParts(page, second, postTarget, firstRow, lastRow, firstColumn, lastColumn);
+}
+
+int16_t GVGridvale::ApplyWebContext(const wchar_t* action, const wchar_t* context) {
+  return renderer_ ? renderer_->ApplyWebContext(action, context) : static_cast<int16_t>(GV_OUTPUT_NOTHING);
+}
+
+int32_t GVGridvale::ImportFile(const GVImportRequest* request) {
+  return renderer_ ? renderer_->ImportFile(request) : GV_OUTPUT_NOTHING;
+}
+
+int32_t GVGridvale::LoadRowsFromValues(const GVValueArrayRequest* request) {
+  return renderer_ ? renderer_->LoadRowsFromValues(request) : GV_OUTPUT_NOTHING;
+}

@@ -18,6 +18,7 @@
 #include "control/richtext_host.h"
 #include "gobs/gob_objects.h"
 #include "gobs/grid_columns.h"
+#include "html/output_facade.h"
 #include "layout/grid_painter.h"
 #include "layout/print_service.h"
 #include "layout/screen_renderer.h"
@@ -59,9 +60,12 @@ GVGridvale::GVGridvale(GVInstance* instance) : instance_(instance) {
   keepTree_ = false;
   tree_ = gvCreateTree(instance_);
   backReference_ = new (std::nothrow) GVGridvale*(this);
+  renderer_ = gvCreateGridvaleRenderer(this);
 }
 
 GVGridvale::~GVGridvale() {
+  delete renderer_;
+  renderer_ = nullptr;
   while (firstHeader_) {
     GVHeaderBand* next = firstHeader_->next;
     delete firstHeader_;

@@ -27,6 +27,9 @@ class GVScrollManager;
 class GVTable;
 class GVEditService;
 class GVGridvaleRenderer;
+struct GVImportRequest;
+struct GVValueArrayRequest;
+struct GVSaveAsRequest;
 class GVGridPainter;
 class GVPaintService;
 class GVPrintService;
@@ -421,6 +424,21 @@ class GVGridvale : public GVVisualObject {
   int ActiveControlDeclines(int32_t first, int32_t second);
   // A crosstab report's crosstab object in its foreground band, or null.
   GVGobRecord* FindCrosstabObject();
+
+  // --- the output facade (html/output_facade.cpp) ---
+  // The facade made with the report object (null when memory ran out); the output
+  // methods below forward to it and answer -5 (-1 for text files) without one.
+  GVGridvaleRenderer* Renderer() const { return renderer_; }
+  int32_t SaveAs(GVSaveAsRequest* request);
+  int32_t GenerateText(const wchar_t* fileName, const wchar_t* separator, const wchar_t* quote,
+                       const wchar_t* lineEnd, int keepLineBreaks, int encoding);
+  int32_t GenerateTextMode2(const wchar_t* fileName, const wchar_t* separator, const wchar_t* quote,
+                            const wchar_t* lineEnd, int keepLineBreaks);
+  int32_t GenerateHTMLParts(wchar_t** page, wchar_t** second, const wchar_t* postTarget,
+                            int32_t firstRow, int32_t lastRow, int32_t firstColumn, int32_t lastColumn);
+  int16_t ApplyWebContext(const wchar_t* action, const wchar_t* context);
+  int32_t ImportFile(const GVImportRequest* request);
+  int32_t LoadRowsFromValues(const GVValueArrayRequest* request);
 
  private:
   // Calls `visit` for every band object in registration order.

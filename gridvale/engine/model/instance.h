@@ -473,6 +473,8 @@ enum : uint32_t {
   GV_VIEW_HOVER_EFFECT = 1u << 29,  // a hover effect is shown
   GV_VIEW_PRINT_PREVIEW_BUTTONS = 1u << 30,
   GV_VIEW_PRINT_BUTTONS = 1u << 31,
+  GV_VIEW_NO_GROUP_PAGE_BREAKS = 1u << 27,  // text output ignores the groups' new-page flags
+  GV_VIEW_METAFILE_DRAWING = 1u << 28,      // the report is drawn into a metafile snapshot
 };
 
 // Switches of the paint service (GVInstance::paintSwitches).

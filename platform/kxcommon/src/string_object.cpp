@@ -202,3 +202,13 @@ KCAPI HRESULT KcStringCreateN(const wchar_t* text, int length, IKcString** out) 
     return E_FAIL;
   }
 }
+
+KCAPI wchar_t* KcStringObjectCopy(IKcString* object) {
+  if (!object) return nullptr;
+  const wchar_t* text = nullptr;
+  if (FAILED(object->GetText(&text)) || !text) return nullptr;
+  const size_t units = wcslen(text) + 1;
+  auto* copy = static_cast<wchar_t*>(KcNew(units * sizeof(wchar_t)));
+  if (copy) memcpy(copy, text, units * sizeof(wchar_t));
+  return copy;
+}

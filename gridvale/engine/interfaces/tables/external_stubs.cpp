@@ -144,12 +144,6 @@ int32_t GV_STDCALL gvExtGetGroupLevelCount(GVExternal*, GVInstance* instance, in
   return Stored(instance, outCount, GV_ERR_NOT_BUILT);
 }
 
-int32_t GV_STDCALL gvExtGenerateHTML(GVExternal*, GVInstance* instance, const wchar_t*,
-                                     wchar_t** outText) {
-  Put<wchar_t*>(outText, nullptr);
-  return gvExtLive(instance) ? 1 : 0;
-}
-
 // ---- report files and storage blobs ----
 
 int32_t GV_STDCALL gvExtLoadAnsiReportData(GVExternal*, GVInstance* instance, void*) {

@@ -86,19 +86,9 @@ int32_t GV_STDCALL SemPrinterHookB(Self*, int32_t) { return 1; }
 
 // --- import, export and the web -----------------------------------------------------------
 
-int32_t GV_STDCALL SemImportFile(Self*, GVInstance* instance, int32_t, const wchar_t*,
-                                 int32_t* out) {
-  return Stub(instance, out);
-}
-
 int32_t GV_STDCALL SemImportFileNegated(Self*, GVInstance* instance, int32_t, int32_t* descriptor,
                                         int32_t* out) {
   return Stub(descriptor ? instance : nullptr, out);
-}
-
-int32_t GV_STDCALL SemApplyWebContext(Self*, GVInstance* instance, int32_t, const wchar_t*,
-                                      int32_t* out) {
-  return Stub(instance, out);
 }
 
 int32_t GV_STDCALL SemImportDataTable(Self*, GVInstance* instance, int32_t, void*, int32_t* out) {
@@ -106,11 +96,6 @@ int32_t GV_STDCALL SemImportDataTable(Self*, GVInstance* instance, int32_t, void
 }
 
 int32_t GV_STDCALL SemExportDataTable(Self*, GVInstance* instance, int32_t, void*, int32_t* out) {
-  return Stub(instance, out);
-}
-
-int32_t GV_STDCALL SemSaveAs(Self*, GVInstance* instance, int32_t, const wchar_t*, int32_t,
-                             int32_t* out) {
   return Stub(instance, out);
 }
 
@@ -139,16 +124,6 @@ int32_t GV_STDCALL SemSaveAsDialog(Self*, GVInstance* instance, int32_t* type, w
     if (flags) *flags = request.flags;
     return GV_ERR_NOT_BUILT;
   });
-}
-
-int32_t GV_STDCALL SemGenerateTextMode2(Self*, GVInstance* instance, int32_t, int32_t, int32_t,
-                                        int32_t, int32_t, int32_t* out) {
-  return Stub(instance, out);
-}
-
-int32_t GV_STDCALL SemGenerateText(Self*, GVInstance* instance, int32_t, int32_t, int32_t, int32_t,
-                                   int32_t, int32_t, int32_t* out) {
-  return Stub(instance, out);
 }
 
 // --- report files in memory ---------------------------------------------------------------

@@ -138,6 +138,9 @@ int32_t GV_STDCALL gvWndGenerateXHTML(HWND window, void* output);
 int32_t GV_STDCALL gvWndGenerateHTMLParts(HWND window, void* a1, void* a2, void* a3, void* a4, void* a5, void* a6, void* a7);
 int32_t GV_STDCALL gvWndGenerateTextMode2(HWND window, void* a1, void* a2, void* a3, void* a4);
 int32_t GV_STDCALL gvWndApplyWebContext(HWND window, void* context);
+// The output facade by instance (html/output_facade.h).
+int32_t GV_STDCALL gvGenerateHTMLPage(GVInstance* instance, wchar_t* buffer, int32_t capacity);
+int32_t GV_STDCALL gvSetResourceLocator(GVInstance* instance, GV_RESOURCE_LOCATOR locator);
 void* GV_STDCALL gvWndGetExternalFunctionHook(HWND window);
 int32_t GV_STDCALL gvWndCrosstabDialog(HWND window);
 int32_t GV_STDCALL gvWndExpressionDialog(HWND window, HWND parent, int32_t ignored, void* data, int32_t value);

@@ -1,7 +1,7 @@
 // Entry points whose operation comes with a later part of the engine (OLE cells,
-// storages and memory images, HTML, XHTML and text generation, the expression
-// dialogs, the layout width): each resolves its window like the others and then
-// gives its failure value without an effect.
+// storages and memory images, the expression dialogs, the layout width): each
+// resolves its window like the others and then gives its failure value without an
+// effect.
 #include "interfaces/window/window_entries.h"
 #include "interfaces/window/window_guard_internal.h"
 
@@ -30,14 +30,6 @@ int32_t GV_STDCALL gvWndCreateFromMemoryImage(HWND, const void*, void*, int32_t,
 }
 int32_t GV_STDCALL gvWndLoadAnsiData(void*, HWND window) { return notBuilt(window, GV_ERR_NOT_REPORT); }
 int32_t GV_STDCALL gvLoadAnsiData(void*, GVInstance*) { return GV_ERR_NOT_BUILT; }
-int32_t GV_STDCALL gvWndGenerateXHTML(HWND window, void*) { return notBuilt(window, GV_ERR_NOT_REPORT); }
-int32_t GV_STDCALL gvWndGenerateHTMLParts(HWND window, void*, void*, void*, void*, void*, void*, void*) {
-  return notBuilt(window, GV_ERR_NOT_REPORT);
-}
-int32_t GV_STDCALL gvWndGenerateTextMode2(HWND window, void*, void*, void*, void*) {
-  return notBuilt(window, -1);
-}
-int32_t GV_STDCALL gvWndApplyWebContext(HWND window, void*) { return notBuilt(window, GV_ERR_NOT_REPORT); }
 int32_t GV_STDCALL gvWndExpressionDialog(HWND window, HWND, int32_t, void*, int32_t) {
   return notBuilt(window, GV_ERR_NOT_REPORT);
 }

@@ -34,6 +34,20 @@ struct Parts {
   std::wstring sections;
 };
 
+// DATA values of the two-column table: one "g" text per letter of `groups` and n = the
+// row's number.
+inline std::wstring Rows(const std::wstring& groups) {
+  std::wstring out;
+  int n = 1;
+  for (wchar_t g : groups) {
+    if (!out.empty()) out += L", ";
+    out += L"\"";
+    out += g;
+    out += L"\" " + std::to_wstring(n++);
+  }
+  return out;
+}
+
 inline std::wstring SourceOf(const Parts& parts) {
   std::wstring text = L"release 17;\r\ngridvale(units=1 processing=0 " + parts.report + L")\r\n" + parts.bands +
                       L"table(" + parts.columns + L" retrieve=\"select g, n from t\")\r\n";

@@ -15,6 +15,7 @@
 using layouttest::Narrow;
 using layouttest::Parts;
 using layouttest::Report;
+using layouttest::Rows;
 
 namespace {
 
@@ -22,18 +23,6 @@ std::wstring Group(const std::wstring& attributes) {
   return L"group(level=1 by=(\"g\") " + attributes + L")\r\n";
 }
 
-// Rows of the two-column table: one "g" text and n = the row's number.
-std::wstring Rows(const std::wstring& groups) {
-  std::wstring out;
-  int n = 1;
-  for (wchar_t g : groups) {
-    if (!out.empty()) out += L", ";
-    out += L"\"";
-    out += g;
-    out += L"\" " + std::to_wstring(n++);
-  }
-  return out;
-}
 
 // --- row positions on screen -------------------------------------------------------------
 

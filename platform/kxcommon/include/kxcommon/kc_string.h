@@ -65,3 +65,6 @@ __CRT_UUID_DECL(IKcString, 0x6b1e2a7c, 0x3d4f, 0x4e8a, 0x9c, 0x21, 0x5f, 0x7d, 0
 KCAPI HRESULT KcStringCreate(const wchar_t* text, IKcString** out);
 // The same from the first `length` units of `text`, or fewer when a zero comes first.
 KCAPI HRESULT KcStringCreateN(const wchar_t* text, int length, IKcString** out);
+// A heap copy of the object's text (KcNew; freed with KcDelete); null for a null
+// object or when memory runs out.
+KCAPI wchar_t* KcStringObjectCopy(IKcString* object);

@@ -1,0 +1,165 @@
+// The metafile snapshot of a report and the two picture save-as types.
+#include "html/metafile_save.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "control/instance_api.h"
+#include "kxcommon/kc_file.h"
+#include "layout/colours.h"
+#include "layout/layout_visitor.h"
+#include "layout/units.h"
+#include "model/band_records.h"
+#include "model/gridvale.h"
+#include "model/instance.h"
+#include "rowdata/item_access.h"
+
+namespace {
+
+constexpr int32_t kLargestPicture = 32767;
+// The application name and an empty picture name, each ended by a NUL.
+constexpr wchar_t kDescription[] = L"Korvexstudio Gridvale Enhanced Metafile\0";
+
+// What a snapshot changes, put back when it ends.
+class ViewState {
+ public:
+  explicit ViewState(GVInstance* instance)
+      : instance_(instance),
+        stateFlags_(instance->stateFlags),
+        topRow_(instance->topRow),
+        evalRow_(instance->evalRow),
+        resolution_{instance->resolutionX, instance->resolutionY, instance->screenResolutionX,
+                    instance->screenResolutionY} {
+    instance->viewFlags |= GV_VIEW_METAFILE_DRAWING;
+    instance->stateFlags &= ~GV_STATE_PRINT_PREVIEW;
+    instance->topRow = 0;
+  }
+  ~ViewState() {
+    const uint32_t preview = stateFlags_ & GV_STATE_PRINT_PREVIEW;
+    instance_->stateFlags = (instance_->stateFlags & ~GV_STATE_PRINT_PREVIEW) | preview;
+    instance_->topRow = topRow_;
+    instance_->evalRow = evalRow_;
+    instance_->resolutionX = resolution_[0];
+    instance_->resolutionY = resolution_[1];
+    instance_->screenResolutionX = resolution_[2];
+    instance_->screenResolutionY = resolution_[3];
+    instance_->viewFlags &= ~GV_VIEW_METAFILE_DRAWING;
+  }
+  ViewState(const ViewState&) = delete;
+  ViewState& operator=(const ViewState&) = delete;
+
+ private:
+  GVInstance* instance_;
+  uint32_t stateFlags_;
+  int32_t topRow_;
+  int32_t evalRow_;
+  int16_t resolution_[4];
+};
+
+int32_t BandPixels(GVInstance* instance, const GVBandRecord* band) {
+  return band ? gvUnitsToPixelsY(instance, band->height) : 0;
+}
+
+// The whole report's height in pixels: the rows as laid out, every header band, the
+// footer, the summary when it shows anything, and the group trailers.
+int32_t ReportHeight(GVInstance* instance, HDC screen) {
+  GVGridvale* report = instance->report;
+  int32_t height = gvRunLayout(report, screen, 1);
+  height += report->HeaderHeight();
+  height += BandPixels(instance, instance->footerBand);
+  if (instance->summaryBand && instance->summaryBand->firstGob) height += BandPixels(instance, instance->summaryBand);
+  for (const GVGroupRecord* group = instance->groups; group; group = group->next)
+    height += BandPixels(instance, &group->trailer);
+  return height;
+}
+
+// Until the screen painter draws into metafiles, the picture is the report's
+// background over its whole extent.
+void PaintStub(GVInstance* instance, HDC dc, int32_t width, int32_t height) {
+  HBRUSH brush = CreateSolidBrush(gvResolveColor(instance->background.color));
+  const RECT all = {0, 0, width, height};
+  FillRect(dc, &all, brush ? brush : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  if (brush) DeleteObject(brush);
+}
+
+int WriteAll(const wchar_t* fileName, const void* first, uint32_t firstBytes, const void* second,
+             uint32_t secondBytes) {
+  KCFILE file = KcFileCreate(fileName);
+  if (!file) return 0;
+  const bool ok = KcFileWrite(file, first, firstBytes) == KC_FILE_OK &&
+                  (!second || KcFileWrite(file, second, secondBytes) == KC_FILE_OK);
+  KcFileClose(file);
+  if (!ok) KcFileDelete(fileName);
+  return ok ? 1 : 0;
+}
+
+}  // namespace
+
+GVPlaceableHeader gvPlaceableHeader(int16_t width, int16_t height) {
+  GVPlaceableHeader header = {};
+  header.key = 0x9AC6CDD7u;
+  header.right = width;
+  header.bottom = height;
+  header.unitsPerInch = 1000;
+  const auto* words = reinterpret_cast<const uint16_t*>(&header);
+  for (int i = 0; i < 10; ++i) header.checksum ^= words[i];
+  return header;
+}
+
+HENHMETAFILE GVMetafileSnapshot::Create(HWND window, int, int32_t width, int32_t height) {
+  if (!IsWindow(window)) return nullptr;
+  GVInstance* instance = gvInstanceFromWindow(window);
+  return instance ? CreateFor(instance, width, height) : nullptr;
+}
+
+HENHMETAFILE GVMetafileSnapshot::CreateFor(GVInstance* instance, int32_t width, int32_t height) {
+  if (!instance || !instance->report) return nullptr;
+  HENHMETAFILE picture = nullptr;
+  HDC screen = GetDC(nullptr);
+  {
+    ViewState saved(instance);
+    if (width == 0 || height == 0) {
+      gvComputeReportWidth(instance);
+      width = gvUnitsToPixelsX(instance, instance->reportWidth) + 8;
+      height = ReportHeight(instance, screen);
+    }
+    if (std::max(width, height) <= kLargestPicture && width > 0 && height > 0) {
+      if (HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, kDescription)) {
+        PaintStub(instance, dc, width, height);
+        picture = CloseEnhMetaFile(dc);
+      }
+    }
+  }
+  if (screen) ReleaseDC(nullptr, screen);
+  return picture;
+}
+
+int32_t gvSaveReportPicture(GVGridvale* report, const wchar_t* fileName, int type) {
+  GVInstance* instance = report ? report->Instance() : nullptr;
+  if (!instance || !fileName || !*fileName || (type != 13 && type != 21)) return -1;
+  HENHMETAFILE picture = GVMetafileSnapshot::CreateFor(instance, 0, 0);
+  if (!picture) return -1;
+  const int32_t rows = instance->rowData ? std::max(0, gvItemRowCount(instance->rowData, 0)) : 0;
+  int written = 0;
+  if (type == 21) {
+    const UINT size = GetEnhMetaFileBits(picture, 0, nullptr);
+    std::vector<BYTE> bits(size);
+    if (size && GetEnhMetaFileBits(picture, size, bits.data()) == size)
+      written = WriteAll(fileName, bits.data(), size, nullptr, 0);
+  } else {
+    ENHMETAHEADER info = {};
+    GetEnhMetaFileHeader(picture, sizeof(info), &info);
+    const LONG wide = info.rclBounds.right - info.rclBounds.left + 1;
+    const LONG high = info.rclBounds.bottom - info.rclBounds.top + 1;
+    const GVPlaceableHeader header = gvPlaceableHeader(static_cast<int16_t>(std::min<LONG>(wide, kLargestPicture)),
+                                                       static_cast<int16_t>(std::min<LONG>(high, kLargestPicture)));
+    HDC screen = GetDC(nullptr);
+    const UINT size = GetWinMetaFileBits(picture, 0, nullptr, MM_ANISOTROPIC, screen);
+    std::vector<BYTE> bits(size);
+    if (size && GetWinMetaFileBits(picture, size, bits.data(), MM_ANISOTROPIC, screen) == size)
+      written = WriteAll(fileName, &header, sizeof(header), bits.data(), size);
+    if (screen) ReleaseDC(nullptr, screen);
+  }
+  DeleteEnhMetaFile(picture);
+  return written ? rows : -1;
+}

@@ -1,0 +1,75 @@
+// Text files read back in each encoding the writers offer, the file-name part of a
+// path, and the heap copy of a string object's text.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "kxcommon/kc_file.h"
+#include "kxcommon/kc_pool.h"
+#include "kxcommon/kc_string.h"
+
+namespace {
+
+std::wstring TempFile(const wchar_t* name) {
+  wchar_t folder[MAX_PATH + 1] = {};
+  GetTempPathW(MAX_PATH + 1, folder);
+  return std::wstring(folder) + std::to_wstring(GetCurrentProcessId()) + L"_" + name;
+}
+
+TEST(FileRead, ReadsBackEveryEncoding) {
+  const std::wstring path = TempFile(L"kc_file_read.txt");
+  const std::wstring text = L"line \u00e9\u20ac \U0001F600\r\nnext";
+  for (int code : {KC_TEXT_UTF16LE, KC_TEXT_UTF8BOM, KC_TEXT_UTF8}) {
+    KCFILE file = KcFileCreate(path.c_str());
+    ASSERT_NE(file, nullptr);
+    int first = 1;
+    ASSERT_EQ(KcFileWriteText(nullptr, file, text.c_str(), -1, nullptr, &first, code), KC_FILE_OK);
+    KcFileClose(file);
+    int length = -1, encoding = -1;
+    wchar_t* read = KcFileReadText(path.c_str(), &length, &encoding);
+    ASSERT_NE(read, nullptr) << code;
+    EXPECT_EQ(std::wstring(read), text) << code;
+    EXPECT_EQ(length, static_cast<int>(text.size())) << code;
+    EXPECT_EQ(encoding, code);
+    KcDelete(read);
+  }
+  // Bytes that are no UTF-8 are read in the ANSI code page.
+  KCFILE file = KcFileCreate(path.c_str());
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(KcFileWrite(file, "caf\xE9", 4), KC_FILE_OK);
+  KcFileClose(file);
+  int encoding = -1;
+  wchar_t* ansi = KcFileReadText(path.c_str(), nullptr, &encoding);
+  ASSERT_NE(ansi, nullptr);
+  EXPECT_EQ(encoding, KC_TEXT_ANSI);
+  EXPECT_EQ(wcslen(ansi), 4u);
+  KcDelete(ansi);
+  DeleteFileW(path.c_str());
+  EXPECT_EQ(KcFileReadText(path.c_str(), nullptr, nullptr), nullptr);
+  EXPECT_EQ(KcFileReadText(nullptr, nullptr, nullptr), nullptr);
+}
+
+TEST(FileRead, FileNameOfAPath) {
+  const struct {
+    const wchar_t* path;
+    const wchar_t* name;
+  } cases[] = {{L"C:\\a\\b.txt", L"b.txt"}, {L"b.txt", L"b.txt"}, {L"C:b.txt", L"b.txt"},
+               {L"dir/sub/c.htm", L"c.htm"}, {L"C:\\a\\", L""}};
+  for (const auto& c : cases) EXPECT_STREQ(KcPathGetFileName(c.path), c.name);
+  EXPECT_EQ(KcPathGetFileName(nullptr), nullptr);
+}
+
+TEST(FileRead, StringObjectCopy) {
+  IKcString* object = nullptr;
+  ASSERT_EQ(KcStringCreate(L"held text", &object), S_OK);
+  wchar_t* copy = KcStringObjectCopy(object);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_STREQ(copy, L"held text");
+  KcDelete(copy);
+  object->Release();
+  EXPECT_EQ(KcStringObjectCopy(nullptr), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// Operations of the output facade: the report as a web page, save-as, the plain-text
+// file with its settings, and a resource locator that answers every name unchanged.
+#include <windows.h>
+
+#include <stdint.h>
+
+#include <string>
+
+#include "kxsupport/utf8.h"
+#include "session.h"
+
+namespace gvtool {
+namespace {
+
+// The settings of the next --text, as --text-* left them.
+struct TextSettings {
+  std::wstring separator = L"\t";
+  std::wstring quote;
+  std::wstring lineEnd = L"\r\n";
+  int keepLineBreaks = 0;
+  int encoding = 2;
+};
+TextSettings g_text;
+
+// A path as a full Windows path; an empty one stays empty.
+std::wstring FullPath(const std::wstring& path) {
+  if (path.empty()) return path;
+  wchar_t full[MAX_PATH * 4];
+  const DWORD n = GetFullPathNameW(path.c_str(), static_cast<DWORD>(std::size(full)), full, nullptr);
+  return n > 0 && n < std::size(full) ? std::wstring(full, n) : path;
+}
+
+// \t, \r, \n and \\ made the characters they stand for.
+std::wstring Unescaped(const std::wstring& text) {
+  std::wstring out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'\\' && i + 1 < text.size()) {
+      const wchar_t next = text[i + 1];
+      const wchar_t made = next == L't' ? L'\t' : next == L'r' ? L'\r' : next == L'n' ? L'\n' : next == L'\\' ? L'\\' : 0;
+      if (made) {
+        out += made;
+        ++i;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+int32_t Word(const void* pointer) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(pointer)); }
+
+// --html PATH: the web page written as UTF-8; prints its length in characters.
+void Html(Session& session, const std::vector<std::wstring>& args) {
+  session.EnsureData();
+  auto generate = g_engine->Export<GV_PFN_gvGenerateHTMLPage>("gvGenerateHTMLPage");
+  if (!generate) {
+    Print(L"!");
+    return;
+  }
+  const int32_t length = generate(session.instance(), nullptr, 0);
+  std::wstring page(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
+  if (length > 0) generate(session.instance(), page.data(), length + 1);
+  page.resize(static_cast<size_t>(length > 0 ? length : 0));
+  const std::string bytes = kxsupport::ToUtf8(page);
+  const std::wstring path = FullPath(args[0]);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    Print(L"! cannot write " + path);
+    return;
+  }
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  Print(Number(length > 0 ? length : 0));
+}
+
+// --save-as TYPE PATH: SaveAs's result.
+void SaveAs(Session& session, const std::vector<std::wstring>& args) {
+  session.EnsureData();
+  long type = 0;
+  if (!WholeNumber(args[0], &type)) {
+    Print(L"! bad type " + args[0]);
+    return;
+  }
+  const std::wstring path = FullPath(args[1]);
+  int32_t result = 0;
+  SEM(SaveAs, session.instance(), static_cast<int32_t>(type), path.c_str(), 0, &result);
+  Print(Number(result));
+}
+
+// --text PATH: the plain-text file with the current settings; prints 1 or -1.
+void Text(Session& session, const std::vector<std::wstring>& args) {
+  session.EnsureData();
+  const std::wstring path = FullPath(args[0]);
+  int32_t result = 0;
+  const wchar_t* quote = g_text.quote.empty() ? nullptr : g_text.quote.c_str();
+  SEM(GenerateText, session.instance(), Word(path.c_str()), Word(g_text.separator.c_str()), Word(quote),
+      Word(g_text.lineEnd.c_str()), g_text.keepLineBreaks, g_text.encoding, &result);
+  Print(Number(result));
+}
+
+void TextSeparator(Session&, const std::vector<std::wstring>& args) { g_text.separator = Unescaped(args[0]); }
+void TextQuote(Session&, const std::vector<std::wstring>& args) { g_text.quote = Unescaped(args[0]); }
+void TextLineEnd(Session&, const std::vector<std::wstring>& args) { g_text.lineEnd = Unescaped(args[0]); }
+void TextKeepBreaks(Session&, const std::vector<std::wstring>& args) { g_text.keepLineBreaks = args[0] == L"1"; }
+void TextEncoding(Session&, const std::vector<std::wstring>& args) {
+  long code = 0;
+  if (WholeNumber(args[0], &code)) g_text.encoding = static_cast<int>(code);
+}
+
+int AnswerUnchanged(const wchar_t* name, wchar_t* buffer, int capacity, int, int) {
+  if (!name || !buffer || capacity <= 0) return 0;
+  lstrcpynW(buffer, name, capacity);
+  return 1;
+}
+
+// --locator: a resource locator that answers each name unchanged.
+void Locator(Session& session, const std::vector<std::wstring>&) {
+  auto set = g_engine->Export<GV_PFN_gvSetResourceLocator>("gvSetResourceLocator");
+  if (set) set(session.instance(), AnswerUnchanged);
+}
+
+const ToolOperation kOperations[] = {
+    {L"--html", 1, 0, Html, "--html PATH            the report as a web page written to PATH in UTF-8: its length in characters"},
+    {L"--save-as", 2, 0, SaveAs, "--save-as TYPE PATH    saves the report as save-as TYPE: SaveAs's result"},
+    {L"--text", 1, 0, Text, "--text PATH            the report as a plain-text file with the --text-* settings: 1 or -1"},
+    {L"--text-sep", 1, 0, TextSeparator, "--text-sep TEXT        column separator of --text (\\t \\r \\n \\\\; default tab)"},
+    {L"--text-quote", 1, 0, TextQuote, "--text-quote TEXT      quote text of --text (default none)"},
+    {L"--text-eol", 1, 0, TextLineEnd, "--text-eol TEXT        line end of --text (default \\r\\n)"},
+    {L"--text-keep-breaks", 1, 0, TextKeepBreaks, "--text-keep-breaks 0|1 keep line breaks inside values (default 0)"},
+    {L"--text-encoding", 1, 0, TextEncoding, "--text-encoding N      0 ANSI, 1 UTF-16LE, 2 UTF-8 with BOM (default), 3 UTF-8"},
+    {L"--locator", 0, 0, Locator, "--locator              a resource locator answering each name unchanged"},
+};
+const ToolOperationTable kTable(kOperations, std::size(kOperations));
+
+}  // namespace
+}  // namespace gvtool
