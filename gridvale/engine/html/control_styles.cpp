@@ -126,6 +126,7 @@ int gvHtmlColumnValueText(GVInstance* instance, int32_t row, const GVColumnGobRe
   if (!primary || row < 0 || row >= primary->rowCount) return 0;
   // A password's value never reaches the page, not even in the page's source.
   if ((column->editStyle & GV_EDIT_STYLE_MASK) == GV_EDIT_STYLE_EDIT && (column->editStyle & kEditPassword)) return 1;
+  if (gvColumnKeptFromClient(instance, column->columnNumber)) return 1;
   GVEvalRowScope scope(instance, row);
   GVPoolText text(instance, gvColumnShownText(instance, column, row));
   if (text.get()) KcTextBufAppend(out, text.get(), -1);

@@ -47,9 +47,9 @@ int gvSpacesToNbsp(GVTextBuffer* out, const wchar_t* text, int32_t length, int32
 
 // The text a column control shows at a 0-based row of the primary buffer, formatted with
 // its display format for the report locale: display text for code-table display, the
-// criterion in query mode, the names when the instance shows names. A password column
-// shows the empty text, as does a row outside the buffer (answer 0). `colour` (may be
-// null) gets the colour the format names, 0 none. 1 when the row was there.
+// criterion in query mode. A password column and a column hidden from the client show
+// the empty text, as does a row outside the buffer (answer 0). `colour` (may be null)
+// gets the colour the format names, 0 none. 1 when the row was there.
 int gvHtmlColumnValueText(GVInstance* instance, int32_t row, const GVColumnGobRecord* column, GVTextBuffer* out,
                           uint32_t* colour);
 
