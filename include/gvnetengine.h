@@ -178,6 +178,85 @@ GV_STATIC_ASSERT(offsetof(GV_SqlArgumentList, entries) == 4, "list entries");
 /* Bytes of a list of n arguments. */
 #define GV_SQLARG_LIST_SIZE(n) (4 + 460 * (size_t)(n))
 
+/* ---- syntax generation: the description of a report to generate (external slot 22) ----
+ * Allocated, zero-filled and owned by the caller; the generator only reads it (and fills
+ * each column's `name`). Texts are wide strings, null when not given. */
+#define GV_SYNTAX_NAME_CHARS 512
+typedef struct GVFontText {
+  const wchar_t* height; /* 16-bit negative: points; else report units */
+  const wchar_t* width;
+  const wchar_t* weight;
+  const wchar_t* italic;    /* set unless it starts with "0" */
+  const wchar_t* underline; /* set unless it starts with "0" */
+  const wchar_t* strikethrough;
+  const wchar_t* charset;
+  const wchar_t* pitch;  /* 0, 1 or 2 */
+  const wchar_t* family; /* 1 to 5 */
+  const wchar_t* face;
+} GVFontText;
+typedef struct GVBackgroundText {
+  const wchar_t* mode;
+  const wchar_t* color;
+} GVBackgroundText;
+typedef struct GVObjectTemplate GVObjectTemplate; /* attribute texts of an existing object */
+/* One column. Type: 2 number, 3 datetime, 4 date, 5 time, 7 blob, 10 decimal, 11 real,
+ * 12 long, 13 ulong, any other (8 included) char(length). */
+typedef struct GVSyntaxDescColumn {
+  wchar_t dbname[GV_SYNTAX_NAME_CHARS];
+  wchar_t dbalias[GV_SYNTAX_NAME_CHARS];
+  wchar_t name[GV_SYNTAX_NAME_CHARS]; /* filled from dbname by the generator */
+  uint8_t type;
+  int32_t length;
+  const wchar_t* label; /* heading or label, or null */
+  int16_t decimals;
+  int32_t displayWidth;               /* report units; 0: from the length */
+  const wchar_t* computedExpression;  /* a computed field, not a table column */
+  GVObjectTemplate** objectTemplate;  /* crosstab rebuild only, or null */
+  int32_t key;                        /* 1: part of the key */
+} GVSyntaxDescColumn;
+/* How headings and columns look, taken from an existing report; any entry may be null. */
+typedef struct GVSyntaxDescTemplate {
+  GVInstance* sourceInstance;
+  void* crosstabDefinition;
+  GVFontText* headingFont;
+  GVBackgroundText* headingBackground;
+  const wchar_t* headingColor;
+  const wchar_t* headingBorder;
+  int32_t headingHeight;
+  GVFontText* columnFont;
+  GVBackgroundText* columnBackground;
+  const wchar_t* columnColor;
+  int32_t columnHeight;
+  const wchar_t* columnBorder;
+} GVSyntaxDescTemplate;
+/* `count` columns (room for count + 1); a web service when `assembly` is given. */
+typedef struct GVSyntaxDescription {
+  GVSyntaxDescTemplate* templ;
+  int16_t count;
+  const wchar_t* assembly;
+  const wchar_t* nameSpace;
+  const wchar_t* className;
+  const wchar_t* method;
+  const wchar_t* methodDefinition;
+  const wchar_t* structureName;
+  const wchar_t* inputParameters;
+  const wchar_t* wsdl;
+  int32_t resultSetParameter;
+  GVSyntaxDescColumn* columns;
+} GVSyntaxDescription;
+GV_STATIC_ASSERT(sizeof(GVFontText) == 40, "ten font texts");
+GV_STATIC_ASSERT(offsetof(GVSyntaxDescColumn, type) == 3072, "column type");
+GV_STATIC_ASSERT(offsetof(GVSyntaxDescColumn, length) == 3076, "column length");
+GV_STATIC_ASSERT(offsetof(GVSyntaxDescColumn, decimals) == 3084, "column decimals");
+GV_STATIC_ASSERT(offsetof(GVSyntaxDescColumn, key) == 3100, "column key");
+GV_STATIC_ASSERT(sizeof(GVSyntaxDescColumn) == 3104, "description column");
+GV_STATIC_ASSERT(sizeof(GVSyntaxDescTemplate) == 48, "twelve template words");
+GV_STATIC_ASSERT(offsetof(GVSyntaxDescription, count) == 4, "description count");
+GV_STATIC_ASSERT(offsetof(GVSyntaxDescription, resultSetParameter) == 40, "result-set parameter");
+GV_STATIC_ASSERT(sizeof(GVSyntaxDescription) == 48, "description");
+/* The error record of the generation slots: one message, always terminated. */
+#define GV_SYNTAX_ERROR_CHARS 256
+
 /* ==== semantic function table (CreateSemanticFunctions, ordinal 101) ======= */
 
 /* The table a host's language run time drives reports with. Every slot takes the object
@@ -872,19 +951,28 @@ typedef struct IKX_GV_ExternalFunctionsVtbl {
   int32_t(GV_STDCALL* PoolFreeByWindow)(IKX_GV_ExternalFunctions* self, HWND window,
                                         void* block);                                       /* 20 */
   int32_t(GV_STDCALL* PoolFreeIn)(IKX_GV_ExternalFunctions* self, void* pool, void* block); /* 21 */
+  /* Report source generated from a description, a select text (may be null) and its
+   * retrieval arguments, shaped by a presentation string: 1 with the text in *outText (in
+   * `pool` and `subPool`, freed with PoolFreeIn), 0 with the message in `error`
+   * (GV_SYNTAX_ERROR_CHARS). `richText` is not read. */
   int32_t(GV_STDCALL* SyntaxFromDescription)(IKX_GV_ExternalFunctions* self, void* pool,
-                                             void* report, const wchar_t* description,
-                                             const wchar_t* options,
-                                             const wchar_t* secondDescription, const wchar_t* text,
-                                             void** outError, wchar_t** outText,
-                                             void* context); /* 22 */
+                                             void* subPool, const GVSyntaxDescription* description,
+                                             const wchar_t* selectText,
+                                             const GV_SqlArgumentList* arguments,
+                                             const wchar_t* presentation, wchar_t* error,
+                                             const void* richText, wchar_t** outText); /* 22 */
+  /* The same from a SELECT described (never executed) on a connection (a KcDbTransaction):
+   * the text and an error record are made in the connection's pool. */
   int32_t(GV_STDCALL* SyntaxFromSQLInTransaction)(IKX_GV_ExternalFunctions* self, void* transaction,
-                                                  const wchar_t* sql, int32_t presentation,
-                                                  const wchar_t* options, void** outError,
+                                                  const wchar_t* selectText,
+                                                  const GV_SqlArgumentList* arguments,
+                                                  const wchar_t* presentation, wchar_t** outError,
                                                   wchar_t** outText); /* 23 */
-  int32_t(GV_STDCALL* SyntaxFromSQL)(IKX_GV_ExternalFunctions* self, void* pool, void* report,
-                                     void* transaction, const wchar_t* sql, int32_t presentation,
-                                     const wchar_t* options, void** outError,
+  /* The same with the caller's pool and sub-pool and error record. */
+  int32_t(GV_STDCALL* SyntaxFromSQL)(IKX_GV_ExternalFunctions* self, void* pool, void* subPool,
+                                     void* transaction, const wchar_t* selectText,
+                                     const GV_SqlArgumentList* arguments,
+                                     const wchar_t* presentation, wchar_t* error,
                                      wchar_t** outText); /* 24 */
   int32_t(GV_STDCALL* SetControlStyleWord)(IKX_GV_ExternalFunctions* self, HWND window,
                                            int32_t word); /* 25 */
@@ -1182,10 +1270,9 @@ typedef IKX_GV_ExternalFunctions*(GV_STDCALL* GV_PFN_CreateExternalFunctions)(vo
 /* Slots whose operation comes with a later issue: they keep their argument count and their
  * null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result argument (a null pointer
  * where it is a text, window or block) and return 1; those whose return is the outcome
- * itself (22-24, 67, 68) return 0, nothing having been done. */
+ * itself (67, 68) return 0, nothing having been done. */
 #define GV_EXTERNAL_STUB_SLOTS                                                                  \
-  22, 23, 24, 31, 32, 33, 34, 67, 68, 71, 85, 91, 111, 114, 124, 125, 130, 131, 132, \
-      133, 134
+  31, 32, 33, 34, 67, 68, 71, 85, 91, 111, 114, 124, 125, 130, 131, 132, 133, 134
 /* Report-file and storage-blob slots: until report files come they store -1 in their status
  * (slots 5 and 69 return it; slot 8 stores a null instance) and return 1. */
 #define GV_EXTERNAL_FILE_STUB_SLOTS 5, 8, 69, 89, 90

@@ -613,6 +613,27 @@ std::wstring Session::Exec(const std::wstring& text) {
   return result;
 }
 
+std::wstring Session::DbConnectParameters() const { return ConnectParameters(connect_); }
+
+bool Session::ReplaceReport(const std::wstring& source) {
+  wchar_t error[1024] = {};
+  GVInstance* next = nullptr;
+  EXT(Create, source.c_str(), nullptr, error, 0, &next);
+  if (!next) return false;
+  if (!CloseWindow()) EXT(DestroyInstance, instance_);
+  instance_ = next;
+  dataReady_ = false;
+  preview_ = false;
+  callbackSet_ = false;
+  if (!interface_.empty()) {
+    int32_t result = 0;
+    const std::wstring params = ConnectParameters(connect_);
+    SEM(SetTransTexts, instance_, L"", interface_.c_str(), L"", L"", L"", L"", L"", params.c_str(),
+        &result);
+  }
+  return true;
+}
+
 // A transaction of the engine's own: 0 when it connected (it is disconnected again),
 // else the status and the message on the next line.
 std::wstring Session::Connect(const std::wstring& interfaceName, const std::wstring& connect) {
@@ -975,6 +996,7 @@ int wmain(int argc, wchar_t** argv) {
     Session session(instance);
     for (const Operation& op : operations) session.Run(op);
     if (session.CloseWindow()) return kExitCompiled;
+    instance = session.instance();
   }
   EXT(DestroyInstance, instance);
   return kExitCompiled;

@@ -236,6 +236,13 @@ class Session {
   int32_t SetItem(int32_t row, int32_t column, const std::wstring& text);
   void Retrieve();
   std::wstring DbError();
+  // The last --db's interface and connect parameters (empty before one).
+  const std::wstring& DbInterface() const { return interface_; }
+  std::wstring DbConnectParameters() const;
+  // Compiles SOURCE: when it compiles it becomes the session's instance with the last
+  // --db's settings (the old one and its window are destroyed) and the answer is true;
+  // otherwise false and the old instance stays.
+  bool ReplaceReport(const std::wstring& source);
 
  private:
   std::wstring SaveImage(const std::wstring& path);

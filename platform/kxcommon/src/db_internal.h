@@ -185,6 +185,20 @@ bool ReadColumn(KcDbTransaction* t, SQLHSTMT stmt, SQLUSMALLINT number, KcDbColu
 // Copies the output parameters of a procedure call back into their argument records.
 void StoreOutputs(State& s);
 
+// ---- describing result columns (db_statement.cpp) ----------------------------------------
+
+// The column's declared type name in lower case, or empty.
+std::wstring DeclaredType(SQLHSTMT stmt, SQLUSMALLINT column);
+bool IsTextSql(SQLSMALLINT sqlType);
+// A text column declared DECIMAL(p,s) or NUMERIC(p,s) becomes that decimal.
+void DeclaredDecimal(const std::wstring& declared, SQLSMALLINT* sqlType, SQLULEN* size,
+                     SQLSMALLINT* scale);
+// Long text the driver gives for plain character columns becomes varying text.
+void CharacterText(Dialect dialect, const std::wstring& declared, SQLSMALLINT* sqlType);
+// The table a result column comes from (empty for an expression), or nullopt when the
+// driver does not tell.
+std::optional<std::wstring> TableName(SQLHSTMT stmt, SQLSMALLINT column);
+
 // ---- texts (db_text.cpp) -------------------------------------------------------------
 
 std::wstring HexText(const unsigned char* bytes, size_t count);

@@ -11,8 +11,6 @@
 
 namespace kxdb {
 
-namespace {
-
 // The column's declared type name in lower case, or empty.
 std::wstring DeclaredType(SQLHSTMT stmt, SQLUSMALLINT column) {
   wchar_t typeName[64] = {};
@@ -71,6 +69,8 @@ std::optional<std::wstring> TableName(SQLHSTMT stmt, SQLSMALLINT column) {
     return std::nullopt;
   return std::wstring(table);
 }
+
+namespace {
 
 bool HasExpressionColumn(SQLHSTMT stmt, SQLSMALLINT count) {
   for (SQLSMALLINT i = 1; i <= count; ++i)

@@ -98,7 +98,7 @@ const NullRule kNullRules[] = {
     {16, 3, 0, false, kNone, 0, 0},   {17, 3, 0, false, 2, 0, kKeep},
     {18, 3, 0, true, 2, 0, kKeep},    {19, 2, 0, false, kNone, 1, 0},
     {20, 2, 0, true, kNone, 1, 0},    {21, 2, kNone, false, kNone, 1, 0},
-    {22, 9, kNone, false, 7, 0, 0},   {23, 6, kNone, false, 5, 0, 0},
+    {22, 9, kNone, false, 8, 0, 0},   {23, 6, kNone, false, 5, 0, 0},
     {24, 8, kNone, false, 7, 0, 0},   {25, 2, 0, true, kNone, 0, 0},
     {26, 5, kNone, false, 4, 1, 0},   {27, 5, kNone, false, kNone, 0, 0},
     {28, 2, kNone, false, kNone, 1, 0}, {29, 6, kNone, false, 4, 1, -2},

@@ -87,19 +87,22 @@ int32_t GV_STDCALL gvExtPoolAllocByWindow(GVExternal* self, HWND window, int32_t
 int32_t GV_STDCALL gvExtPoolFree(GVExternal* self, GVInstance* instance, void* block);  // 19
 int32_t GV_STDCALL gvExtPoolFreeByWindow(GVExternal* self, HWND window, void* block);   // 20
 int32_t GV_STDCALL gvExtPoolFreeIn(GVExternal* self, void* pool, void* block);          // 21
-int32_t GV_STDCALL gvExtSyntaxFromDescription(GVExternal* self, void* pool, void* report,
-                                              const wchar_t* description, const wchar_t* options,
-                                              const wchar_t* secondDescription, const wchar_t* text,
-                                              void** outError, wchar_t** outText,
-                                              void* context);  // 22
+int32_t GV_STDCALL gvExtSyntaxFromDescription(GVExternal* self, void* pool, void* subPool,
+                                              const GVSyntaxDescription* description,
+                                              const wchar_t* selectText,
+                                              const GV_SqlArgumentList* arguments,
+                                              const wchar_t* presentation, wchar_t* error,
+                                              const void* richText, wchar_t** outText);  // 22
 int32_t GV_STDCALL gvExtSyntaxFromSQLInTransaction(GVExternal* self, void* transaction,
-                                                   const wchar_t* sql, int32_t presentation,
-                                                   const wchar_t* options, void** outError,
-                                                   wchar_t** outText);  // 23
-int32_t GV_STDCALL gvExtSyntaxFromSQL(GVExternal* self, void* pool, void* report, void* transaction,
-                                      const wchar_t* sql, int32_t presentation,
-                                      const wchar_t* options, void** outError,
-                                      wchar_t** outText);                                  // 24
+                                                   const wchar_t* selectText,
+                                                   const GV_SqlArgumentList* arguments,
+                                                   const wchar_t* presentation,
+                                                   wchar_t** outError, wchar_t** outText);  // 23
+int32_t GV_STDCALL gvExtSyntaxFromSQL(GVExternal* self, void* pool, void* subPool,
+                                      void* transaction, const wchar_t* selectText,
+                                      const GV_SqlArgumentList* arguments,
+                                      const wchar_t* presentation, wchar_t* error,
+                                      wchar_t** outText);  // 24
 int32_t GV_STDCALL gvExtSetControlStyleWord(GVExternal* self, HWND window, int32_t word);  // 25
 int32_t GV_STDCALL gvExtListReportReferences(GVExternal* self, void* pool, void* subPool,
                                              const wchar_t* library, const wchar_t* entry,

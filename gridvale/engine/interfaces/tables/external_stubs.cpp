@@ -68,31 +68,6 @@ int32_t GV_STDCALL gvExtGetCrosstabDefinition(GVExternal*, GVInstance* instance,
   return Stored(instance, outStatus, GV_ERR_NOT_BUILT);
 }
 
-// ---- syntax generation ----
-
-int32_t GV_STDCALL gvExtSyntaxFromDescription(GVExternal*, void*, void*, const wchar_t*,
-                                              const wchar_t*, const wchar_t*, const wchar_t*,
-                                              void** outError, wchar_t** outText, void*) {
-  Put<void*>(outError, nullptr);
-  Put<wchar_t*>(outText, nullptr);
-  return 0;
-}
-
-int32_t GV_STDCALL gvExtSyntaxFromSQLInTransaction(GVExternal*, void*, const wchar_t*, int32_t,
-                                                   const wchar_t*, void** outError,
-                                                   wchar_t** outText) {
-  Put<void*>(outError, nullptr);
-  Put<wchar_t*>(outText, nullptr);
-  return 0;
-}
-
-int32_t GV_STDCALL gvExtSyntaxFromSQL(GVExternal*, void*, void*, void*, const wchar_t*, int32_t,
-                                      const wchar_t*, void** outError, wchar_t** outText) {
-  Put<void*>(outError, nullptr);
-  Put<wchar_t*>(outText, nullptr);
-  return 0;
-}
-
 // ---- import, export and web generation ----
 
 int32_t GV_STDCALL gvExtSetWebStateWordA(GVExternal*, GVInstance* instance, int32_t) {

@@ -28,78 +28,10 @@ struct GVInstance;
 
 // ---- the description a caller gives ---------------------------------------------------
 
-#define GV_GEN_NAME_CHARS 512
+// The description records (GVSyntaxDescription and its parts) cross the edge:
+// include/gvnetengine.h declares them.
+#define GV_GEN_NAME_CHARS GV_SYNTAX_NAME_CHARS
 #define GV_GEN_MAX_COLUMNS 1000
-
-// Ten attribute texts of a font, each null when absent.
-struct GVFontText {
-  const wchar_t* height;  // 16-bit negative: points; else report units
-  const wchar_t* width;
-  const wchar_t* weight;
-  const wchar_t* italic;     // set unless it starts with "0"
-  const wchar_t* underline;  // set unless it starts with "0"
-  const wchar_t* strikethrough;
-  const wchar_t* charset;
-  const wchar_t* pitch;   // 0, 1 or 2
-  const wchar_t* family;  // 1 to 5
-  const wchar_t* face;
-};
-
-// Background mode and colour texts.
-struct GVBackgroundText {
-  const wchar_t* mode;
-  const wchar_t* color;
-};
-
-struct GVObjectTemplate;  // attribute texts of an existing object (crosstab rebuild)
-
-// One column of a description. Type: 2 number, 3 datetime, 4 date, 5 time, 7 blob,
-// 10 decimal, 11 real, 12 long, 13 ulong, 8 char(length), any other char(length).
-struct GVSyntaxDescColumn {
-  wchar_t dbname[GV_GEN_NAME_CHARS];
-  wchar_t dbalias[GV_GEN_NAME_CHARS];
-  wchar_t name[GV_GEN_NAME_CHARS];  // filled from dbname by the table writer
-  uint8_t type;
-  int32_t length;
-  const wchar_t* label;  // heading or label, or null (dbname is measured then)
-  int16_t decimals;
-  int32_t displayWidth;  // report units; 0: length x average character width
-  const wchar_t* computedExpression;  // a computed field, not a table column
-  GVObjectTemplate** objectTemplate;  // crosstab writers only, or null
-  int32_t key;                        // 1: part of the key
-};
-
-// How headings and columns look, taken from an existing report; any entry may be null.
-struct GVSyntaxDescTemplate {
-  GVInstance* sourceInstance;
-  void* crosstabDefinition;
-  GVFontText* headingFont;
-  GVBackgroundText* headingBackground;
-  const wchar_t* headingColor;
-  const wchar_t* headingBorder;
-  int32_t headingHeight;
-  GVFontText* columnFont;
-  GVBackgroundText* columnBackground;
-  const wchar_t* columnColor;
-  int32_t columnHeight;
-  const wchar_t* columnBorder;
-};
-
-// The description: `count` columns (room for count + 1), optionally a web service.
-struct GVSyntaxDescription {
-  GVSyntaxDescTemplate* templ;
-  int16_t count;
-  const wchar_t* assembly;  // web-service source when not null
-  const wchar_t* nameSpace;
-  const wchar_t* className;
-  const wchar_t* method;
-  const wchar_t* methodDefinition;
-  const wchar_t* structureName;
-  const wchar_t* inputParameters;
-  const wchar_t* wsdl;
-  int32_t resultSetParameter;
-  GVSyntaxDescColumn* columns;
-};
 
 // The caller's error record: one message, always terminated.
 #define GV_GEN_ERROR_CHARS 256
