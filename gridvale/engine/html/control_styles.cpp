@@ -139,46 +139,39 @@ void gvPageCurrencySettings(GVInstance* instance, GVCurrencySettings* settings) 
   *settings = GVCurrencySettings{2, 0, 0, L"$"};
 }
 
-int gvPositiveCurrencyFormat(const GVCurrencySettings* settings, wchar_t* out, int capacity) {
-  if (!out || capacity <= 0) return 0;
-  out[0] = 0;
-  if (!settings) return 0;
-  const std::wstring d = decimals(settings->digits), n = L"#,##0" + d, s = settings->symbol;
+namespace {
+
+// A regional currency order: "$" stands for the symbol, "n" for the number.
+int currencyFormat(const GVCurrencySettings* settings, const wchar_t* pattern, wchar_t* out, int capacity) {
+  const std::wstring number = L"#,##0" + decimals(settings->digits);
   std::wstring text;
-  switch (settings->positive) {
-    case 1: text = n + s; break;
-    case 2: text = s + L" " + n; break;
-    case 3: text = n + L" " + s; break;
-    default: text = s + n; break;
+  for (const wchar_t* p = pattern; *p; ++p) {
+    if (*p == L'$') text += settings->symbol;
+    else if (*p == L'n') text += number;
+    else text += *p;
   }
   return copyOut(text, out, capacity);
 }
 
-int gvNegativeCurrencyFormat(const GVCurrencySettings* settings, wchar_t* out, int capacity) {
+}  // namespace
+
+int gvPositiveCurrencyFormat(const GVCurrencySettings* settings, wchar_t* out, int capacity) {
+  static const wchar_t* const kOrders[] = {L"$n", L"n$", L"$ n", L"n $"};
   if (!out || capacity <= 0) return 0;
   out[0] = 0;
   if (!settings) return 0;
-  const std::wstring d = decimals(settings->digits), n = L"#,##0" + d, s = settings->symbol;
-  std::wstring text;
-  switch (settings->negative) {
-    case 1: text = L"-" + s + n; break;
-    case 2: text = s + L"-" + n; break;
-    case 3: text = s + n + L"-"; break;
-    case 4: text = L"(" + n + s + L")"; break;
-    case 5: text = L"-" + n + s; break;
-    case 6: text = n + L"-" + s; break;
-    case 7: text = n + s + L"-"; break;
-    case 8: text = L"-" + n + L" " + s; break;
-    case 9: text = L"-" + s + L" " + n; break;
-    case 10: text = n + L" " + s + L"-"; break;
-    case 11: text = s + L" " + n + L"-"; break;
-    case 12: text = s + L" -" + n; break;
-    case 13: text = n + L"- " + s; break;
-    case 14: text = L"(" + s + L" " + n + L")"; break;
-    case 15: text = L"(" + n + L" " + s + L")"; break;
-    default: text = L"(" + s + n + L")"; break;
-  }
-  return copyOut(text, out, capacity);
+  const int32_t order = settings->positive >= 0 && settings->positive < 4 ? settings->positive : 0;
+  return currencyFormat(settings, kOrders[order], out, capacity);
+}
+
+int gvNegativeCurrencyFormat(const GVCurrencySettings* settings, wchar_t* out, int capacity) {
+  static const wchar_t* const kOrders[] = {L"($n)", L"-$n",  L"$-n",  L"$n-",  L"(n$)",  L"-n$",  L"n-$",  L"n$-",
+                                           L"-n $", L"-$ n", L"n $-", L"$ n-", L"$ -n", L"n- $", L"($ n)", L"(n $)"};
+  if (!out || capacity <= 0) return 0;
+  out[0] = 0;
+  if (!settings) return 0;
+  const int32_t order = settings->negative >= 0 && settings->negative < 16 ? settings->negative : 0;
+  return currencyFormat(settings, kOrders[order], out, capacity);
 }
 
 const GVClientColumnType* gvClientColumnType(int columnType) {
