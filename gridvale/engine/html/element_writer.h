@@ -203,6 +203,25 @@ class GVHTML32 {
   void WriteAttr(const wchar_t* prefix, const wchar_t* value, const wchar_t* suffix);
   void WriteUrlAttr(const wchar_t* prefix, const wchar_t* url);
   void WriteNumber(const wchar_t* format, long value);
+  // A blank and the text, when there is one.
+  void AppendSpaced(const wchar_t* text);
+  static void WriteAttrTo(GVTextBuffer* out, const wchar_t* prefix, const wchar_t* value,
+                          const wchar_t* suffix);
+  // " DISABLED" for the browsers that know it: true when written.
+  bool WriteDisabled();
+  void WriteCheckable(const wchar_t* type, const wchar_t* name, const wchar_t* value, int checked,
+                      const wchar_t* events, int tabIndex, int disabled, const wchar_t* trailing,
+                      const wchar_t* attrs, const wchar_t* disabledEvents, GVTextStyle* style,
+                      bool styleFirst);
+  // "<DIV"-like start: the tag, its id, style and attributes, ">" and a line end.
+  void WriteBlockStart(const wchar_t* tag, const wchar_t* attrs, GVTextStyle* style,
+                       const wchar_t* id);
+  void WriteSizes(int size, int maxLength, const wchar_t* value);
+  void WriteEnd(const wchar_t* events, const wchar_t* trailing);
+  void WriteFormButton(const wchar_t* type, const wchar_t* name, const wchar_t* value,
+                       GVTextStyle* style, const wchar_t* attrs);
+  void WriteCell(const wchar_t* tag, bool header, const wchar_t* attrs, GVTextStyle* style,
+                 int columnSpan, int rowSpan, int32_t width, int noWrap);
   void WriteScriptBlocks(GVTextBuffer* out, GVHTMLScriptList* list);
 
   GVTextBuffer body{};
@@ -214,4 +233,9 @@ class GVHTML32 {
   GVHTMLScriptBlock* currentBlock = nullptr;
   GVHTMLScriptBlock* lastBlock = nullptr;
   int32_t scriptMode = GV_SCRIPT_MODE_HEAD;
+  bool readOnlyWritten_ = false;  // the element wrote READONLY already
+  // A declaration the element needs in its inline STYLE, for a writer that writes
+  // one (HTML 4.0): it goes there instead of into a second style attribute.
+  const wchar_t* extraInlineStyle_ = nullptr;
+  virtual bool WritesInlineStyle() const { return false; }
 };

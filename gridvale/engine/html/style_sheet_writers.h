@@ -65,6 +65,7 @@ class GVHTML40 : public GVHTML32WithStyleSheet {
   void IdAttribute(const wchar_t* id) override;
 
  private:
+  bool WritesInlineStyle() const override { return !OldNetscape(); }
   void WritePositionPart(GVTextBuffer* out, const GVTextStyle* style);
   void WriteSizePart(GVTextBuffer* out, const GVTextStyle* style);
 

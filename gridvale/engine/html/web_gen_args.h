@@ -11,6 +11,7 @@
 #include "kxcommon/kc_propbag.h"
 
 struct GVInstance;
+struct GVHTMLGenState;
 class GVHTML32;
 
 // Tree icons when the paging state names none.
@@ -78,7 +79,9 @@ class GVWebGenArgs {
   int32_t renderForeground = 0;
   int32_t renderGraphs = 0;
   int32_t layerBands = 0;
-  // The paging words copied from the paging state.
+  // The paging words copied from the paging state, each under the name of its
+  // modify keyword; stateMode is the 4GL web word, selectionHighlight the
+  // highlight-text word, containerBlock the client-callback word.
   int32_t fourGLWeb = 0;
   int32_t disableDataContext = 0;
   int32_t disableRowSelectedState = 0;
@@ -120,6 +123,9 @@ class GVWebGenArgs {
   int32_t kxNetButtonRendering = 0;
   int32_t kxNetReadOnlyEvents = 0;
   int32_t controlsAsKxStyle = 0;
+  // The report's paging state the words came from (xml/settings_records.h), which
+  // the page and the posted context read and keep; null without htmlgen settings.
+  GVHTMLGenState* pagingState = nullptr;
 
  protected:
   int32_t Resolve(const wchar_t* reference);

@@ -359,6 +359,9 @@ struct GVInstance {
   int16_t previewMargins[4];     // left, top, right, bottom in preview pixels from the sheet's outer edge
 
   // --- the print proxy and per-row objects ---
+
+  // --- web generation arguments ---
+  int32_t webGenSerial;  // the serial of the last web generation (html/web_gen_args.h)
 };
 
 #pragma pack(pop)

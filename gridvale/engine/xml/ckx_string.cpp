@@ -94,3 +94,42 @@ void CKX_String::Concat(CKX_String* out, const CKX_String& other) const {
   }
   if (out) *out = std::move(result);
 }
+
+int16_t CKX_String::HasText() const {
+  const wchar_t* text = GetText();
+  return text && text[0] ? 1 : 0;
+}
+
+HRESULT CKX_String::GetLength(int* length) const {
+  if (!length) return E_POINTER;
+  *length = 0;
+  if (!object_) return S_OK;
+  int units = 0;
+  const HRESULT status = object_->GetLength(&units);
+  if (SUCCEEDED(status)) *length = units > 0 ? units - 1 : 0;
+  return status;
+}
+
+HRESULT CKX_String::Mid(int start, int count, CKX_String* out) const {
+  if (!out) return E_POINTER;
+  // `out` may be this holder: the object is kept until the piece is made.
+  IKcString* held = object_;
+  if (held) held->AddRef();
+  out->Clear();
+  if (!held) return E_POINTER;
+  IKcString* piece = nullptr;
+  const HRESULT status = held->Mid(start, count, &piece);
+  held->Release();
+  if (SUCCEEDED(status) && piece) {
+    out->Set(piece);
+    piece->Release();
+  }
+  return status;
+}
+
+HRESULT CKX_String::Find(int start, CKX_String what, int* position) const {
+  if (!position) return E_POINTER;
+  *position = -1;
+  if (!object_) return E_POINTER;
+  return object_->Find(what.GetText(), start, position);
+}

@@ -47,6 +47,20 @@ class CKX_String {
   // concatenation gives an empty result.
   void Concat(CKX_String* out, const CKX_String& other) const;
 
+  // The pieces the XHTML side takes element texts apart with. Statuses are the
+  // string object's; an empty holder gives E_POINTER to Mid and Find.
+  // 1 when the holder holds a text of at least one character, else 0.
+  int16_t HasText() const;
+  // The number of characters, the terminator not counted (so the last one is at
+  // length - 1); an empty holder gives 0 and S_OK.
+  HRESULT GetLength(int* length) const;
+  // `count` characters from `start` (0-based, clipped to the text) as a new string
+  // in `out`, whose old string is released first.
+  HRESULT Mid(int start, int count, CKX_String* out) const;
+  // The position of `what` at or after `start`; a negative status (and -1) when it
+  // does not occur.
+  HRESULT Find(int start, CKX_String what, int* position) const;
+
   // Replaces the held object by `object` with one reference added (null empties).
   void Set(IKcString* object);
   // Drops the held object.

@@ -563,6 +563,35 @@ TEST(SettingsModify, CrosstabCarriesMarkedChangesIntoItsSource) {
 
 // --- template lists and string holders ---------------------------------------------------------
 
+TEST(StringHolder, PiecesOfText) {
+  CKX_String style(L"color:red;width:10px");
+  EXPECT_EQ(style.HasText(), 1);
+  EXPECT_EQ(CKX_String(L"").HasText(), 0);
+  EXPECT_EQ(CKX_String().HasText(), 0);
+  int length = -1;
+  EXPECT_EQ(style.GetLength(&length), S_OK);
+  EXPECT_EQ(length, 20);
+  EXPECT_EQ(CKX_String().GetLength(&length), S_OK);
+  EXPECT_EQ(length, 0);
+
+  int at = 0;
+  EXPECT_EQ(style.Find(0, CKX_String(L";"), &at), S_OK);
+  EXPECT_EQ(at, 9);
+  EXPECT_LT(style.Find(10, CKX_String(L";"), &at), 0);  // not found: the rest is taken
+  EXPECT_EQ(at, -1);
+  EXPECT_EQ(CKX_String().Find(0, CKX_String(L";"), &at), E_POINTER);
+
+  CKX_String piece(L"stale");
+  EXPECT_EQ(style.Mid(10, 5, &piece), S_OK);
+  EXPECT_STREQ(piece.GetText(), L"width");
+  EXPECT_EQ(style.Mid(16, 100, &piece), S_OK);
+  EXPECT_STREQ(piece.GetText(), L"10px");
+  EXPECT_EQ(CKX_String().Mid(0, 1, &piece), E_POINTER);
+  EXPECT_TRUE(piece.IsEmpty());
+  EXPECT_EQ(style.Mid(0, 5, &style), S_OK);  // into itself
+  EXPECT_STREQ(style.GetText(), L"color");
+}
+
 TEST(StringHolder, EdgeCases) {
   CKX_String none(nullptr);
   EXPECT_EQ(none.GetText(), nullptr);
