@@ -1915,6 +1915,15 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvRichTextItemHeight)(GVInstance* instance, i
  * rich-text entries of the semantic table take it: 1, 0 with null for none, -5. */
 #define GV_ORDINAL_gvRichTextFindField 503
 typedef int32_t(GV_STDCALL* GV_PFN_gvRichTextFindField)(GVInstance* instance, const wchar_t* name, void** object);
+/* Result sets. A result set (IKX_ResultSet) over the instance's buffer (0 primary,
+ * 1 delete, 2 filter; a report that shows another's rows offers the owner's), with one
+ * reference the caller releases: 0, -5 a bad handle or out pointer. */
+#define GV_ORDINAL_gvCreateResultSet 535
+typedef int32_t(GV_STDCALL* GV_PFN_gvCreateResultSet)(GVInstance* instance, int32_t buffer, void** resultSet);
+/* Report source with one column per column of a result set (IKX_ResultSet), freed by
+ * the caller with kxcommon's KcDelete; null when a column cannot be described. */
+#define GV_ORDINAL_gvSyntaxFromResultSet 536
+typedef wchar_t*(GV_STDCALL* GV_PFN_gvSyntaxFromResultSet)(void* resultSet);
 
 /* Output facade. */
 /* The report as a web page (HTML, both page flags clear) into `buffer` (`capacity`
@@ -1928,6 +1937,30 @@ typedef int (*GV_RESOURCE_LOCATOR)(const wchar_t* name, wchar_t* buffer, int cap
 #define GV_ORDINAL_gvSetResourceLocator 511
 typedef int32_t(GV_STDCALL* GV_PFN_gvSetResourceLocator)(GVInstance* instance, GV_RESOURCE_LOCATOR locator);
 
+/* Client script. Writes the client-script library file of `groups` (1 common, 2 date-time,
+ * 4 number, 8 string) with `options` (1 client events, 2 client scripting) as ANSI text.
+ * Answers 0 for a null path (nothing done, *result -1), else 1 with *result 0 written,
+ * -2 the file could not be created, -3 an empty path, a missing template or another
+ * failure. `result` may be null. */
+#define GV_ORDINAL_gvGenerateScriptLibrary 520
+typedef int32_t(GV_STDCALL* GV_PFN_gvGenerateScriptLibrary)(const wchar_t* path, int32_t groups, int32_t options,
+                                                           int32_t* result);
+
+/* Client rows and the posted context. The key of the tag the engine adds to the server
+ * group of a page's context (`length` bytes, copied; null or 0 clears it): a posted
+ * server group replays only under a tag made with the same key, so a host that keeps
+ * no key never replays one. 1, 0 for a bad handle or exhausted memory. */
+#define GV_ORDINAL_gvSetWebContextSecret 525
+typedef int32_t(GV_STDCALL* GV_PFN_gvSetWebContextSecret)(GVInstance* instance, const void* secret,
+                                                          int32_t length);
+/* Applies a posted page: the context text (its changes and state) and then the action
+ * word (PAGENEXT, UPDATE, ...; null or empty: none). 0 or a row number; -2 an edit of a
+ * report without data columns or an update without an update table; -4 the host
+ * cancelled the action; -5 a bad handle, an unknown action, a context that does not
+ * parse or asks more than its page could; else the failing report operation's result. */
+#define GV_ORDINAL_gvApplyWebContextText 526
+typedef int32_t(GV_STDCALL* GV_PFN_gvApplyWebContextText)(GVInstance* instance, const wchar_t* action,
+                                                          const wchar_t* context);
 
 #ifdef __cplusplus
 }

@@ -403,6 +403,23 @@ std::wstring ConnectParameters(const std::wstring& connect) {
   return quoted + L"'";
 }
 
+void Session::Adopt(GVInstance* next, bool dataReady) {
+  if (!CloseWindow()) EXT(DestroyInstance, instance_);
+  instance_ = next;
+  dataReady_ = dataReady;
+  preview_ = false;
+  callbackSet_ = false;
+  if (!listeners_.empty()) {
+    callbackSet_ = true;
+    g_engine->setHostCallback(instance_, &Session::HostNotify, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this)));
+  }
+  if (!interface_.empty()) {
+    int32_t result = 0;
+    const std::wstring params = ConnectParameters(connect_);
+    SEM(SetTransTexts, instance_, L"", interface_.c_str(), L"", L"", L"", L"", L"", params.c_str(), &result);
+  }
+}
+
 void Session::AddNotifyListener(NotifyListener listener) {
   listeners_.push_back(std::move(listener));
   if (callbackSet_) return;
@@ -620,17 +637,7 @@ bool Session::ReplaceReport(const std::wstring& source) {
   GVInstance* next = nullptr;
   EXT(Create, source.c_str(), nullptr, error, 0, &next);
   if (!next) return false;
-  if (!CloseWindow()) EXT(DestroyInstance, instance_);
-  instance_ = next;
-  dataReady_ = false;
-  preview_ = false;
-  callbackSet_ = false;
-  if (!interface_.empty()) {
-    int32_t result = 0;
-    const std::wstring params = ConnectParameters(connect_);
-    SEM(SetTransTexts, instance_, L"", interface_.c_str(), L"", L"", L"", L"", L"", params.c_str(),
-        &result);
-  }
+  Adopt(next, false);
   return true;
 }
 

@@ -204,6 +204,10 @@ class Session {
   HWND EnsureWindow();
   // Destroys the windows, and with them the instance: false when there were none.
   bool CloseWindow();
+  // Makes `next` the tool's instance in place of the current one, which is destroyed
+  // (with its windows); the last --db's connection settings are given to it. `dataReady`
+  // when the engine already made its data side.
+  void Adopt(GVInstance* next, bool dataReady);
   // --paint: an empty text, or the reason nothing was written.
   std::wstring Paint(const std::wstring& path, const std::wstring& size);
   // The report's data side (rows, name tables), made before the first operation that

@@ -5,6 +5,15 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "control/report_ops.h"
+#include "gobs/gob_record.h"
+#include "html/posted_context.h"
+#include "kxcommon/kc_datetime.h"
+#include "kxcommon/kc_decimal.h"
+#include "model/instance.h"
+#include "rowdata/row_buffers.h"
+#include "rowdata/table_data.h"
+
 namespace {
 
 bool IsPlainScriptChar(wchar_t c) {
@@ -74,18 +83,360 @@ int gvAppendContextEscaped(GVTextBuffer* out, const wchar_t* text, int length) {
   return KcTextBufAppend(out, text + start, n - start);
 }
 
-int gvColumnKeptFromClient(GVInstance*, int) { return 0; }
+namespace {
 
-int GVClientRowWriter::WriteRowCreation(GVTextBuffer*, int32_t) { return KC_TEXTBUF_OK; }
-int GVClientRowWriter::WriteRowInfoCreation(GVTextBuffer*, int32_t, bool) { return KC_TEXTBUF_OK; }
-int GVClientRowWriter::WriteRowKey(GVTextBuffer*, int, int32_t) { return KC_TEXTBUF_OK; }
-int GVClientRowWriter::WriteClientValue(GVTextBuffer* out, int, int32_t, int) {
-  return KcTextBufAppend(out, L"null", 4);
+// The password bit of a column's edit-style word.
+constexpr uint32_t kEditPassword = 0x10000000u;
+
+int Put(GVTextBuffer* out, const wchar_t* text) { return KcTextBufAppend(out, text, -1); }
+
+int PutNumber(GVTextBuffer* out, long long value) {
+  wchar_t text[32];
+  swprintf(text, 32, L"%lld", value);
+  return Put(out, text);
 }
-int GVClientRowWriter::WriteContextValue(GVTextBuffer*, int, int32_t, int, bool) { return KC_TEXTBUF_OK; }
-int GVClientRowWriter::WriteContext(GVTextBuffer*) { return KC_TEXTBUF_OK; }
-int GVClientRowWriter::WriteContextChanges(GVTextBuffer*) { return KC_TEXTBUF_OK; }
 
-int gvWriteClientRowScript(GVTextBuffer*, const GVClientRowsArgs&, int32_t, bool, bool) {
-  return KC_TEXTBUF_OK;
+// Appends the pieces in order, stopping at the first failure.
+template <typename... Texts>
+int PutAll(GVTextBuffer* out, Texts... texts) {
+  int rc = KC_TEXTBUF_OK;
+  ((rc = rc == KC_TEXTBUF_OK ? Put(out, texts) : rc), ...);
+  return rc;
+}
+
+bool IsPasswordGob(const GVGobRecord* gob, int column) {
+  if (!gob || gob->kind != GV_GOB_COLUMN) return false;
+  const auto* record = reinterpret_cast<const GVColumnGobRecord*>(gob);
+  return record->columnNumber == column && (record->editStyle & 0xFF) == GV_EDIT_STYLE_EDIT &&
+         (record->editStyle & kEditPassword);
+}
+
+// A value of a buffer row, fetched for the scope and released after it.
+class ItemValue {
+ public:
+  ItemValue(const GVDataBuffer* buffer, int32_t row, int column, bool original)
+      : buffer_(buffer), row_(row), column_(column),
+        value_(buffer ? buffer->GetItemVersion(row, column, original ? 1 : 0) : nullptr) {}
+  ~ItemValue() {
+    if (buffer_ && value_) buffer_->ReleaseItem(row_, column_, value_);
+  }
+  ItemValue(const ItemValue&) = delete;
+  ItemValue& operator=(const ItemValue&) = delete;
+  const void* get() const { return value_; }
+
+ private:
+  const GVDataBuffer* buffer_;
+  int32_t row_;
+  int column_;
+  void* value_;
+};
+
+const GVDataBuffer* BufferOf(GVInstance* instance, int kind) {
+  return instance && instance->rowData ? instance->rowData->BufferByKind(kind) : nullptr;
+}
+
+uint16_t RowState(const GVDataBuffer* buffer, int32_t row) {
+  const GVRowHeader* header = buffer ? gvRowHeader(buffer->RowAt(row)) : nullptr;
+  return header ? header->state : 0;
+}
+
+bool InQueryMode(const GVInstance* instance) { return (instance->stateFlags & GV_STATE_QUERY_MODE) != 0; }
+
+}  // namespace
+
+int gvColumnKeptFromClient(GVInstance* instance, int column) {
+  const GVTableData* data = instance ? instance->rowData : nullptr;
+  if (!data || column < 1 || column > data->ColumnCount()) return 0;
+  if (data->columns[column].flags & GV_COLF_REMOVED) return 1;
+  if (IsPasswordGob(data->columns[column].boundControl, column)) return 1;
+  if (data->columnGobIndex)
+    for (int i = 0; i < data->columnGobCount; ++i)
+      if (IsPasswordGob(data->columnGobIndex[i], column)) return 1;
+  return 0;
+}
+
+int GVClientRowWriter::WriteClientValue(GVTextBuffer* out, int kind, int32_t row, int column) {
+  GVInstance* instance = args_.instance;
+  const GVDataBuffer* buffer = BufferOf(instance, kind);
+  if (!buffer || column < 1 || column > instance->rowData->ColumnCount() ||
+      gvColumnKeptFromClient(instance, column))
+    return Put(out, L"null");
+  ItemValue item(buffer, row, column, false);
+  const void* v = item.get();
+  if (!v) return Put(out, L"null");
+  wchar_t text[96];
+  switch (instance->rowData->columns[column].type) {
+    case GV_COL_CHAR:
+      return gvAppendScriptString(out, static_cast<const wchar_t*>(v));
+    case GV_COL_NUMBER:
+      return gvAppendScriptNumber(out, *static_cast<const double*>(v), 20);
+    case GV_COL_REAL:
+      return gvAppendScriptNumber(out, *static_cast<const float*>(v), 10);
+    case GV_COL_DATETIME: {
+      const auto* d = static_cast<const KcDateTime*>(v);
+      swprintf(text, 96, L"new GV_DatetimeClass(%d,%d,%d,%d,%d,%d,%d)", d->year, d->month, d->day, d->hour,
+               d->minute, d->second, static_cast<int>(d->microseconds));
+      return Put(out, text);
+    }
+    case GV_COL_DATE: {
+      const auto* d = static_cast<const KcDateTime*>(v);
+      swprintf(text, 96, L"new GV_DateClass(%d,%d,%d)", d->year, d->month, d->day);
+      return Put(out, text);
+    }
+    case GV_COL_TIME: {
+      const auto* d = static_cast<const KcDateTime*>(v);
+      swprintf(text, 96, L"new GV_TimeClass(%d,%d,%d,%d)", d->hour, d->minute, d->second,
+               static_cast<int>(d->microseconds));
+      return Put(out, text);
+    }
+    case GV_COL_DECIMAL: {
+      wchar_t dec[KC_DEC_TEXT_SIZE];
+      if (KcDecToTextN(dec, KC_DEC_TEXT_SIZE, static_cast<const KcDecimal*>(v)) < 0) return Put(out, L"null");
+      return Put(out, dec);
+    }
+    case GV_COL_LONG:
+      return PutNumber(out, *static_cast<const int32_t*>(v));
+    case GV_COL_ULONG:
+      return PutNumber(out, *static_cast<const uint32_t*>(v));
+    default:
+      return Put(out, L"null");
+  }
+}
+
+int GVClientRowWriter::WriteContextValue(GVTextBuffer* out, int kind, int32_t row, int column, bool original) {
+  GVInstance* instance = args_.instance;
+  const GVDataBuffer* buffer = BufferOf(instance, kind);
+  wchar_t text[96];
+  swprintf(text, 96, L"(%d", column);
+  int rc = Put(out, text);
+  if (rc != KC_TEXTBUF_OK) return rc;
+  const bool kept = gvColumnKeptFromClient(instance, column) != 0;
+  ItemValue item(kept ? nullptr : buffer, row, column, original);
+  const void* v = item.get();
+  if (!v) return Put(out, L" 1 )");
+  if ((rc = Put(out, L" 0 ")) != KC_TEXTBUF_OK) return rc;
+  text[0] = 0;
+  switch (instance->rowData->columns[column].type) {
+    case GV_COL_CHAR:
+      rc = KcTextBufAppendChar(out, L'\'');
+      if (rc == KC_TEXTBUF_OK) rc = gvAppendContextEscaped(out, static_cast<const wchar_t*>(v));
+      if (rc == KC_TEXTBUF_OK) rc = KcTextBufAppendChar(out, L'\'');
+      break;
+    case GV_COL_NUMBER:
+      swprintf(text, 96, L"'%.20g'", *static_cast<const double*>(v));
+      break;
+    case GV_COL_REAL:
+      swprintf(text, 96, L"'%.10g'", static_cast<double>(*static_cast<const float*>(v)));
+      break;
+    case GV_COL_DATETIME: {
+      const auto* d = static_cast<const KcDateTime*>(v);
+      swprintf(text, 96, L"'%4.4d-%2.2d-%2.2d %2.2d:%2.2d:%2.2d:%6.6ld'", d->year + 1900, d->month + 1, d->day,
+               d->hour, d->minute, d->second, static_cast<long>(d->microseconds));
+      break;
+    }
+    case GV_COL_DATE: {
+      const auto* d = static_cast<const KcDateTime*>(v);
+      swprintf(text, 96, L"'%4.4d-%2.2d-%2.2d'", d->year + 1900, d->month + 1, d->day);
+      break;
+    }
+    case GV_COL_TIME: {
+      const auto* d = static_cast<const KcDateTime*>(v);
+      swprintf(text, 96, L"'%2.2d:%2.2d:%2.2d:%6.6ld'", d->hour, d->minute, d->second,
+               static_cast<long>(d->microseconds));
+      break;
+    }
+    case GV_COL_DECIMAL: {
+      wchar_t dec[KC_DEC_TEXT_SIZE];
+      if (KcDecToTextN(dec, KC_DEC_TEXT_SIZE, static_cast<const KcDecimal*>(v)) >= 0)
+        swprintf(text, 96, L"'%ls'", dec);
+      break;
+    }
+    case GV_COL_LONG:
+      swprintf(text, 96, L"'%d'", static_cast<int>(*static_cast<const int32_t*>(v)));
+      break;
+    case GV_COL_ULONG:
+      swprintf(text, 96, L"'%u'", static_cast<unsigned>(*static_cast<const uint32_t*>(v)));
+      break;
+    default:
+      break;
+  }
+  if (rc == KC_TEXTBUF_OK && text[0]) rc = Put(out, text);
+  if (rc == KC_TEXTBUF_OK) rc = Put(out, L")");
+  return rc;
+}
+
+int GVClientRowWriter::WriteRowKey(GVTextBuffer* out, int kind, int32_t row) {
+  GVInstance* instance = args_.instance;
+  int rc = Put(out, L"(");
+  const GVKeyColumnList* keys = instance && instance->rowData ? instance->rowData->keyColumns : nullptr;
+  const bool queryKeys = (args_.flags & GV_CLIENTROWS_QUERY_RENDERING) && instance && InQueryMode(instance);
+  for (int i = 0; keys && rc == KC_TEXTBUF_OK && i < keys->count; ++i) {
+    const int column = keys->columns[i];
+    if (queryKeys) {
+      wchar_t text[32];
+      swprintf(text, 32, L"(%d 1 )", column);
+      rc = Put(out, text);
+    } else {
+      // The retrieved value finds the row in the database even after the key was edited.
+      rc = WriteContextValue(out, kind, row, column, true);
+    }
+  }
+  return rc == KC_TEXTBUF_OK ? Put(out, L")") : rc;
+}
+
+int GVClientRowWriter::WriteRowCreation(GVTextBuffer* out, int32_t row) {
+  GVInstance* instance = args_.instance;
+  const GVDataBuffer* primary = BufferOf(instance, 0);
+  if (!primary || !primary->RowAt(row)) return KC_TEXTBUF_OK;
+  wchar_t rowText[16];
+  swprintf(rowText, 16, L"%d", static_cast<int>(row));
+  int rc = PutAll(out, args_.objectName ? args_.objectName : L"", L".rows[", rowText, L"] = new HTGV_RowClass(");
+  GVTextBuffer key = {};
+  if (rc == KC_TEXTBUF_OK) rc = WriteRowKey(&key, 0, row);
+  if (rc == KC_TEXTBUF_OK) rc = gvAppendScriptString(out, key.text ? key.text : L"", key.length);
+  KcTextBufFree(&key);
+  if (rc == KC_TEXTBUF_OK) rc = Put(out, (RowState(primary, row) & GV_ROW_NEW) ? L",2" : L",0");
+  const int columns = instance->rowData->ColumnCount();
+  const bool query = (args_.flags & GV_CLIENTROWS_QUERY_RENDERING) && InQueryMode(instance);
+  for (int c = 1; rc == KC_TEXTBUF_OK && c <= columns; ++c) {
+    rc = KcTextBufAppendChar(out, L',');
+    if (rc != KC_TEXTBUF_OK) break;
+    if (!query) {
+      rc = WriteClientValue(out, 0, row, c);
+      continue;
+    }
+    // Query rows keep criteria texts, one row further on.
+    ItemValue next(gvColumnKeptFromClient(instance, c) ? nullptr : primary, row + 1, c, false);
+    rc = next.get() && instance->rowData->columns[c].type == GV_COL_CHAR
+             ? gvAppendScriptString(out, static_cast<const wchar_t*>(next.get()))
+             : Put(out, L"null");
+  }
+  return rc == KC_TEXTBUF_OK ? Put(out, L");\r\n") : rc;
+}
+
+int GVClientRowWriter::WriteRowInfoCreation(GVTextBuffer* out, int32_t row, bool keyKnown) {
+  GVInstance* instance = args_.instance;
+  const GVDataBuffer* primary = BufferOf(instance, 0);
+  if (!primary || !primary->RowAt(row)) return KC_TEXTBUF_OK;
+  const wchar_t* name = args_.objectName ? args_.objectName : L"";
+  wchar_t rowText[16];
+  swprintf(rowText, 16, L"%d", static_cast<int>(row));
+  int rc = PutAll(out, name, L".rowInfos[", rowText, L"] = new HTGV_RowInfoClass(");
+  if (rc == KC_TEXTBUF_OK && keyKnown) {
+    rc = PutAll(out, name, L".rows[", rowText, L"][0].rowId");
+  } else if (rc == KC_TEXTBUF_OK) {
+    GVTextBuffer key = {};
+    rc = WriteRowKey(&key, 0, row);
+    if (rc == KC_TEXTBUF_OK) rc = gvAppendScriptString(out, key.text ? key.text : L"", key.length);
+    KcTextBufFree(&key);
+  }
+  const GVRowHeader* header = gvRowHeader(primary->RowAt(row));
+  if (rc == KC_TEXTBUF_OK) rc = KcTextBufAppendChar(out, L',');
+  if (rc == KC_TEXTBUF_OK) rc = PutNumber(out, header ? header->rowId : 0);
+  if (rc == KC_TEXTBUF_OK && instance->report && gvReportIsRowSelected(instance->report, row + 1) == 1) {
+    rc = KcTextBufAppendChar(out, L',');
+    if (rc == KC_TEXTBUF_OK) rc = gvAppendScriptString(out, args_.highlightColor ? args_.highlightColor : L"transparent");
+    if (rc == KC_TEXTBUF_OK) rc = Put(out, L",1");
+  }
+  return rc == KC_TEXTBUF_OK ? Put(out, L");\r\n") : rc;
+}
+
+int GVClientRowWriter::WriteContext(GVTextBuffer* out) {
+  wchar_t text[32];
+  swprintf(text, 32, L" %d)", static_cast<int>(args_.firstRowOnPage));
+  const int32_t start = out->length;
+  int rc = PutAll(out, L"(", args_.objectName ? args_.objectName : L"", text);
+  if (rc == KC_TEXTBUF_OK) rc = WriteContextChanges(out);
+  // The tag lets a fresh instance trust the header and server group it reads back.
+  if (rc == KC_TEXTBUF_OK) rc = gvAppendContextTag(out, args_.instance, out->text + start, out->length - start);
+  if (rc == KC_TEXTBUF_OK && args_.instance) args_.instance->webSerial = args_.serial;
+  return rc;
+}
+
+int GVClientRowWriter::WriteContextChanges(GVTextBuffer* out) {
+  GVInstance* instance = args_.instance;
+  wchar_t text[64];
+  swprintf(text, 64, L"(%d ", static_cast<int>(args_.serial));
+  int rc = Put(out, text);
+  const GVTableData* data = instance ? instance->rowData : nullptr;
+  if (!data) return rc == KC_TEXTBUF_OK ? Put(out, L")") : rc;
+  const int columns = data->ColumnCount();
+  // A changed row: "(WORD r key (the changed columns, all of them without originals))".
+  auto modifyGroup = [&](const wchar_t* word, int kind, int32_t row) {
+    const GVDataBuffer* buffer = BufferOf(instance, kind);
+    const GVRowHeader* header = gvRowHeader(buffer->RowAt(row));
+    wchar_t head[64];
+    swprintf(head, 64, L"(%ls %d ", word, static_cast<int>(row));
+    int r = Put(out, head);
+    if (r == KC_TEXTBUF_OK) r = WriteRowKey(out, kind, row);
+    if (r == KC_TEXTBUF_OK) r = Put(out, L" (");
+    for (int c = 1; r == KC_TEXTBUF_OK && c <= columns; ++c) {
+      if (header && header->originals && header->originals[c] == GV_ORIGINAL_UNCHANGED) continue;
+      r = WriteContextValue(out, kind, row, c);
+    }
+    return r == KC_TEXTBUF_OK ? Put(out, L"))") : r;
+  };
+  if (!(args_.flags & GV_CLIENTROWS_DISABLE_DATA_CONTEXT)) {
+    if (const GVDataBuffer* deleted = BufferOf(instance, 1))
+      for (int32_t r = 0; rc == KC_TEXTBUF_OK && r < deleted->rowCount; ++r) {
+        if (!(RowState(deleted, r) & GV_ROW_EXCLUDED)) continue;
+        rc = Put(out, L"(DeleteRow ");
+        if (rc == KC_TEXTBUF_OK) rc = WriteRowKey(out, 1, r);
+        if (rc == KC_TEXTBUF_OK) rc = Put(out, L")");
+      }
+    if (const GVDataBuffer* filter = BufferOf(instance, 2))
+      for (int32_t r = 0; rc == KC_TEXTBUF_OK && r < filter->rowCount; ++r) {
+        const uint16_t state = RowState(filter, r);
+        if (state & GV_ROW_NEW) {
+          rc = Put(out, L"(InsertRow 0 (");
+          for (int c = 1; rc == KC_TEXTBUF_OK && c <= columns; ++c) rc = WriteContextValue(out, 2, r, c);
+          if (rc == KC_TEXTBUF_OK) rc = Put(out, L"))");
+        } else if (state & (GV_ROW_MODIFIED | GV_ROW_KEY_CHANGED)) {
+          rc = modifyGroup(L"ModifyRowF", 2, r);
+        }
+      }
+    if (const GVDataBuffer* primary = BufferOf(instance, 0))
+      for (int32_t r = 0; rc == KC_TEXTBUF_OK && r < primary->rowCount; ++r) {
+        const uint16_t state = RowState(primary, r);
+        if (state & GV_ROW_NEW) {
+          swprintf(text, 64, L"(InsertRow %d (", static_cast<int>(r));
+          rc = Put(out, text);
+          bool anyValue = false;
+          for (int c = 1; rc == KC_TEXTBUF_OK && c <= columns; ++c) {
+            ItemValue v(gvColumnKeptFromClient(instance, c) ? nullptr : primary, r, c, false);
+            anyValue = anyValue || v.get();
+            rc = WriteContextValue(out, 0, r, c);
+          }
+          if (rc == KC_TEXTBUF_OK) rc = Put(out, L"))");
+          if (rc == KC_TEXTBUF_OK && anyValue && !(state & (GV_ROW_MODIFIED | GV_ROW_KEY_CHANGED))) {
+            swprintf(text, 64, L"(UnModifyRow %d )", static_cast<int>(r));
+            rc = Put(out, text);
+          }
+        } else if (state & (GV_ROW_MODIFIED | GV_ROW_KEY_CHANGED)) {
+          rc = modifyGroup(L"ModifyRow", 0, r);
+        }
+      }
+  }
+  if (!(args_.flags & GV_CLIENTROWS_DISABLE_SELECTED_STATE) && instance->report)
+    if (const GVDataBuffer* primary = BufferOf(instance, 0))
+      for (int32_t r = 0; rc == KC_TEXTBUF_OK && r < primary->rowCount; ++r) {
+        if (gvReportIsRowSelected(instance->report, r + 1) != 1) continue;
+        rc = Put(out, L"(SelectRow ");
+        if (rc == KC_TEXTBUF_OK) rc = WriteRowKey(out, 0, r);
+        const GVRowHeader* header = gvRowHeader(primary->RowAt(r));
+        swprintf(text, 64, L" %d %d 1)", static_cast<int>(r), static_cast<int>(header ? header->rowId : 0));
+        if (rc == KC_TEXTBUF_OK) rc = Put(out, text);
+      }
+  return rc == KC_TEXTBUF_OK ? Put(out, L")") : rc;
+}
+
+int gvWriteClientRowScript(GVTextBuffer* out, const GVClientRowsArgs& args, int32_t row, bool rowsCreated,
+                           bool rowInfos) {
+  GVClientRowWriter writer(args);
+  GVTextBuffer first = {};
+  int rc = rowsCreated ? writer.WriteRowCreation(&first, row) : KC_TEXTBUF_OK;
+  if (rc == KC_TEXTBUF_OK && rowInfos) rc = writer.WriteRowInfoCreation(&first, row, first.length > 0);
+  if (rc == KC_TEXTBUF_OK && first.length > 0) rc = KcTextBufAppendBuf(out, &first);
+  KcTextBufFree(&first);
+  return rc;
 }

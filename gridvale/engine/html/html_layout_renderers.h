@@ -90,6 +90,9 @@ class GVHTMLGridRegion : public GVHTMLTableRegion {
  private:
   GVHTMLGridRenderer* grid_;
   std::vector<int32_t> spans_;
+  int selected_ = 0;
+  int32_t rowColor_ = -1;
+  int section_ = 0;
 };
 
 // Every band a positioned block, every control at its own place.
@@ -110,6 +113,8 @@ class GVHTMLAbsPositionRenderer : public GVHTMLRenderer {
 
   void BuildGridLines();
   void WriteGridLines(int32_t bandHeight);
+  // 1 for a web page for Netscape before version 6 (the layer model).
+  int LayerPage() const;
 
   int32_t& ContentHeight() { return contentHeight_; }
   int32_t& GreatestBottom() { return greatestBottom_; }

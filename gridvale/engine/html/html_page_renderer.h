@@ -10,6 +10,8 @@
 // comes from sections of the template resource expanded with the embedded arguments.
 #pragma once
 
+#include <windows.h>
+
 #include <stdint.h>
 
 #include <string>
@@ -22,6 +24,7 @@
 
 class GVGridvale;
 class GVHTMLGenArgs;
+struct GVClientRowsArgs;
 struct GVBandRecord;
 struct GVColumnGobRecord;
 struct GVComputeGobRecord;
@@ -30,6 +33,10 @@ struct GVGobRecord;
 struct GVHtmlLink;
 struct GVInstance;
 struct GVTextStyle;
+
+// Replaces the bitmap by a device-independent section of the same size and depth
+// (depths other than 4, 8, 24 and 32 become 32): 1 when done, 0 when the bitmap stays.
+int gvBitmapToDIBSection(HBITMAP* bitmap);
 
 // The largest answer of the host's resource locator and picture callback.
 constexpr int GV_HTML_LOCATED_NAME_SIZE = 1024;
@@ -62,11 +69,11 @@ class GVHTMLRenderer : public GVTextRenderer {
   // Event attributes of a control written as plain text; 1 when written.
   virtual int WriteDisplayEvents(GVTextBuffer* buffer, GVGobRecord* control, GVTextStyle* cell);  // 17
 
-  // --- controls: names and input controls, bodies in control_names.cpp,
-  //     control_styles.cpp and input_controls.cpp ---
+  // -- controls: names, input controls, styles and value text, with their bodies in
+  //    control_names.cpp, input_controls.cpp and control_styles.cpp --
   virtual const wchar_t* GetBandName(GVBandRecord* band, int32_t row);                      // 18
   virtual int32_t* WriteLabelOutlines(int32_t* greatestExtent);                              // 19
-  // -- end of the controls region (the slots below until 21 are this class's) --
+  // -- end of the controls region --
   virtual void AppendLinkArguments(GVTextBuffer* buffer, const GVHtmlLink* link, int first);  // 20
   // -- controls --
   virtual void WriteTextControl(GVGobRecord* control, GVTextStyle* style, const wchar_t* text,
@@ -206,6 +213,8 @@ class GVHTMLRenderer : public GVTextRenderer {
   GVHTMLTemplateArgs& TemplateArgs() { return templateArgs_; }
   const wchar_t* TemplateText() const { return templateText_; }
   GVTextBuffer* Trailer() { return &trailer_; }
+  // The value text of the control being written (PrepareControl fills it).
+  GVTextBuffer* ValueBuffer() { return &valueText_; }
   GVTextBuffer* DDGVScript() { return &ddgvScript_; }
   const wchar_t* FormName() const;
   void SetCalendarWritten() { calendarWritten_ = 1; }
@@ -220,6 +229,8 @@ class GVHTMLRenderer : public GVTextRenderer {
                             const wchar_t* name, int optional);
   // 1 when the dynamic event attributes replace the template sections.
   int UsesDynamicEvents() const;
+  // What the client-row writer needs of this page.
+  GVClientRowsArgs ClientRowsArgs() const;
 
   GVInstance* instance_ = nullptr;
   GVGridvale* report_ = nullptr;
@@ -240,6 +251,7 @@ class GVHTMLRenderer : public GVTextRenderer {
   int32_t layerFormCount_ = 0;
   std::vector<std::wstring> writtenOptionLists_;
   std::vector<wchar_t> scratch_;
+  GVTextBuffer valueText_ = {};
   // -- controls: the name buffers, each overwritten by the next naming call --
   static constexpr int kBandNameSize = 256;
   static constexpr int kControlNameSize = 398;

@@ -6,10 +6,18 @@
 
 #include <cstdint>
 
+// One regional value of a report's locale ("sDecimal" = ","); numbers as decimal text.
+struct GVRegionalValue {
+  const wchar_t* key;
+  const wchar_t* value;
+};
+
 class GVRegionalFormats {
  public:
-  // `locale`: the report's locale name, or null/empty for the user profile.
-  explicit GVRegionalFormats(const wchar_t* locale = nullptr) : locale_(locale) {}
+  // `locale`: the report locale's values (`count` of them, borrowed), or none for the
+  // user profile; a key the locale lacks is read from the profile.
+  explicit GVRegionalFormats(const GVRegionalValue* locale = nullptr, int count = 0)
+      : locale_(locale), count_(count) {}
 
   // The regional text of `key` (default when unreadable) into `out` (`size` characters,
   // always terminated); its length.
@@ -36,5 +44,8 @@ class GVRegionalFormats {
                         int symbolSize, int* symbolLeads) const;
 
  private:
-  const wchar_t* locale_;
+  const wchar_t* LocaleValue(const wchar_t* key) const;
+
+  const GVRegionalValue* locale_;
+  int count_;
 };

@@ -8,6 +8,7 @@
 #include "kxcommon/kc_template.h"
 
 struct GVTextBuffer;
+class GVWebGenArgs;
 
 // The switches of one generation that the template's flags read. The generation
 // arguments (GVWebGenArgs) derive from this record and fill it once per page; the
@@ -32,6 +33,11 @@ struct GVScriptSwitches {
   const wchar_t* shareDataMaster = nullptr;
 };
 
+// The switches of one page from its generation arguments, their instance's paging
+// state and presentation style and the process's "HTMLDynamicEventHook". Texts stay
+// the arguments' own; a null `genArgs` leaves the record as it was.
+void gvFillScriptSwitches(GVScriptSwitches* out, const GVWebGenArgs* genArgs);
+
 // The abstract argument provider: no flag on, no letter answered.
 class SH_TEMPLATE_ARGS : public KcTemplateArgs {
  public:
@@ -46,11 +52,17 @@ class SH_TEMPLATE_ARGS : public KcTemplateArgs {
 // alive until the expansion returns.
 class GVHTMLTemplateArgs final : public SH_TEMPLATE_ARGS {
  public:
+  // Bound to a switches record the caller keeps alive, or to generation arguments,
+  // whose switches the object reads again at every Init (gvFillScriptSwitches).
   explicit GVHTMLTemplateArgs(const GVScriptSwitches* genArgs);
+  explicit GVHTMLTemplateArgs(const GVWebGenArgs* genArgs);
   ~GVHTMLTemplateArgs() = default;
+  GVHTMLTemplateArgs(const GVHTMLTemplateArgs&) = delete;
+  GVHTMLTemplateArgs& operator=(const GVHTMLTemplateArgs&) = delete;
 
   void Init(int32_t row, int32_t column, const wchar_t* controlName = nullptr, int32_t rowOffset = 0);
-  void SetGenArgs(const GVScriptSwitches* genArgs) { genArgs_ = genArgs; }
+  void SetGenArgs(const GVScriptSwitches* genArgs);
+  void SetGenArgs(const GVWebGenArgs* genArgs);
   const GVScriptSwitches* GenArgs() const { return genArgs_; }
 
   int IsFlagSet(const wchar_t* flag) override;
@@ -72,6 +84,8 @@ class GVHTMLTemplateArgs final : public SH_TEMPLATE_ARGS {
  private:
   wchar_t numberText_[64];
   const GVScriptSwitches* genArgs_;
+  const GVWebGenArgs* webArgs_ = nullptr;
+  GVScriptSwitches ownSwitches_;  // filled from webArgs_
 };
 
 // What a page writer holds to expand sections.
@@ -100,6 +114,22 @@ class SH_TEMPLATE_EXPANDER final : public SH_TEMPLATE_EXPANDER_IFC {
 
  private:
   KcTemplateExpander* engine_;
+};
+
+// A text buffer freed with its holder.
+class GVOwnedTextBuffer {
+ public:
+  GVOwnedTextBuffer() = default;
+  ~GVOwnedTextBuffer() { KcTextBufFree(&buffer_); }
+  GVOwnedTextBuffer(const GVOwnedTextBuffer&) = delete;
+  GVOwnedTextBuffer& operator=(const GVOwnedTextBuffer&) = delete;
+  GVTextBuffer* get() { return &buffer_; }
+  // The text, empty before the first append.
+  const wchar_t* text() const { return buffer_.text ? buffer_.text : L""; }
+  int32_t length() const { return buffer_.length; }
+
+ private:
+  GVTextBuffer buffer_ = {};
 };
 
 // The template text behind its byte-order mark, zero-terminated, from the module this

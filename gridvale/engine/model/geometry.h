@@ -78,6 +78,7 @@ enum : uint16_t {
   GV_GOBSTATE_AUTOHEIGHT = 0x0400,
   GV_GOBSTATE_VISIBILITY = 0x0200,
   GV_GOBSTATE_DRAWING = 0x0100,      // a graph or OLE object is drawing itself: no pass starts
+  GV_GOBSTATE_CLIENT_DEFINED = 0x0001,  // a web page holds the control's client definition
 };
 
 // The state block of a record, or null when it has none.

@@ -290,3 +290,15 @@ GVSettingsObject* gvNewSettingsObject(GVInstance* instance, GVSettingsKind kind)
 // Makes every missing web record, the export chain (XML, PDF, XHTML lists) when
 // the instance has none, and the import list: the report's generator set-up.
 void gvCreateGeneratorSettings(GVInstance* instance);
+
+// ---------------------------------------------------------------------------
+// The paging state of the HTML generation
+
+// Its first three words: the first row on page (0-based, -1 never set), the saved
+// copy of it, the page size in detail rows (-1 never computed). Made with the htmlgen
+// record when missing; null without memory.
+int32_t* gvHtmlPagingWords(GVInstance* instance);
+// The htmlgen pageSize setting evaluated at the current row; 0 when missing or below 0.
+int32_t gvHtmlPageSizeSetting(GVInstance* instance);
+// The htmlgen generateJavaScript setting at the current row: 1 on (also when missing), 0 off.
+int gvHtmlGenerateJavaScript(GVInstance* instance);

@@ -6,6 +6,7 @@
 #include "control/report_ops.h"
 #include "interfaces/tables/semantic_table_internal.h"
 #include "interfaces/window/window_entries.h"
+#include "model/generate/result_set.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
 #include "model/syntax_context.h"
@@ -82,11 +83,19 @@ int32_t GV_STDCALL SemCreate(Self*, const wchar_t* source, const wchar_t*, GVIns
   return 1;
 }
 
-// Reports from a host's result set come with the data-exchange issue: -5, no instance.
-int32_t GV_STDCALL SemCreateFromResultSet(Self*, HWND, GVInstance*, void*, GVInstance** newInstance,
-                                          int32_t* status) {
-  StorePointer(newInstance, static_cast<GVInstance*>(nullptr));
-  Store(status, GV_ERR_NOT_BUILT);
+// A report built from the host's result set (an IKX_ResultSet): the new instance or
+// null, the load status (-5 when no report could be built); 1.
+int32_t GV_STDCALL SemCreateFromResultSet(Self*, HWND window, GVInstance* instance, void* resultSet,
+                                          GVInstance** newInstance, int32_t* status) {
+  GVInstance* made = nullptr;
+  int32_t result = -5;
+  try {
+    result = gvReportFromResultSet(window, instance, static_cast<IKX_ResultSet*>(resultSet), &made);
+  } catch (...) {
+    result = -5;
+  }
+  StorePointer(newInstance, made);
+  Store(status, result);
   return 1;
 }
 

@@ -185,6 +185,7 @@ struct GVSyntaxGenContext {
   int32_t updatable;   // an update table was found
   int32_t procedure;   // the text is a procedure call
   wchar_t* cachedColumnText;  // column attribute text kept by the attribute writers
+  wchar_t* cachedTextText;    // the same for text objects
 
   // names
   KCHASH names;  // names written so far, made on the first name

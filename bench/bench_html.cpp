@@ -1,0 +1,171 @@
+// Web pages and posted contexts against plain loops over the same text: a 10,000-row,
+// 8-column report written as an HTML page against a loop that HTML-escapes the same
+// values into a buffer, and a 1 MB posted context parsed and applied against one
+// character scan of it that classifies every character as a tokenizer must.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench_ratio.h"
+#include "control/instance_api.h"
+#include "html/output_facade.h"
+#include "html/posted_context.h"
+#include "kxcommon/kc_base.h"
+#include "kxcommon/kc_pool.h"
+#include "kxcommon/kc_textbuf.h"
+#include "model/gridvale.h"
+#include "model/instance.h"
+#include "model/syntax_context.h"
+#include "rowdata/item_access.h"
+
+namespace {
+
+constexpr int kRows = 10000;
+constexpr int kColumns = 8;
+
+std::wstring PageReport() {
+  std::wstring source = L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=20)\r\ntable(";
+  for (int c = 1; c <= kColumns; ++c)
+    source += L"column=(type=" + std::wstring(c % 2 ? L"char(20)" : L"number") + L" name=c" + std::to_wstring(c) +
+              L" dbname=\"c" + std::to_wstring(c) + L"\") ";
+  source += L")\r\n";
+  for (int c = 1; c <= kColumns; ++c)
+    source += L"column(band=detail id=" + std::to_wstring(c) + L" x=\"" + std::to_wstring(c * 70) +
+              L"\" y=\"2\" height=\"16\" width=\"66\" name=c" + std::to_wstring(c) + L" tabsequence=" +
+              std::to_wstring(c * 10) + L" edit.limit=0)\r\n";
+  source += L"htmlgen(pagesize=\"0\" clientscriptable=\"yes\")\r\ndata(";
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 1; c <= kColumns; ++c)
+      source += std::wstring(r || c > 1 ? L", " : L"") +
+                (c % 2 ? L"\"row " + std::to_wstring(r) + L" <&> \"" : std::to_wstring(r * 1.25));
+  return source + L")\r\n";
+}
+
+GVInstance* Page() {
+  static GVInstance* instance = [] {
+    const std::wstring source = PageReport();
+    wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+    GVInstance* made = gvCompile(source.c_str(), error, nullptr, nullptr);
+    if (!made) {
+      std::fprintf(stderr, "the page report does not compile: %ls\n", error);
+      std::exit(1);
+    }
+    made->report->InitData();
+    return made;
+  }();
+  return instance;
+}
+
+// The values as the page shows them, read once.
+const std::vector<std::wstring>& Values() {
+  static const std::vector<std::wstring> values = [] {
+    std::vector<std::wstring> made;
+    GVInstance* instance = Page();
+    for (int r = 1; r <= kRows; ++r)
+      for (int c = 1; c <= kColumns; ++c) {
+        wchar_t buffer[64] = {};
+        wchar_t* text = buffer;
+        gvItemGetText(instance->rowData, instance, 0, r, c, &text, 0, 64, nullptr, nullptr, 0, nullptr);
+        made.emplace_back(buffer);
+      }
+    return made;
+  }();
+  return values;
+}
+
+void PageWrite(benchmark::State& state) {
+  GVInstance* instance = Page();
+  GVGridvaleRenderer* facade = gvCreateGridvaleRenderer(instance->report);
+  for (auto _ : state) {
+    wchar_t* page = facade->GenerateHTML(instance->pool, nullptr, nullptr);
+    benchmark::DoNotOptimize(page);
+    if (page) KcPoolFree(instance->pool, page);
+  }
+  delete facade;
+}
+
+void EscapeLoop(benchmark::State& state) {
+  const std::vector<std::wstring>& values = Values();
+  for (auto _ : state) {
+    GVTextBuffer out = {};
+    for (const std::wstring& value : values)
+      for (wchar_t ch : value) {
+        switch (ch) {
+          case L'&': KcTextBufAppend(&out, L"&amp;", 5); break;
+          case L'<': KcTextBufAppend(&out, L"&lt;", 4); break;
+          case L'>': KcTextBufAppend(&out, L"&gt;", 4); break;
+          case L'"': KcTextBufAppend(&out, L"&quot;", 6); break;
+          default: KcTextBufAppendChar(&out, ch); break;
+        }
+      }
+    benchmark::DoNotOptimize(out.text);
+    KcTextBufFree(&out);
+  }
+}
+
+// A context just under the cap: item groups with numbers, words and quoted texts.
+const std::wstring& BigContext() {
+  static const std::wstring text = [] {
+    std::wstring made = L"(gv_1 0)(3 )(";
+    const std::wstring items = L"(CURRENTCOL 2)(SORTSTRING 'c1 A, c2 D')(X)";
+    while (made.size() + items.size() + 2 < static_cast<size_t>(GV_CONTEXT_MAX_LENGTH)) made += items;
+    return made + L")";
+  }();
+  return text;
+}
+
+void ContextParse(benchmark::State& state) {
+  GVInstance* instance = Page();
+  const std::wstring& text = BigContext();
+  for (auto _ : state) {
+    const int rc = gvApplyPostedContext(instance, text.c_str(), nullptr, nullptr);
+    if (rc != 0) state.SkipWithError("the context was refused");
+    benchmark::DoNotOptimize(rc);
+  }
+}
+
+void CharacterScan(benchmark::State& state) {
+  const std::wstring& text = BigContext();
+  for (auto _ : state) {
+    int tokens = 0;
+    bool inWord = false, inQuote = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const wchar_t ch = text[i];
+      if (inQuote) {
+        if (ch == L'~') ++i;
+        else if (ch == L'\'') inQuote = false;
+        continue;
+      }
+      const bool wordChar = (ch >= L'0' && ch <= L'9') || (ch >= L'A' && ch <= L'Z') || (ch >= L'a' && ch <= L'z') ||
+                            ch == L'_';
+      if (wordChar && !inWord) ++tokens;
+      inWord = wordChar;
+      if (ch == L'(' || ch == L')' || ch == L',') ++tokens;
+      if (ch == L'\'') {
+        inQuote = true;
+        ++tokens;
+      }
+    }
+    benchmark::DoNotOptimize(tokens);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  KcSetQuiet(1);
+  Values();
+  std::printf("page: %d rows x %d columns; context: %zu characters\n", kRows, kColumns, BigContext().size());
+  kxbench::RatioTable table;
+  // Each side five times: the table keeps each one's fastest run.
+  for (int run = 0; run < 5; ++run) {
+    table.Add("html/page_10000x8", PageWrite, 1)->Unit(benchmark::kMillisecond);
+    table.Add("html/escape_loop_10000x8", EscapeLoop, 1)->Unit(benchmark::kMillisecond);
+    table.Add("html/context_1mb_parse", ContextParse, 1)->Unit(benchmark::kMillisecond);
+    table.Add("html/context_1mb_scan", CharacterScan, 1)->Unit(benchmark::kMillisecond);
+  }
+  return table.Run(argc, argv,
+                   {{"10,000x8 page over escaping its values", "html/page_10000x8", "html/escape_loop_10000x8"},
+                    {"1 MB context parse over one scan", "html/context_1mb_parse", "html/context_1mb_scan"}});
+}

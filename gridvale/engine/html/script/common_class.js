@@ -1,0 +1,950 @@
+//#s CommonClass
+// The page object model: rows, columns, controls and the page object that posts them.
+var GV_ITEMSTATUS_NOCHANGE = 0;
+var GV_ITEMSTATUS_MODIFIED = 1;
+var GV_ITEMSTATUS_NEW = 2;
+var GV_ITEMSTATUS_NEW_MODIFIED = 3;
+var GV_PAGING_POSTBACK = 0;
+var GV_PAGING_CALLBACK = 1;
+var GV_PAGING_XMLCLIENTSIDE = 2;
+//#ifdef INPUTFORM
+var GV_shortDayNames = ["Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"];
+var GV_longDayNames = ["Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"];
+var GV_shortMonthNames = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"];
+var GV_longMonthNames = ["January", "February", "March", "April", "May", "June", "July", "August",
+    "September", "October", "November", "December"];
+var GV_PARSEDT_monseq = 0;
+var GV_PARSEDT_dayseq = 1;
+var GV_PARSEDT_yearseq = 2;
+//#endif // INPUTFORM
+
+// The context escapes: quotes, line breaks, "<" and the tilde itself.
+function GV_EscapeContext(text)
+{
+    var s = String(text), out = "";
+    for (var i = 0; i < s.length; i++) {
+        var c = s.charAt(i);
+        if (c == "~") out += "~~";
+        else if (c == "\"" || c == "'") out += "~" + c;
+        else if (c == "\r") out += "~r";
+        else if (c == "\n") out += "~n";
+        else if (c == "<") out += "~060";
+        else out += c;
+    }
+    return out;
+}
+
+// A value in the form the server reads back from a posted context.
+function GV_ContextValueText(value)
+{
+    if (value != null && typeof(value) == "object" && value.toContextString)
+        return value.toContextString();
+    if (typeof(value) == "boolean") return value ? "1" : "0";
+    return String(value);
+}
+
+// Element 0 of a row: its id, status and modified marks, and the values as retrieved
+// (original, indexed like the row), which translated expressions read.
+function HTGV_Col0Class(rowId, itemStatus, numCols)
+{
+    this.rowId = rowId;
+    this.itemStatus = itemStatus;
+    this.colModified = new Array(numCols + 1);
+    for (var i = 0; i <= numCols; i++) this.colModified[i] = false;
+    this.original = [];
+}
+// The state word of translated expressions: 4 unchanged, else the item status.
+Object.defineProperty(HTGV_Col0Class.prototype, "state", {
+    get: function() { return this.itemStatus == GV_ITEMSTATUS_NOCHANGE ? 4 : this.itemStatus; }
+});
+
+function HTGV_RowClass(rowId, itemStatus)
+{
+    var n = arguments.length - 2;
+    this.numCols = arguments.length - 1;
+    this[0] = new HTGV_Col0Class(rowId, itemStatus, n);
+    for (var i = 1; i <= n; i++) {
+        this[i] = arguments[i + 1];
+        this[0].original[i] = arguments[i + 1];
+    }
+    this.length = n + 1;
+}
+
+function HTGV_RowInfoClass(key, idNumber, backColor, selected)
+{
+    this.key = key;
+    this.idNumber = idNumber;
+    this.backColor = backColor;
+    this.initialSelected = selected ? true : false;
+    this.selected = this.initialSelected;
+}
+
+function HTGV_ColumnClass(colNum, name, parseFunc, typeCheckFunc, validateFunc, validateMsgFunc, computeFunc, gobName)
+{
+    this.colNum = colNum;
+    this.name = name;
+    this.parseFunc = parseFunc;
+    this.typeCheckFunc = typeCheckFunc;
+    this.validateFunc = validateFunc;
+    this.validateMsgFunc = validateMsgFunc;
+    this.computeFunc = computeFunc;
+    this.gobName = gobName;
+    this.dependents = [];
+    this.displayValue = [];
+    this.dataValue = [];
+}
+HTGV_ColumnClass.prototype.addDepend = function(dependent) { this.dependents[this.dependents.length] = dependent; };
+HTGV_ColumnClass.prototype.updateDependents = function(page, row, except)
+{
+    for (var i = 0; i < this.dependents.length; i++)
+        this.dependents[i].refresh(page, row, except);
+};
+
+function HTGV_ColumnGob(name, colNum, rowInDetail, region, required, nilIsNull, focusRect, ddCalendar,
+    formatFunc, displayFormat, editFormat, column)
+{
+    this.name = name;
+    this.colNum = colNum;
+    this.rowInDetail = rowInDetail;
+    this.region = region;
+    this.required = required;
+    this.nilIsNull = nilIsNull;
+    this.focusRect = focusRect;
+    this.ddCalendar = ddCalendar;
+    this.formatFunc = formatFunc;
+    this.displayFormat = displayFormat;
+    this.editFormat = editFormat;
+    this.column = column;
+    this.bEditMask = false;
+    if (column && !column.gobName) column.gobName = name;
+}
+HTGV_ColumnGob.prototype.isCompute = false;
+HTGV_ColumnGob.prototype.format = function(value, useEdit)
+{
+    var f = useEdit ? this.editFormat : this.displayFormat;
+    if (typeof(f) == "function") f = f();
+    if (this.formatFunc && f != null) return this.formatFunc(f, value, this.column);
+    return value == null ? "" : GV_ValueText(value);
+};
+
+function HTGV_ComputeGob(name, region, computeFunc, formatFunc, displayFormat)
+{
+    this.name = name;
+    this.region = region;
+    this.computeFunc = computeFunc;
+    this.formatFunc = formatFunc;
+    this.displayFormat = displayFormat;
+}
+HTGV_ComputeGob.prototype.isCompute = true;
+HTGV_ComputeGob.prototype.compute = function(exprCtx)
+{
+    if (!this.computeFunc) return null;
+    try { return this.computeFunc(exprCtx); } catch (e) { return null; }
+};
+HTGV_ComputeGob.prototype.format = HTGV_ColumnGob.prototype.format;
+
+function HTGV_DependCompute(gob) { this.gob = gob; }
+HTGV_DependCompute.prototype.refresh = function(page, row, except) { page.refreshControl(this.gob, row, except); };
+function HTGV_DependColumn(gob) { this.gob = gob; }
+HTGV_DependColumn.prototype.refresh = HTGV_DependCompute.prototype.refresh;
+
+// The plain text of a value: numbers with ".", date-times in their own form.
+function GV_ValueText(value)
+{
+    if (value == null) return "";
+    if (typeof(value) == "object" && value.toString) return value.toString();
+    return String(value);
+}
+
+function HTGV_GridvaleClass(name)
+{
+    this.name = name;
+    this.submitForm = null;
+    this.actionField = null;
+    this.contextField = null;
+    this.dataForm = null;
+    this.context = "";
+    this.sortString = "";
+    this.sortCol = "";
+    this.sortAscending = true;
+    this.action = "";
+    this.gvControlId = name + "_gridvale";
+    this.indicatorRow = -1;
+    this.rowCount = 0;
+    this.deletedCount = 0;
+    this.filteredCount = 0;
+    this.modifiedCount = 0;
+    this.rowsPerDetail = 1;
+    this.pagingMode = GV_PAGING_POSTBACK;
+    this.b4GLWeb = false;
+    this.bGvDotNet = false;
+    this.printPreview = false;
+    this.processing = 0;
+    this.renderFormat = 0;
+    this.firstRow = 0;
+    this.lastRow = -1;
+    this.rowHeight = 0;
+    this.currPage = 1;
+    this.pageCount = 1;
+    this.navLayerForms = [];
+    this.events = {};
+//#ifdef CLIENTEVENTS
+    this.autoEventBind = true;
+//#endif
+//#ifdef INPUTFORM
+    this.currRow = -1;
+    this.currCol = -1;
+    this.actionRow = -1;
+    this.currentControl = null;
+    this.acceptControl = null;
+    this.gobs = {};
+    this.rows = [];
+    this.cols = [];
+    this.exprCtx = { gv: this, row: -1, currentText: "" };
+//#endif // INPUTFORM
+//#ifdef CLIENTSCRIPTABLE
+    this.rowInfos = [];
+//#endif
+//#ifdef SHAREDATARENDERING
+    this.linkedGridvales = [];
+    this.bIsSlaveSharedGridvale = false;
+//#endif
+//#ifdef QUERYMODERENDERING
+    this.bIsQueryMode = false;
+    this.bIsQuerySort = false;
+//#endif
+}
+(function() {
+    var nav = typeof(navigator) == "object" && navigator ? navigator : null;
+    var version = nav ? parseInt(nav.appVersion, 10) : 0;
+    HTGV_GridvaleClass.isNav4 = nav != null && nav.appName == "Netscape" && version >= 4;
+    HTGV_GridvaleClass.isIE4 = nav != null && nav.appName == "Microsoft Internet Explorer" && version >= 4;
+})();
+
+// Raises a client event; the handler's missing answer counts as 0.
+HTGV_GridvaleClass.prototype.fireEvent = function(eventName, args)
+{
+    var handler = this.events[eventName];
+    if (handler === undefined) {
+        handler = null;
+        if (typeof(this[eventName]) == "function") handler = this[eventName];
+        else if (this.autoEventBind && typeof(window) == "object" && typeof(window[this.name + "_" + eventName]) == "function")
+            handler = window[this.name + "_" + eventName];
+        this.events[eventName] = handler;
+    }
+    if (!handler) return 0;
+    var list = [];
+    if (!this.autoEventBind) list[0] = this;
+    for (var i = 0; i < args.length; i++) list[list.length] = args[i];
+    var answer = handler.apply(this, list);
+    return answer == null ? 0 : answer;
+};
+
+HTGV_GridvaleClass.prototype.getRowHtmlElement = function(row)
+{
+    if (typeof(document) != "object") return null;
+    return document.getElementById(this.name + "_detail_" + row);
+};
+
+HTGV_GridvaleClass.prototype.showRowFocusIndicator = function(row)
+{
+    this.indicatorRow = row;
+    if (typeof(document) != "object") return;
+    var indicator = document.getElementById(this.name + "_rowFocusIndicator");
+    var element = this.getRowHtmlElement(row);
+    if (!indicator) return;
+    if (row < 0 || !element) { indicator.style.visibility = "hidden"; return; }
+    indicator.style.top = (element.offsetTop + (this.rowFocusIndicatorY || 0)) + "px";
+    indicator.style.visibility = "visible";
+};
+
+HTGV_GridvaleClass.prototype.getTreeContext = function()
+{
+    return this.xmlRenderer && this.xmlRenderer.treeContext ? this.xmlRenderer.treeContext : null;
+};
+
+// The text posted in the context field: the server's context and the client's changes.
+HTGV_GridvaleClass.prototype.GetFullContext = function()
+{
+    var tree = this.getTreeContext();
+    var text = tree != null ? tree : this.context;
+    if (text.indexOf("((DeleteRow") < 0) text += "(";
+//#ifdef INPUTFORM
+    text += this.getChanges();
+    if (this.actionRow >= 0) {
+        text += "(row " + this.actionRow;
+        if (this.action == "DeleteRow" && this.rows[this.actionRow])
+            text += " (" + this.rows[this.actionRow][0].rowId + ")";
+        text += ")";
+    }
+//#endif // INPUTFORM
+    if (this.bGvDotNet) {
+        text += "(currentrow " + this.currRow + ")";
+        text += "(currentcol " + this.currCol + ")";
+    }
+    if (this.sortString) text += "(sortString '" + GV_EscapeContext(this.sortString) + "')";
+//#ifdef CLIENTSCRIPTABLE
+    for (var r = 0; r < this.rowInfos.length; r++) {
+        var info = this.rowInfos[r];
+        if (info && info.selected != info.initialSelected)
+            text += "(SelectRow " + info.key + " " + r + " " + info.idNumber + " " + (info.selected ? 1 : 0) + ")";
+    }
+//#endif // CLIENTSCRIPTABLE
+    return text + ")";
+};
+
+HTGV_GridvaleClass.prototype.performAction = function(action)
+{
+    if (this.printPreview && (action == "InsertRow" || action == "AppendRow" || action == "DeleteRow")) return;
+//#ifdef CLIENTCALLBACK
+    if (action.indexOf("DDGVCB|") == 0) { if (this.ddgvCallback) this.ddgvCallback(action.substring(7)); return; }
+//#endif
+    this.action = action;
+    if (this.b4GLWeb) {
+        if (this.pagingMode == GV_PAGING_CALLBACK && typeof(callback) == "function") callback(this, action);
+        else if (typeof(document) == "object" && document.forms.length > 0) document.forms[0].submit();
+        return;
+    }
+    if (this.fireEvent("OnSubmit", []) == 1) return;
+    if (this.actionField) this.actionField.value = action;
+    if (this.contextField) this.contextField.value = this.GetFullContext();
+    if (this.submitForm) this.submitForm.submit();
+};
+
+HTGV_GridvaleClass.prototype.buttonPress = function(action, row, name, band, group)
+{
+    if (this.bGvDotNet && band >= 1 && band <= 3) row = -1;
+    if (this.itemClicked && this.itemClicked(row, -1, name, band, group) == 1) return;
+    if (this.fireEvent("ButtonClicking", [row + 1, name]) != 0) return;
+//#ifdef INPUTFORM
+    if (action != "" && this.AcceptText() != 1) return;
+//#endif
+    if (action == "Update" && this.fireEvent("UpdateStart", []) == 1) return;
+    if (action == "Print") { if (typeof(window) == "object" && window.print) window.print(); return; }
+    if (action == "") { this.fireEvent("ButtonClicked", [row + 1, name]); return; }
+//#ifdef INPUTFORM
+    this.actionRow = band == 0 && (action == "DeleteRow" || action == "InsertRow") ? row : this.currRow;
+//#endif
+    this.performAction(action);
+};
+
+//#ifdef CLIENTEVENTS
+HTGV_GridvaleClass.prototype.eventImplemented = function(eventName)
+{
+    if (this.events[eventName] === undefined) {
+        var own = typeof(this[eventName]) == "function" ? this[eventName] : null;
+        if (!own && this.autoEventBind && typeof(window) == "object" && typeof(window[this.name + "_" + eventName]) == "function")
+            own = window[this.name + "_" + eventName];
+        this.events[eventName] = own;
+    }
+    return this.events[eventName] != null;
+};
+HTGV_GridvaleClass.prototype.addEventImplementation = function(eventName, functionName)
+{
+    this.events[eventName] = typeof(functionName) == "function" ? functionName : window[functionName];
+};
+HTGV_GridvaleClass.prototype.itemClicked = function(row, col, name, band, group)
+{
+//#if INPUTFORM
+    var control = this.currentControl;
+    if (control && (control.type == "checkbox" || control.type == "radio" || control.tagName == "SELECT"))
+        if (this.AcceptText() != 1) return false;
+//#eif
+    this.clickedRow = row;
+    this.clickedCol = col;
+    if (this.fireEvent("Clicked", [row + 1, name]) == 1) return false;
+    return true;
+};
+HTGV_GridvaleClass.prototype.itemDoubleClicked = function(row, col, name, band)
+{
+    return this.fireEvent("DoubleClicked", [row + 1, name]);
+};
+HTGV_GridvaleClass.prototype.itemRButtonDown = function(row, col, name, band)
+{
+    return this.fireEvent("RButtonDown", [row + 1, name]);
+};
+//#endif // CLIENTEVENTS
+
+//#ifdef INPUTFORM
+HTGV_GridvaleClass.prototype.getChanges = function()
+{
+    var text = "";
+//#if SHAREDATARENDERING
+    if (this.bIsSlaveSharedGridvale) return text;
+//#eif
+    for (var r = 0; r < this.rows.length; r++) {
+        var row = this.rows[r];
+        if (!row) continue;
+        var status = row[0].itemStatus, cols = "", c;
+        if (this.pagingMode == GV_PAGING_XMLCLIENTSIDE && (status == GV_ITEMSTATUS_NEW || status == GV_ITEMSTATUS_NEW_MODIFIED)) {
+            for (c = 1; c < row.length; c++) cols += this.changeValue(c, row[c]);
+            text += "(InsertRow " + r + " (" + cols + "))";
+        } else if (status == GV_ITEMSTATUS_MODIFIED || status == GV_ITEMSTATUS_NEW_MODIFIED) {
+            for (c = 1; c < row.length; c++)
+                if (row[0].colModified[c]) cols += this.changeValue(c, row[c]);
+            if (cols == "") continue;
+            var word = "(ModifyRow ";
+//#if QUERYMODERENDERING
+            if (this.bIsQueryMode) word = r == 0 && this.bIsQuerySort ? "(QuerySort " : "(Query ";
+//#eif
+            text += word + r + " " + row[0].rowId + " (" + cols + "))";
+        }
+    }
+    return text;
+};
+HTGV_GridvaleClass.prototype.changeValue = function(col, value)
+{
+    if (value == null) return "(" + col + " 1)";
+    return "(" + col + " 0 '" + GV_EscapeContext(GV_ContextValueText(value)) + "')";
+};
+
+HTGV_GridvaleClass.prototype.findColumn = function(col)
+{
+    if (typeof(col) == "number") return col >= 1 && this.cols[col] ? col : -1;
+    for (var c = 1; c < this.cols.length; c++)
+        if (this.cols[c] && this.cols[c].name == col) return c;
+    return -1;
+};
+HTGV_GridvaleClass.prototype.findControl = function(gob, row)
+{
+    if (typeof(document) != "object" || !gob) return null;
+    return document.getElementById(this.name + "_" + row + "_" + gob.colNum) || document.getElementById(this.name + "_" + gob.name);
+};
+HTGV_GridvaleClass.prototype.refreshControl = function(gob, row, except)
+{
+    if (!gob || !this.rows[row]) return;
+    var value = gob.isCompute ? (gob.computeFunc ? this.compute(gob, row) : null) : this.rows[row][gob.colNum];
+    var element = this.findControl(gob, row);
+    if (!element || element == except) return;
+    var text = gob.format(value, false);
+    if ("value" in element) element.value = text; else element.innerHTML = GV_HtmlText(text);
+};
+HTGV_GridvaleClass.prototype.compute = function(gob, row)
+{
+    this.exprCtx.row = row;
+    return gob.compute(this.exprCtx);
+};
+
+HTGV_GridvaleClass.prototype.itemGainFocus = function(row, col, control, gob)
+{
+    if (control.tabIndex < 0) { control.blur(); return; }
+    if (row != this.currRow && this.currRow >= 0) {
+        if (this.fireEvent("RowFocusChanging", [this.currRow + 1, row + 1]) == 1) { this.restoreFocus(); return; }
+    }
+    var oldRow = this.currRow;
+    this.currRow = row;
+    this.actionRow = row;
+    this.currCol = col;
+    this.currentControl = control;
+    this.currentGob = gob;
+    var kind = control.type;
+    if (gob && this.rows[row] && (kind == "text" || kind == "password" || kind == "textarea" || kind == "hidden")) {
+        var text = gob.format(this.rows[row][col], true);
+        if (control.value != text) { control.value = text; control.bChanged = true; }
+    }
+    if (gob && gob.focusRect && control.style) control.style.border = "1px dotted";
+    this.showRowFocusIndicator(row);
+    if (oldRow != row) this.fireEvent("RowFocusChanged", [row + 1]);
+    this.fireEvent("ItemFocusChanged", [row + 1, this.cols[col] ? this.cols[col].name : ""]);
+};
+HTGV_GridvaleClass.prototype.itemLoseFocus = function(control)
+{
+    if (control.readOnly || control.tabIndex < 0) return;
+    if (control.style) control.style.border = "";
+    if (control.bChanged) this.AcceptText();
+};
+HTGV_GridvaleClass.prototype.selectControlContent = function(control) { if (control.select) control.select(); };
+HTGV_GridvaleClass.prototype.restoreFocus = function()
+{
+    if (this.currentControl && this.currentControl.focus) this.currentControl.focus();
+};
+HTGV_GridvaleClass.prototype.forceBackFocus = function(control)
+{
+    var self = this;
+    if (typeof(setTimeout) == "function") setTimeout(function() { if (control.focus) control.focus(); }, 0);
+    self.currentControl = control;
+};
+HTGV_GridvaleClass.prototype.setCheckboxValue = function(control, values)
+{
+    control.value = control.checked ? values[0] : values[1];
+};
+HTGV_GridvaleClass.prototype.positionComboBox = function(control) { return control; };
+HTGV_GridvaleClass.prototype.addDDGVOptions = function(control, options)
+{
+    if (!options || !control.options || control.options.length > 1) return;
+    for (var i = 0; i < options.length; i++) control.options[control.options.length] = new Option(options[i][0], options[i][1]);
+};
+HTGV_GridvaleClass.prototype.removeDDGVOptions = function(control)
+{
+    if (!control.options) return;
+    while (control.options.length > 1) control.options[control.options.length - 1] = null;
+};
+HTGV_GridvaleClass.prototype.overrideDDGVSelect = function(control)
+{
+    return this.fireEvent("OnDropDownDDGV", [this.currRow + 1]) != 1;
+};
+HTGV_GridvaleClass.prototype.setDDGVVisible = function(name, visible, row, col, control, options)
+{
+    if (typeof(document) != "object") return;
+    var frame = document.getElementById(this.name + "_" + name + "_ddgv");
+    if (frame) frame.style.visibility = visible ? "visible" : "hidden";
+    this.ddgvControl = visible ? control : null;
+};
+HTGV_GridvaleClass.prototype.scrollDDGV = function() { };
+HTGV_GridvaleClass.prototype.setDDGVItem = function(value)
+{
+    if (this.ddgvControl) { this.ddgvControl.value = value; this.ddgvControl.bChanged = true; this.AcceptText(); }
+};
+HTGV_GridvaleClass.prototype.findReadOnlyRadioButtonControl = function(row, col)
+{
+    if (typeof(document) != "object") return null;
+    return document.getElementById(this.name + "_" + row + "_" + col);
+};
+
+// The message of a value the row refuses; "ItemError" may take it over.
+HTGV_GridvaleClass.prototype.itemError = function(row, col, context, required)
+{
+    var name = this.cols[col] ? this.cols[col].name : "";
+    var answer = this.fireEvent("ItemError", [row + 1, name, context]);
+    if (answer < 0 || answer > 3) answer = 0;
+    if (answer == 0) {
+        var message;
+        var column = this.cols[col];
+        if (column && column.validateMsgFunc) {
+            this.exprCtx.row = row;
+            message = column.validateMsgFunc(this.exprCtx);
+        }
+        if (!message) message = required ? "Value required for item '" + name + "'."
+            : "Item '" + context + "' does not pass validation test.";
+        this.lastError = message;
+        if (typeof(alert) == "function") alert(message);
+    }
+    return answer;
+};
+
+// The current control's value into its row: 1 accepted (or nothing to do), -1 refused.
+HTGV_GridvaleClass.prototype.AcceptText = function()
+{
+    var control = this.currentControl;
+    if (!control || this.rows.length == 0 || this.acceptControl == control) return 1;
+    var row = this.currRow, col = this.currCol, gob = this.currentGob;
+    if (!gob || !this.rows[row] || !this.cols[col]) return 1;
+    this.acceptControl = control;
+    try {
+        return this.acceptValue(control, row, col, gob);
+    } finally {
+        this.acceptControl = null;
+    }
+};
+HTGV_GridvaleClass.prototype.acceptValue = function(control, row, col, gob)
+{
+    var column = this.cols[col], old = this.rows[row][col];
+    var text = control.value == null ? "" : String(control.value);
+    var isList = control.tagName == "SELECT";
+    if (isList && !control.bChanged) return 1;
+    var shown = gob.format(old, false), edited = gob.format(old, true);
+    if (isList) text = text.replace(/\s+$$/, "");
+    var changed = text != shown && text != edited;
+    if (text == "" && gob.nilIsNull) changed = old != null;
+    if ((gob.required && old == null && !changed) || (text == "" && gob.required && gob.nilIsNull)) {
+        return this.acceptRefused(control, row, col, text, true);
+    }
+    if (!changed) { control.bChanged = false; return 1; }
+    var value = null;
+    if (!(text == "" && gob.nilIsNull)) {
+        var typeOk = true;
+//#if QUERYMODERENDERING
+        if (this.bIsQueryMode) typeOk = this.ValidateQueryCriterion(text);
+        else
+//#eif
+        typeOk = !column.typeCheckFunc || column.typeCheckFunc(text);
+        if (!typeOk) return this.acceptRefused(control, row, col, text, false);
+        value = column.parseFunc ? column.parseFunc(text) : text;
+    }
+    if (GV_SameValue(old, value)) { control.bChanged = false; return 1; }
+    if (column.validateFunc) {
+        // The rule sees the new value in its row while it runs.
+        this.exprCtx.row = row;
+        this.exprCtx.currentText = text;
+        this.rows[row][col] = value;
+        var valid;
+        try { valid = column.validateFunc(this.exprCtx); } catch (e) { valid = false; }
+        this.rows[row][col] = old;
+        if (!valid) return this.acceptRefused(control, row, col, text, false);
+    }
+    var answer = this.fireEvent("ItemChanged", [row + 1, column.name, text]);
+    if (answer == 1) { this.forceBackFocus(control); return -1; }
+    if (answer == 2) return -1;
+    var r = this.rows[row];
+    r[col] = value;
+    if (r[0].itemStatus == GV_ITEMSTATUS_NOCHANGE) { r[0].itemStatus = GV_ITEMSTATUS_MODIFIED; this.modifiedCount++; }
+    else if (r[0].itemStatus == GV_ITEMSTATUS_NEW) { r[0].itemStatus = GV_ITEMSTATUS_NEW_MODIFIED; this.modifiedCount++; }
+    r[0].colModified[col] = true;
+    control.bChanged = false;
+    column.updateDependents(this, row, control);
+//#if SHAREDATARENDERING
+    this.refreshSharedGridvales();
+//#eif
+    return 1;
+};
+HTGV_GridvaleClass.prototype.acceptRefused = function(control, row, col, text, required)
+{
+    var answer = this.itemError(row, col, text, required);
+    if (answer <= 1) this.forceBackFocus(control);
+    return -1;
+};
+
+function GV_SameValue(a, b)
+{
+    if (a == null || b == null) return a == null && b == null;
+    if (typeof(a) == "object" || typeof(b) == "object") return String(a) == String(b);
+    return a === b;
+}
+
+function GV_HtmlText(text)
+{
+    return String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
+}
+
+// Key presses of an edit: case 1 upper, 2 lower; the rest goes through.
+function GV_EditKeyPressed(event, control, caseType)
+{
+    if (!event || !caseType) return true;
+    var code = event.which || event.keyCode;
+    if (!code || code < 32) return true;
+    var c = String.fromCharCode(code), to = caseType == 1 ? c.toUpperCase() : c.toLowerCase();
+    if (to == c) return true;
+    if (control.setRangeText && control.selectionStart != null) {
+        control.setRangeText(to, control.selectionStart, control.selectionEnd, "end");
+        control.bChanged = true;
+        return false;
+    }
+    return true;
+}
+
+function GV_HideCalendar(frameName)
+{
+    if (typeof(document) != "object") return;
+    var frame = document.getElementById(frameName);
+    if (frame) frame.style.visibility = "hidden";
+}
+
+var GV_editMasks = {};
+function GV_RegisterEditMask(elementName, mask, type) { GV_editMasks[elementName] = { mask: mask, type: type }; }
+//#endif // INPUTFORM
+
+//#ifdef DYNAMICEVENTHOOK
+HTGV_GridvaleClass.prototype.hookElementsEvent = function()
+{
+    if (typeof(document) != "object") return;
+    var page = document.getElementById(this.gvControlId);
+    if (!page) return;
+    this.hookBandElementsEvent(page);
+    if (page.tagName == "TABLE") {
+        var footer = document.getElementById(this.name + "_footer");
+        if (footer) this.hookBandElementsEvent(footer);
+    }
+};
+HTGV_GridvaleClass.prototype.hookBandElementsEvent = function(band)
+{
+    var self = this, all = band.getElementsByTagName("*");
+    for (var i = 0; i < all.length; i++) {
+        var e = all[i];
+        if (!e.getAttribute || e.getAttribute("rowno") == null) continue;
+        GV_HookElement(self, e);
+    }
+};
+HTGV_GridvaleClass.prototype.unhookElementsEvent = function()
+{
+    if (typeof(document) == "object") {
+        var page = document.getElementById(this.gvControlId);
+        if (page) this.unhookBandElementsEvent(page);
+    }
+    this.gobs = {};
+    this.cols = [];
+    this.rows = [];
+};
+HTGV_GridvaleClass.prototype.unhookBandElementsEvent = function(band)
+{
+    var all = band.getElementsByTagName("*");
+    for (var i = 0; i < all.length; i++) {
+        var e = all[i];
+        e.onfocus = e.onclick = e.onblur = e.onchange = e.onkeypress = e.ondblclick = e.onmousedown = null;
+    }
+};
+function GV_HookAttributes(page, e)
+{
+    if (e.gvAttrs) return e.gvAttrs;
+    function num(name) { var v = e.getAttribute(name); return v == null ? -1 : parseInt(v, 10); }
+    var name = e.getAttribute("gobname") || "gridvale";
+    e.gvAttrs = { row: num("rowno"), col: num("colno"), band: num("bandid"), group: num("grouplevel"),
+        autoSelect: e.getAttribute("autoselect") == "1", name: name, gob: page.gobs ? page.gobs[name] : null };
+    return e.gvAttrs;
+}
+function GV_HookElement(page, e)
+{
+    var tag = e.tagName, type = (e.type || "").toLowerCase();
+    if (tag == "INPUT" && (type == "text" || type == "password") || tag == "TEXTAREA" || tag == "SELECT") {
+        e.onfocus = function() { var a = GV_HookAttributes(page, e); page.itemGainFocus(a.row, a.col, e, a.gob); if (a.autoSelect) page.selectControlContent(e); };
+        e.onblur = function() { page.itemLoseFocus(e); };
+        e.onchange = function() { e.bChanged = true; };
+        e.onkeypress = function(event) { var ct = parseInt(e.getAttribute("casetype") || "0", 10); return GV_EditKeyPressed(event, e, ct == 1 || ct == 2 ? ct : 0); };
+    }
+    e.onclick = function() {
+        var a = GV_HookAttributes(page, e);
+        var action = e.getAttribute("gvaction");
+        if (action != null) { page.buttonPress(action, a.row, a.name, a.band, a.group); return false; }
+        return page.itemClicked ? page.itemClicked(a.row, a.col, a.name, a.band, a.group) : true;
+    };
+}
+//#endif // DYNAMICEVENTHOOK
+
+//#ifdef SHAREDATARENDERING
+HTGV_GridvaleClass.prototype.share = function(master)
+{
+    this.rows = master.rows;
+    this.rowInfos = master.rowInfos;
+    this.bIsSlaveSharedGridvale = true;
+    master.linkedGridvales[master.linkedGridvales.length] = this;
+};
+HTGV_GridvaleClass.prototype.refreshSharedGridvales = function()
+{
+    for (var i = 0; i < this.linkedGridvales.length; i++) this.linkedGridvales[i].fireEvent("OnShareDataRefresh", []);
+};
+//#endif // SHAREDATARENDERING
+
+//#ifdef QUERYMODERENDERING
+HTGV_GridvaleClass.prototype.ValidateQueryCriterion = function(text)
+{
+    var tokens = new GVQRYTokenizer(text).tokens();
+    return tokens != null;
+};
+function GVQRYTokenizer(text) { this.text = String(text); }
+GVQRYTokenizer.prototype.tokens = function()
+{
+    var list = [], s = this.text, i = 0;
+    while (i < s.length) {
+        var c = s.charAt(i);
+        if (c == " " || c == "\t") { i++; continue; }
+        if (c == "'" || c == "\"") {
+            var end = s.indexOf(c, i + 1);
+            if (end < 0) return null;
+            list[list.length] = s.substring(i, end + 1);
+            i = end + 1;
+        } else if ("<>=!".indexOf(c) >= 0) {
+            var op = c;
+            if (i + 1 < s.length && "<>=".indexOf(s.charAt(i + 1)) >= 0) op += s.charAt(i + 1);
+            list[list.length] = op;
+            i += op.length;
+        } else {
+            var j = i;
+            while (j < s.length && " \t<>=!'\"".indexOf(s.charAt(j)) < 0) j++;
+            list[list.length] = s.substring(i, j);
+            i = j;
+        }
+    }
+    return list;
+};
+//#endif // QUERYMODERENDERING
+
+//#ifdef CLIENTSCRIPTABLE
+HTGV_GridvaleClass.prototype.rowIndex = function(row) { return typeof(row) == "number" && row >= 1 && row <= this.rows.length ? row - 1 : -1; };
+HTGV_GridvaleClass.prototype.RowCount = function() { return this.rows.length; };
+HTGV_GridvaleClass.prototype.DeletedCount = function() { return this.deletedCount; };
+HTGV_GridvaleClass.prototype.ModifiedCount = function() { return this.modifiedCount; };
+HTGV_GridvaleClass.prototype.GetRow = function() { return this.currRow + 1; };
+HTGV_GridvaleClass.prototype.GetColumn = function() { return this.currCol; };
+HTGV_GridvaleClass.prototype.GetClickedRow = function() { return this.clickedRow == null ? 0 : this.clickedRow + 1; };
+HTGV_GridvaleClass.prototype.GetClickedColumn = function() { return this.clickedCol == null ? 0 : this.clickedCol; };
+HTGV_GridvaleClass.prototype.GetItem = function(row, col)
+{
+    var r = this.rowIndex(row), c = this.findColumn(col);
+    if (r < 0 || c < 0) return -1;
+    return this.rows[r][c];
+};
+HTGV_GridvaleClass.prototype.GetItemStatus = function(row, col)
+{
+    var r = this.rowIndex(row), c = col == 0 ? 0 : this.findColumn(col);
+    if (r < 0 || c < 0) return -1;
+    if (c == 0) return this.rows[r][0].itemStatus;
+    return this.rows[r][0].colModified[c] ? GV_ITEMSTATUS_MODIFIED : GV_ITEMSTATUS_NOCHANGE;
+};
+HTGV_GridvaleClass.prototype.SetItem = function(row, col, value)
+{
+    var r = this.rowIndex(row), c = this.findColumn(col);
+    if (r < 0 || c < 0) return -1;
+    var line = this.rows[r];
+    if (GV_SameValue(line[c], value)) return 1;
+    line[c] = value;
+    if (line[0].itemStatus == GV_ITEMSTATUS_NOCHANGE) { line[0].itemStatus = GV_ITEMSTATUS_MODIFIED; this.modifiedCount++; }
+    else if (line[0].itemStatus == GV_ITEMSTATUS_NEW) { line[0].itemStatus = GV_ITEMSTATUS_NEW_MODIFIED; this.modifiedCount++; }
+    line[0].colModified[c] = true;
+    this.cols[c].updateDependents(this, r, null);
+    if (this.cols[c].gobName && this.gobs[this.cols[c].gobName]) this.refreshControl(this.gobs[this.cols[c].gobName], r, null);
+    return 1;
+};
+HTGV_GridvaleClass.prototype.GetNextModified = function(start)
+{
+    for (var r = start < 0 ? 0 : start; r < this.rows.length; r++) {
+        var s = this.rows[r][0].itemStatus;
+        if (s == GV_ITEMSTATUS_MODIFIED || s == GV_ITEMSTATUS_NEW_MODIFIED) return r + 1;
+    }
+    return 0;
+};
+HTGV_GridvaleClass.prototype.IsRowSelected = function(row)
+{
+    var r = this.rowIndex(row);
+    return r >= 0 && this.rowInfos[r] ? this.rowInfos[r].selected : false;
+};
+HTGV_GridvaleClass.prototype.SelectRow = function(row, select)
+{
+    var from = row == 0 ? 0 : this.rowIndex(row), to = row == 0 ? this.rowInfos.length - 1 : from;
+    if (from < 0) return -1;
+    for (var r = from; r <= to; r++) if (this.rowInfos[r]) this.rowInfos[r].selected = select ? true : false;
+    return 1;
+};
+HTGV_GridvaleClass.prototype.SetColumn = function(col)
+{
+    var c = this.findColumn(col);
+    if (c < 0) return -1;
+    this.currCol = c;
+    return 1;
+};
+HTGV_GridvaleClass.prototype.SetRow = function(row)
+{
+    var r = this.rowIndex(row);
+    if (r < 0) return -1;
+    this.currRow = r;
+    this.showRowFocusIndicator(r);
+    return 1;
+};
+HTGV_GridvaleClass.prototype.SetSort = function(text) { this.sortString = text; return 1; };
+HTGV_GridvaleClass.prototype.acceptedAction = function(action, row)
+{
+    if (this.AcceptText() != 1) return -1;
+    if (row != null) this.actionRow = row;
+    this.performAction(action);
+    return 1;
+};
+HTGV_GridvaleClass.prototype.DeleteRow = function(row)
+{
+    var r = row == 0 ? this.currRow : this.rowIndex(row);
+    if (r < 0 && row != 0) return -1;
+    return this.acceptedAction("DeleteRow", r);
+};
+HTGV_GridvaleClass.prototype.InsertRow = function(row)
+{
+    return this.acceptedAction(row == 0 ? "AppendRow" : "InsertRow", row == 0 ? this.rows.length : row - 1);
+};
+HTGV_GridvaleClass.prototype.Retrieve = function() { return this.acceptedAction("Retrieve", null); };
+HTGV_GridvaleClass.prototype.Update = function() { return this.acceptedAction("Update", null); };
+HTGV_GridvaleClass.prototype.Sort = function() { return this.acceptedAction("Sort", null); };
+HTGV_GridvaleClass.prototype.ScrollFirstPage = function() { return this.acceptedAction("PageFirst", null); };
+HTGV_GridvaleClass.prototype.ScrollLastPage = function() { return this.acceptedAction("PageLast", null); };
+HTGV_GridvaleClass.prototype.ScrollNextPage = function() { return this.acceptedAction("PageNext", null); };
+HTGV_GridvaleClass.prototype.ScrollPriorPage = function() { return this.acceptedAction("PagePrior", null); };
+HTGV_GridvaleClass.prototype.SetScroll = function(how, where)
+{
+    if (typeof(document) != "object") return -1;
+    var page = document.getElementById(this.gvControlId);
+    if (!page) return -1;
+    if (how == 1) {
+        var element = this.getRowHtmlElement(Math.floor((where - 1) / (this.rowsPerDetail || 1)));
+        if (element) page.scrollTop = element.offsetTop;
+    } else if (how == 2) {
+        page.scrollTop += (where ? 1 : -1) * page.clientHeight;
+    }
+    return 1;
+};
+HTGV_GridvaleClass.prototype.treeAction = function(action, row)
+{
+    var cancel = action.indexOf("Collapse") == 0 ? "Collapsing" : action.indexOf("Expand") == 0 ? "Expanding" : "TreeNodeSelecting";
+    if (this.fireEvent(cancel, [row]) == 1) return -1;
+    return this.acceptedAction(action, row == null ? null : row - 1);
+};
+HTGV_GridvaleClass.prototype.Collapse = function(row) { return this.treeAction("Collapse", row); };
+HTGV_GridvaleClass.prototype.CollapseAll = function() { return this.treeAction("CollapseAll", null); };
+HTGV_GridvaleClass.prototype.CollapseAllChildren = function(row) { return this.treeAction("CollapseAllChildren", row); };
+HTGV_GridvaleClass.prototype.CollapseLevel = function() { return this.treeAction("CollapseLevel", null); };
+HTGV_GridvaleClass.prototype.Expand = function(row) { return this.treeAction("Expand", row); };
+HTGV_GridvaleClass.prototype.ExpandAll = function() { return this.treeAction("ExpandAll", null); };
+HTGV_GridvaleClass.prototype.ExpandAllChildren = function(row) { return this.treeAction("ExpandAllChildren", row); };
+HTGV_GridvaleClass.prototype.ExpandLevel = function() { return this.treeAction("ExpandLevel", null); };
+HTGV_GridvaleClass.prototype.SelectTreeNode = function(row) { return this.treeAction("SelectTreeNode", row); };
+//#endif // CLIENTSCRIPTABLE
+
+//#ifdef XMLWEB
+// Client-side transforms of an XML page through the browser's own XSLT processor.
+function XMLGV_RendererClass(page, name, cssName, groupCount, bMSXML25, bMozilla)
+{
+    this.page = page;
+    this.name = name;
+    this.cssName = cssName;
+    this.groupCount = groupCount;
+    this.bMSXML25 = bMSXML25;
+    this.bMozilla = bMozilla;
+    this.xml = null;
+    this.xsl = null;
+    this.treeContext = null;
+    this.sortColumn = "";
+    this.sortOrder = "";
+}
+XMLGV_RendererClass.prototype.parse = function(text)
+{
+    if (typeof(DOMParser) == "function") return new DOMParser().parseFromString(text, "text/xml");
+    return null;
+};
+XMLGV_RendererClass.prototype.load = function(url)
+{
+    if (typeof(XMLHttpRequest) != "function") return null;
+    var request = new XMLHttpRequest();
+    request.open("GET", url, false);
+    request.send(null);
+    return request.responseXML;
+};
+XMLGV_RendererClass.prototype.loadXML = function(url) { this.xml = this.load(url); };
+XMLGV_RendererClass.prototype.loadXMLText = function(text) { this.xml = this.parse(text); };
+XMLGV_RendererClass.prototype.loadXSL = function(url) { this.xsl = this.load(url); };
+XMLGV_RendererClass.prototype.transform = function()
+{
+    if (!this.xml || !this.xsl || typeof(XSLTProcessor) != "function" || typeof(document) != "object") return;
+    var processor = new XSLTProcessor();
+    processor.importStylesheet(this.xsl);
+    if (this.sortColumn) { processor.setParameter(null, "sortColumn", this.sortColumn); processor.setParameter(null, "sortOrder", this.sortOrder); }
+    var target = document.getElementById(this.name);
+    if (!target) return;
+    target.innerHTML = "";
+    target.appendChild(processor.transformToFragment(this.xml, document));
+};
+XMLGV_RendererClass.prototype.orderBy = function(column, order)
+{
+    this.sortOrder = this.sortColumn == column && this.sortOrder == "ascending" ? "descending" : (order || "ascending");
+    this.sortColumn = column;
+    this.transform();
+};
+XMLGV_RendererClass.prototype.transformClientSidePage = function(firstRow) { this.firstRow = firstRow; this.transform(); };
+XMLGV_RendererClass.prototype.insertRow = function(row) { this.page.actionRow = row; };
+XMLGV_RendererClass.prototype.deleteRow = function(row) { this.page.actionRow = row; };
+XMLGV_RendererClass.prototype.renderTree = function() { this.transform(); };
+XMLGV_RendererClass.prototype.TVCollapseByClick = function(element) { this.treeToggle(element, false); };
+XMLGV_RendererClass.prototype.TVExpandByClick = function(element) { this.treeToggle(element, true); };
+XMLGV_RendererClass.prototype.treeToggle = function(element, expand)
+{
+    var node = element && element.id ? element.id : "";
+    this.treeContext = (this.treeContext || "") + (expand ? "(Expand '" : "(Collapse '") + GV_EscapeContext(node) + "')";
+    this.transform();
+};
+// The page object's renderer over one XML document (its text when `inline`) and a
+// style sheet; a tree page restores its tree context and renders the tree.
+function XMLGV_Transform(page, name, cssName, groupCount, bMSXML25, bMozilla, xml, inline, xsl, tree)
+{
+    var renderer = new XMLGV_RendererClass(page, name, cssName, groupCount, bMSXML25, bMozilla);
+    page.xmlRenderer = renderer;
+    if (inline) renderer.loadXMLText(xml); else renderer.loadXML(xml);
+    renderer.loadXSL(xsl);
+    if (tree) { renderer.treeContext = page.context; renderer.renderTree(); }
+    else renderer.transform();
+    return renderer;
+}
+//#endif // XMLWEB
+//#es // CommonClass

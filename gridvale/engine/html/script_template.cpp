@@ -1,0 +1,249 @@
+// The template argument object, the expander adapter and the template resource.
+#include "html/script_template.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+
+#include "control/module_init.h"
+#include "html/web_gen_args.h"
+#include "kxcommon/kc_pool.h"
+#include "kxcommon/kc_textbuf.h"
+#include "model/instance.h"
+#include "xml/settings_records.h"
+
+void gvFillScriptSwitches(GVScriptSwitches* out, const GVWebGenArgs* genArgs) {
+  if (!out || !genArgs) return;
+  const GVWebGenArgs& a = *genArgs;
+  out->inputForm = a.inputForm;
+  out->clientValidation = a.clientValidation;
+  out->clientEvents = a.clientEvents;
+  out->clientScriptable = a.clientScriptable;
+  out->clientFormatting = a.clientFormatting;
+  out->clientComputedFields = a.clientComputedFields;
+  out->javaScript40 = a.dynamicPage;
+  out->web4GL = a.fourGLWeb;
+  out->xslMode = a.xslMode;
+  out->shareDataRendering = a.shareDataRendering;
+  out->queryModeRendering = a.queryModeRendering;
+  out->rowFocusIndicator = a.rowFocusIndicator;
+  out->objectName = a.objectName;
+  out->dynamicEventHook = gvModule().htmlDynamicEventHook != 0;
+  out->clientCallback = 0;
+  out->shareDataMaster = nullptr;
+  out->treeView = 0;
+  if (GVInstance* instance = a.instance) {
+    out->treeView = instance->presentationStyle == GV_PRESENTATION_TREE ||
+                    instance->presentationStyle == GV_PRESENTATION_GRID_TREE;
+    const GVHTMLGenRecord* record = gvHtmlGenRecord(instance, 0);
+    if (const GVHTMLGenState* state = record ? record->state : nullptr) {
+      out->dynamicEventHook = out->dynamicEventHook || state->dynamicEventHook;
+      out->clientCallback = state->clientCallbackable || state->pageCallbackRendering;
+      out->shareDataMaster = state->masterObjectName;
+    }
+  }
+}
+
+int SH_TEMPLATE_ARGS::IsFlagSet(const wchar_t*) { return 0; }
+const wchar_t* SH_TEMPLATE_ARGS::GetArgument(wchar_t) { return nullptr; }
+
+GVHTMLTemplateArgs::GVHTMLTemplateArgs(const GVScriptSwitches* genArgs) : numberText_{}, genArgs_(genArgs) {
+  Init(-1, -1, nullptr, 0);
+}
+
+GVHTMLTemplateArgs::GVHTMLTemplateArgs(const GVWebGenArgs* genArgs) : numberText_{}, genArgs_(nullptr) {
+  SetGenArgs(genArgs);
+  Init(-1, -1, nullptr, 0);
+}
+
+void GVHTMLTemplateArgs::SetGenArgs(const GVScriptSwitches* genArgs) {
+  webArgs_ = nullptr;
+  genArgs_ = genArgs;
+}
+
+void GVHTMLTemplateArgs::SetGenArgs(const GVWebGenArgs* genArgs) {
+  webArgs_ = genArgs;
+  ownSwitches_ = GVScriptSwitches();
+  gvFillScriptSwitches(&ownSwitches_, genArgs);
+  genArgs_ = genArgs ? &ownSwitches_ : nullptr;
+}
+
+void GVHTMLTemplateArgs::Init(int32_t newRow, int32_t newColumn, const wchar_t* name, int32_t newRowOffset) {
+  // The generation arguments may have changed since the last section (browser rules, paging).
+  if (webArgs_) gvFillScriptSwitches(&ownSwitches_, webArgs_);
+  row = newRow;
+  column = newColumn;
+  rowOffset = newRowOffset;
+  controlName = name ? name : L"no_name";
+  action = body = displayFormat = editFormat = string = nullptr;
+  autoSelect = 0;
+  for (int32_t& n : numbers) n = -1;
+  for (int32_t& b : booleans) b = 0;
+}
+
+namespace {
+
+// Matched in this order: a name counts as the first flag whose letters it begins with.
+enum Flag {
+  kInputForm, kClientValidation, kClientEvents, kClientScriptable, kClientFormatting,
+  kClientComputedFields, kAutoSelect, kJavaScript40, kNotJavaScript40, k4GLWeb, kNot4GLWeb,
+  kXmlWeb, kNotXmlWeb, kXmlEvents, kNotXmlEvents, kShareData, kQueryMode, kRowFocus,
+  kDynamicHook, kClientCallback, kTreeView, kNotTreeView,
+};
+
+struct FlagName {
+  const wchar_t* name;
+  Flag flag;
+};
+
+constexpr FlagName kFlags[] = {
+    {L"INPUTFORM", kInputForm},
+    {L"CLIENTVALIDATION", kClientValidation},
+    {L"CLIENTEVENTS", kClientEvents},
+    {L"CLIENTSCRIPTABLE", kClientScriptable},
+    {L"CLIENTFORMATTING", kClientFormatting},
+    {L"CLIENTCOMPUTEDFIELDS", kClientComputedFields},
+    {L"AUTOSELECT", kAutoSelect},
+    {L"JAVASCRIPT40", kJavaScript40},
+    {L"NOTJAVASCRIPT40", kNotJavaScript40},
+    {L"4GLWEB", k4GLWeb},
+    {L"NOT4GLWEB", kNot4GLWeb},
+    {L"XMLWEB", kXmlWeb},
+    {L"NOTXMLWEB", kNotXmlWeb},
+    {L"XMLEVENTS", kXmlEvents},
+    {L"NOTXMLEVENTS", kNotXmlEvents},
+    {L"SHAREDATARENDERING", kShareData},
+    {L"QUERYMODERENDERING", kQueryMode},
+    {L"ROWFOCUSINDICATOR", kRowFocus},
+    {L"DYNAMICEVENTHOOK", kDynamicHook},
+    {L"CLIENTCALLBACK", kClientCallback},
+    {L"TREEVIEW", kTreeView},
+    {L"NOTTREEVIEW", kNotTreeView},
+};
+
+// True when `name` begins with `flag`'s letters, case aside.
+bool beginsWith(const wchar_t* name, const wchar_t* flag) {
+  for (; *flag; ++name, ++flag) {
+    if (!*name || towupper(*name) != *flag) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int GVHTMLTemplateArgs::IsFlagSet(const wchar_t* name) {
+  if (!name) return 0;
+  for (const FlagName& entry : kFlags) {
+    if (!beginsWith(name, entry.name)) continue;
+    if (entry.flag == kAutoSelect) return autoSelect != 0;
+    if (!genArgs_) return entry.flag == kNotJavaScript40 || entry.flag == kNot4GLWeb ||
+                          entry.flag == kNotXmlWeb || entry.flag == kNotTreeView;
+    const GVScriptSwitches& s = *genArgs_;
+    switch (entry.flag) {
+      case kInputForm: return s.inputForm || s.clientScriptable;
+      case kClientValidation: return s.clientValidation != 0;
+      case kClientEvents: return s.clientEvents != 0;
+      case kClientScriptable: return s.clientScriptable != 0;
+      case kClientFormatting: return s.clientFormatting != 0;
+      case kClientComputedFields: return s.clientComputedFields != 0;
+      case kJavaScript40: return s.javaScript40 != 0;
+      case kNotJavaScript40: return !s.javaScript40;
+      case k4GLWeb: return s.web4GL != 0;
+      case kNot4GLWeb: return !s.web4GL;
+      case kXmlWeb: return s.xslMode != 0;
+      case kNotXmlWeb: return !s.xslMode;
+      case kXmlEvents: return s.xslMode && s.clientEvents;
+      case kNotXmlEvents: return !s.xslMode && s.clientEvents;
+      case kShareData: return s.shareDataRendering != 0;
+      case kQueryMode: return s.queryModeRendering != 0;
+      case kRowFocus: return s.rowFocusIndicator != 0;
+      case kDynamicHook: return s.dynamicEventHook != 0;
+      case kClientCallback: return s.clientCallback || s.xslMode;
+      case kTreeView: return s.treeView != 0;
+      case kNotTreeView: return !s.treeView;
+      case kAutoSelect: break;
+    }
+    return 0;
+  }
+  return 0;
+}
+
+const wchar_t* GVHTMLTemplateArgs::GetArgument(wchar_t letter) {
+  auto number = [this](int32_t value) {
+    swprintf(numberText_, sizeof numberText_ / sizeof numberText_[0], L"%d", static_cast<int>(value));
+    return numberText_;
+  };
+  if (letter >= L'0' && letter <= L'4') return number(numbers[letter - L'0']);
+  if (letter >= L'5' && letter <= L'9') return booleans[letter - L'5'] ? L"true" : L"false";
+  switch (letter) {
+    case L'A': return action;
+    case L'B': return body;
+    case L'D': return displayFormat;
+    case L'E': return editFormat;
+    case L'G': return controlName;
+    case L'S': return string;
+    case L'C': return number(column);
+    case L'R': return number(row);
+    case L'I': return number(rowOffset);
+    case L'M': return genArgs_ ? genArgs_->shareDataMaster : nullptr;
+    case L'N': return genArgs_ ? genArgs_->objectName : nullptr;
+    default: return nullptr;
+  }
+}
+
+SH_TEMPLATE_EXPANDER::SH_TEMPLATE_EXPANDER() : engine_(KcTemplateExpanderCreate(this)) {}
+
+SH_TEMPLATE_EXPANDER::~SH_TEMPLATE_EXPANDER() { KcTemplateExpanderDestroy(engine_); }
+
+int SH_TEMPLATE_EXPANDER::ExpandText(const wchar_t* text, GVTextBuffer* out, SH_TEMPLATE_ARGS* args) {
+  return engine_ ? engine_->ExpandText(text, out, args) : KC_TEMPLATE_ENOMEM;
+}
+
+int SH_TEMPLATE_EXPANDER::ExpandSection(const wchar_t* text, const wchar_t* section, GVTextBuffer* out,
+                                        SH_TEMPLATE_ARGS* args) {
+  return engine_ ? engine_->ExpandSection(text, section, out, args) : KC_TEMPLATE_ENOMEM;
+}
+
+int SH_TEMPLATE_EXPANDER::ExpandTemplateSection(const wchar_t* section, GVTextBuffer* out, SH_TEMPLATE_ARGS* args) {
+  const wchar_t* text = gvScriptTemplateText();
+  if (!text) return KC_TEMPLATE_ENOSECTION;
+  return ExpandSection(text, section, out, args);
+}
+
+namespace {
+
+const wchar_t* loadTemplate() {
+  HMODULE self = nullptr;
+  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                          reinterpret_cast<LPCWSTR>(&loadTemplate), &self))
+    return nullptr;
+  HRSRC found = FindResourceW(self, MAKEINTRESOURCEW(400), L"TEMPLATE");
+  if (!found) return nullptr;
+  const DWORD bytes = SizeofResource(self, found);
+  HGLOBAL loaded = LoadResource(self, found);
+  const auto* units = loaded ? static_cast<const wchar_t*>(LockResource(loaded)) : nullptr;
+  // The build writes the mark first and a terminating zero last; anything else is no template.
+  const DWORD count = bytes / sizeof(wchar_t);
+  if (!units || count < 2 || units[0] != 0xFEFF || units[count - 1] != L'\0') return nullptr;
+  return units + 1;
+}
+
+}  // namespace
+
+const wchar_t* gvScriptTemplateText() {
+  static const wchar_t* const text = loadTemplate();
+  return text;
+}
+
+char* GVTextBufToMultiByte(const GVTextBuffer* buffer) {
+  const wchar_t* text = buffer && buffer->text ? buffer->text : L"";
+  const int length = buffer && buffer->text ? buffer->length : 0;
+  const int size = length ? WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr) : 0;
+  if (length && size <= 0) return nullptr;
+  auto* out = static_cast<char*>(KcNew(static_cast<size_t>(size) + 1));
+  if (!out) return nullptr;
+  if (size) WideCharToMultiByte(CP_ACP, 0, text, length, out, size, nullptr, nullptr);
+  out[size] = '\0';
+  return out;
+}
