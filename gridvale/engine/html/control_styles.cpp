@@ -7,7 +7,19 @@
 #include <string>
 
 #include "gobs/gob_record.h"
+#include "gobs/attr_eval.h"
 #include "html/client_rows.h"
+#include "html/element_writer.h"
+#include "html/html_page_renderer.h"
+#include "html/text_style.h"
+#include "html/web_gen_args.h"
+#include "model/band_records.h"
+#include "model/bands.h"
+#include "model/geometry.h"
+#include "model/gridvale.h"
+#include "model/syntax_context.h"
+#include "rowdata/code_tables.h"
+#include "expr/tree_helpers.h"
 #include "kxcommon/kc_serial.h"
 #include "model/instance.h"
 #include "rowdata/row_buffers.h"
@@ -20,6 +32,8 @@ bool isNameStart(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c
 bool isNamePart(wchar_t c) { return isNameStart(c) || (c >= L'0' && c <= L'9'); }
 
 constexpr uint32_t kEditPassword = 0x10000000u;
+// The column entry's mark of a column the page never sends to the client.
+constexpr uint16_t kHiddenFromClient = 0x2000;
 
 // "." and the currency digits in zeros, or nothing without digits.
 std::wstring decimals(int32_t digits) {
@@ -248,4 +262,270 @@ int gvAppendColumnCreationCall(GVTextBuffer* out, const wchar_t* columnName, con
   if (rc == KC_TEXTBUF_OK) rc = displayControl ? quoted(displayControl) : text(L"null");
   if (rc == KC_TEXTBUF_OK) rc = text(L");\r\n");
   return rc;
+}
+
+// --- the page renderer's preparation of a control ----------------------------------------
+
+namespace {
+
+constexpr int16_t kNoTabOrder = 32766;
+constexpr int32_t kWindowColour = 0x20000000;
+
+int32_t attrLong(GVInstance* instance, GVExprNode* attr, int32_t fallback) {
+  return attr ? gvEvalAttrLong(instance, attr) : fallback;
+}
+
+// Font, colours and alignment of a style from a control's attributes at the evaluation row.
+void applyFont(GVInstance* instance, const GVHTMLGenArgs* args, GVTextStyle* style, const GVFontRecord* font,
+               GVExprNode* colour, GVExprNode* alignment, const GVGobBackground* background, int32_t bandBackground,
+               int32_t textColour) {
+  style->alignment = static_cast<int16_t>(attrLong(instance, alignment, 0));
+  if (style->alignment > 3 || style->alignment < 0) style->alignment = 0;
+  style->textColor = textColour ? textColour : attrLong(instance, colour, 0);
+  const int32_t back = background && background->slot[GV_BG_COLOR] ? gvEvalAttrLong(instance, background->slot[GV_BG_COLOR]) : kWindowColour;
+  const int32_t mode = background && background->mode ? gvEvalAttrLong(instance, background->mode) : 1;
+  if (mode == 1 || back == kWindowColour) {
+    style->transparent = 1;
+    style->backColor = bandBackground;
+  } else {
+    style->backColor = back;
+  }
+  if (!font) return;
+  auto slot = [&](int index) { return font->slot[index]; };
+  style->fontWeight = static_cast<int16_t>(attrLong(instance, slot(GV_FONT_WEIGHT), 400));
+  style->italic = attrLong(instance, slot(GV_FONT_ITALIC), 0) ? 1 : 0;
+  style->underline = attrLong(instance, slot(GV_FONT_UNDERLINE), 0) ? 1 : 0;
+  style->strikeout = attrLong(instance, slot(GV_FONT_STRIKETHROUGH), 0) ? 1 : 0;
+  const int32_t height = attrLong(instance, slot(GV_FONT_HEIGHT), -10);
+  // A negative height is points already; a positive one screen pixels.
+  const int32_t points = height < 0 ? -height : (height * 72 + 48) / 96;
+  const int32_t zoom = instance->zoom > 0 && instance->zoom != 100 ? instance->zoom : 100;
+  const int32_t shown = points * zoom / 100;
+  style->fontPixelHeight = shown * 96 / 72;
+  const bool netscape = args && args->isNetscape;
+  style->avgCharWidth = style->fontPixelHeight * (netscape ? 90 : 60) / 100;
+  const wchar_t* face = slot(GV_FONT_FACE) ? gvEvalAttrString(instance, slot(GV_FONT_FACE)) : nullptr;
+  gvCssFontText(style->font, GVTextStyle::kFontCapacity, shown, face ? face : L"Arial",
+                static_cast<int>(attrLong(instance, slot(GV_FONT_FAMILY), 0)),
+                static_cast<int>(attrLong(instance, slot(GV_FONT_PITCH), 0)), netscape ? 1 : 0);
+}
+
+void positionOf(GVInstance* instance, GVGobRecord* control, GVTextStyle* style) {
+  int32_t values[4] = {};
+  gvGobRectValues(instance, control, values);  // x, y, right, height
+  style->x = values[0];
+  style->y = values[1];
+  style->width = values[2] - values[0];
+  style->height = values[3];
+}
+
+// The page's tab index of a column in a row: rows of the detail come in blocks of the
+// column-slot count, the column's place in the tab order within a block.
+int16_t tabIndexOf(GVInstance* instance, const GVHTMLGenArgs* args, const GVColumnGobRecord* column, int32_t row) {
+  const int16_t order = column->tabSequence;
+  int32_t place = order;
+  int32_t counted = 0;
+  for (const GVGobRecord* gob = column->head.band ? column->head.band->firstGob : nullptr; gob; gob = gob->next) {
+    if (gob->kind != GV_GOB_COLUMN) continue;
+    const int16_t other = reinterpret_cast<const GVColumnGobRecord*>(gob)->tabSequence;
+    if (other == 0 || other == kNoTabOrder) continue;
+    counted += 10;
+    if (other == order) {
+      place = counted;
+      break;
+    }
+  }
+  const int32_t perDetail = instance->rowsPerDetail > 0 ? instance->rowsPerDetail : 1;
+  const int32_t slots = instance->rowData ? instance->rowData->ColumnCount() + 1 : 1;
+  int32_t index = (row / perDetail) * perDetail * slots + place / 10 + (args ? args->tabIndexBase : 0);
+  index &= 0xFFFF;
+  if (index > 32767) index -= 32768;
+  return static_cast<int16_t>(index);
+}
+
+}  // namespace
+
+void GVHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, GVTextBuffer* text, int32_t row,
+                                    int32_t bandBackground, const GVTextStyle* enclosingBox) {
+  (void)enclosingBox;
+  if (!text) return;
+  text->length = 0;
+  if (text->text) text->text[0] = 0;
+  if (!control || !style || !instance_) return;
+  const bool netscape = genArgs_ && genArgs_->isNetscape;
+  switch (control->kind) {
+    case GV_GOB_COLUMN: {
+      auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
+      const int32_t at = row + column->rowInDetail;
+      const GVTableData* data = instance_->rowData;
+      if (!data || !data->primary || at < 0 || at >= data->primary->rowCount) return;
+      GVEvalRowScope scope(instance_, at);
+      uint32_t colour = 0;
+      gvHtmlColumnValueText(instance_, at, column, text, &colour);
+      positionOf(instance_, control, style);
+      style->borderStyle = static_cast<int16_t>(attrLong(instance_, column->border, 0));
+      const bool scriptLevel4 = genArgs_ && (netscape ? genArgs_->browserVersion >= 5 : genArgs_->dynamicPage != 0);
+      style->readOnly = attrLong(instance_, column->protect, 0) != 0 ||
+                                (column->tabSequence == kNoTabOrder && !scriptLevel4)
+                            ? 1
+                            : 0;
+      if (column->tabSequence != kNoTabOrder) style->tabIndex = tabIndexOf(instance_, genArgs_, column, at);
+      else if (scriptLevel4) style->tabIndex = kNoTabOrder;
+      applyFont(instance_, genArgs_, style, column->font, column->color, column->alignment, &column->background,
+                bandBackground, static_cast<int32_t>(colour));
+      if (style->borderStyle >= 2 && style->borderStyle <= 4) style->borderColor = 0;
+      const int32_t line = style->fontPixelHeight > 0 ? style->fontPixelHeight : 1;
+      style->multiLine = style->height >= 2 * line ? 1 : 0;
+      style->lineCount = static_cast<int16_t>(style->multiLine ? style->height / line : 1);
+      return;
+    }
+    case GV_GOB_COMPUTE: {
+      auto* compute = reinterpret_cast<GVComputeGobRecord*>(control);
+      GVEvalRowScope scope(instance_, row);
+      uint32_t colour = 0;
+      GVPoolText value(instance_, gvFormatComputeTextLocale(instance_, compute, &colour));
+      if (value.get()) KcTextBufAppend(text, value.get(), -1);
+      positionOf(instance_, control, style);
+      style->borderStyle = static_cast<int16_t>(attrLong(instance_, compute->border, 0));
+      applyFont(instance_, genArgs_, style, compute->font, compute->color, compute->alignment, &compute->background,
+                bandBackground, static_cast<int32_t>(colour));
+      if (style->borderStyle >= 2 && style->borderStyle <= 4) style->borderColor = 0;
+      return;
+    }
+    case GV_GOB_TEXT: {
+      auto* record = reinterpret_cast<GVTextGobRecord*>(control);
+      GVEvalRowScope scope(instance_, row);
+      const wchar_t* value = record->text ? gvEvalAttrString(instance_, record->text) : nullptr;
+      if (value) KcTextBufAppend(text, value, -1);
+      positionOf(instance_, control, style);
+      style->borderStyle = static_cast<int16_t>(attrLong(instance_, record->border, 0));
+      applyFont(instance_, genArgs_, style, record->font, record->color, record->alignment, &record->background,
+                bandBackground, 0);
+      if (style->borderStyle >= 2 && style->borderStyle <= 4) style->borderColor = 0;
+      return;
+    }
+    case GV_GOB_ELLIPSE: PrepareEllipse(control, style); return;
+    case GV_GOB_LINE: PrepareLine(control, style); return;
+    case GV_GOB_RECTANGLE: PrepareRectangle(control, style); return;
+    case GV_GOB_ROUNDRECTANGLE: PrepareRoundRectangle(control, style); return;
+    case GV_GOB_GRAPH:
+      if (genArgs_ && genArgs_->renderGraphs) PrepareGraph(control, style);
+      return;
+    default: positionOf(instance_, control, style); return;
+  }
+}
+
+// --- client column definitions -------------------------------------------------------------
+
+namespace {
+
+// A quoted constant format, or "null" for none.
+std::wstring quotedFormat(const wchar_t* format) {
+  if (!format || !format[0]) return L"null";
+  GVTextBuffer text = {};
+  gvAppendScriptString(&text, format);
+  std::wstring result = text.text ? text.text : L"null";
+  KcTextBufFree(&text);
+  return result;
+}
+
+}  // namespace
+
+void GVHTMLRenderer::WriteColumnDefinition(GVTextBuffer* buffer, int32_t column, GVGobRecord* control) {
+  if (!buffer || !control || control->kind != GV_GOB_COLUMN || !genArgs_ || !genArgs_->writer || !report_) return;
+  auto* record = reinterpret_cast<GVColumnGobRecord*>(control);
+  GVTableData* data = instance_ ? instance_->rowData : nullptr;
+  if (!data || column < 1 || column > data->ColumnCount()) return;
+  GVGobState* state = report_->EnsureObjectState(control);
+  if (state && (state->flags & GV_GOBSTATE_CLIENT_DEFINED)) return;
+  const GVClientColumnType* type = gvClientColumnType(data->columns[column].type);
+  const uint32_t flags = record->editStyle;
+  const uint32_t style = flags & GV_EDIT_STYLE_MASK;
+  std::wstring edit = L"null", display = L"null";
+  const wchar_t* function = L"null";
+  if (genArgs_->clientFormatting) {
+    function = type->formatFunction;
+    if (style == GV_EDIT_STYLE_EDITMASK && record->editSettings) {
+      const auto* mask = static_cast<const GVEditMaskSettings*>(record->editSettings);
+      const wchar_t* text = mask->mask ? gvAttrKeptText(mask->mask) : nullptr;
+      edit = quotedFormat(text);
+    }
+    if (data->columns[column].type == GV_COL_CHAR && _wcsicmp(edit.c_str(), L"\"[general]\"") == 0) edit = L"null";
+    if (edit == L"null") edit = quotedFormat(type->defaultFormat);
+    const wchar_t* own = record->format ? gvAttrKeptText(record->format) : nullptr;
+    display = gvIsGeneralFormat(own) ? edit : quotedFormat(own);
+    WriteSectionIfNeeded(buffer, function);
+  }
+  const std::wstring controlName = control->name ? control->name : L"";
+  templateArgs_.Init(-1, column, controlName.c_str());
+  templateArgs_.numbers[0] = record->rowInDetail;
+  int32_t id = 0, level = 0;
+  GetControlBandInfo(control, &id, &level);
+  templateArgs_.numbers[1] = id;
+  templateArgs_.numbers[2] = level;
+  templateArgs_.string = function;
+  templateArgs_.editFormat = edit.c_str();
+  templateArgs_.displayFormat = display.c_str();
+  templateArgs_.booleans[0] = gvEditStyleRequired(flags);
+  if (style == GV_EDIT_STYLE_EDIT || style == GV_EDIT_STYLE_INKEDIT) {
+    templateArgs_.autoSelect = (flags & 0x20000000u) ? 1 : 0;
+    templateArgs_.booleans[1] = (flags & 0x100000u) ? 1 : 0;
+  } else if (style == GV_EDIT_STYLE_EDITMASK) {
+    templateArgs_.autoSelect = 1;
+    templateArgs_.booleans[3] = (flags & 0x2000000u) ? 1 : 0;
+  } else if (style == GV_EDIT_STYLE_DDDW) {
+    templateArgs_.booleans[1] = (flags & 0x800000u) ? 1 : 0;
+  }
+  genArgs_->writer->ExpandSection(templateText_, L"DefineColumnGob", &templateArgs_, buffer);
+  // A code table shown by its display values travels with the column.
+  GVCodeTable* table = style == GV_EDIT_STYLE_EDIT && (flags & 0x800000u) ? gvBuildValueList(instance_, column) : nullptr;
+  if (table) {
+    WriteSectionIfNeeded(buffer, L"GV_ShowCodeTableDisplayValue");
+    std::wstring shown, stored;
+    for (int16_t i = 0; i < table->count; ++i) {
+      GVTextBuffer a = {}, b = {};
+      gvAppendScriptEscaped(&a, table->entries[i].display);
+      gvAppendScriptEscaped(&b, table->entries[i].data);
+      shown = a.text ? a.text : L"";
+      stored = b.text ? b.text : L"";
+      KcTextBufFree(&a);
+      KcTextBufFree(&b);
+      templateArgs_.Init(-1, column, controlName.c_str());
+      templateArgs_.numbers[0] = i;
+      templateArgs_.displayFormat = shown.c_str();
+      templateArgs_.editFormat = stored.c_str();
+      genArgs_->writer->ExpandSection(templateText_, L"ColumnClassDisplayAndDataValues", &templateArgs_, buffer);
+    }
+    templateArgs_.Init(-1, column, controlName.c_str());
+    templateArgs_.displayFormat = (flags & 0x400000u) ? L"GV_IsValidDisplayOrDataValue" : L"null";
+    genArgs_->writer->ExpandSection(templateText_, L"CodeTableFunctions", &templateArgs_, buffer);
+  }
+  templateArgs_.Init(-1, column, controlName.c_str());
+  genArgs_->writer->ExpandSection(templateText_, L"DependentColumn", &templateArgs_, buffer);
+  if (state) state->flags |= GV_GOBSTATE_CLIENT_DEFINED;
+}
+
+void GVHTMLRenderer::WriteColumnCreation(GVTextBuffer* buffer, int32_t column, const void* columnEntry) {
+  const auto* entry = static_cast<const GVColumnEntry*>(columnEntry);
+  if (!buffer || !entry || !genArgs_ || !genArgs_->writer || !instance_) return;
+  // A column hidden from the client, or a password, gets no client column at all.
+  if ((entry->flags & kHiddenFromClient) || gvColumnKeptFromClient(instance_, column)) return;
+  buffer->length = 0;
+  const GVClientColumnType* type = gvClientColumnType(entry->type);
+  for (const wchar_t* section : type->sections)
+    if (section) WriteSectionIfNeeded(buffer, section);
+  GVTextBuffer validate = {}, message = {};
+  WriteExpressionFunction(buffer, entry->name, L"validate", entry->validation, 0, &validate);
+  WriteExpressionFunction(buffer, entry->name, L"validateMsg", entry->validationMessage, 1, &message);
+  templateArgs_.Init(-1, column);
+  genArgs_->writer->ExpandSection(templateText_, L"ColumnCreation", &templateArgs_, buffer);
+  gvAppendColumnCreationCall(buffer, entry->name, type, validate.length ? validate.text : nullptr,
+                             message.length ? message.text : nullptr, nullptr);
+  KcTextBufFree(&validate);
+  KcTextBufFree(&message);
+  for (GVGobRecord* gob = report_ && report_->DetailBand() ? report_->DetailBand()->Record()->firstGob : nullptr; gob;
+       gob = gob->next)
+    if (gob->kind == GV_GOB_COLUMN && reinterpret_cast<GVColumnGobRecord*>(gob)->columnNumber == column)
+      WriteColumnDefinition(buffer, column, gob);
+  genArgs_->writer->WriteString(buffer->text ? buffer->text : L"");
 }

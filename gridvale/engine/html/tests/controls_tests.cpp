@@ -6,9 +6,14 @@
 #include <string>
 
 #include "../../model/tests/report_sources.h"
+#include "control/module_init.h"
 #include "control/tests/paint_fixture.h"
 #include "gobs/gob_record.h"
 #include "html/control_styles.h"
+#include "html/element_writer.h"
+#include "html/html_layout_renderers.h"
+#include "html/text_style.h"
+#include "html/web_gen_args.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_textbuf.h"
 #include "model/band_records.h"
@@ -17,6 +22,7 @@
 #include "model/gridvale.h"
 #include "model/instance.h"
 #include "model/modify.h"
+#include "rowdata/table_data.h"
 
 using reportsources::Compiled;
 using reportsources::Narrow;
@@ -172,7 +178,7 @@ const wchar_t kValues[] =
     L"column(band=detail id=2 x=\"60\" y=\"0\" height=\"16\" width=\"60\" format=\"dd/mm/yyyy\" name=born)\r\n"
     L"column(band=detail id=3 x=\"120\" y=\"0\" height=\"16\" width=\"60\" name=code"
     L" edit.codetable=yes)\r\n"
-    L"column(band=detail id=4 x=\"180\" y=\"0\" height=\"16\" width=\"60\" name=secret edit.password=yes)\r\n"
+    L"column(band=detail id=4 x=\"180\" y=\"0\" height=\"16\" width=\"60\" name=secret tabsequence=20 edit.password=yes)\r\n"
     L"column(band=detail id=5 x=\"240\" y=\"0\" height=\"16\" width=\"60\" format=\"[general]\" name=plain)\r\n"
     L"data(1234.5, 2024-03-05, \"G\", \"hunter2\", 42, -7, 1999-12-31, \"Q\", \"x\", 0)\r\n";
 
@@ -351,6 +357,173 @@ TEST(ColumnCreationCall, NamesAreScriptStrings) {
   EXPECT_EQ(text.find(L"</"), std::wstring::npos) << Narrow(text);
   EXPECT_EQ(text.rfind(L"'a\\u0027b\\u003C/script>',GV_FloatParse,GV_IsNumber,null,null,null,null);\r\n", 0), 0u)
       << Narrow(text);
+}
+
+
+// --- input controls on a page -----------------------------------------------------------------
+
+// A table-layout page over a report compiled from source, its rows loaded, on row 0.
+class InputPage {
+ public:
+  explicit InputPage(const std::wstring& source) {
+    wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+    instance = gvCompile(source.c_str(), error, nullptr, nullptr);
+    this->error = error;
+    if (!instance || !instance->report) return;
+    instance->report->InitData();
+    renderer = new GVHTMLTableRenderer(nullptr, -1, -1, 8, 8, 1);
+    renderer->BeginReport(instance);
+    if (!renderer->GenArgs()) return;
+    renderer->GenArgs()->inputForm = 1;
+    renderer->GenArgs()->generateJavaScript = 0;
+    renderer->SetCurrentRow(0);
+  }
+  ~InputPage() {
+    delete renderer;
+    if (instance) gvDestroyInstance(instance);
+  }
+  InputPage(const InputPage&) = delete;
+  InputPage& operator=(const InputPage&) = delete;
+
+  bool ok() const { return renderer && renderer->GenArgs() && renderer->GenArgs()->writer; }
+  GVGobRecord* Control(const wchar_t* name) const {
+    for (GVGobRecord* gob = instance->report->DetailBand()->Record()->firstGob; gob; gob = gob->next)
+      if (gob->name && std::wstring(gob->name) == name) return gob;
+    return nullptr;
+  }
+  // What writing the control adds to the page's body.
+  std::wstring Written(void (GVHTMLRenderer::*write)(GVGobRecord*, GVTextStyle*, const wchar_t*),
+                       const wchar_t* name, const wchar_t* text, GVTextStyle* cell = nullptr) {
+    GVTextStyle style = {};
+    style.Reset();
+    style.width = 120;
+    style.height = 20;
+    style.avgCharWidth = 6;
+    style.lineCount = 1;
+    const GVTextBuffer& body = renderer->GenArgs()->writer->Body();
+    const int before = body.length;
+    (renderer->*write)(Control(name), cell ? cell : &style, text);
+    return body.text ? std::wstring(body.text + before, body.length - before) : L"";
+  }
+
+  GVInstance* instance = nullptr;
+  GVHTMLTableRenderer* renderer = nullptr;
+  std::wstring error;
+};
+
+const wchar_t kInputs[] =
+    L"release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=24)\r\n"
+    L"table(column=(type=char(20) name=who dbname=\"who\")"
+    L" column=(type=char(20) name=secret dbname=\"secret\")"
+    L" column=(type=char(10) name=code dbname=\"code\" values=\"R~\"ed~tR/Gr&een~tG~\"/\")"
+    L" column=(type=char(10) name=flag dbname=\"flag\")"
+    L" retrieve=\"select who, secret, code, flag from t\")\r\n"
+    L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"20\" width=\"120\" name=who tabsequence=10 edit.limit=20)\r\n"
+    L"column(band=detail id=2 x=\"0\" y=\"0\" height=\"20\" width=\"120\" name=secret tabsequence=20 edit.password=yes)\r\n"
+    L"column(band=detail id=3 x=\"0\" y=\"0\" height=\"20\" width=\"120\" name=code tabsequence=30 ddlb.limit=0)\r\n"
+    L"column(band=detail id=4 x=\"0\" y=\"0\" height=\"20\" width=\"120\" name=flag"
+    L" tabsequence=40 checkbox.text=\"F&lag\" checkbox.on=\"Y~\"<\" checkbox.off=\"N\")\r\n"
+    L"data(\"a<b\", \"hunter2\", \"G\", \"Y~\"<\")\r\n";
+
+using WriteOperation = void (GVHTMLRenderer::*)(GVGobRecord*, GVTextStyle*, const wchar_t*);
+
+void WriteBox(GVHTMLRenderer* renderer, GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
+  renderer->WriteCheckBox(control, style, text, 0);
+}
+
+TEST(InputControls, TheTextsOfEachKind) {
+  const struct {
+    const char* what;
+    WriteOperation write;
+    const wchar_t* control;
+    const wchar_t* text;
+    const wchar_t* expected;
+  } cases[] = {
+      {"an edit field, its value escaped", &GVHTMLRenderer::WriteEditColumn, L"who", L"a<b",
+       L"<INPUT TYPE=\"text\" NAME=\"who_0\"  SIZE=20 MAXLENGTH=20 VALUE=\"a&lt;b\">"},
+      {"a password keeps its value on the server", &GVHTMLRenderer::WriteEditColumn, L"secret", L"hunter2",
+       L"<INPUT TYPE=\"password\" NAME=\"secret_0\"  SIZE=20 VALUE=\"\">"},
+      {"a drop-down list, its code table escaped", &GVHTMLRenderer::WriteDropDownListColumn, L"code", L"Gr&een",
+       L"<SELECT NAME=\"code_0\"  ><OPTION VALUE=\"R\">R&quot;ed\r\n<OPTION VALUE=\"G&quot;\" SELECTED>Gr&amp;een\r\n"
+       L"</SELECT>"},
+      {"a text outside the code table is one more option", &GVHTMLRenderer::WriteDropDownListColumn, L"code",
+       L"Blue\"",
+       L"<SELECT NAME=\"code_0\"  ><OPTION VALUE=\"R\">R&quot;ed\r\n<OPTION VALUE=\"G&quot;\">Gr&amp;een\r\n"
+       L"<OPTION VALUE=\"Blue&quot;\" SELECTED>Blue&quot;\r\n</SELECT>"},
+      {"a query-sort selector", &GVHTMLRenderer::WriteQuerySortColumn, L"who", L"Descending",
+       L"<SELECT NAME=\"who_0\"  ><OPTION VALUE=\"Ascending\">Ascending\r\n"
+       L"<OPTION VALUE=\"Descending\" SELECTED>Descending\r\n<OPTION VALUE=\"(not sorted)\">(not sorted)\r\n</SELECT>"},
+      {"no criterion is not sorted", &GVHTMLRenderer::WriteQuerySortColumn, L"who", L"",
+       L"<SELECT NAME=\"who_0\"  ><OPTION VALUE=\"Ascending\">Ascending\r\n"
+       L"<OPTION VALUE=\"Descending\">Descending\r\n<OPTION VALUE=\"(not sorted)\" SELECTED>(not sorted)\r\n</SELECT>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    InputPage page(kInputs);
+    ASSERT_TRUE(page.ok()) << Narrow(page.error);
+    EXPECT_EQ(page.Written(c.write, c.control, c.text), c.expected);
+  }
+}
+
+TEST(InputControls, ACheckBoxAndItsValues) {
+  InputPage page(kInputs);
+  ASSERT_TRUE(page.ok()) << Narrow(page.error);
+  GVTextStyle style = {};
+  style.Reset();
+  style.width = 120;
+  style.height = 20;
+  const GVTextBuffer& body = page.renderer->GenArgs()->writer->Body();
+  int before = body.length;
+  WriteBox(page.renderer, page.Control(L"flag"), &style, L"Y\"<");
+  EXPECT_EQ(std::wstring(body.text + before, body.length - before),
+            L"<INPUT TYPE=\"checkbox\" NAME=\"flag_0\"  CHECKED VALUE=\"Y&quot;&lt;\"><SPAN>Flag</SPAN>\r\n");
+  before = body.length;
+  WriteBox(page.renderer, page.Control(L"flag"), &style, L"N");
+  EXPECT_EQ(std::wstring(body.text + before, body.length - before),
+            L"<INPUT TYPE=\"checkbox\" NAME=\"flag_0\"  VALUE=\"N\"><SPAN>Flag</SPAN>\r\n");
+}
+
+TEST(InputControls, AttributeModeEventsEscapeTheCheckBoxValues) {
+  InputPage page(kInputs);
+  ASSERT_TRUE(page.ok()) << Narrow(page.error);
+  GVHTMLGenArgs* args = page.renderer->GenArgs();
+  args->generateJavaScript = 1;
+  args->webPage = 1;
+  args->isExplorer = 1;
+  const int32_t savedHook = gvModule().htmlDynamicEventHook;
+  gvModule().htmlDynamicEventHook = 1;
+  GVTextStyle style = {};
+  style.Reset();
+  style.width = 120;
+  style.height = 20;
+  const GVTextBuffer& body = args->writer->Body();
+  const int before = body.length;
+  WriteBox(page.renderer, page.Control(L"flag"), &style, L"N");
+  gvModule().htmlDynamicEventHook = savedHook;
+  const std::wstring text(body.text + before, body.length - before);
+  EXPECT_NE(text.find(L" rowno=0 colno=4 gobname=\"flag_0\" checkvalue=\"Y&quot;&lt;\" uncheckvalue=\"N\""),
+            std::wstring::npos)
+      << Narrow(text);
+  EXPECT_EQ(text.find(L"\"<"), std::wstring::npos) << Narrow(text);
+}
+
+
+TEST(ColumnCreation, ColumnsKeptFromTheClientGetNone) {
+  InputPage page(kInputs);
+  ASSERT_TRUE(page.ok()) << Narrow(page.error);
+  GVTableData* data = page.instance->rowData;
+  ASSERT_NE(data, nullptr);
+  GVTextBuffer script = {};
+  page.renderer->WriteColumnCreation(&script, 1, &data->columns[1]);
+  const std::wstring who = script.text ? script.text : L"";
+  EXPECT_NE(who.find(L"'who',GV_StringParse,GV_IsString,null,null,null,null);\r\n"), std::wstring::npos) << Narrow(who);
+  // The password column and one hidden from the client leave the script as it was.
+  KcTextBufClear(&script);
+  KcTextBufAppend(&script, L"kept", -1);
+  data->columns[4].flags |= 0x2000;
+  page.renderer->WriteColumnCreation(&script, 4, &data->columns[4]);
+  EXPECT_EQ(std::wstring(script.text), L"kept");
+  KcTextBufFree(&script);
 }
 
 }  // namespace
