@@ -27,7 +27,6 @@
 #include "model/geometry.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
-#include "rowdata/code_tables.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/item_values.h"
 #include "rowdata/row_buffers.h"
@@ -75,27 +74,6 @@ UINT lineFlags(const GVInstance* instance, const RECT& rect, int lineHeight, UIN
     if (instance->stateFlags & GV_STATE_PRINTING) flags |= DT_VCENTER;
   }
   return flags;
-}
-
-// The text a column shows: its value formatted with its display format; in query
-// mode the criteria as typed, and an edit mask's own form for edit-mask columns.
-wchar_t* columnText(GVInstance* instance, const GVColumnGobRecord* column, int32_t row) {
-  GVTableData* data = instance->rowData;
-  GVDataBuffer* primary = data ? data->primary : nullptr;
-  const int number = column->columnNumber;
-  if (!primary || number < 1 || number > data->ColumnCount() || (instance->stateFlags & GV_STATE_QUERY_MODE))
-    return gvGetItemText(instance, row, column);
-  if (column->editStyle & GV_EDIT_STYLE_EDITMASK) return gvGetItemText(instance, row, column);
-  GVFetchedItem value(primary, row, number);
-  // A code table shows the display text of the value's data text.
-  if (GVCodeTable* table = gvBuildValueList(instance, number)) {
-    GVPoolText raw(instance, value ? gvCellRawText(instance, row, number) : nullptr);
-    const GVCodeEntry* entry = gvValueListFind(table, value ? (raw.get() ? raw.get() : L"") : GV_CODE_NULL_TEXT, 0);
-    if (entry && entry->display) return gvInstanceStrDup(instance, entry->display);
-  }
-  const int type = data->columns[number].type;
-  const wchar_t* format = column->format ? gvEvalAttrFormat(instance, column->format) : nullptr;
-  return gvFormatValueWith(instance, value.get(), type, format, 0, 0);
 }
 
 // The row's selected mark.
@@ -315,7 +293,7 @@ int GVPaintService::VisitColumn(GVColumnGob* gob) {
   } else if ((kind & GV_EDIT_STYLE_DDLB) && alwaysArrow) {
     PaintDropDownCell(context, row, gob, &rect);
   } else {
-    GVPoolText text(instance, columnText(instance, record, row));
+    GVPoolText text(instance, gvColumnShownText(instance, record, row));
     // Selected rows of a label report show in the highlight colours.
     const bool selected = rowSelected(instance, row);
     const bool highlight =

@@ -1,23 +1,53 @@
 // Control styles, value text, fonts, currency formats and client column definitions.
 #include "html/control_styles.h"
 
-#include <stdio.h>
 #include <string.h>
 #include <wchar.h>
 
+#include <string>
+
+#include "gobs/gob_record.h"
+#include "gobs/attr_eval.h"
+#include "html/client_rows.h"
+#include "html/element_writer.h"
+#include "html/html_page_renderer.h"
+#include "html/text_style.h"
+#include "html/web_gen_args.h"
+#include "model/band_records.h"
+#include "model/bands.h"
+#include "model/geometry.h"
+#include "model/gridvale.h"
+#include "model/syntax_context.h"
+#include "rowdata/code_tables.h"
+#include "expr/tree_helpers.h"
 #include "kxcommon/kc_serial.h"
+#include "model/instance.h"
+#include "rowdata/row_buffers.h"
+#include "rowdata/table_data.h"
+#include "rowdata/value_format.h"
 
 namespace {
 
 bool isNameStart(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'_'; }
 bool isNamePart(wchar_t c) { return isNameStart(c) || (c >= L'0' && c <= L'9'); }
 
-// swprintf's length, or the characters it kept when the text was cut.
-int printed(wchar_t* out, int capacity, int result) {
-  if (result >= 0) return result;
-  out[capacity - 1] = 0;
-  return static_cast<int>(wcslen(out));
+constexpr uint32_t kEditPassword = 0x10000000u;
+// The column entry's mark of a column the page never sends to the client.
+constexpr uint16_t kHiddenFromClient = 0x2000;
+
+// "." and the currency digits in zeros, or nothing without digits.
+std::wstring decimals(int32_t digits) {
+  if (digits <= 0) return L"";
+  return L"." + std::wstring(static_cast<size_t>(digits > 20 ? 20 : digits), L'0');
 }
+
+int copyOut(const std::wstring& text, wchar_t* out, int capacity) {
+  const size_t kept = text.size() < static_cast<size_t>(capacity) ? text.size() : static_cast<size_t>(capacity - 1);
+  wmemcpy(out, text.c_str(), kept);
+  out[kept] = 0;
+  return static_cast<int>(kept);
+}
+
 
 }  // namespace
 
@@ -30,12 +60,15 @@ int gvIsClientObjectName(const wchar_t* name) {
 
 int gvHtmlControlName(wchar_t* out, int capacity, const wchar_t* name, int inDetail, int32_t index, int32_t row) {
   if (!out || capacity <= 0) return 0;
-  if (!name || !name[0]) return printed(out, capacity, swprintf(out, capacity, L"no_name_%ld", KcNextSerial()));
-  if (!inDetail) return printed(out, capacity, swprintf(out, capacity, L"%ls", name));
-  if (static_cast<int16_t>(index) < 0)
-    return printed(out, capacity, swprintf(out, capacity, L"%ls_%d", name, static_cast<int>(row)));
-  return printed(out, capacity,
-                 swprintf(out, capacity, L"%ls_%d_%d", name, static_cast<int>(index), static_cast<int>(row)));
+  std::wstring text;
+  if (!name || !name[0]) {
+    text = L"no_name_" + std::to_wstring(KcNextSerial());
+  } else {
+    text = name;
+    if (inDetail && static_cast<int16_t>(index) >= 0) text += L"_" + std::to_wstring(static_cast<int16_t>(index));
+    if (inDetail) text += L"_" + std::to_wstring(row);
+  }
+  return copyOut(text, out, capacity);
 }
 
 const wchar_t* gvHtmlButtonAction(int32_t action, int extendedActions, int queryModeRendering) {
@@ -72,20 +105,46 @@ int gvCssFontText(wchar_t* out, int capacity, int32_t points, const wchar_t* fac
     case 5: tail = L", fantasy"; break;
     default: tail = pitch == 1 ? L", monospaced" : L""; break;
   }
-  const wchar_t* pattern = netscape ? L"%ldpt %ls%ls" : L"%ldpt \"%ls\"%ls";
-  return printed(out, capacity, swprintf(out, capacity, pattern, static_cast<long>(points), shown, tail));
+  std::wstring text = std::to_wstring(points) + L"pt ";
+  text += netscape ? std::wstring(shown) : L"\"" + std::wstring(shown) + L"\"";
+  return copyOut(text + tail, out, capacity);
 }
 
 int gvSpacesToNbsp(GVTextBuffer* out, const wchar_t* text, int32_t length, int32_t limit) {
-  (void)out, (void)text, (void)length, (void)limit;
-  return KC_TEXTBUF_OK;
+  if (!out) return KC_TEXTBUF_EINVAL;
+  if (!text) return KC_TEXTBUF_OK;
+  const int32_t count = length < 0 ? static_cast<int32_t>(wcslen(text)) : length;
+  const int32_t room = limit < 0 ? INT32_MAX : limit;
+  int32_t used = 0;
+  std::wstring result;
+  for (int32_t i = 0; i < count; ++i) {
+    if (text[i] == L' ') {
+      if (room - used < 6) continue;
+      result += L"&nbsp;";
+      used += 6;
+    } else {
+      if (room - used < 1) continue;
+      result += text[i];
+      ++used;
+    }
+  }
+  return KcTextBufAppend(out, result.c_str(), static_cast<int>(result.size()));
 }
 
 int gvHtmlColumnValueText(GVInstance* instance, int32_t row, const GVColumnGobRecord* column, GVTextBuffer* out,
                           uint32_t* colour) {
-  (void)instance, (void)row, (void)column, (void)out;
   if (colour) *colour = 0;
-  return 0;
+  if (!instance || !column || !out) return 0;
+  const GVTableData* data = instance->rowData;
+  const GVDataBuffer* primary = data ? data->primary : nullptr;
+  if (!primary || row < 0 || row >= primary->rowCount) return 0;
+  // A password's value never reaches the page, not even in the page's source.
+  if ((column->editStyle & GV_EDIT_STYLE_MASK) == GV_EDIT_STYLE_EDIT && (column->editStyle & kEditPassword)) return 1;
+  if (gvColumnKeptFromClient(instance, column->columnNumber)) return 1;
+  GVEvalRowScope scope(instance, row);
+  GVPoolText text(instance, gvColumnShownText(instance, column, row));
+  if (text.get()) KcTextBufAppend(out, text.get(), -1);
+  return 1;
 }
 
 void gvPageCurrencySettings(GVInstance* instance, GVCurrencySettings* settings) {
@@ -94,31 +153,379 @@ void gvPageCurrencySettings(GVInstance* instance, GVCurrencySettings* settings) 
   *settings = GVCurrencySettings{2, 0, 0, L"$"};
 }
 
+namespace {
+
+// A regional currency order: "$" stands for the symbol, "n" for the number.
+int currencyFormat(const GVCurrencySettings* settings, const wchar_t* pattern, wchar_t* out, int capacity) {
+  const std::wstring number = L"#,##0" + decimals(settings->digits);
+  std::wstring text;
+  for (const wchar_t* p = pattern; *p; ++p) {
+    if (*p == L'$') text += settings->symbol;
+    else if (*p == L'n') text += number;
+    else text += *p;
+  }
+  return copyOut(text, out, capacity);
+}
+
+}  // namespace
+
 int gvPositiveCurrencyFormat(const GVCurrencySettings* settings, wchar_t* out, int capacity) {
-  (void)settings;
-  if (out && capacity > 0) out[0] = 0;
-  return 0;
+  static const wchar_t* const kOrders[] = {L"$n", L"n$", L"$ n", L"n $"};
+  if (!out || capacity <= 0) return 0;
+  out[0] = 0;
+  if (!settings) return 0;
+  const int32_t order = settings->positive >= 0 && settings->positive < 4 ? settings->positive : 0;
+  return currencyFormat(settings, kOrders[order], out, capacity);
 }
 
 int gvNegativeCurrencyFormat(const GVCurrencySettings* settings, wchar_t* out, int capacity) {
-  (void)settings;
-  if (out && capacity > 0) out[0] = 0;
-  return 0;
+  static const wchar_t* const kOrders[] = {L"($n)", L"-$n",  L"$-n",  L"$n-",  L"(n$)",  L"-n$",  L"n-$",  L"n$-",
+                                           L"-n $", L"-$ n", L"n $-", L"$ n-", L"$ -n", L"n- $", L"($ n)", L"(n $)"};
+  if (!out || capacity <= 0) return 0;
+  out[0] = 0;
+  if (!settings) return 0;
+  const int32_t order = settings->negative >= 0 && settings->negative < 16 ? settings->negative : 0;
+  return currencyFormat(settings, kOrders[order], out, capacity);
 }
 
 const GVClientColumnType* gvClientColumnType(int columnType) {
-  (void)columnType;
-  static const GVClientColumnType kOther = {L"GV_FormatString", nullptr, L"1", nullptr, L"null", L"null"};
-  return &kOther;
+  static const GVClientColumnType kString = {L"GV_FormatString", nullptr, L"1",
+                                             {L"StringManagement", L"GV_FormatString", nullptr},
+                                             L"GV_StringParse", L"GV_IsString"};
+  static const GVClientColumnType kNumber = {L"GV_FormatNumber", nullptr, L"6",
+                                             {L"NumberManagement", L"GV_FormatNumber", nullptr},
+                                             L"GV_FloatParse", L"GV_IsNumber"};
+  static const GVClientColumnType kLong = {L"GV_FormatNumber", nullptr, L"2",
+                                           {L"NumberManagement", L"GV_FormatNumber", nullptr},
+                                           L"GV_IntParse", L"GV_IsNumber"};
+  static const GVClientColumnType kUnsigned = {L"GV_FormatNumber", nullptr, L"2",
+                                               {L"NumberManagement", L"GV_FormatNumber", nullptr},
+                                               L"GV_IntParse", L"GV_IsNonNegativeNumber"};
+  static const GVClientColumnType kDatetime = {L"GV_FormatDate", L"[SHORTDATE] [TIME]", L"5",
+                                               {L"DatetimeManagement", nullptr, nullptr},
+                                               L"GV_DatetimeParse", L"GV_IsDatetime"};
+  static const GVClientColumnType kDate = {L"GV_FormatDate", L"[SHORTDATE]", L"3",
+                                           {L"DatetimeManagement", nullptr, nullptr},
+                                           L"GV_DateParse", L"GV_IsDate"};
+  static const GVClientColumnType kTime = {L"GV_FormatDate", L"[TIME]", L"4",
+                                           {L"DatetimeManagement", nullptr, nullptr},
+                                           L"GV_TimeParse", L"GV_IsTime"};
+  static const GVClientColumnType kOther = {L"GV_FormatString", nullptr, L"1", {nullptr, nullptr, nullptr},
+                                            L"null", L"null"};
+  switch (columnType) {
+    case GV_COL_CHAR: return &kString;
+    case GV_COL_NUMBER:
+    case GV_COL_DECIMAL:
+    case GV_COL_REAL: return &kNumber;
+    case GV_COL_LONG: return &kLong;
+    case GV_COL_ULONG: return &kUnsigned;
+    case GV_COL_DATETIME:
+    case GV_COL_TIMESTAMP: return &kDatetime;
+    case GV_COL_DATE: return &kDate;
+    case GV_COL_TIME: return &kTime;
+    default: return &kOther;
+  }
 }
 
 int gvEditStyleRequired(uint32_t styleFlags) {
-  (void)styleFlags;
-  return 0;
+  uint32_t required = 0;
+  switch (styleFlags & GV_EDIT_STYLE_MASK) {
+    case GV_EDIT_STYLE_EDIT:
+    case GV_EDIT_STYLE_INKEDIT: required = 0x80000u; break;
+    case GV_EDIT_STYLE_RICHEDIT: required = 0x1080000u; break;
+    case GV_EDIT_STYLE_DDDW:
+    case GV_EDIT_STYLE_DDLB: required = 0x400000u; break;
+    case GV_EDIT_STYLE_EDITMASK: required = 0x80000000u; break;
+    default: break;
+  }
+  return (styleFlags & required) ? 1 : 0;
 }
 
 int gvAppendColumnCreationCall(GVTextBuffer* out, const wchar_t* columnName, const GVClientColumnType* type,
                                const wchar_t* validate, const wchar_t* message, const wchar_t* displayControl) {
-  (void)out, (void)columnName, (void)type, (void)validate, (void)message, (void)displayControl;
-  return KC_TEXTBUF_OK;
+  if (!out || !type) return KC_TEXTBUF_EINVAL;
+  auto text = [out](const wchar_t* piece) { return KcTextBufAppend(out, piece, -1); };
+  auto quoted = [out](const wchar_t* name) {
+    int rc = KcTextBufAppendChar(out, L'\'');
+    if (rc == KC_TEXTBUF_OK) rc = gvAppendScriptEscaped(out, name ? name : L"");
+    if (rc == KC_TEXTBUF_OK) rc = KcTextBufAppendChar(out, L'\'');
+    return rc;
+  };
+  int rc = quoted(columnName);
+  const wchar_t* const pieces[] = {type->parse, type->check, validate ? validate : L"null",
+                                   message ? message : L"null", L"null"};
+  for (const wchar_t* piece : pieces) {
+    if (rc == KC_TEXTBUF_OK) rc = text(L",");
+    if (rc == KC_TEXTBUF_OK) rc = text(piece);
+  }
+  if (rc == KC_TEXTBUF_OK) rc = text(L",");
+  if (rc == KC_TEXTBUF_OK) rc = displayControl ? quoted(displayControl) : text(L"null");
+  if (rc == KC_TEXTBUF_OK) rc = text(L");\r\n");
+  return rc;
+}
+
+// --- the page renderer's preparation of a control ----------------------------------------
+
+namespace {
+
+constexpr int16_t kNoTabOrder = 32766;
+constexpr int32_t kWindowColour = 0x20000000;
+
+int32_t attrLong(GVInstance* instance, GVExprNode* attr, int32_t fallback) {
+  return attr ? gvEvalAttrLong(instance, attr) : fallback;
+}
+
+// Font, colours and alignment of a style from a control's attributes at the evaluation row.
+void applyFont(GVInstance* instance, const GVHTMLGenArgs* args, GVTextStyle* style, const GVFontRecord* font,
+               GVExprNode* colour, GVExprNode* alignment, const GVGobBackground* background, int32_t bandBackground,
+               int32_t textColour) {
+  style->alignment = static_cast<int16_t>(attrLong(instance, alignment, 0));
+  if (style->alignment > 3 || style->alignment < 0) style->alignment = 0;
+  style->textColor = textColour ? textColour : attrLong(instance, colour, 0);
+  const int32_t back = background && background->slot[GV_BG_COLOR] ? gvEvalAttrLong(instance, background->slot[GV_BG_COLOR]) : kWindowColour;
+  const int32_t mode = background && background->mode ? gvEvalAttrLong(instance, background->mode) : 1;
+  if (mode == 1 || back == kWindowColour) {
+    style->transparent = 1;
+    style->backColor = bandBackground;
+  } else {
+    style->backColor = back;
+  }
+  if (!font) return;
+  auto slot = [&](int index) { return font->slot[index]; };
+  style->fontWeight = static_cast<int16_t>(attrLong(instance, slot(GV_FONT_WEIGHT), 400));
+  style->italic = attrLong(instance, slot(GV_FONT_ITALIC), 0) ? 1 : 0;
+  style->underline = attrLong(instance, slot(GV_FONT_UNDERLINE), 0) ? 1 : 0;
+  style->strikeout = attrLong(instance, slot(GV_FONT_STRIKETHROUGH), 0) ? 1 : 0;
+  const int32_t height = attrLong(instance, slot(GV_FONT_HEIGHT), -10);
+  // A negative height is points already; a positive one screen pixels.
+  const int32_t points = height < 0 ? -height : (height * 72 + 48) / 96;
+  const int32_t zoom = instance->zoom > 0 && instance->zoom != 100 ? instance->zoom : 100;
+  const int32_t shown = points * zoom / 100;
+  style->fontPixelHeight = shown * 96 / 72;
+  const bool netscape = args && args->isNetscape;
+  style->avgCharWidth = style->fontPixelHeight * (netscape ? 90 : 60) / 100;
+  const wchar_t* face = slot(GV_FONT_FACE) ? gvEvalAttrString(instance, slot(GV_FONT_FACE)) : nullptr;
+  gvCssFontText(style->font, GVTextStyle::kFontCapacity, shown, face ? face : L"Arial",
+                static_cast<int>(attrLong(instance, slot(GV_FONT_FAMILY), 0)),
+                static_cast<int>(attrLong(instance, slot(GV_FONT_PITCH), 0)), netscape ? 1 : 0);
+}
+
+void positionOf(GVInstance* instance, GVGobRecord* control, GVTextStyle* style) {
+  int32_t values[4] = {};
+  gvGobRectValues(instance, control, values);  // x, y, right, height
+  style->x = values[0];
+  style->y = values[1];
+  style->width = values[2] - values[0];
+  style->height = values[3];
+}
+
+// The page's tab index of a column in a row: rows of the detail come in blocks of the
+// column-slot count, the column's place in the tab order within a block.
+int16_t tabIndexOf(GVInstance* instance, const GVHTMLGenArgs* args, const GVColumnGobRecord* column, int32_t row) {
+  const int16_t order = column->tabSequence;
+  int32_t place = order;
+  int32_t counted = 0;
+  for (const GVGobRecord* gob = column->head.band ? column->head.band->firstGob : nullptr; gob; gob = gob->next) {
+    if (gob->kind != GV_GOB_COLUMN) continue;
+    const int16_t other = reinterpret_cast<const GVColumnGobRecord*>(gob)->tabSequence;
+    if (other == 0 || other == kNoTabOrder) continue;
+    counted += 10;
+    if (other == order) {
+      place = counted;
+      break;
+    }
+  }
+  const int32_t perDetail = instance->rowsPerDetail > 0 ? instance->rowsPerDetail : 1;
+  const int32_t slots = instance->rowData ? instance->rowData->ColumnCount() + 1 : 1;
+  int32_t index = (row / perDetail) * perDetail * slots + place / 10 + (args ? args->tabIndexBase : 0);
+  index &= 0xFFFF;
+  if (index > 32767) index -= 32768;
+  return static_cast<int16_t>(index);
+}
+
+}  // namespace
+
+void GVHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, GVTextBuffer* text, int32_t row,
+                                    int32_t bandBackground, const GVTextStyle* enclosingBox) {
+  (void)enclosingBox;
+  if (!text) return;
+  text->length = 0;
+  if (text->text) text->text[0] = 0;
+  if (!control || !style || !instance_) return;
+  const bool netscape = genArgs_ && genArgs_->isNetscape;
+  switch (control->kind) {
+    case GV_GOB_COLUMN: {
+      auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
+      const int32_t at = row + column->rowInDetail;
+      const GVTableData* data = instance_->rowData;
+      if (!data || !data->primary || at < 0 || at >= data->primary->rowCount) return;
+      GVEvalRowScope scope(instance_, at);
+      uint32_t colour = 0;
+      gvHtmlColumnValueText(instance_, at, column, text, &colour);
+      positionOf(instance_, control, style);
+      style->borderStyle = static_cast<int16_t>(attrLong(instance_, column->border, 0));
+      const bool scriptLevel4 = genArgs_ && (netscape ? genArgs_->browserVersion >= 5 : genArgs_->dynamicPage != 0);
+      style->readOnly = attrLong(instance_, column->protect, 0) != 0 ||
+                                (column->tabSequence == kNoTabOrder && !scriptLevel4)
+                            ? 1
+                            : 0;
+      if (column->tabSequence != kNoTabOrder) style->tabIndex = tabIndexOf(instance_, genArgs_, column, at);
+      else if (scriptLevel4) style->tabIndex = kNoTabOrder;
+      applyFont(instance_, genArgs_, style, column->font, column->color, column->alignment, &column->background,
+                bandBackground, static_cast<int32_t>(colour));
+      if (style->borderStyle >= 2 && style->borderStyle <= 4) style->borderColor = 0;
+      const int32_t line = style->fontPixelHeight > 0 ? style->fontPixelHeight : 1;
+      style->multiLine = style->height >= 2 * line ? 1 : 0;
+      style->lineCount = static_cast<int16_t>(style->multiLine ? style->height / line : 1);
+      return;
+    }
+    case GV_GOB_COMPUTE: {
+      auto* compute = reinterpret_cast<GVComputeGobRecord*>(control);
+      GVEvalRowScope scope(instance_, row);
+      uint32_t colour = 0;
+      GVPoolText value(instance_, gvFormatComputeTextLocale(instance_, compute, &colour));
+      if (value.get()) KcTextBufAppend(text, value.get(), -1);
+      positionOf(instance_, control, style);
+      style->borderStyle = static_cast<int16_t>(attrLong(instance_, compute->border, 0));
+      applyFont(instance_, genArgs_, style, compute->font, compute->color, compute->alignment, &compute->background,
+                bandBackground, static_cast<int32_t>(colour));
+      if (style->borderStyle >= 2 && style->borderStyle <= 4) style->borderColor = 0;
+      return;
+    }
+    case GV_GOB_TEXT: {
+      auto* record = reinterpret_cast<GVTextGobRecord*>(control);
+      GVEvalRowScope scope(instance_, row);
+      const wchar_t* value = record->text ? gvEvalAttrString(instance_, record->text) : nullptr;
+      if (value) KcTextBufAppend(text, value, -1);
+      positionOf(instance_, control, style);
+      style->borderStyle = static_cast<int16_t>(attrLong(instance_, record->border, 0));
+      applyFont(instance_, genArgs_, style, record->font, record->color, record->alignment, &record->background,
+                bandBackground, 0);
+      if (style->borderStyle >= 2 && style->borderStyle <= 4) style->borderColor = 0;
+      return;
+    }
+    case GV_GOB_ELLIPSE: PrepareEllipse(control, style); return;
+    case GV_GOB_LINE: PrepareLine(control, style); return;
+    case GV_GOB_RECTANGLE: PrepareRectangle(control, style); return;
+    case GV_GOB_ROUNDRECTANGLE: PrepareRoundRectangle(control, style); return;
+    case GV_GOB_GRAPH:
+      if (genArgs_ && genArgs_->renderGraphs) PrepareGraph(control, style);
+      return;
+    default: positionOf(instance_, control, style); return;
+  }
+}
+
+// --- client column definitions -------------------------------------------------------------
+
+namespace {
+
+// A quoted constant format, or "null" for none.
+std::wstring quotedFormat(const wchar_t* format) {
+  if (!format || !format[0]) return L"null";
+  GVTextBuffer text = {};
+  gvAppendScriptString(&text, format);
+  std::wstring result = text.text ? text.text : L"null";
+  KcTextBufFree(&text);
+  return result;
+}
+
+}  // namespace
+
+void GVHTMLRenderer::WriteColumnDefinition(GVTextBuffer* buffer, int32_t column, GVGobRecord* control) {
+  if (!buffer || !control || control->kind != GV_GOB_COLUMN || !genArgs_ || !genArgs_->writer || !report_) return;
+  auto* record = reinterpret_cast<GVColumnGobRecord*>(control);
+  GVTableData* data = instance_ ? instance_->rowData : nullptr;
+  if (!data || column < 1 || column > data->ColumnCount()) return;
+  GVGobState* state = report_->EnsureObjectState(control);
+  if (state && (state->flags & GV_GOBSTATE_CLIENT_DEFINED)) return;
+  const GVClientColumnType* type = gvClientColumnType(data->columns[column].type);
+  const uint32_t flags = record->editStyle;
+  const uint32_t style = flags & GV_EDIT_STYLE_MASK;
+  std::wstring edit = L"null", display = L"null";
+  const wchar_t* function = L"null";
+  if (genArgs_->clientFormatting) {
+    function = type->formatFunction;
+    if (style == GV_EDIT_STYLE_EDITMASK && record->editSettings) {
+      const auto* mask = static_cast<const GVEditMaskSettings*>(record->editSettings);
+      const wchar_t* text = mask->mask ? gvAttrKeptText(mask->mask) : nullptr;
+      edit = quotedFormat(text);
+    }
+    if (data->columns[column].type == GV_COL_CHAR && _wcsicmp(edit.c_str(), L"\"[general]\"") == 0) edit = L"null";
+    if (edit == L"null") edit = quotedFormat(type->defaultFormat);
+    const wchar_t* own = record->format ? gvAttrKeptText(record->format) : nullptr;
+    display = gvIsGeneralFormat(own) ? edit : quotedFormat(own);
+    WriteSectionIfNeeded(buffer, function);
+  }
+  const std::wstring controlName = control->name ? control->name : L"";
+  templateArgs_.Init(-1, column, controlName.c_str());
+  templateArgs_.numbers[0] = record->rowInDetail;
+  int32_t id = 0, level = 0;
+  GetControlBandInfo(control, &id, &level);
+  templateArgs_.numbers[1] = id;
+  templateArgs_.numbers[2] = level;
+  templateArgs_.string = function;
+  templateArgs_.editFormat = edit.c_str();
+  templateArgs_.displayFormat = display.c_str();
+  templateArgs_.booleans[0] = gvEditStyleRequired(flags);
+  if (style == GV_EDIT_STYLE_EDIT || style == GV_EDIT_STYLE_INKEDIT) {
+    templateArgs_.autoSelect = (flags & 0x20000000u) ? 1 : 0;
+    templateArgs_.booleans[1] = (flags & 0x100000u) ? 1 : 0;
+  } else if (style == GV_EDIT_STYLE_EDITMASK) {
+    templateArgs_.autoSelect = 1;
+    templateArgs_.booleans[3] = (flags & 0x2000000u) ? 1 : 0;
+  } else if (style == GV_EDIT_STYLE_DDDW) {
+    templateArgs_.booleans[1] = (flags & 0x800000u) ? 1 : 0;
+  }
+  genArgs_->writer->ExpandSection(templateText_, L"DefineColumnGob", &templateArgs_, buffer);
+  // A code table shown by its display values travels with the column.
+  GVCodeTable* table = style == GV_EDIT_STYLE_EDIT && (flags & 0x800000u) ? gvBuildValueList(instance_, column) : nullptr;
+  if (table) {
+    WriteSectionIfNeeded(buffer, L"GV_ShowCodeTableDisplayValue");
+    std::wstring shown, stored;
+    for (int16_t i = 0; i < table->count; ++i) {
+      GVTextBuffer a = {}, b = {};
+      gvAppendScriptEscaped(&a, table->entries[i].display);
+      gvAppendScriptEscaped(&b, table->entries[i].data);
+      shown = a.text ? a.text : L"";
+      stored = b.text ? b.text : L"";
+      KcTextBufFree(&a);
+      KcTextBufFree(&b);
+      templateArgs_.Init(-1, column, controlName.c_str());
+      templateArgs_.numbers[0] = i;
+      templateArgs_.displayFormat = shown.c_str();
+      templateArgs_.editFormat = stored.c_str();
+      genArgs_->writer->ExpandSection(templateText_, L"ColumnClassDisplayAndDataValues", &templateArgs_, buffer);
+    }
+    templateArgs_.Init(-1, column, controlName.c_str());
+    templateArgs_.displayFormat = (flags & 0x400000u) ? L"GV_IsValidDisplayOrDataValue" : L"null";
+    genArgs_->writer->ExpandSection(templateText_, L"CodeTableFunctions", &templateArgs_, buffer);
+  }
+  templateArgs_.Init(-1, column, controlName.c_str());
+  genArgs_->writer->ExpandSection(templateText_, L"DependentColumn", &templateArgs_, buffer);
+  if (state) state->flags |= GV_GOBSTATE_CLIENT_DEFINED;
+}
+
+void GVHTMLRenderer::WriteColumnCreation(GVTextBuffer* buffer, int32_t column, const void* columnEntry) {
+  const auto* entry = static_cast<const GVColumnEntry*>(columnEntry);
+  if (!buffer || !entry || !genArgs_ || !genArgs_->writer || !instance_) return;
+  // A column hidden from the client, or a password, gets no client column at all.
+  if ((entry->flags & kHiddenFromClient) || gvColumnKeptFromClient(instance_, column)) return;
+  buffer->length = 0;
+  const GVClientColumnType* type = gvClientColumnType(entry->type);
+  for (const wchar_t* section : type->sections)
+    if (section) WriteSectionIfNeeded(buffer, section);
+  GVTextBuffer validate = {}, message = {};
+  WriteExpressionFunction(buffer, entry->name, L"validate", entry->validation, 0, &validate);
+  WriteExpressionFunction(buffer, entry->name, L"validateMsg", entry->validationMessage, 1, &message);
+  templateArgs_.Init(-1, column);
+  genArgs_->writer->ExpandSection(templateText_, L"ColumnCreation", &templateArgs_, buffer);
+  gvAppendColumnCreationCall(buffer, entry->name, type, validate.length ? validate.text : nullptr,
+                             message.length ? message.text : nullptr, nullptr);
+  KcTextBufFree(&validate);
+  KcTextBufFree(&message);
+  for (GVGobRecord* gob = report_ && report_->DetailBand() ? report_->DetailBand()->Record()->firstGob : nullptr; gob;
+       gob = gob->next)
+    if (gob->kind == GV_GOB_COLUMN && reinterpret_cast<GVColumnGobRecord*>(gob)->columnNumber == column)
+      WriteColumnDefinition(buffer, column, gob);
+  genArgs_->writer->WriteString(buffer->text ? buffer->text : L"");
 }

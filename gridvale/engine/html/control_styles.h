@@ -47,9 +47,9 @@ int gvSpacesToNbsp(GVTextBuffer* out, const wchar_t* text, int32_t length, int32
 
 // The text a column control shows at a 0-based row of the primary buffer, formatted with
 // its display format for the report locale: display text for code-table display, the
-// criterion in query mode, the names when the instance shows names. A password column
-// shows the empty text, as does a row outside the buffer (answer 0). `colour` (may be
-// null) gets the colour the format names, 0 none. 1 when the row was there.
+// criterion in query mode. A password column and a column hidden from the client show
+// the empty text, as does a row outside the buffer (answer 0). `colour` (may be null)
+// gets the colour the format names, 0 none. 1 when the row was there.
 int gvHtmlColumnValueText(GVInstance* instance, int32_t row, const GVColumnGobRecord* column, GVTextBuffer* out,
                           uint32_t* colour);
 
@@ -75,12 +75,13 @@ int gvNegativeCurrencyFormat(const GVCurrencySettings* settings, wchar_t* out, i
 
 // What the client script takes for a column type (1 string ... 13 unsigned long): the
 // format function, its default format (null none), the edit-mask type text, the
-// management section, the parse and check functions ("null" for types it cannot take).
+// sections the page needs once (null-ended), the parse and check functions ("null" for
+// types it cannot take).
 struct GVClientColumnType {
   const wchar_t* formatFunction;
   const wchar_t* defaultFormat;
   const wchar_t* maskType;
-  const wchar_t* management;
+  const wchar_t* sections[3];
   const wchar_t* parse;
   const wchar_t* check;
 };

@@ -252,4 +252,23 @@ class GVHTMLRenderer : public GVTextRenderer {
   std::vector<std::wstring> writtenOptionLists_;
   std::vector<wchar_t> scratch_;
   GVTextBuffer valueText_ = {};
+  // -- controls: input helpers (input_controls.cpp) and the name buffers, each
+  //    overwritten by the next naming call --
+  enum : int { kInputColumn = 1, kInputTabOrder = 2, kInputOptional = 4 };
+  // The appended-HTML attribute at the current row, or null.
+  const wchar_t* AppendedHtml(GVExprNode* appendedHtml);
+  // An input's event text: the dynamic attributes (with `markers`) or the section with
+  // the $-letters the caller set; kInput* flags add the column, tab order and the
+  // double-click and right-button sections.
+  void AppendInputEvents(GVTextBuffer* events, GVGobRecord* control, const wchar_t* name, const wchar_t* section,
+                         const wchar_t* markers, int inputFlags);
+  // "CellControlId" with the current arguments when share-data rendering is on.
+  void AppendCellControlId(GVTextBuffer* id);
+  // An edit or ink-edit column as a text field, password field or text area.
+  void WriteEditField(GVGobRecord* control, GVTextStyle* cell, const wchar_t* text, int ink);
+  static constexpr int kBandNameSize = 256;
+  static constexpr int kControlNameSize = 398;
+  wchar_t bandName_[kBandNameSize] = {};
+  wchar_t controlName_[kControlNameSize] = {};
+  // -- end of the controls region --
 };

@@ -13,6 +13,7 @@
 #include "kxcommon/kc_format.h"
 #include "kxcommon/kc_pattern.h"
 #include "model/instance.h"
+#include "rowdata/code_tables.h"
 #include "rowdata/item_types_internal.h"
 #include "rowdata/item_values.h"
 #include "rowdata/row_buffers.h"
@@ -213,6 +214,27 @@ wchar_t* gvGetItemText(GVInstance* instance, int32_t row, const GVColumnGobRecor
   else
     text = gvFormatValueEx(instance, value.get(), data->columns[column].type, gob, 0);
   return text ? text : poolText(instance, L"");
+}
+
+wchar_t* gvColumnShownText(GVInstance* instance, const GVColumnGobRecord* column, int32_t row) {
+  if (!instance) return nullptr;
+  GVTableData* data = instance->rowData;
+  GVDataBuffer* primary = data ? data->primary : nullptr;
+  const int number = column ? column->columnNumber : 0;
+  if (!primary || number < 1 || number > data->ColumnCount() || (instance->stateFlags & GV_STATE_QUERY_MODE))
+    return gvGetItemText(instance, row, column);
+  if (column->editStyle & GV_EDIT_STYLE_EDITMASK) return gvGetItemText(instance, row, column);
+  if (row < 0 || row >= primary->rowCount) return poolText(instance, L"");
+  GVFetchedItem value(primary, row, number);
+  // A code table shows the display text of the value's data text.
+  if (GVCodeTable* table = gvBuildValueList(instance, number)) {
+    GVPoolText raw(instance, value ? gvCellRawText(instance, row, number) : nullptr);
+    const GVCodeEntry* entry = gvValueListFind(table, value ? (raw.get() ? raw.get() : L"") : GV_CODE_NULL_TEXT, 0);
+    if (entry && entry->display) return gvInstanceStrDup(instance, entry->display);
+  }
+  const int type = data->columns[number].type;
+  const wchar_t* format = column->format ? gvEvalAttrFormat(instance, column->format) : nullptr;
+  return gvFormatValueWith(instance, value.get(), type, format, 0, 0);
 }
 
 wchar_t* gvRawValueText(GVInstance* instance, const void* value, int type) {

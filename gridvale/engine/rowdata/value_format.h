@@ -30,6 +30,10 @@ wchar_t* gvFormatValueWith(GVInstance* instance, const void* value, int columnTy
 // The text of the gob's column in a 0-based row of the primary buffer (in query mode
 // the criteria text as typed); an empty text for a row out of range.
 wchar_t* gvGetItemText(GVInstance* instance, int32_t row, const GVColumnGobRecord* gob);
+// The text a column shows in a 0-based row: its value with its display format, a code
+// table's display text, the criteria as typed in query mode and an edit mask's own form
+// for edit-mask columns; an empty text for a row out of range.
+wchar_t* gvColumnShownText(GVInstance* instance, const GVColumnGobRecord* column, int32_t row);
 // The raw text of a value: strings as they are, numbers with the default number
 // format, date-times as "yyyy-mm-dd hh:mm:ss:ffffff", dates "yyyy-mm-dd", times
 // "hh:mm:ss:ffffff"; in query mode the value text unchanged.

@@ -11,6 +11,7 @@
 
 #include "expr/expr_parser.h"
 #include "expr/tree_helpers.h"
+#include "html/control_styles.h"
 #include "model/instance.h"
 #include "model/syntax_context.h"
 #include "xml/settings.h"
@@ -304,6 +305,19 @@ void carryAttribute(GVSettingsModify* modify, GVSettingsKind kind, const GVSetti
   *slot = value ? gvExprCopy(source, value, nullptr) : nullptr;
 }
 
+// Page ids and script variables are built from the object name, so a constant must be
+// one the page can carry: empty (the default name) or, with "-" read as "_" as the
+// page reads it, [A-Za-z_][A-Za-z0-9_]*. An expression is checked when a page is made.
+bool objectNameAccepted(const GVExprNode* value) {
+  if (!value || gvAttrValue(value)->tree) return true;
+  const wchar_t* text = gvAttrKeptText(value);
+  if (!text || !text[0]) return true;
+  std::wstring name = text;
+  for (wchar_t& c : name)
+    if (c == L'-') c = L'_';
+  return gvIsClientObjectName(name.c_str()) != 0;
+}
+
 GVHTMLGenState* stateOf(GVInstance* instance, GVHTMLGenRecord* record) {
   if (!record->state) record->state = gvNewHtmlGenState(instance);
   return record->state;
@@ -393,6 +407,10 @@ int modifyWeb(GVSettingsKind kind, void* record, GVSettingsModify* modify, int16
     int16_t error = 0;
     GVExprNode* value = TakeAttributeValue(modify, &error, attr->kind);
     if (error) return 0;
+    if (kind == GV_SETTINGS_HTMLGEN && token == GV_HTMLGEN_OBJECTNAME && !objectNameAccepted(value)) {
+      FreeExpr(modify->instance, value);
+      return 0;
+    }
     GVExprNode** slot = gvSettingsAttrSlot(record, attr);
     FreeExpr(modify->instance, *slot);
     *slot = value;

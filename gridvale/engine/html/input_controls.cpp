@@ -1,0 +1,485 @@
+// The page renderer's input controls: a column written as a text field, password field,
+// text area, selection list, check box or radio group, and a computed field written as a
+// read-only field. Every value and name goes through the writer's escaping; script
+// strings through the script-string escaper.
+#include <wchar.h>
+
+#include <string>
+
+#include "control/module_init.h"
+#include "gobs/attr_eval.h"
+#include "gobs/gob_record.h"
+#include "html/client_rows.h"
+#include "html/control_styles.h"
+#include "html/element_writer.h"
+#include "html/html_page_renderer.h"
+#include "html/text_style.h"
+#include "html/web_gen_args.h"
+#include "model/gridvale.h"
+#include "model/instance.h"
+#include "layout/messages.h"
+#include "rowdata/code_tables.h"
+#include "rowdata/table_data.h"
+
+namespace {
+
+constexpr int16_t kNoTabOrder = 32766;
+
+// Edit-style bits this file reads (the low byte names the style).
+constexpr uint32_t kEditCaseUpper = 0x80000000u, kEditCaseLower = 0x40000000u, kEditAutoSelect = 0x20000000u,
+                   kEditPassword = 0x10000000u, kEditAutoHScroll = 0x8000000u, kEditHScrollBar = 0x2000000u,
+                   kEditVScrollBar = 0x1000000u, kEditNilIsNull = 0x100000u, kMaskCalendar = 0x2000000u,
+                   kInkNoWordWrap = 0x8000000u, kLeftText = 0x80000000u;
+
+GVColumnGobRecord* columnOf(GVGobRecord* gob) {
+  return gob && gob->kind == GV_GOB_COLUMN ? reinterpret_cast<GVColumnGobRecord*>(gob) : nullptr;
+}
+
+uint32_t styleOf(const GVColumnGobRecord* column) { return column->editStyle & GV_EDIT_STYLE_MASK; }
+
+const wchar_t* textOf(const GVTextBuffer& buffer) { return buffer.text ? buffer.text : L""; }
+
+// Text buffers released on every way out.
+struct Buffers {
+  GVTextBuffer events{}, id{}, scratch{};
+  ~Buffers() {
+    KcTextBufFree(&events);
+    KcTextBufFree(&id);
+    KcTextBufFree(&scratch);
+  }
+};
+
+void appendNumber(GVTextBuffer* out, const wchar_t* prefix, long value) {
+  KcTextBufAppend(out, prefix, -1);
+  const std::wstring digits = std::to_wstring(value);
+  KcTextBufAppend(out, digits.c_str(), static_cast<int>(digits.size()));
+}
+
+GVCodeTable* codeTableOf(GVInstance* instance, const GVColumnGobRecord* column) {
+  return instance ? gvBuildValueList(instance, column->columnNumber) : nullptr;
+}
+
+}  // namespace
+
+const wchar_t* GVHTMLRenderer::AppendedHtml(GVExprNode* appendedHtml) {
+  return appendedHtml && instance_ ? gvEvalAttrString(instance_, appendedHtml) : nullptr;
+}
+
+void GVHTMLRenderer::AppendInputEvents(GVTextBuffer* events, GVGobRecord* control, const wchar_t* name,
+                                       const wchar_t* section, const wchar_t* markers, int inputFlags) {
+  if (!genArgs_ || !genArgs_->writer || !genArgs_->generateJavaScript || !control) return;
+  const GVColumnGobRecord* column = columnOf(control);
+  int32_t id = 0, level = 0;
+  GetControlBandInfo(control, &id, &level);
+  if (!UsesDynamicEvents()) {
+    // The caller has set the section's $-letters; the row, column and name are set here.
+    templateArgs_.row = rowno_;
+    templateArgs_.column = column && (inputFlags & kInputColumn) ? column->columnNumber : -1;
+    templateArgs_.controlName = name;
+    templateArgs_.numbers[1] = id;
+    templateArgs_.numbers[2] = level;
+    genArgs_->writer->ExpandSection(templateText_, section, &templateArgs_, events);
+    if (inputFlags & kInputOptional) {
+      // The optional sections expand to nothing when their switches are off.
+      genArgs_->writer->ExpandSection(templateText_, L"DoubleClickedEvent", &templateArgs_, events);
+      genArgs_->writer->ExpandSection(templateText_, L"RButtonDownEvent", &templateArgs_, events);
+    }
+    return;
+  }
+  appendNumber(events, L" rowno=", rowno_);
+  if (column && (inputFlags & kInputColumn)) appendNumber(events, L" colno=", column->columnNumber);
+  KcTextBufAppend(events, L" gobname=\"", -1);
+  gvHtmlAppendAttribute(events, name);
+  KcTextBufAppendChar(events, L'"');
+  if (markers) KcTextBufAppend(events, markers, -1);
+  appendNumber(events, L" bandid=", id);
+  appendNumber(events, L" grouplevel=", level);
+  if (column && (inputFlags & kInputTabOrder) && column->tabSequence != kNoTabOrder)
+    appendNumber(events, L" tabseq=", column->tabSequence);
+  if ((inputFlags & kInputColumn) && report_ && report_->HasResourceLocator()) KcTextBufAppend(events, L" HIDEFOCUS ", -1);
+}
+
+void GVHTMLRenderer::AppendCellControlId(GVTextBuffer* id) {
+  if (!genArgs_ || !genArgs_->writer || !genArgs_->shareDataRendering) return;
+  genArgs_->writer->ExpandSection(templateText_, L"CellControlId", &templateArgs_, id);
+}
+
+void GVHTMLRenderer::WriteColumn(GVGobRecord* control, GVTextStyle* cell, const wchar_t* text) {
+  GVColumnGobRecord* column = columnOf(control);
+  if (!column || !cell || !genArgs_) return;
+  if (column->head.flags & GV_GOB_FLAG_RIGHTTOLEFT) cell->rtl = 1;
+  const uint32_t style = styleOf(column);
+  const bool picture = (column->columnFlags & GV_COLUMN_BITMAPNAME) != 0;
+  if (!genArgs_->inputForm) {
+    cell->readOnly = 1;
+    if (picture) WriteColumnPicture(control, cell, text);
+    else if (style == GV_EDIT_STYLE_RADIOBUTTONS) WriteRadioButtons(control, cell, text, 1);
+    else if (style == GV_EDIT_STYLE_CHECKBOX) WriteCheckBox(control, cell, text, 1);
+    else WriteTextControl(control, cell, text, column->htmlLink, column->valueIsHtml, column->appendedHtml, 0);
+    return;
+  }
+  const bool editable = !cell->readOnly && column->tabSequence != kNoTabOrder;
+  const bool scriptLevel4 = genArgs_->isNetscape ? genArgs_->browserVersion >= 5 : genArgs_->dynamicPage != 0;
+  bool input = editable;
+  if (!input && scriptLevel4 && !column->htmlLink)
+    input = !column->valueIsHtml || gvEvalAttrLong(instance_, column->valueIsHtml) == 0;
+  if (picture) WriteColumnPicture(control, cell, text);
+  else if (style == GV_EDIT_STYLE_DDLB) WriteDropDownListColumn(control, cell, text);
+  else if (style == GV_EDIT_STYLE_DDDW) WriteDDGVColumn(control, cell, text);
+  else if (style == GV_EDIT_STYLE_RADIOBUTTONS) WriteRadioButtons(control, cell, text, cell->readOnly);
+  else if (style == GV_EDIT_STYLE_CHECKBOX) WriteCheckBox(control, cell, text, cell->readOnly);
+  else if (style == GV_EDIT_STYLE_EDIT && input) WriteEditColumn(control, cell, text);
+  else if (style == GV_EDIT_STYLE_INKEDIT && input) WriteInkEditColumn(control, cell, text);
+  else if (style == GV_EDIT_STYLE_EDITMASK && input) WriteEditMaskColumn(control, cell, text);
+  else WriteTextControl(control, cell, text, column->htmlLink, column->valueIsHtml, column->appendedHtml, 0);
+}
+
+void GVHTMLRenderer::WriteEditField(GVGobRecord* control, GVTextStyle* cell, const wchar_t* text, int ink) {
+  GVColumnGobRecord* column = columnOf(control);
+  GVHTML32* writer = genArgs_ ? genArgs_->writer : nullptr;
+  if (!column || !cell || !writer) return;
+  const uint32_t flags = column->editStyle;
+  const wchar_t* name = GetControlName(control, -1);
+  const std::wstring ownName = name;
+  Buffers buffers;
+  if (genArgs_->webPage && genArgs_->generateJavaScript) {
+    templateArgs_.Init(rowno_, column->columnNumber, ownName.c_str());
+    templateArgs_.autoSelect = (flags & kEditAutoSelect) ? 1 : 0;
+    templateArgs_.booleans[0] = gvEditStyleRequired(flags);
+    templateArgs_.booleans[1] = (flags & kEditNilIsNull) ? 1 : 0;
+    templateArgs_.numbers[0] = ink ? 0 : (flags & kEditCaseUpper) ? 1 : (flags & kEditCaseLower) ? 2 : 0;
+    const GVEditSettings* settings = static_cast<const GVEditSettings*>(column->editSettings);
+    templateArgs_.booleans[2] = !ink && settings && settings->focusRectangle ? 1 : 0;
+    std::wstring markers = templateArgs_.autoSelect ? L" autoselect=1" : L"";
+    if (gvModule().htmlGenOnKeyPress) markers += L" casetype=" + std::to_wstring(templateArgs_.numbers[0]);
+    AppendInputEvents(&buffers.events, control, ownName.c_str(), gvModule().htmlGenOnKeyPress ? L"InputEventsEdit" : L"InputEvents",
+                      markers.c_str(), kInputColumn | kInputTabOrder | kInputOptional);
+    AppendCellControlId(&buffers.id);
+  }
+  if (!ink && genArgs_->controlDisable) cell->enabled = 0;
+  const wchar_t* appended = AppendedHtml(column->appendedHtml);
+  const wchar_t* id = buffers.id.length ? textOf(buffers.id) : nullptr;
+  const int size = cell->avgCharWidth > 0 ? cell->width / cell->avgCharWidth : 0;
+  const int maxLength = ink ? 0 : column->limit;
+  if (cell->multiLine) {
+    if (cell->overflow == 6)
+      cell->overflow = ink ? 2
+                       : (flags & kEditHScrollBar) && (flags & kEditVScrollBar) ? 1
+                       : (flags & kEditHScrollBar)                              ? 4
+                       : (flags & kEditVScrollBar)                              ? 5
+                                                                                : 2;
+    const int wrap = ink ? !(flags & kInkNoWordWrap) : !(flags & (kEditAutoHScroll | kEditHScrollBar));
+    writer->BeginTextArea(ownName.c_str(), cell->lineCount, -1, wrap, textOf(buffers.events), cell, appended, id);
+    writer->WriteText(text, 1, 0);
+    writer->EndTextArea();
+  } else if (!ink && (flags & kEditPassword)) {
+    // The password stays on the server: the field starts empty.
+    writer->PasswordField(ownName.c_str(), size, maxLength, L"", textOf(buffers.events), cell, appended, id);
+  } else {
+    writer->TextField(ownName.c_str(), size, maxLength, text, textOf(buffers.events), cell,
+                      0, appended, id);
+  }
+}
+
+void GVHTMLRenderer::WriteEditColumn(GVGobRecord* control, GVTextStyle* cell, const wchar_t* text) {
+  WriteEditField(control, cell, text, 0);
+}
+
+void GVHTMLRenderer::WriteInkEditColumn(GVGobRecord* control, GVTextStyle* cell, const wchar_t* text) {
+  WriteEditField(control, cell, text, 1);
+}
+
+void GVHTMLRenderer::WriteEditMaskColumn(GVGobRecord* control, GVTextStyle* cell, const wchar_t* text) {
+  GVColumnGobRecord* column = columnOf(control);
+  GVHTML32* writer = genArgs_ ? genArgs_->writer : nullptr;
+  if (!column || !cell || !writer) return;
+  const uint32_t flags = column->editStyle;
+  const bool calendar = (flags & kMaskCalendar) != 0;
+  const std::wstring name = GetControlName(control, -1);
+  Buffers buffers;
+  if (genArgs_->webPage && genArgs_->generateJavaScript) {
+    templateArgs_.Init(rowno_, column->columnNumber, name.c_str());
+    templateArgs_.autoSelect = 1;
+    templateArgs_.booleans[0] = gvEditStyleRequired(flags);
+    const GVEditMaskSettings* settings = static_cast<const GVEditMaskSettings*>(column->editSettings);
+    templateArgs_.booleans[2] = settings && settings->focusRectangle ? 1 : 0;
+    templateArgs_.booleans[3] = calendar ? 1 : 0;
+    AppendInputEvents(&buffers.events, control, name.c_str(), calendar ? L"InputEventsCalendar" : L"InputEvents",
+                      calendar ? L" autoselect=1 iscalendar=1" : L" autoselect=1",
+                      kInputColumn | kInputTabOrder | kInputOptional);
+    AppendCellControlId(&buffers.id);
+  }
+  if (calendar) SetCalendarWritten();
+  if (genArgs_->controlDisable) cell->enabled = 0;
+  const int size = cell->avgCharWidth > 0 ? cell->width / cell->avgCharWidth : 0;
+  writer->TextField(name.c_str(), size, column->limit, text, textOf(buffers.events), cell,
+                    0, AppendedHtml(column->appendedHtml),
+                    buffers.id.length ? textOf(buffers.id) : nullptr);
+}
+
+void GVHTMLRenderer::WriteDropDownListColumn(GVGobRecord* control, GVTextStyle* cell, const wchar_t* text) {
+  GVColumnGobRecord* column = columnOf(control);
+  GVHTML32* writer = genArgs_ ? genArgs_->writer : nullptr;
+  if (!column || !cell || !writer) return;
+  if (cell->readOnly || column->tabSequence == kNoTabOrder) {
+    WriteTextControl(control, cell, text, column->htmlLink, column->valueIsHtml, column->appendedHtml, 0);
+    return;
+  }
+  GVCodeTable* table = codeTableOf(instance_, column);
+  if (!table || table->count <= 0) {
+    WriteEditColumn(control, cell, text);
+    return;
+  }
+  const bool frame = HasDynamicOptions() != 0;
+  const std::wstring name = GetControlName(control, -1);
+  Buffers buffers;
+  if (genArgs_->webPage && genArgs_->generateJavaScript) {
+    templateArgs_.Init(rowno_, column->columnNumber, name.c_str());
+    templateArgs_.autoSelect = frame ? 1 : 0;
+    templateArgs_.booleans[0] = gvEditStyleRequired(column->editStyle);
+    AppendInputEvents(&buffers.events, control, name.c_str(), L"InputEventsWithAcceptText",
+                      frame ? L" autoselect=1 isddgv=1" : nullptr, kInputColumn | kInputTabOrder | kInputOptional);
+    AppendCellControlId(&buffers.id);
+  }
+  if (genArgs_->controlDisable) cell->enabled = 0;
+  const wchar_t* appended = AppendedHtml(column->appendedHtml);
+  const wchar_t* id = buffers.id.length ? textOf(buffers.id) : nullptr;
+  const wchar_t* shown = text ? text : L"";
+  if (frame) {
+    const GVTableData* data = instance_ ? instance_->rowData : nullptr;
+    const wchar_t* columnName = data ? data->columns[column->columnNumber].name : nullptr;
+    std::vector<std::wstring>& written = WrittenOptionLists();
+    const std::wstring key = columnName ? columnName : L"";
+    bool known = false;
+    for (const std::wstring& entry : written) known = known || entry == key;
+    if (!known) {
+      written.push_back(key);
+      GVTextBuffer& array = buffers.scratch;
+      gvAppendScriptEscaped(&array, genArgs_->objectName ? genArgs_->objectName : L"");
+      KcTextBufAppendChar(&array, L'.');
+      gvAppendScriptEscaped(&array, key.c_str());
+      KcTextBufAppend(&array, L"_options = [", -1);
+      for (int16_t i = 0; i < table->count; ++i) {
+        if (i) KcTextBufAppendChar(&array, L',');
+        KcTextBufAppend(&array, L" [\"", -1);
+        gvAppendScriptEscaped(&array, table->entries[i].display);
+        KcTextBufAppend(&array, L"\",\"", -1);
+        gvAppendScriptEscaped(&array, table->entries[i].data);
+        KcTextBufAppend(&array, L"\"]", -1);
+      }
+      KcTextBufAppend(&array, L" ];", -1);
+      writer->NewLine();
+      writer->BeginScript(L"JavaScript", nullptr);
+      writer->WriteString(textOf(array));
+      writer->NewLine();
+      writer->EndScript();
+    }
+    GVTextBuffer events = {};
+    KcTextBufAppendBuf(&events, &buffers.events);
+    if (genArgs_->generateJavaScript)
+      writer->ExpandSection(templateText_, L"DDGVCellControlId", &templateArgs_, &events);
+    writer->TextField(name.c_str(), 0, 0, shown, textOf(events), cell, 1, appended, id);
+    writer->DropDownButton(name.c_str(), nullptr, cell, 0, 0);
+    KcTextBufFree(&events);
+    return;
+  }
+  writer->BeginSelect(name.c_str(), textOf(buffers.events), cell, appended, id);
+  bool selected = false;
+  for (int16_t i = 0; i < table->count; ++i) {
+    const GVCodeEntry& entry = table->entries[i];
+    const bool here = !selected && entry.display && wcscmp(shown, entry.display) == 0;
+    selected = selected || here;
+    writer->Option(entry.data ? entry.data : L"", here ? 1 : 0);
+    writer->WriteText(entry.display ? entry.display : L"", 0, 0);
+    writer->NewLine();
+  }
+  if (!selected) {
+    // A value outside the table is kept as one more option, so a post sends it back.
+    writer->Option(shown, 1);
+    writer->WriteText(shown, 0, 0);
+    writer->NewLine();
+  }
+  writer->EndSelect();
+}
+
+void GVHTMLRenderer::WriteCheckBox(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int readOnly) {
+  GVColumnGobRecord* column = columnOf(control);
+  GVHTML32* writer = genArgs_ ? genArgs_->writer : nullptr;
+  if (!column || !style || !writer) return;
+  const GVCheckboxSettings* settings = static_cast<const GVCheckboxSettings*>(column->editSettings);
+  const wchar_t* on = settings && settings->on ? settings->on : L"";
+  const wchar_t* off = settings && settings->off ? settings->off : L"";
+  const wchar_t* label = settings && settings->text ? settings->text : L"";
+  const wchar_t* value = text ? text : L"";
+  const std::wstring name = GetControlName(control, -1);
+  Buffers buffers;
+  const bool scripted = genArgs_->webPage && genArgs_->generateJavaScript;
+  if (scripted) {
+    templateArgs_.Init(rowno_, column->columnNumber, name.c_str());
+    // The two values reach the client as script strings.
+    GVTextBuffer& values = buffers.scratch;
+    KcTextBufAppendChar(&values, L'\'');
+    gvAppendScriptEscaped(&values, on);
+    KcTextBufAppend(&values, L"', '", -1);
+    gvAppendScriptEscaped(&values, off);
+    KcTextBufAppendChar(&values, L'\'');
+    templateArgs_.string = textOf(values);
+    GVTextBuffer markers = {};
+    KcTextBufAppend(&markers, L" checkvalue=\"", -1);
+    gvHtmlAppendAttribute(&markers, on);
+    KcTextBufAppend(&markers, L"\" uncheckvalue=\"", -1);
+    gvHtmlAppendAttribute(&markers, off);
+    KcTextBufAppendChar(&markers, L'"');
+    AppendInputEvents(&buffers.events, control, name.c_str(), L"InputEventsCheckbox", textOf(markers),
+                      kInputColumn | kInputTabOrder | kInputOptional);
+    KcTextBufFree(&markers);
+    templateArgs_.string = nullptr;
+    AppendCellControlId(&buffers.id);
+  }
+  const bool locked = readOnly || style->readOnly || column->tabSequence == kNoTabOrder;
+  GVTextBuffer disabledEvents = {};
+  if (locked && scripted && genArgs_->kxNetReadOnlyEvents) {
+    if (UsesDynamicEvents()) {
+      KcTextBufAppendBuf(&disabledEvents, &buffers.events);
+      KcTextBufAppend(&disabledEvents, L" kxnetreadonly=1 ", -1);
+    } else {
+      for (const wchar_t* section : {L"ReadOnlyCheckboxEvents", L"DoubleClickedEvent", L"RButtonDownEvent"})
+        writer->ExpandSection(templateText_, section, &templateArgs_, &disabledEvents);
+    }
+  }
+  const int tabIndex = column->tabSequence == kNoTabOrder ? -1 : style->tabIndex;
+  GVTextBuffer shownLabel = {};
+  AppendEscapedAmpersands(&shownLabel, label);
+  const wchar_t* appended = AppendedHtml(column->appendedHtml);
+  const std::wstring id = buffers.id.length ? std::wstring(textOf(buffers.id))
+                                             : std::wstring(genArgs_->objectName ? genArgs_->objectName : L"") + L"_" +
+                                                   std::to_wstring(rowno_) + L"_" + std::to_wstring(column->columnNumber);
+  const std::wstring labelId = id + L"_t";
+  GVTextStyle box = *style;
+  const int32_t side = ScreenToPagePixels(14) < style->height - ScreenToPagePixels(2) ? ScreenToPagePixels(14)
+                                                                                       : style->height - ScreenToPagePixels(2);
+  box.width = side;
+  box.height = side;
+  GVTextStyle labelStyle = *style;
+  labelStyle.width = style->width - side;
+  const bool leftText = (column->editStyle & kLeftText) != 0 && shownLabel.length;
+  auto writeLabel = [&]() {
+    writer->BeginSpan(nullptr, &labelStyle, nullptr, labelId.c_str());
+    writer->WriteText(textOf(shownLabel), 0, 0);
+    writer->EndSpan();
+  };
+  auto writeBox = [&]() {
+    writer->CheckBox(name.c_str(), value, wcscmp(value, on) == 0 ? 1 : 0, textOf(buffers.events), tabIndex,
+                     locked ? 1 : 0, appended, buffers.id.length ? textOf(buffers.id) : nullptr,
+                     disabledEvents.length ? textOf(disabledEvents) : nullptr, &box);
+  };
+  if (!shownLabel.length) {
+    box.x = style->x + (style->width - side) / 2;
+    writeBox();
+    labelStyle.width = 0;
+    writeLabel();
+  } else if (leftText) {
+    writeLabel();
+    box.x = style->x + style->width - side;
+    writeBox();
+  } else {
+    writeBox();
+    labelStyle.x = style->x + side;
+    writeLabel();
+  }
+  writer->NewLine();
+  KcTextBufFree(&shownLabel);
+  KcTextBufFree(&disabledEvents);
+}
+
+void GVHTMLRenderer::WriteRadioButtons(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int readOnly) {
+  GVColumnGobRecord* column = columnOf(control);
+  GVHTML32* writer = genArgs_ ? genArgs_->writer : nullptr;
+  if (!column || !style || !writer) return;
+  GVCodeTable* table = codeTableOf(instance_, column);
+  const int count = table ? table->count : 0;
+  const bool locator = report_ && report_->HasResourceLocator();
+  if (count == 0 || (count < 2 && locator)) {
+    WriteTextControl(control, style, text, column->htmlLink, column->valueIsHtml, column->appendedHtml, 0);
+    return;
+  }
+  const int across = column->limit > 0 ? column->limit : 1;
+  const std::wstring name = GetControlName(control, -1);
+  Buffers buffers;
+  const bool scripted = genArgs_->webPage && genArgs_->generateJavaScript;
+  if (scripted) {
+    templateArgs_.Init(rowno_, column->columnNumber, name.c_str());
+    AppendInputEvents(&buffers.events, control, name.c_str(), L"InputEventsRadio", nullptr,
+                      kInputColumn | kInputTabOrder | kInputOptional);
+    AppendCellControlId(&buffers.id);
+  }
+  const bool locked = readOnly || style->readOnly || column->tabSequence == kNoTabOrder;
+  GVTextBuffer disabledEvents = {};
+  if (locked && scripted && genArgs_->kxNetReadOnlyEvents) {
+    if (UsesDynamicEvents()) {
+      KcTextBufAppendBuf(&disabledEvents, &buffers.events);
+      KcTextBufAppend(&disabledEvents, L" kxnetreadonly=1 ", -1);
+    } else {
+      for (const wchar_t* section : {L"ReadOnlyRadioEvents", L"DoubleClickedEvent", L"RButtonDownEvent"})
+        writer->ExpandSection(templateText_, section, &templateArgs_, &disabledEvents);
+    }
+  }
+  const int tabIndex = column->tabSequence == kNoTabOrder ? -1 : style->tabIndex;
+  const wchar_t* appended = AppendedHtml(column->appendedHtml);
+  const wchar_t* value = text ? text : L"";
+  const std::wstring object = genArgs_->objectName ? genArgs_->objectName : L"";
+  for (int i = 0; i < count; ++i) {
+    const GVCodeEntry& entry = table->entries[i];
+    if (i && i % across == 0) {
+      writer->LineBreak();
+      writer->NewLine();
+    }
+    const std::wstring optionName = object + L"_" + GetControlName(control, locked ? i : -1);
+    GVTextBuffer label = {};
+    AppendEscapedAmpersands(&label, entry.display ? entry.display : L"");
+    const wchar_t* data = entry.data ? entry.data : L"";
+    const bool leftText = (column->editStyle & kLeftText) != 0;
+    if (leftText) writer->WriteText(textOf(label), 0, 0);
+    writer->RadioButton(optionName.c_str(), data, wcscmp(value, data) == 0 ? 1 : 0, textOf(buffers.events), tabIndex,
+                        locked ? 1 : 0, appended, buffers.id.length ? textOf(buffers.id) : nullptr, nullptr,
+                        disabledEvents.length ? textOf(disabledEvents) : nullptr);
+    if (!leftText) writer->WriteText(textOf(label), 0, 0);
+    KcTextBufFree(&label);
+  }
+  KcTextBufFree(&disabledEvents);
+}
+
+void GVHTMLRenderer::WriteQuerySortColumn(GVGobRecord* control, GVTextStyle* cell, const wchar_t* text) {
+  GVColumnGobRecord* column = columnOf(control);
+  GVHTML32* writer = genArgs_ ? genArgs_->writer : nullptr;
+  if (!column || !cell || !writer) return;
+  const std::wstring name = GetControlName(control, -1);
+  Buffers buffers;
+  if (genArgs_->webPage && genArgs_->generateJavaScript) {
+    templateArgs_.Init(rowno_, column->columnNumber, name.c_str());
+    AppendInputEvents(&buffers.events, control, name.c_str(), L"InputEventsWithAcceptText", nullptr, kInputColumn);
+  }
+  if (genArgs_->controlDisable) cell->enabled = 0;
+  // The texts of the string table, as the client compares them.
+  std::wstring choices[3];
+  for (int i = 0; i < 3; ++i) {
+    wchar_t* message = instance_ ? gvLoadMessage(instance_->pool, instance_->subPool, static_cast<uint16_t>(281 + i), 0)
+                                 : nullptr;
+    choices[i] = message ? std::wstring(message).substr(0, 50) : L"";
+    if (message) KcPoolFree(instance_->pool, message);
+  }
+  const wchar_t* criterion = text ? text : L"";
+  writer->BeginSelect(name.c_str(), textOf(buffers.events), cell, AppendedHtml(column->appendedHtml), nullptr);
+  bool matched = false;
+  for (int i = 0; i < 2; ++i) {
+    const bool here = choices[i] == criterion;
+    matched = matched || here;
+    writer->Option(choices[i].c_str(), here ? 1 : 0);
+    writer->WriteText(choices[i].c_str(), 0, 0);
+    writer->NewLine();
+  }
+  writer->Option(choices[2].c_str(), matched ? 0 : 1);
+  writer->WriteText(choices[2].c_str(), 0, 0);
+  writer->NewLine();
+  writer->EndSelect();
+}

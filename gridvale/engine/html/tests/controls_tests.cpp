@@ -1,0 +1,529 @@
+// HTML controls: element names, button actions, value text with display formats, CSS
+// font texts, currency formats, the client column pieces and the object-name rule
+// that modify enforces.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../../model/tests/report_sources.h"
+#include "control/module_init.h"
+#include "control/tests/paint_fixture.h"
+#include "gobs/gob_record.h"
+#include "html/control_styles.h"
+#include "html/element_writer.h"
+#include "html/html_layout_renderers.h"
+#include "html/text_style.h"
+#include "html/web_gen_args.h"
+#include "kxcommon/kc_pool.h"
+#include "kxcommon/kc_textbuf.h"
+#include "model/band_records.h"
+#include "model/bands.h"
+#include "model/describe.h"
+#include "model/gridvale.h"
+#include "model/instance.h"
+#include "model/modify.h"
+#include "rowdata/table_data.h"
+
+using reportsources::Compiled;
+using reportsources::Narrow;
+
+namespace {
+
+std::wstring Taken(GVTextBuffer* buffer) {
+  std::wstring text = buffer->text ? buffer->text : L"";
+  KcTextBufFree(buffer);
+  return text;
+}
+
+// --- names --------------------------------------------------------------------------------
+
+struct NameCase {
+  const wchar_t* name;
+  int valid;
+};
+
+TEST(ClientObjectName, OnlyIdentifiersAreNames) {
+  const NameCase cases[] = {
+      {L"dw_emp", 1}, {L"_x9", 1},   {L"A", 1},       {L"", 0},        {L"9lives", 0},
+      {L"a b", 0},    {L"a-b", 0},   {L"a\"b", 0},    {L"x</script>", 0}, {L"caf\u00e9", 0},
+      {L"a.b", 0},    {L"a'b", 0},
+  };
+  for (const NameCase& c : cases) EXPECT_EQ(gvIsClientObjectName(c.name), c.valid) << Narrow(c.name);
+  EXPECT_EQ(gvIsClientObjectName(nullptr), 0);
+}
+
+struct ControlNameCase {
+  const wchar_t* name;
+  int inDetail;
+  int32_t index;
+  int32_t row;
+  const wchar_t* expected;
+};
+
+TEST(ControlName, DetailNamesCarryTheRowAndTheIndex) {
+  const ControlNameCase cases[] = {
+      {L"emp_name", 1, -1, 7, L"emp_name_7"},
+      {L"emp_name", 1, 2, 7, L"emp_name_2_7"},
+      {L"emp_name", 1, 0, 0, L"emp_name_0_0"},
+      {L"emp_name", 1, 0xFFFF, 3, L"emp_name_3"},  // the index counts as 16 bits
+      {L"emp_name", 1, 0x10002, 3, L"emp_name_2_3"},
+      {L"t_title", 0, -1, 7, L"t_title"},
+      {L"t_title", 0, 4, 7, L"t_title"},
+  };
+  for (const ControlNameCase& c : cases) {
+    wchar_t out[398] = {};
+    gvHtmlControlName(out, 398, c.name, c.inDetail, c.index, c.row);
+    EXPECT_EQ(std::wstring(out), c.expected) << Narrow(c.name) << " " << c.index;
+  }
+}
+
+TEST(ControlName, ANamelessControlGetsAFreshNumberEachTime) {
+  wchar_t first[398] = {}, second[398] = {};
+  gvHtmlControlName(first, 398, nullptr, 1, -1, 0);
+  gvHtmlControlName(second, 398, L"", 0, -1, 0);
+  const std::wstring a = first, b = second;
+  ASSERT_EQ(a.rfind(L"no_name_", 0), 0u) << Narrow(a);
+  ASSERT_EQ(b.rfind(L"no_name_", 0), 0u) << Narrow(b);
+  EXPECT_NE(a, b);
+  EXPECT_GT(std::stol(a.substr(8)), 0);
+}
+
+TEST(ControlName, ALongNameIsCutAndTerminated) {
+  const std::wstring name(500, L'n');
+  wchar_t out[398];
+  const int length = gvHtmlControlName(out, 398, name.c_str(), 1, -1, 12);
+  EXPECT_EQ(length, 397);
+  EXPECT_EQ(std::wstring(out), std::wstring(397, L'n'));
+}
+
+TEST(ButtonAction, ActionNumbersAndTheirConditions) {
+  struct Case {
+    int32_t action;
+    int extended, query;
+    const wchar_t* expected;
+  };
+  const Case cases[] = {
+      {1, 0, 0, L"Retrieve"},     {2, 0, 0, L"Retrieve"},     {3, 0, 0, nullptr},       {3, 1, 0, L"Cancel"},
+      {4, 0, 0, L"PageNext"},     {5, 0, 0, L"PagePrior"},    {6, 0, 0, L"PageFirst"},  {7, 0, 0, L"PageLast"},
+      {8, 1, 0, L"Sort"},         {9, 1, 0, L"Filter"},       {10, 0, 0, L"DeleteRow"}, {11, 0, 0, L"AppendRow"},
+      {12, 0, 0, L"InsertRow"},   {13, 0, 0, L"Update"},      {14, 1, 0, L"SaveRowsAs"}, {15, 0, 0, nullptr},
+      {15, 1, 0, L"Print2"},      {16, 1, 0, L"Preview"},     {17, 1, 0, L"Ruler"},     {18, 1, 0, nullptr},
+      {18, 0, 1, L"QueryModeOn"}, {19, 0, 1, L"QuerySortOn"}, {20, 0, 1, L"QueryClear"}, {0, 1, 1, nullptr},
+      {21, 1, 1, nullptr},        {-3, 1, 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    const wchar_t* name = gvHtmlButtonAction(c.action, c.extended, c.query);
+    EXPECT_EQ(std::wstring(name ? name : L"(none)"), std::wstring(c.expected ? c.expected : L"(none)"))
+        << "action " << c.action;
+  }
+}
+
+// --- object name in modify ------------------------------------------------------------------
+
+const wchar_t kNamedReport[] =
+    L"release 17;\r\ngridvale(units=1)\r\ndetail(height=20)\r\n"
+    L"table(column=(type=long name=id dbname=\"id\") retrieve=\"select id from t\")\r\n"
+    L"htmlgen(objectName=\"dw_emp\")\r\n";
+
+std::wstring Modify(GVInstance* instance, const std::wstring& text) {
+  wchar_t* error = gvModify(instance->report, text.c_str());
+  if (!error) return L"";
+  std::wstring copy = error;
+  KcPoolFree(instance->pool, error);
+  return copy;
+}
+
+std::wstring ObjectName(GVInstance* instance) {
+  wchar_t* answer = Get_Describe(instance, L"gridvale.htmlgen.objectname");
+  std::wstring copy = answer ? answer : L"(null)";
+  if (answer) KcPoolFree(instance->pool, answer);
+  return copy;
+}
+
+TEST(ObjectNameModify, NamesThePageCannotCarryAreRefused) {
+  const struct {
+    const wchar_t* value;
+    bool accepted;
+    const wchar_t* after;
+  } cases[] = {
+      {L"\"dw_dept\"", true, L"dw_dept"},
+      {L"\"dw-dept\"", true, L"dw-dept"},  // the page reads "-" as "_"
+      {L"\"\"", true, L""},                // the default name
+      {L"\"a b\"", false, L"dw_emp"},
+      {L"\"x~\";alert(1);//\"", false, L"dw_emp"},
+      {L"\"x</script>\"", false, L"dw_emp"},
+      {L"\"1st\"", false, L"dw_emp"},
+      {L"\"a.b\"", false, L"dw_emp"},
+  };
+  for (const auto& c : cases) {
+    Compiled report(kNamedReport);
+    ASSERT_NE(report.instance, nullptr) << Narrow(report.error);
+    const std::wstring error = Modify(report.instance, std::wstring(L"gridvale.htmlgen.objectname=") + c.value);
+    EXPECT_EQ(error.empty(), c.accepted) << Narrow(c.value) << ": " << Narrow(error);
+    EXPECT_EQ(ObjectName(report.instance), c.after) << Narrow(c.value);
+  }
+}
+
+// --- value text -------------------------------------------------------------------------------
+
+const wchar_t kValues[] =
+    L"release 17;\r\ngridvale(units=1)\r\ndetail(height=20)\r\n"
+    L"table(column=(type=number name=amount dbname=\"amount\")"
+    L" column=(type=date name=born dbname=\"born\")"
+    L" column=(type=char(10) name=code dbname=\"code\" values=\"Red~tR/Green~tG/\")"
+    L" column=(type=char(10) name=secret dbname=\"secret\")"
+    L" column=(type=long name=plain dbname=\"plain\")"
+    L" retrieve=\"select amount, born, code, secret, plain from t\")\r\n"
+    L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"60\" format=\"#,##0.00\" name=amount)\r\n"
+    L"column(band=detail id=2 x=\"60\" y=\"0\" height=\"16\" width=\"60\" format=\"dd/mm/yyyy\" name=born)\r\n"
+    L"column(band=detail id=3 x=\"120\" y=\"0\" height=\"16\" width=\"60\" name=code"
+    L" edit.codetable=yes)\r\n"
+    L"column(band=detail id=4 x=\"180\" y=\"0\" height=\"16\" width=\"60\" name=secret tabsequence=20 edit.password=yes)\r\n"
+    L"column(band=detail id=5 x=\"240\" y=\"0\" height=\"16\" width=\"60\" format=\"[general]\" name=plain)\r\n"
+    L"data(1234.5, 2024-03-05, \"G\", \"hunter2\", 42, -7, 1999-12-31, \"Q\", \"x\", 0)\r\n";
+
+std::wstring ValueText(GVInstance* instance, const wchar_t* control, int32_t row, int* answer = nullptr) {
+  GVGobRecord* gob = instance->report->DetailBand()->Record()->firstGob;
+  while (gob && (!gob->name || std::wstring(gob->name) != control)) gob = gob->next;
+  if (!gob) return L"(no control)";
+  GVTextBuffer out = {};
+  const int result = gvHtmlColumnValueText(instance, row, reinterpret_cast<GVColumnGobRecord*>(gob), &out, nullptr);
+  if (answer) *answer = result;
+  return Taken(&out);
+}
+
+TEST(ColumnValueText, DisplayFormatsCodeTablesAndPasswords) {
+  painttest::Control report(kValues, 320, 60);
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  const struct {
+    const wchar_t* control;
+    int32_t row;
+    const wchar_t* expected;
+  } cases[] = {
+      {L"amount", 0, L"1,234.50"}, {L"amount", 1, L"-7.00"},
+      {L"born", 0, L"05/03/2024"}, {L"born", 1, L"31/12/1999"},
+      {L"code", 0, L"Green"},      {L"code", 1, L"Q"},  // not in the table: the value itself
+      {L"secret", 0, L""},         {L"secret", 1, L""},  // a password never reaches the page
+      {L"plain", 0, L"42"},        {L"plain", 1, L"0"},
+  };
+  const int32_t evalRow = report.instance->evalRow;
+  for (const auto& c : cases)
+    EXPECT_EQ(ValueText(report.instance, c.control, c.row), c.expected) << Narrow(c.control) << " " << c.row;
+  EXPECT_EQ(report.instance->evalRow, evalRow);
+}
+
+TEST(ColumnValueText, ARowOutsideTheBufferIsEmpty) {
+  painttest::Control report(kValues, 320, 60);
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  for (int32_t row : {-1, 2, 1000}) {
+    int answer = -1;
+    EXPECT_EQ(ValueText(report.instance, L"amount", row, &answer), L"") << row;
+    EXPECT_EQ(answer, 0) << row;
+  }
+}
+
+// --- fonts and blanks -------------------------------------------------------------------------
+
+TEST(CssFontText, FaceQuotingAndFamilies) {
+  const struct {
+    int32_t points;
+    const wchar_t* face;
+    int family, pitch, netscape;
+    const wchar_t* expected;
+  } cases[] = {
+      {10, L"Arial", 2, 0, 0, L"10pt \"Arial\", sans-serif"},
+      {10, L"Arial", 2, 0, 1, L"10pt Arial, sans-serif"},
+      {12, L"Times New Roman", 1, 0, 0, L"12pt \"Times New Roman\", serif"},
+      {12, L"Times New Roman", 3, 0, 0, L"12pt \"Times New Roman\", serif"},
+      {9, L"Script", 4, 0, 0, L"9pt \"Script\", cursive"},
+      {9, L"Decor", 5, 0, 0, L"9pt \"Decor\", fantasy"},
+      {8, L"Courier New", 0, 1, 0, L"8pt \"Courier New\", monospaced"},
+      {8, L"Courier New", 0, 2, 0, L"8pt \"Courier New\""},
+  };
+  for (const auto& c : cases) {
+    wchar_t out[65] = {};
+    gvCssFontText(out, 65, c.points, c.face, c.family, c.pitch, c.netscape);
+    EXPECT_EQ(std::wstring(out), c.expected);
+  }
+  wchar_t small[65];
+  const std::wstring face(100, L'F');
+  EXPECT_EQ(gvCssFontText(small, 65, 10, face.c_str(), 2, 0, 0), 64);
+}
+
+TEST(SpacesToNbsp, BlanksBecomeEntitiesWithinTheLimit) {
+  const struct {
+    const wchar_t* text;
+    int32_t limit;
+    const wchar_t* expected;
+  } cases[] = {
+      {L"a b", -1, L"a&nbsp;b"},
+      {L"   ", 14, L"&nbsp;&nbsp;"},  // cut at a whole entity
+      {L"ab cd", 8, L"ab&nbsp;"},       // "c" and "d" do not fit
+      {L"a bc", 3, L"abc"},             // the blank does not fit, the letters do
+      {L"", 10, L""},
+  };
+  for (const auto& c : cases) {
+    GVTextBuffer out = {};
+    gvSpacesToNbsp(&out, c.text, -1, c.limit);
+    EXPECT_EQ(Taken(&out), c.expected) << Narrow(c.text) << " " << c.limit;
+  }
+}
+
+// --- currency formats ---------------------------------------------------------------------------
+
+TEST(CurrencyFormats, PositiveOrders) {
+  const struct {
+    int32_t digits, order;
+    const wchar_t* expected;
+  } cases[] = {
+      {2, 0, L"$#,##0.00"}, {2, 1, L"#,##0.00$"}, {2, 2, L"$ #,##0.00"},
+      {2, 3, L"#,##0.00 $"}, {2, 5, L"$#,##0.00"}, {0, 0, L"$#,##0"}, {3, 1, L"#,##0.000$"},
+  };
+  for (const auto& c : cases) {
+    GVCurrencySettings settings = {c.digits, c.order, 0, L"$"};
+    wchar_t out[100] = {};
+    gvPositiveCurrencyFormat(&settings, out, 100);
+    EXPECT_EQ(std::wstring(out), c.expected) << c.order;
+  }
+}
+
+TEST(CurrencyFormats, NegativeOrders) {
+  const wchar_t* const expected[] = {
+      L"($#,##0.00)", L"-$#,##0.00",  L"$-#,##0.00",   L"$#,##0.00-",   L"(#,##0.00$)",   L"-#,##0.00$",
+      L"#,##0.00-$",  L"#,##0.00$-",  L"-#,##0.00 $",  L"-$ #,##0.00",  L"#,##0.00 $-",   L"$ #,##0.00-",
+      L"$ -#,##0.00", L"#,##0.00- $", L"($ #,##0.00)", L"(#,##0.00 $)", L"($#,##0.00)",  // 16 gives 0
+  };
+  for (int32_t order = 0; order <= 16; ++order) {
+    GVCurrencySettings settings = {2, 0, order, L"$"};
+    wchar_t out[100] = {};
+    gvNegativeCurrencyFormat(&settings, out, 100);
+    EXPECT_EQ(std::wstring(out), expected[order]) << order;
+  }
+}
+
+// --- client column definitions ------------------------------------------------------------------
+
+TEST(ClientColumnType, FunctionsDefaultsAndMaskTypesByDataType) {
+  const struct {
+    int type;
+    const wchar_t *function, *defaults, *mask, *parse, *check;
+  } cases[] = {
+      {1, L"GV_FormatString", nullptr, L"1", L"GV_StringParse", L"GV_IsString"},
+      {2, L"GV_FormatNumber", nullptr, L"6", L"GV_FloatParse", L"GV_IsNumber"},
+      {10, L"GV_FormatNumber", nullptr, L"6", L"GV_FloatParse", L"GV_IsNumber"},
+      {11, L"GV_FormatNumber", nullptr, L"6", L"GV_FloatParse", L"GV_IsNumber"},
+      {12, L"GV_FormatNumber", nullptr, L"2", L"GV_IntParse", L"GV_IsNumber"},
+      {13, L"GV_FormatNumber", nullptr, L"2", L"GV_IntParse", L"GV_IsNonNegativeNumber"},
+      {3, L"GV_FormatDate", L"[SHORTDATE] [TIME]", L"5", L"GV_DatetimeParse", L"GV_IsDatetime"},
+      {6, L"GV_FormatDate", L"[SHORTDATE] [TIME]", L"5", L"GV_DatetimeParse", L"GV_IsDatetime"},
+      {4, L"GV_FormatDate", L"[SHORTDATE]", L"3", L"GV_DateParse", L"GV_IsDate"},
+      {5, L"GV_FormatDate", L"[TIME]", L"4", L"GV_TimeParse", L"GV_IsTime"},
+      {7, L"GV_FormatString", nullptr, L"1", L"null", L"null"},
+  };
+  auto text = [](const wchar_t* t) { return std::wstring(t ? t : L"(none)"); };
+  for (const auto& c : cases) {
+    const GVClientColumnType* type = gvClientColumnType(c.type);
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(text(type->formatFunction), text(c.function)) << c.type;
+    EXPECT_EQ(text(type->defaultFormat), text(c.defaults)) << c.type;
+    EXPECT_EQ(text(type->maskType), text(c.mask)) << c.type;
+    EXPECT_EQ(text(type->parse), text(c.parse)) << c.type;
+    EXPECT_EQ(text(type->check), text(c.check)) << c.type;
+  }
+  EXPECT_EQ(text(gvClientColumnType(1)->sections[0]), L"StringManagement");
+  EXPECT_EQ(text(gvClientColumnType(13)->sections[0]), L"NumberManagement");
+  EXPECT_EQ(text(gvClientColumnType(4)->sections[0]), L"DatetimeManagement");
+  EXPECT_EQ(gvClientColumnType(7)->sections[0], nullptr);
+}
+
+TEST(ClientColumnType, RequiredBitsOfEachEditStyle) {
+  const struct {
+    uint32_t flags;
+    int required;
+  } cases[] = {
+      {0x01 | 0x80000, 1},     {0x01, 0},        {0x80 | 0x1000000, 1}, {0x80 | 0x80000, 1}, {0x80, 0},
+      {0x40 | 0x80000, 1},     {0x10 | 0x400000, 1}, {0x10 | 0x80000, 0}, {0x20 | 0x80000000u, 1},
+      {0x20 | 0x80000, 0},     {0x02 | 0x400000, 1}, {0x04 | 0x400000, 0}, {0x08 | 0x80000000u, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(gvEditStyleRequired(c.flags), c.required) << std::hex << c.flags;
+}
+
+TEST(ColumnCreationCall, NamesAreScriptStrings) {
+  GVTextBuffer out = {};
+  gvAppendColumnCreationCall(&out, L"emp_name", gvClientColumnType(1), L"dw_validate", nullptr, L"emp_name_t");
+  EXPECT_EQ(Taken(&out), L"'emp_name',GV_StringParse,GV_IsString,dw_validate,null,null,'emp_name_t');\r\n");
+  gvAppendColumnCreationCall(&out, L"a'b</script>", gvClientColumnType(2), nullptr, nullptr, nullptr);
+  const std::wstring text = Taken(&out);
+  EXPECT_EQ(text.find(L"</"), std::wstring::npos) << Narrow(text);
+  EXPECT_EQ(text.rfind(L"'a\\u0027b\\u003C/script>',GV_FloatParse,GV_IsNumber,null,null,null,null);\r\n", 0), 0u)
+      << Narrow(text);
+}
+
+
+// --- input controls on a page -----------------------------------------------------------------
+
+// A table-layout page over a report compiled from source, its rows loaded, on row 0.
+class InputPage {
+ public:
+  explicit InputPage(const std::wstring& source) {
+    wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+    instance = gvCompile(source.c_str(), error, nullptr, nullptr);
+    this->error = error;
+    if (!instance || !instance->report) return;
+    instance->report->InitData();
+    renderer = new GVHTMLTableRenderer(nullptr, -1, -1, 8, 8, 1);
+    renderer->BeginReport(instance);
+    if (!renderer->GenArgs()) return;
+    renderer->GenArgs()->inputForm = 1;
+    renderer->GenArgs()->generateJavaScript = 0;
+    renderer->SetCurrentRow(0);
+  }
+  ~InputPage() {
+    delete renderer;
+    if (instance) gvDestroyInstance(instance);
+  }
+  InputPage(const InputPage&) = delete;
+  InputPage& operator=(const InputPage&) = delete;
+
+  bool ok() const { return renderer && renderer->GenArgs() && renderer->GenArgs()->writer; }
+  GVGobRecord* Control(const wchar_t* name) const {
+    for (GVGobRecord* gob = instance->report->DetailBand()->Record()->firstGob; gob; gob = gob->next)
+      if (gob->name && std::wstring(gob->name) == name) return gob;
+    return nullptr;
+  }
+  // What writing the control adds to the page's body.
+  std::wstring Written(void (GVHTMLRenderer::*write)(GVGobRecord*, GVTextStyle*, const wchar_t*),
+                       const wchar_t* name, const wchar_t* text, GVTextStyle* cell = nullptr) {
+    GVTextStyle style = {};
+    style.Reset();
+    style.width = 120;
+    style.height = 20;
+    style.avgCharWidth = 6;
+    style.lineCount = 1;
+    const GVTextBuffer& body = renderer->GenArgs()->writer->Body();
+    const int before = body.length;
+    (renderer->*write)(Control(name), cell ? cell : &style, text);
+    return body.text ? std::wstring(body.text + before, body.length - before) : L"";
+  }
+
+  GVInstance* instance = nullptr;
+  GVHTMLTableRenderer* renderer = nullptr;
+  std::wstring error;
+};
+
+const wchar_t kInputs[] =
+    L"release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=24)\r\n"
+    L"table(column=(type=char(20) name=who dbname=\"who\")"
+    L" column=(type=char(20) name=secret dbname=\"secret\")"
+    L" column=(type=char(10) name=code dbname=\"code\" values=\"R~\"ed~tR/Gr&een~tG~\"/\")"
+    L" column=(type=char(10) name=flag dbname=\"flag\")"
+    L" retrieve=\"select who, secret, code, flag from t\")\r\n"
+    L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"20\" width=\"120\" name=who tabsequence=10 edit.limit=20)\r\n"
+    L"column(band=detail id=2 x=\"0\" y=\"0\" height=\"20\" width=\"120\" name=secret tabsequence=20 edit.password=yes)\r\n"
+    L"column(band=detail id=3 x=\"0\" y=\"0\" height=\"20\" width=\"120\" name=code tabsequence=30 ddlb.limit=0)\r\n"
+    L"column(band=detail id=4 x=\"0\" y=\"0\" height=\"20\" width=\"120\" name=flag"
+    L" tabsequence=40 checkbox.text=\"F&lag\" checkbox.on=\"Y~\"<\" checkbox.off=\"N\")\r\n"
+    L"data(\"a<b\", \"hunter2\", \"G\", \"Y~\"<\")\r\n";
+
+using WriteOperation = void (GVHTMLRenderer::*)(GVGobRecord*, GVTextStyle*, const wchar_t*);
+
+void WriteBox(GVHTMLRenderer* renderer, GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
+  renderer->WriteCheckBox(control, style, text, 0);
+}
+
+TEST(InputControls, TheTextsOfEachKind) {
+  const struct {
+    const char* what;
+    WriteOperation write;
+    const wchar_t* control;
+    const wchar_t* text;
+    const wchar_t* expected;
+  } cases[] = {
+      {"an edit field, its value escaped", &GVHTMLRenderer::WriteEditColumn, L"who", L"a<b",
+       L"<INPUT TYPE=\"text\" NAME=\"who_0\"  SIZE=20 MAXLENGTH=20 VALUE=\"a&lt;b\">"},
+      {"a password keeps its value on the server", &GVHTMLRenderer::WriteEditColumn, L"secret", L"hunter2",
+       L"<INPUT TYPE=\"password\" NAME=\"secret_0\"  SIZE=20 VALUE=\"\">"},
+      {"a drop-down list, its code table escaped", &GVHTMLRenderer::WriteDropDownListColumn, L"code", L"Gr&een",
+       L"<SELECT NAME=\"code_0\"  ><OPTION VALUE=\"R\">R&quot;ed\r\n<OPTION VALUE=\"G&quot;\" SELECTED>Gr&amp;een\r\n"
+       L"</SELECT>"},
+      {"a text outside the code table is one more option", &GVHTMLRenderer::WriteDropDownListColumn, L"code",
+       L"Blue\"",
+       L"<SELECT NAME=\"code_0\"  ><OPTION VALUE=\"R\">R&quot;ed\r\n<OPTION VALUE=\"G&quot;\">Gr&amp;een\r\n"
+       L"<OPTION VALUE=\"Blue&quot;\" SELECTED>Blue&quot;\r\n</SELECT>"},
+      {"a query-sort selector", &GVHTMLRenderer::WriteQuerySortColumn, L"who", L"Descending",
+       L"<SELECT NAME=\"who_0\"  ><OPTION VALUE=\"Ascending\">Ascending\r\n"
+       L"<OPTION VALUE=\"Descending\" SELECTED>Descending\r\n<OPTION VALUE=\"(not sorted)\">(not sorted)\r\n</SELECT>"},
+      {"no criterion is not sorted", &GVHTMLRenderer::WriteQuerySortColumn, L"who", L"",
+       L"<SELECT NAME=\"who_0\"  ><OPTION VALUE=\"Ascending\">Ascending\r\n"
+       L"<OPTION VALUE=\"Descending\">Descending\r\n<OPTION VALUE=\"(not sorted)\" SELECTED>(not sorted)\r\n</SELECT>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    InputPage page(kInputs);
+    ASSERT_TRUE(page.ok()) << Narrow(page.error);
+    EXPECT_EQ(page.Written(c.write, c.control, c.text), c.expected);
+  }
+}
+
+TEST(InputControls, ACheckBoxAndItsValues) {
+  InputPage page(kInputs);
+  ASSERT_TRUE(page.ok()) << Narrow(page.error);
+  GVTextStyle style = {};
+  style.Reset();
+  style.width = 120;
+  style.height = 20;
+  const GVTextBuffer& body = page.renderer->GenArgs()->writer->Body();
+  int before = body.length;
+  WriteBox(page.renderer, page.Control(L"flag"), &style, L"Y\"<");
+  EXPECT_EQ(std::wstring(body.text + before, body.length - before),
+            L"<INPUT TYPE=\"checkbox\" NAME=\"flag_0\"  CHECKED VALUE=\"Y&quot;&lt;\"><SPAN>Flag</SPAN>\r\n");
+  before = body.length;
+  WriteBox(page.renderer, page.Control(L"flag"), &style, L"N");
+  EXPECT_EQ(std::wstring(body.text + before, body.length - before),
+            L"<INPUT TYPE=\"checkbox\" NAME=\"flag_0\"  VALUE=\"N\"><SPAN>Flag</SPAN>\r\n");
+}
+
+TEST(InputControls, AttributeModeEventsEscapeTheCheckBoxValues) {
+  InputPage page(kInputs);
+  ASSERT_TRUE(page.ok()) << Narrow(page.error);
+  GVHTMLGenArgs* args = page.renderer->GenArgs();
+  args->generateJavaScript = 1;
+  args->webPage = 1;
+  args->isExplorer = 1;
+  const int32_t savedHook = gvModule().htmlDynamicEventHook;
+  gvModule().htmlDynamicEventHook = 1;
+  GVTextStyle style = {};
+  style.Reset();
+  style.width = 120;
+  style.height = 20;
+  const GVTextBuffer& body = args->writer->Body();
+  const int before = body.length;
+  WriteBox(page.renderer, page.Control(L"flag"), &style, L"N");
+  gvModule().htmlDynamicEventHook = savedHook;
+  const std::wstring text(body.text + before, body.length - before);
+  EXPECT_NE(text.find(L" rowno=0 colno=4 gobname=\"flag_0\" checkvalue=\"Y&quot;&lt;\" uncheckvalue=\"N\""),
+            std::wstring::npos)
+      << Narrow(text);
+  EXPECT_EQ(text.find(L"\"<"), std::wstring::npos) << Narrow(text);
+}
+
+
+TEST(ColumnCreation, ColumnsKeptFromTheClientGetNone) {
+  InputPage page(kInputs);
+  ASSERT_TRUE(page.ok()) << Narrow(page.error);
+  GVTableData* data = page.instance->rowData;
+  ASSERT_NE(data, nullptr);
+  GVTextBuffer script = {};
+  page.renderer->WriteColumnCreation(&script, 1, &data->columns[1]);
+  const std::wstring who = script.text ? script.text : L"";
+  EXPECT_NE(who.find(L"'who',GV_StringParse,GV_IsString,null,null,null,null);\r\n"), std::wstring::npos) << Narrow(who);
+  // The password column and one hidden from the client leave the script as it was.
+  KcTextBufClear(&script);
+  KcTextBufAppend(&script, L"kept", -1);
+  data->columns[4].flags |= 0x2000;
+  page.renderer->WriteColumnCreation(&script, 4, &data->columns[4]);
+  EXPECT_EQ(std::wstring(script.text), L"kept");
+  KcTextBufFree(&script);
+}
+
+}  // namespace
