@@ -794,13 +794,25 @@ void GVHTML32::WriteAttrTo(GVTextBuffer* out, const wchar_t* prefix, const wchar
   Append(out, suffix);
 }
 
+namespace {
+
+// "-->" is a script comment only at the start of a line: a block whose text does not end
+// its last line would otherwise end in a syntax error.
+void CloseScriptElement(GVTextBuffer* out) {
+  const wchar_t last = out->length ? out->text[out->length - 1] : L'\n';
+  if (last != L'\n' && last != L'\r') KcTextBufAppend(out, L"\r\n", -1);
+  KcTextBufAppend(out, L"-->\r\n</SCRIPT>\r\n", -1);
+}
+
+}  // namespace
+
 void GVHTML32::WriteScriptBlocks(GVTextBuffer* out, GVHTMLScriptList* list) {
   GVTextBuffer sources{};
   GVTextBuffer bodies{};
   const GVHTMLScriptBlock* previous = nullptr;
   for (const GVHTMLScriptBlock* block = list->first; block; block = block->next) {
     if (!previous || !SameText(previous->startTag, block->startTag, true)) {
-      if (previous) Append(out, L"-->\r\n</SCRIPT>\r\n");
+      if (previous) CloseScriptElement(out);
       KcTextBufAppendBuf(out, &block->startTag);
       Append(out, L"\r\n<!--\r\n");
       if (scriptSink && block->startTag.text) {
@@ -816,7 +828,7 @@ void GVHTML32::WriteScriptBlocks(GVTextBuffer* out, GVHTMLScriptList* list) {
     if (scriptSink) KcTextBufAppendBuf(&bodies, &block->scriptText);
     previous = block;
   }
-  if (previous) Append(out, L"-->\r\n</SCRIPT>\r\n");
+  if (previous) CloseScriptElement(out);
   if (scriptSink) {
     scriptSink(nullptr, GV_SCRIPT_SINK_SOURCES, sources.length ? sources.text : nullptr);
     scriptSink(nullptr, GV_SCRIPT_SINK_BODIES, bodies.length ? bodies.text : nullptr);

@@ -70,8 +70,10 @@ def chromium():
     sys.exit("browser_check: chromium is missing: install Debian's chromium (tools/setup/setup.sh does)")
 
 
-def probe(browser, page_path):
-    """Runs the page with the error hook first and the probe last; the probe's answer."""
+def probe(browser, page_path, library_path):
+    """Runs the page with the error hook first, then the written library file and the
+    probe last; the probe's answer. The page pulls in only the script sections its own
+    columns need, so the formatters come from the library file."""
     with open(page_path, encoding="utf-8-sig") as f:
         page = f.read()
     head = re.search(r"<head[^>]*>", page, re.I)
@@ -79,7 +81,8 @@ def probe(browser, page_path):
     page = page[:at] + ERROR_HOOK + page[at:]
     body_end = [m.start() for m in re.finditer(r"</body>", page, re.I)]
     at = body_end[-1] if body_end else len(page)
-    page = page[:at] + PROBE + page[at:]
+    library = '<script src="' + os.path.basename(library_path) + '"></script>'
+    page = page[:at] + library + PROBE + page[at:]
     probed = page_path + ".probe.html"
     with open(probed, "w", encoding="utf-8") as f:
         f.write(page)
@@ -110,7 +113,11 @@ def main():
             checks.true(f"gvtool --html wrote a page (it printed {out!r})", False)
             return checks.done()
 
-        answer = probe(browser, page)
+        library = os.path.join(work, "gvlib.js")
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(report), "--script-library",
+                             kxcheck.windows_path(library), "15", "3")
+        checks.equal("--script-library", out.strip(), "1 0")
+        answer = probe(browser, page, library)
         checks.equal("uncaught errors", answer.get("errors"), [])
         checks.equal("ord.rows", answer.get("rowCount"), len(VALUES))
         checks.equal("row values", answer.get("values"), VALUES)

@@ -265,11 +265,12 @@ TEST(ElementWriter, ScriptBlocks) {
   writer.BeginScript(L"JavaScript", nullptr);
   writer.Write(L"i();");
   writer.EndScript();
+  // "-->" goes on a line of its own: after code on the same line it is a syntax error.
   EXPECT_EQ(Finished(writer),
-            L"<SCRIPT LANGUAGE=\"JavaScript\">\r\n<!--\r\na();b();c();-->\r\n</SCRIPT>\r\n"
+            L"<SCRIPT LANGUAGE=\"JavaScript\">\r\n<!--\r\na();b();c();\r\n-->\r\n</SCRIPT>\r\n"
             L"<SCRIPT LANGUAGE=\"JavaScript\" SRC=\"lib.js\">\r\n<!--\r\n-->\r\n</SCRIPT>\r\n"
             L"B1B2body<SCRIPT LANGUAGE=\"JavaScript\">\r\ni();</SCRIPT>\r\nA1"
-            L"<SCRIPT LANGUAGE=\"JavaScript\">\r\n<!--\r\nt();-->\r\n</SCRIPT>\r\n");
+            L"<SCRIPT LANGUAGE=\"JavaScript\">\r\n<!--\r\nt();\r\n-->\r\n</SCRIPT>\r\n");
 }
 
 struct SinkCall {
