@@ -78,7 +78,12 @@ void PageWrite(benchmark::State& state) {
   GVInstance* instance = Page();
   GVGridvaleRenderer* facade = gvCreateGridvaleRenderer(instance->report);
   for (auto _ : state) {
-    wchar_t* page = facade->GenerateHTML(instance->pool, nullptr, nullptr);
+    // The whole web page, as --html writes it.
+    wchar_t* page = nullptr;
+    uint32_t length = 0, capacity = 0;
+    facade->GenerateHTMLDefault(0, 0, instance->pool, nullptr, &page, &length, &capacity, nullptr, nullptr,
+                                nullptr);
+    if (length < 10000) state.SkipWithError("the page was not rendered");
     benchmark::DoNotOptimize(page);
     if (page) KcPoolFree(instance->pool, page);
   }
