@@ -23,6 +23,19 @@
 
 namespace {
 
+// The events of a locked check box or radio group: its dynamic handlers marked read-only,
+// or the read-only sections of its kind.
+void AppendLockedEvents(GVHTML32* writer, const wchar_t* templateText, GVHTMLTemplateArgs* args, bool dynamic,
+                        const GVTextBuffer& events, const wchar_t* readOnlySection, GVTextBuffer* out) {
+  if (dynamic) {
+    KcTextBufAppendBuf(out, &events);
+    KcTextBufAppend(out, L" kxnetreadonly=1 ", -1);
+    return;
+  }
+  for (const wchar_t* section : {readOnlySection, L"DoubleClickedEvent", L"RButtonDownEvent"})
+    writer->ExpandSection(templateText, section, args, out);
+}
+
 constexpr int16_t kNoTabOrder = 32766;
 
 // Edit-style bits this file reads (the low byte names the style).
@@ -338,15 +351,9 @@ void GVHTMLRenderer::WriteCheckBox(GVGobRecord* control, GVTextStyle* style, con
   }
   const bool locked = readOnly || style->readOnly || column->tabSequence == kNoTabOrder;
   GVTextBuffer disabledEvents = {};
-  if (locked && scripted && genArgs_->kxNetReadOnlyEvents) {
-    if (UsesDynamicEvents()) {
-      KcTextBufAppendBuf(&disabledEvents, &buffers.events);
-      KcTextBufAppend(&disabledEvents, L" kxnetreadonly=1 ", -1);
-    } else {
-      for (const wchar_t* section : {L"ReadOnlyCheckboxEvents", L"DoubleClickedEvent", L"RButtonDownEvent"})
-        writer->ExpandSection(templateText_, section, &templateArgs_, &disabledEvents);
-    }
-  }
+  if (locked && scripted && genArgs_->kxNetReadOnlyEvents)
+    AppendLockedEvents(writer, templateText_, &templateArgs_, UsesDynamicEvents(), buffers.events, L"ReadOnlyCheckboxEvents",
+                       &disabledEvents);
   const int tabIndex = column->tabSequence == kNoTabOrder ? -1 : style->tabIndex;
   GVTextBuffer shownLabel = {};
   AppendEscapedAmpersands(&shownLabel, label);
@@ -415,15 +422,9 @@ void GVHTMLRenderer::WriteRadioButtons(GVGobRecord* control, GVTextStyle* style,
   }
   const bool locked = readOnly || style->readOnly || column->tabSequence == kNoTabOrder;
   GVTextBuffer disabledEvents = {};
-  if (locked && scripted && genArgs_->kxNetReadOnlyEvents) {
-    if (UsesDynamicEvents()) {
-      KcTextBufAppendBuf(&disabledEvents, &buffers.events);
-      KcTextBufAppend(&disabledEvents, L" kxnetreadonly=1 ", -1);
-    } else {
-      for (const wchar_t* section : {L"ReadOnlyRadioEvents", L"DoubleClickedEvent", L"RButtonDownEvent"})
-        writer->ExpandSection(templateText_, section, &templateArgs_, &disabledEvents);
-    }
-  }
+  if (locked && scripted && genArgs_->kxNetReadOnlyEvents)
+    AppendLockedEvents(writer, templateText_, &templateArgs_, UsesDynamicEvents(), buffers.events, L"ReadOnlyRadioEvents",
+                       &disabledEvents);
   const int tabIndex = column->tabSequence == kNoTabOrder ? -1 : style->tabIndex;
   const wchar_t* appended = AppendedHtml(column->appendedHtml);
   const wchar_t* value = text ? text : L"";
