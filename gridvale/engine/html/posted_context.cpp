@@ -79,14 +79,14 @@ struct Context {
   std::vector<Change> serverChanges;
   std::vector<Change> clientChanges;
   std::vector<ValueItem> items;             // the value items of every change, list by list
-  std::unique_ptr<wchar_t[]> texts;         // the quoted texts, decoded and zero-terminated
+  std::vector<std::unique_ptr<wchar_t[]>> texts;  // blocks of the decoded quoted texts
   int32_t firstRow = -1;
   int32_t serial = 0;
   int32_t actionRow = -1;
   bool actionKeyed = false;  // the ROW item carried the row's key
   int32_t currentCol = -1;
   int32_t currentRow = -1;
-  std::optional<std::wstring_view> sortString;
+  std::optional<std::wstring> sortString;
   size_t signedLength = 0;  // characters of the header and serial group
   std::optional<std::wstring_view> tag;
 };
@@ -159,9 +159,11 @@ constexpr std::array<uint8_t, 128> kClasses = MakeClasses();
 
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
+// The text is zero-terminated and read once, front to back: no character is looked at
+// past the first zero, nor past the length cap, where the text reads as ended.
 class Reader {
  public:
-  explicit Reader(std::wstring_view text) : text_(text) {}
+  explicit Reader(const wchar_t* text) : text_(text) {}
 
   const Token& Next() {
     if (!peeked_) Scan();
@@ -171,10 +173,9 @@ class Reader {
     pos_ = Next().end;
     peeked_ = false;
   }
-  std::wstring_view View(const Token& t) const { return text_.substr(t.start, t.end - t.start); }
+  std::wstring_view View(const Token& t) const { return std::wstring_view(text_ + t.start, t.end - t.start); }
   // Where the token consumed last ends.
   size_t Position() const { return pos_; }
-  size_t Size() const { return text_.size(); }
 
   struct Mark {
     size_t pos;
@@ -216,7 +217,8 @@ class Reader {
   }
 
  private:
-  wchar_t At(size_t i) const { return i < text_.size() ? text_[i] : L'\0'; }
+  static constexpr size_t kLimit = GV_CONTEXT_MAX_LENGTH + 1;
+  wchar_t At(size_t i) const { return i < kLimit ? text_[i] : L'\0'; }
 
   size_t WideLetterWidth(size_t i) const {
     const wchar_t c = At(i);
@@ -265,8 +267,9 @@ class Reader {
       if (c < 0x80 && (kClasses[c] & kSpaceClass)) {
         ++pos_;
       } else if (c == L'/' && At(pos_ + 1) == L'*') {
-        const size_t close = text_.find(L"*/", pos_ + 2);
-        if (close == std::wstring_view::npos) return;  // an open comment: a token nothing takes
+        size_t close = pos_ + 2;
+        while (At(close) && !(At(close) == L'*' && At(close + 1) == L'/')) ++close;
+        if (!At(close)) return;  // an open comment: a token nothing takes
         pos_ = close + 2;
       } else {
         return;
@@ -279,12 +282,13 @@ class Reader {
     peeked_ = true;
     const size_t i = pos_;
     token_ = Token{kOtherToken, i, i + 1, false};
-    if (i >= text_.size()) {
-      token_.kind = kEndToken;
+    const wchar_t c = At(i);
+    if (!c) {
+      // The end, unless the text runs past the cap.
+      if (i < kLimit) token_.kind = kEndToken;
       token_.end = i;
       return;
     }
-    const wchar_t c = text_[i];
     size_t width = 0;
     if (c == L'(') {
       token_.kind = kOpenToken;
@@ -323,23 +327,22 @@ class Reader {
   }
 
   void ScanString(size_t i, wchar_t quote) {
-    const wchar_t* p = text_.data();
-    const size_t size = text_.size();
     bool escaped = false;
-    for (size_t j = i + 1; j < size; ++j) {
-      const wchar_t c = p[j];
+    for (size_t j = i + 1;; ++j) {
+      const wchar_t c = At(j);
+      if (!c) return;  // an open quote
       if (c == quote) {
         token_ = Token{kStringToken, i, j + 1, escaped};
         return;
       }
       if (c == L'~') {
         escaped = true;
-        ++j;  // the escaped character, or the end: an open quote
+        if (!At(++j)) return;
       }
     }
   }
 
-  std::wstring_view text_;
+  const wchar_t* text_;
   size_t pos_ = 0;
   bool peeked_ = false;
   Token token_;
@@ -385,7 +388,7 @@ int ItemToken(std::wstring_view word) {
 
 class Parser {
  public:
-  Parser(std::wstring_view text, Context* out) : reader_(text), out_(out) {}
+  Parser(const wchar_t* text, Context* out) : reader_(text), out_(out) {}
 
   bool Parse() {
     // Header: the object name (dropped) and the first row on page.
@@ -417,6 +420,10 @@ class Parser {
       if (!Open() || !Items(&out_->clientChanges) || !Close()) return false;
     }
     if (!Is(kEndToken)) return false;
+    if (sortToken_) {
+      std::wstring& sort = out_->sortString.emplace(sortToken_->end - sortToken_->start, L'\0');
+      sort.resize(Decode(*sortToken_, sort.data()));
+    }
     // The items stay put from here: the changes see their lists directly.
     for (std::vector<Change>* list : {&out_->serverChanges, &out_->clientChanges})
       for (Change& c : *list) {
@@ -450,18 +457,33 @@ class Parser {
   bool String(std::wstring_view* text) {
     const Token& t = reader_.Next();
     if (t.kind != kStringToken) return false;
-    if (!out_->texts) {
-      // Every text from here on decodes to fewer characters than it has in the context,
-      // its quotes included, so the rest of the context bounds the store.
-      out_->texts.reset(new wchar_t[reader_.Size() - t.start]);
+    // A text decodes to fewer characters than it has in the context, its quotes included.
+    const size_t room = t.end - t.start;
+    if (textsLeft_ < room) {
+      const size_t size = std::max<size_t>(room, kTextBlock);
+      out_->texts.emplace_back(new wchar_t[size]);
+      textsNext_ = out_->texts.back().get();
+      textsLeft_ = size;
     }
-    wchar_t* out = out_->texts.get() + textsUsed_;
-    size_t length = t.end - t.start - 2;
-    if (t.escaped) length = reader_.Decode(t, out);
-    else wmemcpy(out, reader_.View(t).data() + 1, length);
+    wchar_t* out = textsNext_;
+    const size_t length = Decode(t, out);
     out[length] = 0;
-    textsUsed_ += length + 1;
+    textsNext_ += length + 1;
+    textsLeft_ -= length + 1;
     *text = std::wstring_view(out, length);
+    reader_.Consume();
+    return true;
+  }
+  size_t Decode(const Token& t, wchar_t* out) const {
+    if (t.escaped) return reader_.Decode(t, out);
+    wmemcpy(out, reader_.View(t).data() + 1, t.end - t.start - 2);
+    return t.end - t.start - 2;
+  }
+  // Only the last sort text counts: it is decoded once, after the parse.
+  bool SortString() {
+    const Token& t = reader_.Next();
+    if (t.kind != kStringToken) return false;
+    sortToken_ = t;
     reader_.Consume();
     return true;
   }
@@ -573,9 +595,7 @@ class Parser {
         }
         case GV_WEBACT_SORTSTRING: {
           add = false;
-          std::wstring_view sort;
-          if (!String(&sort)) return false;
-          out_->sortString = sort;
+          if (!SortString()) return false;
           break;
         }
         case GV_WEBACT_UNMODIFYROW:
@@ -594,7 +614,10 @@ class Parser {
 
   Reader reader_;
   Context* out_;
-  size_t textsUsed_ = 0;
+  static constexpr size_t kTextBlock = 16 * 1024;  // characters
+  wchar_t* textsNext_ = nullptr;
+  size_t textsLeft_ = 0;
+  std::optional<Token> sortToken_;
   int depth_ = 0;
   int items_ = 0;
 };
@@ -895,11 +918,9 @@ void StoreSortText(GVInstance* instance, const wchar_t* text) {
 }
 
 int ApplyPosted(GVInstance* instance, const wchar_t* text, int32_t* actionRow, wchar_t** sortText) {
-  const size_t length = wcsnlen(text, GV_CONTEXT_MAX_LENGTH + 1);
-  if (length > static_cast<size_t>(GV_CONTEXT_MAX_LENGTH)) return -5;
   Context context;
   {
-    Parser parser(std::wstring_view(text, length), &context);
+    Parser parser(text, &context);
     if (!parser.Parse()) return -5;
   }
   const int32_t rows = RowCount(instance);

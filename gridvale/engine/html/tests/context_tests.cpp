@@ -334,6 +334,20 @@ TEST_F(Context, CapsOnLengthItemsAndDepth) {
   EXPECT_EQ(Item(b, 1, 2), L"a\"b~c</SCRIPT>");
 }
 
+// The length cap counts every character, blanks and comments included.
+TEST_F(Context, LengthCapIsExact) {
+  b = Open(Report(kRows));
+  const std::wstring context = L"(gv_1 0)(3 )((CURRENTCOL 2))";
+  for (const std::wstring& tail : {std::wstring(L" "), std::wstring(L"/* */")}) {
+    std::wstring text = context;
+    while (text.size() + tail.size() <= static_cast<size_t>(GV_CONTEXT_MAX_LENGTH)) text += tail;
+    text.append(static_cast<size_t>(GV_CONTEXT_MAX_LENGTH) - text.size(), L' ');
+    EXPECT_EQ(gvApplyPostedContext(b, text.c_str(), nullptr, nullptr), 0);
+    text += L' ';
+    EXPECT_EQ(gvApplyPostedContext(b, text.c_str(), nullptr, nullptr), -5);
+  }
+}
+
 // Truncated, flipped and spliced contexts: a clean -5 or a bounded result, never a crash.
 TEST_F(Context, FuzzedContexts) {
   a = Open(Report(kRows));
