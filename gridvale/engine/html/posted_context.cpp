@@ -7,13 +7,18 @@
 #include <windows.h>
 #include <bcrypt.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <type_traits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "control/instance_api.h"
@@ -27,7 +32,6 @@
 #include "html/client_rows.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
-#include "kxcommon/kc_lex.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
@@ -51,12 +55,18 @@ enum ChangeKind { kInsert, kModify, kModifyFiltered, kDelete, kUnmodify, kSelect
 
 struct ValueItem {
   int column = 0;
-  std::optional<std::wstring> text;  // none: a null value
+  const wchar_t* text = nullptr;  // zero-terminated, in the context's text store; null: a null value
 };
-using ValueList = std::vector<ValueItem>;
+using ValueList = std::span<const ValueItem>;
+
+// A run of the context's value items: where it starts and how many.
+struct ItemRun {
+  uint32_t first = 0, count = 0;
+};
 
 struct Change {
   int kind = 0;
+  ItemRun keyRun, valuesRun;  // while parsing; key and values once the items stay put
   ValueList key;
   ValueList values;
   int32_t row = -1;
@@ -68,6 +78,8 @@ struct Change {
 struct Context {
   std::vector<Change> serverChanges;
   std::vector<Change> clientChanges;
+  std::vector<ValueItem> items;             // the value items of every change, list by list
+  std::vector<std::unique_ptr<wchar_t[]>> texts;  // blocks of the decoded quoted texts
   int32_t firstRow = -1;
   int32_t serial = 0;
   int32_t actionRow = -1;
@@ -76,7 +88,7 @@ struct Context {
   int32_t currentRow = -1;
   std::optional<std::wstring> sortString;
   size_t signedLength = 0;  // characters of the header and serial group
-  std::optional<std::wstring> tag;
+  std::optional<std::wstring_view> tag;
 };
 
 // --- the tag -----------------------------------------------------------------------
@@ -110,162 +122,432 @@ std::wstring TagOf(const GVInstance* instance, const wchar_t* text, size_t lengt
   return hex;
 }
 
-bool SameTag(const std::wstring& a, const std::wstring& b) {
+bool SameTag(const std::wstring& a, std::wstring_view b) {
   if (a.size() != b.size() || a.empty()) return false;
   unsigned diff = 0;
   for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned>(a[i] ^ b[i]);
   return diff == 0;
 }
 
-// Characters from the start of the text to the end of its second group (quotes with
-// their "~" escapes skipped); 0 when the text has no two whole groups.
-size_t TwoGroupsLength(const wchar_t* text, size_t length) {
-  int depth = 0, groups = 0;
-  for (size_t i = 0; i < length; ++i) {
-    const wchar_t c = text[i];
-    if (c == L'\'' || c == L'"') {
-      for (++i; i < length && text[i] != c; ++i)
-        if (text[i] == L'~') ++i;
-      if (i >= length) return 0;
-    } else if (c == L'(') {
-      ++depth;
-    } else if (c == L')') {
-      if (--depth < 0) return 0;
-      if (depth == 0 && ++groups == 2) return i + 1;
-    }
-  }
-  return 0;
+// --- the reader ----------------------------------------------------------------------
+
+// The context is read in place by the report scanner's token rules (kxcommon/kc_lex.h,
+// with numeric escapes), without a token record or a copy per token. Kinds the grammar
+// never takes (reals, dates, times, other punctuation, an open quote or comment) are
+// all one kind, which nothing consumes.
+enum TokenKind { kOpenToken, kCloseToken, kWordToken, kIntegerToken, kStringToken, kMinusToken, kOtherToken, kEndToken };
+
+struct Token {
+  TokenKind kind = kEndToken;
+  size_t start = 0, end = 0;  // a string's range holds its quotes
+  bool escaped = false;       // a string with "~" in it
+};
+
+enum : uint8_t { kSpaceClass = 1, kWordStartClass = 2, kWordClass = 4 };
+
+constexpr std::array<uint8_t, 128> MakeClasses() {
+  std::array<uint8_t, 128> t{};
+  t[' '] = t['\t'] = t['\v'] = t['\f'] = t['\r'] = t['\n'] = kSpaceClass;
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = kWordStartClass | kWordClass;
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = kWordStartClass | kWordClass;
+  t['_'] = kWordStartClass | kWordClass;
+  for (int c = '0'; c <= '9'; ++c) t[c] = kWordClass;
+  t['.'] = kWordClass;
+  return t;
 }
+constexpr std::array<uint8_t, 128> kClasses = MakeClasses();
 
-// --- the parser ----------------------------------------------------------------------
+bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
-class Parser {
+// The text is zero-terminated and read once, front to back: no character is looked at
+// past the first zero, nor past the length cap, where the text reads as ended.
+class Reader {
  public:
-  Parser(GVInstance* instance, const wchar_t* text, Context* out) : instance_(instance), out_(out) {
-    sub_ = KcSubPoolOpen(instance->pool);
-    lex_ = KcLexOpen(instance->pool, sub_, text);
-    if (lex_) KcLexSetNumericEscapes(lex_, 1);
-  }
-  ~Parser() {
-    if (lex_) KcLexClose(lex_);
-    if (sub_) KcSubPoolClose(instance_->pool, sub_);
-  }
-  Parser(const Parser&) = delete;
-  Parser& operator=(const Parser&) = delete;
+  explicit Reader(const wchar_t* text) : text_(text) {}
 
-  bool Parse() {
-    if (!lex_) return false;
-    // Header: the object name (dropped) and the first row on page.
-    if (!Open() || !Word(nullptr) || !Number(&out_->firstRow) || !Close()) return false;
-    if (KcLexNextKind(lex_) == KC_LEX_OPEN) {
-      if (!Open()) return false;
-      if (KcLexNextKind(lex_) == KC_LEX_WORD) {
-        // xml / xsl pages: their numbers and tree state belong to the XHTML side.
-        std::wstring word;
-        if (!Word(&word)) return false;
-        if (_wcsicmp(word.c_str(), L"xml") == 0 || _wcsicmp(word.c_str(), L"xsl") == 0) {
-          int32_t ignored;
-          if (!Number(&ignored) || !Number(&ignored) || !SkipTreePart()) return false;
+  const Token& Next() {
+    if (!peeked_) Scan();
+    return token_;
+  }
+  void Consume() {
+    pos_ = Next().end;
+    peeked_ = false;
+  }
+  std::wstring_view View(const Token& t) const { return std::wstring_view(text_ + t.start, t.end - t.start); }
+  // Where the token consumed last ends.
+  size_t Position() const { return pos_; }
+
+  struct Mark {
+    size_t pos;
+    bool peeked;
+    Token token;
+  };
+  Mark Save() const { return {pos_, peeked_, token_}; }
+  void Restore(const Mark& mark) {
+    pos_ = mark.pos;
+    peeked_ = mark.peeked;
+    token_ = mark.token;
+  }
+
+  // Writes the string token's text, its escapes resolved, to `out` (room for the
+  // token's length); gives the characters written.
+  size_t Decode(const Token& t, wchar_t* out) const {
+    const wchar_t* begin = out;
+    const size_t last = t.end - 1;
+    for (size_t j = t.start + 1; j < last;) {
+      const wchar_t c = text_[j];
+      if (c != L'~') {
+        *out++ = c;
+        ++j;
+        continue;
+      }
+      const wchar_t escaped = text_[j + 1];
+      if (IsDigit(escaped) && IsDigit(At(j + 2)) && IsDigit(At(j + 3))) {
+        const int code = (escaped - L'0') * 100 + (At(j + 2) - L'0') * 10 + (At(j + 3) - L'0');
+        if (code >= 1 && code <= 255) {
+          *out++ = static_cast<wchar_t>(code);
+          j += 4;
+          continue;
         }
       }
-      if (!Number(&out_->serial) || !Items(&out_->serverChanges) || !Close()) return false;
+      *out++ = escaped == L't' ? L'\t' : escaped == L'n' ? L'\n' : escaped == L'r' ? L'\r' : escaped;
+      j += 2;
     }
-    if (KcLexNextKind(lex_) == KC_LEX_OPEN) {
-      KcLexToken* open = KcLexTakeValue(lex_, KC_LEX_OPEN);
-      if (!open) return false;
-      if (KcLexNextKind(lex_) == KC_LEX_STRING) {
-        KcLexRelease(instance_->pool, open);
-        std::wstring tag;
-        if (!String(&tag) || !Close()) return false;
-        out_->tag = tag;
-      } else if (!KcLexPushBack(lex_, open, 1)) {
-        KcLexRelease(instance_->pool, open);
-        return false;
-      }
-    }
-    if (KcLexNextKind(lex_) == KC_LEX_OPEN) {
-      if (!Open() || !Items(&out_->clientChanges) || !Close()) return false;
-    }
-    return KcLexNextKind(lex_) == KC_LEX_END;
+    return static_cast<size_t>(out - begin);
   }
 
  private:
+  static constexpr size_t kLimit = GV_CONTEXT_MAX_LENGTH + 1;
+  wchar_t At(size_t i) const { return i < kLimit ? text_[i] : L'\0'; }
+
+  size_t WideLetterWidth(size_t i) const {
+    const wchar_t c = At(i);
+    if (c >= 0xD800 && c <= 0xDBFF) return At(i + 1) >= 0xDC00 && At(i + 1) <= 0xDFFF ? 2 : 0;
+    if (c >= 0xDC00 && c <= 0xDFFF) return 0;
+    WORD type = 0;
+    return GetStringTypeW(CT_CTYPE1, &c, 1, &type) && (type & C1_ALPHA) ? 1 : 0;
+  }
+  size_t WordCharWidth(size_t i) const {
+    const wchar_t c = At(i);
+    if (c < 0x80) return kClasses[c] & kWordClass ? 1 : 0;
+    return WideLetterWidth(i);
+  }
+  size_t Digits(size_t i) const {
+    size_t j = i;
+    while (IsDigit(At(j))) ++j;
+    return j - i;
+  }
+  // A date (yyyy-mm-dd) or time (h:mm[:ss[:f|.f]]) at i, not run into a word.
+  bool DateOrTime(size_t i) const {
+    if (Digits(i) == 4 && At(i + 4) == L'-' && Digits(i + 5) == 2 && At(i + 7) == L'-' && Digits(i + 8) == 2 &&
+        !WordCharWidth(i + 10))
+      return true;
+    const size_t hours = Digits(i);
+    if (hours < 1 || hours > 2) return false;
+    size_t j = i + hours;
+    if (At(j) != L':' || Digits(j + 1) != 2) return false;
+    j += 3;
+    if (At(j) == L':' && IsDigit(At(j + 1))) {
+      if (Digits(j + 1) != 2) return false;
+      j += 3;
+      const wchar_t mark = At(j);
+      if ((mark == L':' || mark == L'.') && IsDigit(At(j + 1))) {
+        const size_t fraction = Digits(j + 1);
+        if (fraction > 6) return false;
+        j += 1 + fraction;
+      }
+    }
+    return !WordCharWidth(j);
+  }
+
+  void SkipSeparators() {
+    if (pos_ == 0 && At(0) == 0xFEFF) pos_ = 1;
+    for (;;) {
+      const wchar_t c = At(pos_);
+      if (c < 0x80 && (kClasses[c] & kSpaceClass)) {
+        ++pos_;
+      } else if (c == L'/' && At(pos_ + 1) == L'*') {
+        size_t close = pos_ + 2;
+        while (At(close) && !(At(close) == L'*' && At(close + 1) == L'/')) ++close;
+        if (!At(close)) return;  // an open comment: a token nothing takes
+        pos_ = close + 2;
+      } else {
+        return;
+      }
+    }
+  }
+
+  void Scan() {
+    SkipSeparators();
+    peeked_ = true;
+    const size_t i = pos_;
+    token_ = Token{kOtherToken, i, i + 1, false};
+    const wchar_t c = At(i);
+    if (!c) {
+      // The end, unless the text runs past the cap.
+      if (i < kLimit) token_.kind = kEndToken;
+      token_.end = i;
+      return;
+    }
+    size_t width = 0;
+    if (c == L'(') {
+      token_.kind = kOpenToken;
+    } else if (c == L')') {
+      token_.kind = kCloseToken;
+    } else if (c == L'-') {
+      token_.kind = kMinusToken;
+    } else if (c == L'\'' || c == L'"') {
+      ScanString(i, c);
+    } else if (IsDigit(c)) {
+      if (DateOrTime(i)) return;
+      size_t j = i + Digits(i);
+      if (At(j) == L'.' && IsDigit(At(j + 1))) return;  // a real
+      if (At(j) == L'e' || At(j) == L'E') {
+        const size_t k = j + 1 + (At(j + 1) == L'+' || At(j + 1) == L'-');
+        if (IsDigit(At(k))) return;  // a real
+      }
+      token_.kind = kIntegerToken;
+      token_.end = j;
+    } else if (c < 0x80 ? (kClasses[c] & kWordStartClass) != 0 : (width = WideLetterWidth(i)) != 0) {
+      size_t j = i + (width ? width : 1);
+      for (;;) {
+        const wchar_t d = At(j);
+        if (d < 0x80) {
+          if (!(kClasses[d] & kWordClass)) break;
+          ++j;
+        } else if (const size_t n = WideLetterWidth(j)) {
+          j += n;
+        } else {
+          break;
+        }
+      }
+      token_.kind = kWordToken;
+      token_.end = j;
+    }
+  }
+
+  void ScanString(size_t i, wchar_t quote) {
+    bool escaped = false;
+    for (size_t j = i + 1;; ++j) {
+      const wchar_t c = At(j);
+      if (!c) return;  // an open quote
+      if (c == quote) {
+        token_ = Token{kStringToken, i, j + 1, escaped};
+        return;
+      }
+      if (c == L'~') {
+        escaped = true;
+        if (!At(++j)) return;
+      }
+    }
+  }
+
+  const wchar_t* text_;
+  size_t pos_ = 0;
+  bool peeked_ = false;
+  Token token_;
+};
+
+// --- the parser ----------------------------------------------------------------------
+
+bool WordIs(std::wstring_view word, const wchar_t* name) {
+  const size_t length = wcslen(name);
+  return word.size() == length && _wcsnicmp(word.data(), name, length) == 0;
+}
+
+// The token of an item word. An ASCII word is looked up by its upper case, which finds
+// what the case-insensitive lookup finds without a runtime call per probe.
+int ItemToken(std::wstring_view word) {
+  constexpr size_t kLongest = 11;  // "QUERYMODEON", "UNMODIFYROW"
+  if (word.size() > kLongest) return -1;
+  wchar_t folded[kLongest + 1];
+  bool ascii = true;
+  for (size_t i = 0; i < word.size(); ++i) {
+    const wchar_t c = word[i];
+    ascii = ascii && c < 0x80;
+    folded[i] = c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+  }
+  folded[word.size()] = 0;
+  if (!ascii) {
+    std::copy(word.begin(), word.end(), folded);
+    return gvWebActionToken(folded);
+  }
+  int low = 0, high = GV_WEBACT_COUNT - 1;
+  while (low <= high) {
+    const int middle = (low + high) / 2;
+    const wchar_t* a = folded;
+    const wchar_t* b = kKeywords[middle].name;
+    while (*a && *a == *b) ++a, ++b;
+    const int order = static_cast<int>(*a) - static_cast<int>(*b);
+    if (order == 0) return kKeywords[middle].token;
+    if (order < 0) high = middle - 1;
+    else low = middle + 1;
+  }
+  return -1;
+}
+
+class Parser {
+ public:
+  Parser(const wchar_t* text, Context* out) : reader_(text), out_(out) {}
+
+  bool Parse() {
+    // Header: the object name (dropped) and the first row on page.
+    if (!Open() || !Word(nullptr) || !Number(&out_->firstRow) || !Close()) return false;
+    if (Is(kOpenToken)) {
+      if (!Open()) return false;
+      std::wstring_view word;
+      if (Is(kWordToken) && Word(&word) && (WordIs(word, L"xml") || WordIs(word, L"xsl"))) {
+        // xml / xsl pages: their numbers and tree state belong to the XHTML side.
+        int32_t ignored;
+        if (!Number(&ignored) || !Number(&ignored) || !SkipTreePart()) return false;
+      }
+      if (!Number(&out_->serial) || !Items(&out_->serverChanges) || !Close()) return false;
+      out_->signedLength = reader_.Position();
+    }
+    if (Is(kOpenToken)) {
+      const Reader::Mark mark = reader_.Save();
+      if (!Open()) return false;
+      if (Is(kStringToken)) {
+        std::wstring_view tag;
+        if (!String(&tag) || !Close()) return false;
+        out_->tag = tag;
+      } else {
+        reader_.Restore(mark);
+        --depth_;
+      }
+    }
+    if (Is(kOpenToken)) {
+      if (!Open() || !Items(&out_->clientChanges) || !Close()) return false;
+    }
+    if (!Is(kEndToken)) return false;
+    if (sortToken_) {
+      std::wstring& sort = out_->sortString.emplace(sortToken_->end - sortToken_->start, L'\0');
+      sort.resize(Decode(*sortToken_, sort.data()));
+    }
+    // The items stay put from here: the changes see their lists directly.
+    for (std::vector<Change>* list : {&out_->serverChanges, &out_->clientChanges})
+      for (Change& c : *list) {
+        c.key = ValueList(out_->items.data() + c.keyRun.first, c.keyRun.count);
+        c.values = ValueList(out_->items.data() + c.valuesRun.first, c.valuesRun.count);
+      }
+    return true;
+  }
+
+ private:
+  bool Is(TokenKind kind) { return reader_.Next().kind == kind; }
   bool Count() { return ++items_ <= GV_CONTEXT_MAX_ITEMS; }
   bool Open() {
-    if (!KcLexTakeToken(lex_, KC_LEX_OPEN)) return false;
+    if (!Is(kOpenToken)) return false;
+    reader_.Consume();
     return ++depth_ <= GV_CONTEXT_MAX_DEPTH;
   }
   bool Close() {
-    if (!KcLexTakeToken(lex_, KC_LEX_CLOSE)) return false;
+    if (!Is(kCloseToken)) return false;
+    reader_.Consume();
     --depth_;
     return true;
   }
-  bool Take(int kind, std::wstring* text) {
-    KcLexToken* token = KcLexTakeValue(lex_, kind);
-    if (!token) return false;
-    if (text) *text = token->text;
-    KcLexRelease(instance_->pool, token);
+  bool Word(std::wstring_view* word) {
+    if (!Is(kWordToken)) return false;
+    if (word) *word = reader_.View(reader_.Next());
+    reader_.Consume();
     return true;
   }
-  bool Word(std::wstring* word) { return Take(KC_LEX_WORD, word); }
-  bool String(std::wstring* text) { return Take(KC_LEX_STRING, text); }
+  // A quoted text, decoded into the context's text store, where it stays zero-terminated.
+  bool String(std::wstring_view* text) {
+    const Token& t = reader_.Next();
+    if (t.kind != kStringToken) return false;
+    // A text decodes to fewer characters than it has in the context, its quotes included.
+    const size_t room = t.end - t.start;
+    if (textsLeft_ < room) {
+      const size_t size = std::max<size_t>(room, kTextBlock);
+      out_->texts.emplace_back(new wchar_t[size]);
+      textsNext_ = out_->texts.back().get();
+      textsLeft_ = size;
+    }
+    wchar_t* out = textsNext_;
+    const size_t length = Decode(t, out);
+    out[length] = 0;
+    textsNext_ += length + 1;
+    textsLeft_ -= length + 1;
+    *text = std::wstring_view(out, length);
+    reader_.Consume();
+    return true;
+  }
+  size_t Decode(const Token& t, wchar_t* out) const {
+    if (t.escaped) return reader_.Decode(t, out);
+    wmemcpy(out, reader_.View(t).data() + 1, t.end - t.start - 2);
+    return t.end - t.start - 2;
+  }
+  // Only the last sort text counts: it is decoded once, after the parse.
+  bool SortString() {
+    const Token& t = reader_.Next();
+    if (t.kind != kStringToken) return false;
+    sortToken_ = t;
+    reader_.Consume();
+    return true;
+  }
   bool Number(int32_t* value) {
     bool negative = false;
-    if (KcLexNextKind(lex_) == KC_LEX_PUNCT) {
-      KcLexToken* sign = KcLexTakeValue(lex_, KC_LEX_PUNCT);
-      if (!sign) return false;
-      negative = wcscmp(sign->text, L"-") == 0;
-      KcLexRelease(instance_->pool, sign);
-      if (!negative) return false;
+    if (Is(kMinusToken)) {
+      reader_.Consume();
+      negative = true;
     }
-    std::wstring digits;
-    if (!Take(KC_LEX_INTEGER, &digits) || digits.size() > 10) return false;
-    const long long n = std::wcstoll(digits.c_str(), nullptr, 10) * (negative ? -1 : 1);
+    const Token& t = reader_.Next();
+    if (t.kind != kIntegerToken || t.end - t.start > 10) return false;
+    long long n = 0;
+    for (wchar_t c : reader_.View(t)) n = n * 10 + (c - L'0');
+    if (negative) n = -n;
     if (n < INT32_MIN || n > INT32_MAX) return false;
     *value = static_cast<int32_t>(n);
+    reader_.Consume();
     return true;
   }
   // "(" word number* ")" [ "(" word [word] ")" ], numbers only after "tree".
   bool SkipTreePart() {
-    if (KcLexNextKind(lex_) != KC_LEX_OPEN) return true;
-    std::wstring word;
+    if (!Is(kOpenToken)) return true;
+    std::wstring_view word;
     if (!Open() || !Word(&word)) return false;
-    if (_wcsicmp(word.c_str(), L"tree") == 0) {
+    if (WordIs(word, L"tree")) {
       int32_t node;
-      while (KcLexNextKind(lex_) != KC_LEX_CLOSE)
+      while (!Is(kCloseToken))
         if (!Count() || !Number(&node)) return false;
     }
     if (!Close()) return false;
-    if (KcLexNextKind(lex_) != KC_LEX_OPEN) return true;
+    if (!Is(kOpenToken)) return true;
     if (!Open() || !Word(&word)) return false;
-    if (_wcsicmp(word.c_str(), L"SelectNode") == 0 && !Word(nullptr)) return false;
+    if (WordIs(word, L"SelectNode") && !Word(nullptr)) return false;
     return Close();
   }
   // "(" ( "(" column nullFlag [string] ")" )* ")"
-  bool Values(ValueList* list) {
+  bool Values(ItemRun* run) {
     if (!Open()) return false;
-    while (KcLexNextKind(lex_) == KC_LEX_OPEN) {
+    std::vector<ValueItem>& items = out_->items;
+    run->first = static_cast<uint32_t>(items.size());
+    while (Is(kOpenToken)) {
       ValueItem item;
       int32_t column, isNull;
       if (!Count() || !Open() || !Number(&column) || !Number(&isNull)) return false;
-      if (KcLexNextKind(lex_) == KC_LEX_STRING) {
-        std::wstring text;
+      if (Is(kStringToken)) {
+        std::wstring_view text;
         if (!String(&text)) return false;
-        if (!isNull) item.text = std::move(text);
+        if (!isNull) item.text = text.data();
       }
       if (!Close()) return false;
       item.column = column;
-      list->push_back(std::move(item));
+      items.push_back(item);
     }
+    run->count = static_cast<uint32_t>(items.size()) - run->first;
     return Close();
   }
   bool Items(std::vector<Change>* changes) {
-    while (KcLexNextKind(lex_) == KC_LEX_OPEN) {
-      std::wstring word;
+    while (Is(kOpenToken)) {
+      std::wstring_view word;
       if (!Count() || !Open() || !Word(&word)) return false;
       Change change;
       bool add = true;
-      switch (gvWebActionToken(word.c_str())) {
+      const int token = ItemToken(word);
+      switch (token) {
         case GV_WEBACT_CURRENTCOL:
           add = false;
           if (!Number(&out_->currentCol)) return false;
@@ -276,48 +558,44 @@ class Parser {
           break;
         case GV_WEBACT_DELETEROW:
           change.kind = kDelete;
-          if (!Values(&change.key)) return false;
+          if (!Values(&change.keyRun)) return false;
           break;
         case GV_WEBACT_INSERTROW:
           change.kind = kInsert;
-          if (!Number(&change.row) || !Values(&change.values)) return false;
+          if (!Number(&change.row) || !Values(&change.valuesRun)) return false;
           break;
         case GV_WEBACT_MODIFYROW:
         case GV_WEBACT_MODIFYROWF:
         case GV_WEBACT_QUERY:
-        case GV_WEBACT_QUERYSORT: {
-          const int token = gvWebActionToken(word.c_str());
+        case GV_WEBACT_QUERYSORT:
           change.kind = token == GV_WEBACT_MODIFYROW    ? kModify
                         : token == GV_WEBACT_MODIFYROWF ? kModifyFiltered
                         : token == GV_WEBACT_QUERY      ? kQuery
                                                         : kQuerySort;
-          if (!Number(&change.row) || !Values(&change.key) || !Values(&change.values)) return false;
+          if (!Number(&change.row) || !Values(&change.keyRun) || !Values(&change.valuesRun)) return false;
           break;
-        }
         case GV_WEBACT_ROW:
           if (!Number(&out_->actionRow)) return false;
           add = false;
-          if (KcLexNextKind(lex_) == KC_LEX_OPEN) {
+          if (Is(kOpenToken)) {
             change.kind = kActionRow;
             change.row = out_->actionRow;
-            if (!Open() || !Values(&change.key) || !Close()) return false;
-            out_->actionKeyed = !change.key.empty();
+            if (!Open() || !Values(&change.keyRun) || !Close()) return false;
+            out_->actionKeyed = change.keyRun.count != 0;
             add = true;
           }
           break;
         case GV_WEBACT_SELECTROW: {
           change.kind = kSelect;
           int32_t selected;
-          if (!Values(&change.key) || !Number(&change.row) || !Number(&change.id) || !Number(&selected))
+          if (!Values(&change.keyRun) || !Number(&change.row) || !Number(&change.id) || !Number(&selected))
             return false;
           change.selected = selected != 0;
           break;
         }
         case GV_WEBACT_SORTSTRING: {
           add = false;
-          std::wstring sort;
-          if (!String(&sort)) return false;
-          out_->sortString = std::move(sort);
+          if (!SortString()) return false;
           break;
         }
         case GV_WEBACT_UNMODIFYROW:
@@ -329,15 +607,17 @@ class Parser {
           break;
       }
       if (!Close()) return false;
-      if (add) changes->push_back(std::move(change));
+      if (add) changes->push_back(change);
     }
     return true;
   }
 
-  GVInstance* instance_;
+  Reader reader_;
   Context* out_;
-  KCSUBPOOL sub_ = nullptr;
-  KCLEX lex_ = nullptr;
+  static constexpr size_t kTextBlock = 16 * 1024;  // characters
+  wchar_t* textsNext_ = nullptr;
+  size_t textsLeft_ = 0;
+  std::optional<Token> sortToken_;
   int depth_ = 0;
   int items_ = 0;
 };
@@ -382,9 +662,8 @@ bool EditableInput(GVInstance* instance, int column, int32_t row) {
 
 // Converts the text by the column's type and stores it: 0, -5 for a text the type
 // refuses, else the item setter's result.
-int SetItemFromText(const Replay& r, int column, int32_t row, const std::optional<std::wstring>& text) {
+int SetItemFromText(const Replay& r, int column, int32_t row, const wchar_t* t) {
   const int type = r.instance->rowData->columns[column].type;
-  const wchar_t* t = text ? text->c_str() : nullptr;
   auto number = [&](double* out) {
     wchar_t* end = nullptr;
     *out = std::wcstod(t, &end);
@@ -453,19 +732,19 @@ int SetValues(const Replay& r, const ValueList& values, int32_t row, bool skipNu
 
 // The key value as a literal of the expression language, or none when it does not
 // read as a value of the column's type.
-std::optional<std::wstring> KeyLiteral(int type, const std::wstring& text) {
+std::optional<std::wstring> KeyLiteral(int type, const wchar_t* text) {
   if (type == GV_COL_CHAR) {
     std::wstring quoted = L"'";
-    for (wchar_t c : text) {
-      if (c == L'\'' || c == L'~' || c == L'"') quoted += L'~';
-      quoted += c;
+    for (const wchar_t* c = text; *c; ++c) {
+      if (*c == L'\'' || *c == L'~' || *c == L'"') quoted += L'~';
+      quoted += *c;
     }
     return quoted + L"'";
   }
   if (type == GV_COL_NUMBER || type == GV_COL_REAL || type == GV_COL_DECIMAL || type == GV_COL_LONG ||
       type == GV_COL_ULONG) {
     KcDecimal d;
-    if (KcDecFromText(&d, text.c_str()) < 0) return std::nullopt;
+    if (KcDecFromText(&d, text) < 0) return std::nullopt;
     wchar_t plain[KC_DEC_TEXT_SIZE];
     if (KcDecToTextN(plain, KC_DEC_TEXT_SIZE, &d) < 0) return std::nullopt;
     return std::wstring(plain);
@@ -473,7 +752,7 @@ std::optional<std::wstring> KeyLiteral(int type, const std::wstring& text) {
   if (type == GV_COL_DATETIME || type == GV_COL_DATE || type == GV_COL_TIME) {
     const int kind = type == GV_COL_DATETIME ? 1 : type == GV_COL_DATE ? 2 : 3;
     KcDateTime v;
-    if (KcDateTimeParse(&v, text.c_str(), kind) != KC_DT_OK) return std::nullopt;
+    if (KcDateTimeParse(&v, text, kind) != KC_DT_OK) return std::nullopt;
     wchar_t buf[64];
     if (kind == 2) swprintf(buf, 64, L"date('%04d-%02d-%02d')", v.year + 1900, v.month + 1, v.day);
     else if (kind == 3) swprintf(buf, 64, L"time('%02d:%02d:%02d.%06d')", v.hour, v.minute, v.second, static_cast<int>(v.microseconds));
@@ -496,7 +775,7 @@ int32_t FindRowByKey(const Replay& r, const ValueList& key) {
       expression += L"IsNull(" + std::wstring(entry.name) + L".original)";
       continue;
     }
-    const std::optional<std::wstring> literal = KeyLiteral(entry.type, *item.text);
+    const std::optional<std::wstring> literal = KeyLiteral(entry.type, item.text);
     if (!literal) return 0;
     expression += std::wstring(entry.name) + L".original = " + *literal;
   }
@@ -581,7 +860,7 @@ int ApplyChange(const Replay& r, Change& c, const std::vector<Change>* earlier) 
       // Criteria are kept only through the criterion parser, as typed into a query row.
       GVQueryMode query(r.instance);
       for (const ValueItem& item : c.values)
-        if (query.SetCriteria(item.text ? item.text->c_str() : L"", target - 1, item.column) != 0) return -5;
+        if (query.SetCriteria(item.text ? item.text : L"", target - 1, item.column) != 0) return -5;
       return 0;
     }
     case kActionRow:
@@ -606,7 +885,7 @@ bool InputFormPage(GVInstance* instance) {
 }
 
 // A sort text of column names, each with an optional A or D, separated by commas.
-bool PlainSortText(GVInstance* instance, const std::wstring& text) {
+bool PlainSortText(GVInstance* instance, std::wstring_view text) {
   size_t i = 0;
   const size_t n = text.size();
   auto blanks = [&] {
@@ -618,7 +897,7 @@ bool PlainSortText(GVInstance* instance, const std::wstring& text) {
     const size_t start = i;
     while (i < n && (iswalnum(text[i]) || text[i] == L'_')) ++i;
     if (i == start) return !any && i == n;
-    const std::wstring name = text.substr(start, i - start);
+    const std::wstring name(text.substr(start, i - start));
     const int32_t column = gvLookupName(instance->report, name.c_str());
     if (column < 1 || column > ColumnCount(instance)) return false;
     blanks();
@@ -639,11 +918,9 @@ void StoreSortText(GVInstance* instance, const wchar_t* text) {
 }
 
 int ApplyPosted(GVInstance* instance, const wchar_t* text, int32_t* actionRow, wchar_t** sortText) {
-  const size_t length = wcsnlen(text, GV_CONTEXT_MAX_LENGTH + 1);
-  if (length > static_cast<size_t>(GV_CONTEXT_MAX_LENGTH)) return -5;
   Context context;
   {
-    Parser parser(instance, text, &context);
+    Parser parser(text, &context);
     if (!parser.Parse()) return -5;
   }
   const int32_t rows = RowCount(instance);
@@ -659,8 +936,7 @@ int ApplyPosted(GVInstance* instance, const wchar_t* text, int32_t* actionRow, w
   if (context.serial != instance->webSerial && !context.serverChanges.empty()) {
     // The server group replays only when the engine wrote it under the instance's secret.
     if (instance->webContextSecret) {
-      const size_t signedLength = TwoGroupsLength(text, length);
-      const std::wstring expected = signedLength ? TagOf(instance, text, signedLength) : std::wstring();
+      const std::wstring expected = TagOf(instance, text, context.signedLength);
       if (!context.tag || !SameTag(expected, *context.tag)) return -5;
       result = ReplayList(replay, context.serverChanges, nullptr);
       earlier = &context.serverChanges;
@@ -685,9 +961,10 @@ int ApplyPosted(GVInstance* instance, const wchar_t* text, int32_t* actionRow, w
   if (sortText) {
     *sortText = nullptr;
     if (context.sortString) {
-      const size_t bytes = (context.sortString->size() + 1) * sizeof(wchar_t);
-      if (auto* copy = static_cast<wchar_t*>(KcNew(bytes))) {
-        memcpy(copy, context.sortString->c_str(), bytes);
+      const size_t length = context.sortString->size();
+      if (auto* copy = static_cast<wchar_t*>(KcNew((length + 1) * sizeof(wchar_t)))) {
+        wmemcpy(copy, context.sortString->data(), length);
+        copy[length] = 0;
         *sortText = copy;
       }
     }

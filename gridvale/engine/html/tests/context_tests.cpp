@@ -334,6 +334,20 @@ TEST_F(Context, CapsOnLengthItemsAndDepth) {
   EXPECT_EQ(Item(b, 1, 2), L"a\"b~c</SCRIPT>");
 }
 
+// The length cap counts every character, blanks and comments included.
+TEST_F(Context, LengthCapIsExact) {
+  b = Open(Report(kRows));
+  const std::wstring context = L"(gv_1 0)(3 )((CURRENTCOL 2))";
+  for (const std::wstring& tail : {std::wstring(L" "), std::wstring(L"/* */")}) {
+    std::wstring text = context;
+    while (text.size() + tail.size() <= static_cast<size_t>(GV_CONTEXT_MAX_LENGTH)) text += tail;
+    text.append(static_cast<size_t>(GV_CONTEXT_MAX_LENGTH) - text.size(), L' ');
+    EXPECT_EQ(gvApplyPostedContext(b, text.c_str(), nullptr, nullptr), 0);
+    text += L' ';
+    EXPECT_EQ(gvApplyPostedContext(b, text.c_str(), nullptr, nullptr), -5);
+  }
+}
+
 // Truncated, flipped and spliced contexts: a clean -5 or a bounded result, never a crash.
 TEST_F(Context, FuzzedContexts) {
   a = Open(Report(kRows));
@@ -366,3 +380,82 @@ TEST_F(Context, FuzzedContexts) {
 }
 
 }  // namespace
+
+// The token rules a context is read by: separators, comments, signs, numbers that are
+// really dates, times or reals, words, quotes and their escapes, and the optional parts.
+TEST_F(Context, TokenRulesOfTheContextText) {
+  const struct {
+    const wchar_t* context;
+    int result;
+    const wchar_t* row1;  // row 1's s afterwards
+  } cases[] = {
+      {L"(gv_1 0)", 0, nullptr},
+      {L"", -5, nullptr},
+      {L"\xFEFF(gv_1 0)(3 )", 0, nullptr},
+      {L" \t(gv_1 /* ) ( ' */ 0)\r\n(3\v)\f\n", 0, nullptr},
+      {L"(gv_1 0)(3 ) /* open", -5, nullptr},
+      {L"(gv_1 -/**/ 1)(3 )", 0, nullptr},
+      {L"(gv_1 --1)(3 )", -5, nullptr},
+      {L"(gv_1 +1)(3 )", -5, nullptr},
+      {L"(gv_1 0)(3x)", -5, nullptr},
+      {L"(gv_1 0)(.5 )", -5, nullptr},
+      {L"(gv_1 0)(3 . )", -5, nullptr},
+      {L"(gv_1 0)(3 )((CURRENTCOL 0000000002))", 0, nullptr},
+      {L"(gv_1 0)(3 )((CURRENTCOL 00000000002))", -5, nullptr},
+      {L"(gv_1 0)(3 )((CURRENTCOL 2e))", -5, nullptr},
+      {L"(gv_1 0)(3 )((CURRENTCOL 2e5))", -5, nullptr},
+      {L"(gv_1 0)(3 )((CURRENTCOL 2.5))", -5, nullptr},
+      {L"(gv_1 0)(3 )((CURRENTCOL 2.))", -5, nullptr},
+      {L"(gv_1 0)(3 )((CURRENTCOL))", -5, nullptr},
+      {L"(gv_1 0)(3 )((currentCol 2))", 0, nullptr},
+      {L"(gv_1 0)(3 )((CURRENTCOL 2147483648))", -5, nullptr},
+      {L"(gv_1 2147483648)(3 )", -5, nullptr},
+      {L"(gv_1 0)(-2147483648 )", 0, nullptr},
+      {L"(gv_1 0)(3 )((SELECTROW ((1 0 '1')) 2026-01-023))", 0, nullptr},
+      {L"(gv_1 0)(3 )((SELECTROW ((1 0 '1')) 2026-01-02))", -5, nullptr},
+      {L"(gv_1 0)(3 )((SELECTROW ((1 0 '1')) 2026-01-02 1 1))", -5, nullptr},
+      {L"(gv_1 0)(3 )((SELECTROW ((1 0 '1')) 1 12:30 1))", -5, nullptr},
+      {L"(gv_1 0)(3 )((SELECTROW ((1 0 '1')) 1 12:3 1))", -5, nullptr},
+      {L"(gv_1 0)(3 )((SELECTROW ((1 0 '1')) 1 2 123:30))", -5, nullptr},
+      {L"(gv_1 0)(3 )((X.y_1 ) (\x00C4\x00DF) (\xD83D\xDE00z))", 0, nullptr},
+      {L"(gv_1 0)(3 )((\x00A7))", -5, nullptr},
+      {L"(gv_1 0)(3 )((\xD83Dz))", -5, nullptr},
+      {L"(gv_1 0)(3 )((X 1))", -5, nullptr},
+      {L"(gv_1 0)(3 )((ModifyRow 0 ((1 0 '1')) ((2 0 'a~tb~q~n~r~256~000~001'))))", 0, L"a\tbq\n\r256000\x01"},
+      {L"(gv_1 0)(3 )((ModifyRow 0 ((1 0 \"1\")) ((2 0 \"it's ~\"q~\"\"))))", 0, L"it's \"q\""},
+      {L"(gv_1 0)(3 )((ModifyRow 0 ((1 0 '1')) ((2 1 'x'))))", 0, L"<null>"},
+      {L"(gv_1 0)(3 )((ModifyRow 0 ((1 0 '1')) ((2 0))))", 0, L"<null>"},
+      {L"(gv_1 0)(3 )((ModifyRow 0 ((1 0 '1')) ((2 0 ''))))", 0, L""},
+      {L"(gv_1 0)(3 )((ModifyRow 0 ((1 0 '1')) ((2 0 'x~"
+       L"'))))", -5, nullptr},
+      {L"(gv_1 0)(3 )((ModifyRow 0 ((1 0 '1')) ((2 0 'x~",
+       -5, nullptr},
+      {L"(gv_1 0)(3 )((ModifyRow 0 ((1 0 '1')) ((2 0 'x'y'))))", -5, nullptr},
+      {L"(gv_1 0)(3 )((ModifyRow 0 ((1 0 '1')) ((2 0 'x' 'y'))))", -5, nullptr},
+      {L"(gv_1 0)(3 )('tag')((ModifyRow 0 ((1 0 '1')) ((2 0 'after'))))", 0, L"after"},
+      {L"(gv_1 0)(3 )('tag')", 0, nullptr},
+      {L"(gv_1 0)(3 )('tag' 'x')", -5, nullptr},
+      {L"(gv_1 0)(3 )()", 0, nullptr},
+      {L"(gv_1 0)(3 )()()", -5, nullptr},
+      {L"(gv_1 0)(3 )((SORTSTRING \"id A\"))", 0, nullptr},
+      {L"(gv_1 0)(3 )((SORTSTRING 'id A))", -5, nullptr},
+      {L"(gv_1 0)(3 (X) (Y))", 0, nullptr},
+      {L"(gv_1 0)(xml 1 2 (tree 1 2 3)(SelectNode n1) 3 )", 0, nullptr},
+      {L"(gv_1 0)(XSL 1 2 (other)(x) 3)", 0, nullptr},
+      {L"(gv_1 0)(xml 1 2 3)", 0, nullptr},
+      {L"(gv_1 0)(xml 1 2 (other 1) 3)", -5, nullptr},
+      {L"(gv_1 0)(xml 1 2 (tree 1)(SelectNode) 3)", -5, nullptr},
+      {L"(gv_1 0)(xml 1 2 (tree 1)(other n) 3)", -5, nullptr},
+      {L"(gv_1 0)(foo 3)", 0, nullptr},
+      {L"(gv_1 0)(foo 1 3)", -5, nullptr},
+      {L"(gv_1 0)(3 )((ROW 1 (((1 0 '2')))) (SELECTROW ((1 0 '3')) 0 -1 7) (UNMODIFYROW 0) (DELETEROW ()))", 0,
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    GVInstance* instance = Open(Report(kRows));
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(gvApplyPostedContext(instance, c.context, nullptr, nullptr), c.result) << c.context;
+    EXPECT_EQ(Item(instance, 1, 2), c.row1 ? c.row1 : L"a\"b~c</SCRIPT>") << c.context;
+    gvDestroyInstance(instance);
+  }
+}
