@@ -117,6 +117,29 @@ void gvHtmlAppendAttribute(GVTextBuffer* out, const wchar_t* value) {
   }
 }
 
+int gvHtmlDecimalText(wchar_t* out, long long value) {
+  // The magnitude as unsigned, so that the most negative value has one too.
+  unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
+                                           : static_cast<unsigned long long>(value);
+  wchar_t reversed[kDecimalTextSize];
+  int count = 0;
+  // 64-bit division is a library call on this target: only the high digits take it.
+  while (magnitude > 0xFFFFFFFFull) {
+    reversed[count++] = static_cast<wchar_t>(L'0' + magnitude % 10);
+    magnitude /= 10;
+  }
+  uint32_t low = static_cast<uint32_t>(magnitude);
+  do {
+    reversed[count++] = static_cast<wchar_t>(L'0' + low % 10);
+    low /= 10;
+  } while (low);
+  int length = 0;
+  if (value < 0) out[length++] = L'-';
+  while (count) out[length++] = reversed[--count];
+  out[length] = 0;
+  return length;
+}
+
 int gvHtmlIsSafeUrl(const wchar_t* url) {
   if (!url) return 0;
   // Browsers skip leading blanks and controls and drop tabs and line ends anywhere,
@@ -188,10 +211,11 @@ void GVHTML32::WriteUrlAttr(const wchar_t* prefix, const wchar_t* url) {
   WriteAttr(prefix, url, L"\"");
 }
 
-void GVHTML32::WriteNumber(const wchar_t* format, long value) {
-  wchar_t text[48];
-  std::swprintf(text, 48, format, value);
-  Append(&body, text);
+void GVHTML32::WriteNumber(const wchar_t* prefix, long value) {
+  wchar_t digits[kDecimalTextSize];
+  const int count = gvHtmlDecimalText(digits, value);
+  Append(&body, prefix);
+  KcTextBufAppend(&body, digits, count);
 }
 
 // --- elements ---
@@ -256,9 +280,9 @@ void GVHTML32::Image(const wchar_t* src, const wchar_t* alt, int32_t height, int
   WriteUrlAttr(L" SRC=\"", src);
   if (style && style->borderStyle == 0) Append(&body, L" border=\"0\"");
   if (alt) WriteAttr(L" ALT=\"", alt, L"\"");
-  if (height != -1) WriteNumber(L" HEIGHT=%li", height);
+  if (height != -1) WriteNumber(L" HEIGHT=", height);
   if (width != -1) {
-    WriteNumber(L" WIDTH=%li", width);
+    WriteNumber(L" WIDTH=", width);
     if (style) style->widthGiven = 1;
   }
   if (style) StyleAttributes(style, 1, noClass);
@@ -303,7 +327,7 @@ void GVHTML32::WriteCheckable(const wchar_t* type, const wchar_t* name, const wc
   Append(&body, attrs);
   if (checked) Append(&body, L" CHECKED");
   WriteAttr(L" VALUE=\"", value, L"\"");
-  if (tabIndex != -1) WriteNumber(L" TABINDEX=%d", tabIndex);
+  if (tabIndex != -1) WriteNumber(L" TABINDEX=", tabIndex);
   if (styleFirst && style) StyleAttributes(style, 0, 0);
   if (disabled) {
     Append(&body, L" DISABLED");
@@ -368,8 +392,8 @@ void GVHTML32::ImageButton(const wchar_t* name, const wchar_t* src, const wchar_
     Append(&body, attrs);
     WriteUrlAttr(L" SRC=\"", src);
     if (alt) WriteAttr(L" ALT=\"", alt, L"\"");
-    WriteNumber(L" WIDTH=%ld", style->width);
-    WriteNumber(L" HEIGHT=%ld", style->height);
+    WriteNumber(L" WIDTH=", style->width);
+    WriteNumber(L" HEIGHT=", style->height);
     Append(&body, style->enabled ? L"> </A>" : L"> ");
     Append(&body, L"</DIV>");
     return;
@@ -395,8 +419,8 @@ void GVHTML32::ImageButton(const wchar_t* name, const wchar_t* src, const wchar_
 }
 
 void GVHTML32::WriteSizes(int size, int maxLength, const wchar_t* value) {
-  if (size > 0) WriteNumber(L" SIZE=%d", size);
-  if (maxLength > 0) WriteNumber(L" MAXLENGTH=%d", maxLength);
+  if (size > 0) WriteNumber(L" SIZE=", size);
+  if (maxLength > 0) WriteNumber(L" MAXLENGTH=", maxLength);
   if (value) WriteAttr(L" VALUE=\"", value, L"\"");
 }
 
@@ -546,14 +570,14 @@ void GVHTML32::BeginTable(int borderFlag, GVTextStyle* style, int32_t border, in
     if (width != -1) style->widthGiven = 1;
     StyleAttributes(style, 0, 0);
   }
-  if (cellSpacing != -1) WriteNumber(L" CELLSPACING=%li", cellSpacing);
-  if (cellPadding != -1) WriteNumber(L" CELLPADDING=%li", cellPadding);
+  if (cellSpacing != -1) WriteNumber(L" CELLSPACING=", cellSpacing);
+  if (cellPadding != -1) WriteNumber(L" CELLPADDING=", cellPadding);
   if (border != -1)
-    WriteNumber(L" BORDER=%li", border);
+    WriteNumber(L" BORDER=", border);
   else if (borderFlag)
     Append(&body, L" BORDER");
   if (rules >= 0 && rules <= 4) Append(&body, kRules[rules]);
-  if (width != -1) WriteNumber(L" WIDTH=%li", width);
+  if (width != -1) WriteNumber(L" WIDTH=", width);
   Append(&body, L">\r\n");
 }
 
@@ -578,9 +602,9 @@ void GVHTML32::WriteCell(const wchar_t* tag, bool header, const wchar_t* attrs, 
     if (style->verticalAlign == 3) Append(&body, L" VALIGN=TOP");
     if (style->hidden && !inlineHidden) Append(&body, L" Style='visibility:hidden;'");
   }
-  if (columnSpan > 1) WriteNumber(L" COLSPAN=%d", columnSpan);
-  if (rowSpan > 1) WriteNumber(L" ROWSPAN=%d", rowSpan);
-  if (width > 0) WriteNumber(L" WIDTH=%ld", width);
+  if (columnSpan > 1) WriteNumber(L" COLSPAN=", columnSpan);
+  if (rowSpan > 1) WriteNumber(L" ROWSPAN=", rowSpan);
+  if (width > 0) WriteNumber(L" WIDTH=", width);
   Append(&body, attrs);
   Append(&body, L">");
 }
@@ -598,8 +622,8 @@ void GVHTML32::BeginTextArea(const wchar_t* name, int rows, int columns, int wra
   if (style && style->overflow == 6) style->overflow = 3;
   WriteAttr(L"    <TEXTAREA NAME=\"", name, L"\" ");
   Append(&body, attrs);
-  if (rows > 0) WriteNumber(L" ROWS=%d", rows);
-  if (columns > 0) WriteNumber(L" COLS=%d", columns);
+  if (rows > 0) WriteNumber(L" ROWS=", rows);
+  if (columns > 0) WriteNumber(L" COLS=", columns);
   Append(&body, wrap ? L" WRAP" : L" WRAP=\"off\"");
   if (style) {
     ApplyLoweredBorder(style, msie);
