@@ -16,16 +16,23 @@ void Append(GVTextBuffer* out, const wchar_t* text) {
 
 bool IsEmpty(const wchar_t* text) { return !text || !text[0]; }
 
-// One character of data for HTML; `inAttribute` keeps CR and LF as references.
-void AppendEscapedChar(GVTextBuffer* out, wchar_t c) {
+// The reference that stands for a character of HTML data, or null for the character itself.
+const wchar_t* EscapeOf(wchar_t c) {
   switch (c) {
-    case L'&': Append(out, L"&amp;"); break;
-    case L'<': Append(out, L"&lt;"); break;
-    case L'>': Append(out, L"&gt;"); break;
-    case L'"': Append(out, L"&quot;"); break;
-    case L'\'': Append(out, L"&#39;"); break;
-    default: KcTextBufAppendChar(out, c); break;
+    case L'&': return L"&amp;";
+    case L'<': return L"&lt;";
+    case L'>': return L"&gt;";
+    case L'"': return L"&quot;";
+    case L'\'': return L"&#39;";
+    default: return nullptr;
   }
+}
+
+void AppendEscapedChar(GVTextBuffer* out, wchar_t c) {
+  if (const wchar_t* reference = EscapeOf(c))
+    Append(out, reference);
+  else
+    KcTextBufAppendChar(out, c);
 }
 
 bool IsSchemeChar(wchar_t c) {
@@ -107,13 +114,15 @@ void gvHtmlAppendText(GVTextBuffer* out, const wchar_t* text, int keepLineEnds, 
 
 void gvHtmlAppendAttribute(GVTextBuffer* out, const wchar_t* value) {
   if (!out || !value) return;
-  for (const wchar_t* p = value; *p; ++p) {
-    if (*p == L'\n')
-      Append(out, L"&#10;");
-    else if (*p == L'\r')
-      Append(out, L"&#13;");
-    else
-      AppendEscapedChar(out, *p);
+  // Runs of plain characters go in whole: every cell's value passes here.
+  const wchar_t* run = value;
+  for (const wchar_t* p = value;; ++p) {
+    const wchar_t* reference = *p == L'\n' ? L"&#10;" : *p == L'\r' ? L"&#13;" : EscapeOf(*p);
+    if (!reference && *p) continue;
+    KcTextBufAppend(out, run, static_cast<int>(p - run));
+    if (!*p) return;
+    Append(out, reference);
+    run = p + 1;
   }
 }
 
