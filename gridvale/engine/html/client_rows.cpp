@@ -1,12 +1,15 @@
 // Client literals, the context escapes and the rows and context of a page.
 #include "html/client_rows.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cwchar>
+#include <system_error>
 
 #include "control/report_ops.h"
 #include "gobs/gob_record.h"
+#include "html/element_writer.h"
 #include "html/posted_context.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
@@ -34,8 +37,9 @@ int gvAppendScriptEscaped(GVTextBuffer* out, const wchar_t* text, int length) {
   for (int i = 0; i < n; ++i) {
     if (IsPlainScriptChar(text[i])) continue;
     if (int rc = KcTextBufAppend(out, text + start, i - start); rc != KC_TEXTBUF_OK) return rc;
-    wchar_t esc[8];
-    swprintf(esc, 8, L"\\u%04X", static_cast<unsigned>(static_cast<uint16_t>(text[i])));
+    static constexpr wchar_t kHex[] = L"0123456789ABCDEF";
+    const unsigned unit = static_cast<uint16_t>(text[i]);
+    const wchar_t esc[] = {L'\\', L'u', kHex[unit >> 12], kHex[(unit >> 8) & 15], kHex[(unit >> 4) & 15], kHex[unit & 15]};
     if (int rc = KcTextBufAppend(out, esc, 6); rc != KC_TEXTBUF_OK) return rc;
     start = i + 1;
   }
@@ -52,12 +56,16 @@ int gvAppendScriptString(GVTextBuffer* out, const wchar_t* text, int length) {
 
 int gvAppendScriptNumber(GVTextBuffer* out, double value, int digits) {
   if (!std::isfinite(value)) return KcTextBufAppend(out, L"null", 4);
+  // printf's "%.*g" in the C locale (script numbers never take another decimal point),
+  // without printf's slow conversion.
+  char digitsText[64];
+  const std::to_chars_result made =
+      std::to_chars(digitsText, digitsText + sizeof digitsText, value, std::chars_format::general, digits);
+  if (made.ec != std::errc()) return KcTextBufAppend(out, L"null", 4);
   wchar_t text[64];
-  swprintf(text, 64, L"%.*g", digits, value);
-  // The process locale may use another decimal point; script numbers never do.
-  for (wchar_t* p = text; *p; ++p)
-    if (*p != L'-' && *p != L'+' && *p != L'e' && *p != L'E' && (*p < L'0' || *p > L'9')) *p = L'.';
-  return KcTextBufAppend(out, text, -1);
+  const int length = static_cast<int>(made.ptr - digitsText);
+  for (int i = 0; i < length; ++i) text[i] = static_cast<wchar_t>(digitsText[i]);
+  return KcTextBufAppend(out, text, length);
 }
 
 int gvAppendContextEscaped(GVTextBuffer* out, const wchar_t* text, int length) {
@@ -91,9 +99,9 @@ constexpr uint32_t kEditPassword = 0x10000000u;
 int Put(GVTextBuffer* out, const wchar_t* text) { return KcTextBufAppend(out, text, -1); }
 
 int PutNumber(GVTextBuffer* out, long long value) {
-  wchar_t text[32];
-  swprintf(text, 32, L"%lld", value);
-  return Put(out, text);
+  wchar_t text[kDecimalTextSize];
+  const int length = gvHtmlDecimalText(text, value);
+  return KcTextBufAppend(out, text, length);
 }
 
 // Appends the pieces in order, stopping at the first failure.

@@ -48,6 +48,28 @@ int copyOut(const std::wstring& text, wchar_t* out, int capacity) {
   return static_cast<int>(kept);
 }
 
+// A zero-terminated text built in a caller's array and cut at its end, as copyOut cuts;
+// the names and fonts of every cell are built so, without heap or printf.
+class FixedText {
+ public:
+  FixedText(wchar_t* out, int capacity) : out_(out), room_(capacity - 1) { out_[0] = 0; }
+  void Add(const wchar_t* text) {
+    while (*text && used_ < room_) out_[used_++] = *text++;
+    out_[used_] = 0;
+  }
+  void Add(long long value) {
+    wchar_t digits[kDecimalTextSize];
+    gvHtmlDecimalText(digits, value);
+    Add(digits);
+  }
+  int Length() const { return used_; }
+
+ private:
+  wchar_t* out_;
+  int room_;
+  int used_ = 0;
+};
+
 
 }  // namespace
 
@@ -60,15 +82,22 @@ int gvIsClientObjectName(const wchar_t* name) {
 
 int gvHtmlControlName(wchar_t* out, int capacity, const wchar_t* name, int inDetail, int32_t index, int32_t row) {
   if (!out || capacity <= 0) return 0;
-  std::wstring text;
+  FixedText text(out, capacity);
   if (!name || !name[0]) {
-    text = L"no_name_" + std::to_wstring(KcNextSerial());
+    text.Add(L"no_name_");
+    text.Add(KcNextSerial());
   } else {
-    text = name;
-    if (inDetail && static_cast<int16_t>(index) >= 0) text += L"_" + std::to_wstring(static_cast<int16_t>(index));
-    if (inDetail) text += L"_" + std::to_wstring(row);
+    text.Add(name);
+    if (inDetail && static_cast<int16_t>(index) >= 0) {
+      text.Add(L"_");
+      text.Add(static_cast<int16_t>(index));
+    }
+    if (inDetail) {
+      text.Add(L"_");
+      text.Add(row);
+    }
   }
-  return copyOut(text, out, capacity);
+  return text.Length();
 }
 
 const wchar_t* gvHtmlButtonAction(int32_t action, int extendedActions, int queryModeRendering) {
@@ -105,9 +134,14 @@ int gvCssFontText(wchar_t* out, int capacity, int32_t points, const wchar_t* fac
     case 5: tail = L", fantasy"; break;
     default: tail = pitch == 1 ? L", monospaced" : L""; break;
   }
-  std::wstring text = std::to_wstring(points) + L"pt ";
-  text += netscape ? std::wstring(shown) : L"\"" + std::wstring(shown) + L"\"";
-  return copyOut(text + tail, out, capacity);
+  FixedText text(out, capacity);
+  text.Add(points);
+  text.Add(L"pt ");
+  if (!netscape) text.Add(L"\"");
+  text.Add(shown);
+  if (!netscape) text.Add(L"\"");
+  text.Add(tail);
+  return text.Length();
 }
 
 int gvSpacesToNbsp(GVTextBuffer* out, const wchar_t* text, int32_t length, int32_t limit) {

@@ -16,16 +16,23 @@ void Append(GVTextBuffer* out, const wchar_t* text) {
 
 bool IsEmpty(const wchar_t* text) { return !text || !text[0]; }
 
-// One character of data for HTML; `inAttribute` keeps CR and LF as references.
-void AppendEscapedChar(GVTextBuffer* out, wchar_t c) {
+// The reference that stands for a character of HTML data, or null for the character itself.
+const wchar_t* EscapeOf(wchar_t c) {
   switch (c) {
-    case L'&': Append(out, L"&amp;"); break;
-    case L'<': Append(out, L"&lt;"); break;
-    case L'>': Append(out, L"&gt;"); break;
-    case L'"': Append(out, L"&quot;"); break;
-    case L'\'': Append(out, L"&#39;"); break;
-    default: KcTextBufAppendChar(out, c); break;
+    case L'&': return L"&amp;";
+    case L'<': return L"&lt;";
+    case L'>': return L"&gt;";
+    case L'"': return L"&quot;";
+    case L'\'': return L"&#39;";
+    default: return nullptr;
   }
+}
+
+void AppendEscapedChar(GVTextBuffer* out, wchar_t c) {
+  if (const wchar_t* reference = EscapeOf(c))
+    Append(out, reference);
+  else
+    KcTextBufAppendChar(out, c);
 }
 
 bool IsSchemeChar(wchar_t c) {
@@ -107,14 +114,39 @@ void gvHtmlAppendText(GVTextBuffer* out, const wchar_t* text, int keepLineEnds, 
 
 void gvHtmlAppendAttribute(GVTextBuffer* out, const wchar_t* value) {
   if (!out || !value) return;
-  for (const wchar_t* p = value; *p; ++p) {
-    if (*p == L'\n')
-      Append(out, L"&#10;");
-    else if (*p == L'\r')
-      Append(out, L"&#13;");
-    else
-      AppendEscapedChar(out, *p);
+  // Runs of plain characters go in whole: every cell's value passes here.
+  const wchar_t* run = value;
+  for (const wchar_t* p = value;; ++p) {
+    const wchar_t* reference = *p == L'\n' ? L"&#10;" : *p == L'\r' ? L"&#13;" : EscapeOf(*p);
+    if (!reference && *p) continue;
+    KcTextBufAppend(out, run, static_cast<int>(p - run));
+    if (!*p) return;
+    Append(out, reference);
+    run = p + 1;
   }
+}
+
+int gvHtmlDecimalText(wchar_t* out, long long value) {
+  // The magnitude as unsigned, so that the most negative value has one too.
+  unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
+                                           : static_cast<unsigned long long>(value);
+  wchar_t reversed[kDecimalTextSize];
+  int count = 0;
+  // 64-bit division is a library call on this target: only the high digits take it.
+  while (magnitude > 0xFFFFFFFFull) {
+    reversed[count++] = static_cast<wchar_t>(L'0' + magnitude % 10);
+    magnitude /= 10;
+  }
+  uint32_t low = static_cast<uint32_t>(magnitude);
+  do {
+    reversed[count++] = static_cast<wchar_t>(L'0' + low % 10);
+    low /= 10;
+  } while (low);
+  int length = 0;
+  if (value < 0) out[length++] = L'-';
+  while (count) out[length++] = reversed[--count];
+  out[length] = 0;
+  return length;
 }
 
 int gvHtmlIsSafeUrl(const wchar_t* url) {
@@ -188,10 +220,11 @@ void GVHTML32::WriteUrlAttr(const wchar_t* prefix, const wchar_t* url) {
   WriteAttr(prefix, url, L"\"");
 }
 
-void GVHTML32::WriteNumber(const wchar_t* format, long value) {
-  wchar_t text[48];
-  std::swprintf(text, 48, format, value);
-  Append(&body, text);
+void GVHTML32::WriteNumber(const wchar_t* prefix, long value) {
+  wchar_t digits[kDecimalTextSize];
+  const int count = gvHtmlDecimalText(digits, value);
+  Append(&body, prefix);
+  KcTextBufAppend(&body, digits, count);
 }
 
 // --- elements ---
@@ -256,9 +289,9 @@ void GVHTML32::Image(const wchar_t* src, const wchar_t* alt, int32_t height, int
   WriteUrlAttr(L" SRC=\"", src);
   if (style && style->borderStyle == 0) Append(&body, L" border=\"0\"");
   if (alt) WriteAttr(L" ALT=\"", alt, L"\"");
-  if (height != -1) WriteNumber(L" HEIGHT=%li", height);
+  if (height != -1) WriteNumber(L" HEIGHT=", height);
   if (width != -1) {
-    WriteNumber(L" WIDTH=%li", width);
+    WriteNumber(L" WIDTH=", width);
     if (style) style->widthGiven = 1;
   }
   if (style) StyleAttributes(style, 1, noClass);
@@ -303,7 +336,7 @@ void GVHTML32::WriteCheckable(const wchar_t* type, const wchar_t* name, const wc
   Append(&body, attrs);
   if (checked) Append(&body, L" CHECKED");
   WriteAttr(L" VALUE=\"", value, L"\"");
-  if (tabIndex != -1) WriteNumber(L" TABINDEX=%d", tabIndex);
+  if (tabIndex != -1) WriteNumber(L" TABINDEX=", tabIndex);
   if (styleFirst && style) StyleAttributes(style, 0, 0);
   if (disabled) {
     Append(&body, L" DISABLED");
@@ -368,8 +401,8 @@ void GVHTML32::ImageButton(const wchar_t* name, const wchar_t* src, const wchar_
     Append(&body, attrs);
     WriteUrlAttr(L" SRC=\"", src);
     if (alt) WriteAttr(L" ALT=\"", alt, L"\"");
-    WriteNumber(L" WIDTH=%ld", style->width);
-    WriteNumber(L" HEIGHT=%ld", style->height);
+    WriteNumber(L" WIDTH=", style->width);
+    WriteNumber(L" HEIGHT=", style->height);
     Append(&body, style->enabled ? L"> </A>" : L"> ");
     Append(&body, L"</DIV>");
     return;
@@ -395,8 +428,8 @@ void GVHTML32::ImageButton(const wchar_t* name, const wchar_t* src, const wchar_
 }
 
 void GVHTML32::WriteSizes(int size, int maxLength, const wchar_t* value) {
-  if (size > 0) WriteNumber(L" SIZE=%d", size);
-  if (maxLength > 0) WriteNumber(L" MAXLENGTH=%d", maxLength);
+  if (size > 0) WriteNumber(L" SIZE=", size);
+  if (maxLength > 0) WriteNumber(L" MAXLENGTH=", maxLength);
   if (value) WriteAttr(L" VALUE=\"", value, L"\"");
 }
 
@@ -546,14 +579,14 @@ void GVHTML32::BeginTable(int borderFlag, GVTextStyle* style, int32_t border, in
     if (width != -1) style->widthGiven = 1;
     StyleAttributes(style, 0, 0);
   }
-  if (cellSpacing != -1) WriteNumber(L" CELLSPACING=%li", cellSpacing);
-  if (cellPadding != -1) WriteNumber(L" CELLPADDING=%li", cellPadding);
+  if (cellSpacing != -1) WriteNumber(L" CELLSPACING=", cellSpacing);
+  if (cellPadding != -1) WriteNumber(L" CELLPADDING=", cellPadding);
   if (border != -1)
-    WriteNumber(L" BORDER=%li", border);
+    WriteNumber(L" BORDER=", border);
   else if (borderFlag)
     Append(&body, L" BORDER");
   if (rules >= 0 && rules <= 4) Append(&body, kRules[rules]);
-  if (width != -1) WriteNumber(L" WIDTH=%li", width);
+  if (width != -1) WriteNumber(L" WIDTH=", width);
   Append(&body, L">\r\n");
 }
 
@@ -578,9 +611,9 @@ void GVHTML32::WriteCell(const wchar_t* tag, bool header, const wchar_t* attrs, 
     if (style->verticalAlign == 3) Append(&body, L" VALIGN=TOP");
     if (style->hidden && !inlineHidden) Append(&body, L" Style='visibility:hidden;'");
   }
-  if (columnSpan > 1) WriteNumber(L" COLSPAN=%d", columnSpan);
-  if (rowSpan > 1) WriteNumber(L" ROWSPAN=%d", rowSpan);
-  if (width > 0) WriteNumber(L" WIDTH=%ld", width);
+  if (columnSpan > 1) WriteNumber(L" COLSPAN=", columnSpan);
+  if (rowSpan > 1) WriteNumber(L" ROWSPAN=", rowSpan);
+  if (width > 0) WriteNumber(L" WIDTH=", width);
   Append(&body, attrs);
   Append(&body, L">");
 }
@@ -598,8 +631,8 @@ void GVHTML32::BeginTextArea(const wchar_t* name, int rows, int columns, int wra
   if (style && style->overflow == 6) style->overflow = 3;
   WriteAttr(L"    <TEXTAREA NAME=\"", name, L"\" ");
   Append(&body, attrs);
-  if (rows > 0) WriteNumber(L" ROWS=%d", rows);
-  if (columns > 0) WriteNumber(L" COLS=%d", columns);
+  if (rows > 0) WriteNumber(L" ROWS=", rows);
+  if (columns > 0) WriteNumber(L" COLS=", columns);
   Append(&body, wrap ? L" WRAP" : L" WRAP=\"off\"");
   if (style) {
     ApplyLoweredBorder(style, msie);

@@ -47,6 +47,10 @@ void gvHtmlAppendText(GVTextBuffer* out, const wchar_t* text, int keepLineEnds, 
 // An attribute value (the text between the quotes): as gvHtmlAppendText, except that
 // CR and LF stay in the value as character references.
 void gvHtmlAppendAttribute(GVTextBuffer* out, const wchar_t* value);
+// The decimal digits of `value`, with "-" when negative, into `out` (kDecimalTextSize
+// characters); returns the count. Pages write numbers per cell, where printf is costly.
+constexpr int kDecimalTextSize = 24;
+int gvHtmlDecimalText(wchar_t* out, long long value);
 // 1 when a URL may stand in an HREF or SRC: http:, https:, mailto: (any case) or no
 // scheme at all (relative); 0 for any other scheme (javascript:, data:, file:, ...)
 // and for null.
@@ -202,7 +206,8 @@ class GVHTML32 {
   // " NAME=\"" escaped value "\""-style pieces into the body.
   void WriteAttr(const wchar_t* prefix, const wchar_t* value, const wchar_t* suffix);
   void WriteUrlAttr(const wchar_t* prefix, const wchar_t* url);
-  void WriteNumber(const wchar_t* format, long value);
+  // The attribute text `prefix` and the decimal digits of `value`.
+  void WriteNumber(const wchar_t* prefix, long value);
   // A blank and the text, when there is one.
   void AppendSpaced(const wchar_t* text);
   static void WriteAttrTo(GVTextBuffer* out, const wchar_t* prefix, const wchar_t* value,
