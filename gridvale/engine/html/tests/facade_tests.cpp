@@ -262,6 +262,20 @@ TEST(PlainText, EmptyReportWritesHeaderAndFooterAndSaveAsOutsideTheListWritesTex
   DeleteFileW(path.c_str());
 }
 
+TEST(PlainText, CellsTakeThePagesValueText) {
+  // A password column writes its cell but never its value, as on a web page.
+  Parts parts = TwoColumns();
+  const std::wstring plain = L"name=g)";
+  parts.sections.replace(parts.sections.find(plain), plain.size(), L"name=g edit.password=yes)");
+  Report report(parts);
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  ASSERT_EQ(Load(report, {{L"hunter2", 1}}, GV_VALUES_RESET), 0);
+  const std::wstring path = kxsupport::FreshTempPath(L"gvfacade", L"secret.txt");
+  ASSERT_EQ(report.report()->GenerateText(path.c_str(), L",", nullptr, L"\n", 0, 3), 1);
+  EXPECT_EQ(ReadBytes(path), "G,N,\n,1,\nend,\n");
+  DeleteFileW(path.c_str());
+}
+
 // --- metafile pictures ----------------------------------------------------------------------
 
 TEST(Metafile, PlaceableHeaderChecksum) {
