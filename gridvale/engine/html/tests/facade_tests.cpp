@@ -276,6 +276,20 @@ TEST(PlainText, CellsTakeThePagesValueText) {
   DeleteFileW(path.c_str());
 }
 
+TEST(PlainText, ControlsSharingATextColumnSplitItInTheirRow) {
+  // "H" centres within the column of "G": it shares that column, and the header row,
+  // where "G" holds the cell, gets a column inserted after it.
+  Parts parts = TwoColumns();
+  parts.sections += L"text(band=header text=\"H\" x=\"40\" y=\"0\" height=\"16\" width=\"20\" name=h_t)\r\n";
+  Report report(parts);
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  ASSERT_EQ(Load(report, {{L"x", 1}}, GV_VALUES_RESET), 0);
+  const std::wstring path = kxsupport::FreshTempPath(L"gvfacade", L"shared.txt");
+  ASSERT_EQ(report.report()->GenerateText(path.c_str(), L",", nullptr, L"\n", 0, 3), 1);
+  EXPECT_EQ(ReadBytes(path), "G,H,N,\nx,1,\nend,\n");
+  DeleteFileW(path.c_str());
+}
+
 // --- metafile pictures ----------------------------------------------------------------------
 
 TEST(Metafile, PlaceableHeaderChecksum) {
