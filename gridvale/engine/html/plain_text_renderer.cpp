@@ -2,53 +2,109 @@
 #include "html/plain_text_renderer.h"
 
 #include <algorithm>
+#include <new>
+#include <unordered_set>
 
-#include "expr/tree_helpers.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
+#include "html/text_style.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
 #include "rowdata/item_access.h"
-#include "rowdata/value_format.h"
 
 namespace {
 
-// A control's place: its rectangle in pixels.
-struct Place {
-  GVGobRecord* control;
-  int32_t left, right, top;
-};
-
-// Lines of text in a band: 6 to the inch.
-int32_t LineOf(const GVInstance* instance, int32_t y) {
-  const int32_t resolution = instance->resolutionY > 0 ? instance->resolutionY : 96;
-  return y > 0 ? y * 6 / resolution : 0;
-}
-
-bool HasText(const GVGobRecord* control) {
-  return control->kind == GV_GOB_COLUMN || control->kind == GV_GOB_COMPUTE || control->kind == GV_GOB_TEXT;
-}
-
-class GVASCIIRegion : public GVTextRegion {
+// One band's grid rows, each a line of text cells; a cell holds a control or is free.
+class GVASCIIRegion : public GVSGMLTableRegion {
  public:
   GVASCIIRegion(GVASCIIRenderer* renderer, GVBandRecord* band)
-      : renderer_(renderer), lines_(renderer->BuildLines(band)) {}
-  void RenderRows(int32_t row, int section, int32_t) override {
-    if (!lines_.empty() && !renderer_->WriteError()) renderer_->WriteLines(lines_, row, section);
-  }
+      : GVSGMLTableRegion(renderer->Instance(), band, renderer, renderer->ColumnCount(), -1, -1, 0),
+        renderer_(renderer) {}
+
+  void BuildCells() override;
+  void RenderRows(int32_t row, int section, int32_t endRow) override;
 
  private:
   GVASCIIRenderer* renderer_;
-  std::vector<GVASCIIRenderer::Line> lines_;
+  std::vector<std::vector<GVCellRect*>> lines_;  // per grid row, per column
+  int32_t lastUsedColumn_ = -1;
 };
+
+// Each control goes to its first grid row and its text column; a taken cell makes
+// room by inserting a column in that row, left or right of the occupant by position.
+void GVASCIIRegion::BuildCells() {
+  if (instance_ && instance_->presentationStyle == GV_PRESENTATION_LABEL) {
+    // Labels keep the table's own cells: several labels share a band row.
+    GVSGMLTableRegion::BuildCells();
+    lines_.assign(rowCount_, std::vector<GVCellRect*>(columnCount_, nullptr));
+    for (int32_t r = 0; r < rowCount_; ++r)
+      for (int32_t c = 0; c < columnCount_; ++c)
+        if (CellAt(r, c).mark == GV_CELL_ORIGIN) lines_[r][c] = CellAt(r, c).rect;
+    rowWords_.assign(rowCount_, columnCount_);
+    lastUsedColumn_ = columnCount_ - 1;
+    return;
+  }
+  grid_.clear();
+  lines_.assign(rowCount_, std::vector<GVCellRect*>(columnCount_, nullptr));
+  for (GVCellRect* rect : layout_->BandCells(band_)) {
+    if (!rect->active || !renderer_->HasTextColumn(rect->control)) continue;
+    if (rect->firstRow < 0 || rect->firstRow >= rowCount_ || rect->firstColumn < 0) continue;
+    std::vector<GVCellRect*>& cells = lines_[rect->firstRow];
+    size_t k = static_cast<size_t>(rect->firstColumn);
+    if (k < cells.size() && !cells[k]) {
+      cells[k] = rect;
+      continue;
+    }
+    if (k >= cells.size()) k = cells.size();
+    else if (rect->left < cells[k]->left)
+      while (k > 0 && cells[k - 1] && rect->left < cells[k - 1]->left) --k;
+    else
+      while (k < cells.size() && cells[k] && cells[k]->left < rect->left) ++k;
+    cells.insert(cells.begin() + static_cast<ptrdiff_t>(k), rect);
+    columnCount_ = std::max(columnCount_, static_cast<int32_t>(cells.size()));
+  }
+  rowWords_.assign(rowCount_, 0);
+  lastUsedColumn_ = -1;
+  for (int32_t r = 0; r < rowCount_; ++r) {
+    const std::vector<GVCellRect*>& cells = lines_[r];
+    for (size_t c = 0; c < cells.size(); ++c)
+      if (cells[c]) rowWords_[r] = static_cast<int32_t>(c) + 1;
+    // A row with its first cell free still writes a line.
+    if (cells.empty() || !cells[0]) rowWords_[r] = std::max(rowWords_[r], 1);
+    lastUsedColumn_ = std::max(lastUsedColumn_, rowWords_[r] - 1);
+  }
+}
+
+void GVASCIIRegion::RenderRows(int32_t row, int section, int32_t) {
+  if (rowCount_ == 0 || row == GV_TEXT_PAGE_BREAK_ROW || renderer_->WriteError()) return;
+  const int32_t used = *std::max_element(rowWords_.begin(), rowWords_.end());
+  GVTextBuffer* value = renderer_->ValueBuffer();
+  for (int32_t r = 0; r < rowCount_; ++r) {
+    const std::vector<GVCellRect*>& cells = lines_[r];
+    for (int32_t c = 0; c < used; ++c) {
+      GVCellRect* rect = c < static_cast<int32_t>(cells.size()) ? cells[c] : nullptr;
+      if (!rect) {
+        if (section) renderer_->AppendCell(L"", 0);
+        continue;
+      }
+      GVTextStyle style;
+      style.Reset();
+      renderer_->PrepareControl(rect->control, &style, value, row, -1, nullptr);
+      renderer_->AppendCell(value->text ? value->text : L"", value->length);
+    }
+    renderer_->EndLine();
+    if (renderer_->WriteError()) return;
+  }
+}
 
 }  // namespace
 
 GVASCIIRenderer::GVASCIIRenderer(GVInstance* instance, KCFILE file, const wchar_t* separator,
                                  const wchar_t* quote, const wchar_t* lineEnd, int keepLineBreaks,
                                  int encoding)
-    : instance_(instance),
+    : GVHTMLTableRenderer(nullptr, -1, -1, 8, 6, 1),
+      fileInstance_(instance),
       file_(file),
       separator_(separator ? separator : L""),
       quote_(quote ? quote : L""),
@@ -59,166 +115,94 @@ GVASCIIRenderer::GVASCIIRenderer(GVInstance* instance, KCFILE file, const wchar_
       keepLineBreaks_(keepLineBreaks),
       encoding_(encoding) {}
 
-GVASCIIRenderer::~GVASCIIRenderer() {
-  for (auto& entry : sectionRegions_) delete entry.second;
-  KcTextBufFree(&line_);
-}
+GVASCIIRenderer::~GVASCIIRenderer() { KcTextBufFree(&line_); }
 
-void GVASCIIRenderer::BeginReport(GVInstance* instance) { instance_ = instance; }
-
+// Every row, never a web page's paging range.
 void GVASCIIRenderer::GetRowRange(int32_t* first, int32_t* end, int32_t* step) {
+  GVInstance* instance = Instance();
   *first = 0;
-  *end = instance_->rowData ? std::max(0, gvItemRowCount(instance_->rowData, 0)) : 0;
-  *step = instance_->rowsPerDetail > 1 ? instance_->rowsPerDetail : 1;
+  *end = instance && instance->rowData ? std::max(0, gvItemRowCount(instance->rowData, 0)) : 0;
+  *step = instance && instance->rowsPerDetail > 1 ? instance->rowsPerDetail : 1;
 }
 
-void GVASCIIRenderer::BeginDocument() { BuildColumns(); }
-
-int GVASCIIRenderer::Shown(GVGobRecord* control) {
-  GVGridvale* report = instance_->report;
-  GVGob* gob = report ? report->FindGob(control) : nullptr;
-  if (!gob || !HasText(control)) return 0;
-  if (control->visible && !gvEvalAttrBool(instance_, control->visible)) return 0;
+int GVASCIIRenderer::HasTextColumn(GVGobRecord* control) {
+  GVInstance* instance = Instance();
+  GVGridvale* report = instance ? instance->report : nullptr;
+  GVGob* gob = report && control ? report->FindGob(control) : nullptr;
+  if (!gob) return 0;
+  if (control->visible && !gvEvalAttrBool(instance, control->visible)) return 0;
   return report->GobDefaultWidth(gob) != 0;
 }
 
 void GVASCIIRenderer::BuildColumns() {
-  columns_.clear();
-  GVGridvale* report = instance_->report;
-  if (!report) return;
-  auto places = [&](GVBandRecord* band, std::vector<Place>& out) {
-    if (!band) return;
-    for (GVGobRecord* control = band->firstGob; control; control = control->next) {
-      if (!Shown(control)) continue;
-      GVGob* gob = report->FindGob(control);
-      const int32_t left = report->GobX(gob);
-      out.push_back({control, left, left + report->GobWidth(gob), report->GobY(gob)});
-    }
+  textColumns_.clear();
+  GVInstance* instance = Instance();
+  std::vector<GVCellRect*> detail = instance ? BandCells(instance->detailBand) : std::vector<GVCellRect*>{};
+  const std::unordered_set<const GVCellRect*> inDetail(detail.begin(), detail.end());
+  std::vector<GVCellRect*> others;
+  for (GVCellRect& rect : cells_)
+    if (!inDetail.count(&rect)) others.push_back(&rect);
+  auto byPosition = [](const GVCellRect* a, const GVCellRect* b) {
+    if (a->left != b->left) return a->left < b->left;
+    if (a->right != b->right) return a->right < b->right;
+    return a->top < b->top;
   };
-  auto byPosition = [](const Place& a, const Place& b) {
-    if (a.left != b.left) return a.left < b.left;
-    if (a.right != b.right) return a.right < b.right;
-    return a.top < b.top;
-  };
-  std::vector<Place> detail, others;
-  places(instance_->detailBand, detail);
-  for (GVBandRecord* band = instance_->headerBands; band; band = band->next) places(band, others);
-  for (GVGroupRecord* group = instance_->groups; group; group = group->next) {
-    places(&group->header, others);
-    places(&group->trailer, others);
-  }
-  places(instance_->summaryBand, others);
-  places(instance_->footerBand, others);
   std::stable_sort(detail.begin(), detail.end(), byPosition);
   std::stable_sort(others.begin(), others.end(), byPosition);
-  for (const Place& p : detail) Assign(p.control, p.left, p.right - p.left, true);
-  for (const Place& p : others) Assign(p.control, p.left, p.right - p.left, false);
+  for (GVCellRect* rect : detail) Assign(rect, true);
+  for (GVCellRect* rect : others) Assign(rect, false);
+  for (size_t k = 0; k < textColumns_.size(); ++k)
+    for (GVGobRecord* control : textColumns_[k].controls) {
+      GVCellRect* rect = CellOf(control);
+      rect->firstColumn = static_cast<int32_t>(k);
+      rect->endColumn = static_cast<int32_t>(k) + 1;
+    }
+  columns_.clear();
+  for (const TextColumn& column : textColumns_) columns_.push_back({column.left, column.right, 0, nullptr});
+  columnCount_ = static_cast<int32_t>(textColumns_.size());
 }
 
 // A rectangle joins the column its centre falls in; one left of every column that
 // it does not reach opens a new column.
-void GVASCIIRenderer::Assign(GVGobRecord* control, int32_t a, int32_t w, bool detail) {
-  for (size_t k = 0; k < columns_.size(); ++k) {
-    TextColumn& column = columns_[k];
+void GVASCIIRenderer::Assign(GVCellRect* rect, bool detail) {
+  if (!rect->active || !HasTextColumn(rect->control)) {
+    rect->active = 0;
+    return;
+  }
+  const int32_t a = rect->left, w = rect->right - rect->left;
+  for (size_t k = 0; k < textColumns_.size(); ++k) {
+    TextColumn& column = textColumns_[k];
     if (a >= column.left) {
       if (a + w / 2 <= column.right || a == column.left) {
         if (detail && column.right - column.left < w) column.right = column.left + w;
-        column.controls.push_back(control);
+        column.controls.push_back(rect->control);
         return;
       }
       continue;
     }
     if (a + w / 2 >= column.left) {
-      column.controls.push_back(control);
+      column.controls.push_back(rect->control);
       return;
     }
-    columns_.insert(columns_.begin() + static_cast<ptrdiff_t>(k), TextColumn{a, column.left, {control}});
+    textColumns_.insert(textColumns_.begin() + static_cast<ptrdiff_t>(k), TextColumn{a, column.left, {rect->control}});
     return;
   }
-  columns_.push_back(TextColumn{a, a + w, {control}});
+  textColumns_.push_back(TextColumn{a, rect->right, {rect->control}});
 }
 
-int GVASCIIRenderer::ColumnOf(const GVGobRecord* control) const {
-  for (size_t k = 0; k < columns_.size(); ++k)
-    for (const GVGobRecord* member : columns_[k].controls)
-      if (member == control) return static_cast<int>(k);
-  return -1;
-}
-
-// Each control goes to its line and text column; a taken cell makes room by
-// inserting a column in that line, left or right of the occupant by position.
-std::vector<GVASCIIRenderer::Line> GVASCIIRenderer::BuildLines(GVBandRecord* band) {
-  std::vector<Line> lines;
-  GVGridvale* report = instance_->report;
-  if (!band || !report) return lines;
-  std::map<int32_t, size_t> lineIndex;
-  std::vector<std::pair<GVGobRecord*, int32_t>> placed;
-  for (GVGobRecord* control = band->firstGob; control; control = control->next) {
-    if (ColumnOf(control) < 0 || !Shown(control)) continue;
-    const int32_t line = LineOf(instance_, report->GobY(report->FindGob(control)));
-    lineIndex.emplace(line, 0);
-    placed.push_back({control, line});
-  }
-  size_t n = 0;
-  for (auto& entry : lineIndex) entry.second = n++;
-  lines.resize(n, Line{std::vector<GVGobRecord*>(columns_.size(), nullptr)});
-  auto leftOf = [&](GVGobRecord* control) { return report->GobX(report->FindGob(control)); };
-  for (auto& [control, lineNumber] : placed) {
-    std::vector<GVGobRecord*>& cells = lines[lineIndex[lineNumber]].cells;
-    size_t k = static_cast<size_t>(ColumnOf(control));
-    if (!cells[k]) {
-      cells[k] = control;
-      continue;
-    }
-    const int32_t a = leftOf(control);
-    if (a < leftOf(cells[k])) {
-      while (k > 0 && cells[k - 1] && a < leftOf(cells[k - 1])) --k;
-    } else {
-      while (k < cells.size() && cells[k] && leftOf(cells[k]) < a) ++k;
-    }
-    cells.insert(cells.begin() + static_cast<ptrdiff_t>(k), control);
-  }
-  return lines;
-}
-
-std::wstring GVASCIIRenderer::ControlText(GVGobRecord* control, int32_t row) {
-  std::wstring text;
-  wchar_t* owned = nullptr;
-  switch (control->kind) {
-    case GV_GOB_COLUMN:
-      owned = gvGetItemText(instance_, row, reinterpret_cast<GVColumnGobRecord*>(control));
-      break;
-    case GV_GOB_COMPUTE: {
-      uint32_t colour = 0;
-      owned = gvFormatComputeTextLocale(instance_, reinterpret_cast<GVComputeGobRecord*>(control), &colour);
-      break;
-    }
-    case GV_GOB_TEXT:
-      if (const wchar_t* value =
-              gvEvalAttrString(instance_, reinterpret_cast<GVTextGobRecord*>(control)->text))
-        text = value;
-      break;
-    default: break;
-  }
-  if (owned) {
-    text = owned;
-    KcPoolFree(instance_->pool, owned);
-  }
-  return text;
-}
-
-void GVASCIIRenderer::AppendCell(const std::wstring& value) {
+void GVASCIIRenderer::AppendCell(const wchar_t* value, int32_t length) {
   if (hasQuote_) KcTextBufAppend(&line_, quote_.c_str(), static_cast<int>(quote_.size()));
-  for (size_t i = 0; i < value.size(); ++i) {
-    const wchar_t c = value[i];
+  const std::wstring_view text(value, static_cast<size_t>(std::max(length, 0)));
+  for (size_t i = 0; i < text.size(); ++i) {
+    const wchar_t c = text[i];
     if (!keepLineBreaks_ && (c == L'\r' || c == L'\n')) {
       // A CR LF or LF CR pair is one break.
-      if (i + 1 < value.size() && (value[i + 1] == L'\r' || value[i + 1] == L'\n') && value[i + 1] != c) ++i;
+      if (i + 1 < text.size() && (text[i + 1] == L'\r' || text[i + 1] == L'\n') && text[i + 1] != c) ++i;
       KcTextBufAppendChar(&line_, L' ');
       continue;
     }
     // A quote inside the value is doubled, so the reader can tell it from the end.
-    if (hasQuote_ && value.compare(i, quote_.size(), quote_) == 0) {
+    if (hasQuote_ && text.substr(i, quote_.size()) == quote_) {
       KcTextBufAppend(&line_, quote_.c_str(), static_cast<int>(quote_.size()));
       KcTextBufAppend(&line_, quote_.c_str(), static_cast<int>(quote_.size()));
       i += quote_.size() - 1;
@@ -232,37 +216,14 @@ void GVASCIIRenderer::AppendCell(const std::wstring& value) {
 
 void GVASCIIRenderer::EndLine() {
   if (hasLineEnd_) KcTextBufAppend(&line_, lineEnd_.c_str(), static_cast<int>(lineEnd_.size()));
-  if (line_.length > 0 && KcFileWriteText(instance_->pool, file_, line_.text, line_.length,
-                                          &encodingState_, &firstWrite_, encoding_) != KC_FILE_OK)
+  if (line_.length > 0 && KcFileWriteText(fileInstance_->pool, file_, line_.text, line_.length, &encodingState_,
+                                          &firstWrite_, encoding_) != KC_FILE_OK)
     writeError_ = 1;
   KcTextBufClear(&line_);
 }
 
-void GVASCIIRenderer::WriteLines(const std::vector<Line>& lines, int32_t row, int section) {
-  size_t used = 0;
-  for (const Line& line : lines) {
-    size_t last = 0;
-    for (size_t k = 0; k < line.cells.size(); ++k)
-      if (line.cells[k]) last = k + 1;
-    used = std::max(used, last);
-  }
-  for (const Line& line : lines) {
-    if (writeError_) return;
-    for (size_t k = 0; k < used; ++k) {
-      GVGobRecord* control = k < line.cells.size() ? line.cells[k] : nullptr;
-      if (control || section) AppendCell(control ? ControlText(control, row) : std::wstring());
-    }
-    EndLine();
-  }
-}
-
-void GVASCIIRenderer::RenderBand(GVBandRecord* band, int32_t row, int section) {
-  if (row == GV_TEXT_PAGE_BREAK_ROW || !band) return;
-  GVTextRegion*& region = sectionRegions_[band];
-  if (!region) region = CreateRegion(band);
-  if (region) region->RenderRows(row, section, GV_TEXT_NO_END_ROW);
-}
-
 GVTextRegion* GVASCIIRenderer::CreateRegion(GVBandRecord* band) {
-  return new (std::nothrow) GVASCIIRegion(this, band);
+  auto* region = new (std::nothrow) GVASCIIRegion(this, band);
+  if (region) region->BuildLayout();
+  return region;
 }

@@ -1,65 +1,54 @@
-// The plain-text page: a report written as a text file, one line per band row, the
-// controls of a row in text columns with a chosen separator and quote text, in a
-// chosen encoding.
+// The plain-text page: a report written as a text file, one line per row of the
+// table grid, the controls of a row in text columns with a chosen separator and
+// quote text, in a chosen encoding. It is the HTML table layout with its own column
+// rule (each control gets exactly one text column) and its own cell placement; the
+// HTML the table layout writes stays in the element writer and is never output.
 #pragma once
 
 #include <stdint.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
-#include "html/text_renderer.h"
+#include "html/html_layout_renderers.h"
 #include "kxcommon/kc_file.h"
 
-struct GVGobRecord;
-
-class GVASCIIRenderer : public GVTextRenderer {
+class GVASCIIRenderer : public GVHTMLTableRenderer {
  public:
   // Null texts are none. `encoding` is a KcFileWriteText code.
   GVASCIIRenderer(GVInstance* instance, KCFILE file, const wchar_t* separator, const wchar_t* quote,
                   const wchar_t* lineEnd, int keepLineBreaks, int encoding);
   ~GVASCIIRenderer() override;
 
-  void BeginReport(GVInstance* instance) override;
   void GetRowRange(int32_t* first, int32_t* end, int32_t* step) override;
-  void BeginDocument() override;
-  void BeginRow(int32_t, int) override {}
-  void EndRow(int32_t, int) override {}
-  void WriteRegionAttributes(GVTextBuffer*, GVBandRecord*) override {}
-  void RenderBand(GVBandRecord* band, int32_t row, int section) override;
   GVTextRegion* CreateRegion(GVBandRecord* band) override;
   void EndDocument(GVTextBuffer*) override {}
+  // Text columns instead of the table's boundaries.
+  void BuildColumns() override;
 
   // Set when a write failed; nothing more is written.
   int WriteError() const { return writeError_; }
 
-  // A text column: its horizontal extent in pixels and the controls in it.
+  // A text column: its horizontal extent in grid units and the controls in it.
   struct TextColumn {
     int32_t left;
     int32_t right;
     std::vector<GVGobRecord*> controls;
   };
-  const std::vector<TextColumn>& Columns() const { return columns_; }
-  // The text column of a control, or -1.
-  int ColumnOf(const GVGobRecord* control) const;
+  const std::vector<TextColumn>& TextColumns() const { return textColumns_; }
 
-  // The cells of one band laid out in lines; null cells are free.
-  struct Line {
-    std::vector<GVGobRecord*> cells;
-  };
-  std::vector<Line> BuildLines(GVBandRecord* band);
-  void WriteLines(const std::vector<Line>& lines, int32_t row, int section);
-
- private:
-  int Shown(GVGobRecord* control);
-  void BuildColumns();
-  void Assign(GVGobRecord* control, int32_t left, int32_t width, bool detail);
-  std::wstring ControlText(GVGobRecord* control, int32_t row);
-  void AppendCell(const std::wstring& text);
+  // 1 when a control takes a text column: visible and of nonzero design width.
+  int HasTextColumn(GVGobRecord* control);
+  // One cell of the current line: quoted, line breaks folded unless kept, then the
+  // separator.
+  void AppendCell(const wchar_t* text, int32_t length);
+  // Ends the current line and writes it to the file.
   void EndLine();
 
-  GVInstance* instance_;
+ private:
+  void Assign(GVCellRect* rect, bool detail);
+
+  GVInstance* fileInstance_;
   KCFILE file_;
   std::wstring separator_, quote_, lineEnd_;
   bool hasSeparator_, hasQuote_, hasLineEnd_;
@@ -68,7 +57,6 @@ class GVASCIIRenderer : public GVTextRenderer {
   uint32_t encodingState_ = 0;
   int firstWrite_ = 1;
   GVTextBuffer line_ = {};
-  std::vector<TextColumn> columns_;
-  std::map<GVBandRecord*, GVTextRegion*> sectionRegions_;
+  std::vector<TextColumn> textColumns_;
   int writeError_ = 0;
 };

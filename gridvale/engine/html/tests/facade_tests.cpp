@@ -190,6 +190,14 @@ TEST(Facade, LoadRowsRefusesABadDateText) {
 
 // --- plain text -----------------------------------------------------------------------------
 
+// A test name from a case's description.
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string name;
+  for (const char* p = info.param.name; *p; ++p) name += isalnum(*p) ? *p : '_';
+  return name;
+}
+
 struct TextCase {
   const char* name;
   const wchar_t* separator;
@@ -221,11 +229,7 @@ TEST_P(PlainText, WritesOneLinePerBandRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlainText, ::testing::ValuesIn(kTextCases),
-                         [](const ::testing::TestParamInfo<TextCase>& info) {
-                           std::string name;
-                           for (const char* p = info.param.name; *p; ++p) name += isalnum(*p) ? *p : '_';
-                           return name;
-                         });
+                         CaseName<TextCase>);
 
 TEST(PlainText, EncodingsReadBack) {
   Report report(TwoColumns());
@@ -261,6 +265,48 @@ TEST(PlainText, EmptyReportWritesHeaderAndFooterAndSaveAsOutsideTheListWritesTex
   EXPECT_EQ(report.report()->GenerateText(L"Q:\\no\\such\\folder\\x.txt", L",", nullptr, L"\n", 0, 3), -1);
   DeleteFileW(path.c_str());
 }
+
+// How the two-column report with `sections` changed writes one row, with "," and "\n".
+struct GridCase {
+  const char* name;
+  const wchar_t* replace;  // a text of the sections, null: none
+  const wchar_t* with;     // its replacement, or sections appended
+  const wchar_t* value;
+  const char* bytes;
+};
+
+const GridCase kGridCases[] = {
+    // A password column writes its cell but never its value, as on a web page.
+    {"a password cell stays empty", L"name=g)", L"name=g edit.password=yes)", L"hunter2", "G,N,\n,1,\nend,\n"},
+    // "H" centres within the column of "G": it shares that column, and the header row,
+    // where "G" holds the cell, gets a column inserted after it.
+    {"controls sharing a text column split it in their row", nullptr,
+     L"text(band=header text=\"H\" x=\"40\" y=\"0\" height=\"16\" width=\"20\" name=h_t)\r\n", L"x",
+     "G,H,N,\nx,1,\nend,\n"},
+};
+
+class PlainTextGrid : public ::testing::TestWithParam<GridCase> {};
+
+TEST_P(PlainTextGrid, CellsFollowTheTableGrid) {
+  const GridCase& c = GetParam();
+  Parts parts = TwoColumns();
+  if (c.replace) {
+    const std::wstring from = c.replace;
+    parts.sections.replace(parts.sections.find(from), from.size(), c.with);
+  } else {
+    parts.sections += c.with;
+  }
+  Report report(parts);
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  ASSERT_EQ(Load(report, {{c.value, 1}}, GV_VALUES_RESET), 0);
+  const std::wstring path = kxsupport::FreshTempPath(L"gvfacade", L"grid.txt");
+  ASSERT_EQ(report.report()->GenerateText(path.c_str(), L",", nullptr, L"\n", 0, 3), 1);
+  EXPECT_EQ(ReadBytes(path), c.bytes);
+  DeleteFileW(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlainTextGrid, ::testing::ValuesIn(kGridCases),
+                         CaseName<GridCase>);
 
 // --- metafile pictures ----------------------------------------------------------------------
 
