@@ -334,12 +334,21 @@ struct GVExprScriptTranslator::Impl {
     }
     return {name, nullable ? name + L" == null" : L""};
   }
-  // POS and LASTPOS count from 1 and answer 0 when not found, as the server does.
-  Piece Position(const GVExprNode* node, const wchar_t* method) {
+  // POS and LASTPOS count from 1 and answer 0 when not found, as the server does. The
+  // third operand of LASTPOS limits the search to that many leading characters.
+  Piece Position(const GVExprNode* node, bool last) {
     Piece out;
     out.expr = L"(";
     Join(Operand(node, 0), &Impl::Text, &out);
-    out.expr += method;
+    if (last && Operand(node, 2)) {
+      out.expr += L".substring(0, ";
+      Join(Operand(node, 2), &Impl::Number, &out);
+      out.expr += L").lastIndexOf(";
+      Join(Operand(node, 1), &Impl::Text, &out);
+      out.expr += L") + 1)";
+      return out;
+    }
+    out.expr += last ? L".lastIndexOf(" : L".indexOf(";
     Join(Operand(node, 1), &Impl::Text, &out);
     if (const GVExprNode* start = Operand(node, 2)) {
       out.expr += L", ";
@@ -390,8 +399,8 @@ struct GVExprScriptTranslator::Impl {
       case 168: return {L"exprCtx.gv.currPage", L""};
       case 169: return {L"exprCtx.gv.pageCount", L""};
       case 243: case 244: return {L"1", L""};
-      case 101: case 282: return Position(node, L".indexOf(");
-      case 272: case 339: return Position(node, L".lastIndexOf(");
+      case 101: case 282: return Position(node, false);
+      case 272: case 339: return Position(node, true);
       case 158: {
         Piece out2;
         Join(Operand(node, 3), &Impl::Number, &out2);

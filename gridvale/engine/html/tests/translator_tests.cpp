@@ -129,7 +129,8 @@ TEST_F(Translator, LibraryFunctions) {
       {L"pos(s, \"a\")", 35, GV_XLATE_NUMBER, 1, L"(temp0.indexOf(\"a\") + 1)", {}},
       {L"pos(s, \"a\", 2)", 35, GV_XLATE_NUMBER, 1, L"(temp0.indexOf(\"a\", 2- 1) + 1)", {}},
       {L"lastpos(s, \"a\")", 35, GV_XLATE_NUMBER, 1, L"(temp0.lastIndexOf(\"a\") + 1)", {}},
-      {L"lastpos(s, \"a\", 3)", 35, GV_XLATE_NUMBER, 1, L"(temp0.lastIndexOf(\"a\", 3- 1) + 1)", {}},
+      // The last match within the first 3 characters.
+      {L"lastpos(s, \"a\", 3)", 35, GV_XLATE_NUMBER, 1, L"(temp0.substring(0, 3).lastIndexOf(\"a\") + 1)", {}},
       {L"string(n)", 37, GV_XLATE_TEXT, 3, L"(temp0).toString()", {}},
       {L"string(n, \"#,##0\")", 37, GV_XLATE_TEXT, 3, L"GV_FormatNumber(\"#,##0\", temp0)", {L"GV_FormatNumber"}},
       {L"string(d)", 37, GV_XLATE_TEXT, 4, L"temp0.toString()", {L"DatetimeManagement"}},
