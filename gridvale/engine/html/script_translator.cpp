@@ -3,6 +3,7 @@
 // assignments through temporaries turn those conditions into statements.
 #include "html/script_translator.h"
 
+#include <array>
 #include <cstdio>
 #include <cwchar>
 #include <iterator>
@@ -334,6 +335,16 @@ struct GVExprScriptTranslator::Impl {
     }
     return {name, nullable ? name + L" == null" : L""};
   }
+  // Three number operands between four texts.
+  Piece ThreeNumbers(const GVExprNode* node, const std::array<const wchar_t*, 4>& texts) {
+    Piece out;
+    out.expr = texts[0];
+    for (int i = 0; i < 3; ++i) {
+      Join(Operand(node, i), &Impl::Number, &out);
+      out.expr += texts[i + 1];
+    }
+    return out;
+  }
   // POS and LASTPOS count from 1 and answer 0 when not found, as the server does. The
   // third operand of LASTPOS limits the search to that many leading characters.
   Piece Position(const GVExprNode* node, bool last) {
@@ -414,17 +425,7 @@ struct GVExprScriptTranslator::Impl {
         Line(L"var " + name + L" = GV_Fact(" + value.expr + L");");
         return {name, name + L" == null"};
       }
-      case 269: {
-        Piece out2;
-        out2.expr = L"(";
-        Join(Operand(node, 0), &Impl::Number, &out2);
-        out2.expr += L"+(256*";
-        Join(Operand(node, 1), &Impl::Number, &out2);
-        out2.expr += L")+(65536*";
-        Join(Operand(node, 2), &Impl::Number, &out2);
-        out2.expr += L"))";
-        return out2;
-      }
+      case 269: return ThreeNumbers(node, {L"(", L"+(256*", L")+(65536*", L"))"});
       default: return Fail();
     }
   }
@@ -478,18 +479,9 @@ struct GVExprScriptTranslator::Impl {
     switch (c) {
       case 130: Need(L"DatetimeManagement"); return {L"GV_Today()", L""};
       case 134: Need(L"DatetimeManagement"); return {L"GV_Now()", L""};
-      case 177: {
+      case 177:
         Need(L"DatetimeManagement");
-        Piece out2;
-        out2.expr = L"(new GV_DateClass(";
-        Join(Operand(node, 0), &Impl::Number, &out2);
-        out2.expr += L" - 1900, ";
-        Join(Operand(node, 1), &Impl::Number, &out2);
-        out2.expr += L" - 1, ";
-        Join(Operand(node, 2), &Impl::Number, &out2);
-        out2.expr += L"))";
-        return out2;
-      }
+        return ThreeNumbers(node, {L"(new GV_DateClass(", L" - 1900, ", L" - 1, ", L"))"});
       case 179: {
         Need(L"DatetimeManagement");
         Piece out2;
