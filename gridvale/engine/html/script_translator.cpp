@@ -3,6 +3,7 @@
 // assignments through temporaries turn those conditions into statements.
 #include "html/script_translator.h"
 
+#include <array>
 #include <cstdio>
 #include <cwchar>
 #include <iterator>
@@ -42,67 +43,73 @@ struct Form {
   const wchar_t* prefix;
   const wchar_t* separator;  // between operands
   const wchar_t* suffix;
-  char operands;             // 'n' numbers, 's' texts, 't' dates; one letter per operand
+  const char* operands;      // one letter per operand: n number, s text, t date; upper case: optional
   const wchar_t* sections[2];
   int js40;                  // needs JAVASCRIPT40
 };
 
 // Number results.
 const Form kNumberForms[] = {
-    {47, L"(-", L"", L")", 'n', {}, 0},           {292, L"(-", L"", L")", 'n', {}, 0},
-    {48, L"(", L" * ", L")", 'N', {}, 0},        {293, L"(", L" * ", L")", 'N', {}, 0},
-    {49, L"(", L" + ", L")", 'N', {}, 0},        {294, L"(", L" + ", L")", 'N', {}, 0},
-    {50, L"(", L" - ", L")", 'N', {}, 0},        {295, L"(", L" - ", L")", 'N', {}, 0},
-    {51, L"(", L" / ", L")", 'N', {}, 0},        {296, L"(", L" / ", L")", 'N', {}, 0},
-    {115, L"(", L" % ", L")", 'N', {}, 0},       {324, L"(", L" % ", L")", 'N', {}, 0},
-    {159, L"Math.pow(", L", ", L")", 'N', {}, 0}, {108, L"Math.ceil(", L"", L")", 'n', {}, 0},
-    {109, L"Math.cos(", L"", L")", 'n', {}, 0},  {110, L"Math.exp(", L"", L")", 'n', {}, 0},
-    {112, L"Math.floor(", L"", L")", 'n', {}, 0}, {113, L"Math.log(", L"", L")", 'n', {}, 0},
-    {120, L"Math.sin(", L"", L")", 'n', {}, 0},  {121, L"Math.sqrt(", L"", L")", 'n', {}, 0},
-    {122, L"Math.tan(", L"", L")", 'n', {}, 0},  {273, L"Math.atan(", L"", L")", 'n', {}, 0},
-    {274, L"Math.asin(", L"", L")", 'n', {}, 0}, {275, L"Math.acos(", L"", L")", 'n', {}, 0},
-    {138, L"Math.abs(", L"", L")", 'n', {}, 0},  {310, L"Math.abs(", L"", L")", 'n', {}, 0},
-    {114, L"GV_LogTen(", L"", L")", 'n', {L"GV_LogTen"}, 0},
-    {116, L"(Math.PI * ", L"", L")", 'n', {}, 0},
-    {117, L"Math.floor(Math.random() * ", L"", L")", 'n', {}, 0},
-    {118, L"GV_Round( ", L", ", L")", 'N', {}, 0},
-    {119, L"GV_Sign(", L"", L")", 'n', {L"GV_Sign"}, 0},
-    {123, L"GV_Truncate(", L", ", L")", 'N', {L"GV_Truncate"}, 0},
-    {97, L"", L"", L".length", 's', {}, 0},      {277, L"", L"", L".length", 's', {}, 0},
-    {92, L"", L"", L".charCodeAt(0)", 's', {}, 1}, {298, L"", L"", L".charCodeAt(0)", 's', {}, 1},
-    {142, L"GV_ParseFloatString(", L"", L")", 's', {}, 0}, {164, L"GV_ParseFloatString(", L"", L")", 's', {}, 0},
-    {284, L"GV_ParseFloatString(", L"", L")", 's', {}, 0},
-    {163, L"GV_ParseIntString(", L"", L")", 's', {}, 0}, {165, L"GV_ParseIntString(", L"", L")", 's', {}, 0},
-    {124, L"", L"", L".day", 't', {L"DatetimeManagement"}, 0},
-    {132, L"", L"", L".hour", 't', {L"DatetimeManagement"}, 0},
-    {133, L"", L"", L".min", 't', {L"DatetimeManagement"}, 0},
-    {136, L"", L"", L".sec", 't', {L"DatetimeManagement"}, 0},
-    {128, L"(", L"", L".month + 1)", 't', {L"DatetimeManagement"}, 0},
-    {131, L"(", L"", L".year + 1900)", 't', {L"DatetimeManagement"}, 0},
-    {125, L"GV_DayNumber(", L"", L")", 't', {L"DatetimeManagement", L"GV_DayNumber"}, 0},
-    {126, L"GV_DaysAfter(", L", ", L")", 'T', {L"DatetimeManagement", L"GV_DaysAfter"}, 0},
-    {137, L"GV_SecondsAfter(", L", ", L")", 'T', {L"DatetimeManagement", L"GV_SecondsAfter"}, 0},
+    {47, L"(-", L"", L")", "n", {}, 0},           {292, L"(-", L"", L")", "n", {}, 0},
+    {48, L"(", L" * ", L")", "nn", {}, 0},        {293, L"(", L" * ", L")", "nn", {}, 0},
+    {49, L"(", L" + ", L")", "nn", {}, 0},        {294, L"(", L" + ", L")", "nn", {}, 0},
+    {50, L"(", L" - ", L")", "nn", {}, 0},        {295, L"(", L" - ", L")", "nn", {}, 0},
+    {51, L"(", L" / ", L")", "nn", {}, 0},        {296, L"(", L" / ", L")", "nn", {}, 0},
+    {115, L"(", L" % ", L")", "nn", {}, 0},       {324, L"(", L" % ", L")", "nn", {}, 0},
+    {159, L"Math.pow(", L", ", L")", "nn", {}, 0}, {108, L"Math.ceil(", L"", L")", "n", {}, 0},
+    {109, L"Math.cos(", L"", L")", "n", {}, 0},  {110, L"Math.exp(", L"", L")", "n", {}, 0},
+    {112, L"Math.floor(", L"", L")", "n", {}, 0}, {113, L"Math.log(", L"", L")", "n", {}, 0},
+    {120, L"Math.sin(", L"", L")", "n", {}, 0},  {121, L"Math.sqrt(", L"", L")", "n", {}, 0},
+    {122, L"Math.tan(", L"", L")", "n", {}, 0},  {273, L"Math.atan(", L"", L")", "n", {}, 0},
+    {274, L"Math.asin(", L"", L")", "n", {}, 0}, {275, L"Math.acos(", L"", L")", "n", {}, 0},
+    {138, L"Math.abs(", L"", L")", "n", {}, 0},  {310, L"Math.abs(", L"", L")", "n", {}, 0},
+    {114, L"GV_LogTen(", L"", L")", "n", {L"GV_LogTen"}, 0},
+    {116, L"(Math.PI * ", L"", L")", "n", {}, 0},
+    {117, L"Math.floor(Math.random() * ", L"", L")", "n", {}, 0},
+    {118, L"GV_Round( ", L", ", L")", "nn", {}, 0},
+    {119, L"GV_Sign(", L"", L")", "n", {L"GV_Sign"}, 0},
+    {123, L"GV_Truncate(", L", ", L")", "nn", {L"GV_Truncate"}, 0},
+    {97, L"", L"", L".length", "s", {}, 0},      {277, L"", L"", L".length", "s", {}, 0},
+    {92, L"", L"", L".charCodeAt(0)", "s", {}, 1}, {298, L"", L"", L".charCodeAt(0)", "s", {}, 1},
+    {142, L"GV_ParseFloatString(", L"", L")", "s", {}, 0}, {164, L"GV_ParseFloatString(", L"", L")", "s", {}, 0},
+    {284, L"GV_ParseFloatString(", L"", L")", "s", {}, 0},
+    {163, L"GV_ParseIntString(", L"", L")", "s", {}, 0}, {165, L"GV_ParseIntString(", L"", L")", "s", {}, 0},
+    {124, L"", L"", L".day", "t", {L"DatetimeManagement"}, 0},
+    {132, L"", L"", L".hour", "t", {L"DatetimeManagement"}, 0},
+    {133, L"", L"", L".min", "t", {L"DatetimeManagement"}, 0},
+    {136, L"", L"", L".sec", "t", {L"DatetimeManagement"}, 0},
+    {128, L"(", L"", L".month + 1)", "t", {L"DatetimeManagement"}, 0},
+    {131, L"(", L"", L".year + 1900)", "t", {L"DatetimeManagement"}, 0},
+    {125, L"GV_DayNumber(", L"", L")", "t", {L"DatetimeManagement", L"GV_DayNumber"}, 0},
+    {126, L"GV_DaysAfter(", L", ", L")", "tt", {L"DatetimeManagement", L"GV_DaysAfter"}, 0},
+    {137, L"GV_SecondsAfter(", L", ", L")", "tt", {L"DatetimeManagement", L"GV_SecondsAfter"}, 0},
 };
 
 // Text results.
 const Form kTextForms[] = {
-    {93, L"String.fromCharCode(", L"", L")", 'n', {}, 1}, {297, L"String.fromCharCode(", L"", L")", 'n', {}, 1},
-    {98, L"", L"", L".toLowerCase()", 's', {}, 0}, {107, L"", L"", L".toUpperCase()", 's', {}, 0},
-    {99, L"GV_LeftTrim(", L"", L")", 's', {L"GV_LeftTrim"}, 0},
-    {104, L"GV_RightTrim(", L"", L")", 's', {L"GV_RightTrim"}, 0},
-    {106, L"GV_Trim( ", L"", L")", 's', {}, 0},
-    {105, L"GV_Space(", L"", L")", 'n', {L"GV_Space"}, 0},
-    {188, L"GV_WordCap(", L"", L")", 's', {L"GV_WordCap"}, 0},
-    {127, L"GV_DayName(", L"", L")", 't', {L"GV_DayName"}, 0},
+    {93, L"String.fromCharCode(", L"", L")", "n", {}, 1}, {297, L"String.fromCharCode(", L"", L")", "n", {}, 1},
+    {98, L"", L"", L".toLowerCase()", "s", {}, 0}, {107, L"", L"", L".toUpperCase()", "s", {}, 0},
+    {99, L"GV_LeftTrim(", L"", L")", "s", {L"GV_LeftTrim"}, 0},
+    {104, L"GV_RightTrim(", L"", L")", "s", {L"GV_RightTrim"}, 0},
+    {106, L"GV_Trim( ", L"", L")", "s", {}, 0},
+    {105, L"GV_Space(", L"", L")", "n", {L"GV_Space"}, 0},
+    {188, L"GV_WordCap(", L"", L")", "s", {L"GV_WordCap"}, 0},
+    {127, L"GV_DayName(", L"", L")", "t", {L"GV_DayName"}, 0},
+    {95, L"GV_Fill(", L", ", L")", "sn", {L"GV_Fill"}, 0},     {278, L"GV_Fill(", L", ", L")", "sn", {L"GV_Fill"}, 0},
+    {96, L"", L".substring(0,", L")", "sn", {}, 0},            {279, L"", L".substring(0,", L")", "sn", {}, 0},
+    {100, L"GV_Mid(", L", ", L")", "snN", {L"GV_Mid"}, 0},     {281, L"GV_Mid(", L", ", L")", "snN", {L"GV_Mid"}, 0},
+    {102, L"GV_Replace(", L", ", L")", "snns", {L"GV_Replace"}, 0},
+    {283, L"GV_Replace(", L", ", L")", "snns", {L"GV_Replace"}, 0},
+    {103, L"GV_Right(", L", ", L")", "sn", {L"GV_Right"}, 0},  {280, L"GV_Right(", L", ", L")", "sn", {L"GV_Right"}, 0},
 };
 
 // Date and time results.
 const Form kDateForms[] = {
-    {160, L"GV_DateParse(", L"", L")", 's', {L"DatetimeManagement"}, 0},
-    {161, L"GV_DatetimeParse(", L"", L")", 's', {L"DatetimeManagement"}, 0},
-    {162, L"GV_TimeParse(", L"", L")", 's', {L"DatetimeManagement"}, 0},
-    {176, L"GV_DatetimeToDate(", L"", L")", 't', {L"DatetimeManagement", L"GV_DatetimeToDate"}, 0},
-    {178, L"GV_DatetimeToTime(", L"", L")", 't', {L"DatetimeManagement", L"GV_DatetimeToTime"}, 0},
+    {160, L"GV_DateParse(", L"", L")", "s", {L"DatetimeManagement"}, 0},
+    {161, L"GV_DatetimeParse(", L"", L")", "s", {L"DatetimeManagement"}, 0},
+    {162, L"GV_TimeParse(", L"", L")", "s", {L"DatetimeManagement"}, 0},
+    {176, L"GV_DatetimeToDate(", L"", L")", "t", {L"DatetimeManagement", L"GV_DatetimeToDate"}, 0},
+    {178, L"GV_DatetimeToTime(", L"", L")", "t", {L"DatetimeManagement", L"GV_DatetimeToTime"}, 0},
 };
 
 const Form* FindForm(const Form* forms, size_t count, uint16_t code) {
@@ -296,11 +303,11 @@ struct GVExprScriptTranslator::Impl {
     for (const wchar_t* s : form.sections) Need(s);
     Piece out;
     out.expr = form.prefix;
-    const int count = form.operands >= 'A' && form.operands <= 'Z' ? 2 : 1;
-    const char kind = static_cast<char>(form.operands | 0x20);
-    for (int i = 0; i < count; ++i) {
-      if (i) out.expr += form.separator;
+    for (int i = 0; form.operands[i]; ++i) {
+      const char kind = static_cast<char>(form.operands[i] | 0x20);
       const GVExprNode* operand = Operand(node, i);
+      if (!operand && kind != form.operands[i]) continue;
+      if (i) out.expr += form.separator;
       Join(operand, kind == 'n' ? &Impl::Number : kind == 's' ? &Impl::Text : &Impl::DateTime, &out);
     }
     out.expr += form.suffix;
@@ -328,6 +335,63 @@ struct GVExprScriptTranslator::Impl {
     }
     return {name, nullable ? name + L" == null" : L""};
   }
+  // Three number operands between four texts.
+  Piece ThreeNumbers(const GVExprNode* node, const std::array<const wchar_t*, 4>& texts) {
+    Piece out;
+    out.expr = texts[0];
+    for (int i = 0; i < 3; ++i) {
+      Join(Operand(node, i), &Impl::Number, &out);
+      out.expr += texts[i + 1];
+    }
+    return out;
+  }
+  // POS and LASTPOS count from 1 and answer 0 when not found, as the server does. The
+  // third operand of LASTPOS limits the search to that many leading characters.
+  Piece Position(const GVExprNode* node, bool last) {
+    Piece out;
+    out.expr = L"(";
+    Join(Operand(node, 0), &Impl::Text, &out);
+    if (last && Operand(node, 2)) {
+      out.expr += L".substring(0, ";
+      Join(Operand(node, 2), &Impl::Number, &out);
+      out.expr += L").lastIndexOf(";
+      Join(Operand(node, 1), &Impl::Text, &out);
+      out.expr += L") + 1)";
+      return out;
+    }
+    out.expr += last ? L".lastIndexOf(" : L".indexOf(";
+    Join(Operand(node, 1), &Impl::Text, &out);
+    if (const GVExprNode* start = Operand(node, 2)) {
+      out.expr += L", ";
+      Join(start, &Impl::Number, &out);
+      out.expr += L"- 1";
+    }
+    out.expr += L") + 1)";
+    return out;
+  }
+  // STRING: without a format the value's own text, with one the client formatter.
+  Piece Formatted(const GVExprNode* node) {
+    const uint16_t c = node->code;
+    const bool date = c == 140 || c == 141;
+    const auto step = c == 180 ? &Impl::Text : date ? &Impl::DateTime : &Impl::Number;
+    const GVExprNode* format = Operand(node, 1);
+    Piece out;
+    if (!format) {
+      if (date) Need(L"DatetimeManagement");
+      if (c == 139 || c == 332) out.expr = L"(";
+      Join(Operand(node, 0), step, &out);
+      out.expr += c == 180 ? L"" : date ? L".toString()" : L").toString()";
+      return out;
+    }
+    if (date) Need(L"DatetimeManagement");
+    Need(c == 180 ? L"GV_FormatString" : date ? L"GV_FormatDate" : L"GV_FormatNumber");
+    out.expr = c == 180 ? L"GV_FormatString(" : date ? L"GV_FormatDate(" : L"GV_FormatNumber(";
+    Join(format, &Impl::Text, &out);
+    out.expr += L", ";
+    Join(Operand(node, 0), step, &out);
+    out.expr += L")";
+    return out;
+  }
   Piece Number(const GVExprNode* node) {
     if (failed) return Null();
     Piece out;
@@ -346,6 +410,13 @@ struct GVExprScriptTranslator::Impl {
       case 168: return {L"exprCtx.gv.currPage", L""};
       case 169: return {L"exprCtx.gv.pageCount", L""};
       case 243: case 244: return {L"1", L""};
+      case 101: case 282: return Position(node, false);
+      case 272: case 339: return Position(node, true);
+      case 158: {
+        Piece out2;
+        Join(Operand(node, 3), &Impl::Number, &out2);
+        return out2;
+      }
       case 111: {
         Need(L"GV_Fact");
         const std::wstring name = NewName(L"temp");
@@ -354,17 +425,7 @@ struct GVExprScriptTranslator::Impl {
         Line(L"var " + name + L" = GV_Fact(" + value.expr + L");");
         return {name, name + L" == null"};
       }
-      case 269: {
-        Piece out2;
-        out2.expr = L"(";
-        Join(Operand(node, 0), &Impl::Number, &out2);
-        out2.expr += L"+(256*";
-        Join(Operand(node, 1), &Impl::Number, &out2);
-        out2.expr += L")+(65536*";
-        Join(Operand(node, 2), &Impl::Number, &out2);
-        out2.expr += L"))";
-        return out2;
-      }
+      case 269: return ThreeNumbers(node, {L"(", L"+(256*", L")+(65536*", L"))"});
       default: return Fail();
     }
   }
@@ -386,6 +447,12 @@ struct GVExprScriptTranslator::Impl {
         return cat;
       }
       case 147: return {L"exprCtx.currentText", L""};
+      case 139: case 140: case 141: case 180: case 332: return Formatted(node);
+      case 157: {
+        Piece out2;
+        Join(Operand(node, 3), &Impl::Text, &out2);
+        return out2;
+      }
       case 166: return Operand(node, 0) ? Text(Operand(node, 0)) : Null();
       case 91: case 181: case 183: case 189: case 240: case 259: case 336: return Fail();
       default: return Null();
@@ -412,6 +479,20 @@ struct GVExprScriptTranslator::Impl {
     switch (c) {
       case 130: Need(L"DatetimeManagement"); return {L"GV_Today()", L""};
       case 134: Need(L"DatetimeManagement"); return {L"GV_Now()", L""};
+      case 177:
+        Need(L"DatetimeManagement");
+        return ThreeNumbers(node, {L"(new GV_DateClass(", L" - 1900, ", L" - 1, ", L"))"});
+      case 179: {
+        Need(L"DatetimeManagement");
+        Piece out2;
+        out2.expr = L"(new GV_DatetimeClass(";
+        Join(Operand(node, 0), &Impl::DateTime, &out2);
+        out2.expr += L",";
+        if (const GVExprNode* time = Operand(node, 1)) Join(time, &Impl::DateTime, &out2);
+        else out2.expr += L"null";
+        out2.expr += L"))";
+        return out2;
+      }
       case 91: case 184: case 187: case 241: case 242: case 260: case 261: return Fail();
       default: return Null();
     }
@@ -526,6 +607,19 @@ struct GVExprScriptTranslator::Impl {
       Join(Operand(node, 1), &Impl::Text, &local);
       local.expr += L")).test(";
       Join(Operand(node, 0), &Impl::Text, &local);
+      local.expr += L")";
+    } else if (c == 248) {
+      if (!javaScript40) return (void)Fail();
+      Need(L"GV_ConvertLike");
+      const auto* like = reinterpret_cast<const GVExprLike*>(node);
+      local.expr = L"GV_ConvertLike(";
+      Join(like->pattern, &Impl::Text, &local);
+      if (like->escape) {
+        local.expr += L",";
+        Join(like->escape, &Impl::Text, &local);
+      }
+      local.expr += L").test(";
+      Join(like->text, &Impl::Text, &local);
       local.expr += L")";
     } else if (c == 149) {
       local.expr = L"GV_IsNumber(";

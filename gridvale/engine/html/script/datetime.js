@@ -22,8 +22,19 @@ function GV_Pad(n, width)
     return s;
 }
 
+// Also made from a date and a time object (the time null: midnight).
 function GV_DatetimeClass(year, month, day, hour, minute, second, microsecond)
 {
+    if (year != null && typeof(year) == "object") {
+        var date = year, time = month || {};
+        year = date.year;
+        month = date.month;
+        day = date.day;
+        hour = time.hour;
+        minute = time.minute;
+        second = time.second;
+        microsecond = time.microsecond;
+    }
     this.year = year || 0;
     this.month = month || 0;
     this.day = day == null ? 1 : day;

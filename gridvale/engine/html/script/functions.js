@@ -86,14 +86,20 @@ function GV_InByFunc(compare, value)
 }
 //#es
 //#s GV_ConvertLike
-// A LIKE pattern ("%" any run, "_" one character) as an anchored regular expression.
-function GV_ConvertLike(pattern)
+// A LIKE pattern ("%" any run, "_" one character) as an anchored regular expression;
+// the character after the escape character, when one is given, stands for itself.
+function GV_ConvertLike(pattern, escape)
 {
     var s = String(pattern), out = "^";
+    var e = escape == null ? "" : String(escape).charAt(0);
     for (var i = 0; i < s.length; i++) {
-        var c = s.charAt(i);
-        if (c == "%") out += "[\\s\\S]*";
-        else if (c == "_") out += "[\\s\\S]";
+        var c = s.charAt(i), literal = false;
+        if (e != "" && c == e && i + 1 < s.length) {
+            c = s.charAt(++i);
+            literal = true;
+        }
+        if (!literal && c == "%") out += "[\\s\\S]*";
+        else if (!literal && c == "_") out += "[\\s\\S]";
         else if ("\\^$$.*+?()[]{}|/".indexOf(c) >= 0) out += "\\" + c;
         else out += c;
     }

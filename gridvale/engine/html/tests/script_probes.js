@@ -27,6 +27,15 @@ function gvScriptProbes()
     probe("string", GV_FormatString("(@@@) @@@-@@@@", "5551234567"), "(555) 123-4567");
     probe("string case", GV_FormatString("!^^", "aBC"), "Abc");
 
+    // Library functions of translated expressions.
+    probe("like", GV_ConvertLike("a%c_.").test("abxcd.") + "," + GV_ConvertLike("a%c_.").test("abxcdx"), "true,false");
+    probe("like with an escape", GV_ConvertLike("50!%!_%", "!").test("50%_ off") + "," +
+        GV_ConvertLike("50!%!_%", "!").test("500 off") + "," + GV_ConvertLike("a!!b", "!").test("a!b"), "true,false,true");
+    probe("datetime of a date and a time", GV_FormatDate("yyyy-mm-dd hh:mm:ss.ffffff",
+        new GV_DatetimeClass(new GV_DateClass(124, 2, 5), new GV_TimeClass(12, 30, 5, 250))), "2024-03-05 12:30:05.000250");
+    probe("datetime of a date alone", GV_FormatDate("yyyy-mm-dd hh:mm:ss",
+        new GV_DatetimeClass(new GV_DateClass(124, 2, 5), null)), "2024-03-05 00:00:00");
+
     // Regional settings as the page sets them.
     var saved = [GV_decimalChar, GV_thousandsChar, GV_shortDateFormat];
     GV_decimalChar = ",";
