@@ -130,6 +130,24 @@ void GVHTMLRenderer::WritePictureWithLink(GVGobRecord* control, GVTextStyle* cel
   KcTextBufFree(&events);
 }
 
+void GVHTMLRenderer::WritePicture(GVGobRecord* picture, GVTextStyle* style, const wchar_t* value) {
+  if (!picture || picture->kind != GV_GOB_BITMAP) return;
+  auto* bitmap = reinterpret_cast<GVBitmapGobRecord*>(picture);
+  WritePictureWithLink(picture, style, value, bitmap->htmlLink, bitmap->appendedHtml);
+}
+
+void GVHTMLRenderer::WriteColumnPicture(GVGobRecord* column, GVTextStyle* style, const wchar_t* value) {
+  if (!column || column->kind != GV_GOB_COLUMN) return;
+  auto* record = reinterpret_cast<GVColumnGobRecord*>(column);
+  WritePictureWithLink(column, style, value, record->htmlLink, record->appendedHtml);
+}
+
+void GVHTMLRenderer::WriteComputePicture(GVGobRecord* compute, GVTextStyle* style, const wchar_t* value) {
+  if (!compute || compute->kind != GV_GOB_COMPUTE) return;
+  auto* field = reinterpret_cast<GVComputeGobRecord*>(compute);
+  WritePictureWithLink(compute, style, value, field->htmlLink, field->appendedHtml);
+}
+
 void GVHTMLRenderer::WriteGraph(GVGobRecord* graph, GVTextStyle* cell) {
   if (!genArgs_ || !genArgs_->writer || !graph || !instance_) return;
   // The graph engine is not in this deliverable yet: the image has no source until the

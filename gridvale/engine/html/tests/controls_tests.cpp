@@ -19,6 +19,7 @@
 #include "model/band_records.h"
 #include "model/bands.h"
 #include "model/describe.h"
+#include "model/geometry.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
 #include "model/modify.h"
@@ -524,6 +525,90 @@ TEST(ColumnCreation, ColumnsKeptFromTheClientGetNone) {
   page.renderer->WriteColumnCreation(&script, 4, &data->columns[4]);
   EXPECT_EQ(std::wstring(script.text), L"kept");
   KcTextBufFree(&script);
+}
+
+
+// --- computed fields, buttons, group boxes and pictures ---------------------------------------
+
+const wchar_t kDisplays[] =
+    L"release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=24)\r\n"
+    L"table(column=(type=char(20) name=who dbname=\"who\") retrieve=\"select who from t\")\r\n"
+    L"compute(band=detail expression=\"who + '!'\" x=\"0\" y=\"0\" height=\"20\" width=\"120\" name=shout)\r\n"
+    L"button(band=detail name=b3 action=\"3\" x=\"0\" y=\"0\" height=\"20\" width=\"20\")\r\n"
+    L"button(band=detail name=b4 action=\"4\" x=\"0\" y=\"0\" height=\"20\" width=\"20\")\r\n"
+    L"button(band=detail name=b0 action=\"0\" x=\"0\" y=\"0\" height=\"20\" width=\"20\")\r\n"
+    L"groupbox(band=detail text=\"Box\" x=\"0\" y=\"0\" height=\"60\" width=\"120\" name=box)\r\n"
+    L"bitmap(band=detail filename=\"img\\\\a<b.gif\" x=\"0\" y=\"0\" height=\"30\" width=\"40\" name=pic"
+    L" html.link=\"go.htm?x=1\")\r\n"
+    L"data(\"a<b\")\r\n";
+
+TEST(DisplayControls, AComputedFieldShowsItsValueText) {
+  InputPage page(kDisplays);
+  ASSERT_TRUE(page.ok()) << Narrow(page.error);
+  EXPECT_EQ(page.Written(&GVHTMLRenderer::WriteCompute, L"shout", L"a<b!"), L"<SPAN>a&lt;b!</SPAN>");
+  // Defined on the client, the field on an input page is an input the client fills.
+  page.renderer->GenArgs()->webPage = 1;
+  page.instance->report->EnsureObjectState(page.Control(L"shout"))->flags |= 0x0001;
+  EXPECT_EQ(page.Written(&GVHTMLRenderer::WriteCompute, L"shout", L"a<b!"),
+            L"<INPUT TYPE=\"text\" NAME=\"shout_0\"  SIZE=20 VALUE=\"a&lt;b!\">");
+}
+
+TEST(DisplayControls, AButtonOfEachAction) {
+  const struct {
+    const char* what;
+    int webPage, inputForm;
+    const wchar_t* control;
+    const wchar_t* expected;
+  } cases[] = {
+      {"plain text without input fields", 0, 0, L"b4", L"<SPAN>Next &lt;</SPAN>"},
+      {"cancel resets the form", 0, 1, L"b3", L"<INPUT TYPE=\"reset\" NAME=\"b3\"  VALUE=\"Next &lt;&amp;\">"},
+      {"other actions submit it", 0, 1, L"b4", L"<INPUT TYPE=\"submit\" NAME=\"b4\"  VALUE=\"Next &lt;&amp;\">"},
+      {"no link for a button of the user's own", 1, 1, L"b0", L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    InputPage page(kDisplays);
+    ASSERT_TRUE(page.ok()) << Narrow(page.error);
+    page.renderer->GenArgs()->webPage = c.webPage;
+    page.renderer->GenArgs()->inputForm = c.inputForm;
+    EXPECT_EQ(page.Written(&GVHTMLRenderer::WriteButton, c.control, L"Next <&"), c.expected);
+  }
+}
+
+TEST(DisplayControls, AButtonLinkCarriesItsActionAndThePageContext) {
+  InputPage page(kDisplays);
+  ASSERT_TRUE(page.ok()) << Narrow(page.error);
+  page.renderer->GenArgs()->webPage = 1;
+  const wchar_t* name = page.renderer->GenArgs()->objectName;
+  const std::wstring object = name ? name : L"";
+  const std::wstring link = page.Written(&GVHTMLRenderer::WriteButton, L"b4", L"Next <&");
+  EXPECT_NE(link.find(L"?" + object + L"_action=PageNext&amp;" + object + L"_context="), std::wstring::npos)
+      << Narrow(link);
+  EXPECT_NE(link.find(L" NAME=\"b4_0\" >Next &lt;&amp;</A>"), std::wstring::npos) << Narrow(link);
+  // With client script the same button is a script button.
+  page.renderer->GenArgs()->generateJavaScript = 1;
+  const std::wstring button = page.Written(&GVHTMLRenderer::WriteButton, L"b4", L"Next <&");
+  EXPECT_EQ(button.rfind(L"<INPUT TYPE=\"button\" NAME=\"b4_0\"  VALUE=\"Next &lt;&amp;\"", 0), 0u) << Narrow(button);
+}
+
+TEST(DisplayControls, AGroupBoxAndItsCaption) {
+  for (int explorer : {0, 1}) {
+    SCOPED_TRACE(explorer);
+    InputPage page(kDisplays);
+    ASSERT_TRUE(page.ok()) << Narrow(page.error);
+    page.renderer->GenArgs()->isExplorer = explorer;
+    page.renderer->GenArgs()->browserVersion = explorer ? 6 : 0;
+    // This writer has no field sets: Internet Explorer gets the caption alone.
+    EXPECT_EQ(page.Written(&GVHTMLRenderer::WriteGroupBox, L"box", L"<script>&"),
+              explorer ? L"&lt;script&gt;&amp;" : L"<DIV>\r\n</DIV>\r\n<DIV>\r\n&lt;script&gt;&amp;</DIV>\r\n");
+  }
+}
+
+TEST(DisplayControls, APictureWithItsLink) {
+  InputPage page(kDisplays);
+  ASSERT_TRUE(page.ok()) << Narrow(page.error);
+  EXPECT_EQ(page.Written(&GVHTMLRenderer::WritePicture, L"pic", L"img\\a\"<b.gif"),
+            L"<A HREF=\"go.htm?x=1\" NAME=\"pic_0\" ><IMG SRC=\"img/a&quot;&lt;b.gif\"></A>");
 }
 
 }  // namespace
