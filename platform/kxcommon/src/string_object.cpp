@@ -2,6 +2,7 @@
 // a single allocation and any module can drop the last reference.
 #include "kxcommon/kc_string.h"
 #include "kxcommon/kc_pool.h"
+#include "shared_object_internal.h"
 
 #include <windows.h>
 
@@ -20,7 +21,7 @@ std::wstring_view textOf(IKcString* string) {
   return std::wstring_view(text);
 }
 
-class StringObject final : public IKcString {
+class StringObject final : public KcSharedObject<IKcString, IID_IKcString> {
  public:
   // The object with room for `length` units and the terminator; null without memory.
   static StringObject* allocate(size_t length) {
@@ -43,30 +44,6 @@ class StringObject final : public IKcString {
     if (!b.empty()) memcpy(text + a.size(), b.data(), b.size() * sizeof(wchar_t));
     *out = object;
     return S_OK;
-  }
-
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IKcString)) {
-      *object = static_cast<IKcString*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-
-  STDMETHODIMP_(ULONG) AddRef() override {
-    return static_cast<ULONG>(InterlockedIncrement(&references_));
-  }
-
-  STDMETHODIMP_(ULONG) Release() override {
-    LONG left = InterlockedDecrement(&references_);
-    if (left == 0) {
-      this->~StringObject();
-      KcDelete(this);
-    }
-    return static_cast<ULONG>(left);
   }
 
   STDMETHODIMP Compare(IKcString* other, int* result) override {
@@ -171,7 +148,6 @@ class StringObject final : public IKcString {
   const wchar_t* text() const { return reinterpret_cast<const wchar_t*>(this + 1); }
   std::wstring_view view() const { return std::wstring_view(text(), length_); }
 
-  LONG references_ = 1;
   size_t length_;
 };
 

@@ -1,7 +1,7 @@
 // Date-time and decimal objects: one global block per object, so any module can drop
 // the last reference, as with string objects.
 #include "kxcommon/kc_value_object.h"
-#include "kxcommon/kc_pool.h"
+#include "shared_object_internal.h"
 
 #include <windows.h>
 
@@ -9,40 +9,7 @@
 
 namespace {
 
-// The shared reference counting of both object kinds.
-template <class Interface, const IID& Iid>
-class ValueObject : public Interface {
- public:
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, Iid)) {
-      *object = static_cast<Interface*>(this);
-      this->AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override {
-    return static_cast<ULONG>(InterlockedIncrement(&references_));
-  }
-  STDMETHODIMP_(ULONG) Release() override {
-    LONG left = InterlockedDecrement(&references_);
-    if (left == 0) {
-      this->~ValueObject();
-      KcDelete(this);
-    }
-    return static_cast<ULONG>(left);
-  }
-
- protected:
-  virtual ~ValueObject() = default;
-
- private:
-  LONG references_ = 1;
-};
-
-class DateTimeObject final : public ValueObject<IKcDateTimeObject, IID_IKcDateTimeObject> {
+class DateTimeObject final : public KcSharedObject<IKcDateTimeObject, IID_IKcDateTimeObject> {
  public:
   DateTimeObject(int kind, const KcDateTime& value) : kind_(kind), value_(value) {}
   STDMETHODIMP GetKind(int* kind) override {
@@ -61,7 +28,7 @@ class DateTimeObject final : public ValueObject<IKcDateTimeObject, IID_IKcDateTi
   KcDateTime value_;
 };
 
-class DecimalObject final : public ValueObject<IKcDecimalObject, IID_IKcDecimalObject> {
+class DecimalObject final : public KcSharedObject<IKcDecimalObject, IID_IKcDecimalObject> {
  public:
   explicit DecimalObject(const KcDecimal& value) : value_(value) {}
   STDMETHODIMP GetValue(KcDecimal* value) override {
