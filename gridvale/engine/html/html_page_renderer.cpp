@@ -20,6 +20,7 @@
 #include "html/script_library.h"
 #include "html/text_style.h"
 #include "html/web_gen_args.h"
+#include "xml/settings_records.h"
 #include "layout/units.h"
 #include "model/band_records.h"
 #include "model/geometry.h"
@@ -42,21 +43,20 @@ int32_t primaryRowCount(const GVInstance* instance) {
   return data && data->primary ? data->primary->rowCount : 0;
 }
 
-// The paging-state words the generation arguments copy for the page; 0 while they
-// carry none of that name.
-#define GV_PAGING_WORD(name)                                               \
-  template <class Args>                                                    \
-  int32_t name##Of(const Args* args) {                                     \
-    if constexpr (requires { args->name; })                                \
-      return args ? static_cast<int32_t>(args->name) : 0;                  \
-    else                                                                   \
-      return 0;                                                            \
-  }
-GV_PAGING_WORD(dynamicEventHook)
-GV_PAGING_WORD(doubleClickedEvent)
-GV_PAGING_WORD(rButtonDownEvent)
-GV_PAGING_WORD(suppressDynamicOptions)
-#undef GV_PAGING_WORD
+// The event and option words of the report's paging state, as the client-script
+// switches read them; 0 without a state.
+int32_t dynamicEventHookOf(const GVHTMLGenArgs* args) {
+  return args && args->pagingState && args->pagingState->dynamicEventHook ? 1 : 0;
+}
+int32_t doubleClickedEventOf(const GVHTMLGenArgs* args) {
+  return args && args->pagingState && args->pagingState->doubleClickedEvent ? 1 : 0;
+}
+int32_t rButtonDownEventOf(const GVHTMLGenArgs* args) {
+  return args && args->pagingState && args->pagingState->rButtonDownEvent ? 1 : 0;
+}
+int32_t suppressDynamicOptionsOf(const GVHTMLGenArgs* args) {
+  return args && args->pagingState && args->pagingState->suppressDynamicOptions ? 1 : 0;
+}
 
 // Button actions (the button's action code at the current row).
 enum : int {
