@@ -199,6 +199,16 @@ class GVHTMLRenderer : public GVTextRenderer {
   // The element style and value text of a control for a row; `text` is the value buffer.
   void PrepareControl(GVGobRecord* control, GVTextStyle* style, GVTextBuffer* text, int32_t row,
                       int32_t bandBackground, const GVTextStyle* enclosingBox);
+  // The style's font (its face from the font text's quotes, at the style's height) for
+  // `dc`, or null; the caller deletes it.
+  HFONT CreateStyleFont(HDC dc, const GVTextStyle* style);
+  // The extent of `text` in the style's font on the screen, in page pixels: 1, or 0
+  // when the font or context cannot be made (an empty text is 0 x 0).
+  int MeasureText(const GVTextStyle* style, const wchar_t* text, SIZE* size);
+  // The same for the text word-wrapped in the style's width, with its line count and
+  // line height.
+  int MeasureWrappedText(const GVTextStyle* style, const wchar_t* text, SIZE* size, int32_t* lines,
+                         int32_t* lineHeight);
   // -- end of the controls region --
 
   GVInstance* Instance() const { return instance_; }

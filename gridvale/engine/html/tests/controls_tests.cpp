@@ -3,7 +3,10 @@
 // that modify enforces.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../../model/tests/report_sources.h"
 #include "control/module_init.h"
@@ -473,6 +476,7 @@ TEST(InputControls, ACheckBoxAndItsValues) {
   style.Reset();
   style.width = 120;
   style.height = 20;
+  style.absolute = 0;  // in the flow of the page
   const GVTextBuffer& body = page.renderer->GenArgs()->writer->Body();
   int before = body.length;
   WriteBox(page.renderer, page.Control(L"flag"), &style, L"Y\"<");
@@ -609,6 +613,105 @@ TEST(DisplayControls, APictureWithItsLink) {
   ASSERT_TRUE(page.ok()) << Narrow(page.error);
   EXPECT_EQ(page.Written(&GVHTMLRenderer::WritePicture, L"pic", L"img\\a\"<b.gif"),
             L"<A HREF=\"go.htm?x=1\" NAME=\"pic_0\" ><IMG SRC=\"img/a&quot;&lt;b.gif\"></A>");
+}
+
+
+// --- currency settings from the regional settings ----------------------------------------------
+
+// Regional values set in the user profile for a test's lifetime, put back after.
+class ProfileValues {
+ public:
+  ProfileValues(std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> values) {
+    for (const auto& [key, value] : values) {
+      wchar_t old[64] = {};
+      const DWORD n = GetProfileStringW(L"intl", key, L"\x01", old, 64);
+      saved_.push_back({key, n == 1 && old[0] == 1 ? std::wstring() : std::wstring(old), n == 1 && old[0] == 1});
+      WriteProfileStringW(L"intl", key, value);
+    }
+  }
+  ~ProfileValues() {
+    for (const Saved& s : saved_) WriteProfileStringW(L"intl", s.key, s.missing ? nullptr : s.value.c_str());
+  }
+
+ private:
+  struct Saved {
+    const wchar_t* key;
+    std::wstring value;
+    bool missing;
+  };
+  std::vector<Saved> saved_;
+};
+
+TEST(CurrencyFormats, ThePageTakesTheRegionalSettings) {
+  const struct {
+    const wchar_t *digits, *order, *negative, *symbol;
+    const wchar_t *positive, *negativeText;
+  } cases[] = {
+      {L"0", L"3", L"8", L"kr", L"#,##0 kr", L"-#,##0 kr"},
+      {L"3", L"1", L"5", L"\x20ac", L"#,##0.000\x20ac", L"-#,##0.000\x20ac"},
+      {L"2", L"9", L"20", L"$", L"$#,##0.00", L"($#,##0.00)"},  // out of range: order 0
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.symbol));
+    ProfileValues profile({{L"iCurrDigits", c.digits}, {L"iCurrency", c.order}, {L"iNegCurr", c.negative},
+                           {L"sCurrency", c.symbol}});
+    GVCurrencySettings settings = {};
+    gvPageCurrencySettings(nullptr, &settings);
+    wchar_t positive[100] = {}, negative[100] = {};
+    gvPositiveCurrencyFormat(&settings, positive, 100);
+    gvNegativeCurrencyFormat(&settings, negative, 100);
+    EXPECT_EQ(std::wstring(positive), c.positive);
+    EXPECT_EQ(std::wstring(negative), c.negativeText);
+  }
+}
+
+// --- edit masks, measured heights and radio columns ----------------------------------------------
+
+const wchar_t kMasked[] =
+    L"release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=24)\r\n"
+    L"table(column=(type=char(10) name=phone dbname=\"phone\")"
+    L" column=(type=date name=day dbname=\"day\")"
+    L" column=(type=char(10) name=code dbname=\"code\")"
+    L" column=(type=char(200) name=note dbname=\"note\")"
+    L" retrieve=\"select phone, day, code, note from t\")\r\n"
+    L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"60\" name=phone editmask.mask=\"(###) ###-####\")\r\n"
+    L"column(band=detail id=2 x=\"60\" y=\"0\" height=\"16\" width=\"60\" name=day editmask.mask=\"dd/mm/yyyy\")\r\n"
+    L"column(band=detail id=3 x=\"120\" y=\"0\" height=\"16\" width=\"60\" name=code editmask.mask=\"!!-###\")\r\n"
+    L"column(band=detail id=4 x=\"180\" y=\"0\" height=\"16\" width=\"60\" name=note height.autosize=yes"
+    L" font.face=\"Arial\" font.height=\"-10\")\r\n"
+    L"data(\"5551234567\", 2026-12-27, \"ab123\","
+    L" \"a text long enough to wrap over several lines of a narrow column\")\r\n";
+
+TEST(ColumnValueText, AnEditMaskShapesTheValue) {
+  painttest::Control report(kMasked, 320, 60);
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  const struct {
+    const wchar_t* control;
+    const wchar_t* expected;
+  } cases[] = {{L"phone", L"(555) 123-4567"}, {L"day", L"27/12/2026"}, {L"code", L"AB-123"}};
+  for (const auto& c : cases) EXPECT_EQ(ValueText(report.instance, c.control, 0), c.expected) << Narrow(c.control);
+}
+
+TEST(PrepareControl, AnAutoHeightColumnGrowsToItsWrappedLines) {
+  InputPage page(kMasked);
+  ASSERT_TRUE(page.ok()) << Narrow(page.error);
+  GVTextStyle style = {};
+  style.Reset();
+  GVTextBuffer* text = page.renderer->ValueBuffer();
+  page.renderer->PrepareControl(page.Control(L"note"), &style, text, 0, 0, nullptr);
+  ASSERT_NE(text->text, nullptr);
+  SIZE wrapped = {};
+  int32_t lines = 0, line = 0;
+  ASSERT_EQ(page.renderer->MeasureWrappedText(&style, text->text, &wrapped, &lines, &line), 1);
+  EXPECT_GE(lines, 3);
+  EXPECT_EQ(style.height, wrapped.cy);
+  EXPECT_GE(style.height, 3 * line);
+  // A column of one line keeps its own height.
+  GVTextStyle phone = {};
+  phone.Reset();
+  page.renderer->PrepareControl(page.Control(L"phone"), &phone, text, 0, 0, nullptr);
+  EXPECT_EQ(phone.height, 16);
+  EXPECT_EQ(phone.lineCount, 1);
 }
 
 }  // namespace
