@@ -41,6 +41,12 @@ int gvBitmapToDIBSection(HBITMAP* bitmap);
 // The largest answer of the host's resource locator and picture callback.
 constexpr int GV_HTML_LOCATED_NAME_SIZE = 1024;
 
+// The rows of a drop-down report's child as a plain table for the parent page's
+// browser into `rows`, and the height the layout wrote: 1, or 0 when nothing rendered
+// (dropdown_frames.cpp).
+int gvGenerateNestedHTML(GVInstance* child, const GVHTMLGenArgs* parentArgs, GVTextBuffer* rows,
+                         int32_t* contentHeight);
+
 class GVHTMLRenderer : public GVTextRenderer {
  public:
   // `genArgs` (owned; may be null: BeginReport makes them from the instance).
@@ -182,6 +188,18 @@ class GVHTMLRenderer : public GVTextRenderer {
   int32_t PageToScreenPixels(int32_t n);
   // 1 when the page carries client option arrays and drop-down frames.
   int HasDynamicOptions();
+  // The hidden frame of a drop-down report column under the page `parent`: the child's
+  // rows html (or, when the client fetches them later, an empty block), its frame
+  // script (also into `script`) and the block's size; `limit` caps the height, `count`
+  // is the rows shown or -1 for the child's row count (dropdown_frames.cpp).
+  void WriteDDGVFrame(GVInstance* child, GVTextBuffer* html, const GVTextBuffer* rows, GVTextBuffer* script,
+                      const wchar_t* parent, const wchar_t* column, int32_t width, int32_t height, int32_t limit,
+                      int32_t count);
+  // A cell without a border placed as a lowered one is.
+  void AdjustBorderlessCell(GVTextStyle* cell);
+  // True for the first control of `column` on the page, which writes its client option
+  // array; the column is then counted as written.
+  bool TakeOptionList(const std::wstring& column);
   // A control text whose "&" are mnemonic marks: "&&" gives "&amp;", "&nbsp;" stays,
   // any other "&" is dropped.
   static void AppendEscapedAmpersands(GVTextBuffer* buffer, const wchar_t* text);

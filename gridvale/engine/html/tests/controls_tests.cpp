@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../../model/tests/report_sources.h"
+#include "control/edit_table.h"
 #include "control/module_init.h"
 #include "control/tests/paint_fixture.h"
 #include "gobs/gob_record.h"
@@ -712,6 +713,142 @@ TEST(PrepareControl, AnAutoHeightColumnGrowsToItsWrappedLines) {
   page.renderer->PrepareControl(page.Control(L"phone"), &phone, text, 0, 0, nullptr);
   EXPECT_EQ(phone.height, 16);
   EXPECT_EQ(phone.lineCount, 1);
+}
+
+const wchar_t kRadios[] =
+    L"release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=24)\r\n"
+    L"table(column=(type=char(10) name=pick dbname=\"pick\" values=\"A~tA/B~tB/C<~tC/D~tD/E~tE/\"))\r\n"
+    L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"60\" width=\"120\" name=pick tabsequence=10"
+    L" radiobuttons.columns=2)\r\n"
+    L"data(\"C\")\r\n";
+
+TEST(InputControls, ARadioGroupInColumns) {
+  InputPage page(kRadios);
+  ASSERT_TRUE(page.ok()) << Narrow(page.error);
+  GVHTMLGenArgs* args = page.renderer->GenArgs();
+  args->webPage = 1;
+  args->isExplorer = 1;
+  const std::wstring object = args->objectName ? args->objectName : L"";
+  GVTextStyle style = {};
+  style.Reset();
+  style.width = 120;
+  style.height = 60;
+  const GVTextBuffer& body = args->writer->Body();
+  const int before = body.length;
+  page.renderer->WriteRadioButtons(page.Control(L"pick"), &style, L"C", 0);
+  const std::wstring written(body.text + before, body.length - before);
+  // Five values in two columns: A B C down the first, D E down the second; the checked
+  // one carries the group's own identifier.
+  const std::wstring base = object + L"_0_1";
+  std::wstring expected;
+  const wchar_t* values[] = {L"A", L"B", L"C", L"D", L"E"};
+  for (int i = 0; i < 5; ++i) {
+    const std::wstring id = i == 2 ? base : base + L"_" + std::to_wstring(i);
+    expected += L"<INPUT TYPE=\"radio\" NAME=\"" + object + L"_pick_0\" ID=\"" + id + L"\"" +
+                (i == 2 ? L" CHECKED" : L"") + L" VALUE=\"" + values[i] + L"\">";
+    expected += L"<SPAN>" + std::wstring(i == 2 ? L"C&lt;" : values[i]) + L"</SPAN>";
+  }
+  EXPECT_EQ(written, L"<SPAN>" + expected + L"</SPAN>");
+  // Without the page's placing the options flow, a line break after every two.
+  args->webPage = 0;
+  const int flowStart = body.length;
+  page.renderer->WriteRadioButtons(page.Control(L"pick"), &style, L"C", 0);
+  const std::wstring flow(body.text + flowStart, body.length - flowStart);
+  size_t breaks = 0;
+  for (size_t at = flow.find(L"<BR>"); at != std::wstring::npos; at = flow.find(L"<BR>", at + 1)) ++breaks;
+  EXPECT_EQ(breaks, 2u) << Narrow(flow);
+}
+
+// --- drop-down report columns ------------------------------------------------------------------
+
+const wchar_t kPicker[] =
+    L"release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=24)\r\n"
+    L"table(column=(type=char(10) name=town dbname=\"town\"))\r\n"
+    L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"20\" width=\"120\" name=town tabsequence=10"
+    L" dddw.name=towns dddw.displaycolumn=shown dddw.datacolumn=code)\r\n"
+    L"data(\"OS\", \"XX\")\r\n";
+
+const wchar_t kTowns[] =
+    L"release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=20)\r\n"
+    L"table(column=(type=char(20) name=code dbname=\"code\") column=(type=char(20) name=shown dbname=\"shown\"))\r\n"
+    L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"60\" name=code)\r\n"
+    L"column(band=detail id=2 x=\"60\" y=\"0\" height=\"16\" width=\"60\" name=shown)\r\n"
+    L"data(\"OS\", \"Oslo\", \"B~\"</script>\", \"Ber~\"gen</SCRIPT>\")\r\n";
+
+int AnyLocation(const wchar_t* name, wchar_t* buffer, int capacity, int, int) {
+  wcsncpy(buffer, name, static_cast<size_t>(capacity - 1));
+  return 1;
+}
+
+// A page with the drop-down report's child held by the column's editor entry, as the
+// control keeps it once the column has been edited.
+class PickerPage : public InputPage {
+ public:
+  PickerPage() : InputPage(kPicker) {
+    if (!ok()) return;
+    wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+    GVInstance* child = gvCompile(kTowns, error, nullptr, nullptr);
+    if (!child || !child->report) return;
+    child->report->InitData();
+    auto* column = reinterpret_cast<GVColumnGobRecord*>(Control(L"town"));
+    const int index = gvAppendEditEntry(instance);
+    if (index < 0) return;
+    GVEditEntry* entry = gvEditEntryAt(instance, index);
+    entry->editCode = column->editStyle;
+    entry->useCount = 1;
+    entry->dropDownInstance = child;  // the entry frees it with the instance
+    column->editIndex = static_cast<int16_t>(index);
+    this->child = child;
+  }
+  GVInstance* child = nullptr;
+};
+
+TEST(DropDownReport, ASelectionListOfTheChildsRows) {
+  PickerPage page;
+  ASSERT_NE(page.child, nullptr);
+  EXPECT_EQ(page.Written(&GVHTMLRenderer::WriteDDGVColumn, L"town", L"Oslo"),
+            L"<SELECT NAME=\"town_0\"  ><OPTION VALUE=\"OS\" SELECTED>Oslo\r\n"
+            L"<OPTION VALUE=\"B&quot;&lt;/script&gt;\">Ber&quot;gen&lt;/SCRIPT&gt;\r\n</SELECT>");
+  // A value the child does not list is kept as one more option.
+  EXPECT_EQ(page.Written(&GVHTMLRenderer::WriteDDGVColumn, L"town", L"Rome"),
+            L"<SELECT NAME=\"town_0\"  ><OPTION VALUE=\"OS\">Oslo\r\n"
+            L"<OPTION VALUE=\"B&quot;&lt;/script&gt;\">Ber&quot;gen&lt;/SCRIPT&gt;\r\n"
+            L"<OPTION VALUE=\"Rome\" SELECTED>Rome\r\n</SELECT>");
+}
+
+TEST(DropDownReport, TheOptionArrayOnceAndTheFrame) {
+  PickerPage page;
+  ASSERT_NE(page.child, nullptr);
+  GVHTMLGenArgs* args = page.renderer->GenArgs();
+  args->isExplorer = 1;
+  args->browserVersion = 6;
+  page.instance->resourceLocator = &AnyLocation;
+  args->writer->SetScriptMode(GV_SCRIPT_MODE_INLINE);  // script blocks where they are written
+  const std::wstring object = args->objectName ? args->objectName : L"";
+  const std::wstring first = page.Written(&GVHTMLRenderer::WriteDDGVColumn, L"town", L"Oslo");
+  // Hostile child texts stay script strings: no quote or end tag breaks out.
+  const std::wstring array = object + L".town_options = [ [\"Oslo\",\"OS\"], [\"Ber\\u0022gen\\u003C/SCRIPT>\","
+                                      L"\"B\\u0022\\u003C/script>\"] ];";
+  EXPECT_NE(first.find(L"<SCRIPT LANGUAGE=\"JavaScript\">\r\n" + array + L"\r\n</SCRIPT>"), std::wstring::npos) << Narrow(first);
+  EXPECT_NE(first.find(L"<INPUT TYPE=\"text\" NAME=\"town_0\"  VALUE=\"Oslo\" READONLY >"), std::wstring::npos)
+      << Narrow(first);
+  // The frame waits in the trailer, with the child's rows inside its block.
+  const std::wstring trailer = page.renderer->Trailer()->text ? page.renderer->Trailer()->text : L"";
+  EXPECT_EQ(trailer.rfind(L"<iframe src=\"javascript:false;\" id=\"" + object +
+                              L"_town_frame\" marginheight=\"0\" marginwidth=\"0\" noresize frameborder=\"0\" "
+                              L"scrolling=\"no\" style=\"position:absolute;display:none;\"></iframe>\r\n<div id=\"" +
+                              object + L"_town_ddgv\" selected=\"0\" style=\"position:absolute;display:none;width:120px;",
+                          0),
+            0u)
+      << Narrow(trailer);
+  EXPECT_NE(trailer.find(L"Ber&quot;gen&lt;/SCRIPT&gt;"), std::wstring::npos) << Narrow(trailer);
+  EXPECT_EQ(trailer.find(L"</SCRIPT>"), std::wstring::npos) << Narrow(trailer);
+  // The second row's control refers to what the first wrote.
+  page.renderer->SetCurrentRow(1);
+  const int trailerLength = page.renderer->Trailer()->length;
+  const std::wstring second = page.Written(&GVHTMLRenderer::WriteDDGVColumn, L"town", L"XX");
+  EXPECT_EQ(second.find(L"_options"), std::wstring::npos) << Narrow(second);
+  EXPECT_EQ(page.renderer->Trailer()->length, trailerLength);
 }
 
 }  // namespace
