@@ -197,6 +197,12 @@ class GVHTMLRenderer : public GVTextRenderer {
                       int32_t count);
   // A cell without a border placed as a lowered one is.
   void AdjustBorderlessCell(GVTextStyle* cell);
+  // A drop-down whose cell is read-only or out of the tab order written as its text:
+  // true when it was.
+  bool WroteLockedAsText(GVColumnGobRecord* column, GVTextStyle* cell, const wchar_t* text);
+  // The text field and drop-down button of a list or report shown in a frame.
+  void WriteDropDownField(const wchar_t* name, const GVTextBuffer& events, GVTextStyle* cell, const wchar_t* shown,
+                          int readOnly, const wchar_t* appended, const wchar_t* id);
   // True for the first control of `column` on the page, which writes its client option
   // array; the column is then counted as written.
   bool TakeOptionList(const std::wstring& column);

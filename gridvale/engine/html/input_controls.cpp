@@ -300,11 +300,7 @@ void GVHTMLRenderer::WriteEditMaskColumn(GVGobRecord* control, GVTextStyle* cell
 void GVHTMLRenderer::WriteDropDownListColumn(GVGobRecord* control, GVTextStyle* cell, const wchar_t* text) {
   GVColumnGobRecord* column = columnOf(control);
   GVHTML32* writer = genArgs_ ? genArgs_->writer : nullptr;
-  if (!column || !cell || !writer) return;
-  if (cell->readOnly || column->tabSequence == kNoTabOrder) {
-    WriteTextControl(control, cell, text, column->htmlLink, column->valueIsHtml, column->appendedHtml, 0);
-    return;
-  }
+  if (!column || !cell || !writer || WroteLockedAsText(column, cell, text)) return;
   GVCodeTable* table = codeTableOf(instance_, column);
   if (!table || table->count <= 0) {
     WriteEditColumn(control, cell, text);
@@ -339,13 +335,7 @@ void GVHTMLRenderer::WriteDropDownListColumn(GVGobRecord* control, GVTextStyle* 
       KcTextBufAppend(&array, L" ];", -1);
       writeScriptBlock(writer, array);
     }
-    GVTextBuffer events = {};
-    KcTextBufAppendBuf(&events, &buffers.events);
-    if (genArgs_->generateJavaScript)
-      writer->ExpandSection(templateText_, L"DDGVCellControlId", &templateArgs_, &events);
-    writer->TextField(name.c_str(), 0, 0, shown, textOf(events), cell, 1, appended, id);
-    writer->DropDownButton(name.c_str(), nullptr, cell, 0, 0);
-    KcTextBufFree(&events);
+    WriteDropDownField(name.c_str(), buffers.events, cell, shown, 1, appended, id);
     return;
   }
   writer->BeginSelect(name.c_str(), textOf(buffers.events), cell, appended, id);
@@ -621,6 +611,25 @@ void GVHTMLRenderer::WriteQuerySortColumn(GVGobRecord* control, GVTextStyle* cel
   writer->EndSelect();
 }
 
+void GVHTMLRenderer::WriteDropDownField(const wchar_t* name, const GVTextBuffer& events, GVTextStyle* cell,
+                                        const wchar_t* shown, int readOnly, const wchar_t* appended, const wchar_t* id) {
+  GVHTML32* writer = genArgs_->writer;
+  GVTextBuffer all = {};
+  KcTextBufAppendBuf(&all, &events);
+  if (genArgs_->generateJavaScript) writer->ExpandSection(templateText_, L"DDGVCellControlId", &templateArgs_, &all);
+  if (gvModule().htmlThinBorder) moveForThinBorder(cell, onePixel_);
+  writer->TextField(name, 0, 0, shown, textOf(all), cell, readOnly, appended, id);
+  writer->DropDownButton(name, nullptr, cell, 0, 0);
+  KcTextBufFree(&all);
+}
+
+bool GVHTMLRenderer::WroteLockedAsText(GVColumnGobRecord* column, GVTextStyle* cell, const wchar_t* text) {
+  // A list the user cannot change shows its value as text.
+  if (!cell->readOnly && column->tabSequence != kNoTabOrder) return false;
+  WriteTextControl(&column->head, cell, text, column->htmlLink, column->valueIsHtml, column->appendedHtml, 0);
+  return true;
+}
+
 bool GVHTMLRenderer::TakeOptionList(const std::wstring& column) {
   for (const std::wstring& written : writtenOptionLists_)
     if (written == column) return false;
@@ -641,11 +650,7 @@ void GVHTMLRenderer::AdjustBorderlessCell(GVTextStyle* cell) {
 void GVHTMLRenderer::WriteDDGVColumn(GVGobRecord* control, GVTextStyle* cell, const wchar_t* text) {
   GVColumnGobRecord* column = columnOf(control);
   GVHTML32* writer = genArgs_ ? genArgs_->writer : nullptr;
-  if (!column || !cell || !writer) return;
-  if (cell->readOnly || column->tabSequence == kNoTabOrder) {
-    WriteTextControl(control, cell, text, column->htmlLink, column->valueIsHtml, column->appendedHtml, 0);
-    return;
-  }
+  if (!column || !cell || !writer || WroteLockedAsText(column, cell, text)) return;
   const uint32_t flags = column->editStyle;
   const bool allowEdit = (flags & kDddwAllowEdit) != 0, nilIsNull = (flags & kDddwNilIsNull) != 0;
   const GVDddwSettings* settings = static_cast<const GVDddwSettings*>(column->editSettings);
@@ -755,14 +760,7 @@ void GVHTMLRenderer::WriteDDGVColumn(GVGobRecord* control, GVTextStyle* cell, co
   }
 
   if (frameMode) {
-    GVTextBuffer events = {};
-    KcTextBufAppendBuf(&events, &buffers.events);
-    if (genArgs_->generateJavaScript)
-      writer->ExpandSection(templateText_, L"DDGVCellControlId", &templateArgs_, &events);
-    if (gvModule().htmlThinBorder) moveForThinBorder(cell, onePixel_);
-    writer->TextField(name.c_str(), 0, 0, shown, textOf(events), cell, allowEdit ? 0 : 1, appended, id);
-    writer->DropDownButton(name.c_str(), nullptr, cell, 0, 0);
-    KcTextBufFree(&events);
+    WriteDropDownField(name.c_str(), buffers.events, cell, shown, allowEdit ? 0 : 1, appended, id);
   } else {
     writer->BeginSelect(name.c_str(), textOf(buffers.events), cell, appended, id);
     bool childEmptyDisplay = false;
