@@ -498,12 +498,7 @@ void GVHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, GV
         style->lineCount = static_cast<int16_t>(style->height / line - ((column->editStyle & kOneLineLess) ? 1 : 0));
       } else {
         style->lineCount = 1;
-        // An auto-height detail column grows to the lines its text wraps to.
-        SIZE wrapped = {};
-        int32_t lines = 0, wrappedLine = 0;
-        if ((control->flags & GV_GOB_FLAG_HEIGHT_AUTOSIZE) && control->band == instance_->detailBand &&
-            MeasureWrappedText(style, text->text, &wrapped, &lines, &wrappedLine) && wrapped.cy > style->height)
-          style->height = wrapped.cy;
+        GrowToWrappedText(control, style, text->text);
       }
       return;
     }
@@ -518,6 +513,7 @@ void GVHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, GV
       applyFont(instance_, genArgs_, style, compute->font, compute->color, compute->alignment, &compute->background,
                 bandBackground, static_cast<int32_t>(colour));
       if (style->borderStyle >= 2 && style->borderStyle <= 4) style->borderColor = 0;
+      GrowToWrappedText(control, style, text->text);
       return;
     }
     case GV_GOB_TEXT: {
@@ -625,6 +621,16 @@ int GVHTMLRenderer::MeasureWrappedText(const GVTextStyle* style, const wchar_t* 
   size->cx = ScreenToPagePixels(area.right - area.left);
   size->cy = ScreenToPagePixels(area.bottom - area.top);
   return 1;
+}
+
+void GVHTMLRenderer::GrowToWrappedText(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
+  // An auto-height detail control grows to the lines its text wraps to; the band's
+  // greatest bottom follows its style. Netscape's placed text is not measured.
+  if (!(control->flags & GV_GOB_FLAG_HEIGHT_AUTOSIZE) || control->band != instance_->detailBand) return;
+  if (genArgs_ && genArgs_->isNetscape && style->absolute == 1) return;
+  SIZE wrapped = {};
+  int32_t lines = 0, line = 0;
+  if (MeasureWrappedText(style, text, &wrapped, &lines, &line) && wrapped.cy > style->height) style->height = wrapped.cy;
 }
 
 // --- client column definitions -------------------------------------------------------------

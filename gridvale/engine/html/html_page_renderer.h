@@ -233,6 +233,8 @@ class GVHTMLRenderer : public GVTextRenderer {
   // line height.
   int MeasureWrappedText(const GVTextStyle* style, const wchar_t* text, SIZE* size, int32_t* lines,
                          int32_t* lineHeight);
+  // An auto-height detail control's style grown to the height its text wraps to.
+  void GrowToWrappedText(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
   // -- end of the controls region --
 
   GVInstance* Instance() const { return instance_; }

@@ -680,6 +680,8 @@ const wchar_t kMasked[] =
     L"column(band=detail id=3 x=\"120\" y=\"0\" height=\"16\" width=\"60\" name=code editmask.mask=\"!!-###\")\r\n"
     L"column(band=detail id=4 x=\"180\" y=\"0\" height=\"16\" width=\"60\" name=note height.autosize=yes"
     L" font.face=\"Arial\" font.height=\"-10\")\r\n"
+    L"compute(band=detail expression=\"note + '!'\" x=\"240\" y=\"0\" height=\"16\" width=\"60\" name=shout"
+    L" height.autosize=yes font.face=\"Arial\" font.height=\"-10\")\r\n"
     L"data(\"5551234567\", 2026-12-27, \"ab123\","
     L" \"a text long enough to wrap over several lines of a narrow column\")\r\n";
 
@@ -707,6 +709,13 @@ TEST(PrepareControl, AnAutoHeightColumnGrowsToItsWrappedLines) {
   EXPECT_GE(lines, 3);
   EXPECT_EQ(style.height, wrapped.cy);
   EXPECT_GE(style.height, 3 * line);
+  // A computed field grows the same way.
+  GVTextStyle shout = {};
+  shout.Reset();
+  page.renderer->PrepareControl(page.Control(L"shout"), &shout, text, 0, 0, nullptr);
+  ASSERT_EQ(page.renderer->MeasureWrappedText(&shout, text->text, &wrapped, &lines, &line), 1);
+  EXPECT_GE(lines, 3);
+  EXPECT_EQ(shout.height, wrapped.cy);
   // A column of one line keeps its own height.
   GVTextStyle phone = {};
   phone.Reset();
