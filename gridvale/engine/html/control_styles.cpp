@@ -8,6 +8,7 @@
 
 #include "gobs/gob_record.h"
 #include "gobs/attr_eval.h"
+#include "control/richtext_host.h"
 #include "html/client_rows.h"
 #include "html/element_writer.h"
 #include "html/html_page_renderer.h"
@@ -493,13 +494,17 @@ void GVHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, GV
       SIZE blank = {};
       const int32_t measured = MeasureText(style, L" ", &blank) ? blank.cy : 0;
       const int32_t line = measured > 0 ? measured : style->fontPixelHeight > 0 ? style->fontPixelHeight : 1;
-      style->multiLine = style->height >= 2 * line ? 1 : 0;
+      const int32_t rich = RichTextHeight(column, at, style);
+      const int32_t height = rich > 0 ? rich : style->height;
+      style->multiLine = height >= 2 * line ? 1 : 0;
       if (style->multiLine) {
-        style->lineCount = static_cast<int16_t>(style->height / line - ((column->editStyle & kOneLineLess) ? 1 : 0));
+        style->lineCount = static_cast<int16_t>(height / line - ((column->editStyle & kOneLineLess) ? 1 : 0));
       } else {
         style->lineCount = 1;
-        GrowToWrappedText(control, style, text->text);
+        if (rich <= 0) GrowToWrappedText(control, style, text->text);
       }
+      // The laid-out rich text is the control's height.
+      if (rich > style->height) style->height = rich;
       return;
     }
     case GV_GOB_COMPUTE: {
@@ -621,6 +626,19 @@ int GVHTMLRenderer::MeasureWrappedText(const GVTextStyle* style, const wchar_t* 
   size->cx = ScreenToPagePixels(area.right - area.left);
   size->cy = ScreenToPagePixels(area.bottom - area.top);
   return 1;
+}
+
+int32_t GVHTMLRenderer::RichTextHeight(GVColumnGobRecord* column, int32_t row, const GVTextStyle* style) {
+  // Only Internet Explorer shows the rich text of a plain page as the report's own
+  // rich-text painter lays it out.
+  GVGobRecord* control = &column->head;
+  if ((column->editStyle & GV_EDIT_STYLE_MASK) != GV_EDIT_STYLE_RICHEDIT || !genArgs_ || !genArgs_->isExplorer ||
+      genArgs_->webPage || !(control->flags & GV_GOB_FLAG_HEIGHT_AUTOSIZE) || !instance_->detailBand ||
+      control->band != instance_->detailBand || !instance_->detailBand->autoSize || !report_)
+    return 0;
+  GVRichTextHost* host = report_->RichTextHost();
+  const int32_t height = host ? host->MeasureColumn(nullptr, row, control, PageToScreenPixels(style->width)) : 0;
+  return height > 0 ? ScreenToPagePixels(height) : 0;
 }
 
 void GVHTMLRenderer::GrowToWrappedText(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {

@@ -233,6 +233,9 @@ class GVHTMLRenderer : public GVTextRenderer {
   // line height.
   int MeasureWrappedText(const GVTextStyle* style, const wchar_t* text, SIZE* size, int32_t* lines,
                          int32_t* lineHeight);
+  // The page height of an auto-height rich-text column's text at `row`, as the report's
+  // rich-text host lays it out, on a plain page in Internet Explorer; 0 otherwise.
+  int32_t RichTextHeight(GVColumnGobRecord* column, int32_t row, const GVTextStyle* style);
   // An auto-height detail control's style grown to the height its text wraps to.
   void GrowToWrappedText(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
   // -- end of the controls region --

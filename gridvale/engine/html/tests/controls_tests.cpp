@@ -11,6 +11,7 @@
 #include "../../model/tests/report_sources.h"
 #include "control/edit_table.h"
 #include "control/module_init.h"
+#include "control/richtext_host.h"
 #include "control/tests/paint_fixture.h"
 #include "gobs/gob_record.h"
 #include "html/control_styles.h"
@@ -722,6 +723,31 @@ TEST(PrepareControl, AnAutoHeightColumnGrowsToItsWrappedLines) {
   page.renderer->PrepareControl(page.Control(L"phone"), &phone, text, 0, 0, nullptr);
   EXPECT_EQ(phone.height, 16);
   EXPECT_EQ(phone.lineCount, 1);
+}
+
+const wchar_t kRichNotes[] =
+    L"release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=24 height.autosize=yes)\r\n"
+    L"table(column=(type=char(4000) name=doc dbname=\"doc\"))\r\n"
+    L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"200\" name=doc height.autosize=yes"
+    L" richedit.limit=0)\r\n"
+    L"data(\"{\\rtf1\\ansi one\\par}\", \"{\\rtf1\\ansi one\\par two\\par three\\par four\\par}\")\r\n";
+
+TEST(PrepareControl, AnAutoHeightRichTextColumnTakesItsLaidOutHeight) {
+  InputPage page(kRichNotes);
+  ASSERT_TRUE(page.ok()) << Narrow(page.error);
+  GVRichTextHost* host = page.instance->report->RichTextHost();
+  if (!host || !host->HostWindow()) GTEST_SKIP() << "the rich-text module is not there";
+  page.renderer->GenArgs()->isExplorer = 1;
+  GVTextBuffer* text = page.renderer->ValueBuffer();
+  int32_t heights[2] = {};
+  for (int32_t row = 0; row < 2; ++row) {
+    GVTextStyle style = {};
+    style.Reset();
+    page.renderer->PrepareControl(page.Control(L"doc"), &style, text, row, 0, nullptr);
+    heights[row] = style.height;
+  }
+  EXPECT_GE(heights[0], 16);
+  EXPECT_GT(heights[1], 2 * heights[0]) << "four paragraphs against one";
 }
 
 const wchar_t kRadios[] =
