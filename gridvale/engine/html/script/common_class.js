@@ -425,9 +425,21 @@ HTGV_GridvaleClass.prototype.compute = function(gob, row)
     return gob.compute(this.exprCtx);
 };
 
+// The gob of control NAME: the page names controls with their row ("name_3"), the gobs go
+// without it; the column's gob when the name finds none.
+HTGV_GridvaleClass.prototype.gobOf = function(name, col)
+{
+    if (name && this.gobs[name]) return this.gobs[name];
+    var plain = name ? /^(.*)_\d+$$/.exec(name) : null;
+    if (plain && this.gobs[plain[1]]) return this.gobs[plain[1]];
+    for (var g in this.gobs)
+        if (this.gobs.hasOwnProperty(g) && !this.gobs[g].isCompute && this.gobs[g].colNum == col) return this.gobs[g];
+    return null;
+};
 HTGV_GridvaleClass.prototype.itemGainFocus = function(row, col, control, gob)
 {
     if (control.tabIndex < 0) { control.blur(); return; }
+    if (!gob) gob = this.gobOf(control.name, col);
     if (row != this.currRow && this.currRow >= 0) {
         if (this.fireEvent("RowFocusChanging", [this.currRow + 1, row + 1]) == 1) { this.restoreFocus(); return; }
     }
@@ -439,7 +451,7 @@ HTGV_GridvaleClass.prototype.itemGainFocus = function(row, col, control, gob)
     this.currentGob = gob;
     var kind = control.type;
     if (gob && this.rows[row] && (kind == "text" || kind == "password" || kind == "textarea" || kind == "hidden")) {
-        var text = gob.format(this.rows[row][col], true);
+        var text = this.ddgvDisplayText(control, this.rows[row][col], gob.format(this.rows[row][col], true));
         if (control.value != text) { control.value = text; control.bChanged = true; }
     }
     if (gob && gob.focusRect && control.style) control.style.border = "1px dotted";
@@ -559,7 +571,8 @@ HTGV_GridvaleClass.prototype.acceptValue = function(control, row, col, gob)
 //#eif
         typeOk = !column.typeCheckFunc || column.typeCheckFunc(text);
         if (!typeOk) return this.acceptRefused(control, row, col, text, false);
-        value = column.parseFunc ? column.parseFunc(text) : text;
+        var data = this.ddgvDataText(control, text);
+        value = column.parseFunc ? column.parseFunc(data) : data;
     }
     if (GV_SameValue(old, value)) { control.bChanged = false; return 1; }
     if (column.validateFunc) {
@@ -669,7 +682,7 @@ HTGV_GridvaleClass.prototype.unhookBandElementsEvent = function(band)
     var all = band.getElementsByTagName("*");
     for (var i = 0; i < all.length; i++) {
         var e = all[i];
-        e.onfocus = e.onclick = e.onblur = e.onchange = e.onkeypress = e.ondblclick = e.onmousedown = null;
+        e.onfocus = e.onclick = e.onblur = e.onchange = e.onkeypress = e.onkeydown = e.ondblclick = e.onmousedown = null;
     }
 };
 function GV_HookAttributes(page, e)
@@ -678,26 +691,146 @@ function GV_HookAttributes(page, e)
     function num(name) { var v = e.getAttribute(name); return v == null ? -1 : parseInt(v, 10); }
     var name = e.getAttribute("gobname") || "gridvale";
     e.gvAttrs = { row: num("rowno"), col: num("colno"), band: num("bandid"), group: num("grouplevel"),
-        autoSelect: e.getAttribute("autoselect") == "1", name: name, gob: page.gobs ? page.gobs[name] : null };
+        autoSelect: e.getAttribute("autoselect") == "1", name: name, gob: null };
+    if (page.gobs && name != "gridvale") e.gvAttrs.gob = page.gobOf(name, e.gvAttrs.col);
     return e.gvAttrs;
 }
 function GV_HookElement(page, e)
 {
     var tag = e.tagName, type = (e.type || "").toLowerCase();
-    if (tag == "INPUT" && (type == "text" || type == "password") || tag == "TEXTAREA" || tag == "SELECT") {
+    var edit = tag == "INPUT" && (type == "text" || type == "password") || tag == "TEXTAREA" || tag == "SELECT";
+    var choice = tag == "INPUT" && (type == "checkbox" || type == "radio") && e.getAttribute("kxnetreadonly") == null;
+    if (edit || choice) {
         e.onfocus = function() { var a = GV_HookAttributes(page, e); page.itemGainFocus(a.row, a.col, e, a.gob); if (a.autoSelect) page.selectControlContent(e); };
-        e.onblur = function() { page.itemLoseFocus(e); };
+        e.onblur = function() {
+            page.itemLoseFocus(e);
+            if (e.getAttribute("iscalendar") != null) GV_HideCalendar(page.name + "_calFrame");
+        };
+    }
+    if (edit) {
         e.onchange = function() { e.bChanged = true; };
         e.onkeypress = function(event) { var ct = parseInt(e.getAttribute("casetype") || "0", 10); return GV_EditKeyPressed(event, e, ct == 1 || ct == 2 ? ct : 0); };
     }
+    if (tag == "INPUT" || tag == "TEXTAREA" || tag == "SELECT")
+        e.onkeydown = function(event) { return page.navigationKeyDown(event || window.event, e); };
     e.onclick = function() {
         var a = GV_HookAttributes(page, e);
         var action = e.getAttribute("gvaction");
         if (action != null) { page.buttonPress(action, a.row, a.name, a.band, a.group); return false; }
+        if (choice) {
+            var check = e.getAttribute("checkvalue");
+            if (type == "checkbox" && check != null) page.setCheckboxValue(e, [check, e.getAttribute("uncheckvalue")]);
+            e.bChanged = true;
+            page.AcceptText();
+        }
         return page.itemClicked ? page.itemClicked(a.row, a.col, a.name, a.band, a.group) : true;
     };
 }
+
+// Tab and Shift+Tab move the focus among the page's inputs by tab index; arrow up and
+// down step a drop-down input through its options. Other keys go through.
+HTGV_GridvaleClass.prototype.navigationKeyDown = function(event, control)
+{
+    if (!event) return true;
+    var code = event.keyCode || event.which;
+    var target = null;
+    if (code == 9 && !event.ctrlKey && !event.altKey) {
+        target = this.nextTabControl(control, event.shiftKey);
+        if (target) target.focus(); else control.blur();
+    } else if ((code == 38 || code == 40) && control.getAttribute && control.getAttribute("isddgv") == "1") {
+        this.stepDDGVOption(control, code == 38 ? -1 : 1);
+    } else {
+        return true;
+    }
+    if (event.preventDefault) event.preventDefault();
+    event.returnValue = false;
+    return false;
+};
+function GV_IsTabStop(e)
+{
+    if (e.disabled || !(e.tabIndex > 0)) return false;
+    var type = (e.type || "").toLowerCase();
+    if (e.tagName == "INPUT" && type == "hidden") return false;
+    if (e.readOnly && e.tagName == "INPUT" && (type == "text" || type == "password") &&
+        !(e.getAttribute && e.getAttribute("isddgv") == "1")) return false;
+    return true;
+}
+// The control Tab (or Shift+Tab) reaches from CURRENT: the nearest tab index in that
+// direction among INPUT, then SELECT, then TEXTAREA elements of the page; one of the
+// same tab index next to the current one in its own kind's order wins at once.
+HTGV_GridvaleClass.prototype.nextTabControl = function(current, backwards)
+{
+    if (typeof(document) != "object") return null;
+    var root = document.getElementById(this.gvControlId);
+    if (!root) return null;
+    var own = current.tabIndex, best = null, kinds = ["INPUT", "SELECT", "TEXTAREA"];
+    for (var k = 0; k < kinds.length; k++) {
+        var list = root.getElementsByTagName(kinds[k]), passed = false;
+        for (var n = 0; n < list.length; n++) {
+            var e = list[backwards ? list.length - 1 - n : n];
+            if (e == current) { passed = true; continue; }
+            if (!GV_IsTabStop(e)) continue;
+            var t = e.tabIndex;
+            if (t == own) {
+                if (passed) return e;
+                continue;
+            }
+            if (backwards ? t < own && (!best || t > best.tabIndex) : t > own && (!best || t < best.tabIndex)) best = e;
+        }
+    }
+    return best;
+};
 //#endif // DYNAMICEVENTHOOK
+
+//#ifdef INPUTFORM
+// Arrow keys on a drop-down input: the previous or next option becomes its value.
+HTGV_GridvaleClass.prototype.stepDDGVOption = function(control, step)
+{
+    if (control.tagName == "SELECT") {
+        var index = control.selectedIndex + step;
+        if (index < 0 || index >= control.options.length) return;
+        control.selectedIndex = index;
+    } else {
+        var options = this.ddgvOptionsOf(control);
+        if (!options || options.length == 0) return;
+        var at = -1;
+        for (var i = 0; i < options.length; i++) if (options[i][0] == control.value) { at = i; break; }
+        at += step;
+        if (at < 0 || at >= options.length) return;
+        control.value = options[at][0];
+    }
+    control.bChanged = true;
+    this.AcceptText();
+};
+
+// The option array of a drop-down input: [display, data] pairs the page wrote under the
+// control's (or its column's) name.
+HTGV_GridvaleClass.prototype.ddgvOptionsOf = function(control)
+{
+    var gob = control == this.currentControl ? this.currentGob : null;
+    var names = [gob ? gob.name : null, control.getAttribute ? control.getAttribute("gobname") : null, control.name];
+    if (gob && gob.column) names[names.length] = gob.column.name;
+    for (var i = 0; i < names.length; i++)
+        if (names[i] && this[names[i] + "_options"]) return this[names[i] + "_options"];
+    return null;
+};
+// A drop-down input shows the display text of its data value, else TEXT.
+HTGV_GridvaleClass.prototype.ddgvDisplayText = function(control, value, text)
+{
+    var options = value == null ? null : this.ddgvOptionsOf(control);
+    if (options)
+        for (var i = 0; i < options.length; i++) if (options[i][1] == String(value)) return options[i][0];
+    return text;
+};
+// The data value of a text chosen from a drop-down's options, else the text itself.
+HTGV_GridvaleClass.prototype.ddgvDataText = function(control, text)
+{
+    var options = this.ddgvOptionsOf(control);
+    if (options)
+        for (var i = 0; i < options.length; i++) if (options[i][0] == text) return options[i][1];
+    return text;
+};
+//#endif // INPUTFORM
 
 //#ifdef SHAREDATARENDERING
 HTGV_GridvaleClass.prototype.share = function(master)
