@@ -455,6 +455,7 @@ HTGV_GridvaleClass.prototype.itemGainFocus = function(row, col, control, gob)
         if (control.value != text) { control.value = text; control.bChanged = true; }
     }
     if (gob && gob.focusRect && control.style) control.style.border = "1px dotted";
+    if (gob && gob.ddCalendar) this.showCalendar(control, gob, row);
     this.showRowFocusIndicator(row);
     if (oldRow != row) this.fireEvent("RowFocusChanged", [row + 1]);
     this.fireEvent("ItemFocusChanged", [row + 1, this.cols[col] ? this.cols[col].name : ""]);
@@ -494,18 +495,6 @@ HTGV_GridvaleClass.prototype.removeDDGVOptions = function(control)
 HTGV_GridvaleClass.prototype.overrideDDGVSelect = function(control)
 {
     return this.fireEvent("OnDropDownDDGV", [this.currRow + 1]) != 1;
-};
-HTGV_GridvaleClass.prototype.setDDGVVisible = function(name, visible, row, col, control, options)
-{
-    if (typeof(document) != "object") return;
-    var frame = document.getElementById(this.name + "_" + name + "_ddgv");
-    if (frame) frame.style.visibility = visible ? "visible" : "hidden";
-    this.ddgvControl = visible ? control : null;
-};
-HTGV_GridvaleClass.prototype.scrollDDGV = function() { };
-HTGV_GridvaleClass.prototype.setDDGVItem = function(value)
-{
-    if (this.ddgvControl) { this.ddgvControl.value = value; this.ddgvControl.bChanged = true; this.AcceptText(); }
 };
 HTGV_GridvaleClass.prototype.findReadOnlyRadioButtonControl = function(row, col)
 {
@@ -637,9 +626,9 @@ function GV_EditKeyPressed(event, control, caseType)
 
 function GV_HideCalendar(frameName)
 {
-    if (typeof(document) != "object") return;
-    var frame = document.getElementById(frameName);
-    if (frame) frame.style.visibility = "hidden";
+    if (typeof(GV_CloseCalendar) == "function") { GV_CloseCalendar(frameName); return; }
+    var frame = typeof(document) == "object" ? document.getElementById(frameName) : null;
+    if (frame) frame.style.display = "none";
 }
 
 var GV_editMasks = {};
@@ -798,6 +787,7 @@ HTGV_GridvaleClass.prototype.stepDDGVOption = function(control, step)
         at += step;
         if (at < 0 || at >= options.length) return;
         control.value = options[at][0];
+        if (this.ddgvFrame && this.ddgvControl == control) this.highlightDDGVRow(at);
     }
     control.bChanged = true;
     this.AcceptText();
@@ -829,6 +819,143 @@ HTGV_GridvaleClass.prototype.ddgvDataText = function(control, text)
     if (options)
         for (var i = 0; i < options.length; i++) if (options[i][0] == text) return options[i][1];
     return text;
+};
+
+// The drop-down report frame of control NAME: shown under its input, the current value's
+// row marked; keys in the input move the mark, Enter chooses, Escape closes.
+var GV_DDGVOwner = null;
+HTGV_GridvaleClass.prototype.setDDGVVisible = function(name, visible, row, col, control, options)
+{
+    if (typeof(document) != "object") return;
+    var frame = document.getElementById(this.name + "_" + name + "_ddgv");
+    var mask = document.getElementById(this.name + "_" + name + "_frame");
+    if (!visible) {
+        if (frame) frame.style.display = "none";
+        if (mask) mask.style.display = "none";
+        if (this.ddgvControl && this.ddgvKeys && this.ddgvControl.removeEventListener)
+            this.ddgvControl.removeEventListener("keydown", this.ddgvKeys, false);
+        this.ddgvFrame = this.ddgvControl = this.ddgvKeys = null;
+        this.bPointerInside = false;
+        if (GV_DDGVOwner == this) GV_DDGVOwner = null;
+        return;
+    }
+    if (!frame || !control) return;
+    if (this.ddgvFrame && this.ddgvFrame != frame) this.setDDGVVisible(this.ddgvName, false);
+    var self = this;
+    this.ddgvFrame = frame;
+    this.ddgvMask = mask;
+    this.ddgvName = name;
+    this.ddgvControl = control;
+    this.ddgvOptions = options || this.ddgvOptionsOf(control);
+    GV_DDGVOwner = this;
+    GV_PlaceUnder(frame, control);
+    frame.style.display = "block";
+    frame.style.visibility = "visible";
+    if (mask) {
+        GV_PlaceUnder(mask, control);
+        mask.style.width = frame.offsetWidth + "px";
+        mask.style.height = frame.offsetHeight + "px";
+        mask.style.display = "block";
+    }
+    frame.onmouseover = function() { self.bPointerInside = true; };
+    frame.onmouseout = function() { self.bPointerInside = false; };
+    var at = parseInt(frame.getAttribute("selected") || "-1", 10);
+    if (this.ddgvOptions)
+        for (var i = 0; i < this.ddgvOptions.length; i++) if (this.ddgvOptions[i][0] == control.value) { at = i; break; }
+    this.highlightDDGVRow(at);
+    this.ddgvKeys = function(event) {
+        var code = event.keyCode || event.which;
+        if (code == 13 && self.ddgvRow >= 0) self.setDDGVItem(self.ddgvRow);
+        else if (code == 27) self.setDDGVVisible(self.ddgvName, false);
+        else if ((code == 38 || code == 40) && !control.onkeydown) self.stepDDGVOption(control, code == 38 ? -1 : 1);
+        else return true;
+        if (event.preventDefault) event.preventDefault();
+        return false;
+    };
+    if (control.addEventListener) control.addEventListener("keydown", this.ddgvKeys, false);
+};
+// Places ELEMENT, absolutely positioned, right under CONTROL.
+function GV_PlaceUnder(element, control)
+{
+    var box = control.getBoundingClientRect ? control.getBoundingClientRect() : null;
+    if (!box) return;
+    var parent = element.offsetParent, left = box.left, top = box.bottom;
+    if (parent && parent.getBoundingClientRect && parent != document.body) {
+        var p = parent.getBoundingClientRect();
+        left -= p.left - parent.scrollLeft;
+        top -= p.top - parent.scrollTop;
+    } else {
+        left += window.pageXOffset || 0;
+        top += window.pageYOffset || 0;
+    }
+    element.style.position = "absolute";
+    element.style.left = Math.round(left) + "px";
+    element.style.top = Math.round(top) + "px";
+}
+// The row elements of the open drop-down: the child page's detail rows, in order.
+HTGV_GridvaleClass.prototype.ddgvRows = function()
+{
+    var list = [], frame = this.ddgvFrame;
+    if (!frame) return list;
+    var all = frame.getElementsByTagName("*");
+    for (var i = 0; i < all.length; i++) {
+        var m = /_detail_(\d+)/.exec(all[i].id || "");
+        if (m) list[parseInt(m[1], 10)] = all[i];
+    }
+    return list;
+};
+HTGV_GridvaleClass.prototype.highlightDDGVRow = function(row)
+{
+    var rows = this.ddgvRows();
+    if (this.ddgvRow != null && rows[this.ddgvRow]) rows[this.ddgvRow].style.backgroundColor = "";
+    this.ddgvRow = row;
+    if (rows[row]) rows[row].style.backgroundColor = this.selectedRowColor || "highlight";
+    this.scrollDDGV();
+};
+HTGV_GridvaleClass.prototype.scrollDDGV = function()
+{
+    var owner = this.ddgvFrame ? this : GV_DDGVOwner;
+    if (!owner || !owner.ddgvFrame) return;
+    var element = owner.ddgvRows()[owner.ddgvRow], frame = owner.ddgvFrame;
+    if (!element) return;
+    if (element.offsetTop < frame.scrollTop) frame.scrollTop = element.offsetTop;
+    else if (element.offsetTop + element.offsetHeight > frame.scrollTop + frame.clientHeight)
+        frame.scrollTop = element.offsetTop + element.offsetHeight - frame.clientHeight;
+};
+// Row ROW of the drop-down chosen: its display text into the input, accepted, closed.
+HTGV_GridvaleClass.prototype.setDDGVItem = function(row)
+{
+    var owner = this.ddgvFrame ? this : GV_DDGVOwner;
+    if (!owner || !owner.ddgvControl) return -1;
+    var control = owner.ddgvControl, options = owner.ddgvOptions;
+    if (!options || row < 0 || row >= options.length) return -1;
+    owner.highlightDDGVRow(row);
+    control.value = options[row][0];
+    control.bChanged = true;
+    var answer = owner.AcceptText();
+    owner.setDDGVVisible(owner.ddgvName, false);
+    if (control.focus) control.focus();
+    return answer;
+};
+HTGV_GridvaleClass.prototype.focusCurrentCell = function()
+{
+    var owner = this.ddgvFrame ? this : GV_DDGVOwner || this;
+    var control = owner.ddgvControl || owner.currentControl;
+    if (control && control.focus) control.focus();
+};
+HTGV_GridvaleClass.prototype.hide = function()
+{
+    var owner = this.ddgvFrame ? this : GV_DDGVOwner;
+    if (owner && owner.ddgvFrame) owner.setDDGVVisible(owner.ddgvName, false);
+};
+
+// The drop-down calendar of a date input, when its gob asks for one.
+HTGV_GridvaleClass.prototype.showCalendar = function(control, gob, row)
+{
+    if (typeof(GV_ShowCalendar) != "function" || !gob || !gob.ddCalendar) return;
+    var format = gob.editFormat;
+    if (typeof(format) == "function") format = format();
+    GV_ShowCalendar(this.name + "_calFrame", control, this.rows[row] ? this.rows[row][gob.colNum] : null, this, format);
 };
 //#endif // INPUTFORM
 
