@@ -301,7 +301,7 @@ HTGV_GridvaleClass.prototype.performAction = function(action)
 //#endif
     this.action = action;
     if (this.b4GLWeb) {
-        if (this.pagingMode == GV_PAGING_CALLBACK && typeof(callback) == "function") callback(this, action);
+        if (this.pagingMode == GV_PAGING_CALLBACK && typeof(callback) == "function") callback(this.callbackHandlerOf(), action);
         else if (typeof(document) == "object" && document.forms.length > 0) document.forms[0].submit();
         return;
     }
@@ -958,6 +958,99 @@ HTGV_GridvaleClass.prototype.showCalendar = function(control, gob, row)
     GV_ShowCalendar(this.name + "_calFrame", control, this.rows[row] ? this.rows[row][gob.colNum] : null, this, format);
 };
 //#endif // INPUTFORM
+
+// The handler a hosting page's callback(handler, action) hands the regenerated page to.
+HTGV_GridvaleClass.prototype.callbackHandlerOf = function()
+{
+    var self = this;
+    return function(text) { return self.callbackHandler ? self.callbackHandler(text) : -1; };
+};
+//#ifdef CLIENTCALLBACK
+// A regenerated page from a callback: the rows go, the page part is rebuilt from TEXT
+// (HTML and XHTML: style sheet, scripts and the object's DIV; XML: the data document)
+// and the page object the new scripts made takes over.
+HTGV_GridvaleClass.prototype.callbackHandler = function(text)
+{
+    if (typeof(this.preCallback) == "function") {
+        var replaced = this.preCallback(text);
+        if (typeof(replaced) == "string") text = replaced;
+    }
+    text = text == null ? "" : String(text);
+    var oldFirst = this.firstRow, indicator = this.indicatorRow;
+    this.rows = [];
+    this.rowInfos = [];
+    this.currRow = -1;
+    this.showRowFocusIndicator(-1);
+    var answer;
+    if (this.renderFormat == 0 || this.renderFormat == 1) answer = GV_RefreshPagePart(this.name, text);
+    else answer = this.xmlRenderer ? this.xmlRenderer.refresh(text) : -1;
+    var now = this;
+    if (typeof(window) == "object" && window[this.name] instanceof HTGV_GridvaleClass) now = window[this.name];
+    now.currentControl = null;
+    now.showRowFocusIndicator(now.rows[indicator] ? indicator : -1);
+    if (now.firstRow != oldFirst && typeof(document) == "object") {
+        var element = document.getElementById(now.gvControlId);
+        if (element) element.scrollTop = 0;
+    }
+    return answer;
+};
+// Runs script text as a script element of id ID at the end of PARENT.
+function GV_RunScript(parent, id, body)
+{
+    var old = id ? document.getElementById(id) : null;
+    if (old && old.parentNode) old.parentNode.removeChild(old);
+    var script = document.createElement("script");
+    if (id) script.id = id;
+    script.text = body;
+    parent.appendChild(script);
+    return script;
+}
+var GV_scriptPattern = /<script\b[^>]*>([\s\S]*?)<\/script\s*>/gi;
+function GV_ScriptBodies(text)
+{
+    var list = [], m;
+    GV_scriptPattern.lastIndex = 0;
+    while ((m = GV_scriptPattern.exec(text)) != null)
+        if (!/^<script\b[^>]*\bsrc\s*=/i.test(m[0])) list[list.length] = m[1];
+    return list;
+}
+// The page part of object NAME rebuilt from a regenerated page: 0 done, -1 when the text
+// holds no DIV of that id. Library references are on the page already and are not loaded.
+function GV_RefreshPagePart(name, text)
+{
+    if (typeof(document) != "object") return -1;
+    var style = new RegExp("<style\\b[^>]*\\bid\\s*=\\s*[\"']?" + name + "_stylesheet\\b[^>]*>([\\s\\S]*?)</style\\s*>", "i").exec(text);
+    if (style) {
+        var sheet = document.getElementById(name + "_stylesheet");
+        if (!sheet) {
+            sheet = document.createElement("style");
+            sheet.id = name + "_stylesheet";
+            (document.head || document.getElementsByTagName("head")[0] || document.body).appendChild(sheet);
+        }
+        sheet.textContent = style[1];
+    }
+    var open = new RegExp("<div\\b[^>]*\\bid\\s*=\\s*[\"']?" + name + "(?![A-Za-z0-9_])[^>]*>", "i").exec(text);
+    var target = document.getElementById(name);
+    if (!open || !target) return -1;
+    var start = open.index + open[0].length, end = text.toLowerCase().lastIndexOf("</div>");
+    if (end < start) end = text.length;
+    var before = GV_ScriptBodies(text.substring(0, open.index)), i;
+    for (i = 0; i < before.length; i++) GV_RunScript(document.body, name + "_bscript" + i, before[i]);
+    target.innerHTML = text.substring(start, end);
+    // Scripts set as markup do not run: each one inside the part runs where it stands.
+    var inner = target.getElementsByTagName("script"), list = [];
+    for (i = 0; i < inner.length; i++) list[list.length] = inner[i];
+    for (i = 0; i < list.length; i++) {
+        if (list[i].src) continue;
+        var script = document.createElement("script");
+        script.text = list[i].text;
+        list[i].parentNode.replaceChild(script, list[i]);
+    }
+    var after = GV_ScriptBodies(end < text.length ? text.substring(end) : "");
+    for (i = 0; i < after.length; i++) GV_RunScript(document.body, name + "_escript" + i, after[i]);
+    return 0;
+}
+//#endif // CLIENTCALLBACK
 
 //#ifdef SHAREDATARENDERING
 HTGV_GridvaleClass.prototype.share = function(master)
