@@ -300,6 +300,9 @@ HTGV_GridvaleClass.prototype.performAction = function(action)
     if (action.indexOf("DDGVCB|") == 0) { if (this.ddgvCallback) this.ddgvCallback(action.substring(7)); return; }
 //#endif
     this.action = action;
+//#if XMLWEB
+    if (this.pagingMode == GV_PAGING_XMLCLIENTSIDE && this.xmlRenderer && this.xmlRenderer.clientAction(action)) return;
+//#eif
     if (this.b4GLWeb) {
         if (this.pagingMode == GV_PAGING_CALLBACK && typeof(callback) == "function") callback(this.callbackHandlerOf(), action);
         else if (typeof(document) == "object" && document.forms.length > 0) document.forms[0].submit();
@@ -372,6 +375,9 @@ HTGV_GridvaleClass.prototype.getChanges = function()
 //#if SHAREDATARENDERING
     if (this.bIsSlaveSharedGridvale) return text;
 //#eif
+    // Rows deleted on the client (XML client-side paging) go by their keys.
+    if (this.clientDeleted)
+        for (var d = 0; d < this.clientDeleted.length; d++) text += "(DeleteRow " + this.clientDeleted[d] + ")";
     for (var r = 0; r < this.rows.length; r++) {
         var row = this.rows[r];
         if (!row) continue;
@@ -1249,11 +1255,15 @@ XMLGV_RendererClass.prototype.parse = function(text)
 };
 XMLGV_RendererClass.prototype.load = function(url)
 {
-    if (typeof(XMLHttpRequest) != "function") return null;
-    var request = new XMLHttpRequest();
-    request.open("GET", url, false);
-    request.send(null);
-    return request.responseXML;
+    if (typeof(XMLHttpRequest) != "function" || !url) return null;
+    try {
+        var request = new XMLHttpRequest();
+        request.open("GET", url, false);
+        request.send(null);
+        return request.responseXML;
+    } catch (e) {
+        return null;
+    }
 };
 XMLGV_RendererClass.prototype.loadXML = function(url) { this.xml = this.load(url); };
 XMLGV_RendererClass.prototype.loadXMLText = function(text) { this.xml = this.parse(text); };
@@ -1275,18 +1285,273 @@ XMLGV_RendererClass.prototype.orderBy = function(column, order)
     this.sortColumn = column;
     this.transform();
 };
-XMLGV_RendererClass.prototype.transformClientSidePage = function(firstRow) { this.firstRow = firstRow; this.transform(); };
-XMLGV_RendererClass.prototype.insertRow = function(row) { this.page.actionRow = row; };
-XMLGV_RendererClass.prototype.deleteRow = function(row) { this.page.actionRow = row; };
-XMLGV_RendererClass.prototype.renderTree = function() { this.transform(); };
-XMLGV_RendererClass.prototype.TVCollapseByClick = function(element) { this.treeToggle(element, false); };
-XMLGV_RendererClass.prototype.TVExpandByClick = function(element) { this.treeToggle(element, true); };
-XMLGV_RendererClass.prototype.treeToggle = function(element, expand)
+// The "detail" elements of the data document in document order.
+XMLGV_RendererClass.prototype.details = function(doc)
 {
-    var node = element && element.id ? element.id : "";
-    this.treeContext = (this.treeContext || "") + (expand ? "(Expand '" : "(Collapse '") + GV_EscapeContext(node) + "')";
-    this.transform();
+    var list = [], root = doc && doc.documentElement;
+    for (var e = root ? root.firstChild : null; e; e = e.nextSibling)
+        if (e.nodeType == 1 && e.nodeName == "detail") list[list.length] = e;
+    return list;
 };
+function XMLGV_Row(element) { var v = element.getAttribute("row"); return v == null || v == "" ? -1 : parseInt(v, 10); }
+// Rows of one client page: the page's own range when it was written, else every row.
+XMLGV_RendererClass.prototype.pageRows = function()
+{
+    if (!this.rowsPerPage) {
+        var p = this.page, n = p.lastRow - p.firstRow + 1;
+        this.rowsPerPage = n > 0 ? n : 0;
+    }
+    return this.rowsPerPage > 0 ? this.rowsPerPage : Math.max(this.page.rows.length, 1);
+};
+// Shows the page that starts at FIRSTROW: a copy of the data document keeps the details of
+// that page (edited values written in) and the tree's visible nodes, and is transformed.
+XMLGV_RendererClass.prototype.transformClientSidePage = function(firstRow)
+{
+    var p = this.page, per = this.pageRows(), count = p.rows.length;
+    if (firstRow > count - 1) firstRow = Math.floor(Math.max(count - 1, 0) / per) * per;
+    if (firstRow < 0) firstRow = 0;
+    p.firstRow = firstRow;
+    p.lastRow = Math.min(firstRow + per, count) - 1;
+    p.bSingleRow = p.firstRow == p.lastRow;
+    this.firstRow = firstRow;
+    this.transform();
+    return 1;
+};
+XMLGV_RendererClass.prototype.pageCopy = function()
+{
+    if (!this.xml) return null;
+    var copy = this.xml.cloneNode(true), p = this.page, paged = p.pagingMode == GV_PAGING_XMLCLIENTSIDE;
+    var details = this.details(copy);
+    for (var i = 0; i < details.length; i++) {
+        var e = details[i], row = XMLGV_Row(e);
+        if (row < 0 || paged && (row < p.firstRow || row > p.lastRow)) { e.parentNode.removeChild(e); continue; }
+        this.writeValues(e, p.rows[row], false);
+    }
+    if (this.treeState) this.filterTree(copy);
+    return copy;
+};
+// The row's values into the children of its data element named after column controls
+// (only the edited ones unless ALL).
+XMLGV_RendererClass.prototype.writeValues = function(element, row, all)
+{
+    var gobs = this.page.gobs || {};
+    if (!row) return;
+    for (var c = element.firstChild; c; c = c.nextSibling) {
+        var gob = c.nodeType == 1 ? gobs[c.nodeName] : null;
+        if (!gob || gob.isCompute || !(gob.colNum >= 1)) continue;
+        if (all || row[0].colModified[gob.colNum]) c.textContent = gob.format(row[gob.colNum], false);
+    }
+};
+XMLGV_RendererClass.prototype.transform = function()
+{
+    var doc = this.pageCopy();
+    if (!doc || !this.xsl || typeof(XSLTProcessor) != "function" || typeof(document) != "object") return;
+    var processor = new XSLTProcessor();
+    processor.importStylesheet(this.xsl);
+    if (this.sortColumn) { processor.setParameter(null, "sortColumn", this.sortColumn); processor.setParameter(null, "sortOrder", this.sortOrder); }
+    var target = document.getElementById(this.name);
+    if (!target) return;
+    target.innerHTML = "";
+    target.appendChild(processor.transformToFragment(doc, document));
+};
+// A page action done on the client: true when it was one.
+XMLGV_RendererClass.prototype.clientAction = function(action)
+{
+    var p = this.page, per = this.pageRows(), count = p.rows.length;
+    switch (action) {
+    case "PageFirst": this.transformClientSidePage(0); return true;
+    case "PagePrior": this.transformClientSidePage(p.firstRow - per); return true;
+    case "PageNext": if (p.firstRow + per < count) this.transformClientSidePage(p.firstRow + per); return true;
+    case "PageLast": this.transformClientSidePage(Math.floor(Math.max(count - 1, 0) / per) * per); return true;
+    case "InsertRow": this.insertRow(p.actionRow < 0 ? 0 : p.actionRow); return true;
+    case "AppendRow": this.insertRow(count); return true;
+    case "DeleteRow": this.deleteRow(p.actionRow); return true;
+    }
+    return false;
+};
+// Renumbers the data document's details at or after FROM by STEP.
+XMLGV_RendererClass.prototype.shiftRows = function(from, step)
+{
+    var details = this.details(this.xml);
+    for (var i = 0; i < details.length; i++) {
+        var row = XMLGV_Row(details[i]);
+        if (row >= from) details[i].setAttribute("row", String(row + step));
+    }
+};
+// A new row before ROW (0-based; the row count appends): made from the page's row template,
+// its data element copied from the template detail, shown on its page. The new row number.
+XMLGV_RendererClass.prototype.insertRow = function(row)
+{
+    var p = this.page, count = p.rows.length;
+    if (!this.xml || row < 0 || row > count) return -1;
+    var line = null;
+    if (typeof(p.rowCreation) == "string" && p.rowCreation) {
+        try { line = new Function("return " + p.rowCreation)(); } catch (e) { line = null; }
+    }
+    if (!line) line = new HTGV_RowClass("", GV_ITEMSTATUS_NEW);
+    line[0].itemStatus = GV_ITEMSTATUS_NEW;
+    var details = this.details(this.xml), template = null, before = null, i;
+    for (i = 0; i < details.length; i++) {
+        var at = XMLGV_Row(details[i]);
+        if (at < 0) template = details[i];
+        else if (at >= row && !before) before = details[i];
+    }
+    if (!template) template = details.length ? details[details.length - 1] : null;
+    if (!template) return -1;
+    this.shiftRows(row, 1);
+    var element = template.cloneNode(true);
+    element.setAttribute("row", String(row));
+    this.writeValues(element, line, true);
+    if (before) before.parentNode.insertBefore(element, before);
+    else if (template.getAttribute("row") == "-1") template.parentNode.insertBefore(element, template);
+    else template.parentNode.appendChild(element);
+    p.rows.splice(row, 0, line);
+    if (p.rowInfos && p.rowInfos.length > row) p.rowInfos.splice(row, 0, null);
+    p.rowCount = p.rows.length;
+    p.currRow = p.actionRow = row;
+    this.transformClientSidePage(Math.floor(row / this.pageRows()) * this.pageRows());
+    return row;
+};
+// Deletes row ROW (0-based) on the client; a retrieved row's key goes into the posted
+// context. 1 deleted, -1 no such row.
+XMLGV_RendererClass.prototype.deleteRow = function(row)
+{
+    var p = this.page, line = p.rows[row];
+    if (!this.xml || !line) return -1;
+    var status = line[0].itemStatus;
+    if (status != GV_ITEMSTATUS_NEW && status != GV_ITEMSTATUS_NEW_MODIFIED) {
+        if (!p.clientDeleted) p.clientDeleted = [];
+        p.clientDeleted[p.clientDeleted.length] = line[0].rowId;
+        p.deletedCount++;
+    }
+    if ((status == GV_ITEMSTATUS_MODIFIED || status == GV_ITEMSTATUS_NEW_MODIFIED) && p.modifiedCount > 0) p.modifiedCount--;
+    var details = this.details(this.xml);
+    for (var i = 0; i < details.length; i++)
+        if (XMLGV_Row(details[i]) == row) details[i].parentNode.removeChild(details[i]);
+    this.shiftRows(row + 1, -1);
+    p.rows.splice(row, 1);
+    if (p.rowInfos && p.rowInfos.length > row) p.rowInfos.splice(row, 1);
+    p.rowCount = p.rows.length;
+    if (p.currRow >= p.rows.length) p.currRow = p.rows.length - 1;
+    p.actionRow = -1;
+    p.currentControl = null;
+    this.transformClientSidePage(p.firstRow);
+    return 1;
+};
+// The data document again, from a callback's text; a row script inside it runs first.
+XMLGV_RendererClass.prototype.refresh = function(text)
+{
+    var m = /<!\[CDATA\[([\s\S]*?)\]\]>/.exec(text);
+    if (m) {
+        if (typeof(document) == "object") GV_RunScript(document.body, this.name + "_rscript", m[1]);
+        text = text.substring(0, m.index) + text.substring(m.index + m[0].length);
+    }
+    this.loadXMLText(text);
+    if (!this.xml) return -1;
+    this.transform();
+    return 0;
+};
+
+// Tree views: group headers ("band_header" + level) are the nodes, keyed by their row. A
+// collapsed node hides what follows it up to the next node of its level or above; a band
+// filter keeps one band's rows and the nodes above them; a level shows the nodes above it.
+function XMLGV_BandLevel(name)
+{
+    var m = /^band_(header|trailer)(\d+)/.exec(name);
+    return m ? { header: m[1] == "header", level: parseInt(m[2], 10) } : null;
+}
+XMLGV_RendererClass.prototype.tree = function()
+{
+    if (!this.treeState) {
+        this.treeState = { collapsed: {}, band: null };
+        var m = /\(tree([ 0-9]*)\)/.exec(this.page.context || "");
+        if (m && this.xml) {
+            var open = {}, keys = m[1].split(" ");
+            for (var k = 0; k < keys.length; k++) if (keys[k] != "") open[keys[k]] = true;
+            for (var e = this.xml.documentElement.firstChild; e; e = e.nextSibling) {
+                var kind = e.nodeType == 1 ? XMLGV_BandLevel(e.nodeName) : null;
+                if (kind && kind.header && !open[e.getAttribute("row")]) this.treeState.collapsed[e.getAttribute("row")] = kind.level;
+            }
+        }
+    }
+    return this.treeState;
+};
+XMLGV_RendererClass.prototype.filterTree = function(doc)
+{
+    var state = this.tree(), root = doc.documentElement, hideBelow = 0, remove = [];
+    var bandLevel = state.band ? (XMLGV_BandLevel(state.band) || { level: this.groupCount + 1 }).level : 0;
+    for (var e = root.firstChild; e; e = e.nextSibling) {
+        if (e.nodeType != 1) continue;
+        var kind = XMLGV_BandLevel(e.nodeName), level = kind ? kind.level : e.nodeName == "detail" ? this.groupCount + 1 : 0;
+        if (hideBelow && kind && kind.header && level <= hideBelow) hideBelow = 0;
+        var hidden = hideBelow && level > hideBelow || kind && !kind.header && hideBelow && level >= hideBelow;
+        if (!hidden && state.band && level && e.nodeName != state.band && !(kind && kind.header && level < bandLevel)) hidden = true;
+        if (hidden) remove[remove.length] = e;
+        else if (kind && kind.header && state.collapsed[e.getAttribute("row")] != null) hideBelow = level;
+    }
+    for (var i = 0; i < remove.length; i++) root.removeChild(remove[i]);
+};
+// The tree context posted back: the page's context with the expanded nodes in its tree list.
+XMLGV_RendererClass.prototype.updateTreeContext = function()
+{
+    var state = this.tree(), list = "";
+    if (this.xml)
+        for (var e = this.xml.documentElement.firstChild; e; e = e.nextSibling) {
+            var kind = e.nodeType == 1 ? XMLGV_BandLevel(e.nodeName) : null;
+            if (kind && kind.header && state.collapsed[e.getAttribute("row")] == null) list += " " + XMLGV_Row(e);
+        }
+    var context = this.page.context || "";
+    if (/\(tree[ 0-9]*\)/.test(context)) context = context.replace(/\(tree[ 0-9]*\)/, "(tree" + list + ")");
+    else context = context.replace(/\((xsl|xml) -?\d+ -?\d+ /, function(head) { return head + "(tree" + list + ") "; });
+    this.treeContext = context;
+};
+// Expands or collapses the node of row ROW; "Expanding"/"Collapsing" may cancel by 1.
+XMLGV_RendererClass.prototype.TVSetExpanded = function(row, expand)
+{
+    var p = this.page, state = this.tree(), key = String(row);
+    if (p.fireEvent(expand ? "Expanding" : "Collapsing", [row + 1]) == 1) return -1;
+    var level = 0;
+    for (var e = this.xml ? this.xml.documentElement.firstChild : null; e; e = e.nextSibling) {
+        var kind = e.nodeType == 1 ? XMLGV_BandLevel(e.nodeName) : null;
+        if (kind && kind.header && e.getAttribute("row") == key) { level = kind.level; break; }
+    }
+    if (!level) return -1;
+    if (expand) delete state.collapsed[key]; else state.collapsed[key] = level;
+    this.updateTreeContext();
+    this.transform();
+    p.fireEvent(expand ? "Expanded" : "Collapsed", [row + 1]);
+    return 1;
+};
+// The row of a tree icon: the number after the last "_" of its id.
+function XMLGV_IconRow(element)
+{
+    var m = element && element.id ? /_(\d+)\D*$$/.exec(element.id) : null;
+    return m ? parseInt(m[1], 10) : -1;
+}
+XMLGV_RendererClass.prototype.TVCollapseByClick = function(element) { return this.TVSetExpanded(XMLGV_IconRow(element), false); };
+XMLGV_RendererClass.prototype.TVExpandByClick = function(element) { return this.TVSetExpanded(XMLGV_IconRow(element), true); };
+// Shows the nodes above LEVEL expanded and those at it or below collapsed.
+XMLGV_RendererClass.prototype.TVExpandLevel = function(level)
+{
+    var state = this.tree();
+    state.collapsed = {};
+    for (var e = this.xml ? this.xml.documentElement.firstChild : null; e; e = e.nextSibling) {
+        var kind = e.nodeType == 1 ? XMLGV_BandLevel(e.nodeName) : null;
+        if (kind && kind.header && kind.level >= level) state.collapsed[e.getAttribute("row")] = kind.level;
+    }
+    this.updateTreeContext();
+    this.transform();
+    return 1;
+};
+// Keeps only the rows of band BAND (a data element name such as "detail" or
+// "band_header2") and the nodes above them; null shows every band again.
+XMLGV_RendererClass.prototype.TVFilterByBand = function(band)
+{
+    this.tree().band = band || null;
+    this.transform();
+    return 1;
+};
+XMLGV_RendererClass.prototype.renderTree = function() { this.tree(); this.updateTreeContext(); this.transform(); };
 // The page object's renderer over one XML document (its text when `inline`) and a
 // style sheet; a tree page restores its tree context and renders the tree.
 function XMLGV_Transform(page, name, cssName, groupCount, bMSXML25, bMozilla, xml, inline, xsl, tree)
