@@ -1268,17 +1268,6 @@ XMLGV_RendererClass.prototype.load = function(url)
 XMLGV_RendererClass.prototype.loadXML = function(url) { this.xml = this.load(url); };
 XMLGV_RendererClass.prototype.loadXMLText = function(text) { this.xml = this.parse(text); };
 XMLGV_RendererClass.prototype.loadXSL = function(url) { this.xsl = this.load(url); };
-XMLGV_RendererClass.prototype.transform = function()
-{
-    if (!this.xml || !this.xsl || typeof(XSLTProcessor) != "function" || typeof(document) != "object") return;
-    var processor = new XSLTProcessor();
-    processor.importStylesheet(this.xsl);
-    if (this.sortColumn) { processor.setParameter(null, "sortColumn", this.sortColumn); processor.setParameter(null, "sortOrder", this.sortOrder); }
-    var target = document.getElementById(this.name);
-    if (!target) return;
-    target.innerHTML = "";
-    target.appendChild(processor.transformToFragment(this.xml, document));
-};
 XMLGV_RendererClass.prototype.orderBy = function(column, order)
 {
     this.sortOrder = this.sortColumn == column && this.sortOrder == "ascending" ? "descending" : (order || "ascending");

@@ -41,9 +41,8 @@ data({rows})
 ERROR_HOOK = ('<script>window.__kxErrors=[];window.addEventListener("error",function(e){'
               'window.__kxErrors.push(String(e.message));});</script>')
 
-PROBE = """<script>
-(function () {
-  var out = {errors: window.__kxErrors};
+PROBE = """(function () {
+  var out = {};
   function step(name, f) { try { out[name] = f(); } catch (e) { out[name + "Error"] = String(e); } }
   step("rowCount", function () { return ord.rows.length; });
   step("values", function () {
@@ -55,12 +54,8 @@ PROBE = """<script>
   step("date", function () { return GV_FormatDate("dd/mm/yyyy", new GV_DateClass(124, 2, 5)); });
   step("setItem", function () { return ord.SetItem(2, "s", "edited ~ \\"q\\" <b>"); });
   step("context", function () { return ord.GetFullContext(); });
-  var pre = document.createElement("pre");
-  pre.id = "kxprobe";
-  pre.textContent = JSON.stringify(out);
-  document.body.appendChild(pre);
-})();
-</script>"""
+  return out;
+})()"""
 
 
 def chromium():
@@ -191,29 +186,12 @@ def library_probe(browser, checks, work, library_path):
 
 
 def probe(browser, page_path, library_path):
-    """Runs the page with the error hook first, then the written library file and the
-    probe last; the probe's answer. The page pulls in only the script sections its own
-    columns need, so the formatters come from the library file."""
+    """Runs the page with the written library file and the probe last; the probe's answer.
+    The page pulls in only the script sections its own columns need, so the formatters
+    come from the library file."""
     with open(page_path, encoding="utf-8-sig") as f:
         page = f.read()
-    head = re.search(r"<head[^>]*>", page, re.I)
-    at = head.end() if head else 0
-    page = page[:at] + ERROR_HOOK + page[at:]
-    body_end = [m.start() for m in re.finditer(r"</body>", page, re.I)]
-    at = body_end[-1] if body_end else len(page)
-    library = '<script src="' + os.path.basename(library_path) + '"></script>'
-    page = page[:at] + library + PROBE + page[at:]
-    probed = page_path + ".probe.html"
-    with open(probed, "w", encoding="utf-8") as f:
-        f.write(page)
-    proc = subprocess.run([browser, "--headless=new", "--no-sandbox", "--disable-gpu", "--user-agent=" + USER_AGENT,
-                           "--dump-dom", "file://" + os.path.abspath(probed)],
-                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=120)
-    dom = proc.stdout.decode("utf-8", "replace")
-    found = re.search(r'<pre id="kxprobe">(.*?)</pre>', dom, re.S)
-    if not found:
-        raise AssertionError("the probe did not run; the page as Chromium left it:\n" + dom[:2000])
-    return json.loads(html.unescape(found.group(1)))
+    return run_page(browser, page, page_path + ".probe.html", [os.path.basename(library_path)], PROBE)
 
 
 def main():
