@@ -53,6 +53,15 @@ PROBE = """(function () {
   step("number", function () { return GV_FormatNumber("#,##0.00", 1234.5); });
   step("date", function () { return GV_FormatDate("dd/mm/yyyy", new GV_DateClass(124, 2, 5)); });
   step("setItem", function () { return ord.SetItem(2, "s", "edited ~ \\"q\\" <b>"); });
+  // Typed into a control of the third row and left: the inline events accept it.
+  step("typed", function () {
+    var field = document.getElementsByName("s_2")[0];
+    field.focus();
+    field.value = "typed <i>";
+    field.dispatchEvent(new Event("change"));
+    field.blur();
+    return ord.rows[2][2];
+  });
   step("context", function () { return ord.GetFullContext(); });
   return out;
 })()"""
@@ -232,11 +241,14 @@ def main():
             f.write(context)
         _, out = kxcheck.run("gvtool", kxcheck.windows_path(report), "--web-secret", "k3y",
                              "--web-context", "", "@" + kxcheck.windows_path(posted),
-                             "--describe", "evaluate('s', 2)", "--describe", "evaluate('s', 1)")
+                             "--describe", "evaluate('s', 2)", "--describe", "evaluate('s', 1)",
+                             "--describe", "evaluate('s', 3)")
         lines = out.strip().splitlines()
         checks.equal("--web-context result", lines[0] if lines else None, "0")
         checks.equal("the edited row", lines[1] if len(lines) > 1 else None, 'edited ~ "q" <b>')
         checks.equal("an untouched row", lines[2] if len(lines) > 2 else None, VALUES[0])
+        checks.equal("a typed value", answer.get("typed"), "typed <i>")
+        checks.equal("the typed row", lines[3] if len(lines) > 3 else None, "typed <i>")
         # A forged context cannot do more than the page: a bad column is refused.
         _, out = kxcheck.run("gvtool", kxcheck.windows_path(report), "--web-context", "",
                              "(ord 0)(1 )((ModifyRow 0 ((1 0 '1')) ((9 0 'x'))))")
