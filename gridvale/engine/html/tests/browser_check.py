@@ -169,9 +169,15 @@ def navigation(browser, checks, work):
 def library_probe(browser, checks, work, library_path):
     """The library file alone: XML renderer, drop-down frame and calendar."""
     shutil.copy(os.path.join(HERE, "browser_probes.js"), work)
+    # The drop-down frame's section as the page writer expands it for the frame "kid",
+    # every flag on: directive lines dropped, $N the frame's name.
+    with open(os.path.join(HERE, "..", "script", "dropdown_frame.js")) as f:
+        lines = [line for line in f.read().splitlines() if not line.startswith("//#")]
+    with open(os.path.join(work, "kid_frame.js"), "w") as f:
+        f.write("\n".join(lines).replace("$N", "kid").replace("$$", "$") + "\n")
     page = "<html><head><title>library</title></head><body></body></html>"
     answer = run_page(browser, page, os.path.join(work, "lib.probe.html"),
-                      [os.path.basename(library_path), "browser_probes.js"], "gvLibraryProbe()")
+                      [os.path.basename(library_path), "kid_frame.js", "browser_probes.js"], "gvLibraryProbe()")
     checks.equal(f"library: uncaught errors ({answer})", answer.get("errors"), [])
     expected = {
         "firstPage": ["detail:a", "detail:b"], "nextPage": ["detail:c"], "inserted": ["detail:new", "detail:a"],
@@ -187,7 +193,7 @@ def library_probe(browser, checks, work, library_path):
     }
     for key, want in expected.items():
         checks.equal("library: " + key, answer.get(key), want)
-    checks.equal("library: a drop-down row picked", (answer.get("ddClicked") or [None] * 3)[:2], ["Cherry", "c"])
+    checks.equal("library: a drop-down row clicked in its frame", (answer.get("ddClicked") or [None] * 3)[:2], ["Cherry", "c"])
     checks.true("library: its context", "(ModifyRow 0 ((1 0 '1')) ((1 0 'c')))" in (answer.get("ddClicked") or [""] * 3)[2])
     context = answer.get("xmlContext") or ""
     checks.true(f"library: the client-side insert is posted ({context})", "(InsertRow 0 ((1 0 'new')))" in context)

@@ -148,7 +148,7 @@ function gvLibraryProbe()
     gvKey(input, 27);
     out.ddEscape = frame.style.display;
     dd.setDDGVVisible("code", true, 0, 1, input, dd.code_options);
-    dd.setDDGVItem(2);
+    document.getElementById("kid_detail_2").dispatchEvent(new MouseEvent("click", { bubbles: true }));
     out.ddClicked = [input.value, dd.rows[0][1], dd.GetFullContext()];
 
     // The calendar frame of a date input: opened on focus, moved and chosen by keys.
