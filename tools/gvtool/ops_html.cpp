@@ -58,10 +58,20 @@ void Html(Session& session, const std::vector<std::wstring>& args) {
     Print(L"!");
     return;
   }
-  const int32_t length = generate(session.instance(), nullptr, 0);
-  std::wstring page(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
-  if (length > 0) generate(session.instance(), page.data(), length + 1);
-  page.resize(static_cast<size_t>(length > 0 ? length : 0));
+  // Every generation takes fresh serials, so a page can come out longer than the one
+  // that was measured: generate again into a larger buffer until it fits.
+  int32_t length = generate(session.instance(), nullptr, 0);
+  std::wstring page;
+  for (int tries = 0; length > 0 && tries < 4; ++tries) {
+    page.assign(static_cast<size_t>(length) + 256, L'\0');
+    const int32_t wrote = generate(session.instance(), page.data(), static_cast<int32_t>(page.size()));
+    if (wrote < static_cast<int32_t>(page.size())) {
+      length = wrote;
+      break;
+    }
+    length = wrote;
+  }
+  page.resize(static_cast<size_t>(length > 0 && static_cast<size_t>(length) < page.size() ? length : 0));
   const std::string bytes = kxsupport::ToUtf8(page);
   const std::wstring path = FullPath(args[0]);
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -72,7 +82,7 @@ void Html(Session& session, const std::vector<std::wstring>& args) {
   DWORD written = 0;
   WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   CloseHandle(file);
-  Print(Number(length > 0 ? length : 0));
+  Print(Number(static_cast<int32_t>(page.size())));
 }
 
 // --save-as TYPE PATH: SaveAs's result.
