@@ -6,15 +6,21 @@
 
 #include <stdio.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "gvnetengine.h"
 #include "html/metafile_save.h"
 #include "html/output_facade.h"
+#include "interfaces/window/loaders.h"
+#include "kxcommon/kc_lib.h"
 #include "kxsupport/process.h"
 #include "kxsupport/temp.h"
 #include "layout/tests/layout_fixture.h"
 #include "rowdata/value_format.h"
+
+extern "C" IKX_GV_ExternalFunctions* GV_STDCALL CreateExternalFunctions();
 
 using layouttest::Narrow;
 using layouttest::Parts;
@@ -146,6 +152,148 @@ TEST(Facade, PageThatIsNoWebPageWritesTheTitlePair) {
   EXPECT_EQ(std::wstring(text, length).rfind(L"<title></title>\r\n", 0), 0u);
   KcPoolFree(report.instance->pool, text);
   EXPECT_EQ(report.instance->viewFlags & GV_VIEW_WEB_PAGES, 0u);
+}
+
+// --- page parts, nested pages and the script sink -------------------------------------------
+
+// The page in parts: rows 2 and 3 (1-based) of four in a POST form to the target, the
+// second part two blanks; a report with nothing to render gives -5 and no parts.
+TEST(Facade, HTMLPartsOfARowRange) {
+  Report report(TwoColumns());
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  ASSERT_EQ(Load(report, {{L"a", 1}, {L"b&c", 2}, {L"d", 3}, {L"e", 4}}, GV_VALUES_RESET), 0);
+  wchar_t* page = nullptr;
+  wchar_t* second = nullptr;
+  ASSERT_EQ(report.report()->GenerateHTMLParts(&page, &second, L"post.asp?a=\"1\"", 2, 3, 0, 0), 0);
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(Narrow(page),
+            "<FORM  NAME=\"\" METHOD=\"POST\" ACTION=\"post.asp?a=&quot;1&quot;\">\r\n<TABLE WIDTH=143>\r\n\r\n"
+            "<TR><TD WIDTH=66><TD WIDTH=22><TD WIDTH=55></TR>\r\n"
+            "<TR>\r\n    <TH ALIGN=left WIDTH=66><SPAN>G</SPAN></TH>\r\n    <TD></TD>\r\n"
+            "    <TH ALIGN=left WIDTH=55><SPAN>N</SPAN></TH>\r\n</TR>\r\n"
+            "<TR>\r\n    <TD WIDTH=66><SPAN>b&amp;c</SPAN></TD>\r\n    <TD></TD>\r\n"
+            "    <TD WIDTH=55><SPAN>2</SPAN></TD>\r\n</TR>\r\n"
+            "<TR>\r\n    <TD WIDTH=66><SPAN>d</SPAN></TD>\r\n    <TD></TD>\r\n"
+            "    <TD WIDTH=55><SPAN>3</SPAN></TD>\r\n</TR>\r\n"
+            "<TR>\r\n    <TD WIDTH=66><SPAN>end</SPAN></TD>\r\n    <TD></TD>\r\n    <TD></TD>\r\n</TR>\r\n"
+            "</TABLE>\r\n</FORM>\r\n");
+  EXPECT_STREQ(second, L"  ");
+  KcPoolFree(report.instance->pool, page);
+  KcPoolFree(report.instance->pool, second);
+  EXPECT_EQ(report.instance->viewFlags & GV_VIEW_WEB_PAGES, 0u);
+
+  Parts unnamed = TwoColumns();  // no controls at all
+  unnamed.sections = L"";
+  Report nothing(unnamed);
+  ASSERT_TRUE(nothing.ok()) << Narrow(nothing.error);
+  page = second = reinterpret_cast<wchar_t*>(&page);
+  EXPECT_EQ(nothing.report()->GenerateHTMLParts(&page, &second, nullptr, 0, 0, 0, 0), -5);
+  EXPECT_EQ(page, nullptr);
+  EXPECT_EQ(second, nullptr);
+}
+
+// A parent whose detail holds the nested report `kid` over library entry "child", a
+// child with rows of its own and no object name.
+class NestedPage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = kxsupport::FreshTempPath(L"gvnestedpage", L"");
+    CreateDirectoryW(folder_.c_str(), nullptr);
+    library_ = folder_ + L"\\children.kxl";
+    ASSERT_EQ(KcLibCreate(nullptr, library_.c_str(), nullptr), 0);
+    Report child(std::wstring(
+        L"release 17;\r\ngridvale(units=1 processing=0)\r\n"
+        L"header(height=0)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+        L"table(column=(type=char(10) name=v dbname=\"v\"))\r\ndata(\"x<y\", \"z\")\r\n"
+        L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"18\" width=\"50\" name=v)\r\n"));
+    ASSERT_TRUE(child.ok()) << Narrow(child.error);
+    ASSERT_EQ(gvSaveLibrary(child.instance, library_.c_str(), L"child"), 1);
+    Parts parts = TwoColumns();
+    parts.sections +=
+        L"report(band=detail x=\"200\" y=\"0\" height=\"30\" width=\"100\" name=kid dataobject=\"child\")\r\n"
+        L"htmlgen(objectName=\"my-ord\")\r\n";
+    parent_ = std::make_unique<Report>(parts);
+    ASSERT_TRUE(parent_->ok()) << Narrow(parent_->error);
+    const wchar_t* libraries[] = {library_.c_str()};
+    ASSERT_EQ(gvApplyLibraryList(parent_->instance, libraries, 1), 0);
+    ASSERT_EQ(Load(*parent_, {{L"a", 1}, {L"b", 2}}, GV_VALUES_RESET), 0);
+    ext_ = CreateExternalFunctions();
+    ASSERT_NE(ext_, nullptr);
+  }
+  void TearDown() override {
+    if (ext_) ext_->lpVtbl->Release(ext_);
+    parent_.reset();
+    DeleteFileW(library_.c_str());
+    RemoveDirectoryW(folder_.c_str());
+  }
+
+  std::wstring folder_, library_;
+  std::unique_ptr<Report> parent_;
+  IKX_GV_ExternalFunctions* ext_ = nullptr;
+};
+
+// The child's page by the control's name through external slot 135: named after the
+// parent's client object and the control, without form or script; an unknown name
+// gives none.
+TEST_F(NestedPage, ByControlName) {
+  GVInstance* parent = parent_->instance;
+  wchar_t* text = reinterpret_cast<wchar_t*>(&text);
+  ASSERT_EQ(ext_->lpVtbl->GenerateHTML(ext_, parent, L"KID", &text), 1);
+  ASSERT_NE(text, nullptr);
+  const std::string events = "{if (typeof(my_ord_kid) != 'object' || my_ord_kid == null) return true; return ";
+  EXPECT_EQ(Narrow(text), "<TABLE WIDTH=44>\r\n\r\n<TR><TD WIDTH=44></TR>\r\n"
+                          "<TR onClick=\"" + events + "my_ord_kid.itemClicked(0,-1,'gridvale',0,0);}\">\r\n"
+                          "    <TD WIDTH=44><SPAN>x&lt;y</SPAN></TD>\r\n</TR>\r\n"
+                          "<TR onClick=\"" + events + "my_ord_kid.itemClicked(1,-1,'gridvale',0,0);}\">\r\n"
+                          "    <TD WIDTH=44><SPAN>z</SPAN></TD>\r\n</TR>\r\n</TABLE>\r\n");
+  KcPoolFree(parent->pool, text);
+  ASSERT_EQ(ext_->lpVtbl->GenerateHTML(ext_, parent, L"nosuch", &text), 1);
+  EXPECT_EQ(text, nullptr);
+  EXPECT_EQ(parent->viewFlags & GV_VIEW_WEB_PAGES, 0u);
+}
+
+// Slot 95 sets the report object's option word, 1 from its construction.
+TEST_F(NestedPage, OptionWordOfSlot95) {
+  EXPECT_EQ(parent_->report()->HtmlOptionWord(), 1);
+  EXPECT_EQ(ext_->lpVtbl->SetReportWordB(ext_, parent_->instance, 0), 1);
+  EXPECT_EQ(parent_->report()->HtmlOptionWord(), 0);
+  EXPECT_EQ(ext_->lpVtbl->SetReportWordB(ext_, nullptr, 1), 0);
+}
+
+// What the host's script sink receives of one web page, kind by kind.
+std::vector<std::pair<int, std::wstring>>* g_sunk = nullptr;
+void Sink(void*, int kind, const wchar_t* text) {
+  if (g_sunk) g_sunk->push_back({kind, text ? text : L"<null>"});
+}
+
+TEST(Facade, ScriptSinkReceivesTheScriptBlocksOfAPage) {
+  Parts parts = TwoColumns();
+  parts.sections += L"htmlgen(objectName=\"ord\" commonJSFile=\"common.js\" htmlVersion=\"4.0\")\r\n";
+  Report report(parts);
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  ASSERT_EQ(Load(report, {{L"</SCRIPT>", 1}}, GV_VALUES_RESET), 0);
+  std::vector<std::pair<int, std::wstring>> sunk;
+  g_sunk = &sunk;
+  report.report()->SetScriptSink(&Sink);
+  wchar_t* text = nullptr;
+  uint32_t length = 0, capacity = 0;
+  report.report()->Renderer()->GenerateHTMLDefault(0, 0, report.instance->pool, nullptr, &text, &length,
+                                                   &capacity, nullptr, nullptr, nullptr);
+  g_sunk = nullptr;
+  ASSERT_NE(text, nullptr);
+  KcPoolFree(report.instance->pool, text);
+  // The style rules, then for the head's and the tail's script blocks their sources
+  // and their bodies, without the SCRIPT tags.
+  std::string kinds;
+  for (const auto& entry : sunk) kinds += std::to_string(entry.first);
+  ASSERT_EQ(kinds, "12020");
+  EXPECT_EQ(Narrow(sunk[0].second).substr(0, 6), "\r\n.ord");
+  EXPECT_EQ(sunk[1].second, L"common.js\n");
+  EXPECT_EQ(Narrow(sunk[2].second).substr(0, 53), "// the page object of ord\r\nvar ord = null;\r\nord = new");
+  EXPECT_EQ(sunk[3].second, L"<null>");
+  EXPECT_EQ(Narrow(sunk[4].second).substr(0, 43), "ord.submitForm = document.ord_submitForm;\r\n");
+  for (const auto& entry : sunk) EXPECT_EQ(entry.second.find(L"<SCRIPT"), std::wstring::npos);
 }
 
 // --- rows from a value array ----------------------------------------------------------------
