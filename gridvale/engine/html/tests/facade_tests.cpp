@@ -2,6 +2,8 @@
 // renderers come later, save-as dispatch, the title pair, rows from a value array,
 // plain-text files (separators, quotes, line breaks, encodings read back byte by byte)
 // and metafile pictures (header, bounds, the 32767-pixel refusal, the preview state).
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "gvnetengine.h"
+#include "control/module_init.h"
 #include "html/metafile_save.h"
 #include "html/output_facade.h"
 #include "interfaces/window/loaders.h"
@@ -64,6 +67,12 @@ int32_t Load(Report& report, const std::vector<std::pair<const wchar_t*, double>
   const GVValueColumnDescriptor columns[] = {{GV_VALUE_TEXT}, {GV_VALUE_DOUBLE}};
   GVValueArrayRequest request = {2, static_cast<int32_t>(rows.size()), pointers.data(), columns, flags};
   return report.report()->LoadRowsFromValues(&request);
+}
+
+// The report control's class, which the engine's entry point registers in a host.
+void EnsureModule() {
+  static const bool done = (gvModuleInit(GetModuleHandleW(nullptr)), true);
+  (void)done;
 }
 
 GVSaveAsRequest Request(int type, const std::wstring& path, int flags = 0) {
@@ -472,6 +481,7 @@ TEST(Metafile, PlaceableHeaderChecksum) {
 }
 
 TEST(Metafile, SavesBothPictureTypesAndKeepsPreview) {
+  EnsureModule();
   Report report(TwoColumns());
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   ASSERT_EQ(Load(report, {{L"a", 1}, {L"b", 2}, {L"c", 3}}, GV_VALUES_RESET), 0);
@@ -518,6 +528,46 @@ TEST(Metafile, RefusesAReportTallerThan32767Pixels) {
   HENHMETAFILE sized = GVMetafileSnapshot::CreateFor(report.instance, 400, 300);
   EXPECT_NE(sized, nullptr);
   if (sized) DeleteEnhMetaFile(sized);
+}
+
+BOOL CALLBACK CountReportWindow(HWND window, LPARAM counter) {
+  wchar_t name[32] = {};
+  GetClassNameW(window, name, 32);
+  if (wcscmp(name, L"rerizir170") == 0) ++*reinterpret_cast<int*>(counter);
+  return TRUE;
+}
+
+// The report controls of this thread.
+int ReportWindows() {
+  int count = 0;
+  EnumThreadWindows(GetCurrentThreadId(), CountReportWindow, reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
+// A report without a window is drawn through a hidden control holding its rows, which
+// is gone afterwards: more rows give a taller picture, the report itself is untouched.
+TEST(Metafile, AWindowLessReportIsDrawnThroughAHiddenControl) {
+  EnsureModule();
+  const std::wstring path = kxsupport::FreshTempPath(L"gvfacade", L"hidden.emf");
+  int32_t heights[2] = {};
+  for (int pass = 0; pass < 2; ++pass) {
+    Report report(TwoColumns());
+    ASSERT_TRUE(report.ok()) << Narrow(report.error);
+    ASSERT_EQ(report.instance->window, nullptr);
+    std::vector<std::pair<const wchar_t*, double>> rows(pass ? 5 : 2, {L"r", 1});
+    ASSERT_EQ(Load(report, rows, GV_VALUES_RESET), 0);
+    const int before = ReportWindows();
+    GVSaveAsRequest request = Request(21, path);
+    EXPECT_EQ(report.report()->SaveAs(&request), pass ? 5 : 2);
+    EXPECT_EQ(ReportWindows(), before);
+    EXPECT_EQ(report.instance->window, nullptr);
+    EXPECT_EQ(report.instance->rowData->RowCount(0), pass ? 5 : 2);
+    const std::string bits = ReadBytes(path);
+    ASSERT_GE(bits.size(), 24u);
+    memcpy(&heights[pass], bits.data() + 20, 4);  // the header's bounds, bottom
+  }
+  EXPECT_EQ(heights[1] - heights[0], 3 * 20);  // three more detail rows
+  DeleteFileW(path.c_str());
 }
 
 // --- gvtool as an outside host ---------------------------------------------------------------
