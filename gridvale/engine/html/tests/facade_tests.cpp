@@ -599,4 +599,33 @@ TEST(FacadeTool, TextSaveAsAndPageThroughTheExports) {
   for (const std::wstring& path : {text, other, page}) DeleteFileW(path.c_str());
 }
 
+// The page parts and the script sink as a host reaches them: the sink sees the web
+// page's style rules, sources and script bodies, and the parts of row 2 come back in a
+// POST form with a second part of two blanks.
+TEST(FacadeTool, PartsAndScriptSinkThroughTheExports) {
+  const std::string source =
+      "release 17;\ngridvale(units=1 processing=0)\nheader(height=0) detail(height=20) summary(height=0) "
+      "footer(height=0)\ntable(column=(type=char(20) name=g dbname=\"g\") retrieve=\"select g from t\")\n"
+      "data(\"a\", \"b<c\")\nhtmlgen(objectName=\"ord\" generatejavascript=\"no\")\n"
+      "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"80\" name=g)\n";
+  const std::wstring page = kxsupport::FreshTempPath(L"gvfacade", L"sunk.html");
+  const std::wstring parts = kxsupport::FreshTempPath(L"gvfacade", L"parts.html");
+  const kxsupport::ProcessRun run =
+      kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe",
+                            {L"-", L"--script-sink", L"--html", page, L"--html-parts", L"2", L"2", L"post.asp", parts},
+                            source);
+  EXPECT_EQ(run.exitCode, 0u) << run.out;
+  const auto written = kxsupport::FromUtf8(ReadBytes(page));
+  ASSERT_TRUE(written.has_value());
+  // Without client script every list is empty: the head's and the tail's, once per
+  // rendering (--html renders to learn the length, then to fill the buffer).
+  const std::string empty = "sink 2 null\nsink 0 null\nsink 2 null\nsink 0 null\n";
+  EXPECT_EQ(run.out, empty + empty + std::to_string(written->size()) + "\n" + empty + "0 [  ]\n");
+  EXPECT_EQ(ReadBytes(parts),
+            "<FORM  NAME=\"\" METHOD=\"POST\" ACTION=\"post.asp\">\r\n<TABLE WIDTH=66>\r\n\r\n"
+            "<TR><TD WIDTH=66></TR>\r\n<TR>\r\n    <TD WIDTH=66><SPAN>b&lt;c</SPAN></TD>\r\n</TR>\r\n"
+            "</TABLE>\r\n</FORM>\r\n");
+  for (const std::wstring& path : {page, parts}) DeleteFileW(path.c_str());
+}
+
 }  // namespace
