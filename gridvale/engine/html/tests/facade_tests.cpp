@@ -572,6 +572,11 @@ TEST(Metafile, AWindowLessReportIsDrawnThroughAHiddenControl) {
 
 // --- gvtool as an outside host ---------------------------------------------------------------
 
+// gvtool on the report source given as standard input.
+kxsupport::ProcessRun Gvtool(const std::vector<std::wstring>& args, const std::string& source) {
+  return kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe", args, source);
+}
+
 TEST(FacadeTool, TextSaveAsAndPageThroughTheExports) {
   const std::string source =
       "release 17;\ngridvale(units=1 processing=0)\nheader(height=20) detail(height=20) summary(height=0) "
@@ -583,8 +588,7 @@ TEST(FacadeTool, TextSaveAsAndPageThroughTheExports) {
   const std::wstring text = kxsupport::FreshTempPath(L"gvfacade", L"tool.csv");
   const std::wstring other = kxsupport::FreshTempPath(L"gvfacade", L"tool.txt");
   const std::wstring page = kxsupport::FreshTempPath(L"gvfacade", L"tool.html");
-  const kxsupport::ProcessRun run = kxsupport::RunProcess(
-      kxsupport::ProgramDir() + L"gvtool.exe",
+  const kxsupport::ProcessRun run = Gvtool(
       {L"-", L"--text-sep", L",", L"--text-quote", L"'", L"--text-eol", L"\\n", L"--text-encoding", L"3", L"--text",
        text, L"--save-as", L"24", other, L"--save-as", L"3", other, L"--locator", L"--html", page},
       source);
@@ -611,9 +615,7 @@ TEST(FacadeTool, PartsAndScriptSinkThroughTheExports) {
   const std::wstring page = kxsupport::FreshTempPath(L"gvfacade", L"sunk.html");
   const std::wstring parts = kxsupport::FreshTempPath(L"gvfacade", L"parts.html");
   const kxsupport::ProcessRun run =
-      kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe",
-                            {L"-", L"--script-sink", L"--html", page, L"--html-parts", L"2", L"2", L"post.asp", parts},
-                            source);
+      Gvtool({L"-", L"--script-sink", L"--html", page, L"--html-parts", L"2", L"2", L"post.asp", parts}, source);
   EXPECT_EQ(run.exitCode, 0u) << run.out;
   const auto written = kxsupport::FromUtf8(ReadBytes(page));
   ASSERT_TRUE(written.has_value());
