@@ -14,6 +14,7 @@
 #include "html/metafile_save.h"
 #include "html/plain_text_renderer.h"
 #include "html/text_renderer.h"
+#include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
@@ -26,15 +27,14 @@
 #include "rowdata/retrieve_driver.h"
 #include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
-#include "styles/nested.h"
-#include "xml/settings_records.h"
-#include "gobs/attr_eval.h"
 
 #include "html/posted_context.h"
 
 #include "html/element_writer.h"
 #include "html/html_layout_renderers.h"
 #include "html/web_gen_args.h"
+#include "styles/nested.h"
+#include "xml/settings_records.h"
 
 namespace {
 
@@ -217,18 +217,6 @@ std::wstring ClientObjectName(GVInstance* instance) {
 
 GVGridvaleRenderer* gvCreateGridvaleRenderer(GVGridvale* report) {
   return new (std::nothrow) GVGridvaleRenderer(report);
-}
-
-// The drop-down frames need the frame writer of the input controls: nothing yet.
-int32_t gvGenerateNestedHTML(GVInstance*, GVTextBuffer*, GVTextBuffer*, const wchar_t*, const wchar_t*, int32_t,
-                             int32_t, int32_t, GVHTMLGenState*) {
-  return GV_OUTPUT_NOTHING;
-}
-
-int32_t gvGenerateNestedHTMLText(GVInstance*, int32_t, GVTextBuffer*, GVTextBuffer*, const wchar_t*,
-                                 const wchar_t*, int32_t, int32_t, int32_t, GVHTMLGenState*,
-                                 const GVTextStyle*, int32_t) {
-  return GV_OUTPUT_NOTHING;
 }
 
 // --- XHTML, XML, DTD, XSD and XSL-FO: their renderers come later ------------------------

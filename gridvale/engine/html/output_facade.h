@@ -12,9 +12,7 @@
 #include "kxcommon/kc_textbuf.h"
 
 class GVGridvale;
-struct GVHTMLGenState;
 struct GVInstance;
-struct GVTextStyle;
 
 // Save-as flag word: choose the name only, save nothing.
 constexpr int32_t GV_SAVEAS_NAME_ONLY = 0x8000;
@@ -162,22 +160,3 @@ class GVGridvaleRenderer : public IGVGridvaleRenderer {
 
 // The facade of a report object; null when memory ran out.
 GVGridvaleRenderer* gvCreateGridvaleRenderer(GVGridvale* report);
-
-// The nested generation of the drop-down columns: the child's rows written as a page
-// part of the parent (`objectName` the parent's client object name, `columnName` the
-// drop-down column), then the column's drop-down frame (GVHTMLRenderer::WriteDDGVFrame)
-// into `html` and its script into `script`. `pagingState` is the parent's, copied into
-// the child's. 0 when written; -5 when nothing could be rendered, `html` and `script`
-// then unchanged.
-// A drop-down report: `child` is the column's drop-down instance, `lineCount` the
-// edit style's line count.
-int32_t gvGenerateNestedHTML(GVInstance* child, GVTextBuffer* html, GVTextBuffer* script,
-                             const wchar_t* objectName, const wchar_t* columnName, int32_t width,
-                             int32_t height, int32_t lineCount, GVHTMLGenState* pagingState);
-// A drop-down list: the code table of `column` of `instance` as a list of `entries`
-// values; `limit` the frame's height limit, `cell` the column's cell.
-int32_t gvGenerateNestedHTMLText(GVInstance* instance, int32_t column, GVTextBuffer* html,
-                                 GVTextBuffer* script, const wchar_t* objectName,
-                                 const wchar_t* columnName, int32_t width, int32_t height,
-                                 int32_t limit, GVHTMLGenState* pagingState, const GVTextStyle* cell,
-                                 int32_t entries);
