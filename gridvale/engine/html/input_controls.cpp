@@ -5,6 +5,7 @@
 #include <wchar.h>
 
 #include <string>
+#include <vector>
 
 #include "control/module_init.h"
 #include "gobs/attr_eval.h"
@@ -52,14 +53,46 @@ uint32_t styleOf(const GVColumnGobRecord* column) { return column->editStyle & G
 
 const wchar_t* textOf(const GVTextBuffer& buffer) { return buffer.text ? buffer.text : L""; }
 
-// Text buffers released on every way out.
-struct Buffers {
+struct BufferSet {
   GVTextBuffer events{}, id{}, scratch{};
-  ~Buffers() {
+  void Free() {
     KcTextBufFree(&events);
     KcTextBufFree(&id);
     KcTextBufFree(&scratch);
   }
+};
+
+// The storage of finished sets, for the thread's next controls: a page writes one set
+// per cell, and growing fresh ones each time cost more than the cells' text.
+struct SpareSets {
+  std::vector<BufferSet> sets;
+  ~SpareSets() {
+    for (BufferSet& set : sets) set.Free();
+  }
+};
+thread_local SpareSets spareSets;
+constexpr size_t kSpareSets = 4;
+
+// Text buffers, empty at the start, given back on every way out.
+struct Buffers : BufferSet {
+  Buffers() {
+    if (spareSets.sets.empty()) return;
+    static_cast<BufferSet&>(*this) = spareSets.sets.back();
+    spareSets.sets.pop_back();
+  }
+  ~Buffers() {
+    for (GVTextBuffer* b : {&events, &id, &scratch}) KcTextBufClear(b);
+    if (spareSets.sets.size() < kSpareSets) {
+      try {
+        spareSets.sets.push_back(*this);
+        return;
+      } catch (...) {
+      }
+    }
+    Free();
+  }
+  Buffers(const Buffers&) = delete;
+  Buffers& operator=(const Buffers&) = delete;
 };
 
 void appendNumber(GVTextBuffer* out, const wchar_t* prefix, long value) {
