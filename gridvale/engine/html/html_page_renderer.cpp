@@ -668,13 +668,16 @@ int32_t GVHTMLRenderer::CountWrappedLines(const wchar_t* text, int32_t width, in
 
 // --- client rows and the page context ----------------------------------------------------
 
-GVClientRowsArgs GVHTMLRenderer::ClientRowsArgs() const {
+GVClientRowsArgs GVHTMLRenderer::ClientRowsArgs() {
   GVClientRowsArgs args;
   args.instance = instance_;
   if (!genArgs_) return args;
   args.objectName = genArgs_->objectName;
   args.firstRowOnPage = genArgs_->firstRowOnPage;
   args.serial = genArgs_->serial;
+  args.writer = genArgs_->writer;
+  args.templateText = templateText_;
+  args.templateArgs = &templateArgs_;
   if (genArgs_->disableDataContext) args.flags |= GV_CLIENTROWS_DISABLE_DATA_CONTEXT;
   if (genArgs_->disableRowSelectedState) args.flags |= GV_CLIENTROWS_DISABLE_SELECTED_STATE;
   if (genArgs_->queryModeRendering) args.flags |= GV_CLIENTROWS_QUERY_RENDERING;

@@ -230,7 +230,7 @@ class GVHTMLRenderer : public GVTextRenderer {
   // 1 when the dynamic event attributes replace the template sections.
   int UsesDynamicEvents() const;
   // What the client-row writer needs of this page.
-  GVClientRowsArgs ClientRowsArgs() const;
+  GVClientRowsArgs ClientRowsArgs();
 
   GVInstance* instance_ = nullptr;
   GVGridvale* report_ = nullptr;
