@@ -196,8 +196,12 @@ void GVHTMLRenderer::WriteEditField(GVGobRecord* control, GVTextStyle* cell, con
     templateArgs_.numbers[0] = ink ? 0 : (flags & kEditCaseUpper) ? 1 : (flags & kEditCaseLower) ? 2 : 0;
     const GVEditSettings* settings = static_cast<const GVEditSettings*>(column->editSettings);
     templateArgs_.booleans[2] = !ink && settings && settings->focusRectangle ? 1 : 0;
-    std::wstring markers = templateArgs_.autoSelect ? L" autoselect=1" : L"";
-    if (gvModule().htmlGenOnKeyPress) markers += L" casetype=" + std::to_wstring(templateArgs_.numbers[0]);
+    // The markers go only into the dynamic event attributes.
+    std::wstring markers;
+    if (UsesDynamicEvents()) {
+      if (templateArgs_.autoSelect) markers = L" autoselect=1";
+      if (gvModule().htmlGenOnKeyPress) markers += L" casetype=" + std::to_wstring(templateArgs_.numbers[0]);
+    }
     AppendInputEvents(&buffers.events, control, ownName.c_str(), gvModule().htmlGenOnKeyPress ? L"InputEventsEdit" : L"InputEvents",
                       markers.c_str(), kInputColumn | kInputTabOrder | kInputOptional);
     AppendCellControlId(&buffers.id);
