@@ -185,6 +185,9 @@ int32_t gvSaveStorageStgEx(GVStorage* storage, const wchar_t* source, GVInstance
 int32_t gvSaveObjects(const wchar_t* path, HWND window);
 // The OLE objects of a control window's report into a file's "olestg": 0; -5; -8.
 int32_t gvSaveOleObjectsToFile(const wchar_t* path, HWND window);
+// The complete save into a new storage image file (save-as type 12), committed: the
+// complete save's result, -1 when the file cannot be made (a failed save leaves none).
+int32_t gvSaveReportImageFile(const wchar_t* path, GVInstance* instance, int rowHeaders);
 
 // --- the report's record of its file --------------------------------------------------------
 // The record a report loaded from a file keeps (GVInstance::reportFile), made when
@@ -193,6 +196,10 @@ GVReportFileRecord* gvQFRRecord(GVInstance* instance, int create);
 // Releases what the record holds (reader, nodes, table, path) and the record itself;
 // the instance keeps none afterwards.
 void gvQFRDropRecord(GVInstance* instance);
+
+// A child report of `owner` by name from the file it was loaded from; null when it was
+// loaded from none or the file has no such child.
+GVInstance* gvQFRLoadChild(GVInstance* owner, const wchar_t* name);
 
 // OLE data in a file is handed to an OLE server only when the host allows it; off until
 // a host turns it on (gvtool never does). Objects skipped meanwhile are logged.
