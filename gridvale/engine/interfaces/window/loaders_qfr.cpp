@@ -145,7 +145,7 @@ void GV_STDCALL gvAttachQFRFile(GVInstance* instance, const wchar_t* path) {
 int32_t GV_STDCALL gvSaveQFRFile(const wchar_t* path, int32_t source, GVInstance* instance, int32_t, int32_t) {
   if (!path) return kMissing;
   return guarded(-1, [&]() -> int32_t {
-    if (!gvIsKnownInstance(instance)) return 0;
+    if (!gvIsKnownInstance(instance)) return kMissing;
     return static_cast<int16_t>(gvSaveFile(path, reinterpret_cast<const wchar_t*>(static_cast<intptr_t>(source)), instance));
   });
 }
@@ -153,7 +153,7 @@ int32_t GV_STDCALL gvSaveQFRFile(const wchar_t* path, int32_t source, GVInstance
 int32_t GV_STDCALL gvSaveQFRStorage(void* storage, int32_t source, GVInstance* instance, int32_t, int32_t) {
   if (!storage) return kMissing;
   return guarded(-1, [&]() -> int32_t {
-    if (!gvIsKnownInstance(instance)) return 0;
+    if (!gvIsKnownInstance(instance)) return kMissing;
     GVStorage* wrapped = nullptr;
     if (FAILED(gvWrapStorage(static_cast<IStorage*>(storage), false, &wrapped)) || !wrapped) return GV_QFR_STREAM;
     StorageHold hold(wrapped);

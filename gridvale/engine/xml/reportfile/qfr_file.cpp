@@ -131,7 +131,7 @@ bool gvQFRWriteStream(GVStorage* storage, const wchar_t* name, const void* data,
   GVStream* raw = nullptr;
   if (!storage || FAILED(storage->CreateStream(name, GV_QFR_CREATE, 0, 0, &raw)) || !raw) return false;
   GVStreamHold stream(raw);
-  return gvQFRWriteAll(stream.get(), data, length) && SUCCEEDED(stream->Commit(STGC_DEFAULT));
+  return gvQFRWriteAll(stream.get(), data, length);
 }
 
 bool gvQFRReadExact(GVStream* stream, void* buffer, ULONG length) {
@@ -140,6 +140,7 @@ bool gvQFRReadExact(GVStream* stream, void* buffer, ULONG length) {
 }
 
 bool gvQFRReadWhole(GVStream* stream, std::vector<uint8_t>* bytes, uint64_t limit) {
+  // Read from where a fresh stream starts: memory streams cannot seek.
   STATSTG status{};
   if (!stream || FAILED(stream->Stat(&status, STATFLAG_NONAME))) return false;
   if (status.cbSize.QuadPart > limit) return false;
@@ -148,8 +149,6 @@ bool gvQFRReadWhole(GVStream* stream, std::vector<uint8_t>* bytes, uint64_t limi
   } catch (const std::bad_alloc&) {
     return false;
   }
-  LARGE_INTEGER start{};
-  if (FAILED(stream->Seek(start, STREAM_SEEK_SET, nullptr))) return false;
   return bytes->empty() || gvQFRReadExact(stream, bytes->data(), static_cast<ULONG>(bytes->size()));
 }
 
