@@ -1,0 +1,166 @@
+"""Report files read on the Linux side: gvtool saves a report as a storage image, as a
+definition in a compound file and completely into a compound file handed in as a host's
+storage; the image is parsed here byte for byte where the format fixes the bytes (file
+information, object framing, tree order, trailer), olefile reads both compound files, and
+each file loads back into gvtool."""
+import os
+import struct
+import sys
+
+import kxcheck
+
+try:
+    import olefile
+except ImportError:
+    sys.exit("python3-olefile is missing: tools/setup/setup.sh installs it")
+
+BANNER = "Gridvale platform-independent report storage image, version 1.00."
+TRAILER = 0xE100F17E
+# A report compiled from source has no object name: the name field is all zeros.
+NAME = ""
+
+SOURCE = (
+    "release 17;\r\n"
+    "gridvale(units=1 processing=0)\r\n"
+    "header(height=20)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+    'table(column=(type=char(20) name=a dbname="a") retrieve="select a from t")\r\n'
+    'column(band=detail id=1 x="4" y="2" height="16" width="200" name=a)\r\n')
+
+
+class Image:
+    """A reader of the storage image that refuses anything past the bytes it has."""
+
+    def __init__(self, data):
+        self.data, self.at = data, 0
+
+    def u32(self):
+        return struct.unpack("<I", self.take(4))[0]
+
+    def take(self, n):
+        if self.at + n > len(self.data):
+            raise ValueError("past the end")
+        b = self.data[self.at:self.at + n]
+        self.at += n
+        return b
+
+    def name(self):
+        raw = self.take(self.u32())
+        assert raw[-2:] == b"\0\0", "name not terminated"
+        return raw[:-2].decode("utf-16-le")
+
+
+def parse(data):
+    """(root kind, tree) with tree = (name, [(stream, bytes)], [children]) in file order."""
+    img = Image(data)
+    assert img.u32() == 130, "banner length"
+    assert img.take(130).decode("utf-16-le") == BANNER, "banner text"
+    kind = img.u32()
+    name = img.name()
+    count = img.u32()
+    pending = [img.u32()]
+
+    def storage(name, count):
+        streams = []
+        while pending[0] == 2:
+            sname = img.name()
+            streams.append((sname, img.take(img.u32())))
+            pending[0] = img.u32()
+        children = []
+        for _ in range(count):
+            assert pending[0] == 1, f"child kind {pending[0]}"
+            cname = img.name()
+            ccount = img.u32()
+            pending[0] = img.u32()
+            children.append(storage(cname, ccount))
+        return (name, streams, children)
+
+    tree = storage(name, count)
+    assert pending[0] == TRAILER, "trailer"
+    assert img.at == len(data), "bytes after the trailer"
+    return kind, tree
+
+
+def object_records(data):
+    """The records of an "object" stream: "PGV", "1700", mark 0, count, length-framed."""
+    assert data[:8] == b"PGV1700\0", f"object header {data[:8]!r}"
+    (count,) = struct.unpack_from("<I", data, 8)
+    at, records = 12, []
+    for _ in range(count):
+        (length,) = struct.unpack_from("<I", data, at)
+        assert at + 4 + length <= len(data), "record past the end"
+        records.append(data[at + 4:at + 4 + length])
+        at += 4 + length
+    assert at == len(data), "bytes after the last record"
+    return records
+
+
+def fsinfo(name):
+    units = name[:63].encode("utf-16-le")
+    return struct.pack("<HH", 132, 170) + units + b"\0" * (128 - len(units))
+
+
+def main():
+    checks = kxcheck.Checks()
+    with kxcheck.temp_dir() as folder:
+        source = os.path.join(folder, "report.gvs")
+        with open(source, "w", encoding="utf-8", newline="") as f:
+            f.write(SOURCE)
+        path = {n: os.path.join(folder, n) for n in ("def.qfr", "all.img", "all.stg", "again.qfr", "plain.txt")}
+        win = {n: kxcheck.windows_path(p) for n, p in path.items()}
+        with open(path["plain.txt"], "w") as f:
+            f.write("no report file")
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(source), "--save-file", win["def.qfr"], "--save-qfr", win["all.img"],
+                             "--save-storage", win["all.stg"])
+        lines = out.strip().splitlines()
+        checks.equal("gvtool's results (definition, image, storage)", lines[-3:], ["1", "0", "0"])
+
+        # The image: FSInfo first, the definition, "RSM", then "olestg"; nothing between.
+        with open(path["all.img"], "rb") as f:
+            image = f.read()
+        kind, (root, streams, children) = parse(image)
+        checks.equal("image root kind", kind, 1)
+        names = [n for n, _ in streams]
+        checks.equal("image streams in order", names[:4], ["FSInfo", "source", "object", "RSM"])
+        checks.equal("image storages", [c[0] for c in children][:1], ["olestg"])
+        checks.true("no children: no gvstg", "gvstg" not in [c[0] for c in children])
+        data = dict(streams)
+        checks.equal("FSInfo bytes", data["FSInfo"], fsinfo(NAME))
+        checks.equal("RSM is empty", data["RSM"], b"")
+        records = object_records(data["object"])
+        checks.true("the object has records", len(records) > 0)
+        text = data["source"].decode("utf-16-le")
+        checks.true("source is UTF-16 without terminator", "table(" in text and not text.endswith("\0"))
+        checks.equal("image ends with the trailer", image[-4:], struct.pack("<I", TRAILER))
+
+        # The definition save: source, object, olestg; no RSM, no FSInfo.
+        checks.true("def.qfr is a compound file", olefile.isOleFile(path["def.qfr"]))
+        with olefile.OleFileIO(path["def.qfr"]) as ole:
+            listed = sorted("/".join(e) for e in ole.listdir(streams=True, storages=True))
+            checks.equal("definition save elements", listed, ["object", "olestg", "source"])
+            checks.equal("definition source as in the image", ole.openstream("source").read(), data["source"])
+            checks.equal("definition object size", ole.get_size("object"), len(data["object"]))
+        # The complete save into a host's storage: the same streams with the same sizes.
+        with olefile.OleFileIO(path["all.stg"]) as ole:
+            for name in ("FSInfo", "source", "object", "RSM"):
+                checks.true(f"all.stg holds {name}", ole.exists(name))
+                if ole.exists(name):
+                    checks.equal(f"all.stg {name} size", ole.get_size(name), len(data[name]))
+            checks.equal("all.stg FSInfo bytes", ole.openstream("FSInfo").read(), fsinfo(NAME))
+            checks.true("all.stg olestg is a storage", ole.get_type("olestg") == olefile.STGTY_STORAGE)
+
+        # Load-back: every file gives the report again; a definition has no data (-8).
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(source), "--load-qfr", win["def.qfr"],
+                             "--load-qfr", win["all.img"], "--save-file", win["again.qfr"],
+                             "--load-qfr", win["all.stg"], "--load-qfr", win["plain.txt"])
+        lines = out.strip().splitlines()[-5:]
+        checks.equal("definition loads without data", lines[0], "1 -8")
+        checks.true("the image loads", lines[1].startswith("1 "))
+        checks.equal("the loaded report saves its definition", lines[2], "1")
+        checks.true("the host's storage loads", lines[3].startswith("1 "))
+        checks.equal("a file that is no report loads nothing", lines[4], "0")
+        with olefile.OleFileIO(path["again.qfr"]) as ole:
+            checks.equal("source after a round trip", ole.openstream("source").read(), data["source"])
+    checks.done()
+
+
+main()
