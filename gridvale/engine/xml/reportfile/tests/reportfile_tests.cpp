@@ -11,12 +11,16 @@
 
 #include "control/instance_api.h"
 #include "interfaces/window/loaders.h"
+#include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_pool.h"
+#include "kxsupport/temp.h"
 #include "model/describe.h"
+#include "model/gridvale.h"
 #include "model/image_format.h"
 #include "model/instance.h"
 #include "model/syntax_context.h"
 #include "model/syntax_writer.h"
+#include "styles/nested.h"
 #include "xml/reportfile/qfr_file.h"
 #include "xml/reportfile/qfr_internal.h"
 #include "xml/storage/storage.h"
@@ -428,6 +432,68 @@ TEST_F(ReportFiles, DamagedObjectStreamsNeverLoadPastTheirBytes) {
     memcpy(lengthened.data() + 12, &extreme, 4);
     EXPECT_FALSE(loads(lengthened) && extreme > image.size());
   }
+}
+
+// A parent whose two nested objects show library entry "child": the child's definition
+// goes into "gvstg" once with "gvlookup", and the parent loaded from the tree takes its
+// child from there, with no library.
+TEST_F(ReportFiles, NestedChildrenAreSavedOnceAndLoadFromTheFile) {
+  const std::wstring folder = kxsupport::FreshTempPath(L"gvqfr", L"");
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring library = folder + L"\\children.kxl";
+  ASSERT_EQ(KcLibCreate(nullptr, library.c_str(), nullptr), 0);
+  GVInstance* made = compile(kChildSource);
+  ASSERT_NE(nullptr, made);
+  EXPECT_EQ(1, gvSaveLibrary(made, library.c_str(), L"child"));
+  gvDestroyInstance(made);
+  const std::wstring parentSource =
+      std::wstring(kSource) +
+      L"report(band=detail x=\"1\" y=\"1\" height=\"9\" width=\"9\" name=kid dataobject=\"child\")\r\n"
+      L"report(band=detail x=\"20\" y=\"1\" height=\"9\" width=\"9\" name=kid2 dataobject=\"child\")\r\n"
+      L"data(\"a\", \"b\")\r\n";
+  GVInstance* parent = keep(compile(parentSource.c_str()));
+  ASSERT_NE(nullptr, parent);
+  ASSERT_TRUE(parent->report->InitData());
+  const wchar_t* libraries[] = {library.c_str()};
+  ASSERT_EQ(0, gvApplyLibraryList(parent, libraries, 1));
+  for (const wchar_t* name : {L"kid", L"kid2"}) {
+    GVGobRecord* object = gvNestedFindObject(parent, name);
+    ASSERT_NE(nullptr, object);
+    EXPECT_EQ(1, GVNestedReport::RetrieveForRow(parent, object, 0, 0, nullptr));
+    ASSERT_NE(nullptr, gvNestedChildOf(parent, object));
+  }
+
+  GVUnicodeQFRFile file;
+  ASSERT_EQ(1, gvSaveStorageStg(wrapped(root_), nullptr, parent));
+  EXPECT_EQ(0, file.SaveChildren(wrapped(root_), parent));
+  IStorage* children = sub(root_, L"gvstg", false);
+  ASSERT_NE(nullptr, children);
+  Bytes lookup, unused;
+  ASSERT_TRUE(get(children, L"gvlookup", &lookup));
+  // The child two objects show is written once.
+  EXPECT_EQ(lookupOf({{L"child", 1}}, 1), lookup);
+  for (const wchar_t* name : {L"source_1", L"object_1"}) EXPECT_TRUE(get(children, name, &unused)) << name;
+  EXPECT_FALSE(get(children, L"source_2", &unused));
+  children->Release();
+
+  GVInstance* back = keep(gvLoadFromQFRStorage(root_, nullptr, 0, nullptr));
+  ASSERT_NE(nullptr, back);
+  EXPECT_EQ(nullptr, back->libraryList);
+  ASSERT_TRUE(back->report->InitData());
+  GVGobRecord* object = gvNestedFindObject(back, L"kid");
+  ASSERT_NE(nullptr, object);
+  EXPECT_EQ(1, GVNestedReport::RetrieveForRow(back, object, 0, 0, nullptr));
+  GVInstance* kid = gvNestedChildOf(back, object);
+  ASSERT_NE(nullptr, kid);
+  EXPECT_EQ(syntaxOf(gvNestedChildOf(parent, gvNestedFindObject(parent, L"kid"))), syntaxOf(kid));
+  // Without children there is neither "gvstg" nor "gvlookup".
+  IStorage* plain = nullptr;
+  ASSERT_EQ(S_OK, gvNewMemoryStorage(nullptr, 0, 0, &plain));
+  EXPECT_EQ(0, file.SaveChildren(wrapped(plain), instance_));
+  EXPECT_EQ(nullptr, sub(plain, L"gvstg", false));
+  plain->Release();
+  DeleteFileW(library.c_str());
+  RemoveDirectoryW(folder.c_str());
 }
 
 }  // namespace
