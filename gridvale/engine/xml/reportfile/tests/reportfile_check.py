@@ -8,14 +8,13 @@ import struct
 import sys
 
 import kxcheck
+from storage_image import TRAILER, parse
 
 try:
     import olefile
 except ImportError:
     sys.exit("python3-olefile is missing: tools/setup/setup.sh installs it")
 
-BANNER = "Gridvale platform-independent report storage image, version 1.00."
-TRAILER = 0xE100F17E
 # A report compiled from source has no object name: the name field is all zeros.
 NAME = ""
 
@@ -25,59 +24,6 @@ SOURCE = (
     "header(height=20)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
     'table(column=(type=char(20) name=a dbname="a") retrieve="select a from t")\r\n'
     'column(band=detail id=1 x="4" y="2" height="16" width="200" name=a)\r\n')
-
-
-class Image:
-    """A reader of the storage image that refuses anything past the bytes it has."""
-
-    def __init__(self, data):
-        self.data, self.at = data, 0
-
-    def u32(self):
-        return struct.unpack("<I", self.take(4))[0]
-
-    def take(self, n):
-        if self.at + n > len(self.data):
-            raise ValueError("past the end")
-        b = self.data[self.at:self.at + n]
-        self.at += n
-        return b
-
-    def name(self):
-        raw = self.take(self.u32())
-        assert raw[-2:] == b"\0\0", "name not terminated"
-        return raw[:-2].decode("utf-16-le")
-
-
-def parse(data):
-    """(root kind, tree) with tree = (name, [(stream, bytes)], [children]) in file order."""
-    img = Image(data)
-    assert img.u32() == 130, "banner length"
-    assert img.take(130).decode("utf-16-le") == BANNER, "banner text"
-    kind = img.u32()
-    name = img.name()
-    count = img.u32()
-    pending = [img.u32()]
-
-    def storage(name, count):
-        streams = []
-        while pending[0] == 2:
-            sname = img.name()
-            streams.append((sname, img.take(img.u32())))
-            pending[0] = img.u32()
-        children = []
-        for _ in range(count):
-            assert pending[0] == 1, f"child kind {pending[0]}"
-            cname = img.name()
-            ccount = img.u32()
-            pending[0] = img.u32()
-            children.append(storage(cname, ccount))
-        return (name, streams, children)
-
-    tree = storage(name, count)
-    assert pending[0] == TRAILER, "trailer"
-    assert img.at == len(data), "bytes after the trailer"
-    return kind, tree
 
 
 def object_records(data):
