@@ -318,7 +318,11 @@ int32_t GVQFRFile::LoadNestedRows(GVInstance* child, IStorage* storage, const wc
   GVStorage* nested = nullptr;
   wrapped->OpenStorage(L"neststg", nullptr, GV_QFR_OPEN_READ, nullptr, 0, &nested);
   GVStorageHold nestedHold(nested);
-  return ReadData(input.get(), child, nestedHold.get(), wrapped.get(), GV_QFR_BUFFER_PRIMARY);
+  try {
+    return ReadData(input.get(), child, nestedHold.get(), wrapped.get(), GV_QFR_BUFFER_PRIMARY);
+  } catch (...) {
+    return GV_QFR_STREAM;
+  }
 }
 
 int32_t GVQFRFile::LoadData(GVInstance* instance, IStorage* storage) {
@@ -329,7 +333,11 @@ int32_t GVQFRFile::LoadData(GVInstance* instance, IStorage* storage) {
   // No readable "data": nothing to load.
   if (FAILED(wrapped->OpenStream(L"data", nullptr, GV_QFR_OPEN_READ, 0, &data)) || !data) return 0;
   data->Release();
-  return LoadData(wrapped.get(), instance, gvQFRRowHeaders(instance));
+  try {
+    return LoadData(wrapped.get(), instance, gvQFRRowHeaders(instance));
+  } catch (...) {
+    return GV_QFR_STREAM;
+  }
 }
 
 // --- the reader slots of current files -------------------------------------------------------

@@ -271,11 +271,16 @@ int32_t GVQFRFile::CopyData(GVStorage* target, GVStorage* source) { return gvQFR
 // --- the report object's storage operations --------------------------------------------------
 
 namespace {
+// The report object calls these from its own slots: nothing may leave them.
 int32_t withWrapped(IStorage* node, int32_t missing, const std::function<int32_t(GVStorage*)>& work) {
   GVStorage* raw = nullptr;
   if (!node || FAILED(gvWrapStorage(node, false, &raw)) || !raw) return missing;
   GVStorageHold storage(raw);
-  return work(storage.get());
+  try {
+    return work(storage.get());
+  } catch (...) {
+    return -1;
+  }
 }
 }  // namespace
 
