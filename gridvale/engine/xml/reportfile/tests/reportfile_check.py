@@ -40,6 +40,19 @@ def object_records(data):
     return records
 
 
+def legacy_image(streams):
+    """An older single-byte storage image: a 65-byte banner, single-byte names."""
+    def name(n):
+        raw = n.encode("latin-1") + b"\0"
+        return struct.pack("<I", len(raw)) + raw
+    out = [struct.pack("<I", 65), b"old single-byte report storage image".ljust(65, b"."),
+           struct.pack("<I", 1), name("Root"), struct.pack("<I", 0)]
+    for n, data in streams:
+        out += [struct.pack("<I", 2), name(n), struct.pack("<I", len(data)), data]
+    out.append(struct.pack("<I", TRAILER))
+    return b"".join(out)
+
+
 def fsinfo(name):
     units = name[:63].encode("utf-16-le")
     return struct.pack("<HH", 132, 170) + units + b"\0" * (128 - len(units))
@@ -106,6 +119,24 @@ def main():
         checks.equal("a file that is no report loads nothing", lines[4], "0")
         with olefile.OleFileIO(path["again.qfr"]) as ole:
             checks.equal("source after a round trip", ole.openstream("source").read(), data["source"])
+
+        # An older single-byte file: its "object" of version 0999 is refused and its
+        # single-byte source compiled; without a source nothing loads.
+        older = b"PGV0999\0" + struct.pack("<I", 0)
+        for name, streams in (("legacy.img", [("object", older), ("source", SOURCE.encode("latin-1"))]),
+                              ("nosource.img", [("object", older)])):
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(legacy_image(streams))
+        legacy_again = os.path.join(folder, "legacy-again.qfr")
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(source),
+                             "--load-qfr", kxcheck.windows_path(os.path.join(folder, "legacy.img")),
+                             "--save-file", kxcheck.windows_path(legacy_again),
+                             "--load-qfr", kxcheck.windows_path(os.path.join(folder, "nosource.img")))
+        checks.equal("the single-byte file loads, saves, and one without source does not",
+                     out.strip().splitlines()[-3:], ["1 -8", "1", "0"])
+        with olefile.OleFileIO(legacy_again) as ole:
+            checks.equal("the compiled single-byte source saved as UTF-16", ole.openstream("source").read(),
+                         data["source"])
     checks.done()
 
 
