@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "control/edit_table.h"
 #include "control/instance_api.h"
 #include "gobs/gob_objects.h"
 #include "gobs/gob_nested.h"
@@ -79,16 +80,34 @@ struct ChildSave {
 };
 
 void saveChildrenOf(GVInstance* parent, ChildSave* save);
+int saveChild(GVInstance* child, const wchar_t* name, ChildSave* save);
 
-// One nested report object of `parent`: its child saved under its data object's name,
-// once, then the child's own children.
+// One nested report object of `parent`: its child saved under its data object's name.
 int saveNestedObject(GVGridvale* report, GVGob* gob, void* argument) {
   auto* save = static_cast<ChildSave*>(argument);
   GVInstance* parent = report ? report->Instance() : nullptr;
   GVGobRecord* object = gob ? gob->Record() : nullptr;
   if (!parent || !object || save->failed) return save->failed ? 1 : 0;
-  GVInstance* child = gvNestedChildOf(parent, object);
-  const wchar_t* name = reinterpret_cast<GVReportGobRecord*>(object)->dataObject;
+  return saveChild(gvNestedChildOf(parent, object), reinterpret_cast<GVReportGobRecord*>(object)->dataObject, save);
+}
+
+// One column object with a drop-down report: the child its editor entry keeps, saved
+// under the drop-down's data object name.
+int saveDropDownColumn(GVGridvale* report, GVGob* gob, void* argument) {
+  auto* save = static_cast<ChildSave*>(argument);
+  GVInstance* parent = report ? report->Instance() : nullptr;
+  GVGobRecord* object = gob ? gob->Record() : nullptr;
+  if (!parent || !object || save->failed) return save->failed ? 1 : 0;
+  const auto* column = reinterpret_cast<GVColumnGobRecord*>(object);
+  if ((column->editStyle & GV_EDIT_STYLE_MASK) != GV_EDIT_STYLE_DDDW) return 0;
+  const auto* settings = static_cast<const GVDddwSettings*>(column->editSettings);
+  const GVEditEntry* entry = gvEditEntryAt(parent, column->editIndex);
+  if (!settings || !entry) return 0;
+  return saveChild(entry->dropDownInstance, settings->name, save);
+}
+
+// A child saved once under its name, then the child's own children.
+int saveChild(GVInstance* child, const wchar_t* name, ChildSave* save) {
   if (!child || !name || !name[0]) return 0;
   if (save->table.Find(name)) {
     saveChildrenOf(child, save);
@@ -123,7 +142,8 @@ void saveChildrenOf(GVInstance* parent, ChildSave* save) {
     --save->depth;
     return;
   }
-  parent->report->FindGobIf(save, saveNestedObject, GV_GOB_REPORT);
+  parent->report->FindGobIf(save, saveDropDownColumn, GV_GOB_COLUMN);
+  if (!save->failed) parent->report->FindGobIf(save, saveNestedObject, GV_GOB_REPORT);
   --save->depth;
 }
 

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "control/edit_table.h"
 #include "control/instance_api.h"
+#include "gobs/gob_record.h"
 #include "interfaces/window/loaders.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_pool.h"
@@ -20,6 +22,7 @@
 #include "model/instance.h"
 #include "model/syntax_context.h"
 #include "model/syntax_writer.h"
+#include "rowdata/table_data.h"
 #include "styles/nested.h"
 #include "xml/reportfile/qfr_file.h"
 #include "xml/reportfile/qfr_internal.h"
@@ -494,6 +497,46 @@ TEST_F(ReportFiles, NestedChildrenAreSavedOnceAndLoadFromTheFile) {
   plain->Release();
   DeleteFileW(library.c_str());
   RemoveDirectoryW(folder.c_str());
+}
+
+// A drop-down report shown by two columns is one child: written once, listed once.
+TEST_F(ReportFiles, ADropDownChildOfTwoColumnsIsSavedOnce) {
+  const std::wstring source =
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=30)\r\n"
+      L"summary(height=0)\r\nfooter(height=0)\r\n"
+      L"table(column=(type=long name=a dbname=\"a\") column=(type=long name=b dbname=\"b\") retrieve=\"select a, b from t\")\r\n"
+      L"column(band=detail id=1 x=\"0\" y=\"2\" height=\"20\" width=\"80\" name=a dddw.name=picker "
+      L"dddw.displaycolumn=k dddw.datacolumn=k)\r\n"
+      L"column(band=detail id=2 x=\"90\" y=\"2\" height=\"20\" width=\"80\" name=b dddw.name=picker "
+      L"dddw.displaycolumn=k dddw.datacolumn=k)\r\n";
+  GVInstance* parent = keep(compile(source.c_str()));
+  ASSERT_NE(nullptr, parent);
+  ASSERT_TRUE(parent->report->InitData());
+  GVInstance* child = compile(kChildSource);
+  ASSERT_NE(nullptr, child);
+  // Both columns' editors hold the one child, as the control gives it to them.
+  const int entry = gvAppendEditEntry(parent);
+  ASSERT_GE(entry, 0);
+  gvEditEntryAt(parent, entry)->dropDownInstance = child;
+  for (int number : {1, 2}) {
+    auto* column = reinterpret_cast<GVColumnGobRecord*>(parent->rowData->columns[number].boundControl);
+    ASSERT_NE(nullptr, column);
+    ASSERT_EQ(static_cast<uint32_t>(GV_EDIT_STYLE_DDDW), column->editStyle & GV_EDIT_STYLE_MASK);
+    column->editIndex = static_cast<int16_t>(entry);
+  }
+  GVUnicodeQFRFile file;
+  EXPECT_EQ(0, file.SaveChildren(wrapped(root_), parent));
+  gvEditEntryAt(parent, entry)->dropDownInstance = nullptr;
+  IStorage* children = sub(root_, L"gvstg", false);
+  ASSERT_NE(nullptr, children);
+  Bytes lookup, text;
+  ASSERT_TRUE(get(children, L"gvlookup", &lookup));
+  EXPECT_EQ(lookupOf({{L"picker", 1}}, 1), lookup);
+  ASSERT_TRUE(get(children, L"source_1", &text));
+  EXPECT_EQ(utf16(syntaxOf(child)), text);
+  EXPECT_FALSE(get(children, L"object_2", &text));
+  children->Release();
+  gvDestroyInstance(child);
 }
 
 }  // namespace
