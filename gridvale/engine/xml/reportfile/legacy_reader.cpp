@@ -6,7 +6,6 @@
 #include <new>
 
 #include "kxcommon/kc_profile.h"
-#include "xml/reportfile/data_streams.h"
 #include "xml/reportfile/qfr_internal.h"
 
 namespace {
@@ -29,15 +28,6 @@ bool widen(const char* text, size_t length, std::wstring* out) {
 }
 
 }  // namespace
-
-int32_t GVAnsiQFRFile::ReadData(GVStream* stream, GVInstance* instance, GVStorage* nested, GVStorage* file,
-                                int32_t kind) {
-  return gvQFRReadData(stream, instance, nested, file, kind, GV_QFR_TEXT_SINGLE_BYTE);
-}
-
-int32_t GVAnsiQFRFile::ReadOriginalData(GVStream* stream, GVInstance* instance, int32_t kind, GVStorage* file) {
-  return gvQFRReadOriginalData(stream, instance, kind, file, GV_QFR_TEXT_SINGLE_BYTE);
-}
 
 int32_t GVAnsiQFRFile::ReadChildTable(GVStream* lookup, GVQFRChildTable** table) {
   return gvQFRReadChildEntries(lookup, kGVQFRAnsiChildEntry, 42,

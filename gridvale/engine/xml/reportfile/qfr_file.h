@@ -69,12 +69,12 @@ class GVQFRChildTable;
 class GVQFRFile : public GVFile, public GVReportFile {
  public:
   // --- reader slots -----------------------------------------------------------------------
-  // One buffer's rows from a data stream: 0 or -8.
+  // One buffer's rows from a data stream, read in the file's text form: 0 or -8.
   virtual int32_t ReadData(GVStream* stream, GVInstance* instance, GVStorage* nested,
-                           GVStorage* file, int32_t kind) = 0;
+                           GVStorage* file, int32_t kind);
   // Original values of one buffer's rows: 0 or -8.
   virtual int32_t ReadOriginalData(GVStream* stream, GVInstance* instance, int32_t kind,
-                                   GVStorage* file) = 0;
+                                   GVStorage* file);
   // The text form of the file (GVQFRTextForm of data_streams.h: 0 UTF-16, 1 single byte).
   virtual int32_t TextForm() const = 0;
   // "gvlookup" into a new table (the caller deletes it): 1 read, 0 refused (table null).
@@ -140,10 +140,6 @@ class GVQFRFile : public GVFile, public GVReportFile {
 // Current files: UTF-16 text, 86-byte child entries, 530-byte column descriptors.
 class GVUnicodeQFRFile final : public GVQFRFile {
  public:
-  int32_t ReadData(GVStream* stream, GVInstance* instance, GVStorage* nested, GVStorage* file,
-                   int32_t kind) override;
-  int32_t ReadOriginalData(GVStream* stream, GVInstance* instance, int32_t kind,
-                           GVStorage* file) override;
   int32_t TextForm() const override { return 0; }
   int32_t ReadChildTable(GVStream* lookup, GVQFRChildTable** table) override;
   GVInstance* LoadSource(GVStorage* storage, void* context, int32_t child) override;
@@ -153,10 +149,6 @@ class GVUnicodeQFRFile final : public GVQFRFile {
 // 44-byte child entries.
 class GVAnsiQFRFile final : public GVQFRFile {
  public:
-  int32_t ReadData(GVStream* stream, GVInstance* instance, GVStorage* nested, GVStorage* file,
-                   int32_t kind) override;
-  int32_t ReadOriginalData(GVStream* stream, GVInstance* instance, int32_t kind,
-                           GVStorage* file) override;
   int32_t TextForm() const override { return 1; }
   int32_t ReadChildTable(GVStream* lookup, GVQFRChildTable** table) override;
   GVInstance* LoadSource(GVStorage* storage, void* context, int32_t child) override;

@@ -340,16 +340,17 @@ int32_t GVQFRFile::LoadData(GVInstance* instance, IStorage* storage) {
   }
 }
 
-// --- the reader slots of current files -------------------------------------------------------
+// --- the reader slots ------------------------------------------------------------------------
 
-int32_t GVUnicodeQFRFile::ReadData(GVStream* stream, GVInstance* instance, GVStorage* nested, GVStorage* file,
-                                   int32_t kind) {
-  return gvQFRReadData(stream, instance, nested, file, kind, GV_QFR_TEXT_UTF16);
+int32_t GVQFRFile::ReadData(GVStream* stream, GVInstance* instance, GVStorage* nested, GVStorage* file, int32_t kind) {
+  return gvQFRReadData(stream, instance, nested, file, kind, static_cast<GVQFRTextForm>(TextForm()));
 }
 
-int32_t GVUnicodeQFRFile::ReadOriginalData(GVStream* stream, GVInstance* instance, int32_t kind, GVStorage* file) {
-  return gvQFRReadOriginalData(stream, instance, kind, file, GV_QFR_TEXT_UTF16);
+int32_t GVQFRFile::ReadOriginalData(GVStream* stream, GVInstance* instance, int32_t kind, GVStorage* file) {
+  return gvQFRReadOriginalData(stream, instance, kind, file, static_cast<GVQFRTextForm>(TextForm()));
 }
+
+// Current files.
 
 int32_t GVUnicodeQFRFile::ReadChildTable(GVStream* lookup, GVQFRChildTable** table) {
   return gvQFRReadChildEntries(lookup, kGVQFRChildEntry, kGVQFRChildName * sizeof(wchar_t),
