@@ -1971,6 +1971,28 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvSetWebContextSecret)(GVInstance* instance, 
 typedef int32_t(GV_STDCALL* GV_PFN_gvApplyWebContextText)(GVInstance* instance, const wchar_t* action,
                                                           const wchar_t* context);
 
+/* Report files. */
+/* The complete save (file information, definition, children, rows) into a storage the
+ * host holds (an IStorage*): the primary buffer's row count; 0 when the rows could not
+ * be saved and there are none; -1 failure; -5 without storage or instance. Row headers
+ * are written when `rowHeaders` is 1, and with -1 when the instance's own flag says so. */
+#define GV_ORDINAL_gvSaveReportToStorage 540
+typedef int32_t(GV_STDCALL* GV_PFN_gvSaveReportToStorage)(void* storage, GVInstance* instance,
+                                                          int32_t rowHeaders);
+/* The same into a new platform-independent storage image file at `path` (what save-as
+ * type 12 writes); -1 as well when the file cannot be made. */
+#define GV_ORDINAL_gvSaveReportToImageFile 541
+typedef int32_t(GV_STDCALL* GV_PFN_gvSaveReportToImageFile)(const wchar_t* path, GVInstance* instance,
+                                                            int32_t rowHeaders);
+/* The rows of the file a report was loaded from (gvCreateFromQFRFile), through the
+ * reader it was loaded with: 0 or -8; -5 for an instance loaded from no file. */
+#define GV_ORDINAL_gvLoadReportFileData 542
+typedef int32_t(GV_STDCALL* GV_PFN_gvLoadReportFileData)(GVInstance* instance, int32_t rowHeaders);
+/* Whether OLE data of report files may be handed to an OLE server (off unless a host
+ * allows it; skipped objects are logged). */
+#define GV_ORDINAL_gvAllowReportFileOleData 543
+typedef void(GV_STDCALL* GV_PFN_gvAllowReportFileOleData)(int32_t allow);
+
 #ifdef __cplusplus
 }
 #endif

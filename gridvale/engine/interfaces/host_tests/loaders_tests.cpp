@@ -1,6 +1,8 @@
 // The loaders and savers as a host sees them: exported by name at their fixed
-// ordinals, and the report-file ones refusing until the report-file support.
+// ordinals, and refusing what is no report, no storage or no report file.
 #include <gtest/gtest.h>
+
+#include <objbase.h>
 
 #include <string>
 
@@ -52,7 +54,11 @@ TEST(HostLoaders, NullArgumentsAndReportFilesAreRefused) {
   GvEngineModule engine;
   ASSERT_TRUE(engine.Loaded());
   int local = 0;
-  void* storage = &local;
+  // A compound file that holds no report.
+  IStorage* noReport = nullptr;
+  ASSERT_EQ(S_OK, StgCreateDocfile(nullptr, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_DELETEONRELEASE,
+                                   0, &noReport));
+  void* storage = noReport;
   auto* notInstance = reinterpret_cast<GVInstance*>(&local);
   const wchar_t* libraries[] = {L"C:\\no\\such.kxl"};
 
@@ -103,10 +109,17 @@ TEST(HostLoaders, NullArgumentsAndReportFilesAreRefused) {
       {"gvCopyQFRData", copyData(L"a.qfr", L"b.qfr", 0, 0), copyData(L"a.qfr", nullptr, 0, 0)},
       {"gvCopyQFRDataBetweenStorages", copyStorages(storage, storage, 0, 0), copyStorages(nullptr, storage, 0, 0)},
   };
+  // The definition and object savers refuse a missing report as they refuse a missing
+  // file; what the data entries answer for a storage without data is the data streams'
+  // own tests' matter: here they only must answer.
+  const std::string refuseNoReport = " gvSaveQFRFile gvSaveQFRStorage gvSaveQFRObjects gvSaveQFROleObjects ";
   for (const auto& r : results) {
-    EXPECT_EQ(r.given, -1) << r.name;
+    if (refuseNoReport.find(" " + std::string(r.name) + " ") != std::string::npos) {
+      EXPECT_EQ(r.given, GV_ERR_NOT_REPORT) << r.name;
+    }
     EXPECT_EQ(r.missing, GV_ERR_NOT_REPORT) << r.name;
   }
+  noReport->Release();
 }
 
 }  // namespace
