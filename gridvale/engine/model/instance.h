@@ -368,6 +368,8 @@ struct GVInstance {
   int32_t webSerial;              // serial of the page this instance wrote last, 0 none
   int32_t webActionRowNumber;     // the posted action row (1-based), 0 none
   wchar_t* webSortText;           // the posted sort text (pool text), or null
+  // --- report file data streams ---
+  int32_t rowHeaderSaves;  // the host asked that saves and loads of files carry row headers
 };
 
 #pragma pack(pop)
@@ -461,6 +463,7 @@ enum : uint32_t {
   GV_MODE_PRINT_PROMPT = 1u << 28,
   GV_MODE_PREVIEW_NO_DRAG_LINE = 1u << 20,  // a margin drag has drawn no XOR line yet
   GV_MODE_PREVIEW_DRAG_PENDING = 1u << 21,  // a margin drag waits for its button-up
+  GV_MODE_ROW_HEADERS = 1u << 27,  // data streams written or read now carry row headers
 };
 
 // Flag word 4 (viewFlags).
