@@ -1792,6 +1792,17 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvCopyQFRData)(const wchar_t* source, const w
 typedef int32_t(GV_STDCALL* GV_PFN_gvCopyQFRDataBetweenStorages)(void* source, void* target, int32_t value,
                                                                  int32_t value2);
 
+/* Report file data streams. gvLoadDataFromFile(instance, path): the rows of the file's
+ * data streams into the report (with row headers when the host asked for them through
+ * gvSetQFRRowHeaders); 0, -5 without an instance or path, -8 when the file has no
+ * readable data (the rows read before a damaged stream stay). gvSetQFRRowHeaders(instance,
+ * on): from then on the report's data saves and loads of files carry row headers (1) or
+ * not (0, the default); 0, or -5 for a handle that is no live instance. */
+#define GV_ORDINAL_gvLoadDataFromFile 545
+typedef int32_t(GV_STDCALL* GV_PFN_gvLoadDataFromFile)(GVInstance* instance, const wchar_t* path);
+#define GV_ORDINAL_gvSetQFRRowHeaders 546
+typedef int32_t(GV_STDCALL* GV_PFN_gvSetQFRRowHeaders)(GVInstance* instance, int32_t on);
+
 /* ==== host entry points (by name, from ordinal 460) ======================== */
 
 /* What no table slot gives a host: its notification callback, the answer it leaves
