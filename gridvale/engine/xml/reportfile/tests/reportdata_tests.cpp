@@ -271,6 +271,25 @@ TEST_P(ReportData, DamagedStreamsAreRefusedCleanly) {
   EXPECT_EQ(L"ANN", host_.Text(1, 2));
 }
 
+// The print-prompt option shares no bit with the row-header flag: a report that prompts
+// for its printer still saves its rows without headers when none are asked for.
+TEST_P(ReportData, APromptingReportWritesNoRowHeadersUnasked) {
+  ASSERT_NO_FATAL_FAILURE(RetrieveAndEdit());
+  auto rows = [&](Tree& tree) {
+    GVStream* stream = nullptr;
+    EXPECT_EQ(S_OK, tree.get()->CreateStream(L"rows", STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &stream));
+    if (!stream) return std::vector<uint8_t>();
+    EXPECT_EQ(0, gvQFRWriteData(stream, nullptr, host_.instance, GV_QFR_BUFFER_PRIMARY, nullptr));
+    stream->Release();
+    return tree.Bytes(L"rows");
+  };
+  Tree plain, prompting;
+  const std::vector<uint8_t> expected = rows(plain);
+  host_.instance->modeFlags |= GV_MODE_PRINT_PROMPT;
+  EXPECT_EQ(expected, rows(prompting));
+  EXPECT_NE(0u, host_.instance->modeFlags & GV_MODE_PRINT_PROMPT) << "the option stays";
+}
+
 // A file's data emptied: "data" is a lone u32 0, which loads as a short header.
 TEST_P(ReportData, EmptiedDataIsALoneZeroAndLoadsAsAFailure) {
   ASSERT_NO_FATAL_FAILURE(RetrieveAndEdit());
@@ -305,8 +324,11 @@ TEST_P(ReportDataTool, LoadsAFilesRowsWithRowHeadersAndEmptiesItsData) {
   host_.Close();
 
   const std::string source = Narrow(Report(kColumns, kSelect, kExtra));
-  const std::string out = Tool(source, {L"--row-headers", L"--load-data", file, L"--update", L"--empty-data", file});
-  EXPECT_EQ(0u, out.rfind("0\n", 0)) << "the load's result first: " << out;
+  const std::wstring missing = file + L".missing";
+  const std::string out = Tool(source, {L"--load-data", missing, L"--row-headers", L"--load-data", file, L"--update",
+                                        L"--empty-data", file});
+  // A file that cannot be opened is a failure, not an empty load.
+  EXPECT_EQ(0u, out.rfind("-8\n0\n", 0)) << out;
   EXPECT_GE(out.size(), 2u);
   EXPECT_EQ("0\n", out.substr(out.size() - 2)) << "the emptying's result last: " << out;
   EXPECT_EQ(L"1|ANN|1\n3|cy|3\n4|dee|4\n", Join(rows_->Query(L"select id, s, n from t order by id")));
