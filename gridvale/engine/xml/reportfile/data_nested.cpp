@@ -12,7 +12,6 @@
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 #include "styles/nested.h"
-#include "styles/nested_internal.h"
 #include "xml/reportfile/data_streams_internal.h"
 #include "xml/storage/storage.h"
 
@@ -42,25 +41,25 @@ std::wstring nestedName(GVInstance* parent, GVInstance* child, int32_t row, int 
 
 void gvQFRWriteNestedRows(GVDataWriter& out, GVStorage* nested, GVInstance* parent, int32_t kind, int32_t row) {
   if (kind != GV_QFR_BUFFER_PRIMARY || out.Failed()) return;
-  GVNestedTable* table = gvNestedTableOf(parent, false);
-  if (!table) return;
-  for (GVNestedSlot* slot : table->slots) {
-    if (!slot || !slot->child) continue;
-    const int objectIndex = gvNestedObjectNumber(slot->object) - 1;
-    GVNestedRowEntry* entry = gvNestedReportEntry(parent, objectIndex, row, gvNestedBandCode(parent, slot->object),
-                                                  slot->object);
-    if (!entry || !entry->child) continue;
+  struct Walk {
+    GVStorage* nested;
+    GVInstance* parent;
+    int32_t row;
+  } walk{nested, parent, row};
+  gvNestedForEachRowObject(parent, row, [](GVGobRecord* object, void* argument) {
+    const auto* w = static_cast<const Walk*>(argument);
+    const int objectIndex = gvNestedObjectNumber(object) - 1;
     GVNestedReport holder;
-    GVInstance* child = holder.Attach(parent, objectIndex, row, entry->bandCode, slot->object);
-    if (!child) continue;
-    GVStream* stream = gvQFRCreateStream(nested, nestedName(parent, child, row, objectIndex).c_str());
-    if (!stream) continue;
+    GVInstance* child = holder.Attach(w->parent, objectIndex, w->row, gvNestedBandCode(w->parent, object), object);
+    if (!child) return;
+    GVStream* stream = gvQFRCreateStream(w->nested, nestedName(w->parent, child, w->row, objectIndex).c_str());
+    if (!stream) return;
     const int saved = gvQFRRowHeaders(child);
-    if (gvQFRRowHeaders(parent)) gvQFRSetRowHeaders(child);
-    gvQFRWriteRows(stream, nested, child, GV_QFR_BUFFER_PRIMARY, nullptr);
+    if (gvQFRRowHeaders(w->parent)) gvQFRSetRowHeaders(child);
+    gvQFRWriteRows(stream, w->nested, child, GV_QFR_BUFFER_PRIMARY, nullptr);
     if (!saved) gvQFRClearRowHeaders(child);
     stream->Release();
-  }
+  }, &walk);
 }
 
 int32_t gvQFRLoadNestedData(GVStorage* storage, GVInstance* child, const wchar_t* reportPath,

@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_swap.h"
 #include "model/instance.h"
-#include "rowdata/item_types_internal.h"
 #include "rowdata/item_values.h"
 #include "rowdata/retrieve_args.h"
 #include "rowdata/row_buffers.h"
@@ -36,9 +36,18 @@ constexpr uint32_t kTimestampBytes = 64;
 // The stored byte count of a fixed-size value of a column type; 0 for text, blobs and
 // types without an encoding.
 uint32_t fixedBytes(int type) {
-  if (type == GV_COL_TIMESTAMP) return kTimestampBytes;
-  if (gvIsStringType(type)) return 0;
-  return gvValueBlockBytes(type);
+  switch (type) {
+    case GV_COL_NUMBER: return sizeof(double);
+    case GV_COL_DATETIME:
+    case GV_COL_DATE:
+    case GV_COL_TIME: return sizeof(KcDateTime);
+    case GV_COL_TIMESTAMP: return kTimestampBytes;
+    case GV_COL_DECIMAL: return sizeof(KcDecimal);
+    case GV_COL_REAL:
+    case GV_COL_LONG:
+    case GV_COL_ULONG: return 4;
+    default: return 0;
+  }
 }
 
 bool encodable(int type) { return type == GV_COL_CHAR || fixedBytes(type) != 0; }
@@ -131,18 +140,15 @@ bool GVDataReader::U16(uint16_t* value) {
   return true;
 }
 
-GVDataWriter::GVDataWriter(GVStream* stream) : stream_(stream) { buffer_.reserve(64000); }
+GVDataWriter::GVDataWriter(GVStream* stream) : stream_(stream), buffer_(64000) {}
 
 void GVDataWriter::Write(const void* bytes, size_t count) {
-  if (failed_) return;
   const auto* from = static_cast<const uint8_t*>(bytes);
-  while (count) {
-    if (buffer_.size() == 64000) Flush();
-    if (failed_) return;
-    const size_t take = std::min(count, 64000 - buffer_.size());
-    const size_t at = buffer_.size();
-    buffer_.resize(at + take);
-    memcpy(buffer_.data() + at, from, take);
+  while (count && !failed_) {
+    if (used_ == buffer_.size() && !Flush()) return;
+    const size_t take = std::min(count, buffer_.size() - used_);
+    memcpy(buffer_.data() + used_, from, take);
+    used_ += take;
     from += take;
     count -= take;
   }
@@ -150,12 +156,10 @@ void GVDataWriter::Write(const void* bytes, size_t count) {
 
 bool GVDataWriter::Flush() {
   if (failed_ || !stream_) return failed_ = true, false;
-  if (buffer_.empty()) return true;
+  if (used_ == 0) return true;
   ULONG written = 0;
-  if (FAILED(stream_->Write(buffer_.data(), static_cast<ULONG>(buffer_.size()), &written)) ||
-      written != buffer_.size())
-    failed_ = true;
-  buffer_.clear();
+  if (FAILED(stream_->Write(buffer_.data(), static_cast<ULONG>(used_), &written)) || written != used_) failed_ = true;
+  used_ = 0;
   return !failed_;
 }
 

@@ -47,6 +47,7 @@ class GVDataWriter {
  private:
   GVStream* stream_;
   std::vector<uint8_t> buffer_;
+  size_t used_ = 0;
   bool failed_ = false;
 };
 
