@@ -1710,9 +1710,11 @@ typedef wchar_t*(GV_STDCALL* GV_PFN_gvWndGetSelectedCellText)(HWND);
  * order; with a run-time context only a one-library list is accepted.
  *
  * QFR report files and storages come with the report-file support: until then the QFR
- * loaders give null, gvLoadDataFromStorage and the QFR savers give -1 (-5 for a null
- * storage or path), gvGetQFRDataVersion gives -1, and gvLoadOleObjectsFromFile and
- * gvAttachQFRFile do nothing. */
+ * loaders give null, the QFR savers of definitions give -1 (-5 for a null storage or
+ * path), and gvLoadOleObjectsFromFile and gvAttachQFRFile do nothing. The data entries
+ * (gvLoadDataFromStorage, gvGetQFRDataVersion, gvSaveQFRData, gvSaveQFRDataToStorage,
+ * gvCopyQFRData, gvCopyQFRDataBetweenStorages) do their work: -5 for a missing
+ * argument, -8 for a file, storage or stream that cannot be opened, read or written. */
 
 /* The image record of gvLoadMemory: the image's first two 32-bit header words as they
  * lie in memory (the tag letters and the first version digit; the other three version
