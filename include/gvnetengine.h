@@ -1710,9 +1710,11 @@ typedef wchar_t*(GV_STDCALL* GV_PFN_gvWndGetSelectedCellText)(HWND);
  * order; with a run-time context only a one-library list is accepted.
  *
  * QFR report files and storages come with the report-file support: until then the QFR
- * loaders give null, gvLoadDataFromStorage and the QFR savers give -1 (-5 for a null
- * storage or path), gvGetQFRDataVersion gives -1, and gvLoadOleObjectsFromFile and
- * gvAttachQFRFile do nothing. */
+ * loaders give null, the QFR savers of definitions give -1 (-5 for a null storage or
+ * path), and gvLoadOleObjectsFromFile and gvAttachQFRFile do nothing. The data entries
+ * (gvLoadDataFromStorage, gvGetQFRDataVersion, gvSaveQFRData, gvSaveQFRDataToStorage,
+ * gvCopyQFRData, gvCopyQFRDataBetweenStorages) do their work: -5 for a missing
+ * argument, -8 for a file, storage or stream that cannot be opened, read or written. */
 
 /* The image record of gvLoadMemory: the image's first two 32-bit header words as they
  * lie in memory (the tag letters and the first version digit; the other three version
@@ -1791,6 +1793,17 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvCopyQFRData)(const wchar_t* source, const w
 #define GV_ORDINAL_gvCopyQFRDataBetweenStorages 419
 typedef int32_t(GV_STDCALL* GV_PFN_gvCopyQFRDataBetweenStorages)(void* source, void* target, int32_t value,
                                                                  int32_t value2);
+
+/* Report file data streams. gvLoadDataFromFile(instance, path): the rows of the file's
+ * data streams into the report (with row headers when the host asked for them through
+ * gvSetQFRRowHeaders); 0, -5 without an instance or path, -8 when the file has no
+ * readable data (the rows read before a damaged stream stay). gvSetQFRRowHeaders(instance,
+ * on): from then on the report's data saves and loads of files carry row headers (1) or
+ * not (0, the default); 0, or -5 for a handle that is no live instance. */
+#define GV_ORDINAL_gvLoadDataFromFile 545
+typedef int32_t(GV_STDCALL* GV_PFN_gvLoadDataFromFile)(GVInstance* instance, const wchar_t* path);
+#define GV_ORDINAL_gvSetQFRRowHeaders 546
+typedef int32_t(GV_STDCALL* GV_PFN_gvSetQFRRowHeaders)(GVInstance* instance, int32_t on);
 
 /* ==== host entry points (by name, from ordinal 460) ======================== */
 

@@ -38,6 +38,8 @@ GVInstance* GV_STDCALL gvCreateFromQFRFile(const wchar_t* path, void* context);
 GVInstance* GV_STDCALL gvLoadFromQFRStorage(void* storage, void* context, int32_t length, void* outerStorage);
 GVInstance* GV_STDCALL gvLoadFromStorageObject(void* storage, void* context);
 int32_t GV_STDCALL gvLoadDataFromStorage(void* storage, GVInstance* instance, int32_t flag);
+int32_t GV_STDCALL gvLoadDataFromFile(GVInstance* instance, const wchar_t* path);
+int32_t GV_STDCALL gvSetQFRRowHeaders(GVInstance* instance, int32_t on);
 GVInstance* GV_STDCALL gvLoadChildFromQFR(GVInstance* instance, const wchar_t* child);
 void GV_STDCALL gvLoadOleObjectsFromFile(const wchar_t* path, GVInstance* instance);
 int32_t GV_STDCALL gvGetQFRDataVersion(const wchar_t* path);

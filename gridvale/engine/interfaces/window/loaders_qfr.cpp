@@ -102,9 +102,6 @@ GVInstance* GV_STDCALL gvLoadFromStorageObject(void* storage, void* context) {
     return reader->LoadStorage(hold.get(), context);
   });
 }
-int32_t GV_STDCALL gvLoadDataFromStorage(void* storage, GVInstance*, int32_t) {
-  return storage ? kNotBuilt : kMissing;
-}
 GVInstance* GV_STDCALL gvLoadChildFromQFR(GVInstance* instance, const wchar_t* child) {
   return guarded(static_cast<GVInstance*>(nullptr), [&]() -> GVInstance* {
     GVReportFileRecord* record = gvIsKnownInstance(instance) ? gvQFRRecord(instance, 0) : nullptr;
@@ -128,7 +125,6 @@ void GV_STDCALL gvLoadOleObjectsFromFile(const wchar_t* path, GVInstance* instan
     return 0;
   });
 }
-int32_t GV_STDCALL gvGetQFRDataVersion(const wchar_t*) { return -1; }
 void GV_STDCALL gvAttachQFRFile(GVInstance* instance, const wchar_t* path) {
   guarded(0, [&]() {
     if (!path || !path[0] || !gvIsKnownInstance(instance)) return 0;
@@ -170,31 +166,17 @@ int32_t GV_STDCALL gvSaveQFROleObjects(const wchar_t* path, HWND window) {
   return guarded<int32_t>(GV_QFR_STREAM,
                    [&]() -> int32_t { return static_cast<int16_t>(gvSaveOleObjectsToFile(path, window)); });
 }
-int32_t GV_STDCALL gvSaveQFRData(const wchar_t* path, HWND) { return path ? kNotBuilt : kMissing; }
-int32_t GV_STDCALL gvSaveQFRDataToStorage(void* storage, HWND) { return storage ? kNotBuilt : kMissing; }
-int32_t GV_STDCALL gvCopyQFRData(const wchar_t* source, const wchar_t* target, int32_t, int32_t) {
-  return source && target ? kNotBuilt : kMissing;
-}
-int32_t GV_STDCALL gvCopyQFRDataBetweenStorages(void* source, void* target, int32_t, int32_t) {
-  return source && target ? kNotBuilt : kMissing;
-}
 
 static_assert(std::is_same_v<decltype(&gvCreateFromQFRFile), GV_PFN_gvCreateFromQFRFile>);
 static_assert(std::is_same_v<decltype(&gvLoadFromQFRStorage), GV_PFN_gvLoadFromQFRStorage>);
 static_assert(std::is_same_v<decltype(&gvLoadFromStorageObject), GV_PFN_gvLoadFromStorageObject>);
-static_assert(std::is_same_v<decltype(&gvLoadDataFromStorage), GV_PFN_gvLoadDataFromStorage>);
 static_assert(std::is_same_v<decltype(&gvLoadChildFromQFR), GV_PFN_gvLoadChildFromQFR>);
 static_assert(std::is_same_v<decltype(&gvLoadOleObjectsFromFile), GV_PFN_gvLoadOleObjectsFromFile>);
-static_assert(std::is_same_v<decltype(&gvGetQFRDataVersion), GV_PFN_gvGetQFRDataVersion>);
 static_assert(std::is_same_v<decltype(&gvAttachQFRFile), GV_PFN_gvAttachQFRFile>);
 static_assert(std::is_same_v<decltype(&gvSaveQFRFile), GV_PFN_gvSaveQFRFile>);
 static_assert(std::is_same_v<decltype(&gvSaveQFRStorage), GV_PFN_gvSaveQFRStorage>);
 static_assert(std::is_same_v<decltype(&gvSaveQFRObjects), GV_PFN_gvSaveQFRObjects>);
 static_assert(std::is_same_v<decltype(&gvSaveQFROleObjects), GV_PFN_gvSaveQFROleObjects>);
-static_assert(std::is_same_v<decltype(&gvSaveQFRData), GV_PFN_gvSaveQFRData>);
-static_assert(std::is_same_v<decltype(&gvSaveQFRDataToStorage), GV_PFN_gvSaveQFRDataToStorage>);
-static_assert(std::is_same_v<decltype(&gvCopyQFRData), GV_PFN_gvCopyQFRData>);
-static_assert(std::is_same_v<decltype(&gvCopyQFRDataBetweenStorages), GV_PFN_gvCopyQFRDataBetweenStorages>);
 
 // --- report files (ordinals 540-543) ----------------------------------------------------------
 
