@@ -88,7 +88,8 @@ class LoaderTest : public ::testing::Test {
     ASSERT_EQ(KcLibEntryClose(lib), 0);
     ASSERT_EQ(KcLibClose(lib), 0);
   }
-  // A report stored as the two entries NAME.gvo (header) and BASE.bin (image).
+  // A report stored as earlier saves wrote it: the two entries NAME.gvo (header) and
+  // BASE.bin (image).
   static void PutReport(const std::wstring& library, const wchar_t* gvo, const wchar_t* bin,
                         const std::vector<uint8_t>& image) {
     Put(library, gvo, image.data(), 12);
@@ -197,16 +198,18 @@ TEST_F(LoaderTest, LibraryListKeptForContainersAndLibrariesOnly) {
   DeleteFileW(dll.c_str());
 }
 
-TEST_F(LoaderTest, SaveWritesTheTwoEntriesAndLoadsBack) {
+// The entry holds the whole image (xml/reportfile/tests/library_entries_tests.cpp shows
+// its bytes); the two-entry form of earlier saves still loads (tests above).
+TEST_F(LoaderTest, SaveWritesTheEntryAndLoadsBack) {
   // No kxsrcctl.dll sits beside the engine: the save is still a success.
   EXPECT_EQ(gvSaveLibrary(live_, first_.c_str(), L"saved"), 1);
   KCLIB lib = KcLibOpen(nullptr, first_.c_str(), KC_LIB_READ, 0);
   ASSERT_NE(lib, nullptr);
   EXPECT_EQ(KcLibEntryFind(lib, L"saved.gvo"), 0);
-  EXPECT_EQ(KcLibEntryFind(lib, L"saved.bin"), 0);
+  EXPECT_NE(KcLibEntryFind(lib, L"saved.bin"), 0);
   KcLibEntryInfoRecord info{};
   ASSERT_EQ(KcLibEntryInfo(lib, L"saved.gvo", &info), 0);
-  EXPECT_EQ(info.size, 12u);
+  EXPECT_EQ(info.size, Image(live_).size());
   KcLibClose(lib);
   ExpectLoadsAsLive(Load({first_.c_str()}, L"saved"));
 
