@@ -397,6 +397,9 @@ class GVGridvale : public GVVisualObject {
   int32_t SaveRowsToStream(IStorage* storage, const wchar_t* stream);
   // The rows of the three buffers: 0, -8, or the writer's status.
   int32_t SaveDataToStorage(IStorage* storage, int flags);
+  // The report with its rows as a memory image (control/memory_image.h): 0, or -1 with
+  // both outs 0.
+  int32_t SaveToMemoryImage(void** block, int32_t* size);
 
   // --- print preview and the print dialog ---
 
