@@ -883,11 +883,9 @@ typedef IKX_GV_SemanticFunctions*(GV_STDCALL* GV_PFN_CreateSemanticFunctions)(vo
 
 /* Slots whose operation comes with a later issue: they keep their argument count and
  * null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result argument (null where it
- * is a text) and return 1 (183 stores 0 and returns 0 for an instance without a window); the
- * report-file slots store -1 (with -13 in the size argument of 25 for a null handle). */
+ * is a text) and return 1 (183 stores 0 and returns 0 for an instance without a window). */
 #define GV_SEMANTIC_STUB_SLOTS                                                                    \
   5, 30, 97, 98, 99, 105, 106, 107, 183, 184, 185, 186, 187, 188, 189, 190, 191, 192, 193, 195
-#define GV_SEMANTIC_REPORT_FILE_STUB_SLOTS 25, 116, 117
 
 /* ==== external function table (CreateExternalFunctions, ordinal 100) ======= */
 
@@ -1273,9 +1271,6 @@ typedef IKX_GV_ExternalFunctions*(GV_STDCALL* GV_PFN_CreateExternalFunctions)(vo
  * itself (67, 68) return 0, nothing having been done. */
 #define GV_EXTERNAL_STUB_SLOTS                                                                  \
   31, 32, 33, 34, 67, 68, 71, 85, 91, 111, 114, 124, 125, 130, 131, 132, 133, 134
-/* Report-file and storage-blob slots: until report files come they store -1 in their status
- * (slots 5 and 69 return it; slot 8 stores a null instance) and return 1. */
-#define GV_EXTERNAL_FILE_STUB_SLOTS 5, 8, 69, 89, 90
 /* Slots that check their handle although they work on the instance record alone: a null
  * handle returns 0 and leaves the result argument as it was (slot 96 stores null). */
 #define GV_EXTERNAL_CHECKED_SLOTS 96, 97, 136, 137, 147, 148, 149, 150, 151

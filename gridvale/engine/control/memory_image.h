@@ -26,3 +26,7 @@ int32_t gvSaveToMemoryImage(GVInstance* instance, void** block, int32_t* size);
 // lends its view and style.
 int32_t gvCreateFromMemoryImage(GVInstance* oldInstance, const void* bytes, void* context, int32_t length,
                                 IStorage** storage, GVInstance** instance);
+
+// A data-only nested report has no window that would have laid it out: lays it out
+// before its rows are saved.
+void gvLayOutDataOnlyNested(GVInstance* instance);
