@@ -37,9 +37,9 @@ class FileForCall {
   std::unique_ptr<GVReportFile> owned_;
 };
 
-// The mode bit the row writers read while a buffer's rows are written; it is clear for a
-// stream of rows alone.
-const uint32_t kRowsWrittenFlag = 0x10000000;
+// The row writers write row headers while this mode bit is set; a stream of rows alone
+// carries none.
+const uint32_t kRowsWrittenFlag = GV_MODE_ROW_HEADERS;
 
 }  // namespace
 
