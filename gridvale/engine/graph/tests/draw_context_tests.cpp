@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include <set>
+
 #include "graph/draw_context.h"
 #include "kxcommon/kc_pool.h"
 
@@ -206,6 +208,7 @@ TEST_F(DrawContextTest, EverySelectIsRestoredAndNoObjectIsLeft) {
   QFCPPDRAWCONTEXT* context = Draw(0x0000FF, 0x00FF00, 0xFF0000, 2);
   ASSERT_NE(context, nullptr);
   const DWORD before = gdiObjects();
+  std::set<HGDIOBJ> made;  // every object the contexts made (the count stays 0 under some hosts)
   for (int i = 0; i < 1000; ++i) {
     QFCPPGDISAVE save{};
     ASSERT_EQ(qfcppSelectFill(context, dc, dc, &save, i % 3), 0);
@@ -216,9 +219,12 @@ TEST_F(DrawContextTest, EverySelectIsRestoredAndNoObjectIsLeft) {
     LineTo(dc, 15, 15);
     qfcppRestoreLine(dc, &save);
     ASSERT_EQ(qfcppFillRect(context, dc, 2, 2, 4, 4, 1), 0);
+    for (QFCPPLISTENTRY* head : {cache_.pens, cache_.brushes})
+      for (QFCPPLISTENTRY* entry = head; entry; entry = entry->next) made.insert(static_cast<QFCPPGDIINST*>(entry)->handle);
     // A colour change makes new objects and lets the old ones go.
     context->SetColour(QFCPP_SHADE, (i % 2) ? 0xFF0000 : 0x00FFFF);
   }
+  EXPECT_LE(listLength(cache_.pens) + listLength(cache_.brushes), 12);
   EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), pen);
   EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), brush);
   EXPECT_EQ(GetBkColor(dc), back);
@@ -229,6 +235,8 @@ TEST_F(DrawContextTest, EverySelectIsRestoredAndNoObjectIsLeft) {
   EXPECT_EQ(gdiObjects(), before);
   EXPECT_EQ(cache_.pens, nullptr);
   EXPECT_EQ(cache_.brushes, nullptr);
+  EXPECT_GE(made.size(), 6u);
+  for (HGDIOBJ object : made) EXPECT_EQ(GetObjectType(object), 0u);
 }
 
 }  // namespace

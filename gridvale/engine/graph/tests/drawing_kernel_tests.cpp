@@ -275,13 +275,25 @@ TEST_F(DrawingKernelTest, PaintsLeaveNoGdiObjectAndRestoreTheDevice) {
   Paint();  // the first paint makes the cached brushes and pens
   const DWORD before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
   const HGDIOBJ pen = GetCurrentObject(dc_, OBJ_PEN), brush = GetCurrentObject(dc_, OBJ_BRUSH);
+  // The tree's objects are all its cache holds; the same ones serve every repaint.
+  auto cached = [this] {
+    std::vector<HGDIOBJ> objects;
+    for (QFCPPLISTENTRY* head : {root_->gdi.pens, root_->gdi.brushes})
+      for (QFCPPLISTENTRY* entry = head; entry; entry = entry->next) objects.push_back(static_cast<QFCPPGDIINST*>(entry)->handle);
+    return objects;
+  };
+  const std::vector<HGDIOBJ> made = cached();
+  ASSERT_FALSE(made.empty());
   for (int i = 0; i < 1000; ++i) ASSERT_EQ(root_->Run(1), 0);
   EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), before);
+  EXPECT_EQ(cached(), made);
   EXPECT_EQ(GetCurrentObject(dc_, OBJ_PEN), pen);
   EXPECT_EQ(GetCurrentObject(dc_, OBJ_BRUSH), brush);
   EXPECT_EQ(GetBkMode(dc_), OPAQUE);
   root_->Run(4);
   EXPECT_EQ(root_->primitives, nullptr);
+  for (int32_t which : {QFCPP_FOREGROUND, QFCPP_BACKGROUND, QFCPP_SHADE}) context_->Context(which)->DropCache();
+  for (HGDIOBJ object : made) EXPECT_EQ(GetObjectType(object), 0u);
 }
 
 TEST(PenWidthTest, WidthsScaleToTheTargetResolution) {
