@@ -8,7 +8,7 @@ void GV_THISCALL emptyHook(QFCPPMEM*) {}
 HGDIOBJ hollowBrush() { return GetStockObject(HOLLOW_BRUSH); }
 HGDIOBJ nullPen() { return GetStockObject(NULL_PEN); }
 
-bool transparent(uint32_t colour) { return (colour & QFCPP_COLOUR_TRANSPARENT) != 0; }
+bool transparent(uint32_t colour) { return (colour & GV_COLOR_TRANSPARENT) != 0; }
 
 template <class Instance>
 Instance* findOrMake(QFCPPLISTENTRY** head, const QFCPPMEM* owner, uint32_t colour, uint32_t style) {
@@ -80,13 +80,13 @@ void qfcppFreeGdiCache(QFCPPGDICACHE* cache) {
 uint32_t qfcppResolveColour(uint32_t colour) {
   int index = -1;
   if (colour & QFCPP_COLOUR_DESKTOP) index = COLOR_BACKGROUND;
-  else if (colour & QFCPP_COLOUR_WINDOWTEXT) index = COLOR_WINDOWTEXT;
-  else if (colour & QFCPP_COLOUR_APPWORKSPACE) index = COLOR_APPWORKSPACE;
-  else if (colour & QFCPP_COLOUR_WINDOW) index = COLOR_WINDOW;
-  else if (colour & QFCPP_COLOUR_BUTTONFACE) index = COLOR_BTNFACE;
+  else if (colour & GV_COLOR_WINDOWTEXT) index = COLOR_WINDOWTEXT;
+  else if (colour & GV_COLOR_APPWORKSPACE) index = COLOR_APPWORKSPACE;
+  else if (colour & GV_COLOR_WINDOW) index = COLOR_WINDOW;
+  else if (colour & GV_COLOR_BUTTONFACE) index = COLOR_BTNFACE;
   // The index word's low bits are the index itself: once resolved it is a plain colour,
   // or resolving it again would read the colour as an index.
-  else if (colour & QFCPP_COLOUR_SYSTEM) return GetSysColor(static_cast<int>(colour & 0xFFFF)) & QFCPP_COLOUR_RGB;
+  else if (colour & GV_COLOR_INDEXED) return GetSysColor(static_cast<int>(colour & 0xFFFF)) & QFCPP_COLOUR_RGB;
   if (index < 0) return colour;
   return (GetSysColor(index) & QFCPP_COLOUR_RGB) | (colour & 0xFF000000u);
 }
@@ -348,24 +348,26 @@ void qfcppRestoreFillAndLine(HDC output, QFCPPGDISAVE* save) {
   qfcppRestoreFill(output, save);
 }
 
-int qfcppFillRect(const QFCPPDRAWCONTEXT* context, HDC dc, int x, int y, int width, int height, int frame) {
+namespace {
+
+// A box filled in one colour of the context and, with `frame`, framed in another;
+// transparent colours draw nothing.
+int fillAndFrame(const QFCPPDRAWCONTEXT* context, HDC dc, const RECT& box, int32_t fill, int32_t edge, int frame) {
   if (!context || !dc) return -1;
   const bool mono = qfcppIsMonochrome(dc);
-  const RECT box{x, y, x + width, y + height};
-  if (!(context->Colour(QFCPP_FOREGROUND) & QFCPP_COLOUR_TRANSPARENT))
-    if (HBRUSH brush = context->Brush(QFCPP_FOREGROUND, mono)) FillRect(dc, &box, brush);
-  if (frame && !(context->Colour(QFCPP_BACKGROUND) & QFCPP_COLOUR_TRANSPARENT))
-    if (HBRUSH brush = context->Brush(QFCPP_BACKGROUND, mono)) FrameRect(dc, &box, brush);
+  if (!transparent(context->Colour(fill)))
+    if (HBRUSH brush = context->Brush(fill, mono)) FillRect(dc, &box, brush);
+  if (frame && !transparent(context->Colour(edge)))
+    if (HBRUSH brush = context->Brush(edge, mono)) FrameRect(dc, &box, brush);
   return 0;
 }
 
+}  // namespace
+
+int qfcppFillRect(const QFCPPDRAWCONTEXT* context, HDC dc, int x, int y, int width, int height, int frame) {
+  return fillAndFrame(context, dc, {x, y, x + width, y + height}, QFCPP_FOREGROUND, QFCPP_BACKGROUND, frame);
+}
+
 int qfcppFillClient(const QFCPPDRAWCONTEXT* context, HDC dc, int width, int height, int frame) {
-  if (!context || !dc) return -1;
-  const bool mono = qfcppIsMonochrome(dc);
-  const RECT box{0, 0, width, height};
-  if (!(context->Colour(QFCPP_BACKGROUND) & QFCPP_COLOUR_TRANSPARENT))
-    if (HBRUSH brush = context->Brush(QFCPP_BACKGROUND, mono)) FillRect(dc, &box, brush);
-  if (frame && !(context->Colour(QFCPP_FOREGROUND) & QFCPP_COLOUR_TRANSPARENT))
-    if (HBRUSH brush = context->Brush(QFCPP_FOREGROUND, mono)) FrameRect(dc, &box, brush);
-  return 0;
+  return fillAndFrame(context, dc, {0, 0, width, height}, QFCPP_BACKGROUND, QFCPP_FOREGROUND, frame);
 }

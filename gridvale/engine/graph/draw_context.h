@@ -15,15 +15,11 @@
 #include <stdint.h>
 
 #include "graph/list_entry.h"
+#include "layout/colours.h"
 
+// Graph colour words add the desktop colour (bit 31) to the report's colour flags.
 enum : uint32_t {
   QFCPP_COLOUR_DESKTOP = 0x80000000u,
-  QFCPP_COLOUR_WINDOW = 0x40000000u,
-  QFCPP_COLOUR_TRANSPARENT = 0x20000000u,
-  QFCPP_COLOUR_APPWORKSPACE = 0x10000000u,
-  QFCPP_COLOUR_SYSTEM = 0x08000000u,
-  QFCPP_COLOUR_BUTTONFACE = 0x04000000u,
-  QFCPP_COLOUR_WINDOWTEXT = 0x02000000u,
   QFCPP_COLOUR_RGB = 0x00FFFFFFu,
 };
 

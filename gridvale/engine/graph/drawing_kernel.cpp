@@ -9,6 +9,16 @@ void destroyList(QFCPPLISTENTRY** head) {
   while (*head) (*head)->Delete();  // each entry unlinks itself
 }
 
+// Takes `item` out of a singly linked chain whose links are the member `next`.
+template <class T>
+void unlinkFromChain(T** first, T* item, T* T::*next) {
+  for (T** link = first; *link; link = &((*link)->*next)) {
+    if (*link != item) continue;
+    *link = item->*next;
+    return;
+  }
+}
+
 }  // namespace
 
 // --- plot points and edges ---------------------------------------------------------------
@@ -103,13 +113,8 @@ QFCPPDRAWPRIMITIVE::QFCPPDRAWPRIMITIVE(QFCPPDRAWOBJECT* owner, int32_t z) noexce
 void* QFCPPDRAWPRIMITIVE::Destroy(QFCPPMEM* self, uint32_t flags) {
   if (auto* primitive = static_cast<QFCPPDRAWPRIMITIVE*>(self)) {
     if (primitive->root) primitive->root->Forget(primitive);
-    if (QFCPPDRAWOBJECT* owner = primitive->object) {
-      for (QFCPPDRAWPRIMITIVE** link = &owner->firstPrimitive; *link; link = &(*link)->nextInObject) {
-        if (*link != primitive) continue;
-        *link = primitive->nextInObject;
-        break;
-      }
-    }
+    if (QFCPPDRAWOBJECT* owner = primitive->object)
+      unlinkFromChain(&owner->firstPrimitive, primitive, &QFCPPDRAWPRIMITIVE::nextInObject);
     primitive->object = nullptr;
   }
   return QFCPPLISTENTRY::Destroy(self, flags);
@@ -153,13 +158,8 @@ void QFCPPDRAWOBJECT::DropPrimitives() {
 void* QFCPPDRAWOBJECT::Destroy(QFCPPMEM* self, uint32_t flags) {
   if (auto* object = static_cast<QFCPPDRAWOBJECT*>(self)) {
     object->DropPrimitives();
-    if (QFCPPDRAWABLE* drawable = object->owner) {
-      for (QFCPPDRAWOBJECT** link = &drawable->firstObject; *link; link = &(*link)->nextInOwner) {
-        if (*link != object) continue;
-        *link = object->nextInOwner;
-        break;
-      }
-    }
+    if (QFCPPDRAWABLE* drawable = object->owner)
+      unlinkFromChain(&drawable->firstObject, object, &QFCPPDRAWOBJECT::nextInOwner);
     object->owner = nullptr;
   }
   return QFCPPLISTENTRY::Destroy(self, flags);

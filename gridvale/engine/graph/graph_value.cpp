@@ -63,6 +63,19 @@ void setColour(uint32_t* colour, uint32_t value) {
   if (colour) *colour = value;
 }
 
+// The start of every Format: a bound value is read from its cell first, the colour is
+// none and the buffer empty. False when there is no buffer to write; `compiled` is the
+// display format or null.
+bool beginFormat(QFCPPDATA* value, wchar_t* buffer, int32_t capacity, uint32_t* colour, const wchar_t** compiled) {
+  if (value->itemBound) value->LoadFromItem(value->itemWindow, value->itemRow, value->itemColumn);
+  setColour(colour, 0);
+  *compiled = nullptr;
+  if (!buffer || capacity < 1) return false;
+  buffer[0] = 0;
+  if (value->displayDef) *compiled = value->displayDef->CompiledFormat();
+  return true;
+}
+
 // --- shared slots --------------------------------------------------------------------
 
 int32_t GV_THISCALL noDateTime(QFCPPDATA*, const KcDateTime*) { return -1; }
@@ -122,12 +135,8 @@ int32_t GV_THISCALL textCompare(const QFCPPDATA* self, const QFCPPDATA* other) {
 }
 wchar_t* GV_THISCALL textFormat(QFCPPDATA* self, wchar_t* buffer, int32_t capacity, uint32_t* colour) {
   auto* value = static_cast<QFCPPTEXT*>(self);
-  if (value->itemBound) value->LoadFromItem(value->itemWindow, value->itemRow, value->itemColumn);
-  setColour(colour, 0);
-  if (!buffer || capacity < 1) return nullptr;
-  buffer[0] = 0;
-  if (!value->text.text) return nullptr;
-  const wchar_t* compiled = value->displayDef ? value->displayDef->CompiledFormat() : nullptr;
+  const wchar_t* compiled = nullptr;
+  if (!beginFormat(value, buffer, capacity, colour, &compiled) || !value->text.text) return nullptr;
   if (compiled) setColour(colour, KcFormatString(buffer, capacity, compiled, value->text.text, 0));
   else copyText(buffer, capacity, value->text.text);
   return buffer;
@@ -173,11 +182,8 @@ void plainNumber(wchar_t* buffer, int32_t capacity, double value) {
 }
 wchar_t* GV_THISCALL numberFormat(QFCPPDATA* self, wchar_t* buffer, int32_t capacity, uint32_t* colour) {
   auto* value = static_cast<QFCPPDOUBLE*>(self);
-  if (value->itemBound) value->LoadFromItem(value->itemWindow, value->itemRow, value->itemColumn);
-  setColour(colour, 0);
-  if (!buffer || capacity < 1) return nullptr;
-  buffer[0] = 0;
-  const wchar_t* compiled = value->displayDef ? value->displayDef->CompiledFormat() : nullptr;
+  const wchar_t* compiled = nullptr;
+  if (!beginFormat(value, buffer, capacity, colour, &compiled)) return nullptr;
   if (compiled) setColour(colour, KcFormatNumber(buffer, capacity, compiled, value->value, 0));
   else plainNumber(buffer, capacity, value->value);
   return buffer;
@@ -232,11 +238,8 @@ int32_t GV_THISCALL dateCompare(const QFCPPDATA* self, const QFCPPDATA* other) {
 }
 wchar_t* GV_THISCALL dateFormat(QFCPPDATA* self, wchar_t* buffer, int32_t capacity, uint32_t* colour) {
   auto* value = static_cast<QFCPPDATETIME*>(self);
-  if (value->itemBound) value->LoadFromItem(value->itemWindow, value->itemRow, value->itemColumn);
-  setColour(colour, 0);
-  if (!buffer || capacity < 1) return nullptr;
-  buffer[0] = 0;
-  const wchar_t* compiled = value->displayDef ? value->displayDef->CompiledFormat() : nullptr;
+  const wchar_t* compiled = nullptr;
+  if (!beginFormat(value, buffer, capacity, colour, &compiled)) return nullptr;
   if (compiled) {
     setColour(colour, KcFormatDateTime(buffer, capacity, compiled, &value->record, 0));
   } else {
