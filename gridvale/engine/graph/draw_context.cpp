@@ -325,28 +325,25 @@ int qfcppSelectLine(const QFCPPDRAWCONTEXT* context, HDC attribute, HDC output, 
   return 0;
 }
 
-void qfcppRestoreLine(HDC output, QFCPPGDISAVE* save) {
+namespace {
+
+// Selects back what a select saved (the pen, the brush or both) and the background.
+void restoreSaved(HDC output, QFCPPGDISAVE* save, bool pen, bool brush) {
   if (!save) return;
-  if (save->pen) SelectObject(output, save->pen);
-  save->pen = nullptr;
+  for (HGDIOBJ* saved : {pen ? &save->pen : nullptr, brush ? &save->brush : nullptr}) {
+    if (!saved || !*saved) continue;
+    SelectObject(output, *saved);
+    *saved = nullptr;
+  }
   SetBkColor(output, save->backColour);
   SetBkMode(output, save->backMode);
 }
 
-void qfcppRestoreFill(HDC output, QFCPPGDISAVE* save) {
-  if (!save) return;
-  if (save->brush) SelectObject(output, save->brush);
-  save->brush = nullptr;
-  SetBkColor(output, save->backColour);
-  SetBkMode(output, save->backMode);
-}
+}  // namespace
 
-void qfcppRestoreFillAndLine(HDC output, QFCPPGDISAVE* save) {
-  if (!save) return;
-  if (save->pen) SelectObject(output, save->pen);
-  save->pen = nullptr;
-  qfcppRestoreFill(output, save);
-}
+void qfcppRestoreLine(HDC output, QFCPPGDISAVE* save) { restoreSaved(output, save, true, false); }
+void qfcppRestoreFill(HDC output, QFCPPGDISAVE* save) { restoreSaved(output, save, false, true); }
+void qfcppRestoreFillAndLine(HDC output, QFCPPGDISAVE* save) { restoreSaved(output, save, true, true); }
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graph/drawing_kernel.h"
+#include "graph/tests/graph_canvas.h"
 #include "kxcommon/kc_pool.h"
 
 namespace {
@@ -122,16 +123,7 @@ class DrawingKernelTest : public ::testing::Test {
   void SetUp() override {
     pool_ = KcPoolCreateAlt(0);
     sub_ = KcSubPoolOpen(pool_);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = 64;
-    info.bmiHeader.biHeight = -64;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    dc_ = CreateCompatibleDC(nullptr);
-    void* bits = nullptr;
-    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    old_ = SelectObject(dc_, bitmap_);
+    dc_ = canvas_.dc();
     root_ = new (pool_, sub_) QFCPPDRAWROOT(&host_, dc_, dc_);
     ASSERT_NE(root_, nullptr);
     context_ = new (root_) QFCPPDRAWCONTEXT(&root_->gdi, 0x0000FF, 0x40000000u, 0x808080, 0);
@@ -142,9 +134,6 @@ class DrawingKernelTest : public ::testing::Test {
     drawable_->Delete();
     context_->Delete();
     root_->Delete();
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
     KcPoolDestroy(pool_);
   }
   TestObject* Object(std::vector<Shape> shapes, int32_t kind = QFCPP_PART_OWNER) {
@@ -158,9 +147,8 @@ class DrawingKernelTest : public ::testing::Test {
 
   KCPOOL pool_ = nullptr;
   KCSUBPOOL sub_ = nullptr;
+  Canvas canvas_{64, 64};
   HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ old_ = nullptr;
   QFCPPDRAWHOSTINFO host_{1};
   QFCPPDRAWROOT* root_ = nullptr;
   QFCPPDRAWCONTEXT* context_ = nullptr;
