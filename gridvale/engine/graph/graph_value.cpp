@@ -124,7 +124,7 @@ int32_t GV_THISCALL textLoad(QFCPPDATA* self, HWND window, int32_t row, int16_t 
   int32_t length = kItemTextUnits;
   const int32_t status = gvWndGetItemString(window, row, column, 0, 0, buffer, &length);
   buffer[kItemTextUnits - 1] = 0;
-  static_cast<QFCPPTEXT*>(self)->text = buffer;
+  if (status >= 0) static_cast<QFCPPTEXT*>(self)->text = buffer;  // a failed read keeps the text
   return status;
 }
 int32_t GV_THISCALL textCompare(const QFCPPDATA* self, const QFCPPDATA* other) {
@@ -163,7 +163,10 @@ int16_t GV_THISCALL numberStore(QFCPPDATA* self, HWND window, int32_t row, int16
   return static_cast<int16_t>(gvWndSetItemDouble(window, row, column, &static_cast<QFCPPDOUBLE*>(self)->value));
 }
 int32_t GV_THISCALL numberLoad(QFCPPDATA* self, HWND window, int32_t row, int16_t column) {
-  gvWndGetItemValue(window, row, column, &static_cast<QFCPPDOUBLE*>(self)->value, 0, 0);
+  double read = 0;
+  const int32_t status = gvWndGetItemValue(window, row, column, &read, 0, 0);
+  if (status < 0) return status;  // the number stays as it was
+  static_cast<QFCPPDOUBLE*>(self)->value = read;
   return 0;
 }
 int32_t GV_THISCALL numberCompare(const QFCPPDATA* self, const QFCPPDATA* other) {
@@ -217,7 +220,10 @@ int16_t GV_THISCALL dateStore(QFCPPDATA* self, HWND window, int32_t row, int16_t
 }
 int32_t GV_THISCALL dateLoad(QFCPPDATA* self, HWND window, int32_t row, int16_t column) {
   auto* value = static_cast<QFCPPDATETIME*>(self);
-  gvWndGetItemDate(window, row, column, &value->record, 0, 0);
+  KcDateTime read = emptyRecord();
+  const int32_t status = gvWndGetItemDate(window, row, column, &read, 0, 0);
+  if (status < 0) return status;  // the record stays as it was
+  value->record = read;
   value->UpdateKind();
   return 0;
 }

@@ -237,6 +237,23 @@ TEST_F(DrawingKernelTest, HitTestFindsTheTopmostFirst) {
   EXPECT_EQ(qfcppFindDrawObject(drawable_, QFCPP_PART_SERIES), owned);
 }
 
+TEST_F(DrawingKernelTest, AnObjectMadeAfterThePassDrawsAtOnce) {
+  Object({flat("first", 1)});
+  EXPECT_EQ(Paint(), "first");
+  TestObject* late = Object({flat("late", 9, {40, 40, 50, 50})});
+  TestObject::Generate(late, 0);
+  log_.clear();
+  late->DrawNow();
+  late->DrawNow();  // placed again, not twice
+  EXPECT_EQ(log_, "late late");
+  QFCPPDRAWOBJECT* hit = nullptr;
+  EXPECT_EQ(root_->HitTest({45, 45}, &hit), 0);
+  EXPECT_EQ(hit, late);
+  log_.clear();
+  EXPECT_EQ(root_->Run(1), 0);
+  EXPECT_EQ(log_, "late first");
+}
+
 TEST_F(DrawingKernelTest, SharedPlotPointsLiveUntilTheLastRelease) {
   QFCPPPLOTPOINT* a = qfcppMakePlotPoint(&root_->plotPoints, root_, 1, 2, 3);
   QFCPPPLOTPOINT* b = qfcppMakePlotPointFrom(&root_->plotPoints, root_, QFCPPPOINT(4, 5, 6));

@@ -304,6 +304,29 @@ TEST_F(GraphValueTest, CopiesOwnTheirDefinitionAndFreeEverything) {
   EXPECT_EQ(Blocks(), before);
 }
 
+TEST_F(GraphValueTest, ItemCallsRefuseAWindowThatShowsNoReport) {
+  HWND plain = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(plain, nullptr);
+  QFCPPDATA* value = nullptr;
+  EXPECT_EQ(qfcppValueFromItem(nullptr, definition_, plain, 1, 1, &value), -1);
+  EXPECT_EQ(qfcppValueFromItem(definition_, definition_, nullptr, 1, 1, &value), -2);
+  EXPECT_EQ(qfcppValueFromItem(definition_, definition_, plain, 1, 1, nullptr), -3);
+  EXPECT_EQ(qfcppValueFromItem(definition_, definition_, plain, 1, 1, &value), -4);
+  EXPECT_EQ(value, nullptr);
+  for (const wchar_t* text : {L"north", L"7", L"2024-02-29"}) {
+    QFCPPDATA* held = FromText(text);
+    ASSERT_NE(held, nullptr);
+    EXPECT_LT(held->StoreToItem(plain, 1, 1), 0);
+    const std::wstring before = Formatted(held);
+    EXPECT_LT(held->LoadFromItem(plain, 1, 1), 0);
+    held->itemBound = 1;  // a bound value whose cell cannot be read keeps what it holds
+    held->itemWindow = plain;
+    EXPECT_EQ(Formatted(held), before);
+    held->Delete();
+  }
+  DestroyWindow(plain);
+}
+
 // Random texts through the factories and every parse, each formatted into a small buffer.
 TEST_F(GraphValueTest, FuzzedTextsNeverBreakTheFactoriesOrParse) {
   std::mt19937 random(20261228);
