@@ -125,3 +125,18 @@ int gvGenerateNestedHTML(GVInstance* child, const GVHTMLGenArgs* parentArgs, GVT
   if (contentHeight) *contentHeight = renderer.GetContentHeight();
   return 1;
 }
+
+int gvGenerateNestedHTMLText(GVInstance* instance, GVGobRecord* column, const GVHTMLGenArgs* parentArgs,
+                             GVTextBuffer* rows) {
+  if (!instance || !instance->report || !column || !rows || !parentArgs) return 0;
+  // The row ids inside the frame carry the page's object name, which the client script looks up.
+  auto* args = new (std::nothrow) GVHTMLGenArgs(instance, parentArgs->objectName);
+  if (!args) return 0;
+  args->webPage = 0;
+  args->inputForm = 0;
+  args->generateJavaScript = 0;
+  GVHTMLTableRenderer renderer(args, -1, -1, 8, 8, 1);  // owns the arguments
+  renderer.BeginReport(instance);
+  renderer.WriteColumnList(column, rows);
+  return rows->length > 0 ? 1 : 0;
+}

@@ -838,6 +838,34 @@ class PickerPage : public InputPage {
   GVInstance* child = nullptr;
 };
 
+TEST(InputControls, ADropDownListsFrameOnceWithItsCodeTable) {
+  InputPage page(kInputs);
+  ASSERT_TRUE(page.ok()) << Narrow(page.error);
+  GVHTMLGenArgs* args = page.renderer->GenArgs();
+  args->isExplorer = 1;
+  args->browserVersion = 6;
+  page.instance->resourceLocator = &AnyLocation;
+  const std::wstring object = args->objectName ? args->objectName : L"";
+  page.Written(&GVHTMLRenderer::WriteDropDownListColumn, L"code", L"Gr&een");
+  const std::wstring trailer = page.renderer->Trailer()->text ? page.renderer->Trailer()->text : L"";
+  // Two entries and a spare line tall, the display texts escaped, one row per entry.
+  EXPECT_EQ(trailer.substr(0, trailer.find(L" onFocus")),
+            L"<iframe src=\"javascript:false;\" id=\"" + object +
+                L"_code_frame\" marginheight=\"0\" marginwidth=\"0\" noresize frameborder=\"0\" scrolling=\"no\" "
+                L"style=\"position:absolute;display:none;\"></iframe>\r\n<div id=\"" +
+                object + L"_code_ddgv\" selected=\"0\" style=\"position:absolute;display:none;width:120px;height:60px;"
+                L"z-index:32767;border:1px solid black;overflow:auto;background-color:#FFFFFF;\"")
+      << Narrow(trailer);
+  const std::wstring rows = L"<TABLE BORDER=0>\r\n<TR><TD NOWRAP id=\"" + object + L"_detail_0\">R&quot;ed</TD></TR>"
+                           L"<TR><TD NOWRAP id=\"" + object + L"_detail_1\">Gr&amp;een</TD></TR></TABLE>\r\n</div>\r\n";
+  EXPECT_EQ(trailer.substr(trailer.size() - std::min(trailer.size(), rows.size())), rows) << Narrow(trailer);
+  // The second row's list refers to the frame the first wrote.
+  page.renderer->SetCurrentRow(1);
+  const int trailerLength = page.renderer->Trailer()->length;
+  page.Written(&GVHTMLRenderer::WriteDropDownListColumn, L"code", L"R\"ed");
+  EXPECT_EQ(page.renderer->Trailer()->length, trailerLength);
+}
+
 TEST(DropDownReport, ASelectionListOfTheChildsRows) {
   PickerPage page;
   ASSERT_NE(page.child, nullptr);
