@@ -259,6 +259,43 @@ TEST(AbsolutePositionPage, DetailSpansTakeANegativeTopMargin) {
   }
 }
 
+// A foreground control placed below every band makes the page as high as its bottom; a
+// background of no height lies over the page and moves no band.
+TEST(AbsolutePositionPage, LayerBandsGrowThePageHeight) {
+  const std::wstring layers =
+      L"text(band=background text=\"B\" x=\"0\" y=\"40\" height=\"10\" width=\"10\" name=t_back)\r\n"
+      L"text(band=foreground text=\"F\" x=\"0\" y=\"300\" height=\"20\" width=\"10\" name=t_fore)\r\n";
+  for (const auto& [name, back, fore, height] :
+       {std::tuple{"no layers", 0, 0, L"height:68px;"}, std::tuple{"the background", 1, 0, L"height:68px;"},
+        std::tuple{"the foreground", 0, 1, L"height:320px;"}, std::tuple{"both", 1, 1, L"height:320px;"}}) {
+    SCOPED_TRACE(name);
+    wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+    GVInstance* instance =
+        gvCompile(Source(2, layers + L"htmlgen(objectName=\"ord\" htmlVersion=\"4.0\")\r\n").c_str(), error,
+                  nullptr, nullptr);
+    ASSERT_NE(instance, nullptr) << kxsupport::Narrow(error);
+    ASSERT_TRUE(instance->report->InitData());
+    auto* args = new GVHTMLGenArgs(instance);
+    args->renderBackground = back;
+    args->renderForeground = fore;
+    GVHTMLAbsPositionRenderer renderer(args);  // owns the arguments
+    GVTextBuffer page = {};
+    GVTextLayoutDriver({&renderer, instance}).Run(&page, 0);
+    const std::wstring text = page.text ? page.text : L"";
+    const size_t wrapper = text.find(L"<DIV STYLE=\"position:relative; ");
+    ASSERT_NE(wrapper, std::wstring::npos) << kxsupport::Narrow(text);
+    EXPECT_EQ(text.substr(text.find(L"height:", wrapper), wcslen(height)), height) << kxsupport::Narrow(text);
+    // The header keeps the top of the page, the rows follow it.
+    EXPECT_NE(text.find(L"STYLE=\"position:absolute; left:0px; top:0px; height:20px\""), std::wstring::npos)
+        << kxsupport::Narrow(text);
+    EXPECT_NE(text.find(L"STYLE=\"position:absolute; left:0px; top:68px; margin-top:-24px; height:24px\""),
+              std::wstring::npos)
+        << kxsupport::Narrow(text);
+    KcTextBufFree(&page);
+    gvDestroyInstance(instance);
+  }
+}
+
 }  // namespace
 
 namespace {
