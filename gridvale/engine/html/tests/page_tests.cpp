@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 
+#include <map>
 #include <string>
 #include <tuple>
 
@@ -344,6 +345,72 @@ TEST(PagesForCheck, WriteOnePageOfEachLayout) {
     KcTextBufFree(&page);
     delete renderer;
     gvDestroyInstance(instance);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every client-script section and library function a page defines stands on it once, in
+// each layout and HTML version, with number, date and string columns formatted and
+// validated on the client.
+TEST(PageScript, EachSectionAndFunctionOnce) {
+  const std::wstring columns =
+      L"table(column=(type=number name=amount dbname=\"amount\" validation=\"amount > 0\")"
+      L" column=(type=date name=born dbname=\"born\" validation=\"born > date('1900-01-01')\")"
+      L" column=(type=char(20) name=who dbname=\"who\" validation=\"len(who) > 1\")"
+      L" retrieve=\"select amount, born, who from t\")\r\n"
+      L"data(1234.5, 2024-03-05, \"ann\", -7, 1999-12-31, \"bo\")\r\n"
+      L"column(band=detail id=1 x=\"2\" y=\"2\" height=\"20\" width=\"60\" format=\"#,##0.00\" name=amount"
+      L" tabsequence=10 edit.limit=0)\r\n"
+      L"column(band=detail id=2 x=\"70\" y=\"2\" height=\"20\" width=\"60\" format=\"dd/mm/yyyy\" name=born"
+      L" tabsequence=20 edit.limit=0)\r\n"
+      L"column(band=detail id=3 x=\"140\" y=\"2\" height=\"20\" width=\"60\" format=\"@@@@\" name=who"
+      L" tabsequence=30 edit.limit=0)\r\n"
+      L"compute(band=detail expression=\"amount * 2\" x=\"210\" y=\"2\" height=\"20\" width=\"60\""
+      L" format=\"#,##0.0\" name=twice)\r\n";
+  struct {
+    const char* name;
+    GVHTMLRenderer* (*make)();
+  } layouts[] = {
+      {"table", [] { return static_cast<GVHTMLRenderer*>(new GVHTMLTableRenderer(nullptr, -1, -1, 8, 8, 1)); }},
+      {"grid", [] { return static_cast<GVHTMLRenderer*>(new GVHTMLGridRenderer(nullptr)); }},
+      {"absolute", [] { return static_cast<GVHTMLRenderer*>(new GVHTMLAbsPositionRenderer(nullptr)); }},
+  };
+  for (const wchar_t* version : {L"3.2", L"4.0"}) {
+    for (const auto& layout : layouts) {
+      SCOPED_TRACE(std::string(layout.name) + " HTML " + kxsupport::Narrow(version));
+      const std::wstring source =
+          L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=24)\r\n"
+          L"summary(height=10)\r\nfooter(height=10)\r\n" +
+          columns + L"htmlgen(objectName=\"ord\" htmlVersion=\"" + version +
+          L"\" clientFormatting=\"yes\" clientValidation=\"yes\" clientEvents=\"yes\")\r\n";
+      wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+      GVInstance* instance = gvCompile(source.c_str(), error, nullptr, nullptr);
+      ASSERT_NE(instance, nullptr) << kxsupport::Narrow(error);
+      ASSERT_TRUE(instance->report->InitData());
+      instance->viewFlags |= GV_VIEW_WEB_PAGES;
+      GVHTMLRenderer* renderer = layout.make();
+      GVTextBuffer page = {};
+      GVTextLayoutDriver({renderer, instance}).Run(&page, 0);
+      renderer->WriteTrailer(&page);
+      const std::wstring text = page.text ? page.text : L"";
+      // The page must use the client library at all for the count to mean anything.
+      EXPECT_NE(text.find(L"function GV_FloatParse("), std::wstring::npos);
+      EXPECT_NE(text.find(L"function GV_StringParse("), std::wstring::npos);
+      std::map<std::wstring, int> defined;
+      for (size_t at = text.find(L"function "); at != std::wstring::npos; at = text.find(L"function ", at + 1)) {
+        const size_t start = at + 9, open = text.find(L'(', start);
+        if (open == std::wstring::npos || open - start > 64) continue;
+        const std::wstring name = text.substr(start, open - start);
+        if (!name.empty() && name.find_first_of(L" \r\n\t;,.=") == std::wstring::npos) ++defined[name];
+      }
+      for (const auto& [name, count] : defined) EXPECT_EQ(count, 1) << kxsupport::Narrow(name);
+      KcTextBufFree(&page);
+      delete renderer;
+      gvDestroyInstance(instance);
+    }
   }
 }
 
