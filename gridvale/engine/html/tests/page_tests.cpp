@@ -301,6 +301,17 @@ TEST(AbsolutePositionPage, LayerBandsGrowThePageHeight) {
 
 namespace {
 
+// The three page layouts, each made with arguments of its own.
+struct PageLayout {
+  const char* name;
+  GVHTMLRenderer* (*make)();
+};
+const PageLayout kPageLayouts[] = {
+    {"table", [] { return static_cast<GVHTMLRenderer*>(new GVHTMLTableRenderer(nullptr, -1, -1, 8, 8, 1)); }},
+    {"grid", [] { return static_cast<GVHTMLRenderer*>(new GVHTMLGridRenderer(nullptr)); }},
+    {"absolute", [] { return static_cast<GVHTMLRenderer*>(new GVHTMLAbsPositionRenderer(nullptr)); }},
+};
+
 // Writes one page of each layout into the folder KX_PAGE_DIR names (html_pages_check.py
 // reads them with html5lib); skipped without it. The rows hold what must never become
 // markup or end a script: quotes, a backslash, "</SCRIPT>", U+2028, CR LF and "~".
@@ -318,15 +329,7 @@ TEST(PagesForCheck, WriteOnePageOfEachLayout) {
       L"column(band=detail id=1 x=\"2\" y=\"2\" height=\"20\" width=\"100\" name=s)\r\n"
       L"column(band=detail id=2 x=\"110\" y=\"2\" height=\"20\" width=\"60\" name=n)\r\n"
       L"compute(band=summary expression=\"count(n for all)\" x=\"110\" y=\"0\" height=\"10\" width=\"60\" name=c)\r\n";
-  struct {
-    const char* file;
-    GVHTMLRenderer* (*make)();
-  } layouts[] = {
-      {"table.html", [] { return static_cast<GVHTMLRenderer*>(new GVHTMLTableRenderer(nullptr, -1, -1, 8, 8, 1)); }},
-      {"grid.html", [] { return static_cast<GVHTMLRenderer*>(new GVHTMLGridRenderer(nullptr)); }},
-      {"absolute.html", [] { return static_cast<GVHTMLRenderer*>(new GVHTMLAbsPositionRenderer(nullptr)); }},
-  };
-  for (const auto& layout : layouts) {
+  for (const PageLayout& layout : kPageLayouts) {
     wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
     GVInstance* instance = gvCompile(source.c_str(), error, nullptr, nullptr);
     ASSERT_NE(instance, nullptr) << kxsupport::Narrow(error);
@@ -335,7 +338,8 @@ TEST(PagesForCheck, WriteOnePageOfEachLayout) {
     GVTextBuffer page = {};
     GVTextLayoutDriver({renderer, instance}).Run(&page, 0);
     renderer->WriteTrailer(&page);
-    const std::wstring path = kxsupport::FromUtf8(std::string(folder) + "\\" + layout.file).value_or(L"");
+    const std::wstring path =
+        kxsupport::FromUtf8(std::string(folder) + "\\" + layout.name + ".html").value_or(L"");
     KCFILE file = KcFileCreate(path.c_str());
     ASSERT_NE(file, nullptr);
     int first = 1;
@@ -370,16 +374,8 @@ TEST(PageScript, EachSectionAndFunctionOnce) {
       L" tabsequence=30 edit.limit=0)\r\n"
       L"compute(band=detail expression=\"amount * 2\" x=\"210\" y=\"2\" height=\"20\" width=\"60\""
       L" format=\"#,##0.0\" name=twice)\r\n";
-  struct {
-    const char* name;
-    GVHTMLRenderer* (*make)();
-  } layouts[] = {
-      {"table", [] { return static_cast<GVHTMLRenderer*>(new GVHTMLTableRenderer(nullptr, -1, -1, 8, 8, 1)); }},
-      {"grid", [] { return static_cast<GVHTMLRenderer*>(new GVHTMLGridRenderer(nullptr)); }},
-      {"absolute", [] { return static_cast<GVHTMLRenderer*>(new GVHTMLAbsPositionRenderer(nullptr)); }},
-  };
   for (const wchar_t* version : {L"3.2", L"4.0"}) {
-    for (const auto& layout : layouts) {
+    for (const PageLayout& layout : kPageLayouts) {
       SCOPED_TRACE(std::string(layout.name) + " HTML " + kxsupport::Narrow(version));
       const std::wstring source =
           L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=24)\r\n"
