@@ -279,9 +279,11 @@ TEST(AbsolutePositionPage, LayerBandsGrowThePageHeight) {
     auto* args = new GVHTMLGenArgs(instance);
     args->renderBackground = back;
     args->renderForeground = fore;
-    GVHTMLAbsPositionRenderer renderer(args);  // owns the arguments
     GVTextBuffer page = {};
-    GVTextLayoutDriver({&renderer, instance}).Run(&page, 0);
+    {
+      GVHTMLAbsPositionRenderer renderer(args);  // owns the arguments; gone before the instance
+      GVTextLayoutDriver({&renderer, instance}).Run(&page, 0);
+    }
     const std::wstring text = page.text ? page.text : L"";
     const size_t wrapper = text.find(L"<DIV STYLE=\"position:relative; ");
     ASSERT_NE(wrapper, std::wstring::npos) << kxsupport::Narrow(text);
