@@ -64,9 +64,12 @@ void GVHTMLRenderer::WriteDDGVFrame(GVInstance* child, GVTextBuffer* html, const
   add(html, L";\" ");
 
   templateArgs_.Init(-1, -1, column);
-  // The page's own object name is the parent's: the frame belongs to this page.
   templateArgs_.numbers[0] = count >= 1 ? count : (child->rowData ? child->rowData->RowCount(0) : 0);
+  // The focus events test and call the parent's page object, which the frame belongs to.
+  const std::wstring owner = parent ? parent : L"";
+  templateArgs_.string = owner.c_str();
   writer->ExpandSection(templateText_, L"InputEventsDDGV", &templateArgs_, html);
+  templateArgs_.string = nullptr;
   add(html, L">\r\n");
 
   GVTextBuffer frame = {};

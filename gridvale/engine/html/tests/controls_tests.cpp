@@ -890,6 +890,11 @@ TEST(InputControls, ADropDownListsFrameOnceWithItsCodeTable) {
                 object + L"_code_ddgv\" selected=\"0\" style=\"position:absolute;display:none;width:120px;height:60px;"
                 L"z-index:32767;border:1px solid black;overflow:auto;background-color:#FFFFFF;\"")
       << Narrow(trailer);
+  // Its focus events call the page object the frame belongs to.
+  EXPECT_NE(trailer.find(L" onFocus=\"{if (typeof(" + object + L") == 'object' && " + object + L" != null) {" + object +
+                         L".focusCurrentCell();"),
+            std::wstring::npos)
+      << Narrow(trailer);
   const std::wstring rows = L"<TABLE BORDER=0>\r\n<TR><TD NOWRAP id=\"" + object + L"_detail_0\">R&quot;ed</TD></TR>"
                            L"<TR><TD NOWRAP id=\"" + object + L"_detail_1\">Gr&amp;een</TD></TR></TABLE>\r\n</div>\r\n";
   EXPECT_EQ(trailer.substr(trailer.size() - std::min(trailer.size(), rows.size())), rows) << Narrow(trailer);
