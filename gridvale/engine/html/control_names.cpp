@@ -6,6 +6,7 @@
 
 #include "gobs/gob_record.h"
 #include "gobs/attr_eval.h"
+#include "control/richtext_host.h"
 #include "html/control_styles.h"
 #include "html/element_writer.h"
 #include "html/html_page_renderer.h"
@@ -119,14 +120,24 @@ void GVHTMLRenderer::WriteTextControl(GVGobRecord* control, GVTextStyle* style, 
     const std::wstring name = GetControlName(control, -1);
     writer->BeginAnchor(name.c_str(), address.text, target ? targetCopy.c_str() : nullptr, nullptr, nullptr);
   }
+  // Internet Explorer shows a rich-text column of a plain page as the rich-text module
+  // saves its document; without the module the value stays escaped text.
+  std::wstring richHtml;
+  if (control->kind == GV_GOB_COLUMN && genArgs_->isExplorer && !genArgs_->webPage && report_ &&
+      (reinterpret_cast<GVColumnGobRecord*>(control)->editStyle & GV_EDIT_STYLE_MASK) == GV_EDIT_STYLE_RICHEDIT)
+    if (GVRichTextHost* host = report_->RichTextHost()) host->SaveItemAsHtml(&richHtml, rowno_, control);
   const wchar_t* shown = text ? text : L"";
-  if (convert) {
-    AppendEscapedAmpersands(&content, shown);
-    shown = content.text ? content.text : L"";
+  if (!richHtml.empty()) {
+    writer->Write(richHtml.c_str());
+  } else {
+    if (convert) {
+      AppendEscapedAmpersands(&content, shown);
+      shown = content.text ? content.text : L"";
+    }
+    // Value-is-HTML is for trusted report texts only: it goes out as markup.
+    if (valueIsHtml && instance_ && gvEvalAttrLong(instance_, valueIsHtml) != 0) writer->Write(shown);
+    else writer->WriteText(shown, 0, 0);
   }
-  // Value-is-HTML is for trusted report texts only: it goes out as markup.
-  if (valueIsHtml && instance_ && gvEvalAttrLong(instance_, valueIsHtml) != 0) writer->Write(shown);
-  else writer->WriteText(shown, 0, 0);
   if (anchor) writer->EndAnchor();
   if (positioned) writer->EndSpan();
   KcTextBufFree(&events);

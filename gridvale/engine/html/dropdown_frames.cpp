@@ -64,9 +64,12 @@ void GVHTMLRenderer::WriteDDGVFrame(GVInstance* child, GVTextBuffer* html, const
   add(html, L";\" ");
 
   templateArgs_.Init(-1, -1, column);
-  // The page's own object name is the parent's: the frame belongs to this page.
   templateArgs_.numbers[0] = count >= 1 ? count : (child->rowData ? child->rowData->RowCount(0) : 0);
+  // The focus events test and call the parent's page object, which the frame belongs to.
+  const std::wstring owner = parent ? parent : L"";
+  templateArgs_.string = owner.c_str();
   writer->ExpandSection(templateText_, L"InputEventsDDGV", &templateArgs_, html);
+  templateArgs_.string = nullptr;
   add(html, L">\r\n");
 
   GVTextBuffer frame = {};
@@ -124,4 +127,19 @@ int gvGenerateNestedHTML(GVInstance* child, const GVHTMLGenArgs* parentArgs, GVT
   GVTextLayoutDriver({&renderer, child}).Run(rows, 0);
   if (contentHeight) *contentHeight = renderer.GetContentHeight();
   return 1;
+}
+
+int gvGenerateNestedHTMLText(GVInstance* instance, GVGobRecord* column, const GVHTMLGenArgs* parentArgs,
+                             GVTextBuffer* rows) {
+  if (!instance || !instance->report || !column || !rows || !parentArgs) return 0;
+  // The row ids inside the frame carry the page's object name, which the client script looks up.
+  auto* args = new (std::nothrow) GVHTMLGenArgs(instance, parentArgs->objectName);
+  if (!args) return 0;
+  args->webPage = 0;
+  args->inputForm = 0;
+  args->generateJavaScript = 0;
+  GVHTMLTableRenderer renderer(args, -1, -1, 8, 8, 1);  // owns the arguments
+  renderer.BeginReport(instance);
+  renderer.WriteColumnList(column, rows);
+  return rows->length > 0 ? 1 : 0;
 }

@@ -568,6 +568,7 @@ void GVHTMLAbsPositionRenderer::BeginDocument() {
     GVHTMLRenderer::BeginDocument();
   }
   contentHeight_ = 0;
+  layerBottom_ = 0;
   pageWidth_ = 0;
   gridLinesWritten_ = 0;
   if (Instance() && gridLikeStyle(Instance()) && Report() && Report()->HasResourceLocator()) BuildGridLines();
@@ -656,7 +657,7 @@ void GVHTMLAbsPositionRenderer::EndDocument(GVTextBuffer* output) {
   }
   // The wrapper block: as high as the content, as wide as the page or the report.
   std::wstring open = L"<DIV STYLE=\"position:relative; height:";
-  open += std::to_wstring(contentHeight_) + L"px; width:";
+  open += std::to_wstring(GetContentHeight()) + L"px; width:";
   if (pageWidth_ > 0)
     open += std::to_wstring(pageWidth_) + L"px";
   else if (args->isNetscape && args->browserVersion >= 6)
@@ -729,8 +730,11 @@ void GVHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endRo
   if (designHeight < 1 && !layer) span.overflow = 2;
   const int32_t g = BandHeightAtRow(row);
   int32_t& content = renderer_->ContentHeight();
-  const int32_t top = layer ? 0 : content;
-  if (!layer) content += g;
+  // A layer band of its own height stands in the flow like any band; one of no height
+  // lies over the page from its top and moves no band.
+  const bool flowing = !layer || band_->height > 0;
+  const int32_t top = flowing ? content : 0;
+  if (flowing) content += g;
   // A detail row's span stands below the band's height and is pulled back up by a
   // negative top margin; its height, known once its controls are written, is set on
   // the start tag afterwards. Only an inline style can be set so.
@@ -787,7 +791,10 @@ void GVHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endRo
     writer->NewLine();
     renderer_->SetCurrentRow(saved);
   }
-  if (band_ == instance_->detailBand && greatest > g) content += greatest - g;
+  // The page grows to hold what a layer band places, so the block around it does not
+  // cut it off; a layer over the page grows it without moving the bands below.
+  if (!flowing) renderer_->LayerBottom() = std::max(renderer_->LayerBottom(), greatest);
+  else if ((band_ == instance_->detailBand || layer) && greatest > g) content += greatest - g;
   if (patched) {
     wchar_t length[32], margin[32], height[32];
     GVHTMLFormatLength(g, instance_->units, length);

@@ -109,7 +109,8 @@ class GVHTMLAbsPositionRenderer : public GVHTMLRenderer {
   GVTextRegion* CreateRegion(GVBandRecord* band) override;
   void EndDocument(GVTextBuffer* output) override;
   void RenderControl(GVGobRecord* control, GVTextStyle* cell, int flag) override;
-  int32_t GetContentHeight() override { return contentHeight_; }
+  // The page is as high as its bands, or as what a layer band places when that is lower.
+  int32_t GetContentHeight() override { return contentHeight_ > layerBottom_ ? contentHeight_ : layerBottom_; }
 
   void BuildGridLines();
   void WriteGridLines(int32_t bandHeight);
@@ -118,6 +119,7 @@ class GVHTMLAbsPositionRenderer : public GVHTMLRenderer {
 
   int32_t& ContentHeight() { return contentHeight_; }
   int32_t& GreatestBottom() { return greatestBottom_; }
+  int32_t& LayerBottom() { return layerBottom_; }
 
  private:
   int32_t contentHeight_ = 0;
@@ -125,6 +127,7 @@ class GVHTMLAbsPositionRenderer : public GVHTMLRenderer {
   std::vector<int32_t> gridLines_;  // right edge of each grid column
   int gridLinesWritten_ = 0;
   int32_t greatestBottom_ = 0;
+  int32_t layerBottom_ = 0;  // lowest bottom a background or foreground band places
 };
 
 class GVHTMLAbsPositionRegion : public GVTextRegion {

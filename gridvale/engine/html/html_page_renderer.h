@@ -46,6 +46,10 @@ constexpr int GV_HTML_LOCATED_NAME_SIZE = 1024;
 // (dropdown_frames.cpp).
 int gvGenerateNestedHTML(GVInstance* child, const GVHTMLGenArgs* parentArgs, GVTextBuffer* rows,
                          int32_t* contentHeight);
+// The display values of a drop-down list column's code table as the rows of its frame
+// into `rows`: 1, or 0 when nothing rendered (dropdown_frames.cpp).
+int gvGenerateNestedHTMLText(GVInstance* instance, GVGobRecord* column, const GVHTMLGenArgs* parentArgs,
+                             GVTextBuffer* rows);
 
 class GVHTMLRenderer : public GVTextRenderer {
  public:

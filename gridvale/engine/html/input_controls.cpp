@@ -363,7 +363,8 @@ void GVHTMLRenderer::WriteDropDownListColumn(GVGobRecord* control, GVTextStyle* 
     const GVTableData* data = instance_ ? instance_->rowData : nullptr;
     const wchar_t* columnName = data ? data->columns[column->columnNumber].name : nullptr;
     const std::wstring key = columnName ? columnName : L"";
-    if (TakeOptionList(key)) {
+    const bool firstControl = TakeOptionList(key);
+    if (firstControl) {
       GVTextBuffer& array = buffers.scratch;
       openOptionArray(&array, genArgs_->objectName, key.c_str());
       bool first = true;
@@ -373,6 +374,20 @@ void GVHTMLRenderer::WriteDropDownListColumn(GVGobRecord* control, GVTextStyle* 
       writeScriptBlock(writer, array);
     }
     WriteDropDownField(name.c_str(), buffers.events, cell, shown, 1, appended, id);
+    if (firstControl) {
+      // The frame shows up to five entries and scrolls through the rest.
+      const int32_t rowHeight = cell->height > 0 ? cell->height : 0;
+      GVTextBuffer rowsHtml = {}, html = {}, script = {};
+      if (gvGenerateNestedHTMLText(instance_, control, genArgs_, &rowsHtml)) {
+        WriteDDGVFrame(instance_, &html, &rowsHtml, &script, genArgs_->objectName, key.c_str(), cell->width,
+                       (table->count + 1) * rowHeight, 5 * rowHeight, table->count);
+        KcTextBufAppendBuf(&trailer_, &html);
+        KcTextBufAppendBuf(&ddgvScript_, &script);
+      }
+      KcTextBufFree(&rowsHtml);
+      KcTextBufFree(&html);
+      KcTextBufFree(&script);
+    }
     return;
   }
   writer->BeginSelect(name.c_str(), textOf(buffers.events), cell, appended, id);

@@ -387,9 +387,9 @@ void GVHTMLRenderer::WritePageScript() {
   const GVTableData* data = instance_->rowData;
   if ((genArgs_->inputForm || genArgs_->clientScriptable) && data && data->slotsPerRow > 1) {
     ScriptBlock block(writer, templateArgs_, instance_, report_);
+    // Each column's creation writes itself to the page; the buffer is only its scratch.
     GVOwnedTextBuffer columns;
     for (int column = 1; column < data->slotsPerRow; ++column)
       WriteColumnCreation(columns.get(), column, &data->columns[column]);
-    if (columns.length() > 0) writer->WriteString(columns.text());
   }
 }

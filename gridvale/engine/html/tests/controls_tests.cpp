@@ -771,6 +771,40 @@ TEST(PrepareControl, AnAutoHeightRichTextColumnTakesItsLaidOutHeight) {
   EXPECT_GT(heights[1], 2 * heights[0]) << "four paragraphs against one";
 }
 
+const wchar_t kRichLetters[] =
+    L"release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=24)\r\n"
+    L"table(column=(type=char(4000) name=doc dbname=\"doc\"))\r\n"
+    L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"200\" name=doc richedit.limit=0)\r\n"
+    L"data(\"{\\rtf1\\ansi Dear a<b & c\\par}\")\r\n";
+
+TEST(TextControls, ARichTextColumnIsWrittenAsItsHtml) {
+  InputPage page(kRichLetters);
+  ASSERT_TRUE(page.ok()) << Narrow(page.error);
+  GVHTMLGenArgs* args = page.renderer->GenArgs();
+  const wchar_t* value = L"{\\rtf1\\ansi Dear a<b & c\\par}";
+  auto written = [&]() {
+    GVTextStyle style = {};
+    style.Reset();
+    const GVTextBuffer& body = args->writer->Body();
+    const int before = body.length;
+    page.renderer->SetCurrentRow(0);
+    page.renderer->WriteTextControl(page.Control(L"doc"), &style, value, nullptr, nullptr, nullptr, 0);
+    return std::wstring(body.text + before, body.length - before);
+  };
+  // Other browsers get the value as escaped text.
+  EXPECT_EQ(written(), L"<SPAN>{\\rtf1\\ansi Dear a&lt;b &amp; c\\par}</SPAN>");
+  GVRichTextHost* host = page.instance->report->RichTextHost();
+  if (!host || !host->HostWindow()) GTEST_SKIP() << "the rich-text module is not there";
+  args->isExplorer = 1;
+  const std::wstring html = written();
+  EXPECT_EQ(html.rfind(L"<SPAN><div", 0), 0u) << Narrow(html);
+  EXPECT_NE(html.find(L"Dear a&lt;b &amp; c"), std::wstring::npos) << Narrow(html);
+  EXPECT_EQ(html.find(L"rtf1"), std::wstring::npos) << Narrow(html);
+  // An input page keeps the value as text.
+  args->webPage = 1;
+  EXPECT_EQ(written(), L"<SPAN>{\\rtf1\\ansi Dear a&lt;b &amp; c\\par}</SPAN>");
+}
+
 const wchar_t kRadios[] =
     L"release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=24)\r\n"
     L"table(column=(type=char(10) name=pick dbname=\"pick\" values=\"A~tA/B~tB/C<~tC/D~tD/E~tE/\"))\r\n"
@@ -858,6 +892,39 @@ class PickerPage : public InputPage {
   }
   GVInstance* child = nullptr;
 };
+
+TEST(InputControls, ADropDownListsFrameOnceWithItsCodeTable) {
+  InputPage page(kInputs);
+  ASSERT_TRUE(page.ok()) << Narrow(page.error);
+  GVHTMLGenArgs* args = page.renderer->GenArgs();
+  args->isExplorer = 1;
+  args->browserVersion = 6;
+  page.instance->resourceLocator = &AnyLocation;
+  const std::wstring object = args->objectName ? args->objectName : L"";
+  page.Written(&GVHTMLRenderer::WriteDropDownListColumn, L"code", L"Gr&een");
+  const std::wstring trailer = page.renderer->Trailer()->text ? page.renderer->Trailer()->text : L"";
+  // Two entries and a spare line tall, the display texts escaped, one row per entry.
+  EXPECT_EQ(trailer.substr(0, trailer.find(L" onFocus")),
+            L"<iframe src=\"javascript:false;\" id=\"" + object +
+                L"_code_frame\" marginheight=\"0\" marginwidth=\"0\" noresize frameborder=\"0\" scrolling=\"no\" "
+                L"style=\"position:absolute;display:none;\"></iframe>\r\n<div id=\"" +
+                object + L"_code_ddgv\" selected=\"0\" style=\"position:absolute;display:none;width:120px;height:60px;"
+                L"z-index:32767;border:1px solid black;overflow:auto;background-color:#FFFFFF;\"")
+      << Narrow(trailer);
+  // Its focus events call the page object the frame belongs to.
+  EXPECT_NE(trailer.find(L" onFocus=\"{if (typeof(" + object + L") == 'object' && " + object + L" != null) {" + object +
+                         L".focusCurrentCell();"),
+            std::wstring::npos)
+      << Narrow(trailer);
+  const std::wstring rows = L"<TABLE BORDER=0>\r\n<TR><TD NOWRAP id=\"" + object + L"_detail_0\">R&quot;ed</TD></TR>"
+                           L"<TR><TD NOWRAP id=\"" + object + L"_detail_1\">Gr&amp;een</TD></TR></TABLE>\r\n</div>\r\n";
+  EXPECT_EQ(trailer.substr(trailer.size() - std::min(trailer.size(), rows.size())), rows) << Narrow(trailer);
+  // The second row's list refers to the frame the first wrote.
+  page.renderer->SetCurrentRow(1);
+  const int trailerLength = page.renderer->Trailer()->length;
+  page.Written(&GVHTMLRenderer::WriteDropDownListColumn, L"code", L"R\"ed");
+  EXPECT_EQ(page.renderer->Trailer()->length, trailerLength);
+}
 
 TEST(DropDownReport, ASelectionListOfTheChildsRows) {
   PickerPage page;

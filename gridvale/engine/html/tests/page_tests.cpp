@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 
+#include <map>
 #include <string>
 #include <tuple>
 
@@ -259,9 +260,59 @@ TEST(AbsolutePositionPage, DetailSpansTakeANegativeTopMargin) {
   }
 }
 
+// A foreground control placed below every band makes the page as high as its bottom; a
+// background of no height lies over the page and moves no band.
+TEST(AbsolutePositionPage, LayerBandsGrowThePageHeight) {
+  const std::wstring layers =
+      L"text(band=background text=\"B\" x=\"0\" y=\"40\" height=\"10\" width=\"10\" name=t_back)\r\n"
+      L"text(band=foreground text=\"F\" x=\"0\" y=\"300\" height=\"20\" width=\"10\" name=t_fore)\r\n";
+  for (const auto& [name, back, fore, height] :
+       {std::tuple{"no layers", 0, 0, L"height:68px;"}, std::tuple{"the background", 1, 0, L"height:68px;"},
+        std::tuple{"the foreground", 0, 1, L"height:320px;"}, std::tuple{"both", 1, 1, L"height:320px;"}}) {
+    SCOPED_TRACE(name);
+    wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+    GVInstance* instance =
+        gvCompile(Source(2, layers + L"htmlgen(objectName=\"ord\" htmlVersion=\"4.0\")\r\n").c_str(), error,
+                  nullptr, nullptr);
+    ASSERT_NE(instance, nullptr) << kxsupport::Narrow(error);
+    ASSERT_TRUE(instance->report->InitData());
+    auto* args = new GVHTMLGenArgs(instance);
+    args->renderBackground = back;
+    args->renderForeground = fore;
+    GVTextBuffer page = {};
+    {
+      GVHTMLAbsPositionRenderer renderer(args);  // owns the arguments; gone before the instance
+      GVTextLayoutDriver({&renderer, instance}).Run(&page, 0);
+    }
+    const std::wstring text = page.text ? page.text : L"";
+    const size_t wrapper = text.find(L"<DIV STYLE=\"position:relative; ");
+    ASSERT_NE(wrapper, std::wstring::npos) << kxsupport::Narrow(text);
+    EXPECT_EQ(text.substr(text.find(L"height:", wrapper), wcslen(height)), height) << kxsupport::Narrow(text);
+    // The header keeps the top of the page, the rows follow it.
+    EXPECT_NE(text.find(L"STYLE=\"position:absolute; left:0px; top:0px; height:20px\""), std::wstring::npos)
+        << kxsupport::Narrow(text);
+    EXPECT_NE(text.find(L"STYLE=\"position:absolute; left:0px; top:68px; margin-top:-24px; height:24px\""),
+              std::wstring::npos)
+        << kxsupport::Narrow(text);
+    KcTextBufFree(&page);
+    gvDestroyInstance(instance);
+  }
+}
+
 }  // namespace
 
 namespace {
+
+// The three page layouts, each made with arguments of its own.
+struct PageLayout {
+  const char* name;
+  GVHTMLRenderer* (*make)();
+};
+const PageLayout kPageLayouts[] = {
+    {"table", [] { return static_cast<GVHTMLRenderer*>(new GVHTMLTableRenderer(nullptr, -1, -1, 8, 8, 1)); }},
+    {"grid", [] { return static_cast<GVHTMLRenderer*>(new GVHTMLGridRenderer(nullptr)); }},
+    {"absolute", [] { return static_cast<GVHTMLRenderer*>(new GVHTMLAbsPositionRenderer(nullptr)); }},
+};
 
 // Writes one page of each layout into the folder KX_PAGE_DIR names (html_pages_check.py
 // reads them with html5lib); skipped without it. The rows hold what must never become
@@ -280,15 +331,7 @@ TEST(PagesForCheck, WriteOnePageOfEachLayout) {
       L"column(band=detail id=1 x=\"2\" y=\"2\" height=\"20\" width=\"100\" name=s)\r\n"
       L"column(band=detail id=2 x=\"110\" y=\"2\" height=\"20\" width=\"60\" name=n)\r\n"
       L"compute(band=summary expression=\"count(n for all)\" x=\"110\" y=\"0\" height=\"10\" width=\"60\" name=c)\r\n";
-  struct {
-    const char* file;
-    GVHTMLRenderer* (*make)();
-  } layouts[] = {
-      {"table.html", [] { return static_cast<GVHTMLRenderer*>(new GVHTMLTableRenderer(nullptr, -1, -1, 8, 8, 1)); }},
-      {"grid.html", [] { return static_cast<GVHTMLRenderer*>(new GVHTMLGridRenderer(nullptr)); }},
-      {"absolute.html", [] { return static_cast<GVHTMLRenderer*>(new GVHTMLAbsPositionRenderer(nullptr)); }},
-  };
-  for (const auto& layout : layouts) {
+  for (const PageLayout& layout : kPageLayouts) {
     wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
     GVInstance* instance = gvCompile(source.c_str(), error, nullptr, nullptr);
     ASSERT_NE(instance, nullptr) << kxsupport::Narrow(error);
@@ -297,7 +340,8 @@ TEST(PagesForCheck, WriteOnePageOfEachLayout) {
     GVTextBuffer page = {};
     GVTextLayoutDriver({renderer, instance}).Run(&page, 0);
     renderer->WriteTrailer(&page);
-    const std::wstring path = kxsupport::FromUtf8(std::string(folder) + "\\" + layout.file).value_or(L"");
+    const std::wstring path =
+        kxsupport::FromUtf8(std::string(folder) + "\\" + layout.name + ".html").value_or(L"");
     KCFILE file = KcFileCreate(path.c_str());
     ASSERT_NE(file, nullptr);
     int first = 1;
@@ -307,6 +351,64 @@ TEST(PagesForCheck, WriteOnePageOfEachLayout) {
     KcTextBufFree(&page);
     delete renderer;
     gvDestroyInstance(instance);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every client-script section and library function a page defines stands on it once, in
+// each layout and HTML version, with number, date and string columns formatted and
+// validated on the client.
+TEST(PageScript, EachSectionAndFunctionOnce) {
+  const std::wstring columns =
+      L"table(column=(type=number name=amount dbname=\"amount\" validation=\"amount > 0\")"
+      L" column=(type=date name=born dbname=\"born\" validation=\"born > date('1900-01-01')\")"
+      L" column=(type=char(20) name=who dbname=\"who\" validation=\"len(who) > 1\")"
+      L" retrieve=\"select amount, born, who from t\")\r\n"
+      L"data(1234.5, 2024-03-05, \"ann\", -7, 1999-12-31, \"bo\")\r\n"
+      L"column(band=detail id=1 x=\"2\" y=\"2\" height=\"20\" width=\"60\" format=\"#,##0.00\" name=amount"
+      L" tabsequence=10 edit.limit=0)\r\n"
+      L"column(band=detail id=2 x=\"70\" y=\"2\" height=\"20\" width=\"60\" format=\"dd/mm/yyyy\" name=born"
+      L" tabsequence=20 edit.limit=0)\r\n"
+      L"column(band=detail id=3 x=\"140\" y=\"2\" height=\"20\" width=\"60\" format=\"@@@@\" name=who"
+      L" tabsequence=30 edit.limit=0)\r\n"
+      L"compute(band=detail expression=\"amount * 2\" x=\"210\" y=\"2\" height=\"20\" width=\"60\""
+      L" format=\"#,##0.0\" name=twice)\r\n";
+  for (const wchar_t* version : {L"3.2", L"4.0"}) {
+    for (const PageLayout& layout : kPageLayouts) {
+      SCOPED_TRACE(std::string(layout.name) + " HTML " + kxsupport::Narrow(version));
+      const std::wstring source =
+          L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=24)\r\n"
+          L"summary(height=10)\r\nfooter(height=10)\r\n" +
+          columns + L"htmlgen(objectName=\"ord\" htmlVersion=\"" + version +
+          L"\" clientFormatting=\"yes\" clientValidation=\"yes\" clientEvents=\"yes\")\r\n";
+      wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+      GVInstance* instance = gvCompile(source.c_str(), error, nullptr, nullptr);
+      ASSERT_NE(instance, nullptr) << kxsupport::Narrow(error);
+      ASSERT_TRUE(instance->report->InitData());
+      instance->viewFlags |= GV_VIEW_WEB_PAGES;
+      GVHTMLRenderer* renderer = layout.make();
+      GVTextBuffer page = {};
+      GVTextLayoutDriver({renderer, instance}).Run(&page, 0);
+      renderer->WriteTrailer(&page);
+      const std::wstring text = page.text ? page.text : L"";
+      // The page must use the client library at all for the count to mean anything.
+      EXPECT_NE(text.find(L"function GV_FloatParse("), std::wstring::npos);
+      EXPECT_NE(text.find(L"function GV_StringParse("), std::wstring::npos);
+      std::map<std::wstring, int> defined;
+      for (size_t at = text.find(L"function "); at != std::wstring::npos; at = text.find(L"function ", at + 1)) {
+        const size_t start = at + 9, open = text.find(L'(', start);
+        if (open == std::wstring::npos || open - start > 64) continue;
+        const std::wstring name = text.substr(start, open - start);
+        if (!name.empty() && name.find_first_of(L" \r\n\t;,.=") == std::wstring::npos) ++defined[name];
+      }
+      for (const auto& [name, count] : defined) EXPECT_EQ(count, 1) << kxsupport::Narrow(name);
+      KcTextBufFree(&page);
+      delete renderer;
+      gvDestroyInstance(instance);
+    }
   }
 }
 
