@@ -497,8 +497,7 @@ void GVHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, GV
                 bandBackground, static_cast<int32_t>(colour));
       if (style->borderStyle >= 2 && style->borderStyle <= 4) style->borderColor = 0;
       // Lines by the font's own line height on the screen, the font height failing that.
-      SIZE blank = {};
-      const int32_t measured = MeasureText(style, L" ", &blank) ? blank.cy : 0;
+      const int32_t measured = LineHeightOf(style);
       const int32_t line = measured > 0 ? measured : style->fontPixelHeight > 0 ? style->fontPixelHeight : 1;
       const int32_t rich = RichTextHeight(column, at, style);
       const int32_t height = rich > 0 ? rich : style->height;
@@ -611,6 +610,21 @@ int GVHTMLRenderer::MeasureText(const GVTextStyle* style, const wchar_t* text, S
   size->cx = ScreenToPagePixels(size->cx);
   size->cy = ScreenToPagePixels(size->cy);
   return 1;
+}
+
+int32_t GVHTMLRenderer::LineHeightOf(const GVTextStyle* style) {
+  if (!style) return 0;
+  // Every cell of a column asks with the same font: a context and a font per cell made
+  // large pages crawl.
+  std::wstring key(style->font);
+  key += L'|' + std::to_wstring(style->fontPixelHeight) + L'|' + std::to_wstring(style->fontWeight) + L'|' +
+         std::to_wstring(style->italic) + std::to_wstring(style->underline) + std::to_wstring(style->strikeout);
+  const auto found = lineHeights_.find(key);
+  if (found != lineHeights_.end()) return found->second;
+  SIZE blank = {};
+  const int32_t measured = MeasureText(style, L" ", &blank) ? blank.cy : 0;
+  lineHeights_.emplace(std::move(key), measured);
+  return measured;
 }
 
 int GVHTMLRenderer::MeasureWrappedText(const GVTextStyle* style, const wchar_t* text, SIZE* size, int32_t* lines,

@@ -14,6 +14,7 @@
 
 #include <stdint.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,9 @@ class GVHTMLRenderer : public GVTextRenderer {
   // The extent of `text` in the style's font on the screen, in page pixels: 1, or 0
   // when the font or context cannot be made (an empty text is 0 x 0).
   int MeasureText(const GVTextStyle* style, const wchar_t* text, SIZE* size);
+  // The screen line height of the style's font in page pixels (a blank's extent), 0 when
+  // it cannot be measured; measured once per font of the page.
+  int32_t LineHeightOf(const GVTextStyle* style);
   // The same for the text word-wrapped in the style's width, with its line count and
   // line height.
   int MeasureWrappedText(const GVTextStyle* style, const wchar_t* text, SIZE* size, int32_t* lines,
@@ -283,6 +287,7 @@ class GVHTMLRenderer : public GVTextRenderer {
   GVHTMLGenArgs* genArgs_;
   int32_t rowno_ = -1;
   int sectionFlag_ = 0;
+  std::map<std::wstring, int32_t> lineHeights_;  // LineHeightOf by font
   const wchar_t* templateText_ = nullptr;
   GVHTMLTemplateArgs templateArgs_;
   int32_t firstRow_ = -1;
