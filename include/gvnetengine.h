@@ -887,7 +887,7 @@ typedef IKX_GV_SemanticFunctions*(GV_STDCALL* GV_PFN_CreateSemanticFunctions)(vo
  * report-file slots store -1 (with -13 in the size argument of 25 for a null handle). */
 #define GV_SEMANTIC_STUB_SLOTS                                                                    \
   5, 30, 97, 98, 99, 105, 106, 107, 183, 184, 185, 186, 187, 188, 189, 190, 191, 192, 193, 195
-#define GV_SEMANTIC_REPORT_FILE_STUB_SLOTS 25, 116, 117
+#define GV_SEMANTIC_REPORT_FILE_STUB_SLOTS 116, 117
 
 /* ==== external function table (CreateExternalFunctions, ordinal 100) ======= */
 

@@ -128,17 +128,6 @@ int32_t GV_STDCALL SemSaveAsDialog(Self*, GVInstance* instance, int32_t* type, w
 
 // --- report files in memory ---------------------------------------------------------------
 
-// For a null handle the size argument, not the result, takes -13.
-int32_t GV_STDCALL SemSaveToMemoryImage(Self*, GVInstance* instance, void**, int32_t* size,
-                                        int32_t* out) {
-  if (!gvsem::ReportOf(instance)) {
-    Store(size, GV_ERR_NO_INSTANCE);
-    return 0;
-  }
-  Store(out, kNoReportFile);
-  return 1;
-}
-
 // The old instance is optional. Every out argument is cleared first; one missing, or a
 // null block, gives 0.
 int32_t GV_STDCALL SemCreateFromMemory(Self*, GVInstance*, const void* block, int32_t,

@@ -1,5 +1,5 @@
 // Entry points whose operation comes with a later part of the engine (OLE cells,
-// storages and memory images, the expression dialogs, the layout width): each
+// storages, the expression dialogs, the layout width): each
 // resolves its window like the others and then gives its failure value without an
 // effect.
 #include "interfaces/window/window_entries.h"
@@ -17,17 +17,6 @@ int32_t GV_STDCALL gvWndOleActivateCell(HWND window, int32_t, int32_t, int32_t) 
   return notBuilt(window, GV_ERR_NOT_REPORT);
 }
 int32_t GV_STDCALL gvWndSaveToStorage(HWND window, void*, int32_t) { return notBuilt(window, GV_ERR_NOT_REPORT); }
-int32_t GV_STDCALL gvWndSaveToMemoryImage(HWND window, void** block, int32_t* size) {
-  if (block) *block = nullptr;
-  if (size) *size = 0;
-  return notBuilt(window, GV_ERR_NOT_REPORT);
-}
-int32_t GV_STDCALL gvWndCreateFromMemoryImage(HWND, const void*, void*, int32_t, void** storage,
-                                              GVInstance** instance) {
-  if (storage) *storage = nullptr;
-  if (instance) *instance = nullptr;
-  return GV_ERR_NOT_BUILT;
-}
 int32_t GV_STDCALL gvWndLoadAnsiData(void*, HWND window) { return notBuilt(window, GV_ERR_NOT_REPORT); }
 int32_t GV_STDCALL gvLoadAnsiData(void*, GVInstance*) { return GV_ERR_NOT_BUILT; }
 int32_t GV_STDCALL gvWndExpressionDialog(HWND window, HWND, int32_t, void*, int32_t) {
