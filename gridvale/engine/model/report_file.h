@@ -1,9 +1,8 @@
 // The report-file object: reads and writes a report and its rows in the streams and
 // storages of a report file (an OLE compound file or its platform-independent image).
 // The report object's storage operations work through it: the one the instance keeps
-// when it was loaded from a report file (GVInstance::reportFile), or a new content
-// writer made for the call. Until report files come there is no content writer, and
-// an instance keeps none.
+// when it was loaded from a report file (GVInstance::reportFile), or a new one made for
+// the call.
 #pragma once
 
 #include <objidl.h>
@@ -53,11 +52,16 @@ class GVReportFile {
   virtual int32_t LoadData(GVInstance* instance, IStorage* storage) = 0;
 };
 
-// The instance's report-file record, kept while it was loaded from a report file.
-struct GVQFRFile {
-  GVReportFile* file;
+// The record a report loaded from a report file keeps (GVInstance::reportFile): what
+// lets it load its child reports and data later (xml/reportfile/qfr_file.h).
+struct GVReportFileRecord {
+  void* lookup;          // the child table read from "gvlookup", or null
+  IStorage* childNode;   // the open "gvstg" node, while one is kept
+  IStorage* rootNode;    // the file's open root node, while one is kept
+  wchar_t* path;         // the file's path (memory storages give none), or null
+  GVReportFile* reader;  // the report-file object the report was loaded with
 };
 
-// A new content writer (the caller deletes it): 0, or -1 with null while the engine
-// has none.
+// A new report-file object for current files (the caller deletes it): 0, or -1 with
+// null when memory is short.
 int32_t gvNewUnicodeQFRFile(GVReportFile** file);

@@ -21,9 +21,9 @@ namespace {
 class FileForCall {
  public:
   explicit FileForCall(const GVInstance* instance) {
-    const auto* kept = instance ? static_cast<const GVQFRFile*>(instance->reportFile) : nullptr;
-    if (kept && kept->file) {
-      file_ = kept->file;
+    const auto* kept = instance ? static_cast<const GVReportFileRecord*>(instance->reportFile) : nullptr;
+    if (kept && kept->reader) {
+      file_ = kept->reader;
     } else if (gvNewUnicodeQFRFile(&file_) == 0 && file_) {
       owned_.reset(file_);
     } else {
@@ -42,11 +42,6 @@ class FileForCall {
 const uint32_t kRowsWrittenFlag = 0x10000000;
 
 }  // namespace
-
-int32_t gvNewUnicodeQFRFile(GVReportFile** file) {
-  if (file) *file = nullptr;
-  return GV_REPORTFILE_FAILED;
-}
 
 int32_t GVGridvale::LoadReportData(IStorage* storage) {
   if (!storage) return GV_REPORTFILE_NO_STORAGE;

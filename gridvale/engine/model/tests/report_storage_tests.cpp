@@ -90,7 +90,7 @@ class ReportStorage : public ::testing::Test {
     return in && in->report ? in : nullptr;
   }
   void Attach(GVInstance* in) {
-    record_.file = &file_;
+    record_.reader = &file_;
     in->reportFile = &record_;
   }
 
@@ -98,7 +98,7 @@ class ReportStorage : public ::testing::Test {
   GVInstance* child_ = nullptr;
   IStorage* storage_ = nullptr;
   RecordingFile file_;
-  GVQFRFile record_{};
+  GVReportFileRecord record_{};
   GVNestedEntry nesting_{};
 };
 
