@@ -12,6 +12,7 @@
 #include "model/instance.h"
 #include "model/report_file.h"
 #include "rowdata/table_data.h"
+#include "xml/reportfile/qfr_file.h"
 #include "xml/storage/storage.h"
 
 namespace {
@@ -51,11 +52,28 @@ void takeView(GVInstance* to, const GVInstance* from) {
   to->zoom = from->zoom;
 }
 
-// The storage a report loaded from a file keeps, released; and a storage kept.
-void releaseKeptStorage(GVInstance* instance) { (void)instance; }
-void keepStorage(GVInstance* instance, IStorage* storage) {
-  (void)instance;
-  (void)storage;
+// The storage a report loaded from a file keeps, released.
+void releaseKeptStorage(GVInstance* instance) {
+  GVReportFileRecord* record = gvQFRRecord(instance, 0);
+  if (record && record->rootNode) {
+    record->rootNode->Release();
+    record->rootNode = nullptr;
+  }
+}
+
+// The caller's reference on the storage passed to the instance's record; false (the
+// reference left with the caller) when no record can be made.
+bool keepStorage(GVInstance* instance, IStorage* storage) {
+  GVReportFileRecord* record = gvQFRRecord(instance, 1);
+  if (!record) return false;
+  if (record->rootNode == storage) {
+    // The loader keeps it already, with a reference of its own.
+    storage->Release();
+    return true;
+  }
+  if (record->rootNode) record->rootNode->Release();
+  record->rootNode = storage;
+  return true;
 }
 
 }  // namespace
@@ -113,7 +131,11 @@ int32_t gvCreateFromMemoryImage(GVInstance* oldInstance, const void* bytes, void
   created->hostCallback = nullptr;
   created->modeFlags &= ~kClearedModeBits;
   // The new instance keeps the storage; its release releases it.
-  keepStorage(created, image);
+  if (!keepStorage(created, image)) {
+    gvDestroyInstance(created);
+    image->Release();
+    return -1;
+  }
   *storage = image;
   *instance = created;
   return result;
