@@ -180,10 +180,7 @@ class DataBlobCursor final : public GV_IMI_BLOB_ITER {
     return GV_BLOB_OK;
   }
   uint32_t STDMETHODCALLTYPE GetBool(int32_t* out) override {
-    uint8_t byte = 0;
-    if (GetByte(&byte) != GV_BLOB_OK) return GV_BLOB_SHORT;
-    *out = byte == 1 ? 1 : 0;
-    return GV_BLOB_OK;
+    return converted(&DataBlobCursor::GetByte, out, [](uint8_t byte) { return byte == 1 ? 1 : 0; });
   }
   uint32_t STDMETHODCALLTYPE GetU16(uint16_t* out) override {
     if (Remaining() < 2) return GV_BLOB_SHORT;
@@ -191,10 +188,7 @@ class DataBlobCursor final : public GV_IMI_BLOB_ITER {
     return GV_BLOB_OK;
   }
   uint32_t STDMETHODCALLTYPE GetI16(int16_t* out) override {
-    uint16_t value = 0;
-    if (GetU16(&value) != GV_BLOB_OK) return GV_BLOB_SHORT;
-    *out = static_cast<int16_t>(value);
-    return GV_BLOB_OK;
+    return converted(&DataBlobCursor::GetU16, out, [](uint16_t value) { return static_cast<int16_t>(value); });
   }
   uint32_t STDMETHODCALLTYPE GetU32(uint32_t* out) override {
     if (Remaining() < 4) return GV_BLOB_SHORT;
@@ -202,16 +196,14 @@ class DataBlobCursor final : public GV_IMI_BLOB_ITER {
     return GV_BLOB_OK;
   }
   uint32_t STDMETHODCALLTYPE GetI32(int32_t* out) override {
-    uint32_t value = 0;
-    if (GetU32(&value) != GV_BLOB_OK) return GV_BLOB_SHORT;
-    *out = static_cast<int32_t>(value);
-    return GV_BLOB_OK;
+    return converted(&DataBlobCursor::GetU32, out, [](uint32_t value) { return static_cast<int32_t>(value); });
   }
   uint32_t STDMETHODCALLTYPE GetReal(float* out) override {
-    uint32_t bits = 0;
-    if (GetU32(&bits) != GV_BLOB_OK) return GV_BLOB_SHORT;
-    memcpy(out, &bits, sizeof bits);
-    return GV_BLOB_OK;
+    return converted(&DataBlobCursor::GetU32, out, [](uint32_t bits) {
+      float value;
+      memcpy(&value, &bits, sizeof value);
+      return value;
+    });
   }
   uint32_t STDMETHODCALLTYPE GetDouble(double* out) override {
     if (Remaining() < 8) return GV_BLOB_SHORT;
@@ -266,6 +258,14 @@ class DataBlobCursor final : public GV_IMI_BLOB_ITER {
 
  private:
   ~DataBlobCursor() = default;
+  // A value read by another getter and converted; nothing stored when it fails.
+  template <class Raw, class Out, class Convert>
+  uint32_t converted(uint32_t (STDMETHODCALLTYPE DataBlobCursor::*get)(Raw*), Out* out, Convert convert) {
+    Raw raw{};
+    if ((this->*get)(&raw) != GV_BLOB_OK) return GV_BLOB_SHORT;
+    *out = static_cast<Out>(convert(raw));
+    return GV_BLOB_OK;
+  }
   uint32_t Remaining() const { return end_ - position_; }
   const uint8_t* data() const { return blob_->Data(); }
   uint16_t readU16() {

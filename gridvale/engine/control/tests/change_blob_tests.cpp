@@ -71,6 +71,17 @@ struct BodyCursor {
   GV_IMI_BLOB_ITER* cursor = nullptr;
 };
 
+// The report's change image as bytes (the block freed), and the rows it carries.
+std::vector<uint8_t> TakeChanges(GVInstance* instance, int32_t* rows) {
+  void* block = nullptr;
+  const int32_t length = gvGetChanges(instance, &block, rows);
+  EXPECT_GT(length, 0);
+  std::vector<uint8_t> bytes;
+  if (block) bytes.assign(static_cast<uint8_t*>(block), static_cast<uint8_t*>(block) + length);
+  if (block) KcPoolFree(instance->pool, block);
+  return bytes;
+}
+
 class ChangeBlob : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -86,13 +97,7 @@ class ChangeBlob : public ::testing::Test {
     EXPECT_EQ(gvInsertRow(a, 0, 0, 0), 3);
     const int32_t id = 4;
     EXPECT_EQ(gvItemSetLong(a->rowData, a, 0, 3, 1, &id), 0);
-    void* block = nullptr;
-    const int32_t length = gvGetChanges(a, &block, rows);
-    EXPECT_GT(length, 0);
-    std::vector<uint8_t> bytes;
-    if (block) bytes.assign(static_cast<uint8_t*>(block), static_cast<uint8_t*>(block) + length);
-    if (block) KcPoolFree(a->pool, block);
-    return bytes;
+    return TakeChanges(a, rows);
   }
   GVInstance* a = nullptr;
   GVInstance* b = nullptr;
@@ -420,13 +425,7 @@ class RetrievedChanges : public ::testing::Test {
     EXPECT_EQ(gvItemSetString(a->rowData, a, 0, inserted, 2, L"new"), 0);
     EXPECT_EQ(gvSetFilterText(a, kFilter), 0);
     EXPECT_EQ(gvFilter(a, 0, 0), 2);  // rows 4 and 5
-    void* block = nullptr;
-    const int32_t length = gvGetChanges(a, &block, rows);
-    EXPECT_GT(length, 0);
-    std::vector<uint8_t> bytes;
-    if (block) bytes.assign(static_cast<uint8_t*>(block), static_cast<uint8_t*>(block) + length);
-    if (block) KcPoolFree(a->pool, block);
-    return bytes;
+    return TakeChanges(a, rows);
   }
   // A fresh retrieve of the same rows under the same filter.
   GVInstance* Fresh() {
