@@ -15,11 +15,15 @@
 #include <vector>
 
 #include "control/instance_api.h"
+#include "interfaces/window/loaders.h"
 #include "control/report_ops.h"
+#include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_pool.h"
+#include "kxsupport/temp.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
 #include "model/syntax_context.h"
+#include "rowdata/filter_sort.h"
 #include "rowdata/item_access.h"
 #include "rowdata/row_edit.h"
 #include "rowdata/table_data.h"
@@ -240,6 +244,109 @@ TEST(ReaderFuzz, ChangeImages) {
         }
   }
   gvDestroyInstance(b);
+}
+
+
+// --- reports with rows ---------------------------------------------------------------------
+
+// A report with rows in each buffer, an edited item and a retrieval argument.
+GVInstance* savedReport() {
+  GVInstance* instance = openReport(
+      L"data(1, \"ann\", 2024-01-15 10:00:00, 1.5, 1, 2, \"bob\", null, 2.25, 2, 3, \"cy\", 2024-03-01 00:00:01, null, 3, "
+      L"4, \"dee\", null, 4, 4)\r\n");
+  if (!instance) return nullptr;
+  gvItemSetString(instance->rowData, instance, 0, 1, 2, L"edited");
+  gvDeleteRow(instance, 2, 0);
+  gvSetFilterText(instance, L"id <> 4");
+  gvFilter(instance, 0, 0);
+  return instance;
+}
+
+// Every item of every buffer read back as text: a loaded report must hold only what it
+// can show.
+::testing::AssertionResult readsBack(GVInstance* instance) {
+  if (!instance->rowData) return ::testing::AssertionSuccess();
+  for (int kind : {0, 1, 2})
+    for (int32_t r = 1; r <= gvItemRowCount(instance->rowData, kind); ++r)
+      for (int c = 1; c <= instance->rowData->ColumnCount(); ++c)
+        for (int original : {0, 1}) {
+          wchar_t text[128] = {};
+          wchar_t* out = text;
+          const int item = gvItemGetText(instance->rowData, instance, kind, r, c, &out, original, 128, nullptr, nullptr, 0, nullptr);
+          if (item != GV_ITEM_OK && item != GV_ITEM_NULL)
+            return ::testing::AssertionFailure() << "item " << kind << "/" << r << "/" << c << " gave " << item;
+        }
+  return ::testing::AssertionSuccess();
+}
+
+// --- library entries ---------------------------------------------------------------------------
+
+std::vector<std::wstring> entryNames(const std::wstring& library) {
+  std::vector<std::wstring> names;
+  KCLIB lib = KcLibOpen(nullptr, library.c_str(), KC_LIB_READ, 0);
+  if (!lib) return names;
+  KcLibEnumEntries(
+      lib, L".*",
+      [](KcLibEntryRecord* record, void* out) {
+        static_cast<std::vector<std::wstring>*>(out)->push_back(record->name);
+        return 0;
+      },
+      &names);
+  KcLibFree(lib);
+  return names;
+}
+
+Bytes entryBody(const std::wstring& library, const std::wstring& name) {
+  Bytes body;
+  KCLIB lib = KcLibOpen(nullptr, library.c_str(), KC_LIB_READ, 0);
+  if (!lib) return body;
+  if (KcLibEntryOpen(lib, name.c_str(), KC_LIB_READ, nullptr) == 0) {
+    uint8_t chunk[4096];
+    int read = 0;
+    while ((read = KcLibEntryRead(lib, chunk, sizeof chunk)) > 0) body.insert(body.end(), chunk, chunk + read);
+    KcLibEntryClose(lib);
+  }
+  KcLibFree(lib);
+  return body;
+}
+
+bool putEntry(const std::wstring& library, const std::wstring& name, const Bytes& body) {
+  KCLIB lib = KcLibOpen(nullptr, library.c_str(), KC_LIB_READWRITE, 0);
+  if (!lib) return false;
+  bool ok = KcLibEntryOpen(lib, name.c_str(), KC_LIB_READWRITE, nullptr) == 0;
+  if (ok && !body.empty()) ok = KcLibEntryWrite(lib, body.data(), static_cast<uint32_t>(body.size())) >= 0;
+  ok = KcLibEntryClose(lib) == 0 && ok;
+  KcLibFree(lib);
+  return ok;
+}
+
+// Each entry the library save writes, damaged alone, then the report loaded from the
+// library as a host loads it.
+TEST(ReaderFuzz, LibraryEntries) {
+  const std::wstring library = kxsupport::FreshTempPath(L"gvfuzz", L"reports.kxl");
+  ASSERT_EQ(KcLibCreate(nullptr, library.c_str(), L"fuzz"), 0);
+  GVInstance* source = savedReport();
+  ASSERT_NE(source, nullptr);
+  ASSERT_EQ(gvSaveLibrary(source, library.c_str(), L"fuzzed"), 1);
+  gvDestroyInstance(source);
+  const std::vector<std::wstring> names = entryNames(library);
+  ASSERT_FALSE(names.empty());
+  const wchar_t* libraries[] = {library.c_str()};
+  uint32_t seed = 0x5EED0200u;
+  for (const std::wstring& name : names) {
+    const Bytes valid = entryBody(library, name);
+    Mutator mutator(seed++);
+    for (const Bytes& bytes : mutator.Cases(valid, kCasesPerReader / 10)) {
+      ASSERT_TRUE(putEntry(library, name, bytes));
+      GVInstance* loaded = gvLoadLibrary(libraries, 1, L"fuzzed", nullptr);
+      if (loaded) {
+        ASSERT_TRUE(readsBack(loaded));
+        gvDestroyInstance(loaded);
+      }
+    }
+    ASSERT_TRUE(putEntry(library, name, valid));
+  }
+  KcLibDelete(nullptr, library.c_str());
 }
 
 }  // namespace
