@@ -87,7 +87,8 @@ int32_t gvSaveToMemoryImage(GVInstance* instance, void** block, int32_t* size) {
   // A data-only report that holds nested reports has no pages until it is laid out.
   if ((instance->style & GV_STYLE_DATA_ONLY) && instance->nestedBlock) gvRunLayout(instance->report, nullptr, 0);
   int32_t result = -1;
-  if (instance->report->SaveToStorage(storage, 0) >= 0) {
+  // With row headers, so that the rows keep their states, ids and originals.
+  if (instance->report->SaveToStorage(storage, 1) >= 0) {
     uint32_t length = 0;
     void* bytes = gvSaveStorageToBlob(storage, instance->pool, instance->subPool, &length);
     if (bytes && length > 0 && length <= INT32_MAX) {
