@@ -1937,6 +1937,15 @@ typedef int (*GV_RESOURCE_LOCATOR)(const wchar_t* name, wchar_t* buffer, int cap
 #define GV_ORDINAL_gvSetResourceLocator 511
 typedef int32_t(GV_STDCALL* GV_PFN_gvSetResourceLocator)(GVInstance* instance, GV_RESOURCE_LOCATOR locator);
 
+/* HTML parts. The host's script sink of a compiled report (null removes it): the page
+ * writers call it as (null, kind, text) with kind 0 the page's inline script bodies,
+ * 1 the style-sheet rules, 2 the list of script sources, each ended by "\n"; the text
+ * may be null and is only valid during the call. Nested reports use their parent's.
+ * 1, -5 a bad handle. */
+typedef void (*GV_SCRIPT_SINK)(void* reserved, int kind, const wchar_t* text);
+#define GV_ORDINAL_gvSetScriptSink 512
+typedef int32_t(GV_STDCALL* GV_PFN_gvSetScriptSink)(GVInstance* instance, GV_SCRIPT_SINK sink);
+
 /* Client script. Writes the client-script library file of `groups` (1 common, 2 date-time,
  * 4 number, 8 string) with `options` (1 client events, 2 client scripting) as ANSI text.
  * Answers 0 for a null path (nothing done, *result -1), else 1 with *result 0 written,

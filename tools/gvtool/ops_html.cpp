@@ -58,10 +58,20 @@ void Html(Session& session, const std::vector<std::wstring>& args) {
     Print(L"!");
     return;
   }
-  const int32_t length = generate(session.instance(), nullptr, 0);
-  std::wstring page(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
-  if (length > 0) generate(session.instance(), page.data(), length + 1);
-  page.resize(static_cast<size_t>(length > 0 ? length : 0));
+  // Every generation takes fresh serials, so a page can come out longer than the one
+  // that was measured: generate again into a larger buffer until it fits.
+  int32_t length = generate(session.instance(), nullptr, 0);
+  std::wstring page;
+  for (int tries = 0; length > 0 && tries < 4; ++tries) {
+    page.assign(static_cast<size_t>(length) + 256, L'\0');
+    const int32_t wrote = generate(session.instance(), page.data(), static_cast<int32_t>(page.size()));
+    if (wrote < static_cast<int32_t>(page.size())) {
+      length = wrote;
+      break;
+    }
+    length = wrote;
+  }
+  page.resize(static_cast<size_t>(length > 0 && static_cast<size_t>(length) < page.size() ? length : 0));
   const std::string bytes = kxsupport::ToUtf8(page);
   const std::wstring path = FullPath(args[0]);
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -72,7 +82,7 @@ void Html(Session& session, const std::vector<std::wstring>& args) {
   DWORD written = 0;
   WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   CloseHandle(file);
-  Print(Number(length > 0 ? length : 0));
+  Print(Number(static_cast<int32_t>(page.size())));
 }
 
 // --save-as TYPE PATH: SaveAs's result.
@@ -121,6 +131,69 @@ void Locator(Session& session, const std::vector<std::wstring>&) {
   if (set) set(session.instance(), AnswerUnchanged);
 }
 
+// Writes a page text to a file as UTF-8: false when the file cannot be written.
+bool WriteUtf8(const std::wstring& path, const std::wstring& text) {
+  const std::string bytes = kxsupport::ToUtf8(text);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                  written == bytes.size();
+  CloseHandle(file);
+  return ok;
+}
+
+// --html-parts FIRST LAST TARGET PATH: the page of rows FIRST..LAST (1-based, 0 all) in
+// a POST form to TARGET (empty: none) into PATH; prints the result, a blank and the
+// second part in brackets.
+void HtmlParts(Session& session, const std::vector<std::wstring>& args) {
+  long first = 0, last = 0;
+  if (!WholeNumber(args[0], &first) || !WholeNumber(args[1], &last)) {
+    Print(L"! bad row " + args[0] + L" " + args[1]);
+    return;
+  }
+  auto parts = g_engine->Export<GV_PFN_gvWndGenerateHTMLParts>("gvWndGenerateHTMLParts");
+  HWND window = session.EnsureWindow();
+  if (!parts || !window) {
+    Print(L"!");
+    return;
+  }
+  wchar_t* page = nullptr;
+  wchar_t* second = nullptr;
+  const wchar_t* target = args[2].empty() ? nullptr : args[2].c_str();
+  const int32_t result = parts(window, &page, &second, const_cast<wchar_t*>(target),
+                               reinterpret_cast<void*>(static_cast<intptr_t>(first)),
+                               reinterpret_cast<void*>(static_cast<intptr_t>(last)), nullptr, nullptr);
+  const std::wstring path = FullPath(args[3]);
+  if (!WriteUtf8(path, page ? page : L"")) Print(L"! cannot write " + path);
+  Print(Number(result) + L" [" + (second ? second : L"") + L"]");
+  if (page) EXT(PoolFree, session.instance(), page);
+  if (second) EXT(PoolFree, session.instance(), second);
+}
+
+// --nested-html NAME PATH: the page of the nested report NAME into PATH; prints its
+// length in characters, 0 when none was rendered.
+void NestedHtml(Session& session, const std::vector<std::wstring>& args) {
+  session.EnsureData();
+  wchar_t* text = nullptr;
+  EXT(GenerateHTML, session.instance(), args[0].c_str(), &text);
+  const std::wstring page = text ? text : L"";
+  if (text) EXT(PoolFree, session.instance(), text);
+  const std::wstring path = FullPath(args[1]);
+  if (!WriteUtf8(path, page)) Print(L"! cannot write " + path);
+  Print(Number(static_cast<long>(page.size())));
+}
+
+void PrintSunk(void*, int kind, const wchar_t* text) {
+  Print(L"sink " + Number(kind) + L" " + (text ? Number(static_cast<long>(wcslen(text))) : std::wstring(L"null")));
+}
+
+// --script-sink: a script sink printing each call's kind and text length ("null" for none).
+void ScriptSink(Session& session, const std::vector<std::wstring>&) {
+  auto set = g_engine->Export<GV_PFN_gvSetScriptSink>("gvSetScriptSink");
+  if (set) set(session.instance(), PrintSunk);
+}
+
 const ToolOperation kOperations[] = {
     {L"--html", 1, 0, Html, "--html PATH            the report as a web page written to PATH in UTF-8: its length in characters"},
     {L"--save-as", 2, 0, SaveAs, "--save-as TYPE PATH    saves the report as save-as TYPE: SaveAs's result"},
@@ -131,6 +204,9 @@ const ToolOperation kOperations[] = {
     {L"--text-keep-breaks", 1, 0, TextKeepBreaks, "--text-keep-breaks 0|1 keep line breaks inside values (default 0)"},
     {L"--text-encoding", 1, 0, TextEncoding, "--text-encoding N      0 ANSI, 1 UTF-16LE, 2 UTF-8 with BOM (default), 3 UTF-8"},
     {L"--locator", 0, 0, Locator, "--locator              a resource locator answering each name unchanged"},
+    {L"--html-parts", 4, 0, HtmlParts, "--html-parts FIRST LAST TARGET PATH  rows FIRST..LAST (0 all) in a POST form to TARGET written to PATH: the result and [the second part]"},
+    {L"--nested-html", 2, 0, NestedHtml, "--nested-html NAME PATH  the nested report NAME's page written to PATH: its length in characters"},
+    {L"--script-sink", 0, 0, ScriptSink, "--script-sink          a script sink printing \"sink KIND LENGTH\" for each call"},
 };
 const ToolOperationTable kTable(kOperations, std::size(kOperations));
 

@@ -4,6 +4,8 @@
 
 #include <cwchar>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include "html/client_rows.h"
 #include "html/text_style.h"
@@ -765,6 +767,20 @@ void GVHTML32::ReplaceInBody(const wchar_t* pattern, const wchar_t* replacement)
   Append(&result, p);
   KcTextBufFree(&body);
   body = result;
+}
+
+bool GVHTML32::ReplaceInBodyRange(int32_t from, int32_t to, const wchar_t* pattern, const wchar_t* replacement) {
+  if (IsEmpty(pattern) || !body.text || from < 0 || to > body.length || from >= to) return false;
+  const std::wstring_view range(body.text + from, static_cast<size_t>(to - from));
+  const size_t found = range.find(pattern);
+  if (found == std::wstring_view::npos) return false;
+  const int32_t at = from + static_cast<int32_t>(found);
+  const std::wstring rest(body.text + at + std::wcslen(pattern), body.text + body.length);
+  body.length = at;
+  body.text[at] = L'\0';
+  Append(&body, replacement);
+  KcTextBufAppend(&body, rest.c_str(), static_cast<int>(rest.size()));
+  return true;
 }
 
 // --- script blocks ---

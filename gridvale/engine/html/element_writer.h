@@ -188,6 +188,9 @@ class GVHTML32 {
   void AppendBody(const wchar_t* text);
   // Every occurrence of `pattern` in the body replaced (sizes patched after the fact).
   void ReplaceInBody(const wchar_t* pattern, const wchar_t* replacement);
+  // The first `pattern` among body characters [from, to) replaced, the rest of the body
+  // moved along: true when it was there. Costs the body behind the range, not the body.
+  bool ReplaceInBodyRange(int32_t from, int32_t to, const wchar_t* pattern, const wchar_t* replacement);
 
   // The page's buffers, read by the renderers and the tests.
   const GVTextBuffer& Body() const { return body; }

@@ -18,6 +18,7 @@
 #include "gobs/gob_record.h"
 #include "gobs/grid_columns.h"
 #include "html/element_writer.h"
+#include "html/style_sheet_writers.h"
 #include "html/text_style.h"
 #include "html/web_gen_args.h"
 #include "layout/colours.h"
@@ -729,16 +730,23 @@ void GVHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endRo
   int32_t& content = renderer_->ContentHeight();
   const int32_t top = layer ? 0 : content;
   if (!layer) content += g;
+  // A detail row's span stands below the band's height and is pulled back up by a
+  // negative top margin; its height, known once its controls are written, is set on
+  // the start tag afterwards. Only an inline style can be set so.
+  const bool detail = band_ == instance_->detailBand;
+  const bool patched = detail && dynamic_cast<GVHTML40*>(writer) && !(writer->netscape && writer->browserVersion < 6);
   GVTextBuffer attrs = {};
   renderer_->WriteRegionAttributes(&attrs, band_);
   span.absolute = 1;
   span.x = 0;
-  span.y = top;
+  span.y = patched ? content : top;
   span.width = -1;
   span.height = g;
   const wchar_t* id = args->webPage || args->nestedPage ? renderer_->GetBandName(band_, row) : nullptr;
   const std::wstring bandId = id ? id : L"";
+  const int32_t tagStart = writer->Body().length;
   writer->BeginSpan(attrs.text, &span, nullptr, bandId.empty() ? nullptr : bandId.c_str());
+  const int32_t tagEnd = writer->Body().length;
   KcTextBufFree(&attrs);
   int32_t& greatest = renderer_->GreatestBottom();
   greatest = 0;
@@ -779,5 +787,13 @@ void GVHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endRo
     renderer_->SetCurrentRow(saved);
   }
   if (band_ == instance_->detailBand && greatest > g) content += greatest - g;
+  if (patched) {
+    wchar_t length[32], margin[32], height[32];
+    GVHTMLFormatLength(g, instance_->units, length);
+    GVHTMLFormatLength(-g, instance_->units, margin);
+    GVHTMLFormatLength(std::max(g, greatest), instance_->units, height);
+    writer->ReplaceInBodyRange(tagStart, tagEnd, (std::wstring(L"; height:") + length).c_str(),
+                               (std::wstring(L"; margin-top:") + margin + L"; height:" + height).c_str());
+  }
   writer->EndSpan();
 }

@@ -5,13 +5,18 @@
 #include <vector>
 
 #include "control/instance_api.h"
+#include "control/module_init.h"
+#include "control/report_ops.h"
 #include "kxcommon/kc_file.h"
 #include "layout/colours.h"
 #include "layout/layout_visitor.h"
 #include "layout/units.h"
 #include "model/band_records.h"
+#include "model/describe.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
+#include "model/syntax_context.h"
+#include "rowdata/table_data.h"
 #include "rowdata/item_access.h"
 
 namespace {
@@ -93,6 +98,58 @@ int WriteAll(const wchar_t* fileName, const void* first, uint32_t firstBytes, co
   return ok ? 1 : 0;
 }
 
+// The hidden control a window-less report is snapshot through: a copy compiled from
+// the report's source with its hooks, holding a copy of its shown and filtered rows and
+// its zoom. The window takes the copy with it when it is destroyed, on every
+// way out.
+class HiddenCopy {
+ public:
+  explicit HiddenCopy(GVInstance* owner) {
+    wchar_t* source = Get_Describe(owner, L"gridvale.syntax");
+    if (!source) return;
+    GVInstance* copy = nullptr;
+    if (*source) {
+      const GVHostHooks hooks{owner->externalFunction, owner->resourceLocator, owner->hostData};
+      wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+      copy = gvCompile(source, error, &hooks, nullptr);
+    }
+    KcPoolFree(owner->pool, source);
+    if (!copy) return;
+    window_ = gvCreateControlEx(0, GV_WINDOW_CLASS_REPORT, L"", 0, 0, 0, 0, 0, nullptr, nullptr,
+                                gvModule().module, copy);
+    if (!window_) {
+      gvDestroyInstance(copy);
+      return;
+    }
+    if (!CopyView(owner, copy)) Close();
+  }
+  ~HiddenCopy() { Close(); }
+  HiddenCopy(const HiddenCopy&) = delete;
+  HiddenCopy& operator=(const HiddenCopy&) = delete;
+
+  HWND Window() const { return window_; }
+
+ private:
+  static bool CopyView(GVInstance* owner, GVInstance* copy) {
+    GVGridvale* from = owner->report;
+    GVGridvale* to = copy->report;
+    const GVTableData* data = owner->rowData;
+    if (!from || !to) return false;
+    for (const int32_t buffer : {0, 2}) {
+      const int32_t rows = data ? data->RowCount(buffer) : 0;
+      if (rows > 0 && gvReportRowsTransfer(from, 1, rows, buffer, to, 0, buffer, 0) != 1) return false;
+    }
+    copy->zoom = owner->zoom;  // the source carries every other view setting
+    return true;
+  }
+  void Close() {
+    if (window_ && IsWindow(window_)) DestroyWindow(window_);
+    window_ = nullptr;
+  }
+
+  HWND window_ = nullptr;
+};
+
 }  // namespace
 
 GVPlaceableHeader gvPlaceableHeader(int16_t width, int16_t height) {
@@ -137,7 +194,13 @@ HENHMETAFILE GVMetafileSnapshot::CreateFor(GVInstance* instance, int32_t width, 
 int32_t gvSaveReportPicture(GVGridvale* report, const wchar_t* fileName, int type) {
   GVInstance* instance = report ? report->Instance() : nullptr;
   if (!instance || !fileName || !*fileName || (type != 13 && type != 21)) return -1;
-  HENHMETAFILE picture = GVMetafileSnapshot::CreateFor(instance, 0, 0);
+  HENHMETAFILE picture = nullptr;
+  if (instance->window && IsWindow(instance->window)) {
+    picture = GVMetafileSnapshot::Create(instance->window, 0, 0, 0);
+  } else {
+    HiddenCopy hidden(instance);
+    if (hidden.Window()) picture = GVMetafileSnapshot::Create(hidden.Window(), 0, 0, 0);
+  }
   if (!picture) return -1;
   const int32_t rows = instance->rowData ? std::max(0, gvItemRowCount(instance->rowData, 0)) : 0;
   int written = 0;

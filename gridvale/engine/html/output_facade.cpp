@@ -14,6 +14,7 @@
 #include "html/metafile_save.h"
 #include "html/plain_text_renderer.h"
 #include "html/text_renderer.h"
+#include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
@@ -29,10 +30,16 @@
 
 #include "html/posted_context.h"
 
+#include "html/element_writer.h"
 #include "html/html_layout_renderers.h"
 #include "html/web_gen_args.h"
+#include "styles/nested.h"
+#include "xml/settings_records.h"
 
 namespace {
+
+// The longest client object name a nested page is given.
+constexpr size_t kNestedNameLimit = 390;
 
 // An instance flag raised for one operation and cleared on every way out.
 class FlagScope {
@@ -103,16 +110,34 @@ bool OnlyForegroundGraph(const GVInstance* instance) {
   return first && first->kind == GV_GOB_GRAPH && first->name;
 }
 
+// How one page is asked for: the page flags of RenderHTMLPage and what the parts and
+// the nested pages add.
+struct PageRequest {
+  int omitTitle = 0;
+  int notWebPage = 0;
+  int inputForm = -1;  // -1 as the arguments find it
+  int nested = 0;
+  const wchar_t* postTarget = nullptr;
+  int32_t firstRow = -1;  // 0-based, -1 none
+  int32_t lastRow = -1;
+  int32_t firstColumn = -1;  // the table layout's column range, -1 all
+  int32_t lastColumn = -1;
+  const wchar_t* fallbackName = nullptr;  // object name when the settings give none
+};
+
 // The layout of a page, or null when nothing of the report can be rendered.
-GVHTMLRenderer* ChooseHTMLRenderer(GVInstance* instance, GVHTMLGenArgs* args) {
+GVHTMLRenderer* ChooseHTMLRenderer(GVInstance* instance, GVHTMLGenArgs* args, const PageRequest& request) {
   const int style = instance->presentationStyle;
   if ((instance->namedObjectCount == 0 && !args->webPage) || (style == 3 && !args->renderGraphs) || style == 5 ||
       style == 6 || style == 7)
     return nullptr;
   const bool grid = GridLike(instance);
+  auto table = [&] {
+    return new (std::nothrow) GVHTMLTableRenderer(args, request.firstColumn, request.lastColumn, 8, 8, 1);
+  };
   if (instance->report && instance->report->HasResourceLocator()) {
     if (args->html40 && !(grid && !args->webPage)) return new (std::nothrow) GVHTMLAbsPositionRenderer(args);
-    return new (std::nothrow) GVHTMLTableRenderer(args, -1, -1, 8, 8, 1);
+    return table();
   }
   if (grid && OnlyForegroundGraph(instance)) {
     args->pageSize = -1;
@@ -120,25 +145,72 @@ GVHTMLRenderer* ChooseHTMLRenderer(GVInstance* instance, GVHTMLGenArgs* args) {
   }
   if (grid) return new (std::nothrow) GVHTMLGridRenderer(args);
   if (args->html40) return new (std::nothrow) GVHTMLAbsPositionRenderer(args);
-  return new (std::nothrow) GVHTMLTableRenderer(args, -1, -1, 8, 8, 1);
+  return table();
 }
 
-// The page through the chosen renderer, or the bare table when nothing renders.
-void RenderPageBody(GVInstance* instance, int omitTitle, int notWebPage, GVTextBuffer* page) {
-  auto* args = new (std::nothrow) GVHTMLGenArgs(instance);
-  if (!args) return;
+// The page through the chosen renderer into `page`: true when a renderer wrote it.
+// Without one, `bareTable` writes the bare table of all columns instead.
+bool RenderPageBody(GVInstance* instance, const PageRequest& request, GVTextBuffer* page, bool bareTable) {
+  auto* args = new (std::nothrow) GVHTMLGenArgs(instance, request.fallbackName);
+  if (!args) return false;
   args->selectionHighlight = 1;
-  if (omitTitle || notWebPage) args->webPage = 0;
-  if (omitTitle) args->inputForm = 0;
-  if (GVHTMLRenderer* renderer = ChooseHTMLRenderer(instance, args)) {
+  if (request.omitTitle || request.notWebPage) args->webPage = 0;
+  if (request.omitTitle) args->inputForm = 0;
+  if (request.inputForm >= 0) args->inputForm = request.inputForm;
+  args->nestedPage = request.nested;
+  args->firstRow = request.firstRow;
+  args->lastRow = request.lastRow;
+  if (request.postTarget && *request.postTarget) {
+    const size_t length = wcslen(request.postTarget);
+    args->postTarget = new (std::nothrow) wchar_t[length + 1];
+    if (args->postTarget) wmemcpy(args->postTarget, request.postTarget, length + 1);
+  }
+  GVGridvale* report = instance->report;
+  if (args->writer && report) args->writer->scriptSink = report->ScriptSink();
+  if (GVHTMLRenderer* renderer = ChooseHTMLRenderer(instance, args, request)) {
+    if (report && report->HtmlOptionWord() == 0) renderer->SetFreeRowGraphs(0);
     GVTextLayoutDriver({renderer, instance}).Run(page, 0);
     renderer->WriteTrailer(page);
     delete renderer;  // the arguments go with it
-    return;
+    return true;
   }
-  args->generateCSS = 0;
-  GVHTMLTableRenderer bare(args, -1, -1, 8, 8, 1);
-  bare.WriteBareTable(instance, page);
+  if (bareTable) {
+    args->generateCSS = 0;
+    GVHTMLTableRenderer bare(args, -1, -1, 8, 8, 1);
+    bare.WriteBareTable(instance, page);
+  } else {
+    delete args;
+  }
+  return false;
+}
+
+// The parent's paging switches copied into a nested child's state for one page: the
+// child keeps its own page size and starts at its first row. Texts are copied into
+// the child's pool, which frees them with the child.
+void CopyPagingState(GVInstance* parent, GVInstance* child) {
+  const GVHTMLGenRecord* from = gvHtmlGenRecord(parent, 0);
+  GVHTMLGenRecord* to = gvHtmlGenRecord(child, 1);
+  if (!from || !from->state || !to || !to->state) return;
+  GVHTMLGenState* state = to->state;
+  const int32_t pageSize = state->leading[2];
+  *state = *from->state;
+  state->leading[0] = 0;
+  state->leading[2] = pageSize;
+  state->masterObjectName = gvInstanceStrDup(child, from->state->masterObjectName);
+  state->treeViewMinusIconUrl = gvInstanceStrDup(child, from->state->treeViewMinusIconUrl);
+  state->treeViewPlusIconUrl = gvInstanceStrDup(child, from->state->treeViewPlusIconUrl);
+  state->exemptedScriptCallbackDDGV = gvInstanceStrDup(child, from->state->exemptedScriptCallbackDDGV);
+}
+
+// The client object name of a report: its htmlgen objectName for the current row
+// with "-" made "_", "htmlgv" when it gives none.
+std::wstring ClientObjectName(GVInstance* instance) {
+  const GVHTMLGenRecord* gen = gvHtmlGenRecord(instance, 0);
+  const wchar_t* name = gen && gen->objectName ? gvEvalAttrString(instance, gen->objectName) : nullptr;
+  std::wstring text = name && *name ? name : L"htmlgv";
+  for (wchar_t& c : text)
+    if (c == L'-') c = L'_';
+  return text;
 }
 
 }  // namespace
@@ -167,7 +239,40 @@ int32_t GVGridvaleRenderer::PDFPageSize(GVSaveAsRequest*) { return 0; }
 
 // --- HTML pages ---------------------------------------------------------------------------
 
-wchar_t* GVGridvaleRenderer::GenerateHTML(KCPOOL, KCSUBPOOL, const wchar_t*) { return nullptr; }
+wchar_t* GVGridvaleRenderer::GenerateHTML(KCPOOL pool, KCSUBPOOL subPool, const wchar_t* nestedName) {
+  GVInstance* instance = report_ ? report_->Instance() : nullptr;
+  GVGobRecord* object = instance && nestedName ? gvNestedFindObject(instance, nestedName) : nullptr;
+  if (!object) return nullptr;
+  // The child serves the parent's current row (the first when there is none).
+  const int32_t current = instance->rowData ? instance->rowData->currentRow : 0;
+  GVNestedReport holder;
+  GVInstance* child = holder.AttachRetrieved(instance, object, current > 0 ? current - 1 : 0);
+  GVGridvale* childReport = child ? child->report : nullptr;
+  if (!childReport) return nullptr;
+  if (!childReport->ScriptSink()) childReport->SetScriptSink(report_->ScriptSink());
+  CopyPagingState(instance, child);
+  PageRequest request;
+  request.omitTitle = 1;
+  request.notWebPage = 1;
+  request.inputForm = 0;
+  request.nested = 1;
+  std::wstring name = ClientObjectName(instance) + L"_" + object->name;
+  if (name.size() > kNestedNameLimit) name.resize(kNestedNameLimit);
+  request.fallbackName = name.c_str();
+  GVTextBuffer page = {};
+  {
+    FlagScope web(child, GV_VIEW_WEB_PAGES);
+    RenderPageBody(child, request, &page, false);
+  }
+  wchar_t* text = nullptr;
+  if (page.length > 0 && page.text) {
+    const size_t bytes = (static_cast<size_t>(page.length) + 1) * sizeof(wchar_t);
+    text = static_cast<wchar_t*>(pool ? KcPoolAlloc(pool, bytes, subPool) : nullptr);
+    if (text) wmemcpy(text, page.text, static_cast<size_t>(page.length) + 1);
+  }
+  KcTextBufFree(&page);
+  return text;
+}
 
 void GVGridvaleRenderer::GenerateHTMLDefault(int omitTitle, int notWebPage, KCPOOL pool,
                                              KCSUBPOOL subPool, wchar_t** text, uint32_t* length,
@@ -178,14 +283,33 @@ void GVGridvaleRenderer::GenerateHTMLDefault(int omitTitle, int notWebPage, KCPO
                  secondCapacity, &wrote, nullptr);
 }
 
-int32_t GVGridvaleRenderer::GenerateHTMLParts(wchar_t** page, wchar_t** second, const wchar_t*,
-                                              int32_t, int32_t, int32_t, int32_t) {
+int32_t GVGridvaleRenderer::GenerateHTMLParts(wchar_t** page, wchar_t** second, const wchar_t* postTarget,
+                                              int32_t firstRow, int32_t lastRow, int32_t firstColumn,
+                                              int32_t lastColumn) {
   if (page) *page = nullptr;
   if (second) *second = nullptr;
   GVInstance* instance = report_ ? report_->Instance() : nullptr;
-  if (!instance) return GV_OUTPUT_NOTHING;
-  // The page renderers come with the HTML pages; until then nothing is renderable.
-  return GV_OUTPUT_NOTHING;
+  if (!instance || instance->presentationStyle == 3) return GV_OUTPUT_NOTHING;  // graph style
+  PageRequest request;
+  request.notWebPage = 1;
+  request.inputForm = 1;
+  request.postTarget = postTarget;
+  request.firstRow = firstRow >= 1 ? firstRow - 1 : -1;
+  request.lastRow = lastRow > 0 ? lastRow : -1;
+  request.firstColumn = firstColumn < 1 ? 0 : firstColumn;
+  request.lastColumn = lastColumn <= 0 ? 1000 : lastColumn;
+  GVTextBuffer text = {};
+  bool rendered = false;
+  {
+    FlagScope web(instance, GV_VIEW_WEB_PAGES);
+    rendered = RenderPageBody(instance, request, &text, false);
+  }
+  if (rendered) {
+    if (page) *page = gvInstanceStrDup(instance, text.text ? text.text : L"");
+    if (second) *second = gvInstanceStrDup(instance, L"  ");
+  }
+  KcTextBufFree(&text);
+  return rendered ? 0 : GV_OUTPUT_NOTHING;
 }
 
 void GVGridvaleRenderer::RenderHTMLPage(int omitTitle, int notWebPage, KCPOOL pool,
@@ -204,7 +328,10 @@ void GVGridvaleRenderer::RenderHTMLPage(int omitTitle, int notWebPage, KCPOOL po
     if (instance->messageTitle) KcTextBufAppend(&page, instance->messageTitle, -1);
     KcTextBufAppend(&page, L"</title>\r\n", -1);
   }
-  RenderPageBody(instance, omitTitle, notWebPage, &page);
+  PageRequest request;
+  request.omitTitle = omitTitle;
+  request.notWebPage = notWebPage;
+  RenderPageBody(instance, request, &page, true);
   if (buffer && wroteToBuffer) {
     KcTextBufAppendBuf(buffer, &page);
     *wroteToBuffer = 1;

@@ -50,6 +50,12 @@ struct Form {
 
 // Number results.
 const Form kNumberForms[] = {
+    // POS and LASTPOS go through the library so that they count as the server does,
+    // an empty text or pattern included.
+    {101, L"GV_Pos(", L", ", L")", "ssN", {L"StringManagement"}, 0},
+    {282, L"GV_Pos(", L", ", L")", "ssN", {L"StringManagement"}, 0},
+    {272, L"GV_LastPos(", L", ", L")", "ssN", {L"StringManagement"}, 0},
+    {339, L"GV_LastPos(", L", ", L")", "ssN", {L"StringManagement"}, 0},
     {47, L"(-", L"", L")", "n", {}, 0},           {292, L"(-", L"", L")", "n", {}, 0},
     {48, L"(", L" * ", L")", "nn", {}, 0},        {293, L"(", L" * ", L")", "nn", {}, 0},
     {49, L"(", L" + ", L")", "nn", {}, 0},        {294, L"(", L" + ", L")", "nn", {}, 0},
@@ -345,30 +351,6 @@ struct GVExprScriptTranslator::Impl {
     }
     return out;
   }
-  // POS and LASTPOS count from 1 and answer 0 when not found, as the server does. The
-  // third operand of LASTPOS limits the search to that many leading characters.
-  Piece Position(const GVExprNode* node, bool last) {
-    Piece out;
-    out.expr = L"(";
-    Join(Operand(node, 0), &Impl::Text, &out);
-    if (last && Operand(node, 2)) {
-      out.expr += L".substring(0, ";
-      Join(Operand(node, 2), &Impl::Number, &out);
-      out.expr += L").lastIndexOf(";
-      Join(Operand(node, 1), &Impl::Text, &out);
-      out.expr += L") + 1)";
-      return out;
-    }
-    out.expr += last ? L".lastIndexOf(" : L".indexOf(";
-    Join(Operand(node, 1), &Impl::Text, &out);
-    if (const GVExprNode* start = Operand(node, 2)) {
-      out.expr += L", ";
-      Join(start, &Impl::Number, &out);
-      out.expr += L"- 1";
-    }
-    out.expr += L") + 1)";
-    return out;
-  }
   // STRING: without a format the value's own text, with one the client formatter.
   Piece Formatted(const GVExprNode* node) {
     const uint16_t c = node->code;
@@ -410,8 +392,6 @@ struct GVExprScriptTranslator::Impl {
       case 168: return {L"exprCtx.gv.currPage", L""};
       case 169: return {L"exprCtx.gv.pageCount", L""};
       case 243: case 244: return {L"1", L""};
-      case 101: case 282: return Position(node, false);
-      case 272: case 339: return Position(node, true);
       case 158: {
         Piece out2;
         Join(Operand(node, 3), &Impl::Number, &out2);

@@ -293,7 +293,7 @@ void GVWebGenArgs::SniffNetscape(const wchar_t* mozillaVersion) {
 
 // --- the HTML page's arguments ---
 
-GVHTMLGenArgs::GVHTMLGenArgs(GVInstance* instance_) : GVWebGenArgs(instance_) {
+GVHTMLGenArgs::GVHTMLGenArgs(GVInstance* instance_, const wchar_t* fallbackName) : GVWebGenArgs(instance_) {
   if (instance) {
     webPage = (instance->viewFlags & GV_VIEW_WEB_PAGES) ? 1 : 0;
     if (GVHTMLGenRecord* gen = gvHtmlGenRecord(instance, 0))
@@ -307,7 +307,7 @@ GVHTMLGenArgs::GVHTMLGenArgs(GVInstance* instance_) : GVWebGenArgs(instance_) {
       generateCSS = EvalBool(instance, table->generateCSS, 0);
     }
   }
-  if (IsEmpty(objectName)) SetText(objectName, L"htmlgv");
+  if (IsEmpty(objectName)) SetText(objectName, IsEmpty(fallbackName) ? L"htmlgv" : fallbackName);
 
   SniffBrowser();
   if (!isExplorer && !isNetscape && !isOpera && instance) {

@@ -134,7 +134,9 @@ class GVWebGenArgs {
 
 class GVHTMLGenArgs : public GVWebGenArgs {
  public:
-  explicit GVHTMLGenArgs(GVInstance* instance);
+  // `fallbackName` is the object name of a report whose settings give none ("htmlgv"
+  // when null).
+  explicit GVHTMLGenArgs(GVInstance* instance, const wchar_t* fallbackName = nullptr);
   ~GVHTMLGenArgs() override;
 
   void SniffInternetExplorer(const wchar_t* rest) override;

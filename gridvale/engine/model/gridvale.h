@@ -443,6 +443,17 @@ class GVGridvale : public GVVisualObject {
   int32_t ImportFile(const GVImportRequest* request);
   int32_t LoadRowsFromValues(const GVValueArrayRequest* request);
 
+  // --- HTML parts ---
+  // The host's script sink, (null, kind, text): 0 inline script bodies, 1 style-sheet
+  // rules, 2 the script source list; null when the host set none.
+  typedef void (*ScriptSinkHook)(void* reserved, int kind, const wchar_t* text);
+  ScriptSinkHook ScriptSink() const { return scriptSink_; }
+  void SetScriptSink(ScriptSinkHook sink) { scriptSink_ = sink; }
+  // The option word external slot 95 sets: 0 keeps a graph's per-row charts after a
+  // page has written it, anything else frees them.
+  int32_t HtmlOptionWord() const { return htmlOptionWord_; }
+  void SetHtmlOptionWord(int32_t word) { htmlOptionWord_ = word; }
+
  private:
   // Calls `visit` for every band object in registration order.
   template <class F>
@@ -515,6 +526,10 @@ class GVGridvale : public GVVisualObject {
   // --- fields: print preview and the print dialog ---
 
   // --- fields: the print proxy and per-row objects ---
+
+  // --- fields: HTML parts ---
+  ScriptSinkHook scriptSink_ = nullptr;
+  int32_t htmlOptionWord_ = 1;
 };
 
 // The report object of an instance (which may still be null): 1, or 0 with null for

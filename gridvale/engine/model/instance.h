@@ -251,7 +251,6 @@ struct GVInstance {
   // --- words the external table keeps for the report and control objects, and the
   // host's retrieval hook: later issues give them their meaning and their callers ---
   uint16_t reportWordA;
-  int32_t reportWordB;
   int32_t reportWordC;  // the report object's first setting word
   int32_t reportWordD;
   int32_t reportWordE;

@@ -300,8 +300,11 @@ HTGV_GridvaleClass.prototype.performAction = function(action)
     if (action.indexOf("DDGVCB|") == 0) { if (this.ddgvCallback) this.ddgvCallback(action.substring(7)); return; }
 //#endif
     this.action = action;
+//#if XMLWEB
+    if (this.pagingMode == GV_PAGING_XMLCLIENTSIDE && this.xmlRenderer && this.xmlRenderer.clientAction(action)) return;
+//#eif
     if (this.b4GLWeb) {
-        if (this.pagingMode == GV_PAGING_CALLBACK && typeof(callback) == "function") callback(this, action);
+        if (this.pagingMode == GV_PAGING_CALLBACK && typeof(callback) == "function") callback(this.callbackHandlerOf(), action);
         else if (typeof(document) == "object" && document.forms.length > 0) document.forms[0].submit();
         return;
     }
@@ -372,6 +375,9 @@ HTGV_GridvaleClass.prototype.getChanges = function()
 //#if SHAREDATARENDERING
     if (this.bIsSlaveSharedGridvale) return text;
 //#eif
+    // Rows deleted on the client (XML client-side paging) go by their keys.
+    if (this.clientDeleted)
+        for (var d = 0; d < this.clientDeleted.length; d++) text += "(DeleteRow " + this.clientDeleted[d] + ")";
     for (var r = 0; r < this.rows.length; r++) {
         var row = this.rows[r];
         if (!row) continue;
@@ -425,9 +431,21 @@ HTGV_GridvaleClass.prototype.compute = function(gob, row)
     return gob.compute(this.exprCtx);
 };
 
+// The gob of control NAME: the page names controls with their row ("name_3"), the gobs go
+// without it; the column's gob when the name finds none.
+HTGV_GridvaleClass.prototype.gobOf = function(name, col)
+{
+    if (name && this.gobs[name]) return this.gobs[name];
+    var plain = name ? /^(.*)_\d+$$/.exec(name) : null;
+    if (plain && this.gobs[plain[1]]) return this.gobs[plain[1]];
+    for (var g in this.gobs)
+        if (this.gobs.hasOwnProperty(g) && !this.gobs[g].isCompute && this.gobs[g].colNum == col) return this.gobs[g];
+    return null;
+};
 HTGV_GridvaleClass.prototype.itemGainFocus = function(row, col, control, gob)
 {
     if (control.tabIndex < 0) { control.blur(); return; }
+    if (!gob) gob = this.gobOf(control.name, col);
     if (row != this.currRow && this.currRow >= 0) {
         if (this.fireEvent("RowFocusChanging", [this.currRow + 1, row + 1]) == 1) { this.restoreFocus(); return; }
     }
@@ -439,10 +457,11 @@ HTGV_GridvaleClass.prototype.itemGainFocus = function(row, col, control, gob)
     this.currentGob = gob;
     var kind = control.type;
     if (gob && this.rows[row] && (kind == "text" || kind == "password" || kind == "textarea" || kind == "hidden")) {
-        var text = gob.format(this.rows[row][col], true);
+        var text = this.ddgvDisplayText(control, this.rows[row][col], gob.format(this.rows[row][col], true));
         if (control.value != text) { control.value = text; control.bChanged = true; }
     }
     if (gob && gob.focusRect && control.style) control.style.border = "1px dotted";
+    if (gob && gob.ddCalendar) this.showCalendar(control, gob, row);
     this.showRowFocusIndicator(row);
     if (oldRow != row) this.fireEvent("RowFocusChanged", [row + 1]);
     this.fireEvent("ItemFocusChanged", [row + 1, this.cols[col] ? this.cols[col].name : ""]);
@@ -482,18 +501,6 @@ HTGV_GridvaleClass.prototype.removeDDGVOptions = function(control)
 HTGV_GridvaleClass.prototype.overrideDDGVSelect = function(control)
 {
     return this.fireEvent("OnDropDownDDGV", [this.currRow + 1]) != 1;
-};
-HTGV_GridvaleClass.prototype.setDDGVVisible = function(name, visible, row, col, control, options)
-{
-    if (typeof(document) != "object") return;
-    var frame = document.getElementById(this.name + "_" + name + "_ddgv");
-    if (frame) frame.style.visibility = visible ? "visible" : "hidden";
-    this.ddgvControl = visible ? control : null;
-};
-HTGV_GridvaleClass.prototype.scrollDDGV = function() { };
-HTGV_GridvaleClass.prototype.setDDGVItem = function(value)
-{
-    if (this.ddgvControl) { this.ddgvControl.value = value; this.ddgvControl.bChanged = true; this.AcceptText(); }
 };
 HTGV_GridvaleClass.prototype.findReadOnlyRadioButtonControl = function(row, col)
 {
@@ -559,7 +566,8 @@ HTGV_GridvaleClass.prototype.acceptValue = function(control, row, col, gob)
 //#eif
         typeOk = !column.typeCheckFunc || column.typeCheckFunc(text);
         if (!typeOk) return this.acceptRefused(control, row, col, text, false);
-        value = column.parseFunc ? column.parseFunc(text) : text;
+        var data = this.ddgvDataText(control, text);
+        value = column.parseFunc ? column.parseFunc(data) : data;
     }
     if (GV_SameValue(old, value)) { control.bChanged = false; return 1; }
     if (column.validateFunc) {
@@ -624,9 +632,9 @@ function GV_EditKeyPressed(event, control, caseType)
 
 function GV_HideCalendar(frameName)
 {
-    if (typeof(document) != "object") return;
-    var frame = document.getElementById(frameName);
-    if (frame) frame.style.visibility = "hidden";
+    if (typeof(GV_CloseCalendar) == "function") { GV_CloseCalendar(frameName); return; }
+    var frame = typeof(document) == "object" ? document.getElementById(frameName) : null;
+    if (frame) frame.style.display = "none";
 }
 
 var GV_editMasks = {};
@@ -669,7 +677,7 @@ HTGV_GridvaleClass.prototype.unhookBandElementsEvent = function(band)
     var all = band.getElementsByTagName("*");
     for (var i = 0; i < all.length; i++) {
         var e = all[i];
-        e.onfocus = e.onclick = e.onblur = e.onchange = e.onkeypress = e.ondblclick = e.onmousedown = null;
+        e.onfocus = e.onclick = e.onblur = e.onchange = e.onkeypress = e.onkeydown = e.ondblclick = e.onmousedown = null;
     }
 };
 function GV_HookAttributes(page, e)
@@ -678,26 +686,377 @@ function GV_HookAttributes(page, e)
     function num(name) { var v = e.getAttribute(name); return v == null ? -1 : parseInt(v, 10); }
     var name = e.getAttribute("gobname") || "gridvale";
     e.gvAttrs = { row: num("rowno"), col: num("colno"), band: num("bandid"), group: num("grouplevel"),
-        autoSelect: e.getAttribute("autoselect") == "1", name: name, gob: page.gobs ? page.gobs[name] : null };
+        autoSelect: e.getAttribute("autoselect") == "1", name: name, gob: null };
+    if (page.gobs && name != "gridvale") e.gvAttrs.gob = page.gobOf(name, e.gvAttrs.col);
     return e.gvAttrs;
 }
 function GV_HookElement(page, e)
 {
     var tag = e.tagName, type = (e.type || "").toLowerCase();
-    if (tag == "INPUT" && (type == "text" || type == "password") || tag == "TEXTAREA" || tag == "SELECT") {
+    var edit = tag == "INPUT" && (type == "text" || type == "password") || tag == "TEXTAREA" || tag == "SELECT";
+    var choice = tag == "INPUT" && (type == "checkbox" || type == "radio") && e.getAttribute("kxnetreadonly") == null;
+    if (edit || choice) {
         e.onfocus = function() { var a = GV_HookAttributes(page, e); page.itemGainFocus(a.row, a.col, e, a.gob); if (a.autoSelect) page.selectControlContent(e); };
-        e.onblur = function() { page.itemLoseFocus(e); };
+        e.onblur = function() {
+            page.itemLoseFocus(e);
+            if (e.getAttribute("iscalendar") != null) GV_HideCalendar(page.name + "_calFrame");
+        };
+    }
+    if (edit) {
         e.onchange = function() { e.bChanged = true; };
         e.onkeypress = function(event) { var ct = parseInt(e.getAttribute("casetype") || "0", 10); return GV_EditKeyPressed(event, e, ct == 1 || ct == 2 ? ct : 0); };
     }
+    if (tag == "INPUT" || tag == "TEXTAREA" || tag == "SELECT")
+        e.onkeydown = function(event) { return page.navigationKeyDown(event || window.event, e); };
     e.onclick = function() {
         var a = GV_HookAttributes(page, e);
         var action = e.getAttribute("gvaction");
         if (action != null) { page.buttonPress(action, a.row, a.name, a.band, a.group); return false; }
+        if (choice) {
+            var check = e.getAttribute("checkvalue");
+            if (type == "checkbox" && check != null) page.setCheckboxValue(e, [check, e.getAttribute("uncheckvalue")]);
+            e.bChanged = true;
+            page.AcceptText();
+        }
         return page.itemClicked ? page.itemClicked(a.row, a.col, a.name, a.band, a.group) : true;
     };
 }
+
+// Tab and Shift+Tab move the focus among the page's inputs by tab index; arrow up and
+// down step a drop-down input through its options. Other keys go through.
+HTGV_GridvaleClass.prototype.navigationKeyDown = function(event, control)
+{
+    if (!event) return true;
+    var code = event.keyCode || event.which;
+    var target = null;
+    if (code == 9 && !event.ctrlKey && !event.altKey) {
+        target = this.nextTabControl(control, event.shiftKey);
+        if (target) target.focus(); else control.blur();
+    } else if ((code == 38 || code == 40) && control.getAttribute && control.getAttribute("isddgv") == "1") {
+        this.stepDDGVOption(control, code == 38 ? -1 : 1);
+    } else {
+        return true;
+    }
+    if (event.preventDefault) event.preventDefault();
+    event.returnValue = false;
+    return false;
+};
+function GV_IsTabStop(e)
+{
+    if (e.disabled || !(e.tabIndex > 0)) return false;
+    var type = (e.type || "").toLowerCase();
+    if (e.tagName == "INPUT" && type == "hidden") return false;
+    if (e.readOnly && e.tagName == "INPUT" && (type == "text" || type == "password") &&
+        !(e.getAttribute && e.getAttribute("isddgv") == "1")) return false;
+    return true;
+}
+// The control Tab (or Shift+Tab) reaches from CURRENT: the nearest tab index in that
+// direction among INPUT, then SELECT, then TEXTAREA elements of the page; one of the
+// same tab index next to the current one in its own kind's order wins at once.
+HTGV_GridvaleClass.prototype.nextTabControl = function(current, backwards)
+{
+    if (typeof(document) != "object") return null;
+    var root = document.getElementById(this.gvControlId);
+    if (!root) return null;
+    var own = current.tabIndex, best = null, kinds = ["INPUT", "SELECT", "TEXTAREA"];
+    for (var k = 0; k < kinds.length; k++) {
+        var list = root.getElementsByTagName(kinds[k]), passed = false;
+        for (var n = 0; n < list.length; n++) {
+            var e = list[backwards ? list.length - 1 - n : n];
+            if (e == current) { passed = true; continue; }
+            if (!GV_IsTabStop(e)) continue;
+            var t = e.tabIndex;
+            if (t == own) {
+                if (passed) return e;
+                continue;
+            }
+            if (backwards ? t < own && (!best || t > best.tabIndex) : t > own && (!best || t < best.tabIndex)) best = e;
+        }
+    }
+    return best;
+};
 //#endif // DYNAMICEVENTHOOK
+
+//#ifdef INPUTFORM
+// Arrow keys on a drop-down input: the previous or next option becomes its value.
+HTGV_GridvaleClass.prototype.stepDDGVOption = function(control, step)
+{
+    if (control.tagName == "SELECT") {
+        var index = control.selectedIndex + step;
+        if (index < 0 || index >= control.options.length) return;
+        control.selectedIndex = index;
+    } else {
+        var options = this.ddgvOptionsOf(control);
+        if (!options || options.length == 0) return;
+        var at = -1;
+        for (var i = 0; i < options.length; i++) if (options[i][0] == control.value) { at = i; break; }
+        at += step;
+        if (at < 0 || at >= options.length) return;
+        control.value = options[at][0];
+        if (this.ddgvFrame && this.ddgvControl == control) this.highlightDDGVRow(at);
+    }
+    control.bChanged = true;
+    this.AcceptText();
+};
+
+// The option array of a drop-down input: [display, data] pairs the page wrote under the
+// control's (or its column's) name.
+HTGV_GridvaleClass.prototype.ddgvOptionsOf = function(control)
+{
+    var gob = control == this.currentControl ? this.currentGob : null;
+    var names = [gob ? gob.name : null, control.getAttribute ? control.getAttribute("gobname") : null, control.name];
+    if (gob && gob.column) names[names.length] = gob.column.name;
+    for (var i = 0; i < names.length; i++)
+        if (names[i] && this[names[i] + "_options"]) return this[names[i] + "_options"];
+    return null;
+};
+// A drop-down input shows the display text of its data value, else TEXT.
+HTGV_GridvaleClass.prototype.ddgvDisplayText = function(control, value, text)
+{
+    var options = value == null ? null : this.ddgvOptionsOf(control);
+    if (options)
+        for (var i = 0; i < options.length; i++) if (options[i][1] == String(value)) return options[i][0];
+    return text;
+};
+// The data value of a text chosen from a drop-down's options, else the text itself.
+HTGV_GridvaleClass.prototype.ddgvDataText = function(control, text)
+{
+    var options = this.ddgvOptionsOf(control);
+    if (options)
+        for (var i = 0; i < options.length; i++) if (options[i][0] == text) return options[i][1];
+    return text;
+};
+
+// The drop-down report frame of control NAME: shown under its input, the current value's
+// row marked; keys in the input move the mark, Enter chooses, Escape closes.
+var GV_DDGVOwner = null;
+HTGV_GridvaleClass.prototype.setDDGVVisible = function(name, visible, row, col, control, options)
+{
+    if (typeof(document) != "object") return;
+    var frame = document.getElementById(this.name + "_" + name + "_ddgv");
+    var mask = document.getElementById(this.name + "_" + name + "_frame");
+    if (!visible) {
+        if (frame) frame.style.display = "none";
+        if (mask) mask.style.display = "none";
+        if (this.ddgvControl && this.ddgvKeys && this.ddgvControl.removeEventListener)
+            this.ddgvControl.removeEventListener("keydown", this.ddgvKeys, false);
+        this.ddgvFrame = this.ddgvControl = this.ddgvKeys = null;
+        this.bPointerInside = false;
+        if (GV_DDGVOwner == this) GV_DDGVOwner = null;
+        return;
+    }
+    if (!frame || !control) return;
+    if (this.ddgvFrame && this.ddgvFrame != frame) this.setDDGVVisible(this.ddgvName, false);
+    var self = this;
+    this.ddgvFrame = frame;
+    this.ddgvMask = mask;
+    this.ddgvName = name;
+    this.ddgvControl = control;
+    this.ddgvOptions = options || this.ddgvOptionsOf(control);
+    GV_DDGVOwner = this;
+    GV_PlaceUnder(frame, control);
+    frame.style.display = "block";
+    frame.style.visibility = "visible";
+    if (mask) {
+        GV_PlaceUnder(mask, control);
+        mask.style.width = frame.offsetWidth + "px";
+        mask.style.height = frame.offsetHeight + "px";
+        mask.style.display = "block";
+    }
+    frame.onmouseover = function() { self.bPointerInside = true; };
+    frame.onmouseout = function() { self.bPointerInside = false; };
+    var at = parseInt(frame.getAttribute("selected") || "-1", 10);
+    if (this.ddgvOptions)
+        for (var i = 0; i < this.ddgvOptions.length; i++) if (this.ddgvOptions[i][0] == control.value) { at = i; break; }
+    this.highlightDDGVRow(at);
+    this.ddgvKeys = function(event) {
+        var code = event.keyCode || event.which;
+        if (code == 13 && self.ddgvRow >= 0) self.setDDGVItem(self.ddgvRow);
+        else if (code == 27) self.setDDGVVisible(self.ddgvName, false);
+        else if ((code == 38 || code == 40) && !control.onkeydown) self.stepDDGVOption(control, code == 38 ? -1 : 1);
+        else return true;
+        if (event.preventDefault) event.preventDefault();
+        return false;
+    };
+    if (control.addEventListener) control.addEventListener("keydown", this.ddgvKeys, false);
+};
+// Places ELEMENT, absolutely positioned, right under CONTROL.
+function GV_PlaceUnder(element, control)
+{
+    var box = control.getBoundingClientRect ? control.getBoundingClientRect() : null;
+    if (!box) return;
+    var parent = element.offsetParent, left = box.left, top = box.bottom;
+    if (parent && parent.getBoundingClientRect && parent != document.body) {
+        var p = parent.getBoundingClientRect();
+        left -= p.left - parent.scrollLeft;
+        top -= p.top - parent.scrollTop;
+    } else {
+        left += window.pageXOffset || 0;
+        top += window.pageYOffset || 0;
+    }
+    element.style.position = "absolute";
+    element.style.left = Math.round(left) + "px";
+    element.style.top = Math.round(top) + "px";
+}
+// The row elements of the open drop-down: the child page's detail rows, in order.
+HTGV_GridvaleClass.prototype.ddgvRows = function()
+{
+    var list = [], frame = this.ddgvFrame;
+    if (!frame) return list;
+    var all = frame.getElementsByTagName("*");
+    for (var i = 0; i < all.length; i++) {
+        var m = /_detail_(\d+)/.exec(all[i].id || "");
+        if (m) list[parseInt(m[1], 10)] = all[i];
+    }
+    return list;
+};
+HTGV_GridvaleClass.prototype.highlightDDGVRow = function(row)
+{
+    var rows = this.ddgvRows();
+    if (this.ddgvRow != null && rows[this.ddgvRow]) rows[this.ddgvRow].style.backgroundColor = "";
+    this.ddgvRow = row;
+    if (rows[row]) rows[row].style.backgroundColor = this.selectedRowColor || "highlight";
+    this.scrollDDGV();
+};
+HTGV_GridvaleClass.prototype.scrollDDGV = function()
+{
+    var owner = this.ddgvFrame ? this : GV_DDGVOwner;
+    if (!owner || !owner.ddgvFrame) return;
+    var element = owner.ddgvRows()[owner.ddgvRow], frame = owner.ddgvFrame;
+    if (!element) return;
+    if (element.offsetTop < frame.scrollTop) frame.scrollTop = element.offsetTop;
+    else if (element.offsetTop + element.offsetHeight > frame.scrollTop + frame.clientHeight)
+        frame.scrollTop = element.offsetTop + element.offsetHeight - frame.clientHeight;
+};
+// Row ROW of the drop-down chosen: its display text into the input, accepted, closed.
+HTGV_GridvaleClass.prototype.setDDGVItem = function(row)
+{
+    var owner = this.ddgvFrame ? this : GV_DDGVOwner;
+    if (!owner || !owner.ddgvControl) return -1;
+    var control = owner.ddgvControl, options = owner.ddgvOptions;
+    if (!options || row < 0 || row >= options.length) return -1;
+    owner.highlightDDGVRow(row);
+    control.value = options[row][0];
+    control.bChanged = true;
+    var answer = owner.AcceptText();
+    owner.setDDGVVisible(owner.ddgvName, false);
+    if (control.focus) control.focus();
+    return answer;
+};
+HTGV_GridvaleClass.prototype.focusCurrentCell = function()
+{
+    var owner = this.ddgvFrame ? this : GV_DDGVOwner || this;
+    var control = owner.ddgvControl || owner.currentControl;
+    if (control && control.focus) control.focus();
+};
+HTGV_GridvaleClass.prototype.hide = function()
+{
+    var owner = this.ddgvFrame ? this : GV_DDGVOwner;
+    if (owner && owner.ddgvFrame) owner.setDDGVVisible(owner.ddgvName, false);
+};
+
+// The drop-down calendar of a date input, when its gob asks for one.
+HTGV_GridvaleClass.prototype.showCalendar = function(control, gob, row)
+{
+    if (typeof(GV_ShowCalendar) != "function" || !gob || !gob.ddCalendar) return;
+    var format = gob.editFormat;
+    if (typeof(format) == "function") format = format();
+    GV_ShowCalendar(this.name + "_calFrame", control, this.rows[row] ? this.rows[row][gob.colNum] : null, this, format);
+};
+//#endif // INPUTFORM
+
+// The handler a hosting page's callback(handler, action) hands the regenerated page to.
+HTGV_GridvaleClass.prototype.callbackHandlerOf = function()
+{
+    var self = this;
+    return function(text) { return self.callbackHandler ? self.callbackHandler(text) : -1; };
+};
+//#ifdef CLIENTCALLBACK
+// A regenerated page from a callback: the rows go, the page part is rebuilt from TEXT
+// (HTML and XHTML: style sheet, scripts and the object's DIV; XML: the data document)
+// and the page object the new scripts made takes over.
+HTGV_GridvaleClass.prototype.callbackHandler = function(text)
+{
+    if (typeof(this.preCallback) == "function") {
+        var replaced = this.preCallback(text);
+        if (typeof(replaced) == "string") text = replaced;
+    }
+    text = text == null ? "" : String(text);
+    var oldFirst = this.firstRow, indicator = this.indicatorRow;
+    this.rows = [];
+    this.rowInfos = [];
+    this.currRow = -1;
+    this.showRowFocusIndicator(-1);
+    var answer;
+    if (this.renderFormat == 0 || this.renderFormat == 1) answer = GV_RefreshPagePart(this.name, text);
+    else answer = this.xmlRenderer ? this.xmlRenderer.refresh(text) : -1;
+    var now = this;
+    if (typeof(window) == "object" && window[this.name] instanceof HTGV_GridvaleClass) now = window[this.name];
+    now.currentControl = null;
+    now.showRowFocusIndicator(now.rows[indicator] ? indicator : -1);
+    if (now.firstRow != oldFirst && typeof(document) == "object") {
+        var element = document.getElementById(now.gvControlId);
+        if (element) element.scrollTop = 0;
+    }
+    return answer;
+};
+// Runs script text as a script element of id ID at the end of PARENT.
+function GV_RunScript(parent, id, body)
+{
+    var old = id ? document.getElementById(id) : null;
+    if (old && old.parentNode) old.parentNode.removeChild(old);
+    var script = document.createElement("script");
+    if (id) script.id = id;
+    script.text = body;
+    parent.appendChild(script);
+    return script;
+}
+var GV_scriptPattern = /<script\b[^>]*>([\s\S]*?)<\/script\s*>/gi;
+function GV_ScriptBodies(text)
+{
+    var list = [], m;
+    GV_scriptPattern.lastIndex = 0;
+    while ((m = GV_scriptPattern.exec(text)) != null)
+        if (!/^<script\b[^>]*\bsrc\s*=/i.test(m[0])) list[list.length] = m[1];
+    return list;
+}
+// The page part of object NAME rebuilt from a regenerated page: 0 done, -1 when the text
+// holds no DIV of that id. Library references are on the page already and are not loaded.
+function GV_RefreshPagePart(name, text)
+{
+    if (typeof(document) != "object") return -1;
+    var style = new RegExp("<style\\b[^>]*\\bid\\s*=\\s*[\"']?" + name + "_stylesheet\\b[^>]*>([\\s\\S]*?)</style\\s*>", "i").exec(text);
+    if (style) {
+        var sheet = document.getElementById(name + "_stylesheet");
+        if (!sheet) {
+            sheet = document.createElement("style");
+            sheet.id = name + "_stylesheet";
+            (document.head || document.getElementsByTagName("head")[0] || document.body).appendChild(sheet);
+        }
+        sheet.textContent = style[1];
+    }
+    var open = new RegExp("<div\\b[^>]*\\bid\\s*=\\s*[\"']?" + name + "(?![A-Za-z0-9_])[^>]*>", "i").exec(text);
+    var target = document.getElementById(name);
+    if (!open || !target) return -1;
+    var start = open.index + open[0].length, end = text.toLowerCase().lastIndexOf("</div>");
+    if (end < start) end = text.length;
+    var before = GV_ScriptBodies(text.substring(0, open.index)), i;
+    for (i = 0; i < before.length; i++) GV_RunScript(document.body, name + "_bscript" + i, before[i]);
+    target.innerHTML = text.substring(start, end);
+    // Scripts set as markup do not run: each one inside the part runs where it stands.
+    var inner = target.getElementsByTagName("script"), list = [];
+    for (i = 0; i < inner.length; i++) list[list.length] = inner[i];
+    for (i = 0; i < list.length; i++) {
+        if (list[i].src) continue;
+        var script = document.createElement("script");
+        script.text = list[i].text;
+        list[i].parentNode.replaceChild(script, list[i]);
+    }
+    var after = GV_ScriptBodies(end < text.length ? text.substring(end) : "");
+    for (i = 0; i < after.length; i++) GV_RunScript(document.body, name + "_escript" + i, after[i]);
+    return 0;
+}
+//#endif // CLIENTCALLBACK
 
 //#ifdef SHAREDATARENDERING
 HTGV_GridvaleClass.prototype.share = function(master)
@@ -896,44 +1255,292 @@ XMLGV_RendererClass.prototype.parse = function(text)
 };
 XMLGV_RendererClass.prototype.load = function(url)
 {
-    if (typeof(XMLHttpRequest) != "function") return null;
-    var request = new XMLHttpRequest();
-    request.open("GET", url, false);
-    request.send(null);
-    return request.responseXML;
+    if (typeof(XMLHttpRequest) != "function" || !url) return null;
+    try {
+        var request = new XMLHttpRequest();
+        request.open("GET", url, false);
+        request.send(null);
+        return request.responseXML;
+    } catch (e) {
+        return null;
+    }
 };
 XMLGV_RendererClass.prototype.loadXML = function(url) { this.xml = this.load(url); };
 XMLGV_RendererClass.prototype.loadXMLText = function(text) { this.xml = this.parse(text); };
 XMLGV_RendererClass.prototype.loadXSL = function(url) { this.xsl = this.load(url); };
-XMLGV_RendererClass.prototype.transform = function()
-{
-    if (!this.xml || !this.xsl || typeof(XSLTProcessor) != "function" || typeof(document) != "object") return;
-    var processor = new XSLTProcessor();
-    processor.importStylesheet(this.xsl);
-    if (this.sortColumn) { processor.setParameter(null, "sortColumn", this.sortColumn); processor.setParameter(null, "sortOrder", this.sortOrder); }
-    var target = document.getElementById(this.name);
-    if (!target) return;
-    target.innerHTML = "";
-    target.appendChild(processor.transformToFragment(this.xml, document));
-};
 XMLGV_RendererClass.prototype.orderBy = function(column, order)
 {
     this.sortOrder = this.sortColumn == column && this.sortOrder == "ascending" ? "descending" : (order || "ascending");
     this.sortColumn = column;
     this.transform();
 };
-XMLGV_RendererClass.prototype.transformClientSidePage = function(firstRow) { this.firstRow = firstRow; this.transform(); };
-XMLGV_RendererClass.prototype.insertRow = function(row) { this.page.actionRow = row; };
-XMLGV_RendererClass.prototype.deleteRow = function(row) { this.page.actionRow = row; };
-XMLGV_RendererClass.prototype.renderTree = function() { this.transform(); };
-XMLGV_RendererClass.prototype.TVCollapseByClick = function(element) { this.treeToggle(element, false); };
-XMLGV_RendererClass.prototype.TVExpandByClick = function(element) { this.treeToggle(element, true); };
-XMLGV_RendererClass.prototype.treeToggle = function(element, expand)
+// The "detail" elements of the data document in document order.
+XMLGV_RendererClass.prototype.details = function(doc)
 {
-    var node = element && element.id ? element.id : "";
-    this.treeContext = (this.treeContext || "") + (expand ? "(Expand '" : "(Collapse '") + GV_EscapeContext(node) + "')";
-    this.transform();
+    var list = [], root = doc && doc.documentElement;
+    for (var e = root ? root.firstChild : null; e; e = e.nextSibling)
+        if (e.nodeType == 1 && e.nodeName == "detail") list[list.length] = e;
+    return list;
 };
+function XMLGV_Row(element) { var v = element.getAttribute("row"); return v == null || v == "" ? -1 : parseInt(v, 10); }
+// Rows of one client page: the page's own range when it was written, else every row.
+XMLGV_RendererClass.prototype.pageRows = function()
+{
+    if (!this.rowsPerPage) {
+        var p = this.page, n = p.lastRow - p.firstRow + 1;
+        this.rowsPerPage = n > 0 ? n : 0;
+    }
+    return this.rowsPerPage > 0 ? this.rowsPerPage : Math.max(this.page.rows.length, 1);
+};
+// Shows the page that starts at FIRSTROW: a copy of the data document keeps the details of
+// that page (edited values written in) and the tree's visible nodes, and is transformed.
+XMLGV_RendererClass.prototype.transformClientSidePage = function(firstRow)
+{
+    var p = this.page, per = this.pageRows(), count = p.rows.length;
+    if (firstRow > count - 1) firstRow = Math.floor(Math.max(count - 1, 0) / per) * per;
+    if (firstRow < 0) firstRow = 0;
+    p.firstRow = firstRow;
+    p.lastRow = Math.min(firstRow + per, count) - 1;
+    p.bSingleRow = p.firstRow == p.lastRow;
+    this.firstRow = firstRow;
+    this.transform();
+    return 1;
+};
+XMLGV_RendererClass.prototype.pageCopy = function()
+{
+    if (!this.xml) return null;
+    var copy = this.xml.cloneNode(true), p = this.page, paged = p.pagingMode == GV_PAGING_XMLCLIENTSIDE;
+    var details = this.details(copy);
+    for (var i = 0; i < details.length; i++) {
+        var e = details[i], row = XMLGV_Row(e);
+        if (row < 0 || paged && (row < p.firstRow || row > p.lastRow)) { e.parentNode.removeChild(e); continue; }
+        this.writeValues(e, p.rows[row], false);
+    }
+    if (this.treeState) this.filterTree(copy);
+    return copy;
+};
+// The row's values into the children of its data element named after column controls
+// (only the edited ones unless ALL).
+XMLGV_RendererClass.prototype.writeValues = function(element, row, all)
+{
+    var gobs = this.page.gobs || {};
+    if (!row) return;
+    for (var c = element.firstChild; c; c = c.nextSibling) {
+        var gob = c.nodeType == 1 ? gobs[c.nodeName] : null;
+        if (!gob || gob.isCompute || !(gob.colNum >= 1)) continue;
+        if (all || row[0].colModified[gob.colNum]) c.textContent = gob.format(row[gob.colNum], false);
+    }
+};
+XMLGV_RendererClass.prototype.transform = function()
+{
+    var doc = this.pageCopy();
+    if (!doc || !this.xsl || typeof(XSLTProcessor) != "function" || typeof(document) != "object") return;
+    var processor = new XSLTProcessor();
+    processor.importStylesheet(this.xsl);
+    if (this.sortColumn) { processor.setParameter(null, "sortColumn", this.sortColumn); processor.setParameter(null, "sortOrder", this.sortOrder); }
+    var target = document.getElementById(this.name);
+    if (!target) return;
+    target.innerHTML = "";
+    target.appendChild(processor.transformToFragment(doc, document));
+};
+// A page action done on the client: true when it was one.
+XMLGV_RendererClass.prototype.clientAction = function(action)
+{
+    var p = this.page, per = this.pageRows(), count = p.rows.length;
+    switch (action) {
+    case "PageFirst": this.transformClientSidePage(0); return true;
+    case "PagePrior": this.transformClientSidePage(p.firstRow - per); return true;
+    case "PageNext": if (p.firstRow + per < count) this.transformClientSidePage(p.firstRow + per); return true;
+    case "PageLast": this.transformClientSidePage(Math.floor(Math.max(count - 1, 0) / per) * per); return true;
+    case "InsertRow": this.insertRow(p.actionRow < 0 ? 0 : p.actionRow); return true;
+    case "AppendRow": this.insertRow(count); return true;
+    case "DeleteRow": this.deleteRow(p.actionRow); return true;
+    }
+    return false;
+};
+// Renumbers the data document's details at or after FROM by STEP.
+XMLGV_RendererClass.prototype.shiftRows = function(from, step)
+{
+    var details = this.details(this.xml);
+    for (var i = 0; i < details.length; i++) {
+        var row = XMLGV_Row(details[i]);
+        if (row >= from) details[i].setAttribute("row", String(row + step));
+    }
+};
+// A new row before ROW (0-based; the row count appends): made from the page's row template,
+// its data element copied from the template detail, shown on its page. The new row number.
+XMLGV_RendererClass.prototype.insertRow = function(row)
+{
+    var p = this.page, count = p.rows.length;
+    if (!this.xml || row < 0 || row > count) return -1;
+    var line = null;
+    if (typeof(p.rowCreation) == "string" && p.rowCreation) {
+        try { line = new Function("return " + p.rowCreation)(); } catch (e) { line = null; }
+    }
+    if (!line) line = new HTGV_RowClass("", GV_ITEMSTATUS_NEW);
+    line[0].itemStatus = GV_ITEMSTATUS_NEW;
+    var details = this.details(this.xml), template = null, before = null, i;
+    for (i = 0; i < details.length; i++) {
+        var at = XMLGV_Row(details[i]);
+        if (at < 0) template = details[i];
+        else if (at >= row && !before) before = details[i];
+    }
+    if (!template) template = details.length ? details[details.length - 1] : null;
+    if (!template) return -1;
+    this.shiftRows(row, 1);
+    var element = template.cloneNode(true);
+    element.setAttribute("row", String(row));
+    this.writeValues(element, line, true);
+    if (before) before.parentNode.insertBefore(element, before);
+    else if (template.getAttribute("row") == "-1") template.parentNode.insertBefore(element, template);
+    else template.parentNode.appendChild(element);
+    p.rows.splice(row, 0, line);
+    if (p.rowInfos && p.rowInfos.length > row) p.rowInfos.splice(row, 0, null);
+    p.rowCount = p.rows.length;
+    p.currRow = p.actionRow = row;
+    this.transformClientSidePage(Math.floor(row / this.pageRows()) * this.pageRows());
+    return row;
+};
+// Deletes row ROW (0-based) on the client; a retrieved row's key goes into the posted
+// context. 1 deleted, -1 no such row.
+XMLGV_RendererClass.prototype.deleteRow = function(row)
+{
+    var p = this.page, line = p.rows[row];
+    if (!this.xml || !line) return -1;
+    var status = line[0].itemStatus;
+    if (status != GV_ITEMSTATUS_NEW && status != GV_ITEMSTATUS_NEW_MODIFIED) {
+        if (!p.clientDeleted) p.clientDeleted = [];
+        p.clientDeleted[p.clientDeleted.length] = line[0].rowId;
+        p.deletedCount++;
+    }
+    if ((status == GV_ITEMSTATUS_MODIFIED || status == GV_ITEMSTATUS_NEW_MODIFIED) && p.modifiedCount > 0) p.modifiedCount--;
+    var details = this.details(this.xml);
+    for (var i = 0; i < details.length; i++)
+        if (XMLGV_Row(details[i]) == row) details[i].parentNode.removeChild(details[i]);
+    this.shiftRows(row + 1, -1);
+    p.rows.splice(row, 1);
+    if (p.rowInfos && p.rowInfos.length > row) p.rowInfos.splice(row, 1);
+    p.rowCount = p.rows.length;
+    if (p.currRow >= p.rows.length) p.currRow = p.rows.length - 1;
+    p.actionRow = -1;
+    p.currentControl = null;
+    this.transformClientSidePage(p.firstRow);
+    return 1;
+};
+// The data document again, from a callback's text; a row script inside it runs first.
+XMLGV_RendererClass.prototype.refresh = function(text)
+{
+    var m = /<!\[CDATA\[([\s\S]*?)\]\]>/.exec(text);
+    if (m) {
+        if (typeof(document) == "object") GV_RunScript(document.body, this.name + "_rscript", m[1]);
+        text = text.substring(0, m.index) + text.substring(m.index + m[0].length);
+    }
+    this.loadXMLText(text);
+    if (!this.xml) return -1;
+    this.transform();
+    return 0;
+};
+
+// Tree views: group headers ("band_header" + level) are the nodes, keyed by their row. A
+// collapsed node hides what follows it up to the next node of its level or above; a band
+// filter keeps one band's rows and the nodes above them; a level shows the nodes above it.
+function XMLGV_BandLevel(name)
+{
+    var m = /^band_(header|trailer)(\d+)/.exec(name);
+    return m ? { header: m[1] == "header", level: parseInt(m[2], 10) } : null;
+}
+XMLGV_RendererClass.prototype.tree = function()
+{
+    if (!this.treeState) {
+        this.treeState = { collapsed: {}, band: null };
+        var m = /\(tree([ 0-9]*)\)/.exec(this.page.context || "");
+        if (m && this.xml) {
+            var open = {}, keys = m[1].split(" ");
+            for (var k = 0; k < keys.length; k++) if (keys[k] != "") open[keys[k]] = true;
+            for (var e = this.xml.documentElement.firstChild; e; e = e.nextSibling) {
+                var kind = e.nodeType == 1 ? XMLGV_BandLevel(e.nodeName) : null;
+                if (kind && kind.header && !open[e.getAttribute("row")]) this.treeState.collapsed[e.getAttribute("row")] = kind.level;
+            }
+        }
+    }
+    return this.treeState;
+};
+XMLGV_RendererClass.prototype.filterTree = function(doc)
+{
+    var state = this.tree(), root = doc.documentElement, hideBelow = 0, remove = [];
+    var bandLevel = state.band ? (XMLGV_BandLevel(state.band) || { level: this.groupCount + 1 }).level : 0;
+    for (var e = root.firstChild; e; e = e.nextSibling) {
+        if (e.nodeType != 1) continue;
+        var kind = XMLGV_BandLevel(e.nodeName), level = kind ? kind.level : e.nodeName == "detail" ? this.groupCount + 1 : 0;
+        if (hideBelow && kind && kind.header && level <= hideBelow) hideBelow = 0;
+        var hidden = hideBelow && level > hideBelow || kind && !kind.header && hideBelow && level >= hideBelow;
+        if (!hidden && state.band && level && e.nodeName != state.band && !(kind && kind.header && level < bandLevel)) hidden = true;
+        if (hidden) remove[remove.length] = e;
+        else if (kind && kind.header && state.collapsed[e.getAttribute("row")] != null) hideBelow = level;
+    }
+    for (var i = 0; i < remove.length; i++) root.removeChild(remove[i]);
+};
+// The tree context posted back: the page's context with the expanded nodes in its tree list.
+XMLGV_RendererClass.prototype.updateTreeContext = function()
+{
+    var state = this.tree(), list = "";
+    if (this.xml)
+        for (var e = this.xml.documentElement.firstChild; e; e = e.nextSibling) {
+            var kind = e.nodeType == 1 ? XMLGV_BandLevel(e.nodeName) : null;
+            if (kind && kind.header && state.collapsed[e.getAttribute("row")] == null) list += " " + XMLGV_Row(e);
+        }
+    var context = this.page.context || "";
+    if (/\(tree[ 0-9]*\)/.test(context)) context = context.replace(/\(tree[ 0-9]*\)/, "(tree" + list + ")");
+    else context = context.replace(/\((xsl|xml) -?\d+ -?\d+ /, function(head) { return head + "(tree" + list + ") "; });
+    this.treeContext = context;
+};
+// Expands or collapses the node of row ROW; "Expanding"/"Collapsing" may cancel by 1.
+XMLGV_RendererClass.prototype.TVSetExpanded = function(row, expand)
+{
+    var p = this.page, state = this.tree(), key = String(row);
+    if (p.fireEvent(expand ? "Expanding" : "Collapsing", [row + 1]) == 1) return -1;
+    var level = 0;
+    for (var e = this.xml ? this.xml.documentElement.firstChild : null; e; e = e.nextSibling) {
+        var kind = e.nodeType == 1 ? XMLGV_BandLevel(e.nodeName) : null;
+        if (kind && kind.header && e.getAttribute("row") == key) { level = kind.level; break; }
+    }
+    if (!level) return -1;
+    if (expand) delete state.collapsed[key]; else state.collapsed[key] = level;
+    this.updateTreeContext();
+    this.transform();
+    p.fireEvent(expand ? "Expanded" : "Collapsed", [row + 1]);
+    return 1;
+};
+// The row of a tree icon: the number after the last "_" of its id.
+function XMLGV_IconRow(element)
+{
+    var m = element && element.id ? /_(\d+)\D*$$/.exec(element.id) : null;
+    return m ? parseInt(m[1], 10) : -1;
+}
+XMLGV_RendererClass.prototype.TVCollapseByClick = function(element) { return this.TVSetExpanded(XMLGV_IconRow(element), false); };
+XMLGV_RendererClass.prototype.TVExpandByClick = function(element) { return this.TVSetExpanded(XMLGV_IconRow(element), true); };
+// Shows the nodes above LEVEL expanded and those at it or below collapsed.
+XMLGV_RendererClass.prototype.TVExpandLevel = function(level)
+{
+    var state = this.tree();
+    state.collapsed = {};
+    for (var e = this.xml ? this.xml.documentElement.firstChild : null; e; e = e.nextSibling) {
+        var kind = e.nodeType == 1 ? XMLGV_BandLevel(e.nodeName) : null;
+        if (kind && kind.header && kind.level >= level) state.collapsed[e.getAttribute("row")] = kind.level;
+    }
+    this.updateTreeContext();
+    this.transform();
+    return 1;
+};
+// Keeps only the rows of band BAND (a data element name such as "detail" or
+// "band_header2") and the nodes above them; null shows every band again.
+XMLGV_RendererClass.prototype.TVFilterByBand = function(band)
+{
+    this.tree().band = band || null;
+    this.transform();
+    return 1;
+};
+XMLGV_RendererClass.prototype.renderTree = function() { this.tree(); this.updateTreeContext(); this.transform(); };
 // The page object's renderer over one XML document (its text when `inline`) and a
 // style sheet; a tree page restores its tree context and renders the tree.
 function XMLGV_Transform(page, name, cssName, groupCount, bMSXML25, bMozilla, xml, inline, xsl, tree)

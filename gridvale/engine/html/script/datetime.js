@@ -154,34 +154,144 @@ function GV_IsDate(text) { return GV_DateParse(text) != null; }
 function GV_IsTime(text) { return GV_TimeParse(text) != null; }
 function GV_IsDatetime(text) { return GV_DatetimeParse(text) != null; }
 
-// The drop-down calendar of a date input: a month table in the frame named FRAME.
-function GV_ShowCalendar(frameName, input, value)
+// The drop-down calendar of a date input: a month table in the frame named FRAME (an
+// inline frame, or any element). A day is chosen by the mouse or, while it is open, by
+// the keys of the input: arrows move a day or a week, Page Up and Page Down a month,
+// Enter chooses and Escape closes; Alt+Down or F4 opens it again.
+var GV_calendar = null;
+function GV_ShowCalendar(frameName, input, value, page, format)
 {
-    if (typeof(document) != "object") return;
+    if (typeof(document) != "object" || !input) return;
     var frame = document.getElementById(frameName);
     if (!frame) return;
     var date = value && value.isDate ? value : GV_DateParse(input.value);
-    var today = new Date();
-    if (!date) date = new GV_DateClass(today.getFullYear() - 1900, today.getMonth(), today.getDate());
-    var first = new GV_DateClass(date.year, date.month, 1).weekDay(), days = GV_DaysInMonth(date.year, date.month);
-    var html = "<table><tr><th colspan=\"7\">" + GV_longMonthNames[date.month] + " " + (date.year + 1900) + "</th></tr><tr>";
-    for (var i = 0; i < 7; i++) html += "<th>" + GV_shortDayNames[i] + "</th>";
-    html += "</tr><tr>";
-    for (var c = 0; c < first; c++) html += "<td></td>";
-    for (var d = 1; d <= days; d++) {
-        html += "<td data-day=\"" + d + "\">" + d + "</td>";
-        if ((first + d) % 7 == 0) html += "</tr><tr>";
+    if (!date) {
+        var today = new Date();
+        date = new GV_DateClass(today.getFullYear() - 1900, today.getMonth(), today.getDate());
     }
-    frame.innerHTML = html + "</tr></table>";
+    input.gvCalendarPage = page || null;
+    input.gvCalendarFormat = format;
+    GV_calendar = { frameName: frameName, frame: frame, input: input, page: page || null,
+        format: format && typeof(format) == "string" ? format : GV_shortDateFormat,
+        year: date.year, month: date.month, day: date.day };
+    if (!input.gvCalendarKeys && input.addEventListener) {
+        input.gvCalendarKeys = true;
+        input.addEventListener("keydown", function(event) { return GV_CalendarKey(event, input, frameName); }, false);
+    }
+    GV_PlaceCalendar(frame, input);
+    frame.style.display = "block";
     frame.style.visibility = "visible";
-    frame.onclick = function(event) {
+    GV_DrawCalendar();
+}
+function GV_PlaceCalendar(frame, input)
+{
+    var box = input.getBoundingClientRect ? input.getBoundingClientRect() : null;
+    if (!box) return;
+    frame.style.position = "absolute";
+    frame.style.left = Math.round(box.left + (window.pageXOffset || 0)) + "px";
+    frame.style.top = Math.round(box.bottom + (window.pageYOffset || 0)) + "px";
+}
+// The document and element the calendar is drawn into.
+function GV_CalendarTarget(frame)
+{
+    if (frame.tagName != "IFRAME") return frame;
+    var doc = frame.contentDocument || (frame.contentWindow ? frame.contentWindow.document : null);
+    if (!doc) return null;
+    if (!doc.body) {
+        doc.open();
+        doc.write("<html><body style=\"margin:0\"></body></html>");
+        doc.close();
+    }
+    return doc.body;
+}
+function GV_CalendarText(text)
+{
+    return String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
+}
+function GV_DrawCalendar()
+{
+    var c = GV_calendar;
+    if (!c) return;
+    var target = GV_CalendarTarget(c.frame);
+    if (!target) return;
+    var days = GV_DaysInMonth(c.year, c.month);
+    if (c.day > days) c.day = days;
+    var first = new GV_DateClass(c.year, c.month, 1).weekDay();
+    var html = "<table cellspacing=\"0\" style=\"font:9pt sans-serif;cursor:default\"><tr>" +
+        "<th data-move=\"-1\">&lt;</th><th colspan=\"5\">" + GV_CalendarText(GV_longMonthNames[c.month] + " " + (c.year + 1900)) +
+        "</th><th data-move=\"1\">&gt;</th></tr><tr>";
+    for (var i = 0; i < 7; i++) html += "<th>" + GV_CalendarText(GV_shortDayNames[i]) + "</th>";
+    html += "</tr><tr>";
+    for (var e = 0; e < first; e++) html += "<td></td>";
+    for (var d = 1; d <= days; d++) {
+        html += "<td data-day=\"" + d + "\"" + (d == c.day ? " style=\"background-color:highlight;color:highlighttext\"" : "") +
+            ">" + d + "</td>";
+        if ((first + d) % 7 == 0 && d < days) html += "</tr><tr>";
+    }
+    target.innerHTML = html + "</tr></table>";
+    // The mouse works on button press, which also keeps the focus in the input.
+    target.onmousedown = function(event) {
         var cell = event && event.target ? event.target : null;
-        var day = cell && cell.getAttribute ? cell.getAttribute("data-day") : null;
-        if (!day) return;
-        input.value = GV_FormatDate(GV_shortDateFormat, new GV_DateClass(date.year, date.month, parseInt(day, 10)));
-        input.bChanged = true;
-        frame.style.visibility = "hidden";
+        while (cell && cell.getAttribute && cell.getAttribute("data-day") == null && cell.getAttribute("data-move") == null)
+            cell = cell.parentNode;
+        if (event && event.preventDefault) event.preventDefault();
+        if (!cell || !cell.getAttribute) return false;
+        if (cell.getAttribute("data-move") != null) GV_MoveCalendar(0, parseInt(cell.getAttribute("data-move"), 10));
+        else { c.day = parseInt(cell.getAttribute("data-day"), 10); GV_ChooseCalendarDay(); }
+        return false;
     };
+}
+// Moves the marked day by DAYS and the month by MONTHS.
+function GV_MoveCalendar(days, months)
+{
+    var c = GV_calendar;
+    if (!c) return;
+    if (months) {
+        var m = c.month + months;
+        c.year += Math.floor(m / 12);
+        c.month = (m % 12 + 12) % 12;
+        c.day = Math.min(c.day, GV_DaysInMonth(c.year, c.month));
+    }
+    if (days) {
+        var at = new Date(Date.UTC(c.year + 1900, c.month, c.day + days));
+        c.year = at.getUTCFullYear() - 1900;
+        c.month = at.getUTCMonth();
+        c.day = at.getUTCDate();
+    }
+    GV_DrawCalendar();
+}
+function GV_ChooseCalendarDay()
+{
+    var c = GV_calendar;
+    if (!c) return;
+    c.input.value = GV_FormatDate(c.format, new GV_DateClass(c.year, c.month, c.day));
+    c.input.bChanged = true;
+    GV_CloseCalendar(c.frameName);
+    if (c.page && c.page.currentControl == c.input) c.page.AcceptText();
+}
+function GV_CloseCalendar(frameName)
+{
+    var frame = typeof(document) == "object" ? document.getElementById(frameName) : null;
+    if (frame) { frame.style.display = "none"; frame.style.visibility = "hidden"; }
+    if (GV_calendar && GV_calendar.frameName == frameName) GV_calendar = null;
+}
+function GV_CalendarKey(event, input, frameName)
+{
+    var code = event.keyCode || event.which, c = GV_calendar;
+    var open = c != null && c.input == input;
+    if (!open) {
+        if ((code == 40 && event.altKey) || code == 115) {
+            GV_ShowCalendar(frameName, input, null, input.gvCalendarPage, input.gvCalendarFormat);
+        } else return true;
+    } else if (code == 37 || code == 39) GV_MoveCalendar(code == 37 ? -1 : 1, 0);
+    else if (code == 38 || code == 40) GV_MoveCalendar(code == 38 ? -7 : 7, 0);
+    else if (code == 33 || code == 34) GV_MoveCalendar(0, code == 33 ? -1 : 1);
+    else if (code == 13) GV_ChooseCalendarDay();
+    else if (code == 27) GV_CloseCalendar(frameName);
+    else return true;
+    if (event.preventDefault) event.preventDefault();
+    if (event.stopPropagation) event.stopPropagation();
+    return false;
 }
 //#es // DatetimeManagement
 //#s GV_FormatDate

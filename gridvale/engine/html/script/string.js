@@ -2,6 +2,26 @@
 // Strings: parsing and the type check every text passes.
 function GV_StringParse(text) { return text == null ? null : String(text); }
 function GV_IsString(text) { return true; }
+
+// POS and LASTPOS as the server counts them: 1-based, 0 when not found, and 0 for an
+// empty text or pattern (the script's own search finds an empty pattern everywhere).
+function GV_Pos(text, pattern, start)
+{
+    if (text == null || pattern == null || (arguments.length > 2 && start == null)) return null;
+    var s = String(text), p = String(pattern), from = 0;
+    if (arguments.length > 2) from = start > 32767 ? 32766 : start <= 1 ? 0 : Math.floor(start) - 1;
+    if (s.length == 0 || p.length == 0 || from >= s.length) return 0;
+    return s.indexOf(p, from) + 1;
+}
+// With a count only a match lying wholly within the first COUNT characters counts.
+function GV_LastPos(text, pattern, count)
+{
+    if (text == null || pattern == null || (arguments.length > 2 && count == null)) return null;
+    var s = String(text), p = String(pattern);
+    if (arguments.length > 2) s = s.substring(0, count > 32767 ? 32767 : count <= 0 ? 0 : Math.floor(count));
+    if (s.length == 0 || p.length == 0) return 0;
+    return s.lastIndexOf(p) + 1;
+}
 //#es // StringManagement
 //#s GV_FormatString
 // Display formats of strings: "@", "X", "x" any character, "A", "a" a string character,

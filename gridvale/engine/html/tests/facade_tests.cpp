@@ -2,19 +2,28 @@
 // renderers come later, save-as dispatch, the title pair, rows from a value array,
 // plain-text files (separators, quotes, line breaks, encodings read back byte by byte)
 // and metafile pictures (header, bounds, the 32767-pixel refusal, the preview state).
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <stdio.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "gvnetengine.h"
+#include "control/module_init.h"
 #include "html/metafile_save.h"
 #include "html/output_facade.h"
+#include "interfaces/window/loaders.h"
+#include "kxcommon/kc_lib.h"
 #include "kxsupport/process.h"
 #include "kxsupport/temp.h"
 #include "layout/tests/layout_fixture.h"
 #include "rowdata/value_format.h"
+
+extern "C" IKX_GV_ExternalFunctions* GV_STDCALL CreateExternalFunctions();
 
 using layouttest::Narrow;
 using layouttest::Parts;
@@ -58,6 +67,12 @@ int32_t Load(Report& report, const std::vector<std::pair<const wchar_t*, double>
   const GVValueColumnDescriptor columns[] = {{GV_VALUE_TEXT}, {GV_VALUE_DOUBLE}};
   GVValueArrayRequest request = {2, static_cast<int32_t>(rows.size()), pointers.data(), columns, flags};
   return report.report()->LoadRowsFromValues(&request);
+}
+
+// The report control's class, which the engine's entry point registers in a host.
+void EnsureModule() {
+  static const bool done = (gvModuleInit(GetModuleHandleW(nullptr)), true);
+  (void)done;
 }
 
 GVSaveAsRequest Request(int type, const std::wstring& path, int flags = 0) {
@@ -146,6 +161,148 @@ TEST(Facade, PageThatIsNoWebPageWritesTheTitlePair) {
   EXPECT_EQ(std::wstring(text, length).rfind(L"<title></title>\r\n", 0), 0u);
   KcPoolFree(report.instance->pool, text);
   EXPECT_EQ(report.instance->viewFlags & GV_VIEW_WEB_PAGES, 0u);
+}
+
+// --- page parts, nested pages and the script sink -------------------------------------------
+
+// The page in parts: rows 2 and 3 (1-based) of four in a POST form to the target, the
+// second part two blanks; a report with nothing to render gives -5 and no parts.
+TEST(Facade, HTMLPartsOfARowRange) {
+  Report report(TwoColumns());
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  ASSERT_EQ(Load(report, {{L"a", 1}, {L"b&c", 2}, {L"d", 3}, {L"e", 4}}, GV_VALUES_RESET), 0);
+  wchar_t* page = nullptr;
+  wchar_t* second = nullptr;
+  ASSERT_EQ(report.report()->GenerateHTMLParts(&page, &second, L"post.asp?a=\"1\"", 2, 3, 0, 0), 0);
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(Narrow(page),
+            "<FORM  NAME=\"\" METHOD=\"POST\" ACTION=\"post.asp?a=&quot;1&quot;\">\r\n<TABLE WIDTH=143>\r\n\r\n"
+            "<TR><TD WIDTH=66><TD WIDTH=22><TD WIDTH=55></TR>\r\n"
+            "<TR>\r\n    <TH ALIGN=left WIDTH=66><SPAN>G</SPAN></TH>\r\n    <TD></TD>\r\n"
+            "    <TH ALIGN=left WIDTH=55><SPAN>N</SPAN></TH>\r\n</TR>\r\n"
+            "<TR>\r\n    <TD WIDTH=66><SPAN>b&amp;c</SPAN></TD>\r\n    <TD></TD>\r\n"
+            "    <TD WIDTH=55><SPAN>2</SPAN></TD>\r\n</TR>\r\n"
+            "<TR>\r\n    <TD WIDTH=66><SPAN>d</SPAN></TD>\r\n    <TD></TD>\r\n"
+            "    <TD WIDTH=55><SPAN>3</SPAN></TD>\r\n</TR>\r\n"
+            "<TR>\r\n    <TD WIDTH=66><SPAN>end</SPAN></TD>\r\n    <TD></TD>\r\n    <TD></TD>\r\n</TR>\r\n"
+            "</TABLE>\r\n</FORM>\r\n");
+  EXPECT_STREQ(second, L"  ");
+  KcPoolFree(report.instance->pool, page);
+  KcPoolFree(report.instance->pool, second);
+  EXPECT_EQ(report.instance->viewFlags & GV_VIEW_WEB_PAGES, 0u);
+
+  Parts unnamed = TwoColumns();  // no controls at all
+  unnamed.sections = L"";
+  Report nothing(unnamed);
+  ASSERT_TRUE(nothing.ok()) << Narrow(nothing.error);
+  page = second = reinterpret_cast<wchar_t*>(&page);
+  EXPECT_EQ(nothing.report()->GenerateHTMLParts(&page, &second, nullptr, 0, 0, 0, 0), -5);
+  EXPECT_EQ(page, nullptr);
+  EXPECT_EQ(second, nullptr);
+}
+
+// A parent whose detail holds the nested report `kid` over library entry "child", a
+// child with rows of its own and no object name.
+class NestedPage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = kxsupport::FreshTempPath(L"gvnestedpage", L"");
+    CreateDirectoryW(folder_.c_str(), nullptr);
+    library_ = folder_ + L"\\children.kxl";
+    ASSERT_EQ(KcLibCreate(nullptr, library_.c_str(), nullptr), 0);
+    Report child(std::wstring(
+        L"release 17;\r\ngridvale(units=1 processing=0)\r\n"
+        L"header(height=0)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+        L"table(column=(type=char(10) name=v dbname=\"v\"))\r\ndata(\"x<y\", \"z\")\r\n"
+        L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"18\" width=\"50\" name=v)\r\n"));
+    ASSERT_TRUE(child.ok()) << Narrow(child.error);
+    ASSERT_EQ(gvSaveLibrary(child.instance, library_.c_str(), L"child"), 1);
+    Parts parts = TwoColumns();
+    parts.sections +=
+        L"report(band=detail x=\"200\" y=\"0\" height=\"30\" width=\"100\" name=kid dataobject=\"child\")\r\n"
+        L"htmlgen(objectName=\"my-ord\")\r\n";
+    parent_ = std::make_unique<Report>(parts);
+    ASSERT_TRUE(parent_->ok()) << Narrow(parent_->error);
+    const wchar_t* libraries[] = {library_.c_str()};
+    ASSERT_EQ(gvApplyLibraryList(parent_->instance, libraries, 1), 0);
+    ASSERT_EQ(Load(*parent_, {{L"a", 1}, {L"b", 2}}, GV_VALUES_RESET), 0);
+    ext_ = CreateExternalFunctions();
+    ASSERT_NE(ext_, nullptr);
+  }
+  void TearDown() override {
+    if (ext_) ext_->lpVtbl->Release(ext_);
+    parent_.reset();
+    DeleteFileW(library_.c_str());
+    RemoveDirectoryW(folder_.c_str());
+  }
+
+  std::wstring folder_, library_;
+  std::unique_ptr<Report> parent_;
+  IKX_GV_ExternalFunctions* ext_ = nullptr;
+};
+
+// The child's page by the control's name through external slot 135: named after the
+// parent's client object and the control, without form or script; an unknown name
+// gives none.
+TEST_F(NestedPage, ByControlName) {
+  GVInstance* parent = parent_->instance;
+  wchar_t* text = reinterpret_cast<wchar_t*>(&text);
+  ASSERT_EQ(ext_->lpVtbl->GenerateHTML(ext_, parent, L"KID", &text), 1);
+  ASSERT_NE(text, nullptr);
+  const std::string events = "{if (typeof(my_ord_kid) != 'object' || my_ord_kid == null) return true; return ";
+  EXPECT_EQ(Narrow(text), "<TABLE WIDTH=44>\r\n\r\n<TR><TD WIDTH=44></TR>\r\n"
+                          "<TR onClick=\"" + events + "my_ord_kid.itemClicked(0,-1,'gridvale',0,0);}\">\r\n"
+                          "    <TD WIDTH=44><SPAN>x&lt;y</SPAN></TD>\r\n</TR>\r\n"
+                          "<TR onClick=\"" + events + "my_ord_kid.itemClicked(1,-1,'gridvale',0,0);}\">\r\n"
+                          "    <TD WIDTH=44><SPAN>z</SPAN></TD>\r\n</TR>\r\n</TABLE>\r\n");
+  KcPoolFree(parent->pool, text);
+  ASSERT_EQ(ext_->lpVtbl->GenerateHTML(ext_, parent, L"nosuch", &text), 1);
+  EXPECT_EQ(text, nullptr);
+  EXPECT_EQ(parent->viewFlags & GV_VIEW_WEB_PAGES, 0u);
+}
+
+// Slot 95 sets the report object's option word, 1 from its construction.
+TEST_F(NestedPage, OptionWordOfSlot95) {
+  EXPECT_EQ(parent_->report()->HtmlOptionWord(), 1);
+  EXPECT_EQ(ext_->lpVtbl->SetReportWordB(ext_, parent_->instance, 0), 1);
+  EXPECT_EQ(parent_->report()->HtmlOptionWord(), 0);
+  EXPECT_EQ(ext_->lpVtbl->SetReportWordB(ext_, nullptr, 1), 0);
+}
+
+// What the host's script sink receives of one web page, kind by kind.
+std::vector<std::pair<int, std::wstring>>* g_sunk = nullptr;
+void Sink(void*, int kind, const wchar_t* text) {
+  if (g_sunk) g_sunk->push_back({kind, text ? text : L"<null>"});
+}
+
+TEST(Facade, ScriptSinkReceivesTheScriptBlocksOfAPage) {
+  Parts parts = TwoColumns();
+  parts.sections += L"htmlgen(objectName=\"ord\" commonJSFile=\"common.js\" htmlVersion=\"4.0\")\r\n";
+  Report report(parts);
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  ASSERT_EQ(Load(report, {{L"</SCRIPT>", 1}}, GV_VALUES_RESET), 0);
+  std::vector<std::pair<int, std::wstring>> sunk;
+  g_sunk = &sunk;
+  report.report()->SetScriptSink(&Sink);
+  wchar_t* text = nullptr;
+  uint32_t length = 0, capacity = 0;
+  report.report()->Renderer()->GenerateHTMLDefault(0, 0, report.instance->pool, nullptr, &text, &length,
+                                                   &capacity, nullptr, nullptr, nullptr);
+  g_sunk = nullptr;
+  ASSERT_NE(text, nullptr);
+  KcPoolFree(report.instance->pool, text);
+  // The style rules, then for the head's and the tail's script blocks their sources
+  // and their bodies, without the SCRIPT tags.
+  std::string kinds;
+  for (const auto& entry : sunk) kinds += std::to_string(entry.first);
+  ASSERT_EQ(kinds, "12020");
+  EXPECT_EQ(Narrow(sunk[0].second).substr(0, 6), "\r\n.ord");
+  EXPECT_EQ(sunk[1].second, L"common.js\n");
+  EXPECT_EQ(Narrow(sunk[2].second).substr(0, 53), "// the page object of ord\r\nvar ord = null;\r\nord = new");
+  EXPECT_EQ(sunk[3].second, L"<null>");
+  EXPECT_EQ(Narrow(sunk[4].second).substr(0, 43), "ord.submitForm = document.ord_submitForm;\r\n");
+  for (const auto& entry : sunk) EXPECT_EQ(entry.second.find(L"<SCRIPT"), std::wstring::npos);
 }
 
 // --- rows from a value array ----------------------------------------------------------------
@@ -324,6 +481,7 @@ TEST(Metafile, PlaceableHeaderChecksum) {
 }
 
 TEST(Metafile, SavesBothPictureTypesAndKeepsPreview) {
+  EnsureModule();
   Report report(TwoColumns());
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   ASSERT_EQ(Load(report, {{L"a", 1}, {L"b", 2}, {L"c", 3}}, GV_VALUES_RESET), 0);
@@ -372,7 +530,52 @@ TEST(Metafile, RefusesAReportTallerThan32767Pixels) {
   if (sized) DeleteEnhMetaFile(sized);
 }
 
+BOOL CALLBACK CountReportWindow(HWND window, LPARAM counter) {
+  wchar_t name[32] = {};
+  GetClassNameW(window, name, 32);
+  if (wcscmp(name, L"rerizir170") == 0) ++*reinterpret_cast<int*>(counter);
+  return TRUE;
+}
+
+// The report controls of this thread.
+int ReportWindows() {
+  int count = 0;
+  EnumThreadWindows(GetCurrentThreadId(), CountReportWindow, reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
+// A report without a window is drawn through a hidden control holding its rows, which
+// is gone afterwards: more rows give a taller picture, the report itself is untouched.
+TEST(Metafile, AWindowLessReportIsDrawnThroughAHiddenControl) {
+  EnsureModule();
+  const std::wstring path = kxsupport::FreshTempPath(L"gvfacade", L"hidden.emf");
+  int32_t heights[2] = {};
+  for (int pass = 0; pass < 2; ++pass) {
+    Report report(TwoColumns());
+    ASSERT_TRUE(report.ok()) << Narrow(report.error);
+    ASSERT_EQ(report.instance->window, nullptr);
+    std::vector<std::pair<const wchar_t*, double>> rows(pass ? 5 : 2, {L"r", 1});
+    ASSERT_EQ(Load(report, rows, GV_VALUES_RESET), 0);
+    const int before = ReportWindows();
+    GVSaveAsRequest request = Request(21, path);
+    EXPECT_EQ(report.report()->SaveAs(&request), pass ? 5 : 2);
+    EXPECT_EQ(ReportWindows(), before);
+    EXPECT_EQ(report.instance->window, nullptr);
+    EXPECT_EQ(report.instance->rowData->RowCount(0), pass ? 5 : 2);
+    const std::string bits = ReadBytes(path);
+    ASSERT_GE(bits.size(), 24u);
+    memcpy(&heights[pass], bits.data() + 20, 4);  // the header's bounds, bottom
+  }
+  EXPECT_EQ(heights[1] - heights[0], 3 * 20);  // three more detail rows
+  DeleteFileW(path.c_str());
+}
+
 // --- gvtool as an outside host ---------------------------------------------------------------
+
+// gvtool on the report source given as standard input.
+kxsupport::ProcessRun Gvtool(const std::vector<std::wstring>& args, const std::string& source) {
+  return kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe", args, source);
+}
 
 TEST(FacadeTool, TextSaveAsAndPageThroughTheExports) {
   const std::string source =
@@ -385,8 +588,7 @@ TEST(FacadeTool, TextSaveAsAndPageThroughTheExports) {
   const std::wstring text = kxsupport::FreshTempPath(L"gvfacade", L"tool.csv");
   const std::wstring other = kxsupport::FreshTempPath(L"gvfacade", L"tool.txt");
   const std::wstring page = kxsupport::FreshTempPath(L"gvfacade", L"tool.html");
-  const kxsupport::ProcessRun run = kxsupport::RunProcess(
-      kxsupport::ProgramDir() + L"gvtool.exe",
+  const kxsupport::ProcessRun run = Gvtool(
       {L"-", L"--text-sep", L",", L"--text-quote", L"'", L"--text-eol", L"\\n", L"--text-encoding", L"3", L"--text",
        text, L"--save-as", L"24", other, L"--save-as", L"3", other, L"--locator", L"--html", page},
       source);
@@ -399,6 +601,33 @@ TEST(FacadeTool, TextSaveAsAndPageThroughTheExports) {
   ASSERT_TRUE(written.has_value());
   EXPECT_EQ(run.out.substr(7), std::to_string(written->size()) + "\n");
   for (const std::wstring& path : {text, other, page}) DeleteFileW(path.c_str());
+}
+
+// The page parts and the script sink as a host reaches them: the sink sees the web
+// page's style rules, sources and script bodies, and the parts of row 2 come back in a
+// POST form with a second part of two blanks.
+TEST(FacadeTool, PartsAndScriptSinkThroughTheExports) {
+  const std::string source =
+      "release 17;\ngridvale(units=1 processing=0)\nheader(height=0) detail(height=20) summary(height=0) "
+      "footer(height=0)\ntable(column=(type=char(20) name=g dbname=\"g\") retrieve=\"select g from t\")\n"
+      "data(\"a\", \"b<c\")\nhtmlgen(objectName=\"ord\" generatejavascript=\"no\")\n"
+      "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"80\" name=g)\n";
+  const std::wstring page = kxsupport::FreshTempPath(L"gvfacade", L"sunk.html");
+  const std::wstring parts = kxsupport::FreshTempPath(L"gvfacade", L"parts.html");
+  const kxsupport::ProcessRun run =
+      Gvtool({L"-", L"--script-sink", L"--html", page, L"--html-parts", L"2", L"2", L"post.asp", parts}, source);
+  EXPECT_EQ(run.exitCode, 0u) << run.out;
+  const auto written = kxsupport::FromUtf8(ReadBytes(page));
+  ASSERT_TRUE(written.has_value());
+  // Without client script every list is empty: the head's and the tail's, once per
+  // rendering (--html renders to learn the length, then to fill the buffer).
+  const std::string empty = "sink 2 null\nsink 0 null\nsink 2 null\nsink 0 null\n";
+  EXPECT_EQ(run.out, empty + empty + std::to_string(written->size()) + "\n" + empty + "0 [  ]\n");
+  EXPECT_EQ(ReadBytes(parts),
+            "<FORM  NAME=\"\" METHOD=\"POST\" ACTION=\"post.asp\">\r\n<TABLE WIDTH=66>\r\n\r\n"
+            "<TR><TD WIDTH=66></TR>\r\n<TR>\r\n    <TD WIDTH=66><SPAN>b&lt;c</SPAN></TD>\r\n</TR>\r\n"
+            "</TABLE>\r\n</FORM>\r\n");
+  for (const std::wstring& path : {page, parts}) DeleteFileW(path.c_str());
 }
 
 }  // namespace

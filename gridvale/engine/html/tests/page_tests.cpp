@@ -6,10 +6,12 @@
 #include <stdlib.h>
 
 #include <string>
+#include <tuple>
 
 #include "control/instance_api.h"
 #include "gobs/gob_record.h"
 #include "html/html_layout_renderers.h"
+#include "html/output_facade.h"
 #include "html/text_style.h"
 #include "html/web_gen_args.h"
 #include "kxcommon/kc_file.h"
@@ -210,6 +212,50 @@ TEST(PageRenderer, BandIds) {
     page.renderer->GetBandInfo(c.band, &id, &level);
     EXPECT_EQ(id, c.id);
     EXPECT_EQ(level, 7);  // only a group band sets the level
+  }
+}
+
+// The start tags of the two detail rows' spans below a 20-pixel header, `height` high,
+// the second `step` below the first.
+std::string Spans(int height, int step) {
+  std::string out;
+  for (int row = 0; row < 2; ++row)
+    out += "<SPAN ID=\"ord_detail_" + std::to_string(row) + "\" CLASS=ord%d STYLE=\"position:absolute; left:0px; top:" +
+           std::to_string(44 + row * step) + "px; margin-top:-24px; height:" + std::to_string(height) +
+           "px\" onClick=\"{if (typeof(ord) != 'object' || ord == null) return true; return ord.itemClicked(" +
+           std::to_string(row) + ",-1,'gridvale',0,0);}\">\n";
+  return out;
+}
+
+// The absolute-position layout: every detail row's span is written below its band's
+// height and pulled back up by a negative top margin of that height; the span is as
+// high as the band, or as the controls reach when they reach further.
+TEST(AbsolutePositionPage, DetailSpansTakeANegativeTopMargin) {
+  const std::wstring tall = L"column(band=detail id=1 x=\"70\" y=\"10\" height=\"30\" width=\"40\" name=m)\r\n";
+  for (const auto& [name, sections, expected] :
+       {std::tuple{"controls within the band", std::wstring(), Spans(24, 24)},
+        std::tuple{"a control below the band", tall, Spans(40, 40)}}) {
+    wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+    GVInstance* instance =
+        gvCompile(Source(2, sections + L"htmlgen(objectName=\"ord\" htmlVersion=\"4.0\")\r\n").c_str(), error,
+                  nullptr, nullptr);
+    ASSERT_NE(instance, nullptr) << kxsupport::Narrow(error);
+    ASSERT_TRUE(instance->report->InitData());
+    GVTextBuffer page = {};
+    int wrote = 0;
+    instance->report->Renderer()->RenderHTMLPage(0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                 nullptr, nullptr, &wrote, &page);
+    std::string spans;
+    const std::wstring text = page.text ? page.text : L"";
+    for (size_t at = text.find(L"<SPAN ID=\"ord_detail_"); at != std::wstring::npos;
+         at = text.find(L"<SPAN ID=\"ord_detail_", at + 1))
+      spans += kxsupport::Narrow(text.substr(at, text.find(L'>', at) + 1 - at)) + "\n";
+    // The class names carry serial numbers.
+    for (size_t at = spans.find("CLASS=ord"); at != std::string::npos; at = spans.find("CLASS=ord", at + 1))
+      spans.replace(at + 9, spans.find(' ', at) - at - 9, "%d");
+    EXPECT_EQ(spans, expected) << name;
+    KcTextBufFree(&page);
+    gvDestroyInstance(instance);
   }
 }
 

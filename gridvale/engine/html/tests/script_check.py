@@ -11,7 +11,7 @@ import kxcheck
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPORT = ("release 17;\ngridvale(units=1 processing=0)\n"
           "header(height=0) detail(height=20) summary(height=0) footer(height=0)\n"
-          "table(column=(type=long name=a dbname=\"a\"))\n")
+          "table(column=(type=long name=a dbname=\"a\"))\ndata(1)\n")
 
 
 def node():
@@ -69,7 +69,42 @@ def main():
             checks.true("the probes reached the page object", result["count"] >= 26)
             for failure in result["failed"]:
                 checks.true(failure, False)
+        positions(node_path, checks, tmp)
     checks.done()
+
+
+# POS and LASTPOS on both sides: the server's evaluate and the library's functions.
+POSITIONS = [("pos", "abc", ""), ("pos", "", "a"), ("pos", "abcabc", "c"), ("pos", "abcabc", "c", 4),
+             ("pos", "abc", "", 2), ("pos", "abc", "a", 9), ("lastpos", "abc", ""), ("lastpos", "", "x"),
+             ("lastpos", "abcabc", "c"), ("lastpos", "abcabc", "bc", 5), ("lastpos", "abc", "a", 0)]
+
+
+def positions(node_path, checks, tmp):
+    def literal(v):
+        return str(v) if isinstance(v, int) else '"' + v + '"'
+    args = [kxcheck.windows_path(os.path.join(tmp, "r.srd"))]
+    for name, *operands in POSITIONS:
+        expr = name + "(" + ", ".join(literal(v) for v in operands) + ")"
+        args += ["--describe", "evaluate('" + expr.replace('"', '~"') + "', 1)"]
+    _, out = kxcheck.run("gvtool", *args)
+    server = out.strip().splitlines()
+    runner = os.path.join(tmp, "positions.js")
+    calls = ["GV_" + ("Pos" if name == "pos" else "LastPos") + "(" + ", ".join(literal(v) for v in ops) + ")"
+             for name, *ops in POSITIONS]
+    with open(runner, "w") as f:
+        f.write("const fs = require('fs'); const vm = require('vm');\n"
+                "vm.runInThisContext(fs.readFileSync(process.argv[2], 'latin1'));\n"
+                "console.log(JSON.stringify([" + ", ".join(calls) + "].map(String)));\n")
+    code, text = run_node(node_path, runner, os.path.join(tmp, "all.js"))
+    checks.equal(f"the positions ran: {text}", code, 0)
+    if code != 0:
+        return
+    import json
+    client = json.loads(text.strip().splitlines()[-1])
+    for i, (name, *operands) in enumerate(POSITIONS):
+        label = f"{name}{tuple(operands)}"
+        checks.equal(f"{label} on the server and the client", server[i] if i < len(server) else None,
+                     client[i])
 
 
 if __name__ == "__main__":

@@ -36,6 +36,15 @@ function gvScriptProbes()
     probe("datetime of a date alone", GV_FormatDate("yyyy-mm-dd hh:mm:ss",
         new GV_DatetimeClass(new GV_DateClass(124, 2, 5), null)), "2024-03-05 00:00:00");
 
+    // POS and LASTPOS count as the server does: an empty text or pattern gives 0.
+    if (typeof(GV_Pos) == "function") {
+        var positions = [GV_Pos("abc", ""), GV_Pos("", "a"), GV_Pos("abcabc", "c"), GV_Pos("abcabc", "c", 4),
+            GV_Pos("abc", "", 2), GV_Pos("abc", "a", 9), GV_Pos("abc", "a", -3), GV_Pos(null, "a"),
+            GV_LastPos("abc", ""), GV_LastPos("", "a"), GV_LastPos("abcabc", "c"), GV_LastPos("abcabc", "c", 5),
+            GV_LastPos("abcabc", "bc", 5), GV_LastPos("abc", "a", 0), GV_LastPos("abc", "a", null)];
+        probe("POS and LASTPOS", JSON.stringify(positions), "[0,0,3,6,0,0,1,null,0,0,6,3,2,0,null]");
+    }
+
     // Regional settings as the page sets them.
     var saved = [GV_decimalChar, GV_thousandsChar, GV_shortDateFormat];
     GV_decimalChar = ",";
@@ -89,6 +98,9 @@ function gvScriptProbes()
             page.gobs.total.compute(page.exprCtx), 14);
         page.actionRow = -1;
         page.sortString = "name A";
+        page.clientDeleted = ["((1 0 'k~'1'))"];
+        probe("a row deleted on the client", page.getChanges().indexOf("(DeleteRow ((1 0 'k~'1')))") == 0, true);
+        page.clientDeleted = null;
         probe("full context", page.GetFullContext(),
             "(probe 0)(1 )((ModifyRow 0 10 ((1 0 'a~\"b~'c~r~nd~~e~060')(2 0 '4')))(sortString 'name A'))");
     }

@@ -125,12 +125,13 @@ TEST_F(Translator, LibraryFunctions) {
       {L"mid(s, 2, 3)", 37, GV_XLATE_TEXT, 1, L"GV_Mid(temp0, 2, 3)", {L"GV_Mid"}},
       {L"replace(s, 1, 2, \"</\")", 37, GV_XLATE_TEXT, 1, L"GV_Replace(temp0, 1, 2, \"\\u003C/\")", {L"GV_Replace"}},
       {L"fill(s, 5)", 37, GV_XLATE_TEXT, 1, L"GV_Fill(temp0, 5)", {L"GV_Fill"}},
-      // Positions count from 1, 0 when not found.
-      {L"pos(s, \"a\")", 35, GV_XLATE_NUMBER, 1, L"(temp0.indexOf(\"a\") + 1)", {}},
-      {L"pos(s, \"a\", 2)", 35, GV_XLATE_NUMBER, 1, L"(temp0.indexOf(\"a\", 2- 1) + 1)", {}},
-      {L"lastpos(s, \"a\")", 35, GV_XLATE_NUMBER, 1, L"(temp0.lastIndexOf(\"a\") + 1)", {}},
-      // The last match within the first 3 characters.
-      {L"lastpos(s, \"a\", 3)", 35, GV_XLATE_NUMBER, 1, L"(temp0.substring(0, 3).lastIndexOf(\"a\") + 1)", {}},
+      // Positions count as the server does (an empty text or pattern gives 0), so they
+      // go through the string library.
+      {L"pos(s, \"a\")", 35, GV_XLATE_NUMBER, 1, L"GV_Pos(temp0, \"a\")", {L"StringManagement"}},
+      {L"pos(s, \"\")", 35, GV_XLATE_NUMBER, 1, L"GV_Pos(temp0, \"\")", {L"StringManagement"}},
+      {L"pos(s, \"a\", 2)", 35, GV_XLATE_NUMBER, 1, L"GV_Pos(temp0, \"a\", 2)", {L"StringManagement"}},
+      {L"lastpos(s, \"\")", 35, GV_XLATE_NUMBER, 1, L"GV_LastPos(temp0, \"\")", {L"StringManagement"}},
+      {L"lastpos(s, \"a\", 3)", 35, GV_XLATE_NUMBER, 1, L"GV_LastPos(temp0, \"a\", 3)", {L"StringManagement"}},
       {L"string(n)", 37, GV_XLATE_TEXT, 3, L"(temp0).toString()", {}},
       {L"string(n, \"#,##0\")", 37, GV_XLATE_TEXT, 3, L"GV_FormatNumber(\"#,##0\", temp0)", {L"GV_FormatNumber"}},
       {L"string(d)", 37, GV_XLATE_TEXT, 4, L"temp0.toString()", {L"DatetimeManagement"}},

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "interfaces/tables/external_slots_internal.h"
+#include "model/gridvale.h"
 #include "model/instance.h"
 
 namespace {
@@ -23,8 +24,12 @@ int32_t GV_STDCALL gvExtSetReportWordA(GVExternal*, GVInstance* instance, int32_
   return SetReportWord(instance, &GVInstance::reportWordA, static_cast<uint16_t>(value & 0xFFFF));
 }
 
+// The report object's HTML option word: 0 keeps a graph's per-row charts on pages.
 int32_t GV_STDCALL gvExtSetReportWordB(GVExternal*, GVInstance* instance, int32_t value) {
-  return SetReportWord(instance, &GVInstance::reportWordB, value);
+  GVGridvale* report = gvExtReport(instance);
+  if (!report) return 0;
+  report->SetHtmlOptionWord(value);
+  return 1;
 }
 
 int32_t GV_STDCALL gvExtSetReportWordC(GVExternal*, GVInstance* instance, int32_t value) {

@@ -65,4 +65,11 @@ int32_t GV_STDCALL gvSetResourceLocator(GVInstance* instance, GV_RESOURCE_LOCATO
   });
 }
 
+int32_t GV_STDCALL gvSetScriptSink(GVInstance* instance, GV_SCRIPT_SINK sink) {
+  return gvInstanceForward<int32_t>(instance, GV_ERR_NOT_REPORT, [&](GVGridvale* report) -> int32_t {
+    report->SetScriptSink(sink);
+    return 1;
+  });
+}
+
 }  // extern "C"
