@@ -8,9 +8,11 @@
 
 #include "gobs/gob_record.h"
 #include "gobs/attr_eval.h"
+#include "control/richtext_host.h"
 #include "html/client_rows.h"
 #include "html/element_writer.h"
 #include "html/html_page_renderer.h"
+#include "html/regional_formats.h"
 #include "html/text_style.h"
 #include "html/web_gen_args.h"
 #include "model/band_records.h"
@@ -19,6 +21,10 @@
 #include "model/gridvale.h"
 #include "model/syntax_context.h"
 #include "rowdata/code_tables.h"
+#include "rowdata/item_values.h"
+#include "kxcommon/kc_datetime.h"
+#include "kxcommon/kc_decimal.h"
+#include "kxcommon/kc_maskedit.h"
 #include "expr/tree_helpers.h"
 #include "kxcommon/kc_serial.h"
 #include "model/instance.h"
@@ -165,6 +171,74 @@ int gvSpacesToNbsp(GVTextBuffer* out, const wchar_t* text, int32_t length, int32
   return KcTextBufAppend(out, result.c_str(), static_cast<int>(result.size()));
 }
 
+namespace {
+
+// The masked edit's data kind of a column type.
+int maskKindOf(int type) {
+  switch (type) {
+    case GV_COL_NUMBER: case GV_COL_REAL: case GV_COL_LONG: case GV_COL_ULONG: return KC_MASK_NUMBER;
+    case GV_COL_DATETIME: return KC_MASK_DATETIME;
+    case GV_COL_DATE: return KC_MASK_DATE;
+    case GV_COL_TIME: return KC_MASK_TIME;
+    case GV_COL_DECIMAL: return KC_MASK_DECIMAL;
+    default: return KC_MASK_STRING;
+  }
+}
+
+// A value as the mask takes it: numbers in plain form, dates and times in the system's
+// form, texts as they are; null is the empty text.
+std::wstring maskInput(const void* value, int type) {
+  if (!value) return L"";
+  wchar_t text[64] = {};
+  switch (type) {
+    case GV_COL_NUMBER: swprintf(text, 64, L"%.15g", *static_cast<const double*>(value)); break;
+    case GV_COL_REAL: swprintf(text, 64, L"%.7g", static_cast<double>(*static_cast<const float*>(value))); break;
+    case GV_COL_LONG: swprintf(text, 64, L"%ld", static_cast<long>(*static_cast<const int32_t*>(value))); break;
+    case GV_COL_ULONG: swprintf(text, 64, L"%lu", static_cast<unsigned long>(*static_cast<const uint32_t*>(value))); break;
+    case GV_COL_DECIMAL: KcDecToTextN(text, 64, static_cast<const KcDecimal*>(value)); break;
+    case GV_COL_DATETIME: KcDateTimeToText(text, 64, static_cast<const KcDateTime*>(value), 1); break;
+    case GV_COL_DATE: KcDateTimeToText(text, 64, static_cast<const KcDateTime*>(value), 2); break;
+    case GV_COL_TIME: KcDateTimeToText(text, 64, static_cast<const KcDateTime*>(value), 3); break;
+    default: return static_cast<const wchar_t*>(value);
+  }
+  return text;
+}
+
+// An edit-mask column's value put through its mask, as the masked edit shows it: the
+// display format when the column has one, else the edit mask. 0 when the column takes
+// no mask here (another style, no mask, query mode).
+bool maskedText(GVInstance* instance, int32_t row, const GVColumnGobRecord* column, GVTextBuffer* out) {
+  const auto* settings = static_cast<const GVEditMaskSettings*>(column->editSettings);
+  if ((column->editStyle & GV_EDIT_STYLE_MASK) != GV_EDIT_STYLE_EDITMASK || !settings || !settings->mask ||
+      (instance->stateFlags & GV_STATE_QUERY_MODE))
+    return false;
+  const GVTableData* data = instance->rowData;
+  const int number = column->columnNumber;
+  if (number < 1 || number > data->ColumnCount()) return false;
+  const wchar_t* format = column->format ? gvAttrKeptText(column->format) : nullptr;
+  const wchar_t* own = gvIsGeneralFormat(format) ? gvEvalAttrString(instance, settings->mask) : format;
+  const std::wstring mask = own ? own : L"";
+  if (mask.empty()) return false;
+  const int type = data->columns[number].type;
+  GVFetchedItem value(data->primary, row, number);
+  const std::wstring input = maskInput(value.get(), type);
+  KcEditMaskCreateInfo info = {};
+  info.pool = instance->pool;
+  info.subPool = instance->subPool;
+  info.mask = mask.c_str();
+  info.dataKind = maskKindOf(type);
+  void* formatter = KcEditMaskCreate(&info);
+  if (!formatter) return false;
+  const int length = KcEditMaskFormatValue(formatter, input.c_str(), nullptr, 0);
+  std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
+  KcEditMaskFormatValue(formatter, input.c_str(), text.data(), static_cast<int>(text.size()));
+  KcEditMaskDestroy(formatter);
+  KcTextBufAppend(out, text.c_str(), -1);
+  return true;
+}
+
+}  // namespace
+
 int gvHtmlColumnValueText(GVInstance* instance, int32_t row, const GVColumnGobRecord* column, GVTextBuffer* out,
                           uint32_t* colour) {
   if (colour) *colour = 0;
@@ -176,15 +250,21 @@ int gvHtmlColumnValueText(GVInstance* instance, int32_t row, const GVColumnGobRe
   if ((column->editStyle & GV_EDIT_STYLE_MASK) == GV_EDIT_STYLE_EDIT && (column->editStyle & kEditPassword)) return 1;
   if (gvColumnKeptFromClient(instance, column->columnNumber)) return 1;
   GVEvalRowScope scope(instance, row);
+  if (maskedText(instance, row, column, out)) return 1;
   GVPoolText text(instance, gvColumnShownText(instance, column, row));
   if (text.get()) KcTextBufAppend(out, text.get(), -1);
   return 1;
 }
 
 void gvPageCurrencySettings(GVInstance* instance, GVCurrencySettings* settings) {
+  // Reports carry no locale of their own yet: the user profile's settings stand.
   (void)instance;
   if (!settings) return;
-  *settings = GVCurrencySettings{2, 0, 0, L"$"};
+  const GVRegionalFormats regional;
+  settings->digits = regional.GetInt(L"iCurrDigits", 2);
+  settings->positive = regional.GetInt(L"iCurrency", 0);
+  settings->negative = regional.GetInt(L"iNegCurr", 0);
+  regional.GetString(L"sCurrency", L"$", settings->symbol, static_cast<int>(sizeof settings->symbol / sizeof(wchar_t)));
 }
 
 namespace {
@@ -304,6 +384,8 @@ namespace {
 
 constexpr int16_t kNoTabOrder = 32766;
 constexpr int32_t kWindowColour = 0x20000000;
+// An edit kind that shows one line less than its height holds.
+constexpr uint32_t kOneLineLess = 0x8000000u;
 
 int32_t attrLong(GVInstance* instance, GVExprNode* attr, int32_t fallback) {
   return attr ? gvEvalAttrLong(instance, attr) : fallback;
@@ -408,9 +490,21 @@ void GVHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, GV
       applyFont(instance_, genArgs_, style, column->font, column->color, column->alignment, &column->background,
                 bandBackground, static_cast<int32_t>(colour));
       if (style->borderStyle >= 2 && style->borderStyle <= 4) style->borderColor = 0;
-      const int32_t line = style->fontPixelHeight > 0 ? style->fontPixelHeight : 1;
-      style->multiLine = style->height >= 2 * line ? 1 : 0;
-      style->lineCount = static_cast<int16_t>(style->multiLine ? style->height / line : 1);
+      // Lines by the font's own line height on the screen, the font height failing that.
+      SIZE blank = {};
+      const int32_t measured = MeasureText(style, L" ", &blank) ? blank.cy : 0;
+      const int32_t line = measured > 0 ? measured : style->fontPixelHeight > 0 ? style->fontPixelHeight : 1;
+      const int32_t rich = RichTextHeight(column, at, style);
+      const int32_t height = rich > 0 ? rich : style->height;
+      style->multiLine = height >= 2 * line ? 1 : 0;
+      if (style->multiLine) {
+        style->lineCount = static_cast<int16_t>(height / line - ((column->editStyle & kOneLineLess) ? 1 : 0));
+      } else {
+        style->lineCount = 1;
+        if (rich <= 0) GrowToWrappedText(control, style, text->text);
+      }
+      // The laid-out rich text is the control's height.
+      if (rich > style->height) style->height = rich;
       return;
     }
     case GV_GOB_COMPUTE: {
@@ -424,6 +518,7 @@ void GVHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, GV
       applyFont(instance_, genArgs_, style, compute->font, compute->color, compute->alignment, &compute->background,
                 bandBackground, static_cast<int32_t>(colour));
       if (style->borderStyle >= 2 && style->borderStyle <= 4) style->borderColor = 0;
+      GrowToWrappedText(control, style, text->text);
       return;
     }
     case GV_GOB_TEXT: {
@@ -447,6 +542,113 @@ void GVHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, GV
       return;
     default: positionOf(instance_, control, style); return;
   }
+}
+
+// --- measuring text in a style's font ----------------------------------------------------------
+
+HFONT GVHTMLRenderer::CreateStyleFont(HDC dc, const GVTextStyle* style) {
+  if (!dc || !style || !instance_) return nullptr;
+  // The face stands between the font text's first pair of double quotes; a text without
+  // them (Netscape's) is not measured.
+  const wchar_t* open = wcschr(style->font, L'"');
+  const wchar_t* close = open ? wcschr(open + 1, L'"') : nullptr;
+  if (!close || close - open - 1 >= LF_FACESIZE) return nullptr;
+  const int32_t resolution = instance_->resolutionY > 0 ? instance_->resolutionY : 96;
+  const int32_t points = (style->fontPixelHeight * 72 + resolution - 1) / resolution;
+  LOGFONTW font = {};
+  font.lfHeight = -MulDiv(points, GetDeviceCaps(dc, LOGPIXELSY), 72);
+  font.lfWeight = style->fontWeight;
+  font.lfItalic = style->italic ? TRUE : FALSE;
+  font.lfUnderline = style->underline ? TRUE : FALSE;
+  font.lfStrikeOut = style->strikeout ? TRUE : FALSE;
+  font.lfCharSet = ANSI_CHARSET;
+  font.lfOutPrecision = OUT_OUTLINE_PRECIS;
+  font.lfClipPrecision = CLIP_STROKE_PRECIS;
+  font.lfQuality = PROOF_QUALITY;
+  wmemcpy(font.lfFaceName, open + 1, static_cast<size_t>(close - open - 1));
+  return CreateFontIndirectW(&font);
+}
+
+namespace {
+
+// A memory device context of the screen with a style's font selected, released on
+// every way out.
+class MeasureDC {
+ public:
+  MeasureDC(GVHTMLRenderer* renderer, const GVTextStyle* style) : dc_(CreateCompatibleDC(nullptr)) {
+    font_ = dc_ ? renderer->CreateStyleFont(dc_, style) : nullptr;
+    if (font_) old_ = SelectObject(dc_, font_);
+  }
+  ~MeasureDC() {
+    if (old_) SelectObject(dc_, old_);
+    if (font_) DeleteObject(font_);
+    if (dc_) DeleteDC(dc_);
+  }
+  MeasureDC(const MeasureDC&) = delete;
+  MeasureDC& operator=(const MeasureDC&) = delete;
+  HDC dc() const { return font_ ? dc_ : nullptr; }
+
+ private:
+  HDC dc_;
+  HFONT font_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+};
+
+}  // namespace
+
+int GVHTMLRenderer::MeasureText(const GVTextStyle* style, const wchar_t* text, SIZE* size) {
+  if (!size) return 0;
+  *size = SIZE{};
+  if (!text || !*text) return 1;
+  MeasureDC measure(this, style);
+  if (!measure.dc() || !GetTextExtentPoint32W(measure.dc(), text, static_cast<int>(wcslen(text)), size)) return 0;
+  size->cx = ScreenToPagePixels(size->cx);
+  size->cy = ScreenToPagePixels(size->cy);
+  return 1;
+}
+
+int GVHTMLRenderer::MeasureWrappedText(const GVTextStyle* style, const wchar_t* text, SIZE* size, int32_t* lines,
+                                       int32_t* lineHeight) {
+  if (size) *size = SIZE{};
+  if (lines) *lines = 0;
+  if (lineHeight) *lineHeight = 0;
+  if (!style || !size || !text || !*text) return 1;
+  MeasureDC measure(this, style);
+  if (!measure.dc()) return 0;
+  TEXTMETRICW metrics = {};
+  GetTextMetricsW(measure.dc(), &metrics);
+  const int32_t line = metrics.tmHeight + metrics.tmExternalLeading;
+  RECT area = {0, 0, PageToScreenPixels(style->width), 0};
+  const UINT align = style->alignment == 0 ? DT_CENTER : style->alignment == 2 ? DT_RIGHT : DT_LEFT;
+  DrawTextW(measure.dc(), text, -1, &area, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | align);
+  if (lines) *lines = line > 0 ? (area.bottom - area.top) / line : 0;
+  if (lineHeight) *lineHeight = ScreenToPagePixels(line);
+  size->cx = ScreenToPagePixels(area.right - area.left);
+  size->cy = ScreenToPagePixels(area.bottom - area.top);
+  return 1;
+}
+
+int32_t GVHTMLRenderer::RichTextHeight(GVColumnGobRecord* column, int32_t row, const GVTextStyle* style) {
+  // Only Internet Explorer shows the rich text of a plain page as the report's own
+  // rich-text painter lays it out.
+  GVGobRecord* control = &column->head;
+  if ((column->editStyle & GV_EDIT_STYLE_MASK) != GV_EDIT_STYLE_RICHEDIT || !genArgs_ || !genArgs_->isExplorer ||
+      genArgs_->webPage || !(control->flags & GV_GOB_FLAG_HEIGHT_AUTOSIZE) || !instance_->detailBand ||
+      control->band != instance_->detailBand || !instance_->detailBand->autoSize || !report_)
+    return 0;
+  GVRichTextHost* host = report_->RichTextHost();
+  const int32_t height = host ? host->MeasureColumn(nullptr, row, control, PageToScreenPixels(style->width)) : 0;
+  return height > 0 ? ScreenToPagePixels(height) : 0;
+}
+
+void GVHTMLRenderer::GrowToWrappedText(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
+  // An auto-height detail control grows to the lines its text wraps to; the band's
+  // greatest bottom follows its style. Netscape's placed text is not measured.
+  if (!(control->flags & GV_GOB_FLAG_HEIGHT_AUTOSIZE) || control->band != instance_->detailBand) return;
+  if (genArgs_ && genArgs_->isNetscape && style->absolute == 1) return;
+  SIZE wrapped = {};
+  int32_t lines = 0, line = 0;
+  if (MeasureWrappedText(style, text, &wrapped, &lines, &line) && wrapped.cy > style->height) style->height = wrapped.cy;
 }
 
 // --- client column definitions -------------------------------------------------------------

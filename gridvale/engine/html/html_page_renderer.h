@@ -41,6 +41,12 @@ int gvBitmapToDIBSection(HBITMAP* bitmap);
 // The largest answer of the host's resource locator and picture callback.
 constexpr int GV_HTML_LOCATED_NAME_SIZE = 1024;
 
+// The rows of a drop-down report's child as a plain table for the parent page's
+// browser into `rows`, and the height the layout wrote: 1, or 0 when nothing rendered
+// (dropdown_frames.cpp).
+int gvGenerateNestedHTML(GVInstance* child, const GVHTMLGenArgs* parentArgs, GVTextBuffer* rows,
+                         int32_t* contentHeight);
+
 class GVHTMLRenderer : public GVTextRenderer {
  public:
   // `genArgs` (owned; may be null: BeginReport makes them from the instance).
@@ -182,6 +188,24 @@ class GVHTMLRenderer : public GVTextRenderer {
   int32_t PageToScreenPixels(int32_t n);
   // 1 when the page carries client option arrays and drop-down frames.
   int HasDynamicOptions();
+  // The hidden frame of a drop-down report column under the page `parent`: the child's
+  // rows html (or, when the client fetches them later, an empty block), its frame
+  // script (also into `script`) and the block's size; `limit` caps the height, `count`
+  // is the rows shown or -1 for the child's row count (dropdown_frames.cpp).
+  void WriteDDGVFrame(GVInstance* child, GVTextBuffer* html, const GVTextBuffer* rows, GVTextBuffer* script,
+                      const wchar_t* parent, const wchar_t* column, int32_t width, int32_t height, int32_t limit,
+                      int32_t count);
+  // A cell without a border placed as a lowered one is.
+  void AdjustBorderlessCell(GVTextStyle* cell);
+  // A drop-down whose cell is read-only or out of the tab order written as its text:
+  // true when it was.
+  bool WroteLockedAsText(GVColumnGobRecord* column, GVTextStyle* cell, const wchar_t* text);
+  // The text field and drop-down button of a list or report shown in a frame.
+  void WriteDropDownField(const wchar_t* name, const GVTextBuffer& events, GVTextStyle* cell, const wchar_t* shown,
+                          int readOnly, const wchar_t* appended, const wchar_t* id);
+  // True for the first control of `column` on the page, which writes its client option
+  // array; the column is then counted as written.
+  bool TakeOptionList(const std::wstring& column);
   // A control text whose "&" are mnemonic marks: "&&" gives "&amp;", "&nbsp;" stays,
   // any other "&" is dropped.
   static void AppendEscapedAmpersands(GVTextBuffer* buffer, const wchar_t* text);
@@ -199,6 +223,21 @@ class GVHTMLRenderer : public GVTextRenderer {
   // The element style and value text of a control for a row; `text` is the value buffer.
   void PrepareControl(GVGobRecord* control, GVTextStyle* style, GVTextBuffer* text, int32_t row,
                       int32_t bandBackground, const GVTextStyle* enclosingBox);
+  // The style's font (its face from the font text's quotes, at the style's height) for
+  // `dc`, or null; the caller deletes it.
+  HFONT CreateStyleFont(HDC dc, const GVTextStyle* style);
+  // The extent of `text` in the style's font on the screen, in page pixels: 1, or 0
+  // when the font or context cannot be made (an empty text is 0 x 0).
+  int MeasureText(const GVTextStyle* style, const wchar_t* text, SIZE* size);
+  // The same for the text word-wrapped in the style's width, with its line count and
+  // line height.
+  int MeasureWrappedText(const GVTextStyle* style, const wchar_t* text, SIZE* size, int32_t* lines,
+                         int32_t* lineHeight);
+  // The page height of an auto-height rich-text column's text at `row`, as the report's
+  // rich-text host lays it out, on a plain page in Internet Explorer; 0 otherwise.
+  int32_t RichTextHeight(GVColumnGobRecord* column, int32_t row, const GVTextStyle* style);
+  // An auto-height detail control's style grown to the height its text wraps to.
+  void GrowToWrappedText(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
   // -- end of the controls region --
 
   GVInstance* Instance() const { return instance_; }

@@ -7,9 +7,11 @@
 #include <string>
 
 #include "control/module_init.h"
+#include "control/report_ops.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "html/client_rows.h"
+#include "kxcommon/kc_serial.h"
 #include "html/control_styles.h"
 #include "html/element_writer.h"
 #include "html/html_page_renderer.h"
@@ -20,6 +22,7 @@
 #include "layout/messages.h"
 #include "rowdata/code_tables.h"
 #include "rowdata/table_data.h"
+#include "xml/settings_records.h"
 
 namespace {
 
@@ -42,7 +45,8 @@ constexpr int16_t kNoTabOrder = 32766;
 constexpr uint32_t kEditCaseUpper = 0x80000000u, kEditCaseLower = 0x40000000u, kEditAutoSelect = 0x20000000u,
                    kEditPassword = 0x10000000u, kEditAutoHScroll = 0x8000000u, kEditHScrollBar = 0x2000000u,
                    kEditVScrollBar = 0x1000000u, kEditNilIsNull = 0x100000u, kMaskCalendar = 0x2000000u,
-                   kInkNoWordWrap = 0x8000000u, kLeftText = 0x80000000u;
+                   kInkNoWordWrap = 0x8000000u, kLeftText = 0x80000000u, kDddwAllowEdit = 0x80000000u,
+                   kDddwNilIsNull = 0x800000u;
 
 GVColumnGobRecord* columnOf(GVGobRecord* gob) {
   return gob && gob->kind == GV_GOB_COLUMN ? reinterpret_cast<GVColumnGobRecord*>(gob) : nullptr;
@@ -70,6 +74,69 @@ void appendNumber(GVTextBuffer* out, const wchar_t* prefix, long value) {
 
 GVCodeTable* codeTableOf(GVInstance* instance, const GVColumnGobRecord* column) {
   return instance ? gvBuildValueList(instance, column->columnNumber) : nullptr;
+}
+
+// One entry of a client option array: " [\"display\",\"data\"]", after a comma
+// unless it is the first.
+void appendOptionEntry(GVTextBuffer* array, const wchar_t* display, const wchar_t* data, bool* first) {
+  if (!*first) KcTextBufAppendChar(array, L',');
+  *first = false;
+  KcTextBufAppend(array, L" [\"", -1);
+  gvAppendScriptEscaped(array, display ? display : L"");
+  KcTextBufAppend(array, L"\",\"", -1);
+  gvAppendScriptEscaped(array, data ? data : L"");
+  KcTextBufAppend(array, L"\"]", -1);
+}
+
+// "<object>.<column>_options = [", the start of a column's client option array.
+void openOptionArray(GVTextBuffer* array, const wchar_t* object, const wchar_t* column) {
+  gvAppendScriptEscaped(array, object ? object : L"");
+  KcTextBufAppendChar(array, L'.');
+  gvAppendScriptEscaped(array, column ? column : L"");
+  KcTextBufAppend(array, L"_options = [", -1);
+}
+
+// A script block of its own holding `text`.
+void writeScriptBlock(GVHTML32* writer, const GVTextBuffer& text) {
+  writer->NewLine();
+  writer->BeginScript(L"JavaScript", nullptr);
+  writer->WriteString(textOf(text));
+  writer->NewLine();
+  writer->EndScript();
+}
+
+// A drop-down report's rows as its editor reads them.
+struct ChildItem {
+  std::wstring text;
+  bool null = false;
+  bool read = false;
+};
+
+ChildItem childItem(GVInstance* child, int32_t row, int32_t column) {
+  ChildItem item;
+  if (!child || !child->report || column <= 0) return item;
+  wchar_t buffer[257] = {};
+  int32_t length = 257;
+  const int32_t status = gvGetItemString(child->report, row + 1, column, 0, 0, buffer, &length);
+  item.null = status == -6;
+  item.read = status == 0;
+  if (item.read) item.text = buffer;
+  return item;
+}
+
+// The thin-border move of a drop-down text field by its border kind.
+void moveForThinBorder(GVTextStyle* cell, int32_t k) {
+  int top = 0, width = 0, height = 0;
+  switch (cell->borderStyle) {
+    case 1: case 6: case 7: case 9: case 10: top = 2; width = 2; height = 4; break;
+    case 2: case 4: top = 1; width = 1; height = 2; break;
+    case 3: top = 2; width = 1; height = 4; break;
+    case 5: case 8: top = 3; width = 3; height = 6; break;
+    default: return;
+  }
+  cell->y += top * k;
+  cell->width -= width * k;
+  cell->height -= height * k;
 }
 
 }  // namespace
@@ -233,11 +300,7 @@ void GVHTMLRenderer::WriteEditMaskColumn(GVGobRecord* control, GVTextStyle* cell
 void GVHTMLRenderer::WriteDropDownListColumn(GVGobRecord* control, GVTextStyle* cell, const wchar_t* text) {
   GVColumnGobRecord* column = columnOf(control);
   GVHTML32* writer = genArgs_ ? genArgs_->writer : nullptr;
-  if (!column || !cell || !writer) return;
-  if (cell->readOnly || column->tabSequence == kNoTabOrder) {
-    WriteTextControl(control, cell, text, column->htmlLink, column->valueIsHtml, column->appendedHtml, 0);
-    return;
-  }
+  if (!column || !cell || !writer || WroteLockedAsText(column, cell, text)) return;
   GVCodeTable* table = codeTableOf(instance_, column);
   if (!table || table->count <= 0) {
     WriteEditColumn(control, cell, text);
@@ -255,45 +318,24 @@ void GVHTMLRenderer::WriteDropDownListColumn(GVGobRecord* control, GVTextStyle* 
     AppendCellControlId(&buffers.id);
   }
   if (genArgs_->controlDisable) cell->enabled = 0;
+  AdjustBorderlessCell(cell);
   const wchar_t* appended = AppendedHtml(column->appendedHtml);
   const wchar_t* id = buffers.id.length ? textOf(buffers.id) : nullptr;
   const wchar_t* shown = text ? text : L"";
   if (frame) {
     const GVTableData* data = instance_ ? instance_->rowData : nullptr;
     const wchar_t* columnName = data ? data->columns[column->columnNumber].name : nullptr;
-    std::vector<std::wstring>& written = WrittenOptionLists();
     const std::wstring key = columnName ? columnName : L"";
-    bool known = false;
-    for (const std::wstring& entry : written) known = known || entry == key;
-    if (!known) {
-      written.push_back(key);
+    if (TakeOptionList(key)) {
       GVTextBuffer& array = buffers.scratch;
-      gvAppendScriptEscaped(&array, genArgs_->objectName ? genArgs_->objectName : L"");
-      KcTextBufAppendChar(&array, L'.');
-      gvAppendScriptEscaped(&array, key.c_str());
-      KcTextBufAppend(&array, L"_options = [", -1);
-      for (int16_t i = 0; i < table->count; ++i) {
-        if (i) KcTextBufAppendChar(&array, L',');
-        KcTextBufAppend(&array, L" [\"", -1);
-        gvAppendScriptEscaped(&array, table->entries[i].display);
-        KcTextBufAppend(&array, L"\",\"", -1);
-        gvAppendScriptEscaped(&array, table->entries[i].data);
-        KcTextBufAppend(&array, L"\"]", -1);
-      }
+      openOptionArray(&array, genArgs_->objectName, key.c_str());
+      bool first = true;
+      for (int16_t i = 0; i < table->count; ++i)
+        appendOptionEntry(&array, table->entries[i].display, table->entries[i].data, &first);
       KcTextBufAppend(&array, L" ];", -1);
-      writer->NewLine();
-      writer->BeginScript(L"JavaScript", nullptr);
-      writer->WriteString(textOf(array));
-      writer->NewLine();
-      writer->EndScript();
+      writeScriptBlock(writer, array);
     }
-    GVTextBuffer events = {};
-    KcTextBufAppendBuf(&events, &buffers.events);
-    if (genArgs_->generateJavaScript)
-      writer->ExpandSection(templateText_, L"DDGVCellControlId", &templateArgs_, &events);
-    writer->TextField(name.c_str(), 0, 0, shown, textOf(events), cell, 1, appended, id);
-    writer->DropDownButton(name.c_str(), nullptr, cell, 0, 0);
-    KcTextBufFree(&events);
+    WriteDropDownField(name.c_str(), buffers.events, cell, shown, 1, appended, id);
     return;
   }
   writer->BeginSelect(name.c_str(), textOf(buffers.events), cell, appended, id);
@@ -362,12 +404,30 @@ void GVHTMLRenderer::WriteCheckBox(GVGobRecord* control, GVTextStyle* style, con
                                              : std::wstring(genArgs_->objectName ? genArgs_->objectName : L"") + L"_" +
                                                    std::to_wstring(rowno_) + L"_" + std::to_wstring(column->columnNumber);
   const std::wstring labelId = id + L"_t";
+  // Placed on the page, the group is a block of its own a little taller than the box,
+  // and the box and label stand inside it.
+  const bool positioned = style->absolute == 1;
+  const bool layered = positioned && genArgs_->isNetscape && genArgs_->browserVersion < 6;
+  if (positioned) {
+    const int32_t height = style->height;
+    const int32_t overflow = style->overflow;
+    if (style->height != -1) style->height += ScreenToPagePixels(12);
+    if (style->overflow == 6) style->overflow = 2;
+    writer->BeginSpan(nullptr, style, nullptr, nullptr);
+    style->height = height;
+    style->overflow = overflow;
+    if (layered) writer->BeginForm(FormName(), L"", L"", nullptr);
+  }
+  const int32_t originX = positioned ? 0 : style->x;
   GVTextStyle box = *style;
+  if (positioned) box.y = 0;
   const int32_t side = ScreenToPagePixels(14) < style->height - ScreenToPagePixels(2) ? ScreenToPagePixels(14)
                                                                                        : style->height - ScreenToPagePixels(2);
   box.width = side;
   box.height = side;
   GVTextStyle labelStyle = *style;
+  labelStyle.styleId = static_cast<int32_t>(KcNextSerial());
+  if (positioned) labelStyle.x = labelStyle.y = 0;
   labelStyle.width = style->width - side;
   const bool leftText = (column->editStyle & kLeftText) != 0 && shownLabel.length;
   auto writeLabel = [&]() {
@@ -381,18 +441,26 @@ void GVHTMLRenderer::WriteCheckBox(GVGobRecord* control, GVTextStyle* style, con
                      disabledEvents.length ? textOf(disabledEvents) : nullptr, &box);
   };
   if (!shownLabel.length) {
-    box.x = style->x + (style->width - side) / 2;
+    box.x = originX + (style->width - side) / 2;
     writeBox();
     labelStyle.width = 0;
     writeLabel();
   } else if (leftText) {
     writeLabel();
-    box.x = style->x + style->width - side;
+    box.x = originX + style->width - side;
     writeBox();
   } else {
+    if (positioned) box.x = 0;
     writeBox();
-    labelStyle.x = style->x + side;
+    labelStyle.x = originX + side;
     writeLabel();
+  }
+  if (positioned) {
+    if (layered) {
+      writer->EndForm();
+      if (scripted) WriteLayerFormControl();
+    }
+    writer->EndSpan();
   }
   writer->NewLine();
   KcTextBufFree(&shownLabel);
@@ -411,6 +479,7 @@ void GVHTMLRenderer::WriteRadioButtons(GVGobRecord* control, GVTextStyle* style,
     return;
   }
   const int across = column->limit > 0 ? column->limit : 1;
+  const int perColumn = (count + across - 1) / across > 0 ? (count + across - 1) / across : 1;
   const std::wstring name = GetControlName(control, -1);
   Buffers buffers;
   const bool scripted = genArgs_->webPage && genArgs_->generateJavaScript;
@@ -429,23 +498,80 @@ void GVHTMLRenderer::WriteRadioButtons(GVGobRecord* control, GVTextStyle* style,
   const wchar_t* appended = AppendedHtml(column->appendedHtml);
   const wchar_t* value = text ? text : L"";
   const std::wstring object = genArgs_->objectName ? genArgs_->objectName : L"";
+  const bool positioned = style->absolute == 1;
+  const bool layered = positioned && genArgs_->isNetscape && genArgs_->browserVersion < 6;
+  // Options stand in columns at their own places only where the page places them.
+  const bool columns = genArgs_->webPage && genArgs_->isExplorer && (locator || !genArgs_->gridStyle);
+  const bool leftText = (column->editStyle & kLeftText) != 0;
+  const int32_t optionWidth = style->width / across;
+  const int32_t optionHeight = (style->height - 2 * ScreenToPagePixels(GetBorderWidth(style))) / perColumn;
+  const int32_t box = optionHeight < ScreenToPagePixels(14) ? optionHeight : ScreenToPagePixels(14);
+  // The group's identifier: the cell's when the page makes one, else one of its
+  // object, row and column, as a check box has.
+  const std::wstring base = buffers.id.length ? std::wstring(textOf(buffers.id))
+                                              : object + L"_" + std::to_wstring(rowno_) + L"_" +
+                                                    std::to_wstring(column->columnNumber);
+  if (positioned) {
+    writer->BeginSpan(nullptr, style, nullptr, nullptr);
+    if (layered) writer->BeginForm(FormName(), L"", L"", nullptr);
+  }
   for (int i = 0; i < count; ++i) {
     const GVCodeEntry& entry = table->entries[i];
-    if (i && i % across == 0) {
-      writer->LineBreak();
-      writer->NewLine();
-    }
-    const std::wstring optionName = object + L"_" + GetControlName(control, locked ? i : -1);
+    const std::wstring optionName = (layered ? L"" : object + L"_") + GetControlName(control, locked ? i : -1);
     GVTextBuffer label = {};
     AppendEscapedAmpersands(&label, entry.display ? entry.display : L"");
     const wchar_t* data = entry.data ? entry.data : L"";
-    const bool leftText = (column->editStyle & kLeftText) != 0;
-    if (leftText) writer->WriteText(textOf(label), 0, 0);
-    writer->RadioButton(optionName.c_str(), data, wcscmp(value, data) == 0 ? 1 : 0, textOf(buffers.events), tabIndex,
-                        locked ? 1 : 0, appended, buffers.id.length ? textOf(buffers.id) : nullptr, nullptr,
-                        disabledEvents.length ? textOf(disabledEvents) : nullptr);
-    if (!leftText) writer->WriteText(textOf(label), 0, 0);
+    const int checked = wcscmp(value, data) == 0 ? 1 : 0;
+    const wchar_t* lockedEvents = disabledEvents.length ? textOf(disabledEvents) : nullptr;
+    if (!columns) {
+      if (i && i % across == 0) {
+        writer->LineBreak();
+        writer->NewLine();
+      }
+      if (leftText) writer->WriteText(textOf(label), 0, 0);
+      writer->RadioButton(optionName.c_str(), data, checked, textOf(buffers.events), tabIndex, locked ? 1 : 0,
+                          appended, buffers.id.length ? textOf(buffers.id) : nullptr, nullptr, lockedEvents);
+      if (!leftText) writer->WriteText(textOf(label), 0, 0);
+    } else {
+      // Top to bottom, then the next column to the right.
+      const std::wstring optionId = checked ? base : base + L"_" + std::to_wstring(i);
+      const std::wstring labelId = optionId + L"_t";
+      GVTextBuffer idAttribute = {};
+      KcTextBufAppend(&idAttribute, L"ID=\"", -1);
+      gvHtmlAppendAttribute(&idAttribute, optionId.c_str());
+      KcTextBufAppendChar(&idAttribute, L'"');
+      const int32_t left = (i / perColumn) * optionWidth;
+      const int32_t top = (i % perColumn) * optionHeight + (box < optionHeight ? (optionHeight - box) / 2 : 0);
+      GVTextStyle boxStyle;
+      boxStyle.Reset();
+      boxStyle.absolute = 1;
+      boxStyle.x = leftText ? left + optionWidth - box : left;
+      boxStyle.y = top;
+      boxStyle.width = box;
+      boxStyle.height = box;
+      GVTextStyle labelStyle = *style;
+      labelStyle.styleId = static_cast<int32_t>(KcNextSerial());
+      labelStyle.absolute = 1;
+      labelStyle.x = leftText ? left : left + box;
+      labelStyle.y = (i % perColumn) * optionHeight;
+      labelStyle.width = optionWidth - box;
+      labelStyle.height = optionHeight;
+      labelStyle.borderStyle = 0;
+      writer->RadioButton(optionName.c_str(), data, checked, textOf(buffers.events), tabIndex, locked ? 1 : 0,
+                          appended, textOf(idAttribute), &boxStyle, lockedEvents);
+      writer->BeginSpan(nullptr, &labelStyle, nullptr, labelId.c_str());
+      writer->WriteText(textOf(label), 0, 0);
+      writer->EndSpan();
+      KcTextBufFree(&idAttribute);
+    }
     KcTextBufFree(&label);
+  }
+  if (positioned) {
+    if (layered) {
+      writer->EndForm();
+      if (scripted) WriteLayerFormControl();
+    }
+    writer->EndSpan();
   }
   KcTextBufFree(&disabledEvents);
 }
@@ -483,4 +609,211 @@ void GVHTMLRenderer::WriteQuerySortColumn(GVGobRecord* control, GVTextStyle* cel
   writer->WriteText(choices[2].c_str(), 0, 0);
   writer->NewLine();
   writer->EndSelect();
+}
+
+void GVHTMLRenderer::WriteDropDownField(const wchar_t* name, const GVTextBuffer& events, GVTextStyle* cell,
+                                        const wchar_t* shown, int readOnly, const wchar_t* appended, const wchar_t* id) {
+  GVHTML32* writer = genArgs_->writer;
+  GVTextBuffer all = {};
+  KcTextBufAppendBuf(&all, &events);
+  if (genArgs_->generateJavaScript) writer->ExpandSection(templateText_, L"DDGVCellControlId", &templateArgs_, &all);
+  if (gvModule().htmlThinBorder) moveForThinBorder(cell, onePixel_);
+  writer->TextField(name, 0, 0, shown, textOf(all), cell, readOnly, appended, id);
+  writer->DropDownButton(name, nullptr, cell, 0, 0);
+  KcTextBufFree(&all);
+}
+
+bool GVHTMLRenderer::WroteLockedAsText(GVColumnGobRecord* column, GVTextStyle* cell, const wchar_t* text) {
+  // A list the user cannot change shows its value as text.
+  if (!cell->readOnly && column->tabSequence != kNoTabOrder) return false;
+  WriteTextControl(&column->head, cell, text, column->htmlLink, column->valueIsHtml, column->appendedHtml, 0);
+  return true;
+}
+
+bool GVHTMLRenderer::TakeOptionList(const std::wstring& column) {
+  for (const std::wstring& written : writtenOptionLists_)
+    if (written == column) return false;
+  writtenOptionLists_.push_back(column);
+  return true;
+}
+
+void GVHTMLRenderer::AdjustBorderlessCell(GVTextStyle* cell) {
+  // A cell without a border takes the room of a lowered one, as the browser's own
+  // field draws it.
+  if (!cell || cell->borderStyle > 0) return;
+  const int16_t kept = cell->borderStyle;
+  cell->borderStyle = 5;
+  OffsetForBorder(cell, 2);
+  cell->borderStyle = kept;
+}
+
+void GVHTMLRenderer::WriteDDGVColumn(GVGobRecord* control, GVTextStyle* cell, const wchar_t* text) {
+  GVColumnGobRecord* column = columnOf(control);
+  GVHTML32* writer = genArgs_ ? genArgs_->writer : nullptr;
+  if (!column || !cell || !writer || WroteLockedAsText(column, cell, text)) return;
+  const uint32_t flags = column->editStyle;
+  const bool allowEdit = (flags & kDddwAllowEdit) != 0, nilIsNull = (flags & kDddwNilIsNull) != 0;
+  const GVDddwSettings* settings = static_cast<const GVDddwSettings*>(column->editSettings);
+  const GVTableData* data = instance_ ? instance_->rowData : nullptr;
+  const wchar_t* columnName = data && column->columnNumber >= 1 && column->columnNumber <= data->ColumnCount()
+                                  ? data->columns[column->columnNumber].name
+                                  : nullptr;
+  const std::wstring key = columnName ? columnName : L"";
+  // The child is the one the column's editor holds; without it the list holds the text.
+  GVInstance* child = report_ && columnName ? gvReportGetChild(report_, columnName) : nullptr;
+  const int32_t dataColumn = child && settings && settings->dataColumn ? gvLookupName(child->report, settings->dataColumn) : 0;
+  const int32_t displayColumn =
+      child && settings && settings->displayColumn ? gvLookupName(child->report, settings->displayColumn) : 0;
+  const int32_t rows = child && child->rowData ? child->rowData->RowCount(0) : 0;
+  const bool dynamic = genArgs_->isExplorer && genArgs_->generateDDGVFrames && !(genArgs_->pagingState &&
+                                                                               genArgs_->pagingState->suppressDynamicOptions);
+  const bool optionMode = dynamic && rows > 0;
+  const bool frameMode = dynamic && report_ && report_->HasResourceLocator();
+  const std::wstring name = GetControlName(control, -1);
+  Buffers buffers;
+  if (genArgs_->webPage && genArgs_->generateJavaScript) {
+    templateArgs_.Init(rowno_, column->columnNumber, name.c_str());
+    templateArgs_.autoSelect = frameMode ? 1 : 0;
+    templateArgs_.booleans[0] = gvEditStyleRequired(flags);
+    templateArgs_.booleans[1] = nilIsNull ? 1 : 0;
+    const bool either = optionMode || frameMode;
+    const wchar_t* section = !either                      ? L"InputEventsWithAcceptText"
+                             : genArgs_->browserVersion > 6 ? L"InputEventsDDGVText"
+                                                            : L"InputEventsDDGVTextIE6";
+    AppendInputEvents(&buffers.events, control, name.c_str(), section,
+                      frameMode ? L" autoselect=1 isddgv=1" : either ? L" isddgv=1" : nullptr,
+                      kInputColumn | kInputTabOrder | kInputOptional);
+    AppendCellControlId(&buffers.id);
+  }
+  if (genArgs_->controlDisable) cell->enabled = 0;
+  AdjustBorderlessCell(cell);
+  const wchar_t* appended = AppendedHtml(column->appendedHtml);
+  const wchar_t* id = buffers.id.length ? textOf(buffers.id) : nullptr;
+  const wchar_t* shown = text ? text : L"";
+  const std::wstring object = genArgs_->objectName ? genArgs_->objectName : L"";
+  // The column's first control on the page writes its array, shared object and frame.
+  const bool firstControl = (optionMode || frameMode) && TakeOptionList(key);
+
+  if (firstControl) {
+    // The option array: every child row, a null one as an empty pair.
+    GVTextBuffer& array = buffers.scratch;
+    openOptionArray(&array, object.c_str(), key.c_str());
+    bool first = true, emptyDisplay = false, nullEntry = false;
+    for (int32_t row = 0; row < rows; ++row) {
+      const ChildItem display = childItem(child, row, displayColumn);
+      const ChildItem value = childItem(child, row, dataColumn);
+      if (display.null || value.null) {
+        appendOptionEntry(&array, L"", L"", &first);
+        nullEntry = true;
+        continue;
+      }
+      emptyDisplay = emptyDisplay || display.text.empty();
+      appendOptionEntry(&array, display.text.c_str(), value.text.c_str(), &first);
+    }
+    if (((allowEdit && nilIsNull) || !*shown) && !emptyDisplay && !nullEntry)
+      appendOptionEntry(&array, L"", L"", &first);
+    KcTextBufAppend(&array, L" ];", -1);
+    writeScriptBlock(writer, array);
+
+    GVHTMLGenRecord* childGen = child ? gvHtmlGenRecord(child, 0) : nullptr;
+    const GVHTMLGenState* childState = childGen ? childGen->state : nullptr;
+    if (genArgs_->shareDataRendering && childState && childState->masterObjectName && *childState->masterObjectName) {
+      // The shared-data object ties the array to the child's columns on the client.
+      GVTextBuffer share = {};
+      auto add = [&share](const wchar_t* piece) { KcTextBufAppend(&share, piece, -1); };
+      auto addEscaped = [&share](const std::wstring& piece) { gvAppendScriptEscaped(&share, piece.c_str()); };
+      addEscaped(object);
+      add(L".");
+      addEscaped(key);
+      add(L"_DDGVObj = new HTGV_DDGVClass(");
+      addEscaped(object);
+      add(L",");
+      addEscaped(object);
+      add(L".");
+      addEscaped(key);
+      add(L"_options,");
+      add(std::to_wstring(dataColumn).c_str());
+      add(L",");
+      add(std::to_wstring(displayColumn).c_str());
+      add(L",\"");
+      addEscaped(key);
+      add(L"\",");
+      add(std::to_wstring(column->columnNumber).c_str());
+      add(L");");
+      if (childState->shareDataRenderingAsSlave) {
+        addEscaped(object);
+        add(L".");
+        addEscaped(key);
+        add(L"_DDGVObj.share(");
+        addEscaped(childState->masterObjectName);
+        add(L");");
+      }
+      writer->NewLine();
+      writer->BeginScript(L"JavaScript", nullptr);
+      writer->NewLine();
+      writer->WriteString(textOf(share));
+      writer->NewLine();
+      writer->EndScript();
+      writer->NewLine();
+      KcTextBufFree(&share);
+    }
+  }
+
+  if (frameMode) {
+    WriteDropDownField(name.c_str(), buffers.events, cell, shown, allowEdit ? 0 : 1, appended, id);
+  } else {
+    writer->BeginSelect(name.c_str(), textOf(buffers.events), cell, appended, id);
+    bool childEmptyDisplay = false;
+    for (int32_t row = 0; row < rows && !childEmptyDisplay; ++row) {
+      const ChildItem display = childItem(child, row, displayColumn);
+      childEmptyDisplay = display.read && display.text.empty();
+    }
+    bool emptyWritten = optionMode ? !*shown : (((allowEdit && nilIsNull) || !*shown) && !childEmptyDisplay);
+    if (emptyWritten) {
+      writer->Option(L"", *shown ? 0 : 1);
+      writer->NewLine();
+    }
+    bool matched = false;
+    for (int32_t row = 0; row < rows; ++row) {
+      const ChildItem display = childItem(child, row, displayColumn);
+      const ChildItem value = childItem(child, row, dataColumn);
+      const bool taken = (value.read || (value.null && !emptyWritten)) && (!value.text.empty() || !emptyWritten);
+      if (!taken) continue;
+      const bool here = display.text == shown;
+      matched = matched || here;
+      if (!optionMode || here) {
+        writer->Option(value.text.c_str(), here ? 1 : 0);
+        writer->WriteText(display.text.c_str(), 0, 0);
+        writer->NewLine();
+      }
+      if (value.text.empty()) emptyWritten = true;
+    }
+    if (!matched && *shown) {
+      // A value the child does not list stays on the page, so a post sends it back.
+      writer->Option(shown, 1);
+      writer->WriteText(shown, 0, 0);
+      writer->NewLine();
+    }
+    writer->EndSelect();
+  }
+
+  if (firstControl && child) {
+    int32_t width = cell->width;
+    const bool childPixels = child->units == 1, parentPixels = instance_->units == 1;
+    const int32_t resolution = instance_->resolutionX > 0 ? instance_->resolutionX : 96;
+    if (childPixels && !parentPixels) width = (96 * width - 96) / resolution;
+    else if (parentPixels && !childPixels) width = width * resolution / 96;
+    const int32_t height = 2 * width;
+    if (settings && settings->percentWidth > 0) width = width * settings->percentWidth / 100;
+    GVTextBuffer rowsHtml = {}, html = {}, script = {};
+    int32_t contentHeight = 0;
+    if (gvGenerateNestedHTML(child, genArgs_, &rowsHtml, &contentHeight)) {
+      WriteDDGVFrame(child, &html, &rowsHtml, &script, object.c_str(), key.c_str(), width, height, contentHeight + 300, -1);
+      KcTextBufAppendBuf(&trailer_, &html);
+      KcTextBufAppendBuf(&ddgvScript_, &script);
+    }
+    KcTextBufFree(&rowsHtml);
+    KcTextBufFree(&html);
+    KcTextBufFree(&script);
+  }
 }

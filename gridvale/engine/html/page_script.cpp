@@ -360,6 +360,8 @@ void GVHTMLRenderer::WritePageScript() {
     wchar_t positive[64] = {}, negative[64] = {};
     gvPositiveCurrencyFormat(&currency, positive, 64);
     gvNegativeCurrencyFormat(&currency, negative, 64);
+    regional.LocalizeNumberFormat(positive);
+    regional.LocalizeNumberFormat(negative);
     regional.GetString(L"sDecimal", L".", decimal, 10);
     regional.GetString(L"sThousand", L",", thousand, 10);
     const std::wstring numbers[] = {escapedForScript(writer, positive), escapedForScript(writer, negative),

@@ -3,10 +3,15 @@
 // that modify enforces.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../../model/tests/report_sources.h"
+#include "control/edit_table.h"
 #include "control/module_init.h"
+#include "control/richtext_host.h"
 #include "control/tests/paint_fixture.h"
 #include "gobs/gob_record.h"
 #include "html/control_styles.h"
@@ -473,6 +478,7 @@ TEST(InputControls, ACheckBoxAndItsValues) {
   style.Reset();
   style.width = 120;
   style.height = 20;
+  style.absolute = 0;  // in the flow of the page
   const GVTextBuffer& body = page.renderer->GenArgs()->writer->Body();
   int before = body.length;
   WriteBox(page.renderer, page.Control(L"flag"), &style, L"Y\"<");
@@ -609,6 +615,275 @@ TEST(DisplayControls, APictureWithItsLink) {
   ASSERT_TRUE(page.ok()) << Narrow(page.error);
   EXPECT_EQ(page.Written(&GVHTMLRenderer::WritePicture, L"pic", L"img\\a\"<b.gif"),
             L"<A HREF=\"go.htm?x=1\" NAME=\"pic_0\" ><IMG SRC=\"img/a&quot;&lt;b.gif\"></A>");
+}
+
+
+// --- currency settings from the regional settings ----------------------------------------------
+
+// Regional values set in the user profile for a test's lifetime, put back after.
+class ProfileValues {
+ public:
+  ProfileValues(std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> values) {
+    for (const auto& [key, value] : values) {
+      wchar_t old[64] = {};
+      const DWORD n = GetProfileStringW(L"intl", key, L"\x01", old, 64);
+      saved_.push_back({key, n == 1 && old[0] == 1 ? std::wstring() : std::wstring(old), n == 1 && old[0] == 1});
+      WriteProfileStringW(L"intl", key, value);
+    }
+  }
+  ~ProfileValues() {
+    for (const Saved& s : saved_) WriteProfileStringW(L"intl", s.key, s.missing ? nullptr : s.value.c_str());
+  }
+
+ private:
+  struct Saved {
+    const wchar_t* key;
+    std::wstring value;
+    bool missing;
+  };
+  std::vector<Saved> saved_;
+};
+
+TEST(CurrencyFormats, ThePageTakesTheRegionalSettings) {
+  const struct {
+    const wchar_t *digits, *order, *negative, *symbol;
+    const wchar_t *positive, *negativeText;
+  } cases[] = {
+      {L"0", L"3", L"8", L"kr", L"#,##0 kr", L"-#,##0 kr"},
+      {L"3", L"1", L"5", L"\x20ac", L"#,##0.000\x20ac", L"-#,##0.000\x20ac"},
+      {L"2", L"9", L"20", L"$", L"$#,##0.00", L"($#,##0.00)"},  // out of range: order 0
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.symbol));
+    ProfileValues profile({{L"iCurrDigits", c.digits}, {L"iCurrency", c.order}, {L"iNegCurr", c.negative},
+                           {L"sCurrency", c.symbol}});
+    GVCurrencySettings settings = {};
+    gvPageCurrencySettings(nullptr, &settings);
+    wchar_t positive[100] = {}, negative[100] = {};
+    gvPositiveCurrencyFormat(&settings, positive, 100);
+    gvNegativeCurrencyFormat(&settings, negative, 100);
+    EXPECT_EQ(std::wstring(positive), c.positive);
+    EXPECT_EQ(std::wstring(negative), c.negativeText);
+  }
+}
+
+// --- edit masks, measured heights and radio columns ----------------------------------------------
+
+const wchar_t kMasked[] =
+    L"release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=24)\r\n"
+    L"table(column=(type=char(10) name=phone dbname=\"phone\")"
+    L" column=(type=date name=day dbname=\"day\")"
+    L" column=(type=char(10) name=code dbname=\"code\")"
+    L" column=(type=char(200) name=note dbname=\"note\")"
+    L" retrieve=\"select phone, day, code, note from t\")\r\n"
+    L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"60\" name=phone editmask.mask=\"(###) ###-####\")\r\n"
+    L"column(band=detail id=2 x=\"60\" y=\"0\" height=\"16\" width=\"60\" name=day editmask.mask=\"dd/mm/yyyy\")\r\n"
+    L"column(band=detail id=3 x=\"120\" y=\"0\" height=\"16\" width=\"60\" name=code editmask.mask=\"!!-###\")\r\n"
+    L"column(band=detail id=4 x=\"180\" y=\"0\" height=\"16\" width=\"60\" name=note height.autosize=yes"
+    L" font.face=\"Arial\" font.height=\"-10\")\r\n"
+    L"compute(band=detail expression=\"note + '!'\" x=\"240\" y=\"0\" height=\"16\" width=\"60\" name=shout"
+    L" height.autosize=yes font.face=\"Arial\" font.height=\"-10\")\r\n"
+    L"data(\"5551234567\", 2026-12-27, \"ab123\","
+    L" \"a text long enough to wrap over several lines of a narrow column\")\r\n";
+
+TEST(ColumnValueText, AnEditMaskShapesTheValue) {
+  painttest::Control report(kMasked, 320, 60);
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  const struct {
+    const wchar_t* control;
+    const wchar_t* expected;
+  } cases[] = {{L"phone", L"(555) 123-4567"}, {L"day", L"27/12/2026"}, {L"code", L"AB-123"}};
+  for (const auto& c : cases) EXPECT_EQ(ValueText(report.instance, c.control, 0), c.expected) << Narrow(c.control);
+}
+
+TEST(PrepareControl, AnAutoHeightColumnGrowsToItsWrappedLines) {
+  InputPage page(kMasked);
+  ASSERT_TRUE(page.ok()) << Narrow(page.error);
+  GVTextStyle style = {};
+  style.Reset();
+  GVTextBuffer* text = page.renderer->ValueBuffer();
+  page.renderer->PrepareControl(page.Control(L"note"), &style, text, 0, 0, nullptr);
+  ASSERT_NE(text->text, nullptr);
+  SIZE wrapped = {};
+  int32_t lines = 0, line = 0;
+  ASSERT_EQ(page.renderer->MeasureWrappedText(&style, text->text, &wrapped, &lines, &line), 1);
+  EXPECT_GE(lines, 3);
+  EXPECT_EQ(style.height, wrapped.cy);
+  EXPECT_GE(style.height, 3 * line);
+  // A computed field grows the same way.
+  GVTextStyle shout = {};
+  shout.Reset();
+  page.renderer->PrepareControl(page.Control(L"shout"), &shout, text, 0, 0, nullptr);
+  ASSERT_EQ(page.renderer->MeasureWrappedText(&shout, text->text, &wrapped, &lines, &line), 1);
+  EXPECT_GE(lines, 3);
+  EXPECT_EQ(shout.height, wrapped.cy);
+  // A column of one line keeps its own height.
+  GVTextStyle phone = {};
+  phone.Reset();
+  page.renderer->PrepareControl(page.Control(L"phone"), &phone, text, 0, 0, nullptr);
+  EXPECT_EQ(phone.height, 16);
+  EXPECT_EQ(phone.lineCount, 1);
+}
+
+const wchar_t kRichNotes[] =
+    L"release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=24 height.autosize=yes)\r\n"
+    L"table(column=(type=char(4000) name=doc dbname=\"doc\"))\r\n"
+    L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"200\" name=doc height.autosize=yes"
+    L" richedit.limit=0)\r\n"
+    L"data(\"{\\rtf1\\ansi one\\par}\", \"{\\rtf1\\ansi one\\par two\\par three\\par four\\par}\")\r\n";
+
+TEST(PrepareControl, AnAutoHeightRichTextColumnTakesItsLaidOutHeight) {
+  InputPage page(kRichNotes);
+  ASSERT_TRUE(page.ok()) << Narrow(page.error);
+  GVRichTextHost* host = page.instance->report->RichTextHost();
+  if (!host || !host->HostWindow()) GTEST_SKIP() << "the rich-text module is not there";
+  page.renderer->GenArgs()->isExplorer = 1;
+  GVTextBuffer* text = page.renderer->ValueBuffer();
+  int32_t heights[2] = {};
+  for (int32_t row = 0; row < 2; ++row) {
+    GVTextStyle style = {};
+    style.Reset();
+    page.renderer->PrepareControl(page.Control(L"doc"), &style, text, row, 0, nullptr);
+    heights[row] = style.height;
+  }
+  EXPECT_GE(heights[0], 16);
+  EXPECT_GT(heights[1], 2 * heights[0]) << "four paragraphs against one";
+}
+
+const wchar_t kRadios[] =
+    L"release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=24)\r\n"
+    L"table(column=(type=char(10) name=pick dbname=\"pick\" values=\"A~tA/B~tB/C<~tC/D~tD/E~tE/\"))\r\n"
+    L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"60\" width=\"120\" name=pick tabsequence=10"
+    L" radiobuttons.columns=2)\r\n"
+    L"data(\"C\")\r\n";
+
+TEST(InputControls, ARadioGroupInColumns) {
+  InputPage page(kRadios);
+  ASSERT_TRUE(page.ok()) << Narrow(page.error);
+  GVHTMLGenArgs* args = page.renderer->GenArgs();
+  args->webPage = 1;
+  args->isExplorer = 1;
+  const std::wstring object = args->objectName ? args->objectName : L"";
+  GVTextStyle style = {};
+  style.Reset();
+  style.width = 120;
+  style.height = 60;
+  const GVTextBuffer& body = args->writer->Body();
+  const int before = body.length;
+  page.renderer->WriteRadioButtons(page.Control(L"pick"), &style, L"C", 0);
+  const std::wstring written(body.text + before, body.length - before);
+  // Five values in two columns: A B C down the first, D E down the second; the checked
+  // one carries the group's own identifier.
+  const std::wstring base = object + L"_0_1";
+  std::wstring expected;
+  const wchar_t* values[] = {L"A", L"B", L"C", L"D", L"E"};
+  for (int i = 0; i < 5; ++i) {
+    const std::wstring id = i == 2 ? base : base + L"_" + std::to_wstring(i);
+    expected += L"<INPUT TYPE=\"radio\" NAME=\"" + object + L"_pick_0\" ID=\"" + id + L"\"" +
+                (i == 2 ? L" CHECKED" : L"") + L" VALUE=\"" + values[i] + L"\">";
+    expected += L"<SPAN>" + std::wstring(i == 2 ? L"C&lt;" : values[i]) + L"</SPAN>";
+  }
+  EXPECT_EQ(written, L"<SPAN>" + expected + L"</SPAN>");
+  // Without the page's placing the options flow, a line break after every two.
+  args->webPage = 0;
+  const int flowStart = body.length;
+  page.renderer->WriteRadioButtons(page.Control(L"pick"), &style, L"C", 0);
+  const std::wstring flow(body.text + flowStart, body.length - flowStart);
+  size_t breaks = 0;
+  for (size_t at = flow.find(L"<BR>"); at != std::wstring::npos; at = flow.find(L"<BR>", at + 1)) ++breaks;
+  EXPECT_EQ(breaks, 2u) << Narrow(flow);
+}
+
+// --- drop-down report columns ------------------------------------------------------------------
+
+const wchar_t kPicker[] =
+    L"release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=24)\r\n"
+    L"table(column=(type=char(10) name=town dbname=\"town\"))\r\n"
+    L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"20\" width=\"120\" name=town tabsequence=10"
+    L" dddw.name=towns dddw.displaycolumn=shown dddw.datacolumn=code)\r\n"
+    L"data(\"OS\", \"XX\")\r\n";
+
+const wchar_t kTowns[] =
+    L"release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=20)\r\n"
+    L"table(column=(type=char(20) name=code dbname=\"code\") column=(type=char(20) name=shown dbname=\"shown\"))\r\n"
+    L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"60\" name=code)\r\n"
+    L"column(band=detail id=2 x=\"60\" y=\"0\" height=\"16\" width=\"60\" name=shown)\r\n"
+    L"data(\"OS\", \"Oslo\", \"B~\"</script>\", \"Ber~\"gen</SCRIPT>\")\r\n";
+
+int AnyLocation(const wchar_t* name, wchar_t* buffer, int capacity, int, int) {
+  wcsncpy(buffer, name, static_cast<size_t>(capacity - 1));
+  return 1;
+}
+
+// A page with the drop-down report's child held by the column's editor entry, as the
+// control keeps it once the column has been edited.
+class PickerPage : public InputPage {
+ public:
+  PickerPage() : InputPage(kPicker) {
+    if (!ok()) return;
+    wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+    GVInstance* child = gvCompile(kTowns, error, nullptr, nullptr);
+    if (!child || !child->report) return;
+    child->report->InitData();
+    auto* column = reinterpret_cast<GVColumnGobRecord*>(Control(L"town"));
+    const int index = gvAppendEditEntry(instance);
+    if (index < 0) return;
+    GVEditEntry* entry = gvEditEntryAt(instance, index);
+    entry->editCode = column->editStyle;
+    entry->useCount = 1;
+    entry->dropDownInstance = child;  // the entry frees it with the instance
+    column->editIndex = static_cast<int16_t>(index);
+    this->child = child;
+  }
+  GVInstance* child = nullptr;
+};
+
+TEST(DropDownReport, ASelectionListOfTheChildsRows) {
+  PickerPage page;
+  ASSERT_NE(page.child, nullptr);
+  EXPECT_EQ(page.Written(&GVHTMLRenderer::WriteDDGVColumn, L"town", L"Oslo"),
+            L"<SELECT NAME=\"town_0\"  ><OPTION VALUE=\"OS\" SELECTED>Oslo\r\n"
+            L"<OPTION VALUE=\"B&quot;&lt;/script&gt;\">Ber&quot;gen&lt;/SCRIPT&gt;\r\n</SELECT>");
+  // A value the child does not list is kept as one more option.
+  EXPECT_EQ(page.Written(&GVHTMLRenderer::WriteDDGVColumn, L"town", L"Rome"),
+            L"<SELECT NAME=\"town_0\"  ><OPTION VALUE=\"OS\">Oslo\r\n"
+            L"<OPTION VALUE=\"B&quot;&lt;/script&gt;\">Ber&quot;gen&lt;/SCRIPT&gt;\r\n"
+            L"<OPTION VALUE=\"Rome\" SELECTED>Rome\r\n</SELECT>");
+}
+
+TEST(DropDownReport, TheOptionArrayOnceAndTheFrame) {
+  PickerPage page;
+  ASSERT_NE(page.child, nullptr);
+  GVHTMLGenArgs* args = page.renderer->GenArgs();
+  args->isExplorer = 1;
+  args->browserVersion = 6;
+  page.instance->resourceLocator = &AnyLocation;
+  args->writer->SetScriptMode(GV_SCRIPT_MODE_INLINE);  // script blocks where they are written
+  const std::wstring object = args->objectName ? args->objectName : L"";
+  const std::wstring first = page.Written(&GVHTMLRenderer::WriteDDGVColumn, L"town", L"Oslo");
+  // Hostile child texts stay script strings: no quote or end tag breaks out.
+  const std::wstring array = object + L".town_options = [ [\"Oslo\",\"OS\"], [\"Ber\\u0022gen\\u003C/SCRIPT>\","
+                                      L"\"B\\u0022\\u003C/script>\"] ];";
+  EXPECT_NE(first.find(L"<SCRIPT LANGUAGE=\"JavaScript\">\r\n" + array + L"\r\n</SCRIPT>"), std::wstring::npos) << Narrow(first);
+  EXPECT_NE(first.find(L"<INPUT TYPE=\"text\" NAME=\"town_0\"  VALUE=\"Oslo\" READONLY >"), std::wstring::npos)
+      << Narrow(first);
+  // The frame waits in the trailer, with the child's rows inside its block.
+  const std::wstring trailer = page.renderer->Trailer()->text ? page.renderer->Trailer()->text : L"";
+  EXPECT_EQ(trailer.rfind(L"<iframe src=\"javascript:false;\" id=\"" + object +
+                              L"_town_frame\" marginheight=\"0\" marginwidth=\"0\" noresize frameborder=\"0\" "
+                              L"scrolling=\"no\" style=\"position:absolute;display:none;\"></iframe>\r\n<div id=\"" +
+                              object + L"_town_ddgv\" selected=\"0\" style=\"position:absolute;display:none;width:120px;",
+                          0),
+            0u)
+      << Narrow(trailer);
+  EXPECT_NE(trailer.find(L"Ber&quot;gen&lt;/SCRIPT&gt;"), std::wstring::npos) << Narrow(trailer);
+  EXPECT_EQ(trailer.find(L"</SCRIPT>"), std::wstring::npos) << Narrow(trailer);
+  // The second row's control refers to what the first wrote.
+  page.renderer->SetCurrentRow(1);
+  const int trailerLength = page.renderer->Trailer()->length;
+  const std::wstring second = page.Written(&GVHTMLRenderer::WriteDDGVColumn, L"town", L"XX");
+  EXPECT_EQ(second.find(L"_options"), std::wstring::npos) << Narrow(second);
+  EXPECT_EQ(page.renderer->Trailer()->length, trailerLength);
 }
 
 }  // namespace
