@@ -251,6 +251,8 @@ int formatType(const GVExprValue* value) { return static_cast<int>(value->value.
 const wchar_t* gvEvalAttrFormat(GVInstance* instance, GVExprNode* attr) {
   GVExprValue* value = valueOf(attr);
   if (!value || !instance) return nullptr;
+  // A constant format that does not follow the regional settings compiles once.
+  if (!value->tree && value->evaluate == 0 && value->value.text.cached) return value->value.text.cached;
   if (value->value.text.cached) KcPoolFree(instance->pool, value->value.text.cached);
   value->value.text.cached = nullptr;
   GVTextValue* text = evalText(instance, value);

@@ -11,6 +11,7 @@
 #include "gobs/gob_record.h"
 #include "html/element_writer.h"
 #include "html/posted_context.h"
+#include "html/script_template.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
 #include "model/instance.h"
@@ -292,13 +293,26 @@ int GVClientRowWriter::WriteRowKey(GVTextBuffer* out, int kind, int32_t row) {
   return rc == KC_TEXTBUF_OK ? Put(out, L")") : rc;
 }
 
+int GVClientRowWriter::OpenRowObject(GVTextBuffer* out, const wchar_t* section, int32_t row) {
+  int rc;
+  if (args_.writer && args_.templateText && args_.templateArgs) {
+    args_.templateArgs->Init(row, -1);
+    rc = args_.writer->ExpandSection(args_.templateText, section, args_.templateArgs, out);
+  } else {
+    GVScriptSwitches switches;
+    switches.objectName = args_.objectName;
+    GVHTMLTemplateArgs templateArgs(&switches);
+    templateArgs.Init(row, -1);
+    rc = SH_TEMPLATE_EXPANDER().ExpandTemplateSection(section, out, &templateArgs);
+  }
+  return rc == KC_TEMPLATE_OK ? KC_TEXTBUF_OK : rc == KC_TEMPLATE_ENOMEM ? KC_TEXTBUF_ENOMEM : KC_TEXTBUF_EINVAL;
+}
+
 int GVClientRowWriter::WriteRowCreation(GVTextBuffer* out, int32_t row) {
   GVInstance* instance = args_.instance;
   const GVDataBuffer* primary = BufferOf(instance, 0);
   if (!primary || !primary->RowAt(row)) return KC_TEXTBUF_OK;
-  wchar_t rowText[16];
-  swprintf(rowText, 16, L"%d", static_cast<int>(row));
-  int rc = PutAll(out, args_.objectName ? args_.objectName : L"", L".rows[", rowText, L"] = new HTGV_RowClass(");
+  int rc = OpenRowObject(out, L"RowCreation", row);
   GVTextBuffer key = {};
   if (rc == KC_TEXTBUF_OK) rc = WriteRowKey(&key, 0, row);
   if (rc == KC_TEXTBUF_OK) rc = gvAppendScriptString(out, key.text ? key.text : L"", key.length);
@@ -326,20 +340,16 @@ int GVClientRowWriter::WriteRowInfoCreation(GVTextBuffer* out, int32_t row, bool
   GVInstance* instance = args_.instance;
   const GVDataBuffer* primary = BufferOf(instance, 0);
   if (!primary || !primary->RowAt(row)) return KC_TEXTBUF_OK;
-  const wchar_t* name = args_.objectName ? args_.objectName : L"";
-  wchar_t rowText[16];
-  swprintf(rowText, 16, L"%d", static_cast<int>(row));
-  int rc = PutAll(out, name, L".rowInfos[", rowText, L"] = new HTGV_RowInfoClass(");
-  if (rc == KC_TEXTBUF_OK && keyKnown) {
-    rc = PutAll(out, name, L".rows[", rowText, L"][0].rowId");
-  } else if (rc == KC_TEXTBUF_OK) {
+  // The section with the key passes the row object's key and the comma after it.
+  int rc = OpenRowObject(out, keyKnown ? L"RowInfoCreationWithKey" : L"RowInfoCreation", row);
+  if (rc == KC_TEXTBUF_OK && !keyKnown) {
     GVTextBuffer key = {};
     rc = WriteRowKey(&key, 0, row);
     if (rc == KC_TEXTBUF_OK) rc = gvAppendScriptString(out, key.text ? key.text : L"", key.length);
     KcTextBufFree(&key);
+    if (rc == KC_TEXTBUF_OK) rc = KcTextBufAppendChar(out, L',');
   }
   const GVRowHeader* header = gvRowHeader(primary->RowAt(row));
-  if (rc == KC_TEXTBUF_OK) rc = KcTextBufAppendChar(out, L',');
   if (rc == KC_TEXTBUF_OK) rc = PutNumber(out, header ? header->rowId : 0);
   if (rc == KC_TEXTBUF_OK && instance->report && gvReportIsRowSelected(instance->report, row + 1) == 1) {
     rc = KcTextBufAppendChar(out, L',');
@@ -357,7 +367,6 @@ int GVClientRowWriter::WriteContext(GVTextBuffer* out) {
   if (rc == KC_TEXTBUF_OK) rc = WriteContextChanges(out);
   // The tag lets a fresh instance trust the header and server group it reads back.
   if (rc == KC_TEXTBUF_OK) rc = gvAppendContextTag(out, args_.instance, out->text + start, out->length - start);
-  if (rc == KC_TEXTBUF_OK && args_.instance) args_.instance->webSerial = args_.serial;
   return rc;
 }
 

@@ -17,6 +17,8 @@
 
 struct GVInstance;
 struct GVTableData;
+class GVHTML32;
+class GVHTMLTemplateArgs;
 
 // --- script literals -----------------------------------------------------------------
 
@@ -56,6 +58,11 @@ struct GVClientRowsArgs {
   int32_t serial = 0;
   uint32_t flags = 0;                   // GV_CLIENTROWS_*
   const wchar_t* highlightColor = nullptr;  // selected-row colour text; null "transparent"
+  // The page's writer, template and section arguments that open the row objects; without
+  // them the engine's own template is expanded with the object name alone.
+  GVHTML32* writer = nullptr;
+  const wchar_t* templateText = nullptr;
+  GVHTMLTemplateArgs* templateArgs = nullptr;
 };
 
 // Writes the client rows and the context of one page. Row numbers are 0-based; buffer
@@ -82,6 +89,9 @@ class GVClientRowWriter {
   int WriteContextChanges(GVTextBuffer* out);
 
  private:
+  // The template section that opens a row object of row `row`.
+  int OpenRowObject(GVTextBuffer* out, const wchar_t* section, int32_t row);
+
   GVClientRowsArgs args_;
 };
 

@@ -205,6 +205,8 @@ GVTextBuffer* GVHTML32::CurrentTarget() {
 
 void GVHTML32::AppendBody(const wchar_t* text) { Append(&body, text); }
 
+void GVHTML32::ReserveBody(int32_t length) { KcTextBufReserve(&body, length); }
+
 void GVHTML32::AppendSpaced(const wchar_t* text) {
   if (!text) return;
   Append(&body, L" ");

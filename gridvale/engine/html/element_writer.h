@@ -194,6 +194,8 @@ class GVHTML32 {
 
   // The page's buffers, read by the renderers and the tests.
   const GVTextBuffer& Body() const { return body; }
+  // Room for `length` characters of body, which its text will not be moved to grow into.
+  void ReserveBody(int32_t length);
   GVTextBuffer* CurrentTarget();
 
   GVScriptSinkHook scriptSink = nullptr;

@@ -231,6 +231,7 @@ void GVHTMLTableRegion::RenderRows(int32_t row, int section, int32_t) {
   GVHTMLGenArgs* args = renderer_->GenArgs();
   if (rowCount_ == 0 || row == GV_TEXT_PAGE_BREAK_ROW || !args || !args->writer) return;
   GVHTML32* writer = args->writer;
+  if (band_ == instance_->detailBand && !section) renderer_->ReserveForRows(row);
   GVTextStyle rowStyle;
   const wchar_t* id = nullptr;
   const int selected = RowStyle(row, &rowStyle, &id);

@@ -9,6 +9,7 @@
 #include <wchar.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <type_traits>
 
 #include "gobs/attr_eval.h"
@@ -165,6 +166,23 @@ void GVHTMLRenderer::BeginDocument() {
     if (genArgs_->rowFocusIndicator) WriteRowFocusIndicator();
   }
   if (!genArgs_->stateMode) writer->BeginForm(FormName(), L"", L"", L" onSubmit=\"{return false;}\"");
+}
+
+// The rows of a page take about as much text each as its first one: once that is written,
+// the body is made room for the rest at once instead of being copied at every doubling.
+void GVHTMLRenderer::ReserveForRows(int32_t row) {
+  if (rowsReserved_ || !genArgs_ || !genArgs_->writer) return;
+  const int32_t length = genArgs_->writer->Body().length;
+  if (firstRowAt_ < 0 || row <= firstRowAt_) {
+    firstRowAt_ = row;
+    firstRowBody_ = length;
+    return;
+  }
+  rowsReserved_ = true;
+  const int64_t perStep = length - firstRowBody_;
+  const int64_t stepsLeft = (static_cast<int64_t>(endRow_) - row) / (row - firstRowAt_) + 1;
+  const int64_t wanted = length + perStep * stepsLeft;
+  if (perStep > 0 && stepsLeft > 1 && wanted < INT32_MAX / 2) genArgs_->writer->ReserveBody(static_cast<int32_t>(wanted));
 }
 
 void GVHTMLRenderer::BeginRow(int32_t row, int section) {
@@ -668,13 +686,16 @@ int32_t GVHTMLRenderer::CountWrappedLines(const wchar_t* text, int32_t width, in
 
 // --- client rows and the page context ----------------------------------------------------
 
-GVClientRowsArgs GVHTMLRenderer::ClientRowsArgs() const {
+GVClientRowsArgs GVHTMLRenderer::ClientRowsArgs() {
   GVClientRowsArgs args;
   args.instance = instance_;
   if (!genArgs_) return args;
   args.objectName = genArgs_->objectName;
   args.firstRowOnPage = genArgs_->firstRowOnPage;
   args.serial = genArgs_->serial;
+  args.writer = genArgs_->writer;
+  args.templateText = templateText_;
+  args.templateArgs = &templateArgs_;
   if (genArgs_->disableDataContext) args.flags |= GV_CLIENTROWS_DISABLE_DATA_CONTEXT;
   if (genArgs_->disableRowSelectedState) args.flags |= GV_CLIENTROWS_DISABLE_SELECTED_STATE;
   if (genArgs_->queryModeRendering) args.flags |= GV_CLIENTROWS_QUERY_RENDERING;

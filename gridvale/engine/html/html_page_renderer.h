@@ -247,6 +247,9 @@ class GVHTMLRenderer : public GVTextRenderer {
   void SetCurrentRow(int32_t row) { rowno_ = row; }
   int SectionFlag() const { return sectionFlag_; }
   int32_t FirstRow() const { return firstRow_; }
+  // Called as the markup of each detail row begins: the second row makes room in the body
+  // for the rows still to come.
+  void ReserveForRows(int32_t row);
   int32_t EndRowOfRange() const { return endRow_; }
   int32_t OnePixel() const { return onePixel_; }
   GVHTMLTemplateArgs& TemplateArgs() { return templateArgs_; }
@@ -269,7 +272,7 @@ class GVHTMLRenderer : public GVTextRenderer {
   // 1 when the dynamic event attributes replace the template sections.
   int UsesDynamicEvents() const;
   // What the client-row writer needs of this page.
-  GVClientRowsArgs ClientRowsArgs() const;
+  GVClientRowsArgs ClientRowsArgs();
 
   GVInstance* instance_ = nullptr;
   GVGridvale* report_ = nullptr;
@@ -280,6 +283,11 @@ class GVHTMLRenderer : public GVTextRenderer {
   GVHTMLTemplateArgs templateArgs_;
   int32_t firstRow_ = -1;
   int32_t endRow_ = -1;
+  // Where the body stood when the page's first detail row began, and that row; the
+  // second row reserves the body for the rest (ReserveForRows).
+  int32_t firstRowBody_ = -1;
+  int32_t firstRowAt_ = -1;
+  bool rowsReserved_ = false;
   IKcPropBag* writtenSections_ = nullptr;
   GVTextBuffer trailer_ = {};
   GVTextBuffer ddgvScript_ = {};

@@ -5,6 +5,7 @@
 #include <wchar.h>
 
 #include <string>
+#include <vector>
 
 #include "control/module_init.h"
 #include "control/report_ops.h"
@@ -56,14 +57,46 @@ uint32_t styleOf(const GVColumnGobRecord* column) { return column->editStyle & G
 
 const wchar_t* textOf(const GVTextBuffer& buffer) { return buffer.text ? buffer.text : L""; }
 
-// Text buffers released on every way out.
-struct Buffers {
+struct BufferSet {
   GVTextBuffer events{}, id{}, scratch{};
-  ~Buffers() {
+  void Free() {
     KcTextBufFree(&events);
     KcTextBufFree(&id);
     KcTextBufFree(&scratch);
   }
+};
+
+// The storage of finished sets, for the thread's next controls: a page writes one set
+// per cell, and growing fresh ones each time cost more than the cells' text.
+struct SpareSets {
+  std::vector<BufferSet> sets;
+  ~SpareSets() {
+    for (BufferSet& set : sets) set.Free();
+  }
+};
+thread_local SpareSets spareSets;
+constexpr size_t kSpareSets = 4;
+
+// Text buffers, empty at the start, given back on every way out.
+struct Buffers : BufferSet {
+  Buffers() {
+    if (spareSets.sets.empty()) return;
+    static_cast<BufferSet&>(*this) = spareSets.sets.back();
+    spareSets.sets.pop_back();
+  }
+  ~Buffers() {
+    for (GVTextBuffer* b : {&events, &id, &scratch}) KcTextBufClear(b);
+    if (spareSets.sets.size() < kSpareSets) {
+      try {
+        spareSets.sets.push_back(*this);
+        return;
+      } catch (...) {
+      }
+    }
+    Free();
+  }
+  Buffers(const Buffers&) = delete;
+  Buffers& operator=(const Buffers&) = delete;
 };
 
 void appendNumber(GVTextBuffer* out, const wchar_t* prefix, long value) {
@@ -230,8 +263,12 @@ void GVHTMLRenderer::WriteEditField(GVGobRecord* control, GVTextStyle* cell, con
     templateArgs_.numbers[0] = ink ? 0 : (flags & kEditCaseUpper) ? 1 : (flags & kEditCaseLower) ? 2 : 0;
     const GVEditSettings* settings = static_cast<const GVEditSettings*>(column->editSettings);
     templateArgs_.booleans[2] = !ink && settings && settings->focusRectangle ? 1 : 0;
-    std::wstring markers = templateArgs_.autoSelect ? L" autoselect=1" : L"";
-    if (gvModule().htmlGenOnKeyPress) markers += L" casetype=" + std::to_wstring(templateArgs_.numbers[0]);
+    // The markers go only into the dynamic event attributes.
+    std::wstring markers;
+    if (UsesDynamicEvents()) {
+      if (templateArgs_.autoSelect) markers = L" autoselect=1";
+      if (gvModule().htmlGenOnKeyPress) markers += L" casetype=" + std::to_wstring(templateArgs_.numbers[0]);
+    }
     AppendInputEvents(&buffers.events, control, ownName.c_str(), gvModule().htmlGenOnKeyPress ? L"InputEventsEdit" : L"InputEvents",
                       markers.c_str(), kInputColumn | kInputTabOrder | kInputOptional);
     AppendCellControlId(&buffers.id);

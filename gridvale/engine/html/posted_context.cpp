@@ -40,6 +40,7 @@
 #include "rowdata/query_mode.h"
 #include "rowdata/table_data.h"
 #include "xml/settings.h"
+#include "xml/settings_records.h"
 
 namespace {
 
@@ -912,9 +913,16 @@ bool PlainSortText(GVInstance* instance, std::wstring_view text) {
   }
 }
 
-void StoreSortText(GVInstance* instance, const wchar_t* text) {
-  if (instance->webSortText) KcPoolFree(instance->pool, instance->webSortText);
-  instance->webSortText = text ? KcPoolStrDup(instance->pool, text, nullptr) : nullptr;
+// The paging state, where a posted context leaves its action row and sort text for the
+// action and the page that follow it.
+GVHTMLGenState* PagingState(GVInstance* instance) {
+  GVHTMLGenRecord* record = gvHtmlGenRecord(instance, 1);
+  return record ? record->state : nullptr;
+}
+
+void StoreSortText(GVInstance* instance, GVHTMLGenState* state, const wchar_t* text) {
+  if (state->postedSortText) KcPoolFree(instance->pool, state->postedSortText);
+  state->postedSortText = text ? KcPoolStrDup(instance->pool, text, nullptr) : nullptr;
 }
 
 int ApplyPosted(GVInstance* instance, const wchar_t* text, int32_t* actionRow, wchar_t** sortText) {
@@ -933,7 +941,7 @@ int ApplyPosted(GVInstance* instance, const wchar_t* text, int32_t* actionRow, w
   Replay replay{instance, instance->report, false, InputFormPage(instance)};
   int result = 0;
   const std::vector<Change>* earlier = nullptr;
-  if (context.serial != instance->webSerial && !context.serverChanges.empty()) {
+  if (context.serial != instance->webGenSerial && !context.serverChanges.empty()) {
     // The server group replays only when the engine wrote it under the instance's secret.
     if (instance->webContextSecret) {
       const std::wstring expected = TagOf(instance, text, context.signedLength);
@@ -978,11 +986,11 @@ void Modify(GVInstance* instance, const wchar_t* text) {
 
 int32_t PageOf(int32_t row, int32_t page) { return page > 0 ? row / page * page : 0; }
 
-int RunAction(GVInstance* instance, int token, int32_t actionRow) {
+int RunAction(GVInstance* instance, GVHTMLGenState* state, int token) {
   GVGridvale* report = instance->report;
   const int32_t rows = RowCount(instance);
-  int32_t* paging = gvHtmlPagingWords(instance);
-  if (!paging) return -5;
+  int32_t* paging = state->leading;
+  const int32_t actionRow = state->postedActionRow;
   int32_t& first = paging[0];
   const int32_t across = 1;
   const int32_t page = instance->presentationStyle == GV_PRESENTATION_LABEL ? across : paging[2] * across;
@@ -1042,8 +1050,8 @@ int RunAction(GVInstance* instance, int token, int32_t actionRow) {
       if (first != -1 && !(instance->stateFlags & GV_STATE_QUERY_MODE)) return gvReportRetrieve(report, 0, nullptr);
       return 0;
     case GV_WEBACT_SORT: {
-      if (!instance->webSortText) return -5;
-      if (gvReportSetSortText(report, instance->webSortText) < 0) return -5;
+      if (!state->postedSortText) return -5;
+      if (gvReportSetSortText(report, state->postedSortText) < 0) return -5;
       const int rc = gvReportSort(report);
       gvReportGroupCalc(report);
       return rc;
@@ -1102,20 +1110,21 @@ int gvApplyPostedContext(GVInstance* instance, const wchar_t* context, int32_t* 
 
 int gvApplyWebContext(GVInstance* instance, const wchar_t* action, const wchar_t* context) {
   if (!instance || !instance->report) return -5;
-  int32_t* paging = gvHtmlPagingWords(instance);
-  if (!paging) return -5;
-  if (paging[2] == -1) {
+  GVHTMLGenState* state = PagingState(instance);
+  if (!state) return -5;
+  if (state->leading[2] == -1) {
     GVEvalRowScope scope(instance, instance->evalRow);
-    paging[2] = gvHtmlPageSizeSetting(instance);
+    state->leading[2] = gvHtmlPageSizeSetting(instance);
   }
   const int token = action && *action ? gvWebActionToken(action) : -1;
   int result = 0;
-  int32_t actionRow = -1;
   if (token != GV_WEBACT_RETRIEVE && context && *context) {
+    int32_t actionRow = -1;
     wchar_t* sort = nullptr;
     result = gvApplyPostedContext(instance, context, &actionRow, &sort);
-    instance->webActionRowNumber = actionRow >= 0 ? actionRow + 1 : 0;
-    if (result == 0) StoreSortText(instance, sort);
+    // A row action acts only on the row this very context named by its key.
+    state->postedActionRow = result == 0 && actionRow >= 0 ? actionRow : -1;
+    if (result == 0) StoreSortText(instance, state, sort);
     KcDelete(sort);
   }
   if (!action || !*action || result != 0) return result;
@@ -1124,11 +1133,11 @@ int gvApplyWebContext(GVInstance* instance, const wchar_t* action, const wchar_t
   if (answer == 1) return -4;
   if (answer < 0) return answer;
   try {
-    result = RunAction(instance, token, instance->webActionRowNumber - 1);
+    result = RunAction(instance, state, token);
   } catch (const std::bad_alloc&) {
     result = -5;
   }
-  StoreSortText(instance, nullptr);
+  StoreSortText(instance, state, nullptr);
   return result;
 }
 

@@ -7,6 +7,7 @@
 #include <cwchar>
 
 #include "control/module_init.h"
+#include "html/element_writer.h"
 #include "html/web_gen_args.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_textbuf.h"
@@ -125,7 +126,9 @@ constexpr FlagName kFlags[] = {
 // True when `name` begins with `flag`'s letters, case aside.
 bool beginsWith(const wchar_t* name, const wchar_t* flag) {
   for (; *flag; ++name, ++flag) {
-    if (!*name || towupper(*name) != *flag) return false;
+    // Flag names are ASCII letters, digits and "_" (the expander reads no others).
+    const wchar_t upper = *name >= L'a' && *name <= L'z' ? static_cast<wchar_t>(*name - L'a' + L'A') : *name;
+    if (!*name || upper != *flag) return false;
   }
   return true;
 }
@@ -171,7 +174,7 @@ int GVHTMLTemplateArgs::IsFlagSet(const wchar_t* name) {
 
 const wchar_t* GVHTMLTemplateArgs::GetArgument(wchar_t letter) {
   auto number = [this](int32_t value) {
-    swprintf(numberText_, sizeof numberText_ / sizeof numberText_[0], L"%d", static_cast<int>(value));
+    gvHtmlDecimalText(numberText_, value);
     return numberText_;
   };
   if (letter >= L'0' && letter <= L'4') return number(numbers[letter - L'0']);

@@ -61,6 +61,7 @@ int32_t LeadingNumber(const wchar_t* text, const wchar_t* stops) {
 GVHTMLGenState NoState() {
   GVHTMLGenState state{};
   state.leading[0] = state.leading[1] = state.leading[2] = -1;
+  state.postedActionRow = -1;
   return state;
 }
 

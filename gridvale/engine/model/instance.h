@@ -360,13 +360,12 @@ struct GVInstance {
   // --- the print proxy and per-row objects ---
 
   // --- web generation arguments ---
-  int32_t webGenSerial;  // the serial of the last web generation (html/web_gen_args.h)
+  // The serial of the instance's last web generation (html/web_gen_args.h), which its
+  // page's context carries: a posted context with another serial came from another page.
+  int32_t webGenSerial;
   // --- client rows and the posted context ---
   uint8_t* webContextSecret;      // the host's key for the server-group tag (pool block), or null
   int32_t webContextSecretLength;
-  int32_t webSerial;              // serial of the page this instance wrote last, 0 none
-  int32_t webActionRowNumber;     // the posted action row (1-based), 0 none
-  wchar_t* webSortText;           // the posted sort text (pool text), or null
 };
 
 #pragma pack(pop)

@@ -175,6 +175,7 @@ void gvResetHtmlGenState(GVHTMLGenState* state) {
   if (!state) return;
   *state = GVHTMLGenState{};
   state->leading[0] = state->leading[1] = state->leading[2] = -1;
+  state->postedActionRow = -1;
 }
 
 namespace {

@@ -56,7 +56,11 @@ struct GVHTMLGenState {
   uint32_t doubleClickedEvent;
   uint32_t rButtonDownEvent;
   uint32_t controlsAsKxStyle;
-  uint32_t generation2[8];  // the generation's
+  // The posted context's, kept for the page and the action that follow it: the row a
+  // row action acts on (0-based, -1 none) and the sort text (pool text, or null).
+  int32_t postedActionRow;
+  wchar_t* postedSortText;
+  uint32_t generation2[6];  // the generation's
   uint32_t scriptCallbackDDGV;
   wchar_t* exemptedScriptCallbackDDGV;
   uint32_t generation3[8];  // the generation's

@@ -4,6 +4,7 @@
 #include "kxcommon/kc_pool.h"
 
 #include <cstring>
+#include <map>
 #include <new>
 #include <string>
 #include <string_view>
@@ -57,10 +58,11 @@ class Expansion {
     size_t end = at;
     while (end < text_.size() && isNameChar(text_[end])) ++end;
     if (end == at || end - at > kMaxFlagName) return std::wstring_view::npos;
-    flag_.assign(text_.substr(at, end - at));
+    text_.copy(flag_, end - at, at);
+    flag_[end - at] = L'\0';
     return end;
   }
-  bool flagOn() { return args_ && args_->IsFlagSet(flag_.c_str()) != 0; }
+  bool flagOn() { return args_ && args_->IsFlagSet(flag_) != 0; }
   bool copying() const { return blockOn_ && inlineOn_; }
 
   int emit(const wchar_t* from, size_t count) {
@@ -127,7 +129,7 @@ class Expansion {
   std::wstring_view text_;
   GVTextBuffer* out_;
   KcTemplateArgs* args_;
-  std::wstring flag_;
+  wchar_t flag_[kMaxFlagName + 1];
   bool inBlock_ = false, blockOn_ = true;
   bool inInline_ = false, inlineOn_ = true;
 };
@@ -177,9 +179,8 @@ class Engine final : public KcTemplateExpander {
                     KcTemplateArgs* args) override {
     if (!text || !section || !section[0] || !out) return KC_TEMPLATE_EINVAL;
     return guarded([&] {
-      std::wstring_view body;
-      const int found = findSection(text, section, &body);
-      return found != KC_TEMPLATE_OK ? found : Expansion(body, out, args).run();
+      const Found& found = lookUp(text, section);
+      return found.status != KC_TEMPLATE_OK ? found.status : Expansion(found.body, out, args).run();
     });
   }
 
@@ -192,7 +193,33 @@ class Engine final : public KcTemplateExpander {
       return KC_TEMPLATE_ENOMEM;
     }
   }
+  // A page expands the same few sections of one long template for every cell, so what
+  // a search found is kept for the engine's life; a text given to an engine stays as it
+  // is while the engine lives.
+  struct Found {
+    int status;
+    std::wstring_view body;
+  };
+  const Found& lookUp(const wchar_t* text, const wchar_t* section) {
+    if (text != text_) {
+      text_ = text;
+      length_ = wcslen(text);
+      found_.clear();
+    }
+    const std::wstring_view name(section);
+    auto at = found_.find(name);
+    if (at == found_.end()) {
+      Found found{};
+      found.status = findSection(std::wstring_view(text, length_), name, &found.body);
+      at = found_.emplace(std::wstring(name), found).first;
+    }
+    return at->second;
+  }
+
   void* owner_;
+  const wchar_t* text_ = nullptr;
+  size_t length_ = 0;
+  std::map<std::wstring, Found, std::less<>> found_;
 };
 
 }  // namespace

@@ -64,6 +64,18 @@ KCAPI int KcTextBufAppendBuf(GVTextBuffer* buffer, const GVTextBuffer* source) {
   return KcTextBufAppend(buffer, source->text, source->length);
 }
 
+KCAPI int KcTextBufReserve(GVTextBuffer* buffer, int32_t capacity) {
+  if (!buffer || !consistent(buffer) || capacity < 0) return KC_TEXTBUF_EINVAL;
+  if (capacity == INT32_MAX) return KC_TEXTBUF_ENOMEM;
+  if (capacity < buffer->capacity) return KC_TEXTBUF_OK;
+  void* grown = KcHeapRealloc(buffer->text, (static_cast<size_t>(capacity) + 1) * sizeof(wchar_t));
+  if (!grown) return KC_TEXTBUF_ENOMEM;
+  if (!buffer->text) static_cast<wchar_t*>(grown)[0] = L'\0';
+  buffer->text = static_cast<wchar_t*>(grown);
+  buffer->capacity = capacity + 1;
+  return KC_TEXTBUF_OK;
+}
+
 KCAPI void KcTextBufClear(GVTextBuffer* buffer) {
   if (!buffer) return;
   buffer->length = 0;

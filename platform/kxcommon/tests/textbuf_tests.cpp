@@ -54,6 +54,23 @@ TEST(TextBuf, ClearAndLengthZeroKeepTheStorage) {
   KcTextBufFree(nullptr);
 }
 
+TEST(TextBuf, AReservedBufferTakesItsTextWithoutMoving) {
+  GVTextBuffer b{};
+  ASSERT_EQ(KcTextBufReserve(&b, 1000), KC_TEXTBUF_OK);
+  EXPECT_STREQ(b.text, L"");
+  ASSERT_EQ(KcTextBufAppend(&b, L"kept", -1), KC_TEXTBUF_OK);
+  wchar_t* storage = b.text;
+  for (int i = 0; i < 199; ++i) ASSERT_EQ(KcTextBufAppend(&b, L"12345", 5), KC_TEXTBUF_OK);
+  EXPECT_EQ(b.text, storage);
+  EXPECT_EQ(b.length, 999);
+  ASSERT_EQ(KcTextBufReserve(&b, 10), KC_TEXTBUF_OK);  // room enough already: nothing changes
+  EXPECT_EQ(b.text, storage);
+  EXPECT_EQ(std::wstring(b.text, 4), L"kept");
+  EXPECT_EQ(KcTextBufReserve(&b, -1), KC_TEXTBUF_EINVAL);
+  EXPECT_EQ(KcTextBufReserve(nullptr, 10), KC_TEXTBUF_EINVAL);
+  KcTextBufFree(&b);
+}
+
 TEST(TextBuf, AppendsFromItself) {
   GVTextBuffer b{};
   ASSERT_EQ(KcTextBufAppend(&b, L"ab", -1), KC_TEXTBUF_OK);

@@ -8,6 +8,7 @@
 
 #include "control/instance_api.h"
 #include "html/client_rows.h"
+#include "html/output_facade.h"
 #include "html/posted_context.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
@@ -18,6 +19,7 @@
 #include "rowdata/row_edit.h"
 #include "rowdata/table_data.h"
 #include "xml/settings.h"
+#include "xml/settings_records.h"
 
 namespace {
 
@@ -199,6 +201,65 @@ TEST_F(Context, ServerGroupReplaysOnlyUnderTheInstancesKey) {
   EXPECT_EQ(gvApplyWebContext(b, L"", forged.c_str()), -5);
   EXPECT_EQ(gvApplyWebContext(b, L"", context.c_str()), 0);
   EXPECT_EQ(Item(b, 2, 2), L"server");
+}
+
+// The context a page of the instance carries, as its script assigns it.
+std::wstring PageContext(GVInstance* instance) {
+  GVGridvaleRenderer* facade = gvCreateGridvaleRenderer(instance->report);
+  wchar_t* page = nullptr;
+  uint32_t length = 0, capacity = 0;
+  facade->GenerateHTMLDefault(0, 0, instance->pool, nullptr, &page, &length, &capacity, nullptr, nullptr, nullptr);
+  delete facade;
+  const std::wstring text = page ? page : L"";
+  if (page) KcPoolFree(instance->pool, page);
+  const std::wstring assignment = L"htmlgv.context = \"";
+  const size_t start = text.find(assignment);
+  if (start == std::wstring::npos) return L"";
+  std::wstring context;
+  for (size_t i = start + assignment.size(); i < text.size() && text[i] != L'"'; ++i) {
+    if (text[i] == L'\\' && i + 5 < text.size() && text[i + 1] == L'u') {
+      context += static_cast<wchar_t>(std::stoi(text.substr(i + 2, 4), nullptr, 16));
+      i += 5;
+    } else {
+      context += text[i];
+    }
+  }
+  return context;
+}
+
+TEST_F(Context, APagesOwnContextReplaysOnlyItsClientGroupOnItsInstance) {
+  a = Open(Report(kRows));
+  ASSERT_EQ(gvSetWebContextSecret(a, "k3y", 3), 1);
+  ASSERT_EQ(gvItemSetString(a->rowData, a, 0, 2, 2, L"server"), 0);
+  const std::wstring context = PageContext(a);
+  ASSERT_NE(context.find(L"(" + std::to_wstring(a->webGenSerial) + L" (ModifyRow 1 "), std::wstring::npos) << context;
+  // The instance that wrote the page has its server changes already.
+  ASSERT_EQ(gvItemSetString(a->rowData, a, 0, 2, 2, L"later"), 0);
+  EXPECT_EQ(gvApplyWebContext(a, L"", (context + L"((CURRENTCOL 2))").c_str()), 0);
+  EXPECT_EQ(Item(a, 2, 2), L"later");
+  // Another instance holding the same key takes them from the context.
+  b = Open(Report(kRows));
+  ASSERT_EQ(gvSetWebContextSecret(b, "k3y", 3), 1);
+  EXPECT_EQ(gvApplyWebContext(b, L"", context.c_str()), 0);
+  EXPECT_EQ(Item(b, 2, 2), L"server");
+}
+
+TEST_F(Context, ThePostedSortTextAndActionRowWaitInThePagingState) {
+  b = Open(Report(kRows));
+  ASSERT_EQ(gvApplyWebContext(b, L"", L"(gv_1 0)(3 )((SORTSTRING 's D')(ROW 1 (((1 0 '2')))))"), 0);
+  const GVHTMLGenState* state = gvHtmlGenRecord(b, 0)->state;
+  ASSERT_NE(state, nullptr);
+  ASSERT_NE(state->postedSortText, nullptr);
+  EXPECT_EQ(std::wstring(state->postedSortText), L"s D");
+  EXPECT_EQ(state->postedActionRow, 1);
+  // The action of the next request sorts by the kept text, which it uses up.
+  EXPECT_GE(gvApplyWebContext(b, L"SORT", L""), 0);
+  EXPECT_EQ(Item(b, 1, 2), L"x");
+  EXPECT_EQ(state->postedSortText, nullptr);
+  // A context without a keyed row leaves no row for a row action.
+  EXPECT_EQ(gvApplyWebContext(b, L"DELETEROW", L"(gv_1 0)(3 )"), -5);
+  EXPECT_EQ(state->postedActionRow, -1);
+  EXPECT_EQ(b->rowData->RowCount(0), 3);
 }
 
 TEST_F(Context, ClientChangeAfterServerChangeTargetsTheRowTheServerFound) {

@@ -28,6 +28,9 @@ KCAPI int KcTextBufAppend(GVTextBuffer* buffer, const wchar_t* text, int length)
 KCAPI int KcTextBufAppendChar(GVTextBuffer* buffer, wchar_t unit);
 // Appends the text of `source`, which may be the buffer itself.
 KCAPI int KcTextBufAppendBuf(GVTextBuffer* buffer, const GVTextBuffer* source);
+// Makes room for `capacity` characters besides the terminator, so that appending up to
+// there moves the text no more; a buffer that has room already is left as it is.
+KCAPI int KcTextBufReserve(GVTextBuffer* buffer, int32_t capacity);
 // Empties the buffer and keeps its storage.
 KCAPI void KcTextBufClear(GVTextBuffer* buffer);
 // Frees the storage; the record becomes all zero. Null is ignored.
