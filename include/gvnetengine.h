@@ -883,11 +883,9 @@ typedef IKX_GV_SemanticFunctions*(GV_STDCALL* GV_PFN_CreateSemanticFunctions)(vo
 
 /* Slots whose operation comes with a later issue: they keep their argument count and
  * null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result argument (null where it
- * is a text) and return 1 (183 stores 0 and returns 0 for an instance without a window); the
- * report-file slots store -1 (with -13 in the size argument of 25 for a null handle). */
+ * is a text) and return 1 (183 stores 0 and returns 0 for an instance without a window). */
 #define GV_SEMANTIC_STUB_SLOTS                                                                    \
   5, 30, 97, 98, 99, 105, 106, 107, 183, 184, 185, 186, 187, 188, 189, 190, 191, 192, 193, 195
-#define GV_SEMANTIC_REPORT_FILE_STUB_SLOTS 116, 117
 
 /* ==== external function table (CreateExternalFunctions, ordinal 100) ======= */
 
@@ -1273,9 +1271,6 @@ typedef IKX_GV_ExternalFunctions*(GV_STDCALL* GV_PFN_CreateExternalFunctions)(vo
  * itself (67, 68) return 0, nothing having been done. */
 #define GV_EXTERNAL_STUB_SLOTS                                                                  \
   31, 32, 33, 34, 67, 68, 71, 85, 91, 111, 114, 124, 125, 130, 131, 132, 133, 134
-/* Report-file and storage-blob slots: until report files come they store -1 in their status
- * (slots 5 and 69 return it; slot 8 stores a null instance) and return 1. */
-#define GV_EXTERNAL_FILE_STUB_SLOTS 5, 8, 69, 89, 90
 /* Slots that check their handle although they work on the instance record alone: a null
  * handle returns 0 and leaves the result argument as it was (slot 96 stores null). */
 #define GV_EXTERNAL_CHECKED_SLOTS 96, 97, 136, 137, 147, 148, 149, 150, 151
@@ -1710,9 +1705,11 @@ typedef wchar_t*(GV_STDCALL* GV_PFN_gvWndGetSelectedCellText)(HWND);
  * order; with a run-time context only a one-library list is accepted.
  *
  * QFR report files and storages come with the report-file support: until then the QFR
- * loaders give null, gvLoadDataFromStorage and the QFR savers give -1 (-5 for a null
- * storage or path), gvGetQFRDataVersion gives -1, and gvLoadOleObjectsFromFile and
- * gvAttachQFRFile do nothing. */
+ * loaders give null, the QFR savers of definitions give -1 (-5 for a null storage or
+ * path), and gvLoadOleObjectsFromFile and gvAttachQFRFile do nothing. The data entries
+ * (gvLoadDataFromStorage, gvGetQFRDataVersion, gvSaveQFRData, gvSaveQFRDataToStorage,
+ * gvCopyQFRData, gvCopyQFRDataBetweenStorages) do their work: -5 for a missing
+ * argument, -8 for a file, storage or stream that cannot be opened, read or written. */
 
 /* The image record of gvLoadMemory: the image's first two 32-bit header words as they
  * lie in memory (the tag letters and the first version digit; the other three version
@@ -1791,6 +1788,17 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvCopyQFRData)(const wchar_t* source, const w
 #define GV_ORDINAL_gvCopyQFRDataBetweenStorages 419
 typedef int32_t(GV_STDCALL* GV_PFN_gvCopyQFRDataBetweenStorages)(void* source, void* target, int32_t value,
                                                                  int32_t value2);
+
+/* Report file data streams. gvLoadDataFromFile(instance, path): the rows of the file's
+ * data streams into the report (with row headers when the host asked for them through
+ * gvSetQFRRowHeaders); 0, -5 without an instance or path, -8 when the file has no
+ * readable data (the rows read before a damaged stream stay). gvSetQFRRowHeaders(instance,
+ * on): from then on the report's data saves and loads of files carry row headers (1) or
+ * not (0, the default); 0, or -5 for a handle that is no live instance. */
+#define GV_ORDINAL_gvLoadDataFromFile 545
+typedef int32_t(GV_STDCALL* GV_PFN_gvLoadDataFromFile)(GVInstance* instance, const wchar_t* path);
+#define GV_ORDINAL_gvSetQFRRowHeaders 546
+typedef int32_t(GV_STDCALL* GV_PFN_gvSetQFRRowHeaders)(GVInstance* instance, int32_t on);
 
 /* ==== host entry points (by name, from ordinal 460) ======================== */
 
@@ -1970,6 +1978,28 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvSetWebContextSecret)(GVInstance* instance, 
 #define GV_ORDINAL_gvApplyWebContextText 526
 typedef int32_t(GV_STDCALL* GV_PFN_gvApplyWebContextText)(GVInstance* instance, const wchar_t* action,
                                                           const wchar_t* context);
+
+/* Report files. */
+/* The complete save (file information, definition, children, rows) into a storage the
+ * host holds (an IStorage*): the primary buffer's row count; 0 when the rows could not
+ * be saved and there are none; -1 failure; -5 without storage or instance. Row headers
+ * are written when `rowHeaders` is 1, and with -1 when the instance's own flag says so. */
+#define GV_ORDINAL_gvSaveReportToStorage 540
+typedef int32_t(GV_STDCALL* GV_PFN_gvSaveReportToStorage)(void* storage, GVInstance* instance,
+                                                          int32_t rowHeaders);
+/* The same into a new platform-independent storage image file at `path` (what save-as
+ * type 12 writes); -1 as well when the file cannot be made. */
+#define GV_ORDINAL_gvSaveReportToImageFile 541
+typedef int32_t(GV_STDCALL* GV_PFN_gvSaveReportToImageFile)(const wchar_t* path, GVInstance* instance,
+                                                            int32_t rowHeaders);
+/* The rows of the file a report was loaded from (gvCreateFromQFRFile), through the
+ * reader it was loaded with: 0 or -8; -5 for an instance loaded from no file. */
+#define GV_ORDINAL_gvLoadReportFileData 542
+typedef int32_t(GV_STDCALL* GV_PFN_gvLoadReportFileData)(GVInstance* instance, int32_t rowHeaders);
+/* Whether OLE data of report files may be handed to an OLE server (off unless a host
+ * allows it; skipped objects are logged). */
+#define GV_ORDINAL_gvAllowReportFileOleData 543
+typedef void(GV_STDCALL* GV_PFN_gvAllowReportFileOleData)(int32_t allow);
 
 #ifdef __cplusplus
 }

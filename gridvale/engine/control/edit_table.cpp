@@ -27,6 +27,7 @@
 #include "rowdata/code_tables.h"
 #include "rowdata/row_edit.h"
 #include "rowdata/table_data.h"
+#include "xml/reportfile/qfr_file.h"
 
 namespace {
 
@@ -266,7 +267,10 @@ bool nestedOrLabel(const GVInstance* instance) {
 // (report files and libraries come with their loaders).
 GVInstance* loadDropDownReport(GVInstance* instance, const GVColumnGobRecord* column) {
   const auto* settings = static_cast<const GVDddwSettings*>(column->editSettings);
-  if (!settings || !settings->name || !gvLibraryListHasFolder(instance)) return nullptr;
+  if (!settings || !settings->name) return nullptr;
+  // A report loaded from a report file finds its drop-down reports in the file.
+  if (GVInstance* fromFile = gvQFRLoadChild(instance, settings->name)) return fromFile;
+  if (!gvLibraryListHasFolder(instance)) return nullptr;
   return gvLoadReportSourceFromFolder(instance, settings->name);
 }
 

@@ -18,6 +18,7 @@
 #include "rowdata/retrieve_driver.h"
 #include "rowdata/share_rows.h"
 #include "styles/nested.h"
+#include "xml/reportfile/qfr_file.h"
 #include "xml/template_lists.h"
 
 namespace {
@@ -185,7 +186,7 @@ int gvDestroyInstance(GVInstance* instance) {
   if (instance->rowData) gvShareDataOff(instance, instance);
   // An open as-needed cursor holds its connection until the retrieve is closed.
   gvRetrieveClose(instance);
-  instance->reportFile = nullptr;
+  gvQFRDropRecord(instance);
   gvDeleteRowBuffers(instance->rowData);
   delete instance->screenRenderer;
   instance->screenRenderer = nullptr;

@@ -20,9 +20,13 @@ enum : int32_t {
 // caller frees it with KcPoolFree) and its size: 0, or -1 with both outs 0.
 int32_t gvSaveToMemoryImage(GVInstance* instance, void** block, int32_t* size);
 
-// A new instance from a memory image (its definition; the rows are loaded from the
-// returned storage): 1, 2 or 3 with the image's storage, which the new instance keeps
-// and releases with itself, and the instance; -1 with both outs null. The old
-// instance, when given, lends its view and style and lets go of the storage it kept.
+// A new instance from a memory image: 1, 2 or 3 with the image's storage (kept by the new
+// instance's report-file record, returned with a reference of its own the caller
+// releases) and the instance; -1 with both outs null. The old instance, when given, only
+// lends its view and style.
 int32_t gvCreateFromMemoryImage(GVInstance* oldInstance, const void* bytes, void* context, int32_t length,
                                 IStorage** storage, GVInstance** instance);
+
+// A data-only nested report has no window that would have laid it out: lays it out
+// before its rows are saved.
+void gvLayOutDataOnlyNested(GVInstance* instance);

@@ -215,11 +215,17 @@ bool maskedText(GVInstance* instance, int32_t row, const GVColumnGobRecord* colu
   const GVTableData* data = instance->rowData;
   const int number = column->columnNumber;
   if (number < 1 || number > data->ColumnCount()) return false;
+  const int type = data->columns[number].type;
+  // The display format takes the mask's place only when the report gave one. The type's
+  // default ("[shortdate] [time]", "[time]") was not given, and the mask formatter reads
+  // no regional keywords: such a format is shown through the ordinary display text.
   const wchar_t* format = column->format ? gvAttrKeptText(column->format) : nullptr;
-  const wchar_t* own = gvIsGeneralFormat(format) ? gvEvalAttrString(instance, settings->mask) : format;
+  const bool typeDefault = format && ((type == GV_COL_DATETIME && _wcsicmp(format, L"[shortdate] [time]") == 0) ||
+                                      (type == GV_COL_TIME && _wcsicmp(format, L"[time]") == 0));
+  if (format && !typeDefault && !gvIsGeneralFormat(format) && wcschr(format, L'[')) return false;
+  const wchar_t* own = typeDefault || gvIsGeneralFormat(format) ? gvEvalAttrString(instance, settings->mask) : format;
   const std::wstring mask = own ? own : L"";
   if (mask.empty()) return false;
-  const int type = data->columns[number].type;
   GVFetchedItem value(data->primary, row, number);
   const std::wstring input = maskInput(value.get(), type);
   KcEditMaskCreateInfo info = {};

@@ -27,6 +27,8 @@
 #include "rowdata/retrieve_driver.h"
 #include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
+#include "xml/reportfile/data_streams.h"
+#include "xml/reportfile/qfr_file.h"
 
 #include "html/posted_context.h"
 
@@ -391,6 +393,11 @@ int32_t GVGridvaleRenderer::SaveAs(GVSaveAsRequest* request) {
     case 21: return SaveAsPicture(request->fileName, type);
     case 14: return SaveAsHTMLFile(request->fileName, 0);
     case 16: return SaveAsHTMLFile(request->fileName, 1);
+    // A report file: the complete save into a storage image file.
+    case 12: {
+      const int32_t saved = gvSaveReportImageFile(request->fileName, instance, gvQFRRowHeaders(instance));
+      return saved < 0 ? GV_OUTPUT_FILE_ERROR : saved;
+    }
     default: break;
   }
   if (type < 1 || type > 23) {
@@ -398,7 +405,7 @@ int32_t GVGridvaleRenderer::SaveAs(GVSaveAsRequest* request) {
     const int32_t written = GenerateText(request->fileName, L"\t", nullptr, L"\r\n", 0, KC_TEXT_UTF8BOM);
     return written == 1 ? RowCount(instance) : GV_OUTPUT_FILE_ERROR;
   }
-  // The data renderers, the data-file writer, report files, XML, XSL-FO and PDF come
+  // The data renderers, the data-file writer, XML, XSL-FO and PDF come
   // with their parts.
   return GV_OUTPUT_NOT_POSSIBLE;
 }

@@ -3,16 +3,16 @@
 #include <string.h>
 
 #include "control/instance_api.h"
+#include "control/memory_image.h"
 #include "control/module_init.h"
 #include "control/notify.h"
-#include "control/report_ops.h"
+#include "interfaces/window/loaders.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/print_service.h"
 #include "model/describe.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
 #include "model/syntax_context.h"
-#include "rowdata/table_data.h"
 
 namespace {
 
@@ -23,18 +23,6 @@ bool ownerLives(const GVInstance* owner) { return gvIsKnownInstance(owner) != 0;
 // The print events a proxy passes on when the owner's host asked for them: 2323, 2324
 // and 2325.
 constexpr uint32_t kPrintEventBits = 0x100 | 0x200 | 0x800;
-
-// Copies the owner's shown and filtered rows into the proxy (the deleted rows print
-// nothing). False when a copy failed.
-bool copyRows(GVGridvale* owner, GVGridvale* proxy) {
-  const GVTableData* data = owner->Instance()->rowData;
-  if (!data) return true;
-  for (const int32_t buffer : {0, 2}) {
-    const int32_t rows = data->RowCount(buffer);
-    if (rows > 0 && gvReportRowsTransfer(owner, 1, rows, buffer, proxy, 0, buffer, 0) != 1) return false;
-  }
-  return true;
-}
 
 // The proxy's report, compiled from the owner's source with the owner's hooks; null
 // when the source cannot be had or does not compile.
@@ -52,11 +40,11 @@ GVInstance* compileProxy(GVInstance* owner) {
   return proxy;
 }
 
-// Runs the job on a proxy whose window exists.
-int32_t printOnProxy(GVInstance* owner, GVInstance* proxy, HWND window, int showCancelDialog, HDC dc) {
-  GVGridvale* ownerReport = owner->report;
+// Runs the job on a proxy whose window exists, after loading the image's rows into it.
+int32_t printOnProxy(GVInstance* owner, GVInstance* proxy, HWND window, IStorage* image, int showCancelDialog,
+                     HDC dc) {
   GVGridvale* proxyReport = proxy->report;
-  if (!ownerReport || !proxyReport || !copyRows(ownerReport, proxyReport)) return 0;
+  if (!owner->report || !proxyReport || gvLoadDataFromStorage(image, proxy, 1) < 0) return 0;
   proxy->eventMask = (proxy->eventMask & ~kPrintEventBits) | (owner->eventMask & kPrintEventBits);
   const bool passEvents = owner->hostCallback != nullptr;
   if (passEvents) {
@@ -88,17 +76,35 @@ int32_t printOnProxy(GVInstance* owner, GVInstance* proxy, HWND window, int show
 
 int32_t gvPrintThroughProxy(GVInstance* owner, int showCancelDialog, HDC dc) {
   if (!ownerLives(owner) || owner->window || !owner->report) return 0;
-  GVInstance* proxy = compileProxy(owner);
+  GVInstance* compiled = compileProxy(owner);
+  if (!compiled) return 0;
+  // The proxy is the owner's memory image (definition and rows with their states) made
+  // over the compiled instance.
+  void* block = nullptr;
+  int32_t size = 0;
+  GVInstance* proxy = nullptr;
+  IStorage* image = nullptr;
+  if (owner->report->SaveToMemoryImage(&block, &size) == 0) {
+    gvCreateFromMemoryImage(compiled, block, nullptr, size, &image, &proxy);
+    KcPoolFree(owner->pool, block);
+  }
+  gvDestroyInstance(compiled);
   if (!proxy) return 0;
+  proxy->externalFunction = owner->externalFunction;
+  proxy->resourceLocator = owner->resourceLocator;
+  proxy->hostData = owner->hostData;
+  proxy->hostObject = owner->hostObject;
+  int32_t result = 0;
   HWND window = gvCreateControlEx(0, GV_WINDOW_CLASS_REPORT, L"", 0, 0, 0, 0, 0, nullptr, nullptr,
                                   gvModule().module, proxy);
-  if (!window) {
+  if (window) {
+    result = printOnProxy(owner, proxy, window, image, showCancelDialog, dc);
+    // The window takes the proxy instance with it.
+    if (IsWindow(window)) DestroyWindow(window);
+  } else {
     gvDestroyInstance(proxy);
-    return 0;
   }
-  const int32_t result = printOnProxy(owner, proxy, window, showCancelDialog, dc);
-  // The window takes the proxy instance with it.
-  if (IsWindow(window)) DestroyWindow(window);
+  image->Release();
   return result;
 }
 

@@ -400,6 +400,9 @@ class GVGridvale : public GVVisualObject {
   // The report with its rows as a memory image (control/memory_image.h): 0, or -1 with
   // both outs 0.
   int32_t SaveToMemoryImage(void** block, int32_t* size);
+  // The rows of a storage's data streams written in the older single-byte form: the load
+  // status (16-bit); -5 without a storage.
+  int32_t LoadAnsiReportData(IStorage* storage);
 
   // --- print preview and the print dialog ---
 

@@ -366,6 +366,8 @@ struct GVInstance {
   // --- client rows and the posted context ---
   uint8_t* webContextSecret;      // the host's key for the server-group tag (pool block), or null
   int32_t webContextSecretLength;
+  // --- report file data streams ---
+  int32_t rowHeaderSaves;  // the host asked that saves and loads of files carry row headers
 };
 
 #pragma pack(pop)
@@ -459,6 +461,7 @@ enum : uint32_t {
   GV_MODE_PRINT_PROMPT = 1u << 28,
   GV_MODE_PREVIEW_NO_DRAG_LINE = 1u << 20,  // a margin drag has drawn no XOR line yet
   GV_MODE_PREVIEW_DRAG_PENDING = 1u << 21,  // a margin drag waits for its button-up
+  GV_MODE_ROW_HEADERS = 1u << 27,  // data streams written or read now carry row headers
 };
 
 // Flag word 4 (viewFlags).

@@ -132,6 +132,10 @@ int32_t gvNestedExtentForRow(GVInstance* parent, GVGobRecord* object, int32_t ro
 
 // Calls `visit` for every loaded child below the parent, children's children included.
 void gvNestedForEachChild(GVInstance* parent, void (*visit)(GVInstance* child, void* argument), void* argument);
+// Calls `visit` for every nested object of the parent whose child keeps rows of parent
+// row `row` (0-based), so that they can be saved with the row.
+void gvNestedForEachRowObject(GVInstance* parent, int32_t row, void (*visit)(GVGobRecord* object, void* argument),
+                              void* argument);
 
 // --- the parent's side ------------------------------------------------------------------------
 

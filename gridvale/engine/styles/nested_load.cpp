@@ -16,6 +16,7 @@
 #include "rowdata/retrieve_driver.h"
 #include "rowdata/table_data.h"
 #include "styles/nested_internal.h"
+#include "xml/reportfile/qfr_file.h"
 
 namespace {
 
@@ -44,8 +45,15 @@ GVInstance* listOwner(GVInstance* parent) {
   return nullptr;
 }
 
+GVInstance* rootOf(GVInstance* parent) {
+  GVNestedContext* context = gvNestedContextOf(parent);
+  return context && context->root ? context->root : parent;
+}
+
 GVInstance* loadByName(GVInstance* parent, const wchar_t* name) {
   if (!gvIsPlainEntryName(name)) return nullptr;
+  // A report loaded from a report file finds its children in the file.
+  if (GVInstance* fromFile = gvQFRLoadChild(rootOf(parent), name)) return fromFile;
   GVInstance* owner = listOwner(parent);
   if (!owner) return nullptr;
   return gvLoadLibrary(owner->libraryList, owner->libraryCount, name, nullptr);
@@ -61,11 +69,6 @@ bool recursive(GVInstance* parent, const wchar_t* name) {
     at = context ? context->head.parent : nullptr;
   }
   return depth >= kMaxDepth;
-}
-
-GVInstance* rootOf(GVInstance* parent) {
-  GVNestedContext* context = gvNestedContextOf(parent);
-  return context && context->root ? context->root : parent;
 }
 
 // The argument text of a value for its declared type, or false for a mismatch.

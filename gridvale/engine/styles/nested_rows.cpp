@@ -520,6 +520,18 @@ int GVNestedReport::RetrieveForRow(GVInstance* parent, GVGobRecord* object, int3
   }
 }
 
+void gvNestedForEachRowObject(GVInstance* parent, int32_t row, void (*visit)(GVGobRecord* object, void* argument),
+                              void* argument) {
+  GVNestedTable* table = parent && visit ? gvNestedTableOf(parent, false) : nullptr;
+  if (!table) return;
+  for (GVNestedSlot* slot : table->slots) {
+    if (!slot || !slot->child) continue;
+    const GVNestedRowEntry* entry = gvNestedReportEntry(parent, gvNestedObjectNumber(slot->object) - 1, row,
+                                                        gvNestedBandCode(parent, slot->object), slot->object);
+    if (entry && entry->child) visit(slot->object, argument);
+  }
+}
+
 int32_t gvNestedExtentForRow(GVInstance* parent, GVGobRecord* object, int32_t row) {
   GVNestedReport holder;
   GVInstance* child = holder.AttachRetrieved(parent, object, row);

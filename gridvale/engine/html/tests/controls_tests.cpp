@@ -696,6 +696,27 @@ TEST(ColumnValueText, AnEditMaskShapesTheValue) {
   for (const auto& c : cases) EXPECT_EQ(ValueText(report.instance, c.control, 0), c.expected) << Narrow(c.control);
 }
 
+// A datetime's default display format is not one the report gave: the mask shows the
+// value. A regional-keyword format the report gave is shown as a display format.
+const wchar_t kMaskedDatetime[] =
+    L"release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=24)\r\n"
+    L"table(column=(type=datetime name=seen dbname=\"seen\")"
+    L" column=(type=datetime name=kept dbname=\"kept\")"
+    L" retrieve=\"select seen, kept from t\")\r\n"
+    L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"90\" name=seen editmask.mask=\"yyyy-mm-dd hh:mm\")\r\n"
+    L"column(band=detail id=2 x=\"90\" y=\"0\" height=\"16\" width=\"90\" name=kept format=\"[shortdate]\""
+    L" editmask.mask=\"yyyy-mm-dd hh:mm\")\r\n"
+    L"data(2024-03-05 12:30:05, 2024-03-05 12:30:05)\r\n";
+
+TEST(ColumnValueText, ADatetimeMaskIsNotReplacedByItsDefaultFormat) {
+  painttest::Control report(kMaskedDatetime, 320, 60);
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  EXPECT_EQ(ValueText(report.instance, L"seen", 0), L"2024-03-05 12:30");
+  const std::wstring kept = ValueText(report.instance, L"kept", 0);
+  EXPECT_EQ(kept.find(L'['), std::wstring::npos) << Narrow(kept.c_str());
+  EXPECT_NE(kept.find(L"2024"), std::wstring::npos) << Narrow(kept.c_str());
+}
+
 TEST(PrepareControl, AnAutoHeightColumnGrowsToItsWrappedLines) {
   InputPage page(kMasked);
   ASSERT_TRUE(page.ok()) << Narrow(page.error);

@@ -111,7 +111,7 @@ TEST(Facade, OperationsWhoseRenderersComeLater) {
   EXPECT_EQ(text, nullptr);
   EXPECT_EQ(length, 0u);
   const std::wstring path = kxsupport::FreshTempPath(L"gvfacade", L"later.dat");
-  for (int type : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 17, 18, 19, 20, 22, 23}) {
+  for (int type : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 17, 18, 19, 20, 22, 23}) {
     GVSaveAsRequest request = Request(type, path);
     EXPECT_EQ(report.report()->SaveAs(&request), -2) << "type " << type;
     EXPECT_FALSE(Exists(path)) << "type " << type;

@@ -1,6 +1,8 @@
 // The loaders and savers as a host sees them: exported by name at their fixed
-// ordinals, and the report-file ones refusing until the report-file support.
+// ordinals, and refusing what is no report, no storage or no report file.
 #include <gtest/gtest.h>
+
+#include <objbase.h>
 
 #include <string>
 
@@ -52,7 +54,11 @@ TEST(HostLoaders, NullArgumentsAndReportFilesAreRefused) {
   GvEngineModule engine;
   ASSERT_TRUE(engine.Loaded());
   int local = 0;
-  void* storage = &local;
+  // A compound file that holds no report.
+  IStorage* noReport = nullptr;
+  ASSERT_EQ(S_OK, StgCreateDocfile(nullptr, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_DELETEONRELEASE,
+                                   0, &noReport));
+  void* storage = noReport;
   auto* notInstance = reinterpret_cast<GVInstance*>(&local);
   const wchar_t* libraries[] = {L"C:\\no\\such.kxl"};
 
@@ -80,33 +86,54 @@ TEST(HostLoaders, NullArgumentsAndReportFilesAreRefused) {
     const char* name;
     int32_t withArgument, without;
   };
-  auto loadData = engine.ByName<GV_PFN_gvLoadDataFromStorage>("gvLoadDataFromStorage");
   auto saveFile = engine.ByName<GV_PFN_gvSaveQFRFile>("gvSaveQFRFile");
   auto saveStorage = engine.ByName<GV_PFN_gvSaveQFRStorage>("gvSaveQFRStorage");
   auto saveObjects = engine.ByName<GV_PFN_gvSaveQFRObjects>("gvSaveQFRObjects");
   auto saveOle = engine.ByName<GV_PFN_gvSaveQFROleObjects>("gvSaveQFROleObjects");
+  const struct {
+    const char* name;
+    int32_t given, missing;
+  } results[] = {
+      {"gvSaveQFRFile", saveFile(L"a.qfr", 0, nullptr, 0, 0), saveFile(nullptr, 0, nullptr, 0, 0)},
+      {"gvSaveQFRStorage", saveStorage(storage, 0, nullptr, 0, 0), saveStorage(nullptr, 0, nullptr, 0, 0)},
+      {"gvSaveQFRObjects", saveObjects(L"a.qfr", nullptr), saveObjects(nullptr, nullptr)},
+      {"gvSaveQFROleObjects", saveOle(L"a.qfr", nullptr), saveOle(nullptr, nullptr)},
+  };
+  // The definition and object savers refuse a missing report as they refuse a missing file.
+  for (const auto& r : results) {
+    EXPECT_EQ(r.given, GV_ERR_NOT_REPORT) << r.name;
+    EXPECT_EQ(r.missing, GV_ERR_NOT_REPORT) << r.name;
+  }
+  noReport->Release();
+
+  // The data entries work on real storages: without a report or a window they load
+  // nothing, empty a storage's data, and fail on files and data that are not there.
+  IStorage* first = nullptr;
+  IStorage* second = nullptr;
+  const DWORD mode = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_DELETEONRELEASE;
+  ASSERT_EQ(S_OK, StgCreateDocfile(nullptr, mode, 0, &first));
+  ASSERT_EQ(S_OK, StgCreateDocfile(nullptr, mode, 0, &second));
+  auto loadData = engine.ByName<GV_PFN_gvLoadDataFromStorage>("gvLoadDataFromStorage");
   auto saveData = engine.ByName<GV_PFN_gvSaveQFRData>("gvSaveQFRData");
   auto saveDataStorage = engine.ByName<GV_PFN_gvSaveQFRDataToStorage>("gvSaveQFRDataToStorage");
   auto copyData = engine.ByName<GV_PFN_gvCopyQFRData>("gvCopyQFRData");
   auto copyStorages = engine.ByName<GV_PFN_gvCopyQFRDataBetweenStorages>("gvCopyQFRDataBetweenStorages");
   const struct {
     const char* name;
-    int32_t given, missing;
-  } results[] = {
-      {"gvLoadDataFromStorage", loadData(storage, nullptr, 0), loadData(nullptr, nullptr, 0)},
-      {"gvSaveQFRFile", saveFile(L"a.qfr", 0, nullptr, 0, 0), saveFile(nullptr, 0, nullptr, 0, 0)},
-      {"gvSaveQFRStorage", saveStorage(storage, 0, nullptr, 0, 0), saveStorage(nullptr, 0, nullptr, 0, 0)},
-      {"gvSaveQFRObjects", saveObjects(L"a.qfr", nullptr), saveObjects(nullptr, nullptr)},
-      {"gvSaveQFROleObjects", saveOle(L"a.qfr", nullptr), saveOle(nullptr, nullptr)},
-      {"gvSaveQFRData", saveData(L"a.qfr", nullptr), saveData(nullptr, nullptr)},
-      {"gvSaveQFRDataToStorage", saveDataStorage(storage, nullptr), saveDataStorage(nullptr, nullptr)},
-      {"gvCopyQFRData", copyData(L"a.qfr", L"b.qfr", 0, 0), copyData(L"a.qfr", nullptr, 0, 0)},
-      {"gvCopyQFRDataBetweenStorages", copyStorages(storage, storage, 0, 0), copyStorages(nullptr, storage, 0, 0)},
+    int32_t given, expected, missing;
+  } data[] = {
+      {"gvLoadDataFromStorage", loadData(first, nullptr, 0), GV_ERR_NOT_REPORT, loadData(nullptr, nullptr, 0)},
+      {"gvSaveQFRData", saveData(L"a.qfr", nullptr), -8, saveData(nullptr, nullptr)},
+      {"gvSaveQFRDataToStorage", saveDataStorage(first, nullptr), 0, saveDataStorage(nullptr, nullptr)},
+      {"gvCopyQFRData", copyData(L"a.qfr", L"b.qfr", 0, 0), -8, copyData(L"a.qfr", nullptr, 0, 0)},
+      {"gvCopyQFRDataBetweenStorages", copyStorages(second, first, 0, 0), -8, copyStorages(nullptr, first, 0, 0)},
   };
-  for (const auto& r : results) {
-    EXPECT_EQ(r.given, -1) << r.name;
+  for (const auto& r : data) {
+    EXPECT_EQ(r.given, r.expected) << r.name;
     EXPECT_EQ(r.missing, GV_ERR_NOT_REPORT) << r.name;
   }
+  first->Release();
+  second->Release();
 }
 
 }  // namespace

@@ -375,7 +375,6 @@ TEST_F(SemanticTable, LaterOperationsAnswerForALiveInstance) {
   GVInstance* report = Open();
   ASSERT_NE(report, nullptr);
   const int stubs[] = {GV_SEMANTIC_STUB_SLOTS};
-  const int reportFiles[] = {GV_SEMANTIC_REPORT_FILE_STUB_SLOTS};
   auto check = [&](int slot, int32_t stored) {
     const Row* row = RowOf(slot);
     ASSERT_NE(row, nullptr) << slot;
@@ -383,21 +382,17 @@ TEST_F(SemanticTable, LaterOperationsAnswerForALiveInstance) {
     Arguments args(row->count);
     // Numbers are 0 (a row 0 lies within the rows); pointers keep their buffers.
     for (int i = 0; i < row->count; ++i)
-      if (i != row->result && !(row->clears & (1u << i)) && slot != 195 && slot != 116 &&
-          slot != 117 && slot != 25)
-        args.values[i] = 0;
+      if (i != row->result && !(row->clears & (1u << i)) && slot != 195) args.values[i] = 0;
     const int32_t returned =
         Call(*row, args, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(report)));
-    const int result = slot == 25 ? 3 : row->result;  // 25's size took the null handle's code
     EXPECT_EQ(returned, 1);
-    if (result == kNone) return;
-    EXPECT_EQ(static_cast<int32_t>(args.First(result)), stored);
+    if (row->result == kNone) return;
+    EXPECT_EQ(static_cast<int32_t>(args.First(row->result)), stored);
   };
   for (int slot : stubs) {
     if (slot == 5 || slot == 183) continue;  // need a control window
     check(slot, GV_ERR_NOT_BUILT);
   }
-  for (int slot : reportFiles) check(slot, -1);
 }
 
 TEST_F(SemanticTable, InkCellsRefuseARowPastTheRows) {

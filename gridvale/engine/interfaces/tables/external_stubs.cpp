@@ -1,15 +1,13 @@
 // External slots whose operations come with later issues: control windows, OLE, rich
-// text, syntax generation, painting, import, export and web generation, and report files
-// and storage blobs. Each keeps its argument count and its null-handle rule; a result
-// argument gets GV_ERR_NOT_BUILT (-1 for the report-file slots), a null text, window or
-// block, and a slot whose return is the operation's outcome reports that nothing was done.
+// text, syntax generation, painting, import, export and web generation. Each keeps its
+// argument count and its null-handle rule; a result argument gets GV_ERR_NOT_BUILT, a
+// null text, window or block, and a slot whose return is the operation's outcome reports
+// that nothing was done.
 #include <windows.h>
 
 #include "interfaces/tables/external_slots_internal.h"
 
 namespace {
-
-constexpr int32_t kFileNotBuilt = -1;
 
 template <class T>
 void Put(T* out, T value) {
@@ -119,44 +117,3 @@ int32_t GV_STDCALL gvExtGetGroupLevelCount(GVExternal*, GVInstance* instance, in
   return Stored(instance, outCount, GV_ERR_NOT_BUILT);
 }
 
-// ---- report files and storage blobs ----
-
-int32_t GV_STDCALL gvExtLoadAnsiReportData(GVExternal*, GVInstance* instance, void*) {
-  return gvExtLive(instance) ? kFileNotBuilt : 0;
-}
-
-int32_t GV_STDCALL gvExtCreateFromReportFile(GVExternal*, const wchar_t*, void*,
-                                             GVInstance** outInstance) {
-  Put<GVInstance*>(outInstance, nullptr);
-  return 1;
-}
-
-int32_t GV_STDCALL gvExtLoadDataFromStorage(GVExternal*, GVInstance* instance, void*, int32_t) {
-  return gvExtLive(instance) ? kFileNotBuilt : 0;
-}
-
-int32_t GV_STDCALL gvExtSaveDataToMemory(GVExternal*, GVInstance* instance, void** outBlob,
-                                         int32_t* outSize, int32_t* outStatus) {
-  Put<void*>(outBlob, nullptr);
-  if (!outBlob || !outSize) {
-    Put(outStatus, kGvExtNoInstance);
-    return 0;
-  }
-  if (!gvExtLive(instance)) {
-    *outSize = GV_ERR_NO_INSTANCE;
-    Put(outStatus, kGvExtNoInstance);
-    return 0;
-  }
-  *outSize = 0;
-  Put(outStatus, kFileNotBuilt);
-  return 1;
-}
-
-int32_t GV_STDCALL gvExtLoadDataFromMemory(GVExternal*, GVInstance* instance, const void* blob,
-                                           int32_t length, int32_t* outStatus) {
-  if (!blob || length == 0) {
-    Put(outStatus, kFileNotBuilt);
-    return 0;
-  }
-  return Stored(instance, outStatus, kFileNotBuilt);
-}

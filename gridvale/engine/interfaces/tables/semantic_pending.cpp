@@ -1,7 +1,7 @@
 // Slots whose operation comes with a later issue (printing, OLE and ink, rich text,
-// crosstabs, import, export and the web, report files). Each takes its exact
-// arguments and keeps its handle rule; a live handle gets GV_ERR_NOT_BUILT (-5) in its
-// result argument, the print slots -1, the report-file slots -1.
+// crosstabs, import, export and the web). Each takes its exact arguments and keeps its
+// handle rule; a live handle gets GV_ERR_NOT_BUILT (-5) in its result argument, the
+// print slots -1.
 #include <wchar.h>
 
 #include "control/control_object.h"
@@ -19,7 +19,6 @@ using gvsem::Stub;
 namespace {
 
 constexpr int32_t kPrintFailed = -1;
-constexpr int32_t kNoReportFile = -1;
 
 // A pointer result of a later operation: null, and the status rule.
 template <class T>
@@ -124,31 +123,6 @@ int32_t GV_STDCALL SemSaveAsDialog(Self*, GVInstance* instance, int32_t* type, w
     if (flags) *flags = request.flags;
     return GV_ERR_NOT_BUILT;
   });
-}
-
-// --- report files in memory ---------------------------------------------------------------
-
-// The old instance is optional. Every out argument is cleared first; one missing, or a
-// null block, gives 0.
-int32_t GV_STDCALL SemCreateFromMemory(Self*, GVInstance*, const void* block, int32_t,
-                                       void** storage, GVInstance** newInstance, int32_t* status) {
-  gvsem::StorePointer(storage, static_cast<void*>(nullptr));
-  gvsem::StorePointer(newInstance, static_cast<GVInstance*>(nullptr));
-  Store(status, kNoReportFile);
-  if (!storage || !newInstance || !status || !block) return 0;
-  return 1;
-}
-
-int32_t GV_STDCALL SemCreateFromMemoryWithWindow(Self*, GVInstance*, HWND, const void* block,
-                                                 int32_t, int32_t, void*, int32_t, int32_t,
-                                                 void** storage, GVInstance** newInstance,
-                                                 HWND* newWindow, int32_t* status) {
-  gvsem::StorePointer(storage, static_cast<void*>(nullptr));
-  gvsem::StorePointer(newInstance, static_cast<GVInstance*>(nullptr));
-  if (newWindow) *newWindow = nullptr;
-  Store(status, kNoReportFile);
-  if (!storage || !newInstance || !status || !block) return 0;
-  return 1;
 }
 
 // Without a control window: 0 stored and 0.

@@ -1,5 +1,5 @@
-// Loading and saving report instances: library entries, memory images, and (until
-// the report-file support) the report-file entry points that refuse. Every entry
+// Loading and saving report instances: library entries, memory images, report files
+// and storages. Every entry
 // point here is exported by name (include/gvnetengine.h gives the types and the
 // library entry layout) and lets no exception out.
 #pragma once
@@ -32,12 +32,14 @@ int gvApplyLibraryList(GVInstance* instance, const wchar_t* const* paths, int co
 
 extern "C" {
 
-// --- report files and storages (refused until the report-file support) -----------------
+// --- report files and storages ------------------------------------------------------------
 
 GVInstance* GV_STDCALL gvCreateFromQFRFile(const wchar_t* path, void* context);
 GVInstance* GV_STDCALL gvLoadFromQFRStorage(void* storage, void* context, int32_t length, void* outerStorage);
 GVInstance* GV_STDCALL gvLoadFromStorageObject(void* storage, void* context);
 int32_t GV_STDCALL gvLoadDataFromStorage(void* storage, GVInstance* instance, int32_t flag);
+int32_t GV_STDCALL gvLoadDataFromFile(GVInstance* instance, const wchar_t* path);
+int32_t GV_STDCALL gvSetQFRRowHeaders(GVInstance* instance, int32_t on);
 GVInstance* GV_STDCALL gvLoadChildFromQFR(GVInstance* instance, const wchar_t* child);
 void GV_STDCALL gvLoadOleObjectsFromFile(const wchar_t* path, GVInstance* instance);
 int32_t GV_STDCALL gvGetQFRDataVersion(const wchar_t* path);
@@ -52,5 +54,12 @@ int32_t GV_STDCALL gvSaveQFRData(const wchar_t* path, HWND window);
 int32_t GV_STDCALL gvSaveQFRDataToStorage(void* storage, HWND window);
 int32_t GV_STDCALL gvCopyQFRData(const wchar_t* source, const wchar_t* target, int32_t value, int32_t value2);
 int32_t GV_STDCALL gvCopyQFRDataBetweenStorages(void* source, void* target, int32_t value, int32_t value2);
+
+// --- report files: the complete save, data of a loaded report, the OLE switch -------------
+
+int32_t GV_STDCALL gvSaveReportToStorage(void* storage, GVInstance* instance, int32_t rowHeaders);
+int32_t GV_STDCALL gvSaveReportToImageFile(const wchar_t* path, GVInstance* instance, int32_t rowHeaders);
+int32_t GV_STDCALL gvLoadReportFileData(GVInstance* instance, int32_t rowHeaders);
+void GV_STDCALL gvAllowReportFileOleData(int32_t allow);
 
 }  // extern "C"

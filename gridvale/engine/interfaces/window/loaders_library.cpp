@@ -1,12 +1,7 @@
 // Loading report instances from library entries and memory images, saving them into
 // library entries, and listing what an entry refers to.
 //
-// A report is two entries of a library: NAME.bin holds the binary object image whole
-// (model/image_format.h), NAME.gvo its first 12 bytes. The .gvo entry is what listings
-// show and what the loader looks for; its header lets an old or foreign image be
-// refused before the body is read, and the loader takes the pair only when both
-// headers agree. The save writes the .bin entry first, so a listed .gvo entry always
-// has its body.
+// The entries themselves are read and written in xml/reportfile/library_entries.h.
 #include <string.h>
 #include <wchar.h>
 
@@ -29,124 +24,13 @@
 #include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/table_data.h"
+#include "xml/reportfile/library_entries.h"
 
 namespace {
 
-constexpr size_t kImageHeader = 12;
 // The second flag word's bit that sends a library save through the report's syntax.
 constexpr uint32_t kSaveThroughSyntax = 1u << 25;
 constexpr int16_t kCompositeStyle = 5;
-// Images handed to gvLoadMemory larger than this are refused (the engine's own are far
-// smaller); so are more blocks than the bytes could hold.
-constexpr uint64_t kMaxMemoryImage = 256u << 20;
-
-// The version of an image header (its first 8 bytes), or -1 when the digits are not
-// there; `swap` tells whether the writer's byte order is the other one.
-int headerVersion(const uint8_t* header, bool* swap) {
-  char digits[4] = {static_cast<char>(header[3]), 0, 0, 0};
-  if (header[7] == 0) {
-    *swap = false;
-    digits[1] = static_cast<char>(header[4]), digits[2] = static_cast<char>(header[5]);
-    digits[3] = static_cast<char>(header[6]);
-  } else if (header[4] == 0) {
-    *swap = true;
-    digits[1] = static_cast<char>(header[7]), digits[2] = static_cast<char>(header[6]);
-    digits[3] = static_cast<char>(header[5]);
-  } else {
-    return -1;
-  }
-  int version = 0;
-  for (char d : digits) {
-    if (d < '0' || d > '9') return -1;
-    version = version * 10 + (d - '0');
-  }
-  return version;
-}
-
-bool acceptedHeader(const uint8_t* header, size_t length) {
-  bool swap = false;
-  return length >= kImageHeader && memcmp(header, "PGV", 3) == 0 &&
-         headerVersion(header, &swap) >= static_cast<int>(kGVImageVersion);
-}
-
-// The entry name looked for and its companion.
-struct EntryNames {
-  std::wstring entry;
-  std::wstring companion;
-};
-EntryNames namesOf(const wchar_t* entry) {
-  EntryNames names;
-  names.entry = entry;
-  const size_t dot = names.entry.rfind(L'.');
-  if (dot == std::wstring::npos) {
-    names.companion = names.entry + L".bin";
-    names.entry += L".gvo";
-  } else {
-    names.companion = names.entry.substr(0, dot) + L".bin";
-  }
-  return names;
-}
-
-struct LibraryCloser {
-  void operator()(KcLibrary* library) const { KcLibFree(library); }
-};
-using Library = std::unique_ptr<KcLibrary, LibraryCloser>;
-
-struct PoolDestroyer {
-  void operator()(KcPool* pool) const { KcPoolDestroy(pool); }
-};
-using OwnedPool = std::unique_ptr<KcPool, PoolDestroyer>;
-
-// The whole body of an entry, or false.
-bool readEntry(KCLIB library, const std::wstring& name, std::vector<uint8_t>* body) {
-  KcLibEntryInfoRecord info{};
-  if (KcLibEntryInfo(library, name.c_str(), &info) != 0) return false;
-  if (KcLibEntryOpen(library, name.c_str(), KC_LIB_READ, nullptr) != 0) return false;
-  body->resize(info.size);
-  uint32_t have = 0;
-  bool ok = true;
-  while (have < info.size) {
-    const int got = KcLibEntryRead(library, body->data() + have, info.size - have);
-    if (got <= 0) {
-      ok = false;
-      break;
-    }
-    have += static_cast<uint32_t>(got);
-  }
-  KcLibEntryClose(library);
-  return ok;
-}
-
-bool writeEntry(KCLIB library, const std::wstring& name, const void* data, uint32_t length, int* status) {
-  *status = KcLibEntryOpen(library, name.c_str(), KC_LIB_READWRITE, nullptr);
-  if (*status != 0) return false;
-  const int wrote = KcLibEntryWrite(library, data, length);
-  const int closed = KcLibEntryClose(library);
-  *status = wrote < 0 ? wrote : closed;
-  return *status == 0;
-}
-
-// The image of the entry from the first library that holds it.
-bool readLibraryImage(const wchar_t* const* libraries, int32_t count, const EntryNames& names, void* context,
-                      std::vector<uint8_t>* image) {
-  OwnedPool pool(KcPoolCreateAlt(8192));
-  if (!pool) return false;
-  KcPoolSetName(pool.get(), L"gvLoadLibrary");
-  for (int32_t i = 0; i < count; ++i) {
-    if (!libraries[i] || !libraries[i][0]) continue;
-    Library library(context ? KcLibOpenForSession(context, pool.get(), libraries[i])
-                            : KcLibOpen(pool.get(), libraries[i], KC_LIB_READ, 0));
-    if (!library || KcLibEntryFind(library.get(), names.entry.c_str()) != 0) continue;
-    std::vector<uint8_t> header;
-    if (!readEntry(library.get(), names.entry, &header) || !acceptedHeader(header.data(), header.size()))
-      return false;
-    if (!readEntry(library.get(), names.companion, image) || image->size() < kImageHeader ||
-        memcmp(image->data(), header.data(), kImageHeader) != 0)
-      return false;
-    return true;
-  }
-  return false;
-}
 
 // The loaded instance's own fields: its pool's label, the run-time context, the entry
 // it came from and its library list.
@@ -166,48 +50,38 @@ GVInstance* adopt(GVInstance* instance, const wchar_t* label, void* context, con
 }
 
 GVInstance* loadLibrary(const wchar_t* const* libraries, int32_t count, const wchar_t* entry, void* context) {
-  if (!libraries || count <= 0 || !entry || !entry[0]) return nullptr;
-  // A run-time session reads from one library only.
-  if (context && count != 1) return nullptr;
-  const EntryNames names = namesOf(entry);
-  std::vector<uint8_t> image;
-  if (!readLibraryImage(libraries, count, names, context, &image)) return nullptr;
-  GVInstance* instance = gvObjectImageLoad(image.data(), image.size(), nullptr, nullptr, 0);
+  GVLibraryImage read;
+  read.session = context;
+  if (!gvLoadObjectFromLibrary(&read, libraries, count, entry)) return nullptr;
+  GVInstance* instance = gvObjectImageLoad(read.image.data(), read.image.size(), nullptr, nullptr, 0);
   return adopt(instance, L"gvLoadLibrary", context, entry, libraries, count);
-}
-
-uint32_t readWord(const uint8_t* at, bool swap) {
-  uint32_t value;
-  memcpy(&value, at, 4);
-  if (swap) value = (value >> 24) | ((value >> 8) & 0xFF00u) | ((value << 8) & 0xFF0000u) | (value << 24);
-  return value;
 }
 
 GVInstance* loadMemory(const GV_MemoryImage* record) {
   GVReadableMemory memory;
   if (!record || !memory.Has(record, sizeof *record)) return nullptr;
-  uint8_t header[kImageHeader];
+  uint8_t header[kGVObjectImageHeader];
   memcpy(header, &record->header1, 4);
   memcpy(header + 4, &record->header2, 4);
   memcpy(header + 8, &record->count, 4);
   // The tag letters are the writer's business; the version decides.
   memcpy(header, "PGV", 3);
   bool swap = false;
-  if (headerVersion(header, &swap) < static_cast<int>(kGVImageVersion)) return nullptr;
-  const uint32_t count = readWord(header + 8, swap);
+  if (gvObjectImageVersion(header, &swap) < static_cast<int>(kGVImageVersion)) return nullptr;
+  const uint32_t count = gvObjectImageWord(header + 8, swap);
   const auto* chunks = static_cast<const uint8_t*>(record->chunks);
-  if (count == 0 || !chunks || count > kMaxMemoryImage / 4) return nullptr;
+  if (count == 0 || !chunks || count > kGVMaxObjectImage / 4) return nullptr;
   uint64_t total = 0;
   for (uint32_t n = 0; n < count; ++n) {
     if (!memory.Has(chunks + total, 4)) return nullptr;
-    const uint32_t length = readWord(chunks + total, swap);
+    const uint32_t length = gvObjectImageWord(chunks + total, swap);
     total += 4;
-    if (length > kMaxMemoryImage - total || !memory.Has(chunks + total, length)) return nullptr;
+    if (length > kGVMaxObjectImage - total || !memory.Has(chunks + total, length)) return nullptr;
     total += length;
   }
-  std::vector<uint8_t> image(kImageHeader + static_cast<size_t>(total));
-  memcpy(image.data(), header, kImageHeader);
-  memcpy(image.data() + kImageHeader, chunks, static_cast<size_t>(total));
+  std::vector<uint8_t> image(kGVObjectImageHeader + static_cast<size_t>(total));
+  memcpy(image.data(), header, kGVObjectImageHeader);
+  memcpy(image.data() + kGVObjectImageHeader, chunks, static_cast<size_t>(total));
   GVInstance* instance = gvObjectImageLoad(image.data(), image.size(), nullptr, nullptr, 0);
   return adopt(instance, L"gvLoadMemory", nullptr, nullptr, nullptr, 0);
 }
@@ -306,20 +180,7 @@ int32_t saveLibrary(GVInstance* instance, const wchar_t* library, const wchar_t*
     void* block;
     ~FreeImage() { KcPoolFree(owner->pool, block); }
   } freeImage{source, image};
-  if (length < kImageHeader) return 0;
-
-  OwnedPool pool(KcPoolCreateAlt(8192));
-  if (!pool) return 0;
-  KcPoolSetName(pool.get(), L"gvSaveLibrary");
-  Library target(KcLibOpen(pool.get(), library, KC_LIB_READWRITE, 0));
-  if (!target) return 0;
-  const EntryNames names = namesOf(entry);
-  int status = 0;
-  if (!writeEntry(target.get(), names.companion, image, length, &status) ||
-      !writeEntry(target.get(), names.entry, image, static_cast<uint32_t>(kImageHeader), &status))
-    return status < 0 ? status : 0;
-  const int closed = KcLibClose(target.release());
-  if (closed != 0) return closed;
+  if (!gvSaveObjectToLibrary(image, length, library, gvLibraryEntryNames(entry).entry.c_str())) return 0;
   tellSourceControl(library, entry);
   return 1;
 }

@@ -1,7 +1,6 @@
-// Entry points whose operation comes with a later part of the engine (OLE cells,
-// storages, the expression dialogs, the layout width): each
-// resolves its window like the others and then gives its failure value without an
-// effect.
+// Entry points whose operation comes with a later part of the engine (OLE cells, the
+// expression dialogs, the layout width): each resolves its window like the others and
+// then gives its failure value without an effect.
 #include "interfaces/window/window_entries.h"
 #include "interfaces/window/window_guard_internal.h"
 
@@ -16,9 +15,6 @@ int32_t notBuilt(HWND window, int32_t badWindow) {
 int32_t GV_STDCALL gvWndOleActivateCell(HWND window, int32_t, int32_t, int32_t) {
   return notBuilt(window, GV_ERR_NOT_REPORT);
 }
-int32_t GV_STDCALL gvWndSaveToStorage(HWND window, void*, int32_t) { return notBuilt(window, GV_ERR_NOT_REPORT); }
-int32_t GV_STDCALL gvWndLoadAnsiData(void*, HWND window) { return notBuilt(window, GV_ERR_NOT_REPORT); }
-int32_t GV_STDCALL gvLoadAnsiData(void*, GVInstance*) { return GV_ERR_NOT_BUILT; }
 int32_t GV_STDCALL gvWndExpressionDialog(HWND window, HWND, int32_t, void*, int32_t) {
   return notBuilt(window, GV_ERR_NOT_REPORT);
 }

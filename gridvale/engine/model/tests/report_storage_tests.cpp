@@ -113,12 +113,17 @@ TEST_F(ReportStorage, WithoutAStorageEveryOperationAnswersMinusFive) {
   EXPECT_EQ(L"", file_.calls);
 }
 
-TEST_F(ReportStorage, WithoutAReportFileNothingIsSaved) {
+TEST_F(ReportStorage, WithoutAKeptReportFileANewOneServesTheCall) {
   GVGridvale* report = instance_->report;
+  // No "data" stream: nothing to load.
   EXPECT_EQ(0, report->LoadReportData(storage_));
-  EXPECT_EQ(-1, report->SaveToStorage(storage_, 0));
-  EXPECT_EQ(-1, report->SaveRowsToStream(storage_, L"rows"));
-  EXPECT_EQ(-1, report->SaveDataToStorage(storage_, 1));
+  // A report without rows: its definition is saved, the row count is 0.
+  EXPECT_EQ(0, report->SaveToStorage(storage_, 0));
+  for (const wchar_t* name : {L"FSInfo", L"source", L"object"}) {
+    IStream* stream = nullptr;
+    EXPECT_EQ(S_OK, storage_->OpenStream(name, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream)) << name;
+    if (stream) stream->Release();
+  }
   // Not a nested child: nothing read.
   EXPECT_EQ(0, report->LoadNestedRowData(storage_, L"a", L"b", 1, 0));
 }

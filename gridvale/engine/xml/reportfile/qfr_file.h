@@ -69,12 +69,12 @@ class GVQFRChildTable;
 class GVQFRFile : public GVFile, public GVReportFile {
  public:
   // --- reader slots -----------------------------------------------------------------------
-  // One buffer's rows from a data stream: 0 or -8.
+  // One buffer's rows from a data stream, read in the file's text form: 0 or -8.
   virtual int32_t ReadData(GVStream* stream, GVInstance* instance, GVStorage* nested,
-                           GVStorage* file, int32_t kind) = 0;
+                           GVStorage* file, int32_t kind);
   // Original values of one buffer's rows: 0 or -8.
   virtual int32_t ReadOriginalData(GVStream* stream, GVInstance* instance, int32_t kind,
-                                   GVStorage* file) = 0;
+                                   GVStorage* file);
   // The text form of the file (GVQFRTextForm of data_streams.h: 0 UTF-16, 1 single byte).
   virtual int32_t TextForm() const = 0;
   // "gvlookup" into a new table (the caller deletes it): 1 read, 0 refused (table null).
@@ -140,10 +140,6 @@ class GVQFRFile : public GVFile, public GVReportFile {
 // Current files: UTF-16 text, 86-byte child entries, 530-byte column descriptors.
 class GVUnicodeQFRFile final : public GVQFRFile {
  public:
-  int32_t ReadData(GVStream* stream, GVInstance* instance, GVStorage* nested, GVStorage* file,
-                   int32_t kind) override;
-  int32_t ReadOriginalData(GVStream* stream, GVInstance* instance, int32_t kind,
-                           GVStorage* file) override;
   int32_t TextForm() const override { return 0; }
   int32_t ReadChildTable(GVStream* lookup, GVQFRChildTable** table) override;
   GVInstance* LoadSource(GVStorage* storage, void* context, int32_t child) override;
@@ -153,10 +149,6 @@ class GVUnicodeQFRFile final : public GVQFRFile {
 // 44-byte child entries.
 class GVAnsiQFRFile final : public GVQFRFile {
  public:
-  int32_t ReadData(GVStream* stream, GVInstance* instance, GVStorage* nested, GVStorage* file,
-                   int32_t kind) override;
-  int32_t ReadOriginalData(GVStream* stream, GVInstance* instance, int32_t kind,
-                           GVStorage* file) override;
   int32_t TextForm() const override { return 1; }
   int32_t ReadChildTable(GVStream* lookup, GVQFRChildTable** table) override;
   GVInstance* LoadSource(GVStorage* storage, void* context, int32_t child) override;
@@ -185,6 +177,9 @@ int32_t gvSaveStorageStgEx(GVStorage* storage, const wchar_t* source, GVInstance
 int32_t gvSaveObjects(const wchar_t* path, HWND window);
 // The OLE objects of a control window's report into a file's "olestg": 0; -5; -8.
 int32_t gvSaveOleObjectsToFile(const wchar_t* path, HWND window);
+// The complete save into a new storage image file (save-as type 12), committed: the
+// complete save's result, -1 when the file cannot be made (a failed save leaves none).
+int32_t gvSaveReportImageFile(const wchar_t* path, GVInstance* instance, int rowHeaders);
 
 // --- the report's record of its file --------------------------------------------------------
 // The record a report loaded from a file keeps (GVInstance::reportFile), made when
@@ -193,6 +188,10 @@ GVReportFileRecord* gvQFRRecord(GVInstance* instance, int create);
 // Releases what the record holds (reader, nodes, table, path) and the record itself;
 // the instance keeps none afterwards.
 void gvQFRDropRecord(GVInstance* instance);
+
+// A child report of `owner` by name from the file it was loaded from; null when it was
+// loaded from none or the file has no such child.
+GVInstance* gvQFRLoadChild(GVInstance* owner, const wchar_t* name);
 
 // OLE data in a file is handed to an OLE server only when the host allows it; off until
 // a host turns it on (gvtool never does). Objects skipped meanwhile are logged.

@@ -100,7 +100,14 @@ bool GVMemStream::append(const void* bytes, uint32_t count) {
   bool fits = g_memoryCap == 0 || size_t(length) + count <= g_memoryCap;
   if (fits) {
     try {
-      data.reserve(size_t(length) + count);
+      // Grown geometrically: a stream written in many pieces is copied a few times, not
+      // once per piece.
+      const size_t need = size_t(length) + count;
+      if (data.capacity() < need) {
+        size_t grown = std::max(need, data.capacity() * 2);
+        if (g_memoryCap != 0) grown = std::min(grown, std::max(need, size_t(g_memoryCap)));
+        data.reserve(grown);
+      }
     } catch (const std::bad_alloc&) {
       fits = false;
     }

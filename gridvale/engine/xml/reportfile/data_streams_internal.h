@@ -1,0 +1,75 @@
+// What the data-stream sources share: the buffered reader and writer of a stream and
+// the value codec.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <vector>
+
+#include "xml/reportfile/data_streams.h"
+
+enum : int32_t { GV_QFR_FAILED = -8, GV_QFR_NO_ARGUMENT = -5 };
+
+// Reads a stream through a 64,000-byte buffer and knows how many bytes are left, so
+// that callers check counts and lengths before they read. With `swap` the number
+// readers turn the other byte order.
+class GVDataReader {
+ public:
+  explicit GVDataReader(GVStream* stream);
+  bool Read(void* out, uint32_t count);
+  bool Skip(uint32_t count);
+  bool U32(uint32_t* value);
+  bool U16(uint16_t* value);
+  uint64_t Left() const { return failed_ ? 0 : left_; }
+  bool swap = false;
+
+ private:
+  bool Fail() { return failed_ = true, false; }
+  GVStream* stream_;
+  std::vector<uint8_t> buffer_;
+  size_t at_ = 0, filled_ = 0;
+  uint64_t left_ = 0;
+  bool failed_ = false;
+};
+
+// Writes a stream through a 64,000-byte buffer; a failed write is kept and ends all
+// later writes.
+class GVDataWriter {
+ public:
+  explicit GVDataWriter(GVStream* stream);
+  void Write(const void* bytes, size_t count);
+  void U32(uint32_t value) { Write(&value, 4); }
+  void U16(uint16_t value) { Write(&value, 2); }
+  bool Flush();
+  bool Failed() const { return failed_; }
+
+ private:
+  GVStream* stream_;
+  std::vector<uint8_t> buffer_;
+  size_t used_ = 0;
+  bool failed_ = false;
+};
+
+// One value as length and bytes (-1 for null or a type without an encoding).
+void gvQFRWriteValue(GVDataWriter& out, int type, const void* value);
+// One value of `length` bytes into a new block of the instance's pool (null for -1 and
+// for blobs, whose bytes are passed over): 1, or 0 when the length does not fit the type
+// or the bytes left.
+int gvQFRReadValue(GVDataReader& in, GVInstance* instance, int type, uint32_t length, int legacyDecimal,
+                   GVQFRTextForm form, void** out);
+// The decimal value of up to `count` ASCII digits (up to the first other byte).
+int gvQFRVersionDigits(const uint8_t* digits, int count);
+
+// The rows of one buffer without the crosstab's source switch.
+int32_t gvQFRWriteRows(GVStream* stream, GVStorage* nested, GVInstance* instance, int32_t kind,
+                       const wchar_t* crossName);
+// The nested children's rows of parent row `row` of a buffer into their "datanest"
+// streams in `nested`.
+void gvQFRWriteNestedRows(GVDataWriter& out, GVStorage* nested, GVInstance* parent, int32_t kind, int32_t row);
+
+// Opens a stream or storage for reading (share exclusive), or creates it (replacing).
+GVStream* gvQFROpenStream(GVStorage* storage, const wchar_t* name);
+GVStream* gvQFRCreateStream(GVStorage* storage, const wchar_t* name);
+GVStorage* gvQFROpenStorage(GVStorage* storage, const wchar_t* name);
+GVStorage* gvQFRCreateStorage(GVStorage* storage, const wchar_t* name);

@@ -1,0 +1,143 @@
+"""Report files read on the Linux side: gvtool saves a report as a storage image, as a
+definition in a compound file and completely into a compound file handed in as a host's
+storage; the image is parsed here byte for byte where the format fixes the bytes (file
+information, object framing, tree order, trailer), olefile reads both compound files, and
+each file loads back into gvtool."""
+import os
+import struct
+import sys
+
+import kxcheck
+from storage_image import TRAILER, parse
+
+try:
+    import olefile
+except ImportError:
+    sys.exit("python3-olefile is missing: tools/setup/setup.sh installs it")
+
+# A report compiled from source has no object name: the name field is all zeros.
+NAME = ""
+
+SOURCE = (
+    "release 17;\r\n"
+    "gridvale(units=1 processing=0)\r\n"
+    "header(height=20)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+    'table(column=(type=char(20) name=a dbname="a") retrieve="select a from t")\r\n'
+    'column(band=detail id=1 x="4" y="2" height="16" width="200" name=a)\r\n')
+
+
+def object_records(data):
+    """The records of an "object" stream: "PGV", "1700", mark 0, count, length-framed."""
+    assert data[:8] == b"PGV1700\0", f"object header {data[:8]!r}"
+    (count,) = struct.unpack_from("<I", data, 8)
+    at, records = 12, []
+    for _ in range(count):
+        (length,) = struct.unpack_from("<I", data, at)
+        assert at + 4 + length <= len(data), "record past the end"
+        records.append(data[at + 4:at + 4 + length])
+        at += 4 + length
+    assert at == len(data), "bytes after the last record"
+    return records
+
+
+def legacy_image(streams):
+    """An older single-byte storage image: a 65-byte banner, single-byte names."""
+    def name(n):
+        raw = n.encode("latin-1") + b"\0"
+        return struct.pack("<I", len(raw)) + raw
+    out = [struct.pack("<I", 65), b"old single-byte report storage image".ljust(65, b"."),
+           struct.pack("<I", 1), name("Root"), struct.pack("<I", 0)]
+    for n, data in streams:
+        out += [struct.pack("<I", 2), name(n), struct.pack("<I", len(data)), data]
+    out.append(struct.pack("<I", TRAILER))
+    return b"".join(out)
+
+
+def fsinfo(name):
+    units = name[:63].encode("utf-16-le")
+    return struct.pack("<HH", 132, 170) + units + b"\0" * (128 - len(units))
+
+
+def main():
+    checks = kxcheck.Checks()
+    with kxcheck.temp_dir() as folder:
+        source = os.path.join(folder, "report.gvs")
+        with open(source, "w", encoding="utf-8", newline="") as f:
+            f.write(SOURCE)
+        path = {n: os.path.join(folder, n) for n in ("def.qfr", "all.img", "all.stg", "again.qfr", "plain.txt")}
+        win = {n: kxcheck.windows_path(p) for n, p in path.items()}
+        with open(path["plain.txt"], "w") as f:
+            f.write("no report file")
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(source), "--save-file", win["def.qfr"], "--save-qfr", win["all.img"],
+                             "--save-storage", win["all.stg"])
+        lines = out.strip().splitlines()
+        checks.equal("gvtool's results (definition, image, storage)", lines[-3:], ["1", "0", "0"])
+
+        # The image: FSInfo first, the definition, "RSM", then "olestg"; nothing between.
+        with open(path["all.img"], "rb") as f:
+            image = f.read()
+        kind, (root, streams, children) = parse(image)
+        checks.equal("image root kind", kind, 1)
+        names = [n for n, _ in streams]
+        checks.equal("image streams in order", names[:4], ["FSInfo", "source", "object", "RSM"])
+        checks.equal("image storages", [c[0] for c in children][:1], ["olestg"])
+        checks.true("no children: no gvstg", "gvstg" not in [c[0] for c in children])
+        data = dict(streams)
+        checks.equal("FSInfo bytes", data["FSInfo"], fsinfo(NAME))
+        checks.equal("RSM is empty", data["RSM"], b"")
+        records = object_records(data["object"])
+        checks.true("the object has records", len(records) > 0)
+        text = data["source"].decode("utf-16-le")
+        checks.true("source is UTF-16 without terminator", "table(" in text and not text.endswith("\0"))
+        checks.equal("image ends with the trailer", image[-4:], struct.pack("<I", TRAILER))
+
+        # The definition save: source, object, olestg; no RSM, no FSInfo.
+        checks.true("def.qfr is a compound file", olefile.isOleFile(path["def.qfr"]))
+        with olefile.OleFileIO(path["def.qfr"]) as ole:
+            listed = sorted("/".join(e) for e in ole.listdir(streams=True, storages=True))
+            checks.equal("definition save elements", listed, ["object", "olestg", "source"])
+            checks.equal("definition source as in the image", ole.openstream("source").read(), data["source"])
+            checks.equal("definition object size", ole.get_size("object"), len(data["object"]))
+        # The complete save into a host's storage: the same streams with the same sizes.
+        with olefile.OleFileIO(path["all.stg"]) as ole:
+            for name in ("FSInfo", "source", "object", "RSM"):
+                checks.true(f"all.stg holds {name}", ole.exists(name))
+                if ole.exists(name):
+                    checks.equal(f"all.stg {name} size", ole.get_size(name), len(data[name]))
+            checks.equal("all.stg FSInfo bytes", ole.openstream("FSInfo").read(), fsinfo(NAME))
+            checks.true("all.stg olestg is a storage", ole.get_type("olestg") == olefile.STGTY_STORAGE)
+
+        # Load-back: every file gives the report again; a definition has no data (-8).
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(source), "--load-qfr", win["def.qfr"],
+                             "--load-qfr", win["all.img"], "--save-file", win["again.qfr"],
+                             "--load-qfr", win["all.stg"], "--load-qfr", win["plain.txt"])
+        lines = out.strip().splitlines()[-5:]
+        checks.equal("definition loads without data", lines[0], "1 -8")
+        checks.true("the image loads", lines[1].startswith("1 "))
+        checks.equal("the loaded report saves its definition", lines[2], "1")
+        checks.true("the host's storage loads", lines[3].startswith("1 "))
+        checks.equal("a file that is no report loads nothing", lines[4], "0")
+        with olefile.OleFileIO(path["again.qfr"]) as ole:
+            checks.equal("source after a round trip", ole.openstream("source").read(), data["source"])
+
+        # An older single-byte file: its "object" of version 0999 is refused and its
+        # single-byte source compiled; without a source nothing loads.
+        older = b"PGV0999\0" + struct.pack("<I", 0)
+        for name, streams in (("legacy.img", [("object", older), ("source", SOURCE.encode("latin-1"))]),
+                              ("nosource.img", [("object", older)])):
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(legacy_image(streams))
+        legacy_again = os.path.join(folder, "legacy-again.qfr")
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(source),
+                             "--load-qfr", kxcheck.windows_path(os.path.join(folder, "legacy.img")),
+                             "--save-file", kxcheck.windows_path(legacy_again),
+                             "--load-qfr", kxcheck.windows_path(os.path.join(folder, "nosource.img")))
+        checks.equal("the single-byte file loads, saves, and one without source does not",
+                     out.strip().splitlines()[-3:], ["1 -8", "1", "0"])
+        with olefile.OleFileIO(legacy_again) as ole:
+            checks.equal("the compiled single-byte source saved as UTF-16", ole.openstream("source").read(),
+                         data["source"])
+    checks.done()
+
+
+main()
