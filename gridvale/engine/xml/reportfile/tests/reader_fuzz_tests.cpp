@@ -247,7 +247,7 @@ TEST(ReaderFuzz, ChangeImages) {
 }
 
 
-// --- reports with rows ---------------------------------------------------------------------
+// --- report files: the streams of a complete save ---------------------------------------------
 
 // A report with rows in each buffer, an edited item and a retrieval argument.
 GVInstance* savedReport() {
@@ -260,6 +260,72 @@ GVInstance* savedReport() {
   gvSetFilterText(instance, L"id <> 4");
   gvFilter(instance, 0, 0);
   return instance;
+}
+
+// The complete save of the report into a memory tree, as an image.
+Bytes completeSave(GVInstance* instance, int rowHeaders) {
+  IStorage* root = nullptr;
+  if (FAILED(gvNewMemoryStorage(L"Temp", 0, 0, &root)) || !root) return {};
+  Bytes image;
+  if (gvSaveReportToStorage(root, instance, rowHeaders) >= 0) image = imageOf(root);
+  root->Release();
+  return image;
+}
+
+// The stream at `path` ("name" or "storage/name") of a tree.
+IStream* openStream(IStorage* root, const std::wstring& path, DWORD mode, IStorage** parent) {
+  *parent = nullptr;
+  IStorage* at = root;
+  std::wstring name = path;
+  if (const size_t slash = path.find(L'/'); slash != std::wstring::npos) {
+    if (root->OpenStorage(path.substr(0, slash).c_str(), nullptr, mode | STGM_SHARE_EXCLUSIVE, nullptr, 0, parent) != S_OK)
+      return nullptr;
+    at = *parent;
+    name = path.substr(slash + 1);
+  }
+  IStream* stream = nullptr;
+  if (at->OpenStream(name.c_str(), nullptr, mode | STGM_SHARE_EXCLUSIVE, 0, &stream) != S_OK) stream = nullptr;
+  return stream;
+}
+
+Bytes streamBytes(const Bytes& image, const std::wstring& path) {
+  IStorage* root = nullptr;
+  Bytes out;
+  if (FAILED(gvLoadStorageFromBlob(image.data(), static_cast<uint32_t>(image.size()), 0, 0, 0, 0, &root)) || !root)
+    return out;
+  IStorage* parent = nullptr;
+  if (IStream* stream = openStream(root, path, STGM_READ, &parent)) {
+    uint8_t chunk[4096];
+    ULONG read = 0;
+    while (stream->Read(chunk, sizeof chunk, &read) == S_OK && read) out.insert(out.end(), chunk, chunk + read);
+    stream->Release();
+  }
+  if (parent) parent->Release();
+  root->Release();
+  return out;
+}
+
+// The tree of the image with one stream's bytes replaced.
+IStorage* treeWith(const Bytes& image, const std::wstring& path, const Bytes& bytes) {
+  IStorage* root = nullptr;
+  if (FAILED(gvLoadStorageFromBlob(image.data(), static_cast<uint32_t>(image.size()), 0, 0, 0, 0, &root)) || !root)
+    return nullptr;
+  IStorage* parent = nullptr;
+  IStream* stream = openStream(root, path, STGM_READWRITE, &parent);
+  bool ok = stream != nullptr;
+  if (stream) {
+    ULARGE_INTEGER zero{};
+    ULONG written = 0;
+    ok = stream->SetSize(zero) == S_OK &&
+         (bytes.empty() || stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written) == S_OK);
+    stream->Release();
+  }
+  if (parent) parent->Release();
+  if (!ok) {
+    root->Release();
+    return nullptr;
+  }
+  return root;
 }
 
 // Every item of every buffer read back as text: a loaded report must hold only what it
@@ -278,6 +344,117 @@ GVInstance* savedReport() {
         }
   return ::testing::AssertionSuccess();
 }
+
+// A stream of the save to damage, and one first replaced by a form its reader refuses,
+// so that the loader cannot fall back on it (the definition loads from "object", else,
+// for an older object image, from "source").
+struct FuzzedStream {
+  const wchar_t* path;
+  const wchar_t* refused;
+};
+
+// The image with a stream replaced by a refused form: an object image of an older
+// version, an empty source.
+Bytes imageRefusing(const Bytes& image, const wchar_t* name) {
+  if (!name) return image;
+  const std::wstring stream = name;
+  const Bytes refused = stream.find(L"object") != std::wstring::npos
+                            ? Bytes{'P', 'G', 'V', '0', '9', '9', '9', 0, 0, 0, 0, 0}
+                            : Bytes{};
+  IStorage* tree = treeWith(image, stream, refused);
+  if (!tree) return image;
+  Bytes out = imageOf(tree);
+  tree->Release();
+  return out;
+}
+
+// The image with two children in "gvstg": the first with its definition, the second
+// named in "gvlookup" alone.
+Bytes imageWithChildren(const Bytes& image, const Bytes& childObject, const Bytes& childSource) {
+  IStorage* root = nullptr;
+  if (FAILED(gvLoadStorageFromBlob(image.data(), static_cast<uint32_t>(image.size()), 0, 0, 0, 0, &root)) || !root)
+    return {};
+  IStorage* children = nullptr;
+  Bytes out;
+  if (root->CreateStorage(L"gvstg", STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &children) == S_OK) {
+    Bytes lookup(4 + 2 * 86, 0);
+    lookup[0] = 2;
+    for (int child = 0; child < 2; ++child) {
+      const std::wstring name = L"child" + std::to_wstring(child + 1);
+      uint8_t* entry = lookup.data() + 4 + 86 * child;
+      memcpy(entry, name.c_str(), name.size() * sizeof(wchar_t));
+      entry[84] = static_cast<uint8_t>(child + 1);
+    }
+    putStream(children, L"gvlookup", lookup);
+    putStream(children, L"object_1", childObject);
+    putStream(children, L"source_1", childSource);
+    children->Release();
+    out = imageOf(root);
+  }
+  root->Release();
+  return out;
+}
+
+class ReportFileFuzz : public ::testing::TestWithParam<FuzzedStream> {};
+
+// Each stream of the save damaged alone; the report loaded from the tree, its data and
+// its children loaded, as a host loading the file does.
+TEST_P(ReportFileFuzz, DamagedStreamsAreRefusedCleanly) {
+  ComScope com;
+  GVInstance* source = savedReport();
+  ASSERT_NE(source, nullptr);
+  const Bytes saved = completeSave(source, 1);
+  gvDestroyInstance(source);
+  ASSERT_FALSE(saved.empty());
+  // The report's own definition stands in for its first child's.
+  const Bytes image = imageRefusing(
+      imageWithChildren(saved, streamBytes(saved, L"object"), streamBytes(saved, L"source")), GetParam().refused);
+  const std::wstring path = GetParam().path;
+  const Bytes valid = streamBytes(image, path);
+  ASSERT_FALSE(valid.empty()) << "the save holds " << std::string(path.begin(), path.end());
+
+  {
+    // Undamaged, the tree loads with its rows and its first child.
+    IStorage* tree = treeWith(image, path, valid);
+    ASSERT_NE(tree, nullptr);
+    GVInstance* loaded = gvLoadFromQFRStorage(tree, nullptr, 0, nullptr);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(gvLoadDataFromStorage(tree, loaded, 1), 0);
+    EXPECT_EQ(gvItemRowCount(loaded->rowData, 0), 2);
+    GVInstance* child = gvLoadChildFromQFR(loaded, L"child1");
+    EXPECT_NE(child, nullptr);
+    if (child) gvDestroyInstance(child);
+    gvDestroyInstance(loaded);
+    tree->Release();
+  }
+  uint32_t seed = 0x5EED0100u;
+  for (wchar_t c : path) seed = seed * 31 + static_cast<uint32_t>(c);
+  Mutator mutator(seed);
+  for (const Bytes& bytes : mutator.Cases(valid, kCasesPerReader / 3)) {
+    IStorage* tree = treeWith(image, path, bytes);
+    ASSERT_NE(tree, nullptr);
+    GVInstance* loaded = gvLoadFromQFRStorage(tree, nullptr, 0, nullptr);
+    if (loaded) {
+      const int32_t data = gvLoadDataFromStorage(tree, loaded, 1);
+      EXPECT_TRUE(data >= -8) << data;
+      ASSERT_TRUE(readsBack(loaded));
+      for (const wchar_t* child : {L"child1", L"child2", L"child3"})
+        if (GVInstance* made = gvLoadChildFromQFR(loaded, child)) gvDestroyInstance(made);
+      gvDestroyInstance(loaded);
+    }
+    tree->Release();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, ReportFileFuzz,
+    ::testing::Values(FuzzedStream{L"FSInfo", nullptr}, FuzzedStream{L"object", L"source"},
+                      FuzzedStream{L"source", L"object"}, FuzzedStream{L"data", nullptr},
+                      FuzzedStream{L"data_deleted", nullptr}, FuzzedStream{L"data_filtered", nullptr},
+                      FuzzedStream{L"original_data", nullptr}, FuzzedStream{L"original_data_deleted", nullptr},
+                      FuzzedStream{L"original_data_filtered", nullptr}, FuzzedStream{L"gvstg/gvlookup", nullptr},
+                      FuzzedStream{L"gvstg/object_1", L"gvstg/source_1"},
+                      FuzzedStream{L"gvstg/source_1", L"gvstg/object_1"}));
 
 // --- library entries ---------------------------------------------------------------------------
 
