@@ -1,11 +1,15 @@
-// The change blob's frame, its big-endian primitives, and the row records of its three
-// sections.
+// The change blob's frame and the row records of its three sections, written into and
+// read from a data blob.
 #include "control/change_blob_internal.h"
 
 #include <string.h>
 #include <wchar.h>
 
 #include <optional>
+#include <utility>
+#include <vector>
+
+#include "control/data_blob_internal.h"
 
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_pool.h"
@@ -42,84 +46,60 @@ bool carriesBlob(const GVColumnEntry& e) {
   return e.IsBlob() && gob && (gob->kind == GV_GOB_TABLEBLOB || gob->kind == GV_GOB_INKPIC);
 }
 
-void putValue(GVDataBlob& blob, int type, const void* value) {
+bool putValue(GV_IMI_BLOB* blob, int type, const void* value) {
   switch (type) {
-    case GV_COL_CHAR: blob.PutString(static_cast<const wchar_t*>(value)); break;
+    case GV_COL_CHAR: return gvBlobPutString(blob, static_cast<const wchar_t*>(value));
     case GV_COL_NUMBER: {
       double d;
       memcpy(&d, value, sizeof d);
-      blob.PutDouble(d);
-      break;
+      return gvBlobPutDouble(blob, d);
     }
     case GV_COL_DATETIME: case GV_COL_DATE: case GV_COL_TIME: {
       KcDateTime v;
       memcpy(&v, value, sizeof v);
-      blob.PutDateTime(v);
-      break;
+      return gvBlobPutDateTime(blob, v);
     }
-    case kBoolType: blob.PutBool(*static_cast<const uint32_t*>(value) != 0); break;
+    case kBoolType: return gvBlobPutBool(blob, *static_cast<const uint32_t*>(value) != 0);
     case GV_COL_DECIMAL: {
       KcDecimal v;
       memcpy(&v, value, sizeof v);
-      blob.PutDecimal(v);
-      break;
+      return gvBlobPutDecimal(blob, v);
     }
     default: {
       uint32_t bits;
       memcpy(&bits, value, sizeof bits);
-      blob.PutU32(bits);
-      break;
+      return gvBlobPutU32BE(blob, bits) != 0;
     }
   }
 }
 
+// A fixed-size value read into a new pool block of the instance.
+template <class T>
+bool getFixed(GV_IMI_BLOB_ITER* cursor, GVInstance* instance, uint32_t (STDMETHODCALLTYPE GV_IMI_BLOB_ITER::*get)(T*),
+              void** out) {
+  T value{};
+  if ((cursor->*get)(&value) != GV_BLOB_OK) return false;
+  *out = gvInstanceAlloc(instance, sizeof value);
+  if (*out) memcpy(*out, &value, sizeof value);
+  return true;
+}
+
 // A value read back as a new pool block of the type; false when the block ended.
-bool getValue(GVDataBlobCursor& cursor, GVInstance* instance, int type, void** out) {
+bool getValue(GV_IMI_BLOB_ITER* cursor, GVInstance* instance, int type, void** out) {
   *out = nullptr;
   switch (type) {
     case GV_COL_CHAR: {
-      std::wstring text;
-      bool isNull = false;
-      if (cursor.GetString(&text, &isNull) != GV_BLOB_OK) return false;
-      if (!isNull) *out = gvInstanceStrDup(instance, text.c_str());
+      wchar_t* text = nullptr;
+      if (cursor->GetString(instance->pool, instance->subPool, &text) != GV_BLOB_OK) return false;
+      *out = text;
       return true;
     }
-    case GV_COL_NUMBER: {
-      double d = 0;
-      if (cursor.GetDouble(&d) != GV_BLOB_OK) return false;
-      *out = gvInstanceAlloc(instance, sizeof d);
-      if (*out) memcpy(*out, &d, sizeof d);
-      return true;
-    }
-    case GV_COL_DATETIME: case GV_COL_DATE: case GV_COL_TIME: {
-      KcDateTime v{};
-      if (cursor.GetDateTime(&v) != GV_BLOB_OK) return false;
-      *out = gvInstanceAlloc(instance, sizeof v);
-      if (*out) memcpy(*out, &v, sizeof v);
-      return true;
-    }
-    case kBoolType: {
-      uint8_t b = 0;
-      if (cursor.GetByte(&b) != GV_BLOB_OK) return false;
-      const uint32_t v = b == 1 ? 1 : 0;
-      *out = gvInstanceAlloc(instance, sizeof v);
-      if (*out) memcpy(*out, &v, sizeof v);
-      return true;
-    }
-    case GV_COL_DECIMAL: {
-      KcDecimal v;
-      if (cursor.GetDecimal(&v) != GV_BLOB_OK) return false;
-      *out = gvInstanceAlloc(instance, sizeof v);
-      if (*out) memcpy(*out, &v, sizeof v);
-      return true;
-    }
-    default: {
-      uint32_t bits = 0;
-      if (cursor.GetU32(&bits) != GV_BLOB_OK) return false;
-      *out = gvInstanceAlloc(instance, sizeof bits);
-      if (*out) memcpy(*out, &bits, sizeof bits);
-      return true;
-    }
+    case GV_COL_NUMBER: return getFixed(cursor, instance, &GV_IMI_BLOB_ITER::GetDouble, out);
+    case GV_COL_DATETIME: case GV_COL_DATE: case GV_COL_TIME:
+      return getFixed(cursor, instance, &GV_IMI_BLOB_ITER::GetDateTime, out);
+    case kBoolType: return getFixed(cursor, instance, &GV_IMI_BLOB_ITER::GetBool, out);
+    case GV_COL_DECIMAL: return getFixed(cursor, instance, &GV_IMI_BLOB_ITER::GetDecimal, out);
+    default: return getFixed(cursor, instance, &GV_IMI_BLOB_ITER::GetU32, out);
   }
 }
 
@@ -132,50 +112,48 @@ int32_t changedRows(const GVDataBuffer* buffer) {
   return count;
 }
 
-void writeRows(GVDataBlob& blob, GVTableData* data, GVDataBuffer* buffer) {
+// The row records of one buffer; false when the blob could not grow.
+bool writeRows(GV_IMI_BLOB* blob, GVTableData* data, GVDataBuffer* buffer) {
   const int columns = data->ColumnCount();
   for (int32_t r = 0; buffer && r < buffer->rowCount; ++r) {
     void** row = buffer->rows[r];
     GVRowHeader* header = gvRowHeader(row);
     if (!header || header->state == 0) continue;
     header->savedRowId = header->rowId;
-    blob.PutU16(header->state);
-    blob.PutU32(static_cast<uint32_t>(header->rowId));
-    blob.PutU32(static_cast<uint32_t>(header->savedRowId));
-    blob.PutU32(static_cast<uint32_t>(header->changeCount));
-    blob.PutU32(0);
+    if (!gvBlobPutU16BE(blob, header->state) || !gvBlobPutU32BE(blob, static_cast<uint32_t>(header->rowId)) ||
+        !gvBlobPutU32BE(blob, static_cast<uint32_t>(header->savedRowId)) ||
+        !gvBlobPutU32BE(blob, static_cast<uint32_t>(header->changeCount)) || !gvBlobPutU32BE(blob, 0))
+      return false;
     if (header->state & kHandedOut) {
-      blob.PutByte(kStateOnly);
+      if (!gvBlobPutByte(blob, kStateOnly)) return false;
       continue;
     }
     for (int c = 1; c <= columns; ++c) {
       const GVColumnEntry& e = data->columns[c];
       if (carriesBlob(e)) {
         // The cells' data lives with their objects, which this report has none of.
-        blob.PutByte(kNull);
-        blob.PutU32(0xFFFFFFFFu);
+        if (!gvBlobPutByte(blob, kNull) || !gvBlobPutU32BE(blob, 0xFFFFFFFFu)) return false;
         continue;
       }
       if (!carriesValues(e.type)) continue;
       {
         GVFetchedItem value(buffer, r, c);
-        if (value) {
-          blob.PutByte(kValue);
-          putValue(blob, e.type, value.get());
-        } else {
-          blob.PutByte(kNull);
-        }
+        const bool written = value ? gvBlobPutByte(blob, kValue) && putValue(blob, e.type, value.get())
+                                   : gvBlobPutByte(blob, kNull);
+        if (!written) return false;
       }
+      bool written;
       if (!header->originals || header->originals[c] == GV_ORIGINAL_UNCHANGED) {
-        blob.PutByte(kNoOriginal);
+        written = gvBlobPutByte(blob, kNoOriginal);
       } else if (!header->originals[c]) {
-        blob.PutByte(kOriginalNull);
+        written = gvBlobPutByte(blob, kOriginalNull);
       } else {
-        blob.PutByte(kOriginalValue);
-        putValue(blob, e.type, header->originals[c]);
+        written = gvBlobPutByte(blob, kOriginalValue) && putValue(blob, e.type, header->originals[c]);
       }
+      if (!written) return false;
     }
   }
+  return true;
 }
 
 // One record read from the block before anything of it is stored.
@@ -200,10 +178,10 @@ void freeRecord(GVInstance* instance, Record& record) {
   }
 }
 
-bool readRecord(GVDataBlobCursor& cursor, GVInstance* instance, const GVTableData* data, Record* record) {
+bool readRecord(GV_IMI_BLOB_ITER* cursor, GVInstance* instance, const GVTableData* data, Record* record) {
   uint32_t rowId = 0, saved = 0, counter = 0, reserved = 0;
-  if (cursor.GetU16(&record->state) || cursor.GetU32(&rowId) || cursor.GetU32(&saved) || cursor.GetU32(&counter) ||
-      cursor.GetU32(&reserved))
+  if (cursor->GetU16(&record->state) || cursor->GetU32(&rowId) || cursor->GetU32(&saved) ||
+      cursor->GetU32(&counter) || cursor->GetU32(&reserved))
     return false;
   record->rowId = static_cast<int32_t>(rowId);
   record->savedRowId = static_cast<int32_t>(saved);
@@ -211,7 +189,7 @@ bool readRecord(GVDataBlobCursor& cursor, GVInstance* instance, const GVTableDat
   if (record->state & kHandedOut) {
     uint8_t marker = 0;
     record->stateOnly = true;
-    return cursor.GetByte(&marker) == GV_BLOB_OK;
+    return cursor->GetByte(&marker) == GV_BLOB_OK;
   }
   const int columns = data->ColumnCount();
   record->cells.assign(static_cast<size_t>(columns) + 1, Record::Cell{});
@@ -221,23 +199,17 @@ bool readRecord(GVDataBlobCursor& cursor, GVInstance* instance, const GVTableDat
     if (carriesBlob(e)) {
       uint8_t marker = 0;
       uint32_t n = 0;
-      if (cursor.GetByte(&marker) || cursor.GetU32(&n)) return false;
-      if (marker != kNull) {
-        // The data is read past; there is no cell to give it to.
-        if (n == 0xFFFFFFFFu || cursor.Remaining() < static_cast<size_t>(n) + 1) return false;
-        for (uint32_t i = 0; i <= n; ++i) {
-          uint8_t ignored;
-          cursor.GetByte(&ignored);
-        }
-      }
+      if (cursor->GetByte(&marker) || cursor->GetU32(&n)) return false;
+      // The data is read past; there is no cell to give it to.
+      if (marker != kNull && (n == 0xFFFFFFFFu || cursor->Skip(n + 1) != GV_BLOB_OK)) return false;
       continue;
     }
     if (!carriesValues(e.type)) continue;
     uint8_t marker = 0;
-    if (cursor.GetByte(&marker)) return false;
+    if (cursor->GetByte(&marker)) return false;
     cell.present = true;
     if (marker == kValue && !getValue(cursor, instance, e.type, &cell.value)) return false;
-    if (cursor.GetByte(&cell.originalMarker)) return false;
+    if (cursor->GetByte(&cell.originalMarker)) return false;
     if (cell.originalMarker == kOriginalValue && !getValue(cursor, instance, e.type, &cell.original)) return false;
   }
   return true;
@@ -277,7 +249,7 @@ void storeCell(GVInstance* instance, GVDataBuffer* buffer, int32_t row, int colu
 }
 
 // Merges one section's records into the buffer of `kind`; false when the block ended.
-bool readRows(GVDataBlobCursor& cursor, GVInstance* instance, GVTableData* data, int kind, uint32_t count,
+bool readRows(GV_IMI_BLOB_ITER* cursor, GVInstance* instance, GVTableData* data, int kind, uint32_t count,
               bool allEmpty, bool* stateOnlySeen) {
   GVDataBuffer* section = data->BufferByKind(kind);
   GVDataBuffer* primary = data->primary;
@@ -333,144 +305,50 @@ bool readRows(GVDataBlobCursor& cursor, GVInstance* instance, GVTableData* data,
 
 }  // namespace
 
-// --- the blob ------------------------------------------------------------------------------
-
-void GVDataBlob::Reserve(size_t count) {
-  if (position_ + count > bytes_.size()) bytes_.resize(position_ + count, 0);
-}
-
-void GVDataBlob::PutByte(uint8_t value) {
-  Reserve(1);
-  bytes_[position_++] = value;
-}
-
-void GVDataBlob::PutU16(uint16_t value) {
-  Reserve(2);
-  bytes_[position_++] = static_cast<uint8_t>(value >> 8);
-  bytes_[position_++] = static_cast<uint8_t>(value);
-}
-
-size_t GVDataBlob::PutU32(uint32_t value) {
-  Reserve(4);
-  for (int shift = 24; shift >= 0; shift -= 8) bytes_[position_++] = static_cast<uint8_t>(value >> shift);
-  return bytes_.size();
-}
-
-void GVDataBlob::PutDouble(double value) {
-  uint64_t bits;
-  memcpy(&bits, &value, sizeof bits);
-  PutU32(static_cast<uint32_t>(bits >> 32));
-  PutU32(static_cast<uint32_t>(bits));
-}
-
-void GVDataBlob::PutDecimal(const KcDecimal& value) {
-  uint16_t words[8];
-  static_assert(sizeof(KcDecimal) == sizeof words, "a decimal is eight 16-bit words");
-  memcpy(words, &value, sizeof words);
-  for (uint16_t w : words) PutU16(w);
-}
-
-void GVDataBlob::PutDateTime(const KcDateTime& value) {
-  PutU32(static_cast<uint32_t>(value.microseconds));
-  PutU16(static_cast<uint16_t>(value.year));
-  PutByte(value.month);
-  PutByte(value.day);
-  PutByte(value.hour);
-  PutByte(value.minute);
-  PutByte(value.second);
-}
-
-void GVDataBlob::PutString(const wchar_t* text) {
-  if (!text) {
-    PutU32(0xFFFFFFFFu);
-    return;
-  }
-  const size_t count = wcslen(text) + 1;
-  PutU32(static_cast<uint32_t>(count));
-  for (size_t i = 0; i < count; ++i) PutU16(static_cast<uint16_t>(text[i]));
-}
-
-void GVDataBlob::PutBytes(const void* bytes, size_t count) {
-  if (!bytes || count == 0) return;
-  Reserve(count);
-  memcpy(bytes_.data() + position_, bytes, count);
-  position_ += count;
-}
-
-uint32_t GVDataBlobCursor::GetByte(uint8_t* out) {
-  if (Remaining() < 1) return GV_BLOB_SHORT;
-  *out = bytes_[position_++];
-  return GV_BLOB_OK;
-}
-
-uint32_t GVDataBlobCursor::GetU16(uint16_t* out) {
-  if (Remaining() < 2) return GV_BLOB_SHORT;
-  *out = static_cast<uint16_t>((bytes_[position_] << 8) | bytes_[position_ + 1]);
-  position_ += 2;
-  return GV_BLOB_OK;
-}
-
-uint32_t GVDataBlobCursor::GetU32(uint32_t* out) {
-  if (Remaining() < 4) return GV_BLOB_SHORT;
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v = (v << 8) | bytes_[position_ + static_cast<size_t>(i)];
-  position_ += 4;
-  *out = v;
-  return GV_BLOB_OK;
-}
-
-uint32_t GVDataBlobCursor::GetDouble(double* out) {
-  if (Remaining() < 8) return GV_BLOB_SHORT;
-  uint32_t high = 0, low = 0;
-  GetU32(&high);
-  GetU32(&low);
-  const uint64_t bits = (static_cast<uint64_t>(high) << 32) | low;
-  memcpy(out, &bits, sizeof bits);
-  return GV_BLOB_OK;
-}
-
-uint32_t GVDataBlobCursor::GetDecimal(KcDecimal* out) {
-  if (Remaining() < 16) return GV_BLOB_SHORT;
-  uint16_t words[8];
-  for (uint16_t& w : words) GetU16(&w);
-  memcpy(out, words, sizeof words);
-  return GV_BLOB_OK;
-}
-
-uint32_t GVDataBlobCursor::GetDateTime(KcDateTime* out) {
-  if (Remaining() < 11) return GV_BLOB_SHORT;
-  uint32_t micro = 0;
-  uint16_t year = 0;
-  GetU32(&micro);
-  GetU16(&year);
-  out->microseconds = static_cast<int32_t>(micro);
-  out->year = static_cast<int16_t>(year);
-  GetByte(&out->month);
-  GetByte(&out->day);
-  GetByte(&out->hour);
-  GetByte(&out->minute);
-  GetByte(&out->second);
-  out->reserved = 0;
-  return GV_BLOB_OK;
-}
-
-uint32_t GVDataBlobCursor::GetString(std::wstring* out, bool* isNull) {
-  uint32_t count = 0;
-  if (GetU32(&count) != GV_BLOB_OK) return GV_BLOB_SHORT;
-  out->clear();
-  if (isNull) *isNull = count == 0xFFFFFFFFu;
-  if (count == 0xFFFFFFFFu) return GV_BLOB_OK;
-  if (Remaining() / 2 < count) return GV_BLOB_SHORT;
-  out->reserve(count);
-  for (uint32_t i = 0; i < count; ++i) {
-    uint16_t unit = 0;
-    GetU16(&unit);
-    if (i + 1 < count || unit != 0) out->push_back(static_cast<wchar_t>(unit));
-  }
-  return GV_BLOB_OK;
-}
-
 // --- getting and setting the changes ------------------------------------------------------------
+
+namespace {
+
+// The image's fields before the sections.
+bool writeFrame(GV_IMI_BLOB* blob, const GVTableData* data) {
+  if (!gvBlobPutString(blob, kMagic) || !gvBlobPutString(blob, kVersion) ||
+      !gvBlobPutU32BE(blob, static_cast<uint32_t>(data->ColumnCount() + 1)) ||
+      !gvBlobPutU32BE(blob, GV_COL_ROWHEADER) || !gvBlobPutU32BE(blob, 4))
+    return false;
+  for (int c = 1; c <= data->ColumnCount(); ++c)
+    if (!gvBlobPutU32BE(blob, data->columns[c].type)) return false;
+  return true;
+}
+
+// A string of the image equal to `expected` (without case when asked); false also when
+// it cannot be read.
+bool readName(GV_IMI_BLOB_ITER* cursor, GVInstance* instance, const wchar_t* expected, bool anyCase) {
+  wchar_t* text = nullptr;
+  if (cursor->GetString(instance->pool, instance->subPool, &text) != GV_BLOB_OK) return false;
+  const bool same = text && (anyCase ? _wcsicmp(text, expected) == 0 : wcscmp(text, expected) == 0);
+  if (text) KcPoolFree(instance->pool, text);
+  return same;
+}
+
+// The column part after the identification and version: 0, -1 when it ends early, -3
+// when it describes other columns.
+int readColumns(GV_IMI_BLOB_ITER* cursor, const GVTableData* data) {
+  uint32_t slots = 0, word0 = 0, word1 = 0;
+  if (cursor->GetU32(&slots) != GV_BLOB_OK) return -1;
+  if (slots != static_cast<uint32_t>(data->ColumnCount() + 1)) return -3;
+  if (cursor->GetU32(&word0) || cursor->GetU32(&word1)) return -1;
+  if (word0 != GV_COL_ROWHEADER || word1 != 4) return -3;
+  for (int c = 1; c <= data->ColumnCount(); ++c) {
+    uint32_t type = 0;
+    if (cursor->GetU32(&type) != GV_BLOB_OK) return -1;
+    const uint32_t own = data->columns[c].type;
+    const bool dates = (own == GV_COL_DATETIME || own == GV_COL_DATE) && (type == GV_COL_DATETIME || type == GV_COL_DATE);
+    if (type != own && !dates) return -3;
+  }
+  return 0;
+}
+
+}  // namespace
 
 int32_t gvGetChanges(GVInstance* instance, void** block, int32_t* rowCount) {
   if (block) *block = nullptr;
@@ -482,21 +360,18 @@ int32_t gvGetChanges(GVInstance* instance, void** block, int32_t* rowCount) {
   int32_t counts[3] = {changedRows(buffers[0]), changedRows(buffers[1]), changedRows(buffers[2])};
   if (counts[0] == 0 && counts[1] == 0 && counts[2] == 0) return -1;
 
-  GVDataBlob blob;
-  blob.PutString(kMagic);
-  blob.PutString(kVersion);
-  blob.PutU32(static_cast<uint32_t>(data->ColumnCount() + 1));
-  blob.PutU32(GV_COL_ROWHEADER);
-  blob.PutU32(4);
-  for (int c = 1; c <= data->ColumnCount(); ++c) blob.PutU32(data->columns[c].type);
+  GVBlobRef<GV_IMI_BLOB> blob(gvNewDataBlob());
+  if (!blob || !writeFrame(blob.get(), data)) return -1;
   for (int kind = 0; kind < 3; ++kind) {
-    blob.PutString(kSections[kind]);
-    blob.PutU32(static_cast<uint32_t>(counts[kind]));
-    if (counts[kind] > 0) writeRows(blob, data, buffers[kind]);
+    if (!gvBlobPutString(blob.get(), kSections[kind]) || !gvBlobPutU32BE(blob.get(), static_cast<uint32_t>(counts[kind])))
+      return -1;
+    if (counts[kind] > 0 && !writeRows(blob.get(), data, buffers[kind])) return -1;
   }
-  void* copy = gvInstanceAlloc(owner, blob.Length());
+  // The image is the blob's body.
+  const uint32_t length = blob->Length() - GV_BLOB_HEADER;
+  void* copy = gvInstanceAlloc(owner, length);
   if (!copy) return -1;
-  memcpy(copy, blob.Bytes().data(), blob.Length());
+  memcpy(copy, gvBlobData(blob.get()) + GV_BLOB_HEADER, length);
   *block = copy;
   if (rowCount) *rowCount = counts[0] + counts[1] + counts[2];
 
@@ -507,7 +382,7 @@ int32_t gvGetChanges(GVInstance* instance, void** block, int32_t* rowCount) {
       handedOut = true;
     }
   if (handedOut) gvResetUpdate(owner);
-  return static_cast<int32_t>(blob.Length());
+  return static_cast<int32_t>(length);
 }
 
 int gvSetChanges(GVInstance* instance, const void* block, int32_t length) {
@@ -515,23 +390,20 @@ int gvSetChanges(GVInstance* instance, const void* block, int32_t length) {
   GVInstance* owner = gvRowsOwner(instance);
   GVTableData* data = owner ? owner->rowData : nullptr;
   if (!data || !data->primary || length <= 0) return -1;
-  GVDataBlobCursor cursor(block, static_cast<size_t>(length));
-  std::wstring text;
-  bool isNull = false;
-  if (cursor.GetString(&text, &isNull) != GV_BLOB_OK || isNull || _wcsicmp(text.c_str(), kMagic) != 0) return -1;
-  if (cursor.GetString(&text, &isNull) != GV_BLOB_OK) return -1;
-  uint32_t slots = 0, word0 = 0, word1 = 0;
-  if (cursor.GetU32(&slots) != GV_BLOB_OK) return -1;
-  if (slots != static_cast<uint32_t>(data->ColumnCount() + 1)) return -3;
-  if (cursor.GetU32(&word0) || cursor.GetU32(&word1)) return -1;
-  if (word0 != GV_COL_ROWHEADER || word1 != 4) return -3;
-  for (int c = 1; c <= data->ColumnCount(); ++c) {
-    uint32_t type = 0;
-    if (cursor.GetU32(&type) != GV_BLOB_OK) return -1;
-    const uint32_t own = data->columns[c].type;
-    const bool dates = (own == GV_COL_DATETIME || own == GV_COL_DATE) && (type == GV_COL_DATETIME || type == GV_COL_DATE);
-    if (type != own && !dates) return -3;
-  }
+  // The image goes behind its length into a blob of its own, read from there.
+  GVBlobRef<GV_IMI_BLOB> blob(gvNewDataBlob());
+  if (!blob || !gvBlobPutU32BE(blob.get(), static_cast<uint32_t>(length)) ||
+      !gvBlobPutBytes(blob.get(), block, static_cast<uint32_t>(length)))
+    return -1;
+  blob->SeekBody();
+  GVBlobRef<GV_IMI_BLOB_ITER> cursor(blob->NewCursor());
+  uint32_t stored = 0;
+  if (!cursor || cursor->Seek(GV_BLOB_HEADER) != GV_BLOB_OK || cursor->GetU32(&stored) != GV_BLOB_OK) return -1;
+  if (!readName(cursor.get(), owner, kMagic, true)) return -1;
+  wchar_t* version = nullptr;
+  if (cursor->GetString(owner->pool, owner->subPool, &version) != GV_BLOB_OK) return -1;
+  if (version) KcPoolFree(owner->pool, version);
+  if (const int columns = readColumns(cursor.get(), data); columns != 0) return columns;
 
   const bool allEmpty = data->primary->rowCount == 0 && (!data->deleted || data->deleted->rowCount == 0) &&
                         (!data->filter || data->filter->rowCount == 0);
@@ -539,14 +411,10 @@ int gvSetChanges(GVInstance* instance, const void* block, int32_t length) {
   int result = 0;
   for (int kind = 0; kind < 3 && result == 0; ++kind) {
     uint32_t count = 0;
-    if (cursor.GetString(&text, &isNull) != GV_BLOB_OK || isNull || text != kSections[kind] ||
-        cursor.GetU32(&count) != GV_BLOB_OK) {
+    if (!readName(cursor.get(), owner, kSections[kind], false) || cursor->GetU32(&count) != GV_BLOB_OK ||
+        !readRows(cursor.get(), owner, data, kind, count, allEmpty, &stateOnlySeen))
       result = -1;
-      break;
-    }
-    if (!readRows(cursor, owner, data, kind, count, allEmpty, &stateOnlySeen)) result = -1;
   }
-
   if (stateOnlySeen) gvResetUpdate(owner);
   gvSort(owner, 0);
   if (data->filter && data->filter->filterExpression) gvFilter(owner, 0, 0);

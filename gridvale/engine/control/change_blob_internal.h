@@ -2,7 +2,8 @@
 // back into the same report or another one with the same columns, so that edits travel
 // between reports, processes or tiers.
 //
-// The block, all integers unsigned 32-bit big-endian:
+// The block is the body of a data blob (control/data_blob_internal.h), all integers
+// most significant byte first:
 //   "Korvexstudio ChangeBlob", "Version 17.0"      strings
 //   column slots N, then 17 and 4 for slot 0, then the type code of columns 1..N-1
 //   "DATA" count rows, "DELETE" count rows, "FILTER" count rows
@@ -14,70 +15,9 @@
 // original, 3 a null original, 2 an original value).
 #pragma once
 
-#include <stddef.h>
 #include <stdint.h>
 
-#include <string>
-#include <vector>
-
-#include "kxcommon/kc_datetime.h"
-#include "kxcommon/kc_decimal.h"
-
 struct GVInstance;
-
-// A growable byte blob written at a position, most significant byte first.
-class GVDataBlob {
- public:
-  GVDataBlob() = default;
-
-  void PutByte(uint8_t value);
-  void PutBool(bool value) { PutByte(value ? 1 : 0); }
-  void PutU16(uint16_t value);
-  // Returns the new length.
-  size_t PutU32(uint32_t value);
-  void PutDouble(double value);
-  void PutDecimal(const KcDecimal& value);
-  // The 12-byte value without its last byte.
-  void PutDateTime(const KcDateTime& value);
-  // Null writes the single word 0xFFFFFFFF.
-  void PutString(const wchar_t* text);
-  void PutBytes(const void* bytes, size_t count);
-
-  const std::vector<uint8_t>& Bytes() const { return bytes_; }
-  size_t Length() const { return bytes_.size(); }
-
- private:
-  void Reserve(size_t count);
-  std::vector<uint8_t> bytes_;
-  size_t position_ = 0;
-};
-
-// Results of the cursor's getters.
-enum : uint32_t { GV_BLOB_OK = 0, GV_BLOB_SHORT = 0x80042801u, GV_BLOB_UNTYPED = 0x80042802u };
-
-// Reads a byte block from its start; a getter never reads past the end and moves nothing
-// when too few bytes remain.
-class GVDataBlobCursor {
- public:
-  GVDataBlobCursor(const void* bytes, size_t length)
-      : bytes_(static_cast<const uint8_t*>(bytes)), end_(length) {}
-
-  uint32_t GetByte(uint8_t* out);
-  uint32_t GetU16(uint16_t* out);
-  uint32_t GetU32(uint32_t* out);
-  uint32_t GetDouble(double* out);
-  uint32_t GetDecimal(KcDecimal* out);
-  uint32_t GetDateTime(KcDateTime* out);
-  // `isNull` (may be null) tells a null string from an empty one.
-  uint32_t GetString(std::wstring* out, bool* isNull);
-  size_t Position() const { return position_; }
-  size_t Remaining() const { return end_ - position_; }
-
- private:
-  const uint8_t* bytes_;
-  size_t end_;
-  size_t position_ = 0;
-};
 
 // Hands out the changed rows: the block's length with `*block` a new block of the
 // instance's pool that the caller frees with KcPoolFree, and `*rowCount` the rows it

@@ -6,6 +6,8 @@
 #include "control/memory_image.h"
 #include "control/module_init.h"
 #include "control/notify.h"
+#include "control/report_ops.h"
+#include "rowdata/table_data.h"
 #include "interfaces/window/loaders.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/print_service.h"
@@ -45,6 +47,9 @@ int32_t printOnProxy(GVInstance* owner, GVInstance* proxy, HWND window, IStorage
                      HDC dc) {
   GVGridvale* proxyReport = proxy->report;
   if (!owner->report || !proxyReport || gvLoadDataFromStorage(image, proxy, 1) < 0) return 0;
+  // Deleted rows print nothing; the proxy keeps none of them.
+  const int32_t deleted = proxy->rowData ? proxy->rowData->RowCount(1) : 0;
+  if (deleted > 0 && gvReportRowsDiscard(proxyReport, 1, deleted, 1) != 1) return 0;
   proxy->eventMask = (proxy->eventMask & ~kPrintEventBits) | (owner->eventMask & kPrintEventBits);
   const bool passEvents = owner->hostCallback != nullptr;
   if (passEvents) {

@@ -20,6 +20,9 @@
 #include "layout/print_service.h"
 #include "layout/tests/layout_fixture.h"
 #include "model/per_row_objects.h"
+#include "rowdata/filter_sort.h"
+#include "rowdata/item_access.h"
+#include "rowdata/row_edit.h"
 
 namespace {
 
@@ -195,7 +198,7 @@ std::wstring PagedSource() {
   for (int r = 1; r <= kPrintRows; ++r) rows += (r > 1 ? L", \"row " : L"\"row ") + std::to_wstring(r) + L"\"";
   return L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\n"
          L"header(height=24)\r\ndetail(height=24)\r\nsummary(height=0)\r\nfooter(height=24)\r\n"
-         L"table(column=(type=char(20) name=a dbname=\"a\") retrieve=\"select a from t\")\r\n"
+         L"table(column=(type=char(20) name=a dbname=\"a\" update=yes) retrieve=\"select a from t\" update=\"t\")\r\n"
          L"data(" + rows + L")\r\n"
          L"text(band=header text=\"Rows\" x=\"4\" y=\"2\" height=\"20\" width=\"200\" name=t_title)\r\n"
          L"column(band=detail id=1 x=\"4\" y=\"2\" height=\"20\" width=\"200\" name=a)\r\n"
@@ -215,14 +218,44 @@ struct OutputPath {
 struct PrintHost {
   GVInstance* instance = nullptr;
   std::vector<std::vector<uint32_t>> events;
+  // At the job's start, the rows of the proxy that prints it: per buffer, column 1's texts.
+  std::vector<std::vector<std::wstring>> proxyRows;
   int32_t skipPage = 0;     // answered 1 at 2324 for this page
   int32_t destroyPage = 0;  // the host destroys the report at 2324 for this page
 };
+
+// Column 1's texts of each buffer of a report.
+std::vector<std::vector<std::wstring>> BufferTexts(GVInstance* instance) {
+  std::vector<std::vector<std::wstring>> out(3);
+  for (int kind : {0, 1, 2})
+    for (int32_t r = 1; r <= gvItemRowCount(instance->rowData, kind); ++r) {
+      wchar_t buffer[64] = {};
+      wchar_t* text = buffer;
+      gvItemGetText(instance->rowData, instance, kind, r, 1, &text, 0, 64, nullptr, nullptr, 0, nullptr);
+      out[static_cast<size_t>(kind)].push_back(buffer);
+    }
+  return out;
+}
+
+// The instance of the running job's proxy: the hidden top-level control of this thread
+// that carries the owner property.
+BOOL CALLBACK FindProxy(HWND window, LPARAM out) {
+  if (!GetPropW(window, GV_PRINT_PROXY_OWNER_PROPERTY)) return TRUE;
+  *reinterpret_cast<GVInstance**>(out) = gvInstanceFromWindow(window);
+  return FALSE;
+}
+GVInstance* RunningProxy() {
+  GVInstance* found = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), &FindProxy, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
 
 LRESULT CALLBACK PrintHostProc(HWND, UINT message, WPARAM wParam, LPARAM, void*, uint32_t data) {
   auto* host = reinterpret_cast<PrintHost*>(static_cast<uintptr_t>(data));
   const int code = HIWORD(wParam);
   if (message != WM_COMMAND || !host || !host->instance || code < 2323 || code > 2325) return 0;
+  if (code == 2323)
+    if (GVInstance* proxy = RunningProxy()) host->proxyRows = BufferTexts(proxy);
   const uint32_t page = host->instance->eventArgs[0];
   host->events.push_back({static_cast<uint32_t>(code), page, host->instance->eventArgs[1]});
   if (code == 2324 && static_cast<int32_t>(page) == host->skipPage) gvSetNotifyAnswer(host->instance, 1);
@@ -336,6 +369,25 @@ TEST(ProxyPrint, AnOwnerItsHostDestroysEndsTheJobWithMinusOne) {
   EXPECT_EQ(host.instance, nullptr);
   ASSERT_EQ(host.events.size(), 3u) << "nothing reaches the freed owner after page 2's event";
   EXPECT_EQ(host.events.back()[0], 2324u);
+}
+
+// The proxy prints the owner's rows as they are now: edited values, filtered rows kept
+// aside, and no deleted rows.
+TEST(ProxyPrint, TheProxyHoldsTheOwnersRowsWithoutTheDeletedOnes) {
+  PrintHost host;
+  PrintSide side(false, &host);
+  ASSERT_TRUE(side.hasRows());
+  GVInstance* owner = side.instance();
+  ASSERT_EQ(gvItemSetString(owner->rowData, owner, 0, 1, 1, L"edited"), 0);
+  ASSERT_EQ(gvDeleteRow(owner, 2, 0), 1);
+  ASSERT_EQ(gvSetFilterText(owner, L"a <> 'row 3'"), 0);
+  ASSERT_EQ(gvFilter(owner, 0, 0), 1);
+  const OutputPath file(L"edited.ps");
+  EXPECT_EQ(side.Print(file), 0);
+  std::vector<std::vector<std::wstring>> expected = BufferTexts(owner);
+  ASSERT_EQ(expected[1].size(), 1u);
+  expected[1].clear();
+  EXPECT_EQ(host.proxyRows, expected);
 }
 
 TEST(ProxyPrint, OnlyAWindowLessReportPrintsThroughAProxy) {
