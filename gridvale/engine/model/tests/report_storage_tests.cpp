@@ -151,11 +151,12 @@ TEST_F(ReportStorage, SavingHandsTheDefinitionAndFSInfoToTheReportFile) {
 
 TEST_F(ReportStorage, RowsOfAStreamAreWrittenWithTheRowsBitClear) {
   Attach(instance_);
-  instance_->modeFlags |= 0x10000000;
+  instance_->modeFlags |= GV_MODE_ROW_HEADERS | GV_MODE_PRINT_PROMPT;
   EXPECT_EQ(0, instance_->report->SaveRowsToStream(storage_, L"xtab_source"));
   EXPECT_EQ(L"rows xtab_source;", file_.calls);
-  EXPECT_EQ(0u, file_.modeDuringWrite & 0x10000000);
-  EXPECT_NE(0u, instance_->modeFlags & 0x10000000);  // put back
+  EXPECT_EQ(0u, file_.modeDuringWrite & GV_MODE_ROW_HEADERS);
+  EXPECT_NE(0u, file_.modeDuringWrite & GV_MODE_PRINT_PROMPT);  // other switches untouched
+  EXPECT_NE(0u, instance_->modeFlags & GV_MODE_ROW_HEADERS);  // put back
 }
 
 TEST_F(ReportStorage, ANestedChildReadsItsStreamThroughItsOwner) {
