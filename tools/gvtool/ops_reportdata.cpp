@@ -4,19 +4,19 @@
 
 #include <string>
 
-#include "session.h"
+#include "ops_reportdata.h"
 
 namespace gvtool {
 namespace {
-
 bool g_rowHeaders = false;
+}  // namespace
 
-// Gives the session's report the row-header choice (the report may have been replaced
-// since --row-headers).
 void ApplyRowHeaders(Session& session) {
   auto set = g_engine->Export<GV_PFN_gvSetQFRRowHeaders>("gvSetQFRRowHeaders");
   if (set && g_rowHeaders) set(session.instance(), 1);
 }
+
+namespace {
 
 // --row-headers: from then on saves and loads write and read row headers.
 void RowHeaders(Session& session, const std::vector<std::wstring>&) {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "session.h"
+#include "ops_reportdata.h"
 
 namespace gvtool {
 namespace {
@@ -74,6 +74,7 @@ void LoadQfr(Session& session, const std::vector<std::wstring>& args) {
     return;
   }
   session.Adopt(loaded, false);
+  ApplyRowHeaders(session);
   session.EnsureData();
   Print(L"1 " + Number(load(session.instance(), -1)));
 }

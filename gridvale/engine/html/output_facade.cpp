@@ -395,7 +395,7 @@ int32_t GVGridvaleRenderer::SaveAs(GVSaveAsRequest* request) {
     case 16: return SaveAsHTMLFile(request->fileName, 1);
     // A report file: the complete save into a storage image file.
     case 12: {
-      const int32_t saved = gvSaveReportImageFile(request->fileName, instance, gvQFRRowHeaders(instance));
+      const int32_t saved = gvSaveReportImageFile(request->fileName, instance, gvQFRRowHeadersAsked(instance));
       return saved < 0 ? GV_OUTPUT_FILE_ERROR : saved;
     }
     default: break;

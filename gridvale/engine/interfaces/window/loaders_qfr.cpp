@@ -55,7 +55,7 @@ class WriterFor {
 };
 
 int rowHeadersOf(GVInstance* instance, int32_t asked) {
-  return asked < 0 ? gvQFRRowHeaders(instance) : asked != 0;
+  return asked < 0 ? gvQFRRowHeadersAsked(instance) : asked != 0;
 }
 
 template <class Result, class Work>

@@ -168,6 +168,9 @@ bool GVDataWriter::Flush() {
 int gvQFRRowHeaders(const GVInstance* instance) {
   return instance && (instance->modeFlags & GV_MODE_ROW_HEADERS) ? 1 : 0;
 }
+int gvQFRRowHeadersAsked(const GVInstance* instance) {
+  return instance && (instance->rowHeaderSaves || gvQFRRowHeaders(instance)) ? 1 : 0;
+}
 void gvQFRSetRowHeaders(GVInstance* instance) {
   if (instance) instance->modeFlags |= GV_MODE_ROW_HEADERS;
 }

@@ -30,6 +30,9 @@ enum GVQFRTextForm : int32_t { GV_QFR_TEXT_UTF16 = 0, GV_QFR_TEXT_SINGLE_BYTE = 
 int gvQFRRowHeaders(const GVInstance* instance);
 void gvQFRSetRowHeaders(GVInstance* instance);
 void gvQFRClearRowHeaders(GVInstance* instance);
+// Whether a save or load that follows the instance's own choice carries row headers: the
+// flag, or the host's gvSetQFRRowHeaders.
+int gvQFRRowHeadersAsked(const GVInstance* instance);
 
 // One buffer's rows into a data stream, the rows' nested children into `nested` (may be
 // null for a stream of rows alone). `crossName` names the stream a nested crosstab child

@@ -1,14 +1,16 @@
-"""Report files read on the Linux side: gvtool saves a report as a storage image, as a
-definition in a compound file and completely into a compound file handed in as a host's
-storage; the image is parsed here byte for byte where the format fixes the bytes (file
-information, object framing, tree order, trailer), olefile reads both compound files, and
-each file loads back into gvtool."""
+"""Report files read on the Linux side: gvtool retrieves two rows from SQLite and saves the
+report as a storage image, as a definition in a compound file and completely into a
+compound file handed in as a host's storage; the image is parsed here byte for byte where
+the format fixes the bytes (file information, object framing, tree order, trailer, the row
+data and original values, row headers, retrieval arguments), olefile reads both compound
+files, and each file loads back into gvtool."""
 import os
+import sqlite3
 import struct
 import sys
 
 import kxcheck
-from storage_image import TRAILER, parse
+from storage_image import TRAILER, parse, parse_data, parse_original
 
 try:
     import olefile
@@ -22,8 +24,50 @@ SOURCE = (
     "release 17;\r\n"
     "gridvale(units=1 processing=0)\r\n"
     "header(height=20)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
-    'table(column=(type=char(20) name=a dbname="a") retrieve="select a from t")\r\n'
+    'table(column=(type=char(20) name=a dbname="a" update=yes) column=(type=number name=n dbname="n")\r\n'
+    ' column=(type=long name=k dbname="k" key=yes) retrieve="select a, n, k from t where k > :low order by k"\r\n'
+    ' update="t" updatewhere=0 arguments=(("low", number)))\r\n'
     'column(band=detail id=1 x="4" y="2" height="16" width="200" name=a)\r\n')
+
+# Descriptors of the table: the pseudo column, then (name, value size, type code, places).
+COLUMNS = [("", 26, 17, 0), ("a", 21, 1, 0), ("n", 8, 2, 0), ("k", 4, 12, 0)]
+TYPES = [c[2] for c in COLUMNS]
+# The rows retrieved with low = 1, as stored: text, double, long (a null n is -1).
+ROWS = [["ann", struct.pack("<d", 1.5), struct.pack("<i", 7)], ["bob", None, struct.pack("<i", 9)]]
+# The argument list: one number given as its own value (reference -1).
+ARGUMENTS = [(2, 0xFFFF, struct.pack("<d", 1.0))]
+
+
+def database(folder):
+    """t holds three rows; the retrieve with low = 1 takes two of them."""
+    path = os.path.join(folder, "rows.db")
+    with sqlite3.connect(path) as db:
+        db.execute("create table t (a varchar(20), n real, k integer)")
+        db.executemany("insert into t values (?, ?, ?)", [("ann", 1.5, 7), ("bob", None, 9), ("cy", 2.0, 0)])
+    db.close()
+    return path
+
+
+def connected(source, path):
+    """gvtool's first arguments: the source and its SQLite connection."""
+    return [kxcheck.windows_path(source), "--db", "ODBC", f"DRIVER=SQLite3;Database={os.path.abspath(path)}"]
+
+
+def check_data(checks, what, streams, row_headers):
+    """The "data" and "original_data" streams of a save of the two rows."""
+    data = parse_data(streams["data"], row_headers)
+    checks.equal(f"{what}: column descriptors", data["columns"], COLUMNS)
+    checks.equal(f"{what}: row values", [r["values"] for r in data["rows"]], ROWS)
+    checks.equal(f"{what}: retrieval arguments", data["arguments"], ARGUMENTS)
+    headers = [r["header"] for r in data["rows"]]
+    if row_headers:
+        ids = [h[1] for h in headers]
+        checks.true(f"{what}: distinct row identifiers", len(set(ids)) == 2 and 0 not in ids)
+        checks.equal(f"{what}: second identifiers copied from the first", [h[2] for h in headers], ids)
+    else:
+        checks.equal(f"{what}: no row headers", headers, [None, None])
+    # Nothing was changed: no original value is kept for any item.
+    checks.equal(f"{what}: original values", parse_original(streams["original_data"], TYPES), [[None] * 4] * 2)
 
 
 def object_records(data):
@@ -64,14 +108,18 @@ def main():
         source = os.path.join(folder, "report.gvs")
         with open(source, "w", encoding="utf-8", newline="") as f:
             f.write(SOURCE)
-        path = {n: os.path.join(folder, n) for n in ("def.qfr", "all.img", "all.stg", "again.qfr", "plain.txt")}
+        path = {n: os.path.join(folder, n) for n in ("def.qfr", "all.img", "all.stg", "again.qfr", "again.img", "plain.txt")}
         win = {n: kxcheck.windows_path(p) for n, p in path.items()}
         with open(path["plain.txt"], "w") as f:
             f.write("no report file")
-        _, out = kxcheck.run("gvtool", kxcheck.windows_path(source), "--save-file", win["def.qfr"], "--save-qfr", win["all.img"],
-                             "--save-storage", win["all.stg"])
+        rows_db = database(folder)
+        headed = os.path.join(folder, "headed.img")
+        _, out = kxcheck.run("gvtool", *connected(source, rows_db), "--save-file", win["def.qfr"],
+                             "--arg", "1", "--retrieve", "--save-qfr", win["all.img"], "--save-storage", win["all.stg"],
+                             "--row-headers", "--save-qfr", kxcheck.windows_path(headed))
         lines = out.strip().splitlines()
-        checks.equal("gvtool's results (definition, image, storage)", lines[-3:], ["1", "0", "0"])
+        checks.equal("gvtool's results (definition, retrieve, image, storage, headed image)", lines[-5:],
+                     ["1", "2", "2", "2", "2"])
 
         # The image: FSInfo first, the definition, "RSM", then "olestg"; nothing between.
         with open(path["all.img"], "rb") as f:
@@ -90,6 +138,9 @@ def main():
         text = data["source"].decode("utf-16-le")
         checks.true("source is UTF-16 without terminator", "table(" in text and not text.endswith("\0"))
         checks.equal("image ends with the trailer", image[-4:], struct.pack("<I", TRAILER))
+        check_data(checks, "image", data, False)
+        with open(headed, "rb") as f:
+            check_data(checks, "headed image", dict(parse(f.read())[1][1]), True)
 
         # The definition save: source, object, olestg; no RSM, no FSInfo.
         checks.true("def.qfr is a compound file", olefile.isOleFile(path["def.qfr"]))
@@ -106,19 +157,34 @@ def main():
                     checks.equal(f"all.stg {name} size", ole.get_size(name), len(data[name]))
             checks.equal("all.stg FSInfo bytes", ole.openstream("FSInfo").read(), fsinfo(NAME))
             checks.true("all.stg olestg is a storage", ole.get_type("olestg") == olefile.STGTY_STORAGE)
+            checks.equal("all.stg data as in the image", ole.openstream("data").read(), data["data"])
 
         # Load-back: every file gives the report again; a definition has no data (-8).
         _, out = kxcheck.run("gvtool", kxcheck.windows_path(source), "--load-qfr", win["def.qfr"],
                              "--load-qfr", win["all.img"], "--save-file", win["again.qfr"],
-                             "--load-qfr", win["all.stg"], "--load-qfr", win["plain.txt"])
-        lines = out.strip().splitlines()[-5:]
+                             "--load-qfr", win["all.stg"], "--save-qfr", win["again.img"],
+                             "--load-qfr", win["plain.txt"])
+        lines = out.strip().splitlines()[-6:]
         checks.equal("definition loads without data", lines[0], "1 -8")
-        checks.true("the image loads", lines[1].startswith("1 "))
+        checks.equal("the image loads with its rows", lines[1], "1 0")
         checks.equal("the loaded report saves its definition", lines[2], "1")
-        checks.true("the host's storage loads", lines[3].startswith("1 "))
-        checks.equal("a file that is no report loads nothing", lines[4], "0")
+        checks.equal("the host's storage loads with its rows", lines[3], "1 0")
+        checks.equal("the loaded rows save again", lines[4], "2")
+        checks.equal("a file that is no report loads nothing", lines[5], "0")
+        with open(path["again.img"], "rb") as f:
+            checks.equal("the loaded rows as saved", dict(parse(f.read())[1][1])["data"], data["data"])
         with olefile.OleFileIO(path["again.qfr"]) as ole:
             checks.equal("source after a round trip", ole.openstream("source").read(), data["source"])
+
+        # The headed image loads with --row-headers and its rows update the database.
+        _, out = kxcheck.run("gvtool", *connected(source, rows_db), "--row-headers",
+                             "--load-qfr", kxcheck.windows_path(headed), "--set", "2", "a", "bo",
+                             "--update")
+        checks.equal("headed load, set, update", out.strip().splitlines()[-3:], ["1 0", "0", "0"])
+        with sqlite3.connect(rows_db) as db:
+            got = db.execute("select a, n, k from t order by k").fetchall()
+        db.close()
+        checks.equal("the update changed the database", got, [("cy", 2.0, 0), ("ann", 1.5, 7), ("bo", None, 9)])
 
         # An older single-byte file: its "object" of version 0999 is refused and its
         # single-byte source compiled; without a source nothing loads.
