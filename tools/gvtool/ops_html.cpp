@@ -50,6 +50,18 @@ std::wstring Unescaped(const std::wstring& text) {
 
 int32_t Word(const void* pointer) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(pointer)); }
 
+// Writes a page text to a file as UTF-8: false when the file cannot be written.
+bool WriteUtf8(const std::wstring& path, const std::wstring& text) {
+  const std::string bytes = kxsupport::ToUtf8(text);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                  written == bytes.size();
+  CloseHandle(file);
+  return ok;
+}
+
 // --html PATH: the web page written as UTF-8; prints its length in characters.
 void Html(Session& session, const std::vector<std::wstring>& args) {
   session.EnsureData();
@@ -72,16 +84,11 @@ void Html(Session& session, const std::vector<std::wstring>& args) {
     length = wrote;
   }
   page.resize(static_cast<size_t>(length > 0 && static_cast<size_t>(length) < page.size() ? length : 0));
-  const std::string bytes = kxsupport::ToUtf8(page);
   const std::wstring path = FullPath(args[0]);
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  if (!WriteUtf8(path, page)) {
     Print(L"! cannot write " + path);
     return;
   }
-  DWORD written = 0;
-  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
   Print(Number(static_cast<int32_t>(page.size())));
 }
 
@@ -129,18 +136,6 @@ int AnswerUnchanged(const wchar_t* name, wchar_t* buffer, int capacity, int, int
 void Locator(Session& session, const std::vector<std::wstring>&) {
   auto set = g_engine->Export<GV_PFN_gvSetResourceLocator>("gvSetResourceLocator");
   if (set) set(session.instance(), AnswerUnchanged);
-}
-
-// Writes a page text to a file as UTF-8: false when the file cannot be written.
-bool WriteUtf8(const std::wstring& path, const std::wstring& text) {
-  const std::string bytes = kxsupport::ToUtf8(text);
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                  written == bytes.size();
-  CloseHandle(file);
-  return ok;
 }
 
 // --html-parts FIRST LAST TARGET PATH: the page of rows FIRST..LAST (1-based, 0 all) in

@@ -82,10 +82,6 @@ TEST(HostLoaders, NullArgumentsAndReportFilesAreRefused) {
   engine.ByName<GV_PFN_gvLoadOleObjectsFromFile>("gvLoadOleObjectsFromFile")(L"a.qfr", nullptr);
   engine.ByName<GV_PFN_gvAttachQFRFile>("gvAttachQFRFile")(nullptr, L"a.qfr");
 
-  struct Saver {
-    const char* name;
-    int32_t withArgument, without;
-  };
   auto saveFile = engine.ByName<GV_PFN_gvSaveQFRFile>("gvSaveQFRFile");
   auto saveStorage = engine.ByName<GV_PFN_gvSaveQFRStorage>("gvSaveQFRStorage");
   auto saveObjects = engine.ByName<GV_PFN_gvSaveQFRObjects>("gvSaveQFRObjects");

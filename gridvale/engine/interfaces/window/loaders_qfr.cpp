@@ -12,7 +12,6 @@
 #include "xml/storage/storage.h"
 
 namespace {
-constexpr int32_t kNotBuilt = -1;
 constexpr int32_t kMissing = GV_ERR_NOT_REPORT;
 
 struct Releaser {
