@@ -313,6 +313,7 @@ HRESULT XmlDocument::ParseText(IKcString* text) {
   Reset();
   try {
     std::wstring_view body = kcXmlText(text);
+    if (!body.empty() && body.front() == 0xFEFF) body.remove_prefix(1);
     return Parse(body.data(), body.size() * sizeof(wchar_t), true, std::wstring_view());
   } catch (...) {
     Clear();
