@@ -117,6 +117,9 @@ class QFCPPDRAWPRIMITIVE : public QFCPPLISTENTRY {
   bool ThreeD() const { return Table()->IsDepthSorted(this) != 0; }
   int32_t ComputeBounds() { return Table()->ComputeBounds(this); }
   bool Contains(const POINT& point) const { return Table()->HitTest(this, &point) != 0; }
+  // Forgets its paint-list entries and leaves the object's chain; every primitive's
+  // destructor ends here.
+  static void* Destroy(QFCPPMEM* self, uint32_t flags);
 
   QFCPPDRAWROOT* root;
   QFCPPDRAWOBJECT* object;
@@ -135,9 +138,6 @@ class QFCPPDRAWPRIMITIVE : public QFCPPLISTENTRY {
   QFCPPDRAWPRIMITIVE(QFCPPDRAWOBJECT* object, int32_t zOrder) noexcept;
   QFCPPDRAWPRIMITIVE(QFCPPDRAWOBJECT* object, int32_t shade, QFCPPDRAWCONTEXT* context, int32_t hidden,
                      int32_t zOrder) noexcept;
-  // Forgets its paint-list entries and leaves the object's chain; every primitive's
-  // destructor ends here.
-  static void* Destroy(QFCPPMEM* self, uint32_t flags);
 };
 
 struct QFCPPDRAWOBJECTVtbl {

@@ -41,20 +41,21 @@ class BGRDRAWOBJECT : public QFCPPDRAWOBJECT {
   // The stored codes, the owner's kind for 51.
   int32_t PartCode() const { return ResolvedKind(); }
   int32_t SubPartCode() const;
+  // The end of every build: draws the new chain at once when asked.
+  int32_t Finish(int32_t registerNow, int32_t result);
 
   QFCPPDRAWABLE* element;
   int32_t dataIndex;
   // Owned; null means the owner's.
   QFCPPDRAWCONTEXT* drawContext;
 
- protected:
-  BGRDRAWOBJECT(QFCPPDRAWABLE* owner, int32_t partCode, int32_t subCode, QFCPPDRAWABLE* element, int32_t dataIndex,
-                int32_t hidden, int32_t orderKey, QFCPPDRAWCONTEXT* context) noexcept;
-  // The end of every build: draws the new chain at once when asked.
-  int32_t Finish(int32_t registerNow, int32_t result);
   // Drops the primitives and the owned context; every subclass's destructor ends here.
   static void* Destroy(QFCPPMEM* self, uint32_t flags);
   static int32_t GV_THISCALL NoDrawNow(QFCPPDRAWOBJECT* self);
+
+ protected:
+  BGRDRAWOBJECT(QFCPPDRAWABLE* owner, int32_t partCode, int32_t subCode, QFCPPDRAWABLE* element, int32_t dataIndex,
+                int32_t hidden, int32_t orderKey, QFCPPDRAWCONTEXT* context) noexcept;
 };
 
 // A copy of `count` points in the object's pool (null for none or no memory).
