@@ -108,10 +108,11 @@ class QFCPP2DDRAWPRIMITIVE : public QFCPPDRAWPRIMITIVE {
  protected:
   QFCPP2DDRAWPRIMITIVE(QFCPPDRAWOBJECT* object, int32_t shade, QFCPPDRAWCONTEXT* context, int32_t hidden,
                        int32_t zOrder) noexcept;
-  static int32_t GV_THISCALL Project(QFCPPDRAWPRIMITIVE* self, QFCPPVIEW* view);
-  static int32_t GV_THISCALL DrawDirect(QFCPPDRAWPRIMITIVE* self);
-  static int32_t GV_THISCALL IsDepthSorted(const QFCPPDRAWPRIMITIVE* self);
-  static int32_t GV_THISCALL HitTest(const QFCPPDRAWPRIMITIVE* self, const POINT* point);
+  // The slots the flat classes share.
+  static int32_t GV_THISCALL SlotProject(QFCPPDRAWPRIMITIVE* self, QFCPPVIEW* view);
+  static int32_t GV_THISCALL SlotDrawDirect(QFCPPDRAWPRIMITIVE* self);
+  static int32_t GV_THISCALL SlotIsDepthSorted(const QFCPPDRAWPRIMITIVE* self);
+  static int32_t GV_THISCALL SlotHitTest(const QFCPPDRAWPRIMITIVE* self, const POINT* point);
 };
 
 class QFCPP2DBITMAPPRIMITIVE : public QFCPP2DDRAWPRIMITIVE {

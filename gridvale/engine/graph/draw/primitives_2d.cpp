@@ -69,10 +69,10 @@ QFCPP2DDRAWPRIMITIVE::QFCPP2DDRAWPRIMITIVE(QFCPPDRAWOBJECT* owner, int32_t shade
                                            int32_t hide, int32_t z) noexcept
     : QFCPPDRAWPRIMITIVE(owner, shadeCode, drawContext, hide, z) {}
 
-int32_t GV_THISCALL QFCPP2DDRAWPRIMITIVE::Project(QFCPPDRAWPRIMITIVE*, QFCPPVIEW*) { return 0; }
-int32_t GV_THISCALL QFCPP2DDRAWPRIMITIVE::DrawDirect(QFCPPDRAWPRIMITIVE*) { return 0; }
-int32_t GV_THISCALL QFCPP2DDRAWPRIMITIVE::IsDepthSorted(const QFCPPDRAWPRIMITIVE*) { return 0; }
-int32_t GV_THISCALL QFCPP2DDRAWPRIMITIVE::HitTest(const QFCPPDRAWPRIMITIVE* self, const POINT* at) {
+int32_t GV_THISCALL QFCPP2DDRAWPRIMITIVE::SlotProject(QFCPPDRAWPRIMITIVE*, QFCPPVIEW*) { return 0; }
+int32_t GV_THISCALL QFCPP2DDRAWPRIMITIVE::SlotDrawDirect(QFCPPDRAWPRIMITIVE*) { return 0; }
+int32_t GV_THISCALL QFCPP2DDRAWPRIMITIVE::SlotIsDepthSorted(const QFCPPDRAWPRIMITIVE*) { return 0; }
+int32_t GV_THISCALL QFCPP2DDRAWPRIMITIVE::SlotHitTest(const QFCPPDRAWPRIMITIVE* self, const POINT* at) {
   return self->box.Inside(at->x, at->y);
 }
 
@@ -105,8 +105,8 @@ int32_t GV_THISCALL polylineHit(const QFCPPDRAWPRIMITIVE* self, const POINT* at)
 }  // namespace
 
 const QFCPPDRAWPRIMITIVEVtbl QFCPP2DPOLYLINEPRIMITIVE::kVtbl = {
-    {emptyHook, destroyPoints<QFCPP2DPOLYLINEPRIMITIVE>}, QFCPP2DDRAWPRIMITIVE::Project, polylineDraw,
-    QFCPP2DDRAWPRIMITIVE::DrawDirect, polylineKind, QFCPP2DDRAWPRIMITIVE::IsDepthSorted,
+    {emptyHook, destroyPoints<QFCPP2DPOLYLINEPRIMITIVE>}, QFCPP2DDRAWPRIMITIVE::SlotProject, polylineDraw,
+    QFCPP2DDRAWPRIMITIVE::SlotDrawDirect, polylineKind, QFCPP2DDRAWPRIMITIVE::SlotIsDepthSorted,
     boundPoints<QFCPP2DPOLYLINEPRIMITIVE>, polylineHit};
 
 QFCPP2DPOLYLINEPRIMITIVE::QFCPP2DPOLYLINEPRIMITIVE(QFCPPDRAWOBJECT* owner, const POINT* from, int32_t n,
@@ -125,8 +125,8 @@ int32_t GV_THISCALL polygonKind(const QFCPPDRAWPRIMITIVE*) { return QFCPP_PRIM_P
 }  // namespace
 
 const QFCPPDRAWPRIMITIVEVtbl QFCPP2DPOLYGONPRIMITIVE::kVtbl = {
-    {emptyHook, destroyPoints<QFCPP2DPOLYGONPRIMITIVE>}, QFCPP2DDRAWPRIMITIVE::Project, fillPolygon,
-    QFCPP2DDRAWPRIMITIVE::DrawDirect, polygonKind, QFCPP2DDRAWPRIMITIVE::IsDepthSorted,
+    {emptyHook, destroyPoints<QFCPP2DPOLYGONPRIMITIVE>}, QFCPP2DDRAWPRIMITIVE::SlotProject, fillPolygon,
+    QFCPP2DDRAWPRIMITIVE::SlotDrawDirect, polygonKind, QFCPP2DDRAWPRIMITIVE::SlotIsDepthSorted,
     boundPoints<QFCPP2DPOLYGONPRIMITIVE>, regionHit<QFCPP2DPOLYGONPRIMITIVE>};
 
 QFCPP2DPOLYGONPRIMITIVE::QFCPP2DPOLYGONPRIMITIVE(QFCPPDRAWOBJECT* owner, const POINT* from, int32_t n,
@@ -158,8 +158,8 @@ int32_t GV_THISCALL pieKind(const QFCPPDRAWPRIMITIVE*) { return QFCPP_PRIM_PIE; 
 }  // namespace
 
 const QFCPPDRAWPRIMITIVEVtbl QFCPP2DPIEPRIMITIVE::kVtbl = {
-    {emptyHook, destroyPoints<QFCPP2DPIEPRIMITIVE>}, QFCPP2DDRAWPRIMITIVE::Project, pieDraw,
-    QFCPP2DDRAWPRIMITIVE::DrawDirect, pieKind, QFCPP2DDRAWPRIMITIVE::IsDepthSorted, boundPoints<QFCPP2DPIEPRIMITIVE>,
+    {emptyHook, destroyPoints<QFCPP2DPIEPRIMITIVE>}, QFCPP2DDRAWPRIMITIVE::SlotProject, pieDraw,
+    QFCPP2DDRAWPRIMITIVE::SlotDrawDirect, pieKind, QFCPP2DDRAWPRIMITIVE::SlotIsDepthSorted, boundPoints<QFCPP2DPIEPRIMITIVE>,
     regionHit<QFCPP2DPIEPRIMITIVE>};
 
 QFCPP2DPIEPRIMITIVE::QFCPP2DPIEPRIMITIVE(QFCPPDRAWOBJECT* owner, const POINT* from, int32_t n, int32_t r,
@@ -210,8 +210,8 @@ int32_t GV_THISCALL bitmapBounds(QFCPPDRAWPRIMITIVE* self) {
 }  // namespace
 
 const QFCPPDRAWPRIMITIVEVtbl QFCPP2DBITMAPPRIMITIVE::kVtbl = {
-    {emptyHook, bitmapDestroy}, QFCPP2DDRAWPRIMITIVE::Project, bitmapDraw, QFCPP2DDRAWPRIMITIVE::DrawDirect,
-    bitmapKind, QFCPP2DDRAWPRIMITIVE::IsDepthSorted, bitmapBounds, QFCPP2DDRAWPRIMITIVE::HitTest};
+    {emptyHook, bitmapDestroy}, QFCPP2DDRAWPRIMITIVE::SlotProject, bitmapDraw, QFCPP2DDRAWPRIMITIVE::SlotDrawDirect,
+    bitmapKind, QFCPP2DDRAWPRIMITIVE::SlotIsDepthSorted, bitmapBounds, QFCPP2DDRAWPRIMITIVE::SlotHitTest};
 
 QFCPP2DBITMAPPRIMITIVE::QFCPP2DBITMAPPRIMITIVE(QFCPPDRAWOBJECT* owner, int32_t x, int32_t y, int32_t w, int32_t h,
                                                const QFCPPBITMAP* symbol, int32_t shadeCode,
