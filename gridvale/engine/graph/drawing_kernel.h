@@ -162,6 +162,16 @@ class QFCPPDRAWABLE : public QFCPPMEM {
   int32_t Kind() const { return Table()->Kind(this); }
   // Destroys an owned context and every draw object of the chain.
   void Release();
+  // Without a context of its own the drawable gets one on its tree with these colours
+  // and pattern; else its own takes them. 0, -1 when no context can be had.
+  int32_t SetColours(uint32_t foreground, uint32_t background, uint32_t shade, uint32_t pattern);
+  // Its current colours and pattern applied again (after the context changed).
+  int32_t RefreshColours();
+  int32_t CopyColoursFrom(const QFCPPDRAWCONTEXT& other);
+  // The drawable and its own context move to another tree; the old tree's tools are let go.
+  void SetDrawingTree(QFCPPDRAWROOT* tree);
+  // Uses the other context without owning it; an owned one is destroyed first.
+  void ShareContext(QFCPPDRAWCONTEXT* other);
 
   QFCPPDRAWROOT* root;
   QFCPPDRAWCONTEXT* context;

@@ -380,6 +380,35 @@ TEST_F(DrawObjectsTest, ThousandPaintsLeaveNoGdiObject) {
   EXPECT_EQ(GetBkMode(dc), mode);
 }
 
+TEST_F(DrawObjectsTest, DrawablesTakeColoursOfTheirOwnAndShareOthers) {
+  auto* drawable = new (root_) Owner(root_, context_);  // shares the test's context
+  ASSERT_EQ(drawable->SetColours(0x010203, 0x040506, 0x070809, 0), 0);
+  ASSERT_NE(drawable->context, context_);
+  EXPECT_EQ(drawable->ownsContext, 1);
+  EXPECT_EQ(context_->Colour(QFCPP_FOREGROUND), kFace);  // the shared one is left alone
+  QFCPPDRAWCONTEXT* own = drawable->context;
+  ASSERT_EQ(drawable->SetColours(0x111111, 0x222222, 0x333333, 1), 0);
+  EXPECT_EQ(drawable->context, own);
+  EXPECT_EQ(own->Colour(QFCPP_SHADE), 0x333333u);
+  EXPECT_EQ(own->pattern, 1u);
+  ASSERT_EQ(drawable->CopyColoursFrom(*context_), 0);
+  EXPECT_EQ(own->Colour(QFCPP_BACKGROUND), kFirstShade);
+  EXPECT_EQ(drawable->RefreshColours(), 0);
+  auto* other = new (pool_, sub_) QFCPPDRAWROOT(&host_, nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  own->Brush(QFCPP_FOREGROUND, 0);
+  drawable->SetDrawingTree(other);
+  EXPECT_EQ(own->cache, &other->gdi);
+  EXPECT_EQ(own->Context(QFCPP_FOREGROUND)->brush, nullptr);  // the old tree's brush let go
+  own->Brush(QFCPP_FOREGROUND, 0);
+  EXPECT_NE(other->gdi.brushes, nullptr);
+  drawable->ShareContext(context_);
+  EXPECT_EQ(drawable->context, context_);
+  EXPECT_EQ(drawable->ownsContext, 0);
+  drawable->Delete();
+  other->Delete();
+}
+
 TEST_F(DrawObjectsTest, BoundsMergeKeepsTheWiderExtremes) {
   QFCPPBOUNDARYBOX a, b;
   a.AddPoint(0, 5, 1);
