@@ -4,14 +4,6 @@
 
 int32_t bgrKeyPlus(int32_t key, int32_t n) { return key == QFCPP_NO_ZORDER ? key : key + n; }
 
-POINT* bgrCopyPoints(const QFCPPMEM* owner, const POINT* points, int32_t count) {
-  if (!owner || !points || count <= 0) return nullptr;
-  auto* copy = static_cast<POINT*>(owner->Alloc(sizeof(POINT) * count));
-  if (copy)
-    for (int32_t i = 0; i < count; ++i) copy[i] = points[i];
-  return copy;
-}
-
 BGRDRAWOBJECT::BGRDRAWOBJECT(QFCPPDRAWABLE* drawable, int32_t partCode, int32_t subPart, QFCPPDRAWABLE* model,
                              int32_t index, int32_t hide, int32_t key, QFCPPDRAWCONTEXT* context) noexcept
     : QFCPPDRAWOBJECT(drawable ? drawable->root : nullptr, drawable, partCode, subPart, hide, key), element(model),
@@ -34,5 +26,9 @@ void* BGRDRAWOBJECT::Destroy(QFCPPMEM* self, uint32_t flags) {
   }
   return QFCPPDRAWOBJECT::Destroy(self, flags);
 }
+
+void GV_THISCALL BGRDRAWOBJECT::EmptyHook(QFCPPMEM*) {}
+
+void* GV_THISCALL BGRDRAWOBJECT::DeletingDestructor(QFCPPMEM* self, uint32_t flags) { return Destroy(self, flags); }
 
 int32_t GV_THISCALL BGRDRAWOBJECT::NoDrawNow(QFCPPDRAWOBJECT*) { return 0; }

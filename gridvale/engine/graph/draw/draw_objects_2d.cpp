@@ -6,19 +6,12 @@
 
 namespace {
 
-void GV_THISCALL emptyHook(QFCPPMEM*) {}
-
 void rectangleOutline(POINT out[5], int32_t x, int32_t y, int32_t w, int32_t h) {
   out[0] = {x, y};
   out[1] = {x + w, y};
   out[2] = {x + w, y + h};
   out[3] = {x, y + h};
   out[4] = {x, y};
-}
-
-template <class T>
-void* GV_THISCALL plainDestroy(QFCPPMEM* self, uint32_t flags) {
-  return BGRDRAWOBJECT::Destroy(self, flags);
 }
 
 template <class T>
@@ -29,11 +22,6 @@ void* GV_THISCALL pointsDestroy(QFCPPMEM* self, uint32_t flags) {
     object->count = 0;
   }
   return BGRDRAWOBJECT::Destroy(self, flags);
-}
-
-template <int32_t Kind>
-int32_t GV_THISCALL kindOf(const QFCPPDRAWOBJECT*) {
-  return Kind;
 }
 
 }  // namespace
@@ -51,8 +39,7 @@ int32_t GV_THISCALL buildBox(QFCPPDRAWOBJECT* self, int32_t registerNow) {
 }
 }  // namespace
 
-const QFCPPDRAWOBJECTVtbl BGR2DBOXDRAWOBJECT::kVtbl = {
-    {emptyHook, plainDestroy<BGR2DBOXDRAWOBJECT>}, buildBox, BGRDRAWOBJECT::NoDrawNow, kindOf<BGR_OBJECT_2DBOX>};
+const QFCPPDRAWOBJECTVtbl BGR2DBOXDRAWOBJECT::kVtbl = bgrObjectTable<BGR_OBJECT_2DBOX>(buildBox);
 
 BGR2DBOXDRAWOBJECT::BGR2DBOXDRAWOBJECT(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub, QFCPPDRAWABLE* model,
                                        int32_t index, int32_t hide, int32_t key, int32_t px, int32_t py, int32_t w,
@@ -75,8 +62,7 @@ int32_t GV_THISCALL buildBitmap(QFCPPDRAWOBJECT* self, int32_t registerNow) {
 }
 }  // namespace
 
-const QFCPPDRAWOBJECTVtbl BGR2DBITMAP::kVtbl = {
-    {emptyHook, plainDestroy<BGR2DBITMAP>}, buildBitmap, BGRDRAWOBJECT::NoDrawNow, kindOf<BGR_OBJECT_2DBITMAP>};
+const QFCPPDRAWOBJECTVtbl BGR2DBITMAP::kVtbl = bgrObjectTable<BGR_OBJECT_2DBITMAP>(buildBitmap);
 
 BGR2DBITMAP::BGR2DBITMAP(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub, QFCPPDRAWABLE* model, int32_t index,
                          int32_t hide, int32_t key, int32_t x, int32_t y, int32_t w, int32_t h, int32_t shadeCode,
@@ -112,8 +98,7 @@ int32_t GV_THISCALL buildBar(QFCPPDRAWOBJECT* self, int32_t registerNow) {
 }
 }  // namespace
 
-const QFCPPDRAWOBJECTVtbl BGR2DBARDRAWOBJECT::kVtbl = {
-    {emptyHook, plainDestroy<BGR2DBARDRAWOBJECT>}, buildBar, BGRDRAWOBJECT::NoDrawNow, kindOf<BGR_OBJECT_2DBAR>};
+const QFCPPDRAWOBJECTVtbl BGR2DBARDRAWOBJECT::kVtbl = bgrObjectTable<BGR_OBJECT_2DBAR>(buildBar);
 
 BGR2DBARDRAWOBJECT::BGR2DBARDRAWOBJECT(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub, QFCPPDRAWABLE* model,
                                        int32_t index, int32_t hide, int32_t key, int32_t px, int32_t py, int32_t w,
@@ -159,8 +144,7 @@ int32_t GV_THISCALL buildPieSlice(QFCPPDRAWOBJECT* self, int32_t registerNow) {
 
 }  // namespace
 
-const QFCPPDRAWOBJECTVtbl BGR2DPIESLICE::kVtbl = {
-    {emptyHook, plainDestroy<BGR2DPIESLICE>}, buildPieSlice, BGRDRAWOBJECT::NoDrawNow, kindOf<BGR_OBJECT_2DPIESLICE>};
+const QFCPPDRAWOBJECTVtbl BGR2DPIESLICE::kVtbl = bgrObjectTable<BGR_OBJECT_2DPIESLICE>(buildPieSlice);
 
 BGR2DPIESLICE::BGR2DPIESLICE(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub, QFCPPDRAWABLE* model, int32_t index,
                              int32_t hide, int32_t key, int32_t x, int32_t y, int32_t r, double first, double second,
@@ -182,8 +166,7 @@ int32_t GV_THISCALL buildLine(QFCPPDRAWOBJECT* self, int32_t registerNow) {
 }
 }  // namespace
 
-const QFCPPDRAWOBJECTVtbl BGR2DLINEDRAWOBJECT::kVtbl = {
-    {emptyHook, plainDestroy<BGR2DLINEDRAWOBJECT>}, buildLine, BGRDRAWOBJECT::NoDrawNow, kindOf<BGR_OBJECT_2DLINE>};
+const QFCPPDRAWOBJECTVtbl BGR2DLINEDRAWOBJECT::kVtbl = bgrObjectTable<BGR_OBJECT_2DLINE>(buildLine);
 
 BGR2DLINEDRAWOBJECT::BGR2DLINEDRAWOBJECT(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub, QFCPPDRAWABLE* model,
                                          int32_t index, int32_t hide, int32_t key, int32_t ax, int32_t ay, int32_t bx,
@@ -224,8 +207,8 @@ int32_t GV_THISCALL buildPolyline(QFCPPDRAWOBJECT* self, int32_t registerNow) {
 
 }  // namespace
 
-const QFCPPDRAWOBJECTVtbl BGR2DPOLYGON::kVtbl = {
-    {emptyHook, pointsDestroy<BGR2DPOLYGON>}, buildPolygon, BGRDRAWOBJECT::NoDrawNow, kindOf<BGR_OBJECT_2DPOLYGON>};
+const QFCPPDRAWOBJECTVtbl BGR2DPOLYGON::kVtbl =
+    bgrObjectTable<BGR_OBJECT_2DPOLYGON>(buildPolygon, pointsDestroy<BGR2DPOLYGON>);
 
 BGR2DPOLYGON::BGR2DPOLYGON(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub, QFCPPDRAWABLE* model, int32_t index,
                            int32_t hide, int32_t key, const POINT* from, int32_t n, int32_t shadeCode,
@@ -233,13 +216,11 @@ BGR2DPOLYGON::BGR2DPOLYGON(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub, Q
     : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, context), points(nullptr), count(0),
       shade(shadeCode) {
   vtbl = &kVtbl.base;
-  points = bgrCopyPoints(this, from, n);
+  points = qfcppCopyPoints(this, from, n);
   if (points) count = n;
 }
 
-const QFCPPDRAWOBJECTVtbl BGR2DRECTANGLEDRAWOBJECT::kVtbl = {{emptyHook, plainDestroy<BGR2DRECTANGLEDRAWOBJECT>},
-                                                             buildRectangle, BGRDRAWOBJECT::NoDrawNow,
-                                                             kindOf<BGR_OBJECT_2DRECTANGLE>};
+const QFCPPDRAWOBJECTVtbl BGR2DRECTANGLEDRAWOBJECT::kVtbl = bgrObjectTable<BGR_OBJECT_2DRECTANGLE>(buildRectangle);
 
 BGR2DRECTANGLEDRAWOBJECT::BGR2DRECTANGLEDRAWOBJECT(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub,
                                                    QFCPPDRAWABLE* model, int32_t index, int32_t hide, int32_t key,
@@ -250,9 +231,8 @@ BGR2DRECTANGLEDRAWOBJECT::BGR2DRECTANGLEDRAWOBJECT(QFCPPDRAWABLE* drawable, int3
   vtbl = &kVtbl.base;
 }
 
-const QFCPPDRAWOBJECTVtbl BGR2DPOLYLINEDRAWOBJECT::kVtbl = {{emptyHook, pointsDestroy<BGR2DPOLYLINEDRAWOBJECT>},
-                                                            buildPolyline, BGRDRAWOBJECT::NoDrawNow,
-                                                            kindOf<BGR_OBJECT_2DPOLYLINE>};
+const QFCPPDRAWOBJECTVtbl BGR2DPOLYLINEDRAWOBJECT::kVtbl =
+    bgrObjectTable<BGR_OBJECT_2DPOLYLINE>(buildPolyline, pointsDestroy<BGR2DPOLYLINEDRAWOBJECT>);
 
 BGR2DPOLYLINEDRAWOBJECT::BGR2DPOLYLINEDRAWOBJECT(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub,
                                                  QFCPPDRAWABLE* model, int32_t index, int32_t hide, int32_t key,
@@ -261,6 +241,6 @@ BGR2DPOLYLINEDRAWOBJECT::BGR2DPOLYLINEDRAWOBJECT(QFCPPDRAWABLE* drawable, int32_
     : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, context), points(nullptr), count(0), pen(penWord),
       shade(shadeCode) {
   vtbl = &kVtbl.base;
-  points = bgrCopyPoints(this, from, n);
+  points = qfcppCopyPoints(this, from, n);
   if (points) count = n;
 }

@@ -8,18 +8,6 @@
 
 namespace {
 
-void GV_THISCALL emptyHook(QFCPPMEM*) {}
-
-template <class T>
-void* GV_THISCALL plainDestroy(QFCPPMEM* self, uint32_t flags) {
-  return BGRDRAWOBJECT::Destroy(self, flags);
-}
-
-template <int32_t Kind>
-int32_t GV_THISCALL kindOf(const QFCPPDRAWOBJECT*) {
-  return Kind;
-}
-
 // Builds a mesh in the object's root: plot points with the references the faces will
 // hold, edges the solid keeps. Once anything cannot be had the mesh is incomplete and
 // the build fails.
@@ -135,8 +123,7 @@ int32_t GV_THISCALL buildBar(QFCPPDRAWOBJECT* self, int32_t registerNow) {
 
 }  // namespace
 
-const QFCPPDRAWOBJECTVtbl BGR3DBAR::kVtbl = {
-    {emptyHook, plainDestroy<BGR3DBAR>}, buildBar, BGRDRAWOBJECT::NoDrawNow, kindOf<BGR_OBJECT_3DBAR>};
+const QFCPPDRAWOBJECTVtbl BGR3DBAR::kVtbl = bgrObjectTable<BGR_OBJECT_3DBAR>(buildBar);
 
 BGR3DBAR::BGR3DBAR(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub, QFCPPDRAWABLE* model, int32_t index,
                    int32_t hide, int32_t key, int32_t px, int32_t py, int32_t pz, int32_t w, int32_t h, int32_t d,
@@ -299,8 +286,7 @@ void* GV_THISCALL pieSliceDestroy(QFCPPMEM* self, uint32_t flags) {
 
 }  // namespace
 
-const QFCPPDRAWOBJECTVtbl BGR3DPIESLICE::kVtbl = {
-    {emptyHook, pieSliceDestroy}, buildPieSlice, BGRDRAWOBJECT::NoDrawNow, kindOf<BGR_OBJECT_3DPIESLICE>};
+const QFCPPDRAWOBJECTVtbl BGR3DPIESLICE::kVtbl = bgrObjectTable<BGR_OBJECT_3DPIESLICE>(buildPieSlice, pieSliceDestroy);
 
 BGR3DPIESLICE::BGR3DPIESLICE(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub, QFCPPDRAWABLE* model, int32_t index,
                              int32_t hide, int32_t key, int32_t x, int32_t y, int32_t pz, int32_t d, int32_t r,
@@ -364,9 +350,8 @@ void* GV_THISCALL polygonSolidDestroy(QFCPPMEM* self, uint32_t flags) {
 
 }  // namespace
 
-const QFCPPDRAWOBJECTVtbl BGR2DPOLYGONAS3DSOLID::kVtbl = {{emptyHook, polygonSolidDestroy}, buildPolygonSolid,
-                                                          BGRDRAWOBJECT::NoDrawNow,
-                                                          kindOf<BGR_OBJECT_2DPOLYGONAS3DSOLID>};
+const QFCPPDRAWOBJECTVtbl BGR2DPOLYGONAS3DSOLID::kVtbl =
+    bgrObjectTable<BGR_OBJECT_2DPOLYGONAS3DSOLID>(buildPolygonSolid, polygonSolidDestroy);
 
 BGR2DPOLYGONAS3DSOLID::BGR2DPOLYGONAS3DSOLID(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub, QFCPPDRAWABLE* model,
                                              int32_t index, int32_t hide, int32_t key, int32_t pz, int32_t d,
@@ -443,8 +428,7 @@ int32_t GV_THISCALL buildLineRectangle(QFCPPDRAWOBJECT* self, int32_t registerNo
 
 }  // namespace
 
-const QFCPPDRAWOBJECTVtbl BGR3DFRAME::kVtbl = {
-    {emptyHook, plainDestroy<BGR3DFRAME>}, buildFrame, BGRDRAWOBJECT::NoDrawNow, kindOf<BGR_OBJECT_3DFRAME>};
+const QFCPPDRAWOBJECTVtbl BGR3DFRAME::kVtbl = bgrObjectTable<BGR_OBJECT_3DFRAME>(buildFrame);
 
 BGR3DFRAME::BGR3DFRAME(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub, QFCPPDRAWABLE* model, int32_t index,
                        int32_t hide, int32_t key, const QFCPPPOINT from[4], uint32_t penWord, int32_t shadeCode,
@@ -454,8 +438,7 @@ BGR3DFRAME::BGR3DFRAME(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub, QFCPP
   for (int32_t i = 0; i < 4; ++i) corners[i] = from[i];
 }
 
-const QFCPPDRAWOBJECTVtbl BGR3DRECTANGLE::kVtbl = {{emptyHook, plainDestroy<BGR3DRECTANGLE>}, buildRectangle,
-                                                   BGRDRAWOBJECT::NoDrawNow, kindOf<BGR_OBJECT_3DRECTANGLE>};
+const QFCPPDRAWOBJECTVtbl BGR3DRECTANGLE::kVtbl = bgrObjectTable<BGR_OBJECT_3DRECTANGLE>(buildRectangle);
 
 BGR3DRECTANGLE::BGR3DRECTANGLE(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub, QFCPPDRAWABLE* model,
                                int32_t index, int32_t hide, int32_t key, const QFCPPPOINT from[4], int32_t shadeCode,
@@ -465,8 +448,7 @@ BGR3DRECTANGLE::BGR3DRECTANGLE(QFCPPDRAWABLE* drawable, int32_t part, int32_t su
   for (int32_t i = 0; i < 4; ++i) corners[i] = from[i];
 }
 
-const QFCPPDRAWOBJECTVtbl BGR3DLINEDRAWOBJECT::kVtbl = {
-    {emptyHook, plainDestroy<BGR3DLINEDRAWOBJECT>}, buildLine, BGRDRAWOBJECT::NoDrawNow, kindOf<BGR_OBJECT_3DLINE>};
+const QFCPPDRAWOBJECTVtbl BGR3DLINEDRAWOBJECT::kVtbl = bgrObjectTable<BGR_OBJECT_3DLINE>(buildLine);
 
 BGR3DLINEDRAWOBJECT::BGR3DLINEDRAWOBJECT(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub, QFCPPDRAWABLE* model,
                                          int32_t index, int32_t hide, int32_t key, const QFCPPPOINT& a,
@@ -477,9 +459,7 @@ BGR3DLINEDRAWOBJECT::BGR3DLINEDRAWOBJECT(QFCPPDRAWABLE* drawable, int32_t part, 
   vtbl = &kVtbl.base;
 }
 
-const QFCPPDRAWOBJECTVtbl BGR3DANCHORLINEDRAWOBJECT::kVtbl = {{emptyHook, plainDestroy<BGR3DANCHORLINEDRAWOBJECT>},
-                                                              buildAnchorLine, BGRDRAWOBJECT::NoDrawNow,
-                                                              kindOf<BGR_OBJECT_3DANCHORLINE>};
+const QFCPPDRAWOBJECTVtbl BGR3DANCHORLINEDRAWOBJECT::kVtbl = bgrObjectTable<BGR_OBJECT_3DANCHORLINE>(buildAnchorLine);
 
 BGR3DANCHORLINEDRAWOBJECT::BGR3DANCHORLINEDRAWOBJECT(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub,
                                                      QFCPPDRAWABLE* model, int32_t index, int32_t hide, int32_t key,
@@ -490,9 +470,8 @@ BGR3DANCHORLINEDRAWOBJECT::BGR3DANCHORLINEDRAWOBJECT(QFCPPDRAWABLE* drawable, in
   vtbl = &kVtbl.base;
 }
 
-const QFCPPDRAWOBJECTVtbl BGR2DLINEAS3DRECTANGLE::kVtbl = {{emptyHook, plainDestroy<BGR2DLINEAS3DRECTANGLE>},
-                                                           buildLineRectangle, BGRDRAWOBJECT::NoDrawNow,
-                                                           kindOf<BGR_OBJECT_2DLINEAS3DRECTANGLE>};
+const QFCPPDRAWOBJECTVtbl BGR2DLINEAS3DRECTANGLE::kVtbl =
+    bgrObjectTable<BGR_OBJECT_2DLINEAS3DRECTANGLE>(buildLineRectangle);
 
 BGR2DLINEAS3DRECTANGLE::BGR2DLINEAS3DRECTANGLE(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub,
                                                QFCPPDRAWABLE* model, int32_t index, int32_t hide, int32_t key,

@@ -179,5 +179,7 @@ class QFCPP2DPIEPRIMITIVE : public QFCPP2DDRAWPRIMITIVE {
 
 // Within 2 units of the segment (x1, y1)-(x2, y2), inside its box widened by 2.
 bool qfcppSegmentHit(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t px, int32_t py);
+// A copy of `count` points in the owner's pool (null for none or no memory).
+POINT* qfcppCopyPoints(const QFCPPMEM* owner, const POINT* points, int32_t count);
 // Inside the polygon (winding fill); false for fewer than 3 points or no region.
 bool qfcppRegionHit(const POINT* points, int32_t count, int32_t px, int32_t py);

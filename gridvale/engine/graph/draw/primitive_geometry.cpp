@@ -89,7 +89,8 @@ QFCPPPLOTPOINT** qfcppWalkSurface(const QFCPP3DSURFACEPRIMITIVE* surface, bool s
     const auto* edge = static_cast<const QFCPPDRAWEDGE*>(surface->edges.GetAt(i));
     const auto* next = static_cast<const QFCPPDRAWEDGE*>(surface->edges.GetAt(i == edges ? 1 : i + 1));
     const int32_t n = edge->Count();
-    QFCPPPLOTPOINT *first = edgePoint(edge, 1), *nextFirst = edgePoint(next, 1), *nextLast = edgePoint(next, next->Count());
+    QFCPPPLOTPOINT* first = edgePoint(edge, 1);
+    QFCPPPLOTPOINT *nextFirst = edgePoint(next, 1), *nextLast = edgePoint(next, next->Count());
     const bool backwards = sameObject ? (first == nextFirst || first == nextLast)
                                       : (sameModel(first, nextFirst) || sameModel(first, nextLast));
     if (backwards)
@@ -107,12 +108,21 @@ POINT* qfcppSurfaceOutline(const QFCPP3DSURFACEPRIMITIVE* surface, int32_t* coun
   if (!walk) return nullptr;
   auto* outline = static_cast<POINT*>(surface->Alloc(sizeof(POINT) * (walked + 1)));
   if (outline) {
-    for (int32_t i = 0; i < walked; ++i) outline[i] = {walk[i] ? walk[i]->screen.x : 0, walk[i] ? walk[i]->screen.y : 0};
+    for (int32_t i = 0; i < walked; ++i)
+      outline[i] = {walk[i] ? walk[i]->screen.x : 0, walk[i] ? walk[i]->screen.y : 0};
     outline[walked] = outline[0];
     *count = walked + 1;
   }
   surface->Free(walk);
   return outline;
+}
+
+POINT* qfcppCopyPoints(const QFCPPMEM* owner, const POINT* points, int32_t count) {
+  if (!owner || !points || count <= 0) return nullptr;
+  auto* copy = static_cast<POINT*>(owner->Alloc(sizeof(POINT) * count));
+  if (copy)
+    for (int32_t i = 0; i < count; ++i) copy[i] = points[i];
+  return copy;
 }
 
 bool qfcppSegmentHit(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t px, int32_t py) {

@@ -7,14 +7,6 @@ namespace {
 
 void GV_THISCALL emptyHook(QFCPPMEM*) {}
 
-POINT* copyPoints(const QFCPPMEM* owner, const POINT* points, int32_t count) {
-  if (!points || count <= 0) return nullptr;
-  auto* copy = static_cast<POINT*>(owner->Alloc(sizeof(POINT) * count));
-  if (copy)
-    for (int32_t i = 0; i < count; ++i) copy[i] = points[i];
-  return copy;
-}
-
 // Every point, and the plane (0, 0, nz, 0) of the closed loop.
 void boundFlat(QFCPPDRAWPRIMITIVE* primitive, const POINT* points, int32_t count) {
   primitive->box.Reset();
@@ -114,7 +106,7 @@ QFCPP2DPOLYLINEPRIMITIVE::QFCPP2DPOLYLINEPRIMITIVE(QFCPPDRAWOBJECT* owner, const
                                                    int32_t hide, int32_t z) noexcept
     : QFCPP2DDRAWPRIMITIVE(owner, shadeCode, drawContext, hide, z), count(0), points(nullptr), pen(penWord) {
   vtbl = &kVtbl.base;
-  points = copyPoints(this, from, n);
+  points = qfcppCopyPoints(this, from, n);
   if (points) count = n;
 }
 
@@ -134,7 +126,7 @@ QFCPP2DPOLYGONPRIMITIVE::QFCPP2DPOLYGONPRIMITIVE(QFCPPDRAWOBJECT* owner, const P
                                                  int32_t z) noexcept
     : QFCPP2DDRAWPRIMITIVE(owner, shadeCode, drawContext, hide, z), count(0), points(nullptr) {
   vtbl = &kVtbl.base;
-  points = copyPoints(this, from, n);
+  points = qfcppCopyPoints(this, from, n);
   if (points) count = n;
 }
 
@@ -159,7 +151,8 @@ int32_t GV_THISCALL pieKind(const QFCPPDRAWPRIMITIVE*) { return QFCPP_PRIM_PIE; 
 
 const QFCPPDRAWPRIMITIVEVtbl QFCPP2DPIEPRIMITIVE::kVtbl = {
     {emptyHook, destroyPoints<QFCPP2DPIEPRIMITIVE>}, QFCPP2DDRAWPRIMITIVE::SlotProject, pieDraw,
-    QFCPP2DDRAWPRIMITIVE::SlotDrawDirect, pieKind, QFCPP2DDRAWPRIMITIVE::SlotIsDepthSorted, boundPoints<QFCPP2DPIEPRIMITIVE>,
+    QFCPP2DDRAWPRIMITIVE::SlotDrawDirect, pieKind, QFCPP2DDRAWPRIMITIVE::SlotIsDepthSorted,
+    boundPoints<QFCPP2DPIEPRIMITIVE>,
     regionHit<QFCPP2DPIEPRIMITIVE>};
 
 QFCPP2DPIEPRIMITIVE::QFCPP2DPIEPRIMITIVE(QFCPPDRAWOBJECT* owner, const POINT* from, int32_t n, int32_t r,
@@ -167,7 +160,7 @@ QFCPP2DPIEPRIMITIVE::QFCPP2DPIEPRIMITIVE(QFCPPDRAWOBJECT* owner, const POINT* fr
                                          int32_t z) noexcept
     : QFCPP2DDRAWPRIMITIVE(owner, shadeCode, drawContext, hide, z), count(0), points(nullptr), radius(r) {
   vtbl = &kVtbl.base;
-  points = copyPoints(this, from, n);
+  points = qfcppCopyPoints(this, from, n);
   if (points) count = n;
 }
 

@@ -60,7 +60,8 @@ int32_t paintPoints(const QFCPPDRAWPRIMITIVE* primitive, HDC attribute, HDC outp
   return 0;
 }
 
-bool regionOfPoints(const QFCPPDRAWPRIMITIVE* primitive, QFCPPPLOTPOINT* const* points, int32_t count, const POINT& at) {
+bool regionOfPoints(const QFCPPDRAWPRIMITIVE* primitive, QFCPPPLOTPOINT* const* points, int32_t count,
+                    const POINT& at) {
   POINT* screen = screenPoints(primitive, points, count);
   const bool inside = qfcppRegionHit(screen, count, at.x, at.y);
   primitive->Free(screen);
@@ -322,7 +323,8 @@ int32_t GV_THISCALL anchorBounds(QFCPPDRAWPRIMITIVE* self) {
 }
 int32_t GV_THISCALL anchorHit(const QFCPPDRAWPRIMITIVE* self, const POINT* at) {
   auto* p = static_cast<const QFCPP3DANCHORLINEPRIMITIVE*>(self);
-  return p->end && qfcppSegmentHit(p->anchorPoint.x, p->anchorPoint.y, p->end->screen.x, p->end->screen.y, at->x, at->y);
+  if (!p->end) return 0;
+  return qfcppSegmentHit(p->anchorPoint.x, p->anchorPoint.y, p->end->screen.x, p->end->screen.y, at->x, at->y);
 }
 
 }  // namespace

@@ -4,10 +4,6 @@
 
 namespace {
 
-void GV_THISCALL emptyHook(QFCPPMEM*) {}
-
-int32_t GV_THISCALL flatKind(const QFCPPDRAWOBJECT*) { return BGR_OBJECT_2DTEXT; }
-int32_t GV_THISCALL spaceKind(const QFCPPDRAWOBJECT*) { return BGR_OBJECT_3DTEXT; }
 
 // The primitive, if the object still has it (a rebuild replaces it).
 template <class P>
@@ -25,7 +21,7 @@ int32_t setClip(O* o, int32_t count, const POINT* points) {
   o->clipCount = 0;
   int32_t result = 0;
   if (count > 0) {
-    o->clip = bgrCopyPoints(o, points, count);
+    o->clip = qfcppCopyPoints(o, points, count);
     if (o->clip) o->clipCount = count;
     else result = -1;
   }
@@ -76,8 +72,8 @@ int32_t GV_THISCALL buildSpace(QFCPPDRAWOBJECT* self, int32_t registerNow) {
 
 }  // namespace
 
-const QFCPPDRAWOBJECTVtbl BGR2DTEXTDRAWOBJECT::kVtbl = {
-    {emptyHook, textDestroy<BGR2DTEXTDRAWOBJECT>}, buildFlat, drawFlatNow, flatKind};
+const QFCPPDRAWOBJECTVtbl BGR2DTEXTDRAWOBJECT::kVtbl =
+    bgrObjectTable<BGR_OBJECT_2DTEXT>(buildFlat, textDestroy<BGR2DTEXTDRAWOBJECT>, drawFlatNow);
 
 BGR2DTEXTDRAWOBJECT::BGR2DTEXTDRAWOBJECT(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub, QFCPPDRAWABLE* model,
                                          int32_t index, int32_t hide, int32_t key, QFCPPDATA* text, int32_t px,
@@ -91,8 +87,8 @@ BGR2DTEXTDRAWOBJECT::BGR2DTEXTDRAWOBJECT(QFCPPDRAWABLE* drawable, int32_t part, 
 
 int32_t BGR2DTEXTDRAWOBJECT::SetClipPolygon(int32_t count, const POINT* points) { return setClip(this, count, points); }
 
-const QFCPPDRAWOBJECTVtbl BGR3DTEXTDRAWOBJECT::kVtbl = {
-    {emptyHook, textDestroy<BGR3DTEXTDRAWOBJECT>}, buildSpace, BGRDRAWOBJECT::NoDrawNow, spaceKind};
+const QFCPPDRAWOBJECTVtbl BGR3DTEXTDRAWOBJECT::kVtbl =
+    bgrObjectTable<BGR_OBJECT_3DTEXT>(buildSpace, textDestroy<BGR3DTEXTDRAWOBJECT>);
 
 BGR3DTEXTDRAWOBJECT::BGR3DTEXTDRAWOBJECT(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub, QFCPPDRAWABLE* model,
                                          int32_t index, int32_t hide, int32_t key, QFCPPDATA* text, int32_t px,

@@ -23,13 +23,16 @@ namespace {
 
 void GV_THISCALL emptyHook(QFCPPMEM*) {}
 
-constexpr uint32_t kFace = 0x0000FF, kFirstShade = 0x00FF00, kSecondShade = 0xFF0000, kCanvas = 0x563412;  // as read back
+constexpr uint32_t kFace = 0x0000FF, kFirstShade = 0x00FF00, kSecondShade = 0xFF0000;
+constexpr uint32_t kCanvas = 0x563412;  // the canvas's fill as read back
 
 class Owner : public QFCPPDRAWABLE {
  public:
   Owner(QFCPPDRAWROOT* root, QFCPPDRAWCONTEXT* context) noexcept : QFCPPDRAWABLE(root, context) { vtbl = &kVtbl.base; }
   static const QFCPPDRAWABLEVtbl kVtbl;
-  static void* GV_THISCALL DeletingDestructor(QFCPPMEM* self, uint32_t flags) { return QFCPPDRAWABLE::Destroy(self, flags); }
+  static void* GV_THISCALL DeletingDestructor(QFCPPMEM* self, uint32_t flags) {
+    return QFCPPDRAWABLE::Destroy(self, flags);
+  }
   static int32_t GV_THISCALL Kind(const QFCPPDRAWABLE*) { return QFCPP_PART_CATEGORY_AXIS; }
 };
 const QFCPPDRAWABLEVtbl Owner::kVtbl = {{emptyHook, Owner::DeletingDestructor}, Owner::Kind};
@@ -209,7 +212,8 @@ TEST_F(DrawObjectsTest, FlatSliceNeedsOneStepOfArc) {
   auto* pie = static_cast<QFCPP2DPIEPRIMITIVE*>(one->firstPrimitive);
   // point(a), the centre, point(b)
   EXPECT_EQ(flatPoints(pie->points, pie->count),
-            (std::vector<POINT>{{50 - static_cast<int32_t>(10 * cos(0.5) - 0.5), 50 - static_cast<int32_t>(10 * sin(0.5) - 0.5)},
+            (std::vector<POINT>{{50 - static_cast<int32_t>(10 * cos(0.5) - 0.5),
+                                 50 - static_cast<int32_t>(10 * sin(0.5) - 0.5)},
                                 {50, 50},
                                 {41, 50}}));  // 50 - trunc(10 - 0.5)
 }
