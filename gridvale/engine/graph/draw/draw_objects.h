@@ -59,6 +59,16 @@ class BGRDRAWOBJECT : public QFCPPDRAWOBJECT {
   static int32_t GV_THISCALL KindSlot(const QFCPPDRAWOBJECT*) {
     return Kind;
   }
+  // The destructor of a class that owns a copy of points (`points`, `count`).
+  template <class T>
+  static void* GV_THISCALL PointsDestructor(QFCPPMEM* self, uint32_t flags) {
+    if (auto* object = static_cast<T*>(self)) {
+      object->Free(object->points);
+      object->points = nullptr;
+      object->count = 0;
+    }
+    return Destroy(self, flags);
+  }
 
  protected:
   BGRDRAWOBJECT(QFCPPDRAWABLE* owner, int32_t partCode, int32_t subCode, QFCPPDRAWABLE* element, int32_t dataIndex,

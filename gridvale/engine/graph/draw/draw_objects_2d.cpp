@@ -14,16 +14,6 @@ void rectangleOutline(POINT out[5], int32_t x, int32_t y, int32_t w, int32_t h) 
   out[4] = {x, y};
 }
 
-template <class T>
-void* GV_THISCALL pointsDestroy(QFCPPMEM* self, uint32_t flags) {
-  if (auto* object = static_cast<T*>(self)) {
-    object->Free(object->points);
-    object->points = nullptr;
-    object->count = 0;
-  }
-  return BGRDRAWOBJECT::Destroy(self, flags);
-}
-
 }  // namespace
 
 // --- box ------------------------------------------------------------------------------------
@@ -208,7 +198,7 @@ int32_t GV_THISCALL buildPolyline(QFCPPDRAWOBJECT* self, int32_t registerNow) {
 }  // namespace
 
 const QFCPPDRAWOBJECTVtbl BGR2DPOLYGON::kVtbl =
-    bgrObjectTable<BGR_OBJECT_2DPOLYGON>(buildPolygon, pointsDestroy<BGR2DPOLYGON>);
+    bgrObjectTable<BGR_OBJECT_2DPOLYGON>(buildPolygon, BGRDRAWOBJECT::PointsDestructor<BGR2DPOLYGON>);
 
 BGR2DPOLYGON::BGR2DPOLYGON(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub, QFCPPDRAWABLE* model, int32_t index,
                            int32_t hide, int32_t key, const POINT* from, int32_t n, int32_t shadeCode,
@@ -232,7 +222,7 @@ BGR2DRECTANGLEDRAWOBJECT::BGR2DRECTANGLEDRAWOBJECT(QFCPPDRAWABLE* drawable, int3
 }
 
 const QFCPPDRAWOBJECTVtbl BGR2DPOLYLINEDRAWOBJECT::kVtbl =
-    bgrObjectTable<BGR_OBJECT_2DPOLYLINE>(buildPolyline, pointsDestroy<BGR2DPOLYLINEDRAWOBJECT>);
+    bgrObjectTable<BGR_OBJECT_2DPOLYLINE>(buildPolyline, BGRDRAWOBJECT::PointsDestructor<BGR2DPOLYLINEDRAWOBJECT>);
 
 BGR2DPOLYLINEDRAWOBJECT::BGR2DPOLYLINEDRAWOBJECT(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub,
                                                  QFCPPDRAWABLE* model, int32_t index, int32_t hide, int32_t key,

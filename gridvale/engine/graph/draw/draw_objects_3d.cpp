@@ -339,19 +339,11 @@ int32_t GV_THISCALL buildPolygonSolid(QFCPPDRAWOBJECT* self, int32_t registerNow
   return finishMesh(o, mesh, registerNow);
 }
 
-void* GV_THISCALL polygonSolidDestroy(QFCPPMEM* self, uint32_t flags) {
-  if (auto* o = static_cast<BGR2DPOLYGONAS3DSOLID*>(self)) {
-    o->Free(o->points);
-    o->points = nullptr;
-    o->count = 0;
-  }
-  return BGRDRAWOBJECT::Destroy(self, flags);
-}
-
 }  // namespace
 
 const QFCPPDRAWOBJECTVtbl BGR2DPOLYGONAS3DSOLID::kVtbl =
-    bgrObjectTable<BGR_OBJECT_2DPOLYGONAS3DSOLID>(buildPolygonSolid, polygonSolidDestroy);
+    bgrObjectTable<BGR_OBJECT_2DPOLYGONAS3DSOLID>(buildPolygonSolid,
+                                                  BGRDRAWOBJECT::PointsDestructor<BGR2DPOLYGONAS3DSOLID>);
 
 BGR2DPOLYGONAS3DSOLID::BGR2DPOLYGONAS3DSOLID(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub, QFCPPDRAWABLE* model,
                                              int32_t index, int32_t hide, int32_t key, int32_t pz, int32_t d,
