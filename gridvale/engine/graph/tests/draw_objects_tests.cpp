@@ -351,6 +351,22 @@ TEST_F(DrawObjectsTest, ThreeDimensionalBarPaintsItsFaceAndShade) {
   EXPECT_EQ(faces[1]->Paint(canvas_.dc(), canvas_.dc(), &work), 0);
 }
 
+TEST_F(DrawObjectsTest, ClippedTextsGiveTheDeviceItsClipBack) {
+  HRGN before = CreateRectRgn(0, 0, 50, 50);
+  SelectClipRgn(canvas_.dc(), before);
+  auto* label = new (owner_) BGR2DTEXTDRAWOBJECT(owner_, 4, 0, nullptr, -1, 0, 1, new (root_) QFCPPTEXT(nullptr, L"a"),
+                                                 20, 20, 88, 88, 10, 10, 80, 20);
+  const POINT clip[4] = {{10, 10}, {90, 10}, {90, 30}, {10, 30}};
+  ASSERT_EQ(label->SetClipPolygon(4, clip), 0);
+  ASSERT_EQ(root_->Run(3), 0);
+  HRGN after = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_EQ(GetClipRgn(canvas_.dc(), after), 1);
+  EXPECT_TRUE(EqualRgn(before, after));
+  SelectClipRgn(canvas_.dc(), nullptr);
+  DeleteObject(before);
+  DeleteObject(after);
+}
+
 TEST_F(DrawObjectsTest, HiddenObjectsPaintNothing) {
   new (owner_) BGR2DRECTANGLEDRAWOBJECT(owner_, 1, 0, nullptr, 1, 1, 1, 0, 0, 100, 100, 0, nullptr);
   ASSERT_EQ(root_->Run(3), 0);
@@ -371,6 +387,14 @@ TEST_F(DrawObjectsTest, ThousandPaintsLeaveNoGdiObject) {
   new (owner_) BGR3DANCHORLINEDRAWOBJECT(owner_, 2, 0, nullptr, 1, 0, 6, 0, 0, corners[2], 0, 2, nullptr);
   const POINT shape[4] = {{100, 150}, {140, 150}, {120, 180}, {100, 150}};
   new (owner_) BGR2DPOLYGONAS3DSOLID(owner_, 2, 0, nullptr, 1, 0, 7, 0, 15, shape, 4, nullptr, nullptr);
+  // Texts clipped to a polygon make and drop a clip region on every paint.
+  const POINT clip[4] = {{10, 10}, {90, 10}, {90, 30}, {10, 30}};
+  auto* flat = new (owner_) BGR2DTEXTDRAWOBJECT(owner_, 4, 0, nullptr, -1, 0, 8, new (root_) QFCPPTEXT(nullptr, L"a"),
+                                                20, 20, 88, 88, 10, 10, 80, 20);
+  auto* space = new (owner_) BGR3DTEXTDRAWOBJECT(owner_, 4, 0, nullptr, -1, 0, 9, new (root_) QFCPPTEXT(nullptr, L"b"),
+                                                 20, 20, 5, 88, 88, 10, 10, 80, 20, 0, 0);
+  ASSERT_EQ(flat->SetClipPolygon(4, clip), 0);
+  ASSERT_EQ(space->SetClipPolygon(4, clip), 0);
   ASSERT_EQ(root_->Run(3), 0);
   const HDC dc = canvas_.dc();
   const DWORD before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
