@@ -138,6 +138,23 @@ TEST_F(DrawObjectsTest, ThreeDimensionalBarStandsOnItsBaseAndRisesByItsHeight) {
   EXPECT_LT(front->box.nz, 0);  // faces the viewer
 }
 
+TEST_F(DrawObjectsTest, FacesBoundWhereTheyAreAfterANewProjection) {
+  auto* bar = new (owner_) BGR3DBAR(owner_, QFCPP_PART_ITEM, 0, nullptr, 1, 0, 0, 10, 50, 0, 20, 30, 8, nullptr);
+  ASSERT_EQ(root_->Run(3), 0);
+  auto* front = chain(bar)[1];
+  EXPECT_EQ(front->box.minimum.x, 10);
+  DefaultView();  // a new view projects again without building again
+  ASSERT_EQ(root_->Run(2), 0);
+  int32_t count = 0;
+  POINT* outline = qfcppSurfaceOutline(static_cast<QFCPP3DSURFACEPRIMITIVE*>(front), &count);
+  ASSERT_NE(outline, nullptr);
+  int32_t left = outline[0].x;
+  for (int32_t i = 1; i < count; ++i) left = outline[i].x < left ? outline[i].x : left;
+  root_->Free(outline);
+  EXPECT_GT(left, 10);
+  EXPECT_EQ(front->box.minimum.x, left);
+}
+
 TEST_F(DrawObjectsTest, FlatBarWithTheLookAddsTopAndSide) {
   struct Case {
     int32_t type, key, top, side;
