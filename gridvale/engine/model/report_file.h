@@ -60,6 +60,9 @@ struct GVReportFileRecord {
   IStorage* rootNode;    // the file's open root node, while one is kept
   wchar_t* path;         // the file's path (memory storages give none), or null
   GVReportFile* reader;  // the report-file object the report was loaded with
+  IStorage* nestedNode;       // "neststg" of the last data load: children read their rows there
+  IStorage* nestedRoot;       // the root of that file, held while nestedNode is
+  int32_t nestedRowHeaders;   // that load read row headers: so do the children's streams
 };
 
 // A new report-file object for current files (the caller deletes it): 0, or -1 with

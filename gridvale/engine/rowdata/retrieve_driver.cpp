@@ -17,6 +17,7 @@
 #include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
 #include "styles/nested.h"
+#include "xml/reportfile/qfr_file.h"
 
 namespace {
 
@@ -124,6 +125,8 @@ int32_t gvRetrieve(GVInstance* instance, int redraw, const GVRetrieveValues* arg
       return -1;
     }
   }
+  // Rows from the database: the nested children's rows a report file kept are not theirs.
+  gvQFRForgetNestedStorage(gvQFRRecord(instance, 0));
   if (start != 2) gvTableClearData(instance, redraw);
   if (redraw)
     data->flags |= GV_TABLE_RETRIEVE_STATE2;

@@ -13,6 +13,8 @@
 #include "rowdata/share_rows.h"
 #include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
+#include "styles/nested.h"
+#include "xml/reportfile/qfr_file.h"
 #include "xml/reportfile/data_streams_internal.h"
 #include "xml/storage/storage.h"
 
@@ -40,29 +42,6 @@ class Held {
 
  private:
   T* node_;
-};
-
-// The row-header flag set for one buffer's read or write when asked.
-class RowHeaderScope {
- public:
-  RowHeaderScope(GVInstance* instance, int on) : instance_(instance), saved_(gvQFRRowHeaders(instance)) {
-    if (on)
-      gvQFRSetRowHeaders(instance);
-    else
-      gvQFRClearRowHeaders(instance);
-  }
-  ~RowHeaderScope() {
-    if (saved_)
-      gvQFRSetRowHeaders(instance_);
-    else
-      gvQFRClearRowHeaders(instance_);
-  }
-  RowHeaderScope(const RowHeaderScope&) = delete;
-  RowHeaderScope& operator=(const RowHeaderScope&) = delete;
-
- private:
-  GVInstance* instance_;
-  int saved_;
 };
 
 struct BufferStreams {
@@ -98,6 +77,22 @@ void refresh(GVInstance* instance, int rowHeaders) {
   gvComputeVisibleRows(instance, 0);
   gvNotifySharingInstances(instance, 0);
   if (instance->window) InvalidateRect(instance->window, nullptr, FALSE);
+}
+
+// A top-level report loaded from a file, or with row headers, keeps "neststg" so that its
+// nested and drop-down children read their rows from the file instead of a database.
+void keepNestedStorage(GVStorage* storage, GVInstance* instance, int rowHeaders) {
+  if (gvNestedContextOf(instance)) return;
+  GVReportFileRecord* record = gvQFRRecord(instance, rowHeaders);
+  if (!record) return;
+  gvQFRForgetNestedStorage(record);
+  record->nestedRowHeaders = rowHeaders != 0;
+  Held<GVStorage> nested(gvQFROpenStorage(storage, L"neststg"));
+  if (!nested) return;
+  record->nestedNode = nested.get()->node();
+  record->nestedNode->AddRef();
+  record->nestedRoot = storage->node();
+  record->nestedRoot->AddRef();
 }
 
 // "data" as a lone u32 0.
@@ -165,12 +160,13 @@ GVStorage* gvQFRCreateStorage(GVStorage* storage, const wchar_t* name) {
 
 int32_t gvQFRSaveData(GVStorage* storage, GVInstance* instance, int rowHeaders) {
   if (!storage || !instance || !instance->rowData) return GV_QFR_NO_ARGUMENT;
+  gvQFRBringInNestedRows(instance);
   for (const BufferStreams& b : kBuffers) {
     if (b.kind != GV_QFR_BUFFER_PRIMARY && rowCount(instance, b.kind) == 0) continue;
     Held<GVStream> data(gvQFRCreateStream(storage, b.data));
     Held<GVStorage> nested(gvQFRCreateStorage(storage, b.nested));
     if (!data || !nested) return GV_QFR_FAILED;
-    RowHeaderScope headers(instance, rowHeaders);
+    GVRowHeaderScope headers(instance, rowHeaders);
     if (gvQFRWriteData(data.get(), nested.get(), instance, b.kind, nullptr) != 0) return GV_QFR_FAILED;
   }
   // The original values: primary, then filter, then delete.
@@ -186,10 +182,12 @@ int32_t gvQFRLoadData(GVStorage* storage, GVInstance* instance, int rowHeaders, 
   if (!storage || !instance || !instance->rowData) return GV_QFR_NO_ARGUMENT;
   Held<GVStream> primary(gvQFROpenStream(storage, L"data"));
   if (!primary) return GV_QFR_FAILED;
+  // The rows of an earlier load go, and with them the storage their children read.
+  if (!gvNestedContextOf(instance)) gvQFRForgetNestedStorage(gvQFRRecord(instance, 0));
   gvReset(instance);
   int32_t status = 0;
   {
-    RowHeaderScope headers(instance, rowHeaders);
+    GVRowHeaderScope headers(instance, rowHeaders);
     for (const BufferStreams& b : kBuffers) {
       Held<GVStream> data(b.kind == GV_QFR_BUFFER_PRIMARY ? nullptr : gvQFROpenStream(storage, b.data));
       GVStream* stream = b.kind == GV_QFR_BUFFER_PRIMARY ? primary.get() : data.get();
@@ -204,6 +202,7 @@ int32_t gvQFRLoadData(GVStorage* storage, GVInstance* instance, int rowHeaders, 
       if (originals) status = gvQFRReadOriginalData(originals.get(), instance, b->kind, storage, form);
     }
   }
+  keepNestedStorage(storage, instance, rowHeaders);
   // Whatever was read stays and is shown.
   refresh(instance, rowHeaders);
   return status;
@@ -219,7 +218,7 @@ int32_t gvQFRLoadDataStream(GVInstance* instance, const wchar_t* path, const wch
     if (gvQFRStripUnderscores(stream, stripped, std::size(stripped)) >= 0) data.Reset(gvQFROpenStream(file.get(), stripped));
   }
   if (!data) return GV_QFR_FAILED;
-  RowHeaderScope headers(instance, 0);
+  GVRowHeaderScope headers(instance, 0);
   return gvQFRReadData(data.get(), instance, nullptr, file.get(), GV_QFR_BUFFER_PRIMARY, form);
 }
 
@@ -228,7 +227,7 @@ int32_t gvQFRSaveCrosstabData(const wchar_t* path, GVInstance* instance, const w
   Held<GVStorage> file(openFile(path, kFileUpdate));
   Held<GVStream> data(gvQFRCreateStream(file.get(), stream));
   if (!data) return GV_QFR_FAILED;
-  RowHeaderScope headers(instance, 0);
+  GVRowHeaderScope headers(instance, 0);
   if (gvQFRWriteData(data.get(), file.get(), instance, GV_QFR_BUFFER_PRIMARY, nullptr) != 0) return GV_QFR_FAILED;
   data.Reset();
   return SUCCEEDED(file.get()->Commit(STGC_DEFAULT)) ? 0 : GV_QFR_FAILED;

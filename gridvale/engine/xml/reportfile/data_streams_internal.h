@@ -51,6 +51,25 @@ class GVDataWriter {
   bool failed_ = false;
 };
 
+// The row-header flag set (or cleared) for one buffer's read or write, restored after.
+class GVRowHeaderScope {
+ public:
+  GVRowHeaderScope(GVInstance* instance, int on) : instance_(instance), saved_(gvQFRRowHeaders(instance)) { Set(on); }
+  ~GVRowHeaderScope() { Set(saved_); }
+  GVRowHeaderScope(const GVRowHeaderScope&) = delete;
+  GVRowHeaderScope& operator=(const GVRowHeaderScope&) = delete;
+
+ private:
+  void Set(int on) {
+    if (on)
+      gvQFRSetRowHeaders(instance_);
+    else
+      gvQFRClearRowHeaders(instance_);
+  }
+  GVInstance* instance_;
+  int saved_;
+};
+
 // One value as length and bytes (-1 for null or a type without an encoding).
 void gvQFRWriteValue(GVDataWriter& out, int type, const void* value);
 // One value of `length` bytes into a new block of the instance's pool (null for -1 and

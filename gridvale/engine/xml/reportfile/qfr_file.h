@@ -188,6 +188,8 @@ GVReportFileRecord* gvQFRRecord(GVInstance* instance, int create);
 // Releases what the record holds (reader, nodes, table, path) and the record itself;
 // the instance keeps none afterwards.
 void gvQFRDropRecord(GVInstance* instance);
+// Releases the "neststg" a data load kept: nested children retrieve from their database.
+void gvQFRForgetNestedStorage(GVReportFileRecord* record);
 
 // A child report of `owner` by name from the file it was loaded from; null when it was
 // loaded from none or the file has no such child.
