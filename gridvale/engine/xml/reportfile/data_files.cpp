@@ -60,8 +60,9 @@ int32_t rowCount(const GVInstance* instance, int32_t kind) {
   return instance->rowData ? instance->rowData->RowCount(kind) : 0;
 }
 
-// The report's views after its rows were replaced.
-void refresh(GVInstance* instance, int rowHeaders) {
+}  // namespace
+
+void gvQFRRefreshRows(GVInstance* instance, int rowHeaders) {
   GVTableData* data = instance->rowData;
   if (!data) return;
   const bool filtered = rowCount(instance, GV_QFR_BUFFER_FILTER) > 0;
@@ -78,6 +79,8 @@ void refresh(GVInstance* instance, int rowHeaders) {
   gvNotifySharingInstances(instance, 0);
   if (instance->window) InvalidateRect(instance->window, nullptr, FALSE);
 }
+
+namespace {
 
 // A top-level report loaded from a file, or with row headers, keeps "neststg" so that its
 // nested and drop-down children read their rows from the file instead of a database.
@@ -204,7 +207,7 @@ int32_t gvQFRLoadData(GVStorage* storage, GVInstance* instance, int rowHeaders, 
   }
   keepNestedStorage(storage, instance, rowHeaders);
   // Whatever was read stays and is shown.
-  refresh(instance, rowHeaders);
+  gvQFRRefreshRows(instance, rowHeaders);
   return status;
 }
 

@@ -87,6 +87,16 @@ int32_t gvQFRWriteRows(GVStream* stream, GVStorage* nested, GVInstance* instance
 // streams in `nested`.
 void gvQFRWriteNestedRows(GVDataWriter& out, GVStorage* nested, GVInstance* parent, int32_t kind, int32_t row);
 
+// The report's views after its rows were replaced: sorted and filtered unless the rows
+// keep their places (row headers, a report of a file), groups, aggregates, shown rows.
+void gvQFRRefreshRows(GVInstance* instance, int rowHeaders);
+
+// The drop-down children's rows of a report's primary buffer: written into (read from)
+// "dataddgv" streams of `storage`, one per column object whose editor holds a child.
+// Nothing without a storage. 0 or -8.
+int32_t gvQFRWriteDropDownRows(GVStorage* storage, GVInstance* instance);
+int32_t gvQFRReadDropDownRows(GVStorage* storage, GVInstance* instance, GVQFRTextForm form);
+
 // Opens a stream or storage for reading (share exclusive), or creates it (replacing).
 GVStream* gvQFROpenStream(GVStorage* storage, const wchar_t* name);
 GVStream* gvQFRCreateStream(GVStorage* storage, const wchar_t* name);

@@ -346,6 +346,10 @@ int32_t GVQFRFile::ReadData(GVStream* stream, GVInstance* instance, GVStorage* n
   return gvQFRReadData(stream, instance, nested, file, kind, static_cast<GVQFRTextForm>(TextForm()));
 }
 
+int32_t GVQFRFile::ReadDropDownData(GVGridvale* report, GVGob* column, GVStorage* storage) {
+  return gvQFRReadDropDownData(report, column, storage, static_cast<GVQFRTextForm>(TextForm()));
+}
+
 int32_t GVQFRFile::ReadOriginalData(GVStream* stream, GVInstance* instance, int32_t kind, GVStorage* file) {
   return gvQFRReadOriginalData(stream, instance, kind, file, static_cast<GVQFRTextForm>(TextForm()));
 }
