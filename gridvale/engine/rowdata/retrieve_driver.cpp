@@ -78,8 +78,10 @@ void gvTableClearData(GVInstance* instance, int repaint) {
   GVTableData* data = instance ? instance->rowData : nullptr;
   if (!data) return;
   const bool ownsArrays = !data->sharingList && (!data->primaryInstance || data->primaryInstance == instance);
-  // The nested children's rows of these rows go with them.
+  // The nested children's rows of these rows go with them, and so does the storage a
+  // report file kept those rows in: the next rows are others.
   if (instance->nestedReports) gvNestedReleaseRowData(instance);
+  gvQFRForgetNestedStorage(gvQFRRecord(instance, 0));
   emptyBuffer(instance, data, data->deleted, ownsArrays);
   emptyBuffer(instance, data, data->filter, ownsArrays);
   emptyBuffer(instance, data, data->primary, true);
@@ -125,8 +127,6 @@ int32_t gvRetrieve(GVInstance* instance, int redraw, const GVRetrieveValues* arg
       return -1;
     }
   }
-  // Rows from the database: the nested children's rows a report file kept are not theirs.
-  gvQFRForgetNestedStorage(gvQFRRecord(instance, 0));
   if (start != 2) gvTableClearData(instance, redraw);
   if (redraw)
     data->flags |= GV_TABLE_RETRIEVE_STATE2;

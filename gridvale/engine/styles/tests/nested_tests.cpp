@@ -145,8 +145,8 @@ TEST_F(NestedReports, EachParentRowHasItsOwnChildRows) {
 }
 
 // Saved with its rows, a parent keeps each row's child rows in its report file: loaded
-// without a database it shows them, with row headers they follow their rows through a
-// sort, and a report loaded so saves them again.
+// without a database it shows them, they follow their rows through a sort (with row
+// headers and without), and a report loaded so saves them again.
 TEST_F(NestedReports, ChildRowsLoadFromAReportFileWithoutADatabase) {
   Entry(L"child", Child("c"));
   const std::wstring file = folder_ + L"\\nested.img", again = folder_ + L"\\again.img";
@@ -160,6 +160,7 @@ TEST_F(NestedReports, ChildRowsLoadFromAReportFileWithoutADatabase) {
     std::string out;
   } cases[] = {
       {{L"-r", L"--save-qfr", file}, {L"--load-qfr", file}, "1 0\n" + plain},
+      {{L"-r", L"--save-qfr", file}, {L"--load-qfr", file, L"--sort", L"id D"}, "1 0\n1\n" + sorted},
       {{L"--row-headers", L"-r", L"--save-qfr", file}, {L"--row-headers", L"--load-qfr", file, L"--sort", L"id D"},
        "1 0\n1\n" + sorted},
       {{L"-r", L"--save-qfr", file}, {L"--load-qfr", file, L"--save-qfr", again, L"--load-qfr", again}, "1 0\n3\n1 0\n" + plain},

@@ -185,8 +185,6 @@ int32_t gvQFRLoadData(GVStorage* storage, GVInstance* instance, int rowHeaders, 
   if (!storage || !instance || !instance->rowData) return GV_QFR_NO_ARGUMENT;
   Held<GVStream> primary(gvQFROpenStream(storage, L"data"));
   if (!primary) return GV_QFR_FAILED;
-  // The rows of an earlier load go, and with them the storage their children read.
-  if (!gvNestedContextOf(instance)) gvQFRForgetNestedStorage(gvQFRRecord(instance, 0));
   gvReset(instance);
   int32_t status = 0;
   {

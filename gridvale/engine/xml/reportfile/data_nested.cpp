@@ -34,6 +34,16 @@ long nestedRowNumber(GVInstance* parent, int32_t row, int rowHeaders) {
   return static_cast<long>(row) + 1;
 }
 
+// The number the save gave a parent row that a load read: rows read without headers
+// were numbered by their place in the stream, which is the row identifier the load gave
+// them, so that the number follows the row through sorts and inserts as well.
+long loadedRowNumber(GVInstance* parent, int32_t row, int rowHeaders) {
+  if (rowHeaders && parent->presentationStyle == kCompositeStyle) return static_cast<long>(row) + 1;
+  const GVRowHeader* header = gvRowHeader(parent->rowData->primary->RowAt(row));
+  if (!header) return static_cast<long>(row) + 1;
+  return static_cast<long>(header->rowId) + (rowHeaders ? 1 : 0);
+}
+
 // "datanest_<number>_<object index>", then "_" and the child's report path and "_" and
 // its row path when it is itself nested deeper.
 std::wstring nestedName(GVInstance* parent, GVInstance* child, int32_t row, int objectIndex) {
@@ -123,7 +133,7 @@ bool gvQFRLoadKeptNestedRows(GVInstance* root, GVInstance* parent, GVInstance* c
     GVRowHeaderScope headers(child, record->nestedRowHeaders);
     status = static_cast<GVQFRFile*>(record->reader)
                  ->LoadNestedData(nested.get(), child, paths[0], paths[1], objectIndex,
-                                  nestedRowNumber(parent, row, record->nestedRowHeaders) - 1);
+                                  loadedRowNumber(parent, row, record->nestedRowHeaders) - 1);
   }
   for (wchar_t* path : paths)
     if (path) KcPoolFree(child->pool, path);
