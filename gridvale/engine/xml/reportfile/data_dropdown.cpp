@@ -64,19 +64,19 @@ int32_t readChildRows(GVStream* stream, GVInstance* child, GVQFRTextForm form) {
   return status;
 }
 
-struct Walk {
+struct ReadWalk {
   GVStorage* storage;
   GVQFRTextForm form;
 };
 
 }  // namespace
 
-int gvQFRSaveDropDownData(GVGridvale* report, GVGob* gob, void* argument) {
+int gvQFRSaveDropDownData(GVGridvale* report, GVGob* gob, void* nested) {
   const GVColumnGobRecord* column = dropDownColumn(gob);
   GVInstance* instance = report ? report->Instance() : nullptr;
   GVInstance* child = column && instance ? editorChild(instance, column) : nullptr;
   if (!child) return 0;
-  GVStream* stream = gvQFRCreateStream(static_cast<const Walk*>(argument)->storage, dropDownName(instance, column).c_str());
+  GVStream* stream = gvQFRCreateStream(static_cast<GVStorage*>(nested), dropDownName(instance, column).c_str());
   if (!stream) return 1;
   int32_t status;
   {
@@ -107,15 +107,14 @@ int gvQFRReadDropDownData(GVGridvale* report, GVGob* gob, GVStorage* storage, GV
 
 int32_t gvQFRWriteDropDownRows(GVStorage* storage, GVInstance* instance) {
   if (!storage || !instance || !instance->report) return 0;
-  Walk walk{storage, GV_QFR_TEXT_UTF16};
-  return instance->report->FindGobIf(&walk, gvQFRSaveDropDownData, GV_GOB_COLUMN) ? GV_QFR_FAILED : 0;
+  return instance->report->FindGobIf(storage, gvQFRSaveDropDownData, GV_GOB_COLUMN) ? GV_QFR_FAILED : 0;
 }
 
 int32_t gvQFRReadDropDownRows(GVStorage* storage, GVInstance* instance, GVQFRTextForm form) {
   if (!storage || !instance || !instance->report) return 0;
-  Walk walk{storage, form};
+  ReadWalk walk{storage, form};
   auto read = [](GVGridvale* report, GVGob* gob, void* argument) {
-    const auto* w = static_cast<const Walk*>(argument);
+    const auto* w = static_cast<const ReadWalk*>(argument);
     return gvQFRReadDropDownData(report, gob, w->storage, w->form);
   };
   return instance->report->FindGobIf(&walk, read, GV_GOB_COLUMN) ? GV_QFR_FAILED : 0;

@@ -17,6 +17,7 @@
 
 class GVStorage;
 class GVStream;
+struct GVColumnGobRecord;
 struct GVInstance;
 
 // Buffer kinds of the data streams.
@@ -67,17 +68,9 @@ bool gvQFRLoadKeptNestedRows(GVInstance* root, GVInstance* parent, GVInstance* c
 // rows, from the file the report keeps or from the database, so that the save writes
 // each row's child rows and not only those some view happened to show.
 void gvQFRBringInNestedRows(GVInstance* parent, int depth = 0);
-// The walk callbacks over column objects (argument of the save: the storage's walk
-// record): 1 when the column's drop-down child could not be written or read, 0 done or
-// nothing to do.
-class GVGridvale;
-class GVGob;
-int gvQFRSaveDropDownData(GVGridvale* report, GVGob* column, void* argument);
-int gvQFRReadDropDownData(GVGridvale* report, GVGob* column, GVStorage* storage, GVQFRTextForm form);
 // A drop-down child an editor made after its report was loaded from a file: its rows
 // from the "dataddgv" stream the report kept; false when there is none (the child keeps
 // the rows of its definition).
-struct GVColumnGobRecord;
 bool gvQFRLoadKeptDropDownRows(GVInstance* owner, const GVColumnGobRecord* column, GVInstance* child);
 // A named stream of a file into the primary buffer, without row headers. -5 no path, -8.
 int32_t gvQFRLoadDataStream(GVInstance* instance, const wchar_t* path, const wchar_t* stream,

@@ -9,6 +9,9 @@
 
 #include "xml/reportfile/data_streams.h"
 
+class GVGob;
+class GVGridvale;
+
 enum : int32_t { GV_QFR_FAILED = -8, GV_QFR_NO_ARGUMENT = -5 };
 
 // Reads a stream through a 64,000-byte buffer and knows how many bytes are left, so
@@ -90,6 +93,12 @@ void gvQFRWriteNestedRows(GVDataWriter& out, GVStorage* nested, GVInstance* pare
 // The report's views after its rows were replaced: sorted and filtered unless the rows
 // keep their places (row headers, a report of a file), groups, aggregates, shown rows.
 void gvQFRRefreshRows(GVInstance* instance, int rowHeaders);
+
+// One column object's drop-down child, as callbacks of the walk over column objects
+// (the save's argument is the nested storage): 1 when its rows could not be written or
+// read, 0 done or nothing to do.
+int gvQFRSaveDropDownData(GVGridvale* report, GVGob* column, void* nested);
+int gvQFRReadDropDownData(GVGridvale* report, GVGob* column, GVStorage* storage, GVQFRTextForm form);
 
 // The drop-down children's rows of a report's primary buffer: written into (read from)
 // "dataddgv" streams of `storage`, one per column object whose editor holds a child.

@@ -10,6 +10,7 @@
 #include "kxcommon/kc_pool.h"
 #include "model/instance.h"
 #include "xml/reportfile/data_streams.h"
+#include "xml/reportfile/data_streams_internal.h"
 #include "xml/reportfile/qfr_internal.h"
 
 namespace {

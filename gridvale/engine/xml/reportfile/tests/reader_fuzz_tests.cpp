@@ -472,14 +472,9 @@ Bytes childRows(GVInstance* child) {
   if (SUCCEEDED(gvWrapStorage(root, false, &storage)) && storage &&
       SUCCEEDED(storage->CreateStream(L"rows", STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &stream)) &&
       stream) {
-    if (gvQFRWriteData(stream, nullptr, child, GV_QFR_BUFFER_PRIMARY, nullptr) == 0) {
-      LARGE_INTEGER zero{};
-      stream->Seek(zero, STREAM_SEEK_SET, nullptr);
-      uint8_t chunk[4096];
-      ULONG read = 0;
-      while (stream->Read(chunk, sizeof chunk, &read) == S_OK && read) out.insert(out.end(), chunk, chunk + read);
-    }
+    const bool written = gvQFRWriteData(stream, nullptr, child, GV_QFR_BUFFER_PRIMARY, nullptr) == 0;
     stream->Release();
+    if (written) out = streamBytes(imageOf(root), L"rows");
   }
   if (storage) storage->Release();
   root->Release();
