@@ -146,11 +146,12 @@ TEST_F(NestedReports, EachParentRowHasItsOwnChildRows) {
 
 // Saved with its rows, a parent keeps each row's child rows in its report file: loaded
 // without a database it shows them, they follow their rows through a sort (with row
-// headers and without), and a report loaded so saves them again.
+// headers and without), and a report loaded so saves them again, into its own file too.
 TEST_F(NestedReports, ChildRowsLoadFromAReportFileWithoutADatabase) {
   Entry(L"child", Child("c"));
-  const std::wstring file = folder_ + L"\\nested.img", again = folder_ + L"\\again.img";
-  files_.insert(files_.end(), {file, again});
+  const std::wstring file = folder_ + L"\\nested.img", again = folder_ + L"\\again.img",
+                     compound = folder_ + L"\\nested.stg";
+  files_.insert(files_.end(), {file, again, compound});
   const std::vector<std::wstring> children = {L"--child", L"kid", L"1", L"gridvale.data",
                                               L"--child", L"kid", L"2", L"evaluate(\"rowcount()\", 1)",
                                               L"--child", L"kid", L"3", L"gridvale.data"};
@@ -164,6 +165,15 @@ TEST_F(NestedReports, ChildRowsLoadFromAReportFileWithoutADatabase) {
       {{L"--row-headers", L"-r", L"--save-qfr", file}, {L"--row-headers", L"--load-qfr", file, L"--sort", L"id D"},
        "1 0\n1\n" + sorted},
       {{L"-r", L"--save-qfr", file}, {L"--load-qfr", file, L"--save-qfr", again, L"--load-qfr", again}, "1 0\n3\n1 0\n" + plain},
+      // A compound file stays free to be written again while its rows are shown.
+      {{L"-r", L"--save-storage", compound},
+       [&] {
+         std::vector<std::wstring> load = {L"--load-qfr", compound};
+         load.insert(load.end(), children.begin(), children.end());
+         load.insert(load.end(), {L"--save-storage", compound, L"--load-qfr", compound});
+         return load;
+       }(),
+       "1 0\n" + plain + "3\n1 0\n" + plain},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(Parent(kKid), c.save), "3\n3\n");

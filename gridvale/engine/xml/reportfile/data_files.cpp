@@ -82,6 +82,8 @@ void gvQFRRefreshRows(GVInstance* instance, int rowHeaders) {
 
 namespace {
 
+IStorage* memoryCopy(GVStorage* source);
+
 // A top-level report loaded from a file, or with row headers, keeps "neststg" so that its
 // nested and drop-down children read their rows from the file instead of a database.
 void keepNestedStorage(GVStorage* storage, GVInstance* instance, int rowHeaders) {
@@ -92,10 +94,16 @@ void keepNestedStorage(GVStorage* storage, GVInstance* instance, int rowHeaders)
   record->nestedRowHeaders = rowHeaders != 0;
   Held<GVStorage> nested(gvQFROpenStorage(storage, L"neststg"));
   if (!nested) return;
-  record->nestedNode = nested.get()->node();
-  record->nestedNode->AddRef();
-  record->nestedRoot = storage->node();
-  record->nestedRoot->AddRef();
+  // A compound file's storage is copied into memory: holding it would keep others (the
+  // owner saving the report back, say) from writing the file. A memory tree's (an image
+  // file is read into one) is held as it is, with the tree, which its nodes live in.
+  record->nestedNode = memoryCopy(nested.get());
+  if (!record->nestedNode) {
+    record->nestedNode = nested.get()->node();
+    record->nestedNode->AddRef();
+    record->nestedRoot = storage->node();
+    record->nestedRoot->AddRef();
+  }
 }
 
 // "data" as a lone u32 0.
@@ -118,6 +126,29 @@ bool copyStream(GVStorage* target, GVStorage* source, const wchar_t* name) {
   ULARGE_INTEGER read{}, written{};
   return SUCCEEDED(from.get()->CopyTo(to.get(), stat.cbSize, &read, &written)) &&
          read.QuadPart == stat.cbSize.QuadPart && written.QuadPart == stat.cbSize.QuadPart;
+}
+
+// A memory tree holding every stream of a storage that lists its elements (compound
+// files do; they do not copy into memory trees whole); null when it lists none or a
+// stream cannot be copied.
+IStorage* memoryCopy(GVStorage* source) {
+  IEnumSTATSTG* elements = nullptr;
+  if (FAILED(source->EnumElements(0, nullptr, 0, &elements)) || !elements) return nullptr;
+  IStorage* node = nullptr;
+  GVStorage* raw = nullptr;
+  bool copied = SUCCEEDED(gvNewMemoryStorage(nullptr, 0, 0, &node)) && node &&
+                SUCCEEDED(gvWrapStorage(node, false, &raw)) && raw;
+  Held<GVStorage> target(raw);
+  STATSTG status{};
+  ULONG fetched = 0;
+  while (copied && elements->Next(1, &status, &fetched) == S_OK && fetched == 1) {
+    if (status.type == STGTY_STREAM && status.pwcsName) copied = copyStream(target.get(), source, status.pwcsName);
+    CoTaskMemFree(status.pwcsName);
+    status.pwcsName = nullptr;
+  }
+  elements->Release();
+  if (!copied && node) node->Release();
+  return copied ? node : nullptr;
 }
 
 // Copies a storage when the source has it; false when it is there and cannot be copied.
