@@ -47,19 +47,16 @@ HRESULT TextNode(GVXML* document, const std::wstring& text, IKcXmlNode** out) {
   return document->CreateTextNode(holder.GetObject(), out);
 }
 
-// An attribute with a text child.
+// An attribute with its value.
 HRESULT AttributeNode(GVXML* document, const CKX_String& name, const std::wstring& value, IKcXmlNode** out) {
   *out = nullptr;
   GVXMLNodeRef attribute;
   HRESULT status = document->CreateAttribute(name.GetObject(), attribute.Out());
   if (FAILED(status) || !attribute) return FAILED(status) ? status : E_FAIL;
-  if (!value.empty()) {
-    GVXMLNodeRef text;
-    status = TextNode(document, value, text.Out());
-    if (FAILED(status)) return status;
-    status = GVXMLAppend(attribute.Get(), text.Get());
-    if (FAILED(status)) return status;
-  }
+  // The service's attributes hold their value themselves, not as a text child.
+  const CKX_String text(value.c_str());
+  status = attribute->SetNodeValue(text.GetObject());
+  if (FAILED(status)) return status;
   *out = attribute.Detach();
   return status;
 }
