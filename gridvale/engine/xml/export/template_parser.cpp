@@ -270,6 +270,20 @@ HRESULT GVXMLGVTemplateParser::ParseDocument(GVXML* templateDocument, bool stric
     if (output_) return S_OK;
     return CreateOutputDocument(templateDocument, version, encoding, standalone, docTypeName, publicId, systemId);
   };
+  auto encodingAllowed = [&]() {
+    const std::wstring name = GVXMLTextOf(encoding.GetObject());
+    if (name.empty() || SameNoCase(name, L"UTF-16LE")) return true;
+    int allowed = 0;
+    if (FAILED(templateDocument->IsEncodingAllowed(encoding.GetObject(), &allowed))) allowed = 0;
+    return allowed || (!strictEncoding && (SameNoCase(name, L"GB2312") || SameNoCase(name, L"BIG5") ||
+                                           SameNoCase(name, L"EUC-KR")));
+  };
+  // The template's encoding setting holds also for a template text without a declaration.
+  if (current) {
+    encoding = GVXMLMake(GVXMLText(current->GetEncoding()));
+    if (encoding.HasText()) version = GVXMLMake(L"1.0");
+    if (!encodingAllowed()) return E_FAIL;
+  }
   std::vector<GVXMLNodeRef> children;
   GVXMLForEachChild(document.Get(), [&](IKcXmlNode* child) { children.push_back(GVXMLNodeRef::Borrow(child)); });
   for (GVXMLNodeRef& child : children) {
@@ -279,16 +293,8 @@ HRESULT GVXMLGVTemplateParser::ParseDocument(GVXML* templateDocument, bool stric
         templateDocument->GetDeclarationInfo(child.Get(), v.Out(), e.Out(), s.Out());
         version = GVXMLMake(GVXMLText(v.Get()));
         standalone = GVXMLMake(GVXMLText(s.Get()));
-        encoding = GVXMLMake(current ? GVXMLText(current->GetEncoding()) : GVXMLText(e.Get()));
-        const std::wstring name = GVXMLTextOf(encoding.GetObject());
-        if (!name.empty() && !SameNoCase(name, L"UTF-16LE")) {
-          int allowed = 0;
-          if (FAILED(templateDocument->IsEncodingAllowed(encoding.GetObject(), &allowed))) allowed = 0;
-          if (!allowed && !strictEncoding &&
-              (SameNoCase(name, L"GB2312") || SameNoCase(name, L"BIG5") || SameNoCase(name, L"EUC-KR")))
-            allowed = 1;
-          if (!allowed) return E_FAIL;
-        }
+        if (!current) encoding = GVXMLMake(GVXMLText(e.Get()));
+        if (!encodingAllowed()) return E_FAIL;
         break;
       }
       case KC_XML_DOCUMENT_TYPE: {

@@ -182,8 +182,12 @@ HRESULT GVXMLRenderer::Build() {
   else
     parser.reset(new GVXMLGVTemplateParser(options_));
   status = parser->Parse(&scratch);
-  if (SUCCEEDED(status) && options_->metadataType != 0 && options_->saveMetadata == 0)
-    status = parser->WriteSchema(&scratch, options_->document, 0);
+  if (FAILED(status) || options_->metadataType == 0 || options_->saveMetadata != 0) return status;
+  // The group parser takes the band markers out of the template it read; the schema is
+  // made from the template as written.
+  GVXML fresh;
+  status = fresh.LoadText(options_->templateText.GetObject());
+  if (SUCCEEDED(status)) status = parser->WriteSchema(&fresh, options_->document, 0);
   return status;
 }
 
