@@ -63,15 +63,7 @@ void GVXMLGVGroupTemplateParser::ParseHeaderGroup(IKcXmlNode* templateNode, GVXM
             marker = attribute.node;
             continue;
           }
-          std::unique_ptr<GVXMLItem> kept = AttributeItem(attribute.name, attribute.value);
-          if (kept->Kind() == GV_XMLITEM_ATTRIBUTE) {
-            output_->SetAttribute(element.Get(), attribute.name.GetObject(), attribute.value.GetObject());
-          } else {
-            GVXMLNodeRef node;
-            kept->Emit(output_, element.Get(), nullptr, node.Out());
-            if (node) output_->SetAttributeNode(element.Get(), node.Get());
-          }
-          group->attributes.push_back(std::move(kept));
+          group->attributes.push_back(ApplyAttribute(attribute, element.Get()));
         }
         if (!marker) {
           ParseHeaderGroup(child, group, element.Get(), done);
@@ -87,18 +79,9 @@ void GVXMLGVGroupTemplateParser::ParseHeaderGroup(IKcXmlNode* templateNode, GVXM
         return;
       }
       case KC_XML_TEXT: {
-        const CKX_String text = GVXMLMake(GVXMLNodeValue(child));
         bool nillable = false;
-        std::unique_ptr<GVXMLItem> item = TextItem(text, &nillable);
-        GVXMLNodeRef node;
-        item->Emit(output_, outputParent, nullptr, node.Out());
-        if (node) {
-          GVXMLAppend(outputParent, node.Get());
-          if (nillable && GVXMLNodeValue(node.Get()).empty())
-            output_->SetAttribute(outputParent, GVXMLNames::xsiNil, GVXMLNames::trueValue);
-        }
+        header->children.push_back(EmitHeaderText(child, outputParent, &nillable));
         if (nillable) header->nillable = 1;
-        header->children.push_back(std::move(item));
         break;
       }
       case KC_XML_CDATA: {

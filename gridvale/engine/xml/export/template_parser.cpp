@@ -196,7 +196,8 @@ HRESULT GVXMLGVTemplateParser::CreateOutputDocument(GVXML* templateDocument, con
   return S_OK;
 }
 
-void GVXMLGVTemplateParser::CopyNode(IKcXmlNode* node, IKcXmlNode* parent, std::unique_ptr<GVXMLItem>* kept) {
+void GVXMLGVTemplateParser::CopyNode(IKcXmlNode* node, IKcXmlNode* parent, std::unique_ptr<GVXMLItem>* kept,
+                                     GVXMLNodeRef* made) {
   GVXMLNodeRef copy;
   if (GVXMLNodeType(node) == KC_XML_PROCESSING_INSTRUCTION) {
     GVXMLStringRef target, data;
@@ -211,23 +212,11 @@ void GVXMLGVTemplateParser::CopyNode(IKcXmlNode* node, IKcXmlNode* parent, std::
     if (kept) kept->reset(new GVXMLCommentItem(CKX_String::Attach(text.Get())));
   }
   if (copy && parent) GVXMLAppend(parent, copy.Get());
+  if (made) *made = std::move(copy);
 }
 
 void GVXMLGVTemplateParser::CopyPrologueNode(IKcXmlNode* node) {
-  if (!outputDocument_) {
-    CopyNode(node, nullptr, nullptr);
-    return;
-  }
-  GVXMLNodeRef copy;
-  if (GVXMLNodeType(node) == KC_XML_PROCESSING_INSTRUCTION) {
-    GVXMLStringRef target, data;
-    template_->GetProcessingInstructionInfo(node, target.Out(), data.Out());
-    output_->CreateProcessingInstruction(target.Get(), data.Get(), copy.Out());
-  } else {
-    GVXMLStringRef text;
-    template_->GetCommentText(node, text.Out());
-    output_->CreateComment(text.Get(), copy.Out());
-  }
+  if (!outputDocument_) return;
   // Before the element of the document that holds the output root.
   GVXMLNodeRef top = outputRoot_, parent;
   for (;;) {
@@ -235,20 +224,38 @@ void GVXMLGVTemplateParser::CopyPrologueNode(IKcXmlNode* node) {
     if (!parent || GVXMLNodeType(parent.Get()) == KC_XML_DOCUMENT) break;
     top = parent;
   }
+  GVXMLNodeRef copy;
+  CopyNode(node, nullptr, nullptr, &copy);
   if (copy) outputDocument_->InsertBefore(copy.Get(), top.Get(), nullptr);
 }
 
-HRESULT GVXMLGVTemplateParser::ApplyRootAttributes(IKcXmlNode* templateRoot) {
-  for (TemplateAttribute& attribute : AttributesOf(templateRoot)) {
-    std::unique_ptr<GVXMLItem> item = AttributeItem(attribute.name, attribute.value);
-    if (item->Kind() == GV_XMLITEM_ATTRIBUTE) {
-      output_->SetAttribute(outputRoot_.Get(), attribute.name.GetObject(), attribute.value.GetObject());
-      continue;
-    }
-    GVXMLNodeRef node;
-    item->Emit(output_, outputRoot_.Get(), nullptr, node.Out());
-    if (node) output_->SetAttributeNode(outputRoot_.Get(), node.Get());
+std::unique_ptr<GVXMLItem> GVXMLGVTemplateParser::ApplyAttribute(const TemplateAttribute& attribute,
+                                                                 IKcXmlNode* element) {
+  std::unique_ptr<GVXMLItem> item = AttributeItem(attribute.name, attribute.value);
+  if (item->Kind() == GV_XMLITEM_ATTRIBUTE) {
+    output_->SetAttribute(element, attribute.name.GetObject(), attribute.value.GetObject());
+    return item;
   }
+  GVXMLNodeRef node;
+  item->Emit(output_, element, nullptr, node.Out());
+  if (node) output_->SetAttributeNode(element, node.Get());
+  return item;
+}
+
+std::unique_ptr<GVXMLItem> GVXMLGVTemplateParser::EmitHeaderText(IKcXmlNode* text, IKcXmlNode* outputParent,
+                                                                 bool* nillable) {
+  std::unique_ptr<GVXMLItem> item = TextItem(GVXMLMake(GVXMLNodeValue(text)), nillable);
+  GVXMLNodeRef node;
+  item->Emit(output_, outputParent, nullptr, node.Out());
+  if (!node) return item;
+  GVXMLAppend(outputParent, node.Get());
+  if (*nillable && GVXMLNodeValue(node.Get()).empty())
+    output_->SetAttribute(outputParent, GVXMLNames::xsiNil, GVXMLNames::trueValue);
+  return item;
+}
+
+HRESULT GVXMLGVTemplateParser::ApplyRootAttributes(IKcXmlNode* templateRoot) {
+  for (const TemplateAttribute& attribute : AttributesOf(templateRoot)) ApplyAttribute(attribute, outputRoot_.Get());
   return S_OK;
 }
 
@@ -360,14 +367,7 @@ void GVXMLGVTemplateParser::ParseHeader(IKcXmlNode* templateNode, IKcXmlNode* ou
             marked = marked || attribute.detail;
             continue;
           }
-          std::unique_ptr<GVXMLItem> item = AttributeItem(attribute.name, attribute.value);
-          if (item->Kind() == GV_XMLITEM_ATTRIBUTE) {
-            output_->SetAttribute(element.Get(), attribute.name.GetObject(), attribute.value.GetObject());
-            continue;
-          }
-          GVXMLNodeRef node;
-          item->Emit(output_, element.Get(), nullptr, node.Out());
-          if (node) output_->SetAttributeNode(element.Get(), node.Get());
+          ApplyAttribute(attribute, element.Get());
         }
         if (!marked) {
           ParseHeader(child, element.Get());
@@ -382,15 +382,8 @@ void GVXMLGVTemplateParser::ParseHeader(IKcXmlNode* templateNode, IKcXmlNode* ou
         return;
       }
       case KC_XML_TEXT: {
-        const CKX_String text = GVXMLMake(GVXMLNodeValue(child));
         bool nillable = false;
-        std::unique_ptr<GVXMLItem> item = TextItem(text, &nillable);
-        GVXMLNodeRef node;
-        item->Emit(output_, outputParent, nullptr, node.Out());
-        if (!node) continue;
-        GVXMLAppend(outputParent, node.Get());
-        if (nillable && GVXMLNodeValue(node.Get()).empty())
-          output_->SetAttribute(outputParent, GVXMLNames::xsiNil, GVXMLNames::trueValue);
+        EmitHeaderText(child, outputParent, &nillable);
         break;
       }
       case KC_XML_CDATA: {

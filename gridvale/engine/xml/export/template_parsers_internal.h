@@ -62,6 +62,12 @@ class GVXMLGVTemplateParser {
   };
   std::vector<TemplateAttribute> AttributesOf(IKcXmlNode* element);
   bool HasRows() const;
+  // Sets a template attribute on an output element once (a control's value, an
+  // expression's or the literal); the item it made.
+  std::unique_ptr<GVXMLItem> ApplyAttribute(const TemplateAttribute& attribute, IKcXmlNode* element);
+  // A header text emitted once into the parent, with the nil test of an XSD export; the
+  // item it made.
+  std::unique_ptr<GVXMLItem> EmitHeaderText(IKcXmlNode* text, IKcXmlNode* outputParent, bool* nillable);
   // `first`: the index of the first child to parse.
   void ParseContent(IKcXmlNode* templateNode, GVXMLElementItem* parent, int first);
   void ParseContentNode(IKcXmlNode* child, GVXMLElementItem* parent);
@@ -75,8 +81,10 @@ class GVXMLGVTemplateParser {
   bool IsNillableText(const CKX_String& text);
   // Copies a document-level processing instruction or comment before the output root.
   void CopyPrologueNode(IKcXmlNode* node);
-  // Appends a copy of a processing instruction or comment to `parent`.
-  void CopyNode(IKcXmlNode* node, IKcXmlNode* parent, std::unique_ptr<GVXMLItem>* kept);
+  // A copy of a processing instruction or comment, appended to `parent` when given;
+  // `kept` receives its item, `made` the copy.
+  void CopyNode(IKcXmlNode* node, IKcXmlNode* parent, std::unique_ptr<GVXMLItem>* kept,
+                GVXMLNodeRef* made = nullptr);
 
   static bool SplitExpression(const std::wstring& text, std::wstring* before, std::wstring* after);
 
