@@ -260,14 +260,22 @@ std::wstring GVXMLGVControlItem::ColumnText(int32_t row) {
     case GV_COL_LONG:
     case GV_COL_ULONG: {
       const wchar_t* format = type == GV_COL_TIME && parser_ ? parser_->TimeFormat() : nullptr;
-      wchar_t* text = nullptr;
-      if (gvItemGetText(data, instance_, 0, row, column, &text, 0, 0, nullptr, instance_->pool, instance_->subPool,
-                        format) != GV_ITEM_OK || !text) {
-        if (text) KcPoolFree(instance_->pool, text);
+      // Most values fit a small buffer; a longer one is read again into a pool block.
+      wchar_t small[128];
+      wchar_t* text = small;
+      if (gvItemGetText(data, instance_, 0, row, column, &text, 0, 128, nullptr, nullptr, 0, format) != GV_ITEM_OK)
         return std::wstring();
+      std::wstring out = small;
+      if (out.size() >= 127) {
+        text = nullptr;
+        if (gvItemGetText(data, instance_, 0, row, column, &text, 0, 0, nullptr, instance_->pool, instance_->subPool,
+                          format) != GV_ITEM_OK || !text) {
+          if (text) KcPoolFree(instance_->pool, text);
+          return std::wstring();
+        }
+        out = text;
+        KcPoolFree(instance_->pool, text);
       }
-      std::wstring out = text;
-      KcPoolFree(instance_->pool, text);
       if (type == GV_COL_NUMBER || type == GV_COL_DECIMAL || type == GV_COL_REAL) GVXMLPlainDecimal(&out);
       return out;
     }

@@ -471,7 +471,8 @@ HRESULT GVXMLGVTemplateParser::RenderItem(GVXML* document, GVXMLItem* item, IKcX
     for (auto& child : element->children) {
       GVXMLNodeRef childNode;
       RenderItem(document, child.get(), node.Get(), row, &childNode);
-      if (element->children.size() == 1) {
+      // Emptiness matters to nillable elements alone; reading a node's value copies it.
+      if (element->nillable && element->children.size() == 1) {
         const int kind = child->Kind();
         empty = (kind == GV_XMLITEM_CONTROL || kind == GV_XMLITEM_EXPRESSION) &&
                 (!childNode || GVXMLNodeValue(childNode.Get()).empty());
