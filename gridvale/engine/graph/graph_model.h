@@ -14,18 +14,13 @@
 
 #include "graph/display_definition.h"
 #include "graph/draw_host.h"
+#include "graph/graph_axis.h"
 #include "graph/graph_categories.h"
+#include "graph/graph_series.h"
 #include "graph/graph_value.h"
 #include "gvnetengine.h"
 
-class BGRAXIS;
-class BGRSERIES;
-
-// Graph kinds (families), derived from the type.
-enum : uint32_t {
-  BGR_KIND_AREA = 0, BGR_KIND_BAR = 1, BGR_KIND_COLUMN = 6, BGR_KIND_LINE = 11, BGR_KIND_PIE = 12,
-  BGR_KIND_SCATTER = 13,
-};
+// The graph kinds (families) derived from the type are the series' BGR_KIND_ codes.
 
 // Graph types 0-16.
 enum : uint32_t {
@@ -140,6 +135,9 @@ class BGRGRAPH : public QFCPPDRAWHOST {
 
   // The draw pass and its layout.
   int32_t Draw();
+  int32_t DrawTitle();
+  // Moves the label bands of a three-dimensional graph to the sides the view shows.
+  void AdjustThreeD();
   int32_t Layout();
   void ScaleFonts();
   int32_t Margins();
