@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "control/instance_api.h"
+#include "graph/graph_handles.h"
 #include "graph/graph_model.h"
 #include "model/instance.h"
 
