@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "graph/draw/draw_objects.h"
 #include "graph/graph_model.h"
 #include "graph/graph_text.h"
 #include "graph/render/graph_render.h"
@@ -295,6 +296,7 @@ int32_t BGRGRAPH::Draw() {
       else bgrDrawPie(this);
     } else {
       RenderAxisBodies(this);
+      DrawAxisTitles();
       RenderGraphPlot(this);
       if (!chart3D && !suppressOverlays) RenderOverlays(this);
     }
@@ -305,8 +307,27 @@ int32_t BGRGRAPH::Draw() {
   return 0;
 }
 
-int32_t BGRGRAPH::DrawTitle() {
-  // The title's text object comes with the draw objects.
+int32_t BGRGRAPH::DrawText(int32_t id, int32_t area, int32_t element) {
+  // The old object of the same id goes first.
+  if (QFCPPDRAWOBJECT* old = qfcppFindDrawObject(this, id)) old->Delete();
+  QFCPPDATA* value = displayValue(this, element);
+  if (!value) return -1;
+  // The text draw objects come with the draw objects' bodies.
+  (void)area;
+  value->Delete();
+  return 0;
+}
+
+int32_t BGRGRAPH::DrawTitle() { return DrawText(QFCPP_PART_TITLE, BGR_AREA_TITLE, BGR_TEXT_TITLE); }
+
+int32_t BGRGRAPH::DrawAxisTitles() {
+  const bool bars = kind == BGR_KIND_BAR;
+  // The horizontal title shows the category axis's title, the value axis's for bars.
+  DrawText(bars ? QFCPP_PART_VALUE_LABEL : QFCPP_PART_CATEGORY_LABEL, BGR_AREA_HORIZONTAL_TITLE,
+           bars ? BGR_TEXT_VALUE_TITLE : BGR_TEXT_CATEGORY_TITLE);
+  DrawText(bars ? QFCPP_PART_CATEGORY_LABEL : QFCPP_PART_VALUE_LABEL, BGR_AREA_VERTICAL_TITLE,
+           bars ? BGR_TEXT_CATEGORY_TITLE : BGR_TEXT_VALUE_TITLE);
+  if (threeD) DrawText(QFCPP_PART_SERIES_LABEL, BGR_AREA_SERIES_TITLE, BGR_TEXT_SERIES_TITLE);
   return 0;
 }
 
@@ -366,7 +387,19 @@ int32_t BGRGRAPH::ObjectAtPoint(POINT point, int32_t* part, int32_t* seriesIndex
   *part = *seriesIndex = *data = 0;
   QFCPPDRAWOBJECT* found = nullptr;
   if (root && root->HitTest(point, &found) == 0 && found) {
-    *part = found->ResolvedKind();
+    auto* object = static_cast<BGRDRAWOBJECT*>(found);
+    *part = object->PartCode();
+    *data = object->dataIndex > 0 ? object->dataIndex : 0;
+    // The object's series: its element or owner, or the series holding its point.
+    for (int32_t i = series.count; i >= 1 && !*seriesIndex; --i) {
+      BGRSERIES* candidate = SeriesAt(i);
+      if (!candidate) continue;
+      if (object->element == candidate || object->owner == candidate) *seriesIndex = i;
+      for (int32_t j = 1; j <= candidate->PointCount() && !*seriesIndex; ++j) {
+        const QFCPPDRAWABLE* item = candidate->Point(j);
+        if (item && (object->owner == item || object->element == item)) *seriesIndex = i;
+      }
+    }
     return 0;
   }
   if (kind == BGR_KIND_PIE || chart3D || !areas) return 0;
@@ -436,7 +469,8 @@ int32_t BGRGRAPH::AreaOutline(HWND, int32_t areaType, int32_t dx, int32_t dy, PO
     QFCPPDRAWOBJECT* object = qfcppFindDrawObject(this, part);
     if (!object || !object->firstPrimitive) return -1;
     const QFCPPDRAWPRIMITIVE* primitive = object->firstPrimitive;
-    return rectangle(primitive->minX, primitive->minY, primitive->maxX, primitive->maxY);
+    return rectangle(primitive->box.minimum.x, primitive->box.minimum.y, primitive->box.maximum.x,
+                     primitive->box.maximum.y);
   }
   if (areaType == 2) return -1;
   const int32_t D = fullDepth(this);

@@ -8,6 +8,7 @@
 #include "graph/graph_names.h"
 #include "graph/graph_text.h"
 #include "graph/text_report.h"
+#include "graph/view_coprocessor.h"
 
 namespace {
 
@@ -204,6 +205,8 @@ BGRGRAPH::BGRGRAPH() noexcept
   categoryLink = {this, linkInsertPoint, linkRemovePoint, linkSwapPoints, linkClearPoints, linkMarkChanged,
                   linkSampleData};
   root = new (this) QFCPPDRAWROOT(&info, nullptr, nullptr);
+  // The view reads the graph's answers when the pass recomputes it.
+  if (root && root->view) static_cast<QFCPPVIEWCOPROCESSOR*>(root->view)->host = this;
 }
 
 int32_t BGRGRAPH::Margins() {

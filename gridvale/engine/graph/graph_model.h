@@ -136,6 +136,9 @@ class BGRGRAPH : public QFCPPDRAWHOST {
   // The draw pass and its layout.
   int32_t Draw();
   int32_t DrawTitle();
+  int32_t DrawAxisTitles();
+  // The text object `id` of display element `element` in draw area `area`: 0, -1.
+  int32_t DrawText(int32_t id, int32_t area, int32_t element);
   // Moves the label bands of a three-dimensional graph to the sides the view shows.
   void AdjustThreeD();
   int32_t Layout();
