@@ -199,8 +199,7 @@ BGRGRAPH::BGRGRAPH() noexcept
       categoryAxis(nullptr), valueAxis(nullptr), categories(nullptr), series(25), plotNullData(0),
       axisChangesAllowed(1), hiddenReport(nullptr), hiddenReportOwned(1), displayColumns{},
       dataLabelDisplay(nullptr), pictureStale(1), drawn(0), picture(nullptr), chart3D(nullptr), render3D(0),
-      categoryLink{}, defaultFontHeight(0), suppressOverlays(0), renders(0), pictureDc(nullptr),
-      pictureDcOld(nullptr), depthRaised(0), depthSwapped(0) {
+      categoryLink{}, defaultFontHeight(0), suppressOverlays(0), renders(0), pictureDc(nullptr), pictureMemory(nullptr), pictureMemoryOld(nullptr), depthRaised(0), depthSwapped(0) {
   vtbl = &kVtbl.drawable.base;
   categoryLink = {this, linkInsertPoint, linkRemovePoint, linkSwapPoints, linkClearPoints, linkMarkChanged,
                   linkSampleData};
@@ -403,8 +402,7 @@ void* GV_THISCALL BGRGRAPH::DeletingDestructor(QFCPPMEM* self, uint32_t flags) {
   graph->drawn = 0;
   graph->ClosePictureDC();
   if (graph->root) graph->root->Run(4);
-  if (graph->picture) DeleteObject(graph->picture);
-  graph->picture = nullptr;
+  graph->DiscardPicture();
   if (graph->hiddenReport && graph->hiddenReportOwned) DestroyWindow(graph->hiddenReport);
   graph->hiddenReport = nullptr;
   for (int32_t i = graph->series.count; i >= 1; --i)
@@ -434,7 +432,23 @@ void BGRGRAPH::ReleaseChart3D() {
   chart3D = nullptr;
 }
 
+HDC BGRGRAPH::PictureMemory(HDC target) {
+  if (pictureMemory || !picture) return pictureMemory;
+  pictureMemory = CreateCompatibleDC(target);
+  if (pictureMemory) pictureMemoryOld = SelectObject(pictureMemory, picture);
+  return pictureMemory;
+}
+
+void BGRGRAPH::ReleasePictureMemory() {
+  if (!pictureMemory) return;
+  SelectObject(pictureMemory, pictureMemoryOld);
+  DeleteDC(pictureMemory);
+  pictureMemory = nullptr;
+  pictureMemoryOld = nullptr;
+}
+
 void BGRGRAPH::DiscardPicture() {
+  ReleasePictureMemory();
   if (picture) DeleteObject(picture);
   picture = nullptr;
   pictureStale = 1;
@@ -668,18 +682,12 @@ int32_t BGRGRAPH::Reset(int32_t what) {
 // --- painting -----------------------------------------------------------------------
 
 int32_t BGRGRAPH::RenderPicture(HDC target) {
-  HDC memory = CreateCompatibleDC(target);
+  if (!picture) picture = width > 0 && height > 0 ? CreateCompatibleBitmap(target, width, height) : nullptr;
+  HDC memory = PictureMemory(target);
   if (!memory) {
     pictureStale = 1;
     return -1;
   }
-  if (!picture) picture = width > 0 && height > 0 ? CreateCompatibleBitmap(target, width, height) : nullptr;
-  if (!picture) {
-    DeleteDC(memory);
-    pictureStale = 1;
-    return -1;
-  }
-  HGDIOBJ old = SelectObject(memory, picture);
   if ((Colour(QFCPP_BACKGROUND) & BGR_COLOUR_TRANSPARENT) && hostWindow)
     if (HWND parent = GetParent(hostWindow))
       SendMessageW(parent, BGR_MSG_PAINT_BACKGROUND, reinterpret_cast<WPARAM>(memory),
@@ -689,8 +697,6 @@ int32_t BGRGRAPH::RenderPicture(HDC target) {
   Draw();
   root->target = nullptr;
   root->output = nullptr;
-  SelectObject(memory, old);
-  DeleteDC(memory);
   ++renders;
   pictureStale = 0;
   return 0;
@@ -698,27 +704,22 @@ int32_t BGRGRAPH::RenderPicture(HDC target) {
 
 int32_t BGRGRAPH::Paint(HDC target, HDC destination, int32_t px, int32_t py, int32_t w, int32_t h) {
   if (picture && (w != width || h != height)) {
-    DeleteObject(picture);
-    picture = nullptr;
+    DiscardPicture();
     ReleaseChart3D();
   }
   defaultFontHeight = fontHeightFor(h);
   if (h != height) SetHeight(h);
   if (w != width) SetWidth(w);
-  HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  if (!picture || pictureStale) RenderPicture(target);
-  if (picture) {
-    HDC memory = CreateCompatibleDC(target);
-    if (memory) {
-      HGDIOBJ old = SelectObject(memory, picture);
-      BitBlt(destination, px, py, width, height, memory, 0, 0, SRCCOPY);
-      SelectObject(memory, old);
-      DeleteDC(memory);
-    }
+  // The wait cursor shows while the picture is drawn; a copy of it is too quick for one.
+  const bool render = !picture || pictureStale;
+  HCURSOR cursor = render ? SetCursor(LoadCursorW(nullptr, IDC_WAIT)) : nullptr;
+  if (render) RenderPicture(target);
+  if (HDC memory = PictureMemory(target)) {
+    BitBlt(destination, px, py, width, height, memory, 0, 0, SRCCOPY);
   } else {
     PaintDirect(target, destination, px, py, w, h);
   }
-  SetCursor(cursor);
+  if (render) SetCursor(cursor);
   return 0;
 }
 
@@ -741,12 +742,10 @@ int32_t BGRGRAPH::PaintDirect(HDC target, HDC destination, int32_t px, int32_t p
 
 int32_t BGRGRAPH::OpenPictureDC() {
   if (!picture) return -1;
-  if (pictureDc) return 0;
   HDC screen = GetDC(hostWindow);
-  pictureDc = CreateCompatibleDC(screen);
+  pictureDc = PictureMemory(screen);
   ReleaseDC(hostWindow, screen);
   if (!pictureDc) return -1;
-  pictureDcOld = SelectObject(pictureDc, picture);
   root->target = pictureDc;
   root->output = pictureDc;
   return 0;
@@ -754,9 +753,6 @@ int32_t BGRGRAPH::OpenPictureDC() {
 
 void BGRGRAPH::ClosePictureDC() {
   if (!pictureDc) return;
-  SelectObject(pictureDc, pictureDcOld);
-  DeleteDC(pictureDc);
   pictureDc = nullptr;
-  pictureDcOld = nullptr;
   if (root) root->target = root->output = nullptr;
 }

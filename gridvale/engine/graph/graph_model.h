@@ -124,6 +124,9 @@ class BGRGRAPH : public QFCPPDRAWHOST {
 
   void MarkStale() { pictureStale = 1; }
   void DiscardPicture();
+  // The memory device context with the picture selected, made on first use; null without one.
+  HDC PictureMemory(HDC target);
+  void ReleasePictureMemory();
   void ReleaseChart3D();
 
   // Painting: through the cached picture, or straight into the destination.
@@ -219,8 +222,9 @@ class BGRGRAPH : public QFCPPDRAWHOST {
   int16_t defaultFontHeight;
   int32_t suppressOverlays;
   int32_t renders;       // pictures rendered, for the cache's checks
-  HDC pictureDc;         // OpenPictureDC's memory device context
-  HGDIOBJ pictureDcOld;  // what it had selected
+  HDC pictureDc;         // while OpenPictureDC holds the picture's device context
+  HDC pictureMemory;     // holds the picture selected between paints, so a repaint is one copy
+  HGDIOBJ pictureMemoryOld;
   int32_t depthRaised;   // the three-dimensional adjustment moved the horizontal bands above
   int32_t depthSwapped;  // ... and the vertical bands to the right
 
