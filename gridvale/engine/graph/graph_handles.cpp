@@ -388,12 +388,12 @@ int32_t GV_STDCALL bgrDeleteCategory(BGRGRAPH* graph, const BGRVALUE* value) {
 }
 
 int32_t GV_STDCALL bgrSeriesCount(BGRGRAPH* graph) {
-  return onGraph(graph, -1, [](BGRGRAPH* g) { return bgrGraphSeriesCount(g); });
+  return onGraph(graph, -1, [](BGRGRAPH* g) { return g->SeriesCount(); });
 }
 
 const wchar_t* GV_STDCALL bgrSeriesName(BGRGRAPH* graph, int32_t index) {
   return onGraph<const wchar_t*>(graph, nullptr, [&](BGRGRAPH* g) -> const wchar_t* {
-    BGRSERIES* series = bgrGraphSeries(g, index);
+    BGRSERIES* series = g->SeriesAt(index);
     return series ? series->Name() : nullptr;
   });
 }
@@ -412,7 +412,7 @@ int32_t GV_STDCALL bgrDeleteSeries(BGRGRAPH* graph, int32_t index) {
 
 int32_t GV_STDCALL bgrDataCount(BGRGRAPH* graph, int32_t series) {
   return onGraph(graph, -1, [&](BGRGRAPH* g) {
-    BGRSERIES* s = bgrGraphSeries(g, series);
+    BGRSERIES* s = g->SeriesAt(series);
     return s ? s->PointCount() : -1;
   });
 }
@@ -420,7 +420,7 @@ int32_t GV_STDCALL bgrDataCount(BGRGRAPH* graph, int32_t series) {
 int32_t GV_STDCALL bgrInsertData(BGRGRAPH* graph, int32_t series, int32_t position, const BGRVALUE* values,
                                  int32_t kind) {
   return onGraph(graph, -1, [&](BGRGRAPH* g) {
-    BGRSERIES* s = bgrGraphSeries(g, series);
+    BGRSERIES* s = g->SeriesAt(series);
     if (!s || !values || (kind != 1 && kind != 2)) return -1;
     const int32_t result =
         bgrSeriesInsertData(s, position, reinterpret_cast<const QFCPPVALUERECORD*>(values), kind);
@@ -432,7 +432,7 @@ int32_t GV_STDCALL bgrInsertData(BGRGRAPH* graph, int32_t series, int32_t positi
 int32_t GV_STDCALL bgrModifyData(BGRGRAPH* graph, int32_t series, int32_t position, const BGRVALUE* values,
                                  int32_t kind) {
   return onGraph(graph, -1, [&](BGRGRAPH* g) {
-    BGRSERIES* s = bgrGraphSeries(g, series);
+    BGRSERIES* s = g->SeriesAt(series);
     if (!s || position < 1) return -1;
     if (kind != 1 && kind != 2) return -2;
     if (!values) return -3;
@@ -445,7 +445,7 @@ int32_t GV_STDCALL bgrModifyData(BGRGRAPH* graph, int32_t series, int32_t positi
 
 int32_t GV_STDCALL bgrClearData(BGRGRAPH* graph, int32_t series, int32_t position) {
   return onGraph(graph, -1, [&](BGRGRAPH* g) {
-    BGRSERIES* s = bgrGraphSeries(g, series);
+    BGRSERIES* s = g->SeriesAt(series);
     if (!s || position < 1) return -1;
     if (position > s->PointCount()) return 0;
     s->ClearPoint(position);
@@ -456,7 +456,7 @@ int32_t GV_STDCALL bgrClearData(BGRGRAPH* graph, int32_t series, int32_t positio
 
 int32_t GV_STDCALL bgrDeleteData(BGRGRAPH* graph, int32_t series, int32_t position) {
   return onGraph(graph, -1, [&](BGRGRAPH* g) {
-    BGRSERIES* s = bgrGraphSeries(g, series);
+    BGRSERIES* s = g->SeriesAt(series);
     if (!s || position < 1 || position > s->PointCount()) return -1;
     s->DeletePoint(position);
     g->MarkStale();
@@ -466,7 +466,7 @@ int32_t GV_STDCALL bgrDeleteData(BGRGRAPH* graph, int32_t series, int32_t positi
 
 double GV_STDCALL bgrGetDataValue(BGRGRAPH* graph, int32_t series, int32_t position, int32_t part) {
   return onGraph(graph, 0.0, [&](BGRGRAPH* g) {
-    BGRSERIES* s = bgrGraphSeries(g, series);
+    BGRSERIES* s = g->SeriesAt(series);
     if (!s) return 0.0;
     if (part == 2) return static_cast<double>(series);
     const QFCPPDATA* value = pointValue(s, position, part);
@@ -480,7 +480,7 @@ double GV_STDCALL bgrGetDataValue(BGRGRAPH* graph, int32_t series, int32_t posit
 int32_t GV_STDCALL bgrGetDataDateTime(BGRGRAPH* graph, int32_t series, int32_t position, int32_t part,
                                       BGRDATETIME* out) {
   return onGraph(graph, -1, [&](BGRGRAPH* g) {
-    BGRSERIES* s = bgrGraphSeries(g, series);
+    BGRSERIES* s = g->SeriesAt(series);
     if (!s || !out) return -1;
     if (part == 2) return series;
     const QFCPPDATA* value = pointValue(s, position, part);
@@ -494,7 +494,7 @@ int32_t GV_STDCALL bgrGetDataDateTime(BGRGRAPH* graph, int32_t series, int32_t p
 
 const wchar_t* GV_STDCALL bgrGetDataText(BGRGRAPH* graph, int32_t series, int32_t position, int32_t part) {
   return onGraph<const wchar_t*>(graph, nullptr, [&](BGRGRAPH* g) -> const wchar_t* {
-    BGRSERIES* s = bgrGraphSeries(g, series);
+    BGRSERIES* s = g->SeriesAt(series);
     if (!s) return nullptr;
     if (part == 0) return bgrCategoryName(g, position);
     if (part == 2) return s->Name();

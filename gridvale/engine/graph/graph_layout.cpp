@@ -335,10 +335,16 @@ int32_t BGRGRAPH::DrawAxisTitles() {
 
 int32_t BGRGRAPH::CategorySlots() const {
   int32_t n = categories ? categories->Count() : 0;
+  for (int32_t i = 1; i <= series.count; ++i)
+    if (const BGRSERIES* s = SeriesAt(i)) n = std::max(n, s->PointCount());
   return n;
 }
 
-int32_t BGRGRAPH::LeadingOverlays() const { return 0; }
+int32_t BGRGRAPH::LeadingOverlays() const {
+  int32_t n = 0;
+  while (n < series.count && SeriesAt(n + 1) && SeriesAt(n + 1)->overlay) ++n;
+  return n;
+}
 
 double BGRGRAPH::BarWidth(double span) const {
   const int32_t n = CategorySlots();

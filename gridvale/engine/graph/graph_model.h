@@ -20,7 +20,11 @@
 #include "graph/graph_value.h"
 #include "gvnetengine.h"
 
-// The graph kinds (families) derived from the type are the series' BGR_KIND_ codes.
+// Graph kinds (families), derived from the type.
+enum : uint32_t {
+  BGR_KIND_AREA = 0, BGR_KIND_BAR = 1, BGR_KIND_COLUMN = 6, BGR_KIND_LINE = 11, BGR_KIND_PIE = 12,
+  BGR_KIND_SCATTER = 13,
+};
 
 // Graph types 0-16.
 enum : uint32_t {
