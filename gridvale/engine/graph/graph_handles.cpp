@@ -83,6 +83,20 @@ int32_t categoryValue(BGRGRAPH* graph, const BGRVALUE* record, QFCPPDATA** out) 
   return 0;
 }
 
+// `body` with the record as a category value of a live graph: -1 without a category
+// list, -2 when the record cannot be converted.
+template <typename Body>
+int32_t onCategory(BGRGRAPH* graph, const BGRVALUE* record, Body body) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+    if (!g->categories) return -1;
+    QFCPPDATA* category = nullptr;
+    if (categoryValue(g, record, &category) != 0) return -2;
+    const int32_t result = body(g, category);
+    category->Delete();
+    return result;
+  });
+}
+
 // Part 0 the x value, 1 the value of the point at `position`; null when absent.
 const QFCPPDATA* pointValue(BGRSERIES* series, int32_t position, int32_t part) {
   BGRITEM* item = series->Point(position);
@@ -353,37 +367,23 @@ const wchar_t* GV_STDCALL bgrCategoryName(BGRGRAPH* graph, int32_t index) {
 }
 
 int32_t GV_STDCALL bgrFindCategory(BGRGRAPH* graph, const BGRVALUE* value) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) {
-    if (!g->categories) return -1;
-    QFCPPDATA* category = nullptr;
-    if (categoryValue(g, value, &category) != 0) return -2;
+  return onCategory(graph, value, [](BGRGRAPH* g, QFCPPDATA* category) {
     const int32_t found = g->categories->Find(category);
-    category->Delete();
     return found > 0 ? found : -1;
   });
 }
 
 int32_t GV_STDCALL bgrInsertCategory(BGRGRAPH* graph, const BGRVALUE* value, int32_t position) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) {
-    if (!g->categories) return -1;
-    QFCPPDATA* category = nullptr;
-    if (categoryValue(g, value, &category) != 0) return -2;
-    const int32_t result = g->categories->Add(category, position, 1);
-    category->Delete();
+  return onCategory(graph, value, [&](BGRGRAPH* g, QFCPPDATA* category) {
     g->MarkStale();
-    return result;
+    return g->categories->Add(category, position, 1);
   });
 }
 
 int32_t GV_STDCALL bgrDeleteCategory(BGRGRAPH* graph, const BGRVALUE* value) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) {
-    if (!g->categories) return -1;
-    QFCPPDATA* category = nullptr;
-    if (categoryValue(g, value, &category) != 0) return -2;
-    const int32_t result = g->categories->Remove(category);
-    category->Delete();
+  return onCategory(graph, value, [](BGRGRAPH* g, QFCPPDATA* category) {
     g->MarkStale();
-    return result;
+    return g->categories->Remove(category);
   });
 }
 
