@@ -125,12 +125,17 @@ def close(a, b, tolerance):
     return abs(a - b) <= tolerance
 
 
+def proportional(inside, longest_inside, value, largest_value):
+    """Whether a run of fill pixels (its one-pixel outline on both ends left out) is as
+    long as the longest run scaled by the values, within the pixel each end rounds to."""
+    return close(inside + 2, (longest_inside + 2) * value / largest_value, 2)
+
+
 def main():
     checks = kxcheck.Checks()
     with kxcheck.temp_dir() as folder:
-        # The background covers the whole picture (no title, no legend, no data).
-        picture, _, _, found = graph_run(folder, "empty", 6, 160, 120, ["SetTitle \"\"", "SetLegendLocation 0"],
-                                         hits=[(3, 3)])
+        # The background covers the whole picture (a pie without data: no title, legend or axes).
+        picture, _, _, found = graph_run(folder, "empty", 12, 160, 120, ["SetTitle \"\""], hits=[(3, 3)])
         others = [(x, y) for y in range(picture.height) for x in range(picture.width) if picture.at(x, y) != WHITE]
         checks.equal("pixels of an empty graph that are not the background", others[:5], [])
         checks.equal("hit on the background", found[0][0], 0)
@@ -170,8 +175,8 @@ def main():
             heights.append(run[2] if run else 0)
         if heights[0]:
             for index, (height, value) in enumerate(zip(heights, values), start=1):
-                checks.true(f"column {index} height {height} in proportion to {value} (column 1: {heights[0]})",
-                            close(height, heights[0] * value / values[0], 2))
+                checks.true(f"column {index} height {height} in proportion to {value} (tallest: {max(heights)})",
+                            proportional(height, max(heights), value, max(values)))
         hits = [(centres[1], plot[1] + plot[3] - 3), (plot[0] + plot[2] // 2, areas[6][1] + areas[6][3] // 2)]
         _, _, _, found = graph_run(folder, "column_hits", 6, 400, 300, calls, hits=hits)
         checks.equal("hit on column 2 (part, series, data)", found[0], (2, 1, 2))
@@ -190,8 +195,8 @@ def main():
             # Slots run upwards: the first category is the lowest bar.
             ordered = sorted(lengths)
             for length, value in zip(ordered, values):
-                checks.true(f"bar length {length} in proportion to {value} (shortest {ordered[0]})",
-                            close(length, ordered[0] * value / values[0], 2))
+                checks.true(f"bar length {length} in proportion to {value} (longest {ordered[-1]})",
+                            proportional(length, ordered[-1], value, max(values)))
 
         # Stacked columns: the second series on top of the first, each in proportion.
         stacked = {"S1": [10, 20], "S2": [30, 10]}
@@ -206,11 +211,11 @@ def main():
             if not low or not high:
                 continue
             checks.true(f"stacked column {index + 1}: the second series stands on the first", high[1] < low[0] + 2)
-            unit = unit or low[2] / stacked["S1"][0]
+            unit = unit or (low[2] + 2) / stacked["S1"][0]
             checks.true(f"stacked column {index + 1} lower part {low[2]}",
-                        close(low[2], unit * stacked["S1"][index], 2))
+                        close(low[2] + 2, unit * stacked["S1"][index], 2))
             checks.true(f"stacked column {index + 1} upper part {high[2]}",
-                        close(high[2], unit * stacked["S2"][index], 2))
+                        close(high[2] + 2, unit * stacked["S2"][index], 2))
 
         # A negative value hangs below the zero baseline.
         picture, areas, _, _ = graph_run(folder, "negative", 6, 400, 300, series_calls({"S": [-10, 20]}) +
@@ -222,7 +227,7 @@ def main():
         if down and up:
             checks.true(f"the negative column {down} starts where the positive one {up} ends",
                         close(down[0], up[1], 2))
-            checks.true("the negative column is half the positive one", close(down[2] * 2, up[2], 3))
+            checks.true("the negative column is half the positive one", close((down[2] + 2) * 2, up[2] + 2, 3))
 
         # Software three-dimensional columns: the front in the fill colour, a side in its shade.
         picture, areas, _, _ = graph_run(folder, "column3d", 7, 400, 300, series_calls({"S": [10, 20, 40]}) +
