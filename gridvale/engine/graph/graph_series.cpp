@@ -60,11 +60,7 @@ bool bgrSeriesNamesEqual(const wchar_t*, const wchar_t*) { return false; }
 int32_t bgrGraphAddSeries(BGRGRAPH*, const wchar_t*, int32_t) { return -1; }
 int32_t bgrGraphDeleteSeries(BGRGRAPH*, int32_t) { return -1; }
 int32_t bgrGraphFindSeries(const BGRGRAPH*, const wchar_t*) { return -1; }
-BGRSERIES* bgrGraphSeries(const BGRGRAPH*, int32_t) { return nullptr; }
-int32_t bgrGraphSeriesCount(const BGRGRAPH*) { return 0; }
 void bgrGraphReassignColours(BGRGRAPH*) {}
-int32_t CategoryCount(const BGRGRAPH*) { return 0; }
-int32_t LeadingOverlayCount(const BGRGRAPH*, int32_t) { return 0; }
 const QFCPPBITMAP* ItemMarker(const BGRSERIES*, int32_t) { return nullptr; }
 int32_t bgrSeriesSetValue(BGRSERIES*, int32_t, const wchar_t*, double) { return -1; }
 int32_t bgrSeriesSetXY(BGRSERIES*, int32_t, double, double) { return -1; }
