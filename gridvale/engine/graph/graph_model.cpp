@@ -146,7 +146,7 @@ BGRGRAPH::BGRGRAPH() noexcept
       categoryAxis(nullptr), valueAxis(nullptr), categories(nullptr), series(25), plotNullData(0),
       axisChangesAllowed(1), hiddenReport(nullptr), hiddenReportOwned(1), displayColumns{},
       dataLabelDisplay(nullptr), pictureStale(1), drawn(0), picture(nullptr), chart3D(nullptr), render3D(0),
-      categoryLink{}, defaultFontHeight(0), suppressOverlays(0), renders(0), pictureDc(nullptr),
+      defaultFontHeight(0), suppressOverlays(0), renders(0), pictureDc(nullptr),
       pictureDcOld(nullptr), depthRaised(0), depthSwapped(0) {
   vtbl = &kVtbl.drawable.base;
   root = new (this) QFCPPDRAWROOT(&info, nullptr, nullptr);
@@ -167,7 +167,7 @@ int32_t BGRGRAPH::MakeDefaultParts(uint32_t text, uint32_t background, uint32_t 
   QFCPPDISPLAYDEF* legendDisplay = graphDisplay ? new (this) QFCPPDISPLAYDEF(*graphDisplay) : nullptr;
   legend = new (this) BGRLEGEND(root, context, legendDisplay);
   if (!legend && legendDisplay) legendDisplay->Delete();
-  categories = new (this) BGRCATEGORY(&categoryLink);
+  categories = new (this) BGRCATEGORY(this);
   QFCPPDISPLAYDEF* titleDisplay = new (this) QFCPPDISPLAYDEF();
   title = titleDisplay ? new (this) QFCPPTEXT(titleDisplay, L"") : nullptr;
   if (title) title->ownsDisplayDef = 1;
@@ -270,7 +270,7 @@ BGRGRAPH* BGRGRAPH::CreateCopy(KCPOOL pool, KCSUBPOOL sub, const BGRGRAPH* sourc
   if (source->legend && graph->legend) graph->legend->location = source->legend->location;
   graph->seriesSort = source->seriesSort;
   if (source->categories && graph->categories) {
-    BGRCATEGORY* copy = new (graph) BGRCATEGORY(*source->categories, &graph->categoryLink);
+    BGRCATEGORY* copy = new (graph) BGRCATEGORY(*source->categories, graph);
     if (copy) {
       graph->categories->Delete();
       graph->categories = copy;
