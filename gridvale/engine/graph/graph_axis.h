@@ -124,6 +124,8 @@ class BGRAXIS : public QFCPPDRAWABLE {
   double Untransform(double value) const;
   int32_t ScaleType() const { return styles[BGR_STYLE_SCALE_TYPE]; }
   bool IsNumeric() const;
+  // The category axis of a scatter graph, which scales x values as numbers.
+  bool ScatterCategory() const { return axisKind == BGR_AXIS_CATEGORY && graphKind == 13; }
 
   static const QFCPPDRAWABLEVtbl kVtbl;
 
@@ -169,7 +171,7 @@ class BGRAXIS : public QFCPPDRAWABLE {
   int32_t SetTextRangeOrDates(const wchar_t* low, const wchar_t* high, const BGRDATEPART* lowPart,
                               const BGRDATEPART* highPart);
   wchar_t* BoundText(bool isMaximum, wchar_t* buffer, int32_t size);
-  bool ScatterCategory() const { return axisKind == BGR_AXIS_CATEGORY && graphKind == 13; }
+
   int32_t ProduceLabelText();
   int32_t StepNumber(int32_t direction);
   void DropBounds();

@@ -5,8 +5,14 @@
 
 #include <stdint.h>
 
+#include <string>
+
 #include "graph/draw_context.h"
+#include "control/module_init.h"
 #include "graph/graph_axis.h"
+#include "graph/graph_model.h"
+#include "graph/graph_series.h"
+#include "graph/text_report.h"
 #include "kxcommon/kc_pool.h"
 
 namespace {
@@ -188,6 +194,93 @@ TEST_F(AxisTest, SettingsRoundTrip) {
   EXPECT_EQ(back.styles[BGR_STYLE_MAJOR_TICKS], 3);
   EXPECT_STREQ(back.valueDisplay.format, L"0.0");
   EXPECT_EQ(back.valueDisplay.font.lfHeight, 0);  // autosize exports height 0
+}
+
+// Axes of a real graph: scaled from its series, labels read through its hidden report.
+class AxisGraphTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool module = [] {
+      gvModuleInit(GetModuleHandleW(nullptr));
+      return true;
+    }();
+    (void)module;
+    pool_ = KcPoolCreateAlt(0);
+    sub_ = KcSubPoolOpen(pool_);
+    graph_ = BGRGRAPH::Create(pool_, sub_, nullptr, nullptr, 400, 300);
+    ASSERT_NE(graph_, nullptr);
+    if (!graph_->valueAxis)
+      graph_->valueAxis = new (graph_) BGRAXIS(graph_, graph_->root, graph_->context, BGR_AXIS_VALUE, 6);
+    if (!graph_->categoryAxis)
+      graph_->categoryAxis = new (graph_) BGRAXIS(graph_, graph_->root, graph_->context, BGR_AXIS_CATEGORY, 6);
+    graph_->categories->SetSortOrder(BGR_SORT_NONE);
+    graph_->seriesSort = 0;
+    ASSERT_EQ(bgrGraphAddSeries(graph_, L"S", 0), 1);
+    bgrFillDefaultExpressions(graph_);
+  }
+  void TearDown() override {
+    bgrDestroyTextReport(graph_);
+    graph_->Delete();
+    KcPoolDestroy(pool_);
+  }
+  std::wstring Label(BGRAXIS* axis) {
+    wchar_t buffer[64] = {};
+    if (axis->labelText) axis->labelText->Format(buffer, 64, nullptr);
+    return buffer;
+  }
+  KCPOOL pool_ = nullptr;
+  KCSUBPOOL sub_ = nullptr;
+  BGRGRAPH* graph_ = nullptr;
+};
+
+TEST_F(AxisGraphTest, LabelsWalkUpFromZeroThenDown) {
+  BGRSERIES* s = graph_->SeriesAt(1);
+  ASSERT_EQ(bgrSeriesSetValue(s, 0, L"a", -100), 1);
+  ASSERT_EQ(bgrSeriesSetValue(s, 0, L"b", 100), 2);
+  ASSERT_EQ(bgrScaleAxes(graph_), 0);
+  BGRAXIS* axis = graph_->valueAxis;
+  EXPECT_EQ(axis->minimum, -100);
+  EXPECT_EQ(axis->maximum, 100);
+  std::wstring walk;
+  ASSERT_EQ(axis->FirstLabel(), 0);
+  do walk += Label(axis) + L" ";
+  while (axis->NextLabel() == 0);
+  ASSERT_EQ(axis->FirstLabel(), 0);
+  while (axis->PreviousLabel() == 0) walk += Label(axis) + L" ";
+  EXPECT_EQ(walk, L"0 50 100 -50 -100 ");
+  int32_t w = 0, h = 0;
+  HDC screen = GetDC(nullptr);
+  EXPECT_EQ(axis->LabelExtent(screen, screen, &w, &h), 0);
+  EXPECT_GT(w, 0);
+  EXPECT_GT(h, 0);
+  axis->styles[BGR_STYLE_AXIS_LINE] = 5;
+  EXPECT_EQ(axis->LabelExtent(screen, screen, &w, &h), 1);  // no labels without the axis line
+  ReleaseDC(nullptr, screen);
+  // The category axis walks the categories through the category row.
+  BGRAXIS* categories = graph_->categoryAxis;
+  ASSERT_EQ(categories->FirstLabel(), 0);
+  EXPECT_EQ(Label(categories), L"a");
+  ASSERT_EQ(categories->NextLabel(), 0);
+  EXPECT_EQ(Label(categories), L"b");
+  EXPECT_EQ(categories->NextLabel(), -1);
+  EXPECT_EQ(categories->PreviousLabel(), -3);  // a text axis walks one way only
+}
+
+TEST_F(AxisGraphTest, StackedGraphsScaleOnTheSlotSums) {
+  graph_->stacked = 1;
+  ASSERT_EQ(bgrGraphAddSeries(graph_, L"T", 0), 2);
+  bgrSeriesSetValue(graph_->SeriesAt(1), 0, L"a", 30);
+  bgrSeriesSetValue(graph_->SeriesAt(2), 0, L"a", 17);
+  bgrSeriesSetValue(graph_->SeriesAt(1), 0, L"b", -5);
+  ASSERT_EQ(bgrScaleAxes(graph_), 0);
+  EXPECT_EQ(graph_->valueAxis->maximum, 50);  // 47 on the slot of a
+  EXPECT_LT(graph_->valueAxis->minimum, 0);
+  // A data type change the graph refuses, and one that clears the series' data.
+  EXPECT_EQ(graph_->valueAxis->SetDataType(QFCPP_TYPE_DATE), -1);  // stacked graphs keep numbers
+  graph_->stacked = 0;
+  EXPECT_EQ(graph_->valueAxis->SetDataType(QFCPP_TYPE_DATE), 0);
+  EXPECT_EQ(graph_->SeriesAt(1)->PointCount(), 0);
+  EXPECT_EQ(graph_->categories->Count(), 2);  // the value axis keeps the categories
 }
 
 }  // namespace
