@@ -27,6 +27,22 @@ bool logarithmic(const BGRAXIS* axis) {
 // The displayed label element of an axis kind: 5 series, 6 category, 7 value.
 int16_t labelElementOf(int32_t axisKind) { return static_cast<int16_t>(BGR_TEXT_SERIES_LABELS + axisKind); }
 
+// Scales on the smallest and largest y (0) or x (1) value of all series, the smallest
+// non-negative one on a logarithmic axis.
+void scaleOnExtremes(const BGRGRAPH* graph, BGRAXIS* axis, int which) {
+  const QFCPPDATA* low = nullptr;
+  const QFCPPDATA* high = nullptr;
+  for (int32_t k = 1; k <= graph->SeriesCount(); ++k) {
+    const BGRSERIES* s = graph->SeriesAt(k);
+    if (!s) continue;
+    const QFCPPDATA* l = s->Smallest(which, logarithmic(axis));
+    const QFCPPDATA* h = s->Largest(which);
+    if (l && (!low || l->Compare(low) < 0)) low = l;
+    if (h && (!high || h->Compare(high) > 0)) high = h;
+  }
+  axis->Scale(low, high);
+}
+
 }  // namespace
 
 int32_t BGRAXIS::SetDataType(int32_t type) {
@@ -113,32 +129,12 @@ int32_t bgrScaleAxes(BGRGRAPH* graph) {
       if (a) a->Delete();
       if (b) b->Delete();
     } else {
-      const QFCPPDATA* low = nullptr;
-      const QFCPPDATA* high = nullptr;
-      for (int32_t k = 1; k <= n; ++k) {
-        const BGRSERIES* s = graph->SeriesAt(k);
-        if (!s) continue;
-        const QFCPPDATA* l = s->Smallest(0, logarithmic(axis));
-        const QFCPPDATA* h = s->Largest(0);
-        if (l && (!low || l->Compare(low) < 0)) low = l;
-        if (h && (!high || h->Compare(high) > 0)) high = h;
-      }
-      axis->Scale(low, high);
+      scaleOnExtremes(graph, axis, 0);
     }
   }
   if (BGRAXIS* axis = graph->categoryAxis) {
     if (axis->ScatterCategory()) {
-      const QFCPPDATA* low = nullptr;
-      const QFCPPDATA* high = nullptr;
-      for (int32_t k = 1; k <= n; ++k) {
-        const BGRSERIES* s = graph->SeriesAt(k);
-        if (!s) continue;
-        const QFCPPDATA* l = s->Smallest(1, logarithmic(axis));
-        const QFCPPDATA* h = s->Largest(1);
-        if (l && (!low || l->Compare(low) < 0)) low = l;
-        if (h && (!high || h->Compare(high) > 0)) high = h;
-      }
-      axis->Scale(low, high);
+      scaleOnExtremes(graph, axis, 1);
     } else if (graph->categories) {
       QFCPPDATA* first = nullptr;
       QFCPPDATA* last = nullptr;

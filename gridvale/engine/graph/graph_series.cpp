@@ -20,14 +20,6 @@ constexpr int32_t kLine = 11, kPie = 12, kScatter = 13;
 
 bool lineFamily(int32_t kind) { return kind == kLine || kind == kPie || kind == kScatter; }
 
-wchar_t* copyText(const QFCPPMEM* owner, const wchar_t* text) {
-  if (!text) return nullptr;
-  const size_t units = wcslen(text) + 1;
-  auto* copy = static_cast<wchar_t*>(owner->Alloc(units * sizeof(wchar_t)));
-  if (copy) wmemcpy(copy, text, units);
-  return copy;
-}
-
 uint32_t half(uint32_t c) { return ((c >> 1) & 0x7F7F7F) | (c & 0xFF000000); }
 
 double numberAt(const BGRITEM* item, int32_t position, bool* counted) {
@@ -82,7 +74,7 @@ BGRSERIES::BGRSERIES(BGRGRAPH* owner, QFCPPDRAWROOT* tree, QFCPPDRAWCONTEXT* sha
     ownsContext = context ? 1 : 0;
   }
   int prefixed = 0;
-  name = copyText(this, bgrStripOverlay(text ? text : L"", &prefixed));
+  name = qfcppCopyText(this, bgrStripOverlay(text ? text : L"", &prefixed));
   overlay = prefixed;
   nameText = new (this) QFCPPTEXT(display, name ? name : L"");
   if (display) dataDisplay = new (this) QFCPPDISPLAYDEF(*display);
@@ -102,7 +94,7 @@ BGRSERIES::BGRSERIES(const BGRSERIES& other, BGRGRAPH* owner, QFCPPDRAWROOT* tre
     context = new (this) QFCPPDRAWCONTEXT(*colours, shared ? shared->cache : colours->cache);
     ownsContext = context ? 1 : 0;
   }
-  name = copyText(this, other.Name());
+  name = qfcppCopyText(this, other.Name());
   QFCPPDISPLAYDEF* display = owner ? owner->graphDisplay : (other.nameText ? other.nameText->displayDef : nullptr);
   nameText = new (this) QFCPPTEXT(display, other.nameText ? other.nameText->text.text : name);
   if (other.dataDisplay) dataDisplay = new (this) QFCPPDISPLAYDEF(*other.dataDisplay, tree, context);
@@ -143,7 +135,7 @@ void BGRSERIES::Changed() { markChanged(graph); }
 
 int32_t BGRSERIES::SetName(const wchar_t* text) {
   if (!text) return -1;
-  wchar_t* copy = copyText(this, bgrStripOverlay(text, nullptr));
+  wchar_t* copy = qfcppCopyText(this, bgrStripOverlay(text, nullptr));
   if (!copy) return -1;
   if (name) Free(name);
   name = copy;
@@ -196,7 +188,7 @@ int32_t BGRSERIES::SetSymbolFile(const wchar_t* file) {
     symbol = 0;
     return 0;
   }
-  symbolFile = copyText(this, file);
+  symbolFile = qfcppCopyText(this, file);
   symbol = BGR_SYMBOL_FILE;
   symbolBitmap = new (this) QFCPPBITMAP(nullptr, root ? &root->bitmaps : nullptr, file);
   return symbolBitmap && symbolBitmap->instance ? 0 : -1;
@@ -288,22 +280,13 @@ double BGRSERIES::Sum() const {
   return sum;
 }
 
-double BGRSERIES::NegativeSum() const {
+double BGRSERIES::SignedSum(int sign) const {
   double sum = 0;
   for (int32_t i = 1; i <= points.count; ++i) {
     const BGRITEM* item = Point(i);
     double value = 0;
-    if (item && !item->noValue && item->second && item->second->GetDouble(&value) == 0 && value < 0) sum += value;
-  }
-  return sum;
-}
-
-double BGRSERIES::PositiveSum() const {
-  double sum = 0;
-  for (int32_t i = 1; i <= points.count; ++i) {
-    const BGRITEM* item = Point(i);
-    double value = 0;
-    if (item && !item->noValue && item->second && item->second->GetDouble(&value) == 0 && value > 0) sum += value;
+    if (item && !item->noValue && item->second && item->second->GetDouble(&value) == 0 && value * sign > 0)
+      sum += value;
   }
   return sum;
 }

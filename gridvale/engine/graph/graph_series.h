@@ -59,8 +59,8 @@ class BGRSERIES : public QFCPPDRAWABLE {
   // Sums of the values: all (a value that is not a number counts as its position),
   // the negative ones, the positive ones.
   double Sum() const;
-  double NegativeSum() const;
-  double PositiveSum() const;
+  double NegativeSum() const { return SignedSum(-1); }
+  double PositiveSum() const { return SignedSum(1); }
   // The extremes of the y (or x) values compared as values; null without any.
   const QFCPPDATA* Smallest(int which, bool nonNegative) const;
   const QFCPPDATA* Largest(int which) const;
@@ -90,6 +90,7 @@ class BGRSERIES : public QFCPPDRAWABLE {
   static void* GV_THISCALL DeletingDestructor(QFCPPMEM* self, uint32_t flags);
   static int32_t GV_THISCALL KindCode(const QFCPPDRAWABLE* self);
   void Changed();
+  double SignedSum(int sign) const;
 };
 
 // The name with an overlay prefix removed; `overlay` says whether it had one.

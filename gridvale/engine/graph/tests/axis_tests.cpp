@@ -8,10 +8,10 @@
 #include <string>
 
 #include "graph/draw_context.h"
-#include "control/module_init.h"
 #include "graph/graph_axis.h"
 #include "graph/graph_model.h"
 #include "graph/graph_series.h"
+#include "graph/tests/graph_fixture.h"
 #include "graph/text_report.h"
 #include "kxcommon/kc_pool.h"
 
@@ -197,40 +197,22 @@ TEST_F(AxisTest, SettingsRoundTrip) {
 }
 
 // Axes of a real graph: scaled from its series, labels read through its hidden report.
-class AxisGraphTest : public ::testing::Test {
+class AxisGraphTest : public GraphTest {
  protected:
   void SetUp() override {
-    static const bool module = [] {
-      gvModuleInit(GetModuleHandleW(nullptr));
-      return true;
-    }();
-    (void)module;
-    pool_ = KcPoolCreateAlt(0);
-    sub_ = KcSubPoolOpen(pool_);
-    graph_ = BGRGRAPH::Create(pool_, sub_, nullptr, nullptr, 400, 300);
-    ASSERT_NE(graph_, nullptr);
+    GraphTest::SetUp();
     if (!graph_->valueAxis)
       graph_->valueAxis = new (graph_) BGRAXIS(graph_, graph_->root, graph_->context, BGR_AXIS_VALUE, 6);
     if (!graph_->categoryAxis)
       graph_->categoryAxis = new (graph_) BGRAXIS(graph_, graph_->root, graph_->context, BGR_AXIS_CATEGORY, 6);
-    graph_->categories->SetSortOrder(BGR_SORT_NONE);
-    graph_->seriesSort = 0;
     ASSERT_EQ(bgrGraphAddSeries(graph_, L"S", 0), 1);
     bgrFillDefaultExpressions(graph_);
-  }
-  void TearDown() override {
-    bgrDestroyTextReport(graph_);
-    graph_->Delete();
-    KcPoolDestroy(pool_);
   }
   std::wstring Label(BGRAXIS* axis) {
     wchar_t buffer[64] = {};
     if (axis->labelText) axis->labelText->Format(buffer, 64, nullptr);
     return buffer;
   }
-  KCPOOL pool_ = nullptr;
-  KCSUBPOOL sub_ = nullptr;
-  BGRGRAPH* graph_ = nullptr;
 };
 
 TEST_F(AxisGraphTest, LabelsWalkUpFromZeroThenDown) {

@@ -12,20 +12,16 @@
 #include "graph/graph_categories.h"
 #include "graph/graph_model.h"
 #include "graph/graph_series.h"
-#include "kxcommon/kc_pool.h"
+#include "graph/tests/graph_fixture.h"
 
 namespace {
 
 // A graph with two series whose points carry the label of the category they were made
 // for ("_" for an empty point), so a test sees whether they moved with the categories.
-class CategoryTest : public ::testing::Test {
+class CategoryTest : public GraphTest {
  protected:
   void SetUp() override {
-    pool_ = KcPoolCreateAlt(0);
-    sub_ = KcSubPoolOpen(pool_);
-    graph_ = BGRGRAPH::Create(pool_, sub_, nullptr, nullptr, 400, 300);
-    ASSERT_NE(graph_, nullptr);
-    graph_->seriesSort = BGR_SORT_NONE;
+    GraphTest::SetUp();
     ASSERT_EQ(bgrGraphAddSeries(graph_, L"one", 0), 1);
     ASSERT_EQ(bgrGraphAddSeries(graph_, L"two", 0), 2);
     table_ = new (graph_) BGRCATEGORY(graph_);
@@ -33,13 +29,7 @@ class CategoryTest : public ::testing::Test {
   }
   void TearDown() override {
     table_->Delete();
-    graph_->Delete();
-    KcPoolDestroy(pool_);
-  }
-  uint32_t Blocks() {
-    KcPoolStatsRecord stats{};
-    KcPoolStats(pool_, &stats);
-    return stats.count;
+    GraphTest::TearDown();
   }
   // Appends categories and, in each series, a point labelled by its category.
   void Fill(std::initializer_list<const wchar_t*> labels) {
@@ -82,9 +72,6 @@ class CategoryTest : public ::testing::Test {
     return stale;
   }
 
-  KCPOOL pool_ = nullptr;
-  KCSUBPOOL sub_ = nullptr;
-  BGRGRAPH* graph_ = nullptr;
   BGRCATEGORY* table_ = nullptr;
 };
 

@@ -10,35 +10,17 @@
 #include "graph/draw/graph_item.h"
 #include "graph/graph_model.h"
 #include "graph/graph_series.h"
-#include "kxcommon/kc_pool.h"
+#include "graph/tests/graph_fixture.h"
 
 namespace {
 
-class SeriesTest : public ::testing::Test {
+class SeriesTest : public GraphTest {
  protected:
-  void SetUp() override {
-    pool_ = KcPoolCreateAlt(0);
-    sub_ = KcSubPoolOpen(pool_);
-    graph_ = BGRGRAPH::Create(pool_, sub_, nullptr, nullptr, 400, 300);
-    ASSERT_NE(graph_, nullptr);
-  }
-  void TearDown() override {
-    graph_->Delete();
-    KcPoolDestroy(pool_);
-  }
-  uint32_t Blocks() {
-    KcPoolStatsRecord stats{};
-    KcPoolStats(pool_, &stats);
-    return stats.count;
-  }
   std::wstring Names() {
     std::wstring all;
     for (int32_t i = 1; i <= graph_->SeriesCount(); ++i) all += (i > 1 ? L"," : L"") + std::wstring(graph_->SeriesAt(i)->Name());
     return all;
   }
-  KCPOOL pool_ = nullptr;
-  KCSUBPOOL sub_ = nullptr;
-  BGRGRAPH* graph_ = nullptr;
 };
 
 TEST_F(SeriesTest, NamesAreFoundWithoutTheOverlayPrefix) {
@@ -124,7 +106,6 @@ TEST_F(SeriesTest, DataPointsSumsAndExtremes) {
   graph_->seriesSort = 0;
   ASSERT_EQ(bgrGraphAddSeries(graph_, L"Q", 0), 1);
   BGRSERIES* s = graph_->SeriesAt(1);
-  ASSERT_EQ(graph_->categories->SetSortOrder(BGR_SORT_NONE), 0);
   EXPECT_EQ(bgrSeriesSetValue(s, 0, L"Jan", 5), 1);
   EXPECT_EQ(bgrSeriesSetValue(s, 0, L"Feb", -2), 2);
   EXPECT_EQ(bgrSeriesSetValue(s, 0, L"Jan", 7), 1);  // found: replaced

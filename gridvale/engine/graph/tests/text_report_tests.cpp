@@ -11,12 +11,11 @@
 #include <vector>
 
 #include "control/instance_api.h"
-#include "control/module_init.h"
 #include "graph/graph_model.h"
 #include "graph/graph_series.h"
+#include "graph/tests/graph_fixture.h"
 #include "graph/text_report.h"
 #include "interfaces/window/window_entries.h"
-#include "kxcommon/kc_pool.h"
 
 namespace {
 
@@ -72,32 +71,17 @@ TEST(TextReportSource, ALongExpressionIsCutBeforeAnEscapePair) {
   EXPECT_EQ(end - start, 8190u);  // 4,095 pairs: the next pair would pass 8,191 units
 }
 
-class TextReportTest : public ::testing::Test {
+class TextReportTest : public GraphTest {
  protected:
   void SetUp() override {
-    static const bool module = [] {
-      gvModuleInit(GetModuleHandleW(nullptr));
-      return true;
-    }();
-    (void)module;
-    pool_ = KcPoolCreateAlt(0);
-    sub_ = KcSubPoolOpen(pool_);
-    graph_ = BGRGRAPH::Create(pool_, sub_, nullptr, nullptr, 400, 300);
-    ASSERT_NE(graph_, nullptr);
+    GraphTest::SetUp();
     graph_->SetTitleText(L"Sales");
-    graph_->seriesSort = 0;
-    graph_->categories->SetSortOrder(BGR_SORT_NONE);
     ASSERT_EQ(bgrGraphAddSeries(graph_, L"East", 0), 1);
     ASSERT_EQ(bgrSeriesSetValue(graph_->SeriesAt(1), 0, L"A", 1), 1);
     ASSERT_EQ(bgrSeriesSetValue(graph_->SeriesAt(1), 0, L"B", 3), 2);
     bgrFillDefaultExpressions(graph_);
     ASSERT_EQ(bgrBuildTextReport(graph_, 0), 0);
     ASSERT_EQ(bgrStoreGraphRow(graph_), 0);
-  }
-  void TearDown() override {
-    bgrDestroyTextReport(graph_);
-    graph_->Delete();
-    KcPoolDestroy(pool_);
   }
   std::wstring Display(int32_t element) {
     QFCPPDATA* value = bgrDisplayValue(graph_, element);
@@ -113,9 +97,6 @@ class TextReportTest : public ::testing::Test {
     gvWndGetItemString(graph_->hiddenReport, 1, column, 0, 0, buffer, &length);
     return buffer;
   }
-  KCPOOL pool_ = nullptr;
-  KCSUBPOOL sub_ = nullptr;
-  BGRGRAPH* graph_ = nullptr;
 };
 
 TEST_F(TextReportTest, RowsStoreTheGraphSeriesAndPoints) {
