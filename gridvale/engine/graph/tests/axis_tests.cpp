@@ -17,15 +17,8 @@
 
 namespace {
 
-class AxisTest : public ::testing::Test {
+class AxisTest : public DefinitionTest {
  protected:
-  void SetUp() override {
-    pool_ = KcPoolCreateAlt(0);
-    sub_ = KcSubPoolOpen(pool_);
-    definition_ = new (pool_, sub_) QFCPPDISPLAYDEF();
-    ASSERT_NE(definition_, nullptr);
-  }
-  void TearDown() override { KcPoolDestroy(pool_); }
   BGRAXIS* Axis(int32_t kind, int32_t graphKind = 6) {
     BGRAXIS* axis = new (pool_, sub_) BGRAXIS(nullptr, nullptr, nullptr, kind, graphKind);
     EXPECT_NE(axis, nullptr);
@@ -37,9 +30,6 @@ class AxisTest : public ::testing::Test {
     EXPECT_EQ(qfcppValueFromText(definition_, definition_, text, &value, QFCPP_TYPE_DATE), 0) << text;
     return value;
   }
-  KCPOOL pool_ = nullptr;
-  KCSUBPOOL sub_ = nullptr;
-  QFCPPDISPLAYDEF* definition_ = nullptr;
 };
 
 struct ScaleCase {

@@ -13,6 +13,22 @@
 #include "graph/text_report.h"
 #include "kxcommon/kc_pool.h"
 
+// A pool of its own and a display definition with the process defaults in it.
+class DefinitionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pool_ = KcPoolCreateAlt(0);
+    sub_ = KcSubPoolOpen(pool_);
+    definition_ = new (pool_, sub_) QFCPPDISPLAYDEF();
+    ASSERT_NE(definition_, nullptr);
+  }
+  void TearDown() override { KcPoolDestroy(pool_); }
+
+  KCPOOL pool_ = nullptr;
+  KCSUBPOOL sub_ = nullptr;
+  QFCPPDISPLAYDEF* definition_ = nullptr;
+};
+
 class GraphTest : public ::testing::Test {
  protected:
   void SetUp() override {

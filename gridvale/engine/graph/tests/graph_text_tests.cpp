@@ -11,27 +11,21 @@
 #include "graph/draw_context.h"
 #include "graph/graph_text.h"
 #include "graph/tests/graph_canvas.h"
-#include "kxcommon/kc_pool.h"
+#include "graph/tests/graph_fixture.h"
 
 namespace {
 
-class GraphTextTest : public ::testing::Test {
+class GraphTextTest : public DefinitionTest {
  protected:
   void SetUp() override {
-    pool_ = KcPoolCreateAlt(0);
-    sub_ = KcSubPoolOpen(pool_);
-    definition_ = new (pool_, sub_) QFCPPDISPLAYDEF();
-    ASSERT_NE(definition_, nullptr);
+    DefinitionTest::SetUp();
     definition_->fontRecord.lfHeight = -16;
     screen_ = GetDC(nullptr);
   }
   void TearDown() override {
     ReleaseDC(nullptr, screen_);
-    KcPoolDestroy(pool_);
+    DefinitionTest::TearDown();
   }
-  KCPOOL pool_ = nullptr;
-  KCSUBPOOL sub_ = nullptr;
-  QFCPPDISPLAYDEF* definition_ = nullptr;
   HDC screen_ = nullptr;
 };
 
