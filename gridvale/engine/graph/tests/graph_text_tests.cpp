@@ -12,6 +12,7 @@
 #include "graph/graph_text.h"
 #include "graph/tests/graph_canvas.h"
 #include "graph/tests/graph_fixture.h"
+#include "kxcommon/kc_profile.h"
 
 namespace {
 
@@ -184,6 +185,25 @@ TEST_F(GraphTextTest, DefaultsAndFormats) {
   EXPECT_STREQ(copy->Expression(), L"series");
   EXPECT_EQ(copy->fontRecord.lfHeight, -16);
   EXPECT_EQ(copy->font, &copy->fontRecord);
+}
+
+TEST_F(GraphTextTest, TheGraphSectionNamesTheDefaultFace) {
+  wchar_t folder[MAX_PATH], path[MAX_PATH];
+  ASSERT_GT(GetTempPathW(MAX_PATH, folder), 0u);
+  ASSERT_NE(GetTempFileNameW(folder, L"gvf", 0, path), 0u);
+  ASSERT_TRUE(WritePrivateProfileStringW(L"Graph", L"FontName", L"Courier New", path));
+  ASSERT_EQ(KcProfileSetPath(path), 1);
+  qfcppReloadDisplayDefaults();
+  QFCPPDISPLAYDEF* named = new (pool_, sub_) QFCPPDISPLAYDEF();
+  KcProfileSetPath(nullptr);
+  qfcppReloadDisplayDefaults();
+  DeleteFileW(path);
+  EXPECT_STREQ(named->fontRecord.lfFaceName, L"Courier New");
+  QFCPPDISPLAYDEF* plain = new (pool_, sub_) QFCPPDISPLAYDEF();
+  EXPECT_STREQ(plain->fontRecord.lfFaceName, L"Tahoma");
+  qfcppSetDefaultFontHeight(0x10000 + 400);  // the low 16 bits of the graph height, over 20
+  EXPECT_EQ(qfcppDisplayDefaults()->font.lfHeight, 20);
+  qfcppSetDefaultFontHeight(0);
 }
 
 }  // namespace
