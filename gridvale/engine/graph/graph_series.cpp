@@ -587,6 +587,5 @@ int32_t bgrSeriesInsertData(BGRSERIES* series, int32_t position, const QFCPPVALU
 }
 
 // Until the draw objects land, pies draw nothing.
-double bgrPieScale(const BGRGRAPH*, int32_t radius) { return radius; }
 int32_t bgrDrawPie(BGRGRAPH*) { return 1; }
 int32_t bgrDrawPie3D(BGRGRAPH*) { return 1; }

@@ -122,10 +122,9 @@ int32_t bgrSeriesInsertData(BGRSERIES* series, int32_t position, const QFCPPVALU
 int32_t bgrGraphAdjustAxisTypes(BGRGRAPH* graph, int32_t xType, int32_t yType);
 int32_t bgrGraphAdjustAxisType(BGRGRAPH* graph, int32_t axisKind, int32_t type);
 
-// Pies: 1 without series; else 0 after building the slices and labels.
+// Pies: 1 without series; else 0 after building the slices and labels (graph_pie.h
+// plans them).
 int32_t bgrDrawPie(BGRGRAPH* graph);
 int32_t bgrDrawPie3D(BGRGRAPH* graph);
-// The explode room and the pie scale for pie radius r.
-double bgrPieScale(const BGRGRAPH* graph, int32_t radius);
 BGRSERIES* bgrGraphSeries(const BGRGRAPH* graph, int32_t index);
 int32_t bgrGraphSeriesCount(const BGRGRAPH* graph);
