@@ -3,8 +3,10 @@
 
 #include <math.h>
 
+#include "graph/draw/draw_objects.h"
 #include "graph/graph_model.h"
 #include "graph/graph_series.h"
+#include "graph/text_report.h"
 
 namespace {
 
@@ -29,6 +31,76 @@ double largestExplode(const BGRSERIES* series) {
   for (int32_t i = 1; i <= series->PointCount(); ++i)
     if (const BGRITEM* item = series->Point(i); item && item->explode > best) best = item->explode;
   return best;
+}
+
+uint32_t half(uint32_t c) { return ((c >> 1) & 0x7F7F7F) | (c & 0xFF000000); }
+
+// The slice colours: the point's, or palette colour [index] when it kept the series' fill.
+QFCPPDRAWCONTEXT* sliceColours(const BGRSERIES* series, const BGRITEM* item, int32_t index) {
+  const QFCPPDRAWCONTEXT* from = item->context ? item->context : series->context;
+  if (!from) return nullptr;
+  auto* colours = new (item) QFCPPDRAWCONTEXT(*from, from->cache);
+  if (!colours) return nullptr;
+  if (series->context && from->Colour(QFCPP_FOREGROUND) == series->context->Colour(QFCPP_FOREGROUND)) {
+    colours->SetColour(QFCPP_FOREGROUND, qfcppPaletteColour(index));
+    colours->SetColour(QFCPP_SHADE, half(qfcppPaletteColour(index)));
+  }
+  return colours;
+}
+
+// The data-label text of the row stored last, or null when it shows nothing.
+QFCPPDATA* labelValue(BGRGRAPH* graph) {
+  QFCPPDATA* value = bgrDisplayValue(graph, BGR_TEXT_DATA_LABELS);
+  if (!value) return nullptr;
+  wchar_t text[8] = {};
+  uint32_t colour = 0;
+  value->Format(text, 8, &colour);
+  if (text[0]) return value;
+  value->Delete();
+  return nullptr;
+}
+
+// The leader line and the label of one plan entry (a point's on its item, a series' on the series).
+void drawLabel(BGRGRAPH* graph, const BGRPIELABELPLAN& plan, bool threeD) {
+  BGRSERIES* series = graph->SeriesAt(plan.series);
+  QFCPPDRAWABLE* owner = plan.point > 0 ? static_cast<QFCPPDRAWABLE*>(series->Point(plan.point)) : series;
+  if (!owner) return;
+  if (plan.point > 0) bgrStoreDataRow(graph, plan.series, plan.point);
+  else bgrStoreSeriesRow(graph, plan.series);
+  QFCPPDATA* value = labelValue(graph);
+  if (!value) return;
+  const int32_t part = plan.point > 0 ? 2 : 1;
+  if (threeD)
+    new (owner) BGR3DANCHORLINEDRAWOBJECT(owner, part, part, series, plan.point, 0, QFCPP_NO_ZORDER, plan.to.x,
+                                          plan.to.y, QFCPPPOINT(plan.from.x, plan.from.y, plan.z), 0, 0, nullptr);
+  else
+    new (owner) BGR2DLINEDRAWOBJECT(owner, part, part, series, plan.point, 0, QFCPP_NO_ZORDER, plan.from.x, plan.from.y,
+                                    plan.to.x, plan.to.y, 0, 0, nullptr);
+  if (!new (owner) BGR2DTEXTDRAWOBJECT(owner, part, 12, series, plan.point, 0, QFCPP_NO_ZORDER, value, plan.to.x,
+                                       plan.to.y, plan.horizontal, plan.vertical, 0, 0, 0, 0))
+    value->Delete();
+}
+
+int32_t drawPie(BGRGRAPH* graph, bool threeD) {
+  std::vector<BGRPIESLICEPLAN> slices;
+  std::vector<BGRPIELABELPLAN> labels;
+  const int32_t status = bgrPlanPie(graph, threeD, &slices, &labels);
+  if (status != 0) return status;
+  bgrStoreGraphRow(graph);
+  for (const BGRPIESLICEPLAN& p : slices) {
+    BGRSERIES* series = graph->SeriesAt(p.series);
+    BGRITEM* item = series->Point(p.point);
+    QFCPPDRAWCONTEXT* colours = sliceColours(series, item, p.point);
+    if (threeD)
+      new (item) BGR3DPIESLICE(item, 2, 2, series, p.point, 0, QFCPP_NO_ZORDER, p.centreX, p.centreY, p.z,
+                               p.thickness, p.radius, p.start, p.end, colours);
+    else
+      // The two-dimensional slice keeps its end angle first: GDI sweeps from it counter-clockwise.
+      new (item) BGR2DPIESLICE(item, 2, 2, series, p.point, 0, QFCPP_NO_ZORDER, p.centreX, p.centreY, p.radius,
+                               p.end, p.start, colours);
+  }
+  for (const BGRPIELABELPLAN& l : labels) drawLabel(graph, l, threeD);
+  return 0;
 }
 
 BGRPIELABELPLAN label(const BGRGRAPH* graph, int32_t series, int32_t point, POINT from, POINT to, int32_t z) {
@@ -101,3 +173,6 @@ int32_t bgrPlanPie(const BGRGRAPH* graph, bool threeD, std::vector<BGRPIESLICEPL
   }
   return 0;
 }
+
+int32_t bgrDrawPie(BGRGRAPH* graph) { return drawPie(graph, false); }
+int32_t bgrDrawPie3D(BGRGRAPH* graph) { return drawPie(graph, true); }

@@ -585,7 +585,3 @@ int32_t bgrSeriesModifyData(BGRSERIES* series, int32_t position, const QFCPPVALU
 int32_t bgrSeriesInsertData(BGRSERIES* series, int32_t position, const QFCPPVALUERECORD* records, int32_t kind) {
   return changeData(series, position, records, kind, true);
 }
-
-// Until the draw objects land, pies draw nothing.
-int32_t bgrDrawPie(BGRGRAPH*) { return 1; }
-int32_t bgrDrawPie3D(BGRGRAPH*) { return 1; }

@@ -8,6 +8,7 @@
 
 #include "graph/graph_pie.h"
 #include "graph/graph_series.h"
+#include "graph/tests/graph_canvas.h"
 #include "graph/tests/graph_fixture.h"
 
 namespace {
@@ -87,6 +88,27 @@ TEST_F(PieTest, SeveralSeriesAreRingsWithSeriesLabelsOnTheRight) {
     EXPECT_GT(labels_[i].to.x, 150) << i;
     EXPECT_EQ(labels_[i].to.x, 150 - static_cast<LONG>(cos(angles[i]) * 110)) << i;
   }
+}
+
+TEST_F(PieTest, SlicesPaintInPaletteColoursAtTheirAngles) {
+  ASSERT_EQ(bgrGraphAddSeries(graph_, L"S", 0), 1);
+  BGRSERIES* s = graph_->SeriesAt(1);
+  bgrSeriesSetValue(s, 0, L"a", 1);  // the first quarter, clockwise from the top
+  bgrSeriesSetValue(s, 0, L"b", 3);
+  bgrFillDefaultExpressions(graph_);
+  Canvas canvas(300, 240);
+  graph_->root->target = canvas.dc();
+  graph_->root->output = canvas.dc();
+  ASSERT_EQ(bgrDrawPie(graph_), 0);
+  EXPECT_NE(s->Point(1)->firstObject, nullptr);  // slice, leader line and label
+  graph_->root->Run(3);
+  const auto at = [&](double angle, double radius) {
+    return canvas.At(150 - static_cast<int>(cos(angle) * radius), 120 - static_cast<int>(sin(angle) * radius));
+  };
+  EXPECT_EQ(at(1.570796 + 0.25 * 3.141592, 60), qfcppPaletteColour(1) & 0xFFFFFF);  // upper right: point 1
+  EXPECT_EQ(at(1.570796 + 1.2 * 3.141592, 60), qfcppPaletteColour(2) & 0xFFFFFF);   // lower left: point 2
+  EXPECT_EQ(canvas.At(2, 2), 0x563412u);  // outside the pie the canvas stays
+  graph_->root->Run(4);
 }
 
 }  // namespace
