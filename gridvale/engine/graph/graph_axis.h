@@ -124,6 +124,8 @@ class BGRAXIS : public QFCPPDRAWABLE {
   double Untransform(double value) const;
   int32_t ScaleType() const { return styles[BGR_STYLE_SCALE_TYPE]; }
   bool IsNumeric() const;
+  // The category axis of a scatter graph, which scales x values as numbers.
+  bool ScatterCategory() const { return axisKind == BGR_AXIS_CATEGORY && graphKind == 13; }
 
   static const QFCPPDRAWABLEVtbl kVtbl;
 
@@ -156,12 +158,20 @@ class BGRAXIS : public QFCPPDRAWABLE {
   int16_t labelStep;
   int32_t roundToUnit;
   int32_t dateUnit;
+  int32_t graphKind;  // the kind the last layout was applied for
 
  private:
   static void* GV_THISCALL DeletingDestructor(QFCPPMEM* self, uint32_t flags);
   static int32_t GV_THISCALL KindCode(const QFCPPDRAWABLE* self);
   int32_t ScaleNumbers(const QFCPPDATA* dataMinimum, const QFCPPDATA* dataMaximum);
   int32_t ScaleDates(const QFCPPDATA* dataMinimum, const QFCPPDATA* dataMaximum);
+  void AlignDates(int32_t unit, int32_t step);
+  void ReparseFormat();
+  int32_t SetBound(bool isMaximum, const wchar_t* text, const BGRDATEPART* part);
+  int32_t SetTextRangeOrDates(const wchar_t* low, const wchar_t* high, const BGRDATEPART* lowPart,
+                              const BGRDATEPART* highPart);
+  wchar_t* BoundText(bool isMaximum, wchar_t* buffer, int32_t size);
+
   int32_t ProduceLabelText();
   int32_t StepNumber(int32_t direction);
   void DropBounds();

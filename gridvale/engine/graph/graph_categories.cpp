@@ -1,6 +1,9 @@
 // The category table.
 #include "graph/graph_categories.h"
 
+#include "graph/graph_model.h"
+#include "graph/graph_series.h"
+
 namespace {
 
 void GV_THISCALL emptyHook(QFCPPMEM*) {}
@@ -16,13 +19,13 @@ int compareCategories(void* context, const void* a, const void* b) {
 
 const BGRCATEGORY::Vtbl BGRCATEGORY::kVtbl = {{emptyHook, BGRCATEGORY::DeletingDestructor}};
 
-BGRCATEGORY::BGRCATEGORY(const BGRCATEGORYLINK* link) noexcept : values(25), graph(link), sortOrder(BGR_SORT_NONE) {
+BGRCATEGORY::BGRCATEGORY(BGRGRAPH* link) noexcept : values(25), graph(link), sortOrder(BGR_SORT_NONE) {
   vtbl = &kVtbl.base;
   values.pool = pool;  // a member table takes its blocks from the category table's pool
   values.subPool = subPool;
 }
 
-BGRCATEGORY::BGRCATEGORY(const BGRCATEGORY& other, const BGRCATEGORYLINK* link) noexcept
+BGRCATEGORY::BGRCATEGORY(const BGRCATEGORY& other, BGRGRAPH* link) noexcept
     : QFCPPMEM(), values(25), graph(link), sortOrder(other.sortOrder) {
   vtbl = &kVtbl.base;
   values.pool = pool;
@@ -44,8 +47,30 @@ void* GV_THISCALL BGRCATEGORY::DeletingDestructor(QFCPPMEM* self, uint32_t flags
 }
 
 void BGRCATEGORY::MarkChanged() {
-  if (graph && graph->MarkChanged) graph->MarkChanged(graph->graph);
+  if (graph) graph->MarkStale();
 }
+
+void BGRCATEGORY::InsertPoints(int32_t position) {
+  for (int32_t i = 1; graph && i <= graph->SeriesCount(); ++i)
+    if (BGRSERIES* series = graph->SeriesAt(i)) series->InsertEmptyPoint(position);
+}
+
+void BGRCATEGORY::RemovePoints(int32_t position) {
+  for (int32_t i = 1; graph && i <= graph->SeriesCount(); ++i)
+    if (BGRSERIES* series = graph->SeriesAt(i); series && position <= series->PointCount()) series->DeletePoint(position);
+}
+
+void BGRCATEGORY::SwapPoints(int32_t a, int32_t b) {
+  for (int32_t i = 1; graph && i <= graph->SeriesCount(); ++i)
+    if (BGRSERIES* series = graph->SeriesAt(i)) series->SwapPoints(a, b);
+}
+
+void BGRCATEGORY::ClearPoints() {
+  for (int32_t i = 1; graph && i <= graph->SeriesCount(); ++i)
+    if (BGRSERIES* series = graph->SeriesAt(i)) series->ClearData();
+}
+
+int BGRCATEGORY::SampleData() const { return graph && graph->sampleMode != 0 ? 1 : 0; }
 
 QFCPPTEXT* BGRCATEGORY::TemporaryText(const wchar_t* text) const {
   QFCPPDISPLAYDEF* definition = new (this) QFCPPDISPLAYDEF();
@@ -122,7 +147,7 @@ int32_t BGRCATEGORY::InsertAt(const QFCPPDATA* value, int32_t position, int uniq
     copy->Delete();
     return -1;
   }
-  if (graph && graph->InsertPoint) graph->InsertPoint(graph->graph, position);
+  InsertPoints(position);
   MarkChanged();
   return position;
 }
@@ -172,7 +197,7 @@ int32_t BGRCATEGORY::Remove(const QFCPPDATA* value) {
   if (position < 0) return -1;
   static_cast<QFCPPDATA*>(values.GetAt(position))->Delete();
   values.RemoveAt(position);
-  if (graph && graph->RemovePoint) graph->RemovePoint(graph->graph, position);
+  RemovePoints(position);
   MarkChanged();
   return 0;
 }
@@ -181,7 +206,7 @@ int32_t BGRCATEGORY::Clear() {
   for (int32_t i = Count(); i >= 1; --i)
     if (auto* value = static_cast<QFCPPDATA*>(values.GetAt(i))) value->Delete();
   values.RemoveAll();
-  if (graph && graph->ClearPoints) graph->ClearPoints(graph->graph);
+  ClearPoints();
   MarkChanged();
   return 0;
 }
@@ -202,7 +227,7 @@ int32_t BGRCATEGORY::Sort() {
       if (values.GetAt(j) != wanted) continue;
       if (j != i) {
         values.Swap(i, j);
-        if (graph && graph->SwapPoints) graph->SwapPoints(graph->graph, i, j);
+        SwapPoints(i, j);
       }
       break;
     }
@@ -216,7 +241,7 @@ int32_t BGRCATEGORY::SetSortOrder(int32_t order) {
   if (order == sortOrder) return 0;
   sortOrder = order;
   MarkChanged();
-  const bool remade = graph && graph->SampleData && graph->SampleData(graph->graph) == 1;
+  const bool remade = SampleData() == 1;
   if (!remade && (order == BGR_SORT_ASCENDING || order == BGR_SORT_DESCENDING)) Sort();
   return 0;
 }

@@ -8,18 +8,7 @@
 
 #include "graph/graph_value.h"
 
-// What the table asks of its graph: the series' points kept in step and the picture
-// marked stale. `SampleData` answers 1 when the graph shows sample data and has made
-// it again in the new order (the table is then not sorted itself).
-struct BGRCATEGORYLINK {
-  void* graph;
-  int (*InsertPoint)(void* graph, int32_t position);
-  int (*RemovePoint)(void* graph, int32_t position);
-  int (*SwapPoints)(void* graph, int32_t a, int32_t b);
-  int (*ClearPoints)(void* graph);
-  void (*MarkChanged)(void* graph);
-  int (*SampleData)(void* graph);
-};
+class BGRGRAPH;
 
 enum : int32_t { BGR_SORT_NONE = 0, BGR_SORT_ASCENDING = 1, BGR_SORT_DESCENDING = 2 };
 
@@ -29,9 +18,11 @@ class BGRCATEGORY : public QFCPPMEM {
     QFCPPMEMVtbl base;
   };
 
-  explicit BGRCATEGORY(const BGRCATEGORYLINK* graph) noexcept;
+  // The table of `graph` (null: a table alone), whose series it keeps in step and
+  // whose picture it marks stale.
+  explicit BGRCATEGORY(BGRGRAPH* graph) noexcept;
   // Every value cloned into the new table; the sort order copied.
-  BGRCATEGORY(const BGRCATEGORY& other, const BGRCATEGORYLINK* graph) noexcept;
+  BGRCATEGORY(const BGRCATEGORY& other, BGRGRAPH* graph) noexcept;
   BGRCATEGORY& operator=(const BGRCATEGORY&) = delete;
 
   int32_t Count() const { return values.count; }
@@ -59,12 +50,19 @@ class BGRCATEGORY : public QFCPPMEM {
   static const Vtbl kVtbl;
 
   QFCPPREFTABLE values;
-  const BGRCATEGORYLINK* graph;
+  BGRGRAPH* graph;
   int32_t sortOrder;
 
  private:
   static void* GV_THISCALL DeletingDestructor(QFCPPMEM* self, uint32_t flags);
   void MarkChanged();
+  // The series' points moved in step.
+  void InsertPoints(int32_t position);
+  void RemovePoints(int32_t position);
+  void SwapPoints(int32_t a, int32_t b);
+  void ClearPoints();
+  // 1 when the graph shows sample data: it is made again in the new order instead.
+  int SampleData() const;
   // A text value with a default definition of its own, for the text forms.
   QFCPPTEXT* TemporaryText(const wchar_t* text) const;
 };

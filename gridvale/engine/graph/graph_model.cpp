@@ -52,36 +52,6 @@ void setText(QFCPPTEXT* text, const wchar_t* value) {
   if (text) text->text = value ? value : L"";
 }
 
-// The category table moves the points of every series in step through these.
-BGRGRAPH* linkGraph(void* graph) { return static_cast<BGRGRAPH*>(graph); }
-int linkInsertPoint(void* graph, int32_t position) {
-  BGRGRAPH* g = linkGraph(graph);
-  for (int32_t i = 1; i <= g->series.count; ++i)
-    if (BGRSERIES* s = g->SeriesAt(i)) s->InsertEmptyPoint(position);
-  return 0;
-}
-int linkRemovePoint(void* graph, int32_t position) {
-  BGRGRAPH* g = linkGraph(graph);
-  for (int32_t i = 1; i <= g->series.count; ++i)
-    if (BGRSERIES* s = g->SeriesAt(i)) s->DeletePoint(position);
-  return 0;
-}
-int linkSwapPoints(void* graph, int32_t a, int32_t b) {
-  BGRGRAPH* g = linkGraph(graph);
-  for (int32_t i = 1; i <= g->series.count; ++i)
-    if (BGRSERIES* s = g->SeriesAt(i)) s->SwapPoints(a, b);
-  return 0;
-}
-int linkClearPoints(void* graph) {
-  BGRGRAPH* g = linkGraph(graph);
-  for (int32_t i = 1; i <= g->series.count; ++i)
-    if (BGRSERIES* s = g->SeriesAt(i)) s->ClearData();
-  return 0;
-}
-void linkMarkChanged(void* graph) { linkGraph(graph)->MarkStale(); }
-// Sample data comes with the sample layouts; a graph here never shows any.
-int linkSampleData(void*) { return 0; }
-
 int compareSeriesNames(void* context, const void* a, const void* b) {
   const int order = *static_cast<const int32_t*>(context);
   const int sign = wcscmp(static_cast<const BGRSERIES*>(a)->Name(), static_cast<const BGRSERIES*>(b)->Name());
@@ -199,10 +169,9 @@ BGRGRAPH::BGRGRAPH() noexcept
       categoryAxis(nullptr), valueAxis(nullptr), categories(nullptr), series(25), plotNullData(0),
       axisChangesAllowed(1), hiddenReport(nullptr), hiddenReportOwned(1), displayColumns{},
       dataLabelDisplay(nullptr), pictureStale(1), drawn(0), picture(nullptr), chart3D(nullptr), render3D(0),
-      categoryLink{}, defaultFontHeight(0), suppressOverlays(0), renders(0), pictureDc(nullptr), pictureMemory(nullptr), pictureMemoryOld(nullptr), depthRaised(0), depthSwapped(0) {
+      defaultFontHeight(0), suppressOverlays(0), renders(0), pictureDc(nullptr), pictureMemory(nullptr),
+      pictureMemoryOld(nullptr), depthRaised(0), depthSwapped(0) {
   vtbl = &kVtbl.drawable.base;
-  categoryLink = {this, linkInsertPoint, linkRemovePoint, linkSwapPoints, linkClearPoints, linkMarkChanged,
-                  linkSampleData};
   root = new (this) QFCPPDRAWROOT(&info, nullptr, nullptr);
   // The view reads the graph's answers when the pass recomputes it.
   if (root && root->view) static_cast<QFCPPVIEWCOPROCESSOR*>(root->view)->host = this;
@@ -232,7 +201,7 @@ int32_t BGRGRAPH::MakeDefaultParts(uint32_t text, uint32_t background, uint32_t 
   categoryAxis = new (this) BGRAXIS(this, root, context, BGR_AXIS_CATEGORY, static_cast<int32_t>(kind));
   valueAxis = new (this) BGRAXIS(this, root, context, BGR_AXIS_VALUE, static_cast<int32_t>(kind));
   seriesAxis = new (this) BGRAXIS(this, root, context, BGR_AXIS_SERIES, static_cast<int32_t>(kind));
-  categories = new (this) BGRCATEGORY(&categoryLink);
+  categories = new (this) BGRCATEGORY(this);
   // The title's own font: one and a half times the default height, bold, centred.
   LOGFONTW font = qfcppDisplayDefaults()->font;
   font.lfHeight = static_cast<LONG>(font.lfHeight * 1.5);
@@ -380,7 +349,7 @@ BGRGRAPH* BGRGRAPH::CreateCopy(KCPOOL pool, KCSUBPOOL sub, const BGRGRAPH* sourc
     if (copy && graph->series.Insert(copy, 0) == 0) copy->Delete();
   }
   if (source->categories && graph->categories) {
-    BGRCATEGORY* copy = new (graph) BGRCATEGORY(*source->categories, &graph->categoryLink);
+    BGRCATEGORY* copy = new (graph) BGRCATEGORY(*source->categories, graph);
     if (copy) {
       graph->categories->Delete();
       graph->categories = copy;

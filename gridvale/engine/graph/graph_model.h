@@ -222,7 +222,6 @@ class BGRGRAPH : public QFCPPDRAWHOST {
   void* chart3D;
   int32_t render3D;
   // Beside the model: what the pass and the picture device context need.
-  BGRCATEGORYLINK categoryLink;
   int16_t defaultFontHeight;
   int32_t suppressOverlays;
   int32_t renders;       // pictures rendered, for the cache's checks

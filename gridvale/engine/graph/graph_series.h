@@ -59,8 +59,8 @@ class BGRSERIES : public QFCPPDRAWABLE {
   // Sums of the values: all (a value that is not a number counts as its position),
   // the negative ones, the positive ones.
   double Sum() const;
-  double NegativeSum() const;
-  double PositiveSum() const;
+  double NegativeSum() const { return SignedSum(-1); }
+  double PositiveSum() const { return SignedSum(1); }
   // The extremes of the y (or x) values compared as values; null without any.
   const QFCPPDATA* Smallest(int which, bool nonNegative) const;
   const QFCPPDATA* Largest(int which) const;
@@ -90,6 +90,7 @@ class BGRSERIES : public QFCPPDRAWABLE {
   static void* GV_THISCALL DeletingDestructor(QFCPPMEM* self, uint32_t flags);
   static int32_t GV_THISCALL KindCode(const QFCPPDRAWABLE* self);
   void Changed();
+  double SignedSum(int sign) const;
 };
 
 // The name with an overlay prefix removed; `overlay` says whether it had one.
@@ -121,12 +122,9 @@ int32_t bgrSeriesInsertData(BGRSERIES* series, int32_t position, const QFCPPVALU
 int32_t bgrGraphAdjustAxisTypes(BGRGRAPH* graph, int32_t xType, int32_t yType);
 int32_t bgrGraphAdjustAxisType(BGRGRAPH* graph, int32_t axisKind, int32_t type);
 
-// Pies: 1 without series; else 0 after building the slices and labels.
+// Pies: 1 without series; else 0 after building the slices and labels (graph_pie.h
+// plans them).
 int32_t bgrDrawPie(BGRGRAPH* graph);
 int32_t bgrDrawPie3D(BGRGRAPH* graph);
-// The explode room and the pie scale for pie radius r.
-double bgrPieScale(const BGRGRAPH* graph, int32_t radius);
-// The overlay series, with the drawer of the graph kind.
-int32_t bgrDrawOverlays(BGRGRAPH* graph);
 BGRSERIES* bgrGraphSeries(const BGRGRAPH* graph, int32_t index);
 int32_t bgrGraphSeriesCount(const BGRGRAPH* graph);

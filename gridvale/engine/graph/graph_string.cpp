@@ -149,3 +149,11 @@ bool operator<(const QFCPPSTRING& a, const QFCPPSTRING& b) { return compareTexts
 bool operator<(const QFCPPSTRING& a, const wchar_t* b) { return compareTexts(a.text, b) < 0; }
 bool operator>(const QFCPPSTRING& a, const QFCPPSTRING& b) { return compareTexts(a.text, b.text) > 0; }
 bool operator>(const QFCPPSTRING& a, const wchar_t* b) { return compareTexts(a.text, b) > 0; }
+
+wchar_t* qfcppCopyText(const QFCPPMEM* owner, const wchar_t* text) {
+  if (!owner || !text) return nullptr;
+  const size_t units = wcslen(text) + 1;
+  auto* copy = static_cast<wchar_t*>(owner->Alloc(units * sizeof(wchar_t)));
+  if (copy) wmemcpy(copy, text, units);
+  return copy;
+}

@@ -75,6 +75,10 @@ static_assert(offsetof(QFCPPSTRING, text) == sizeof(QFCPPMEM) &&
 static_assert(sizeof(QFCPPSTRING) == sizeof(QFCPPMEM) + 2 * 4, "QFCPPSTRING holds two words");
 #pragma GCC diagnostic pop
 
+// A copy of the text in the owner's pool (freed with the owner's Free); null for a
+// null text or when the pool is exhausted.
+wchar_t* qfcppCopyText(const QFCPPMEM* owner, const wchar_t* text);
+
 // Unit-by-unit comparison; a null wide text counts as a missing one.
 bool operator==(const QFCPPSTRING& a, const QFCPPSTRING& b);
 bool operator==(const QFCPPSTRING& a, const wchar_t* b);

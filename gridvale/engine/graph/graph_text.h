@@ -40,8 +40,20 @@ void qfcppNormaliseEscapement(QFCPPDISPLAYDEF* definition);
 // Copies up to a line feed (at most size - 1 units) and moves the cursor past it.
 int32_t qfcppNextLine(wchar_t* output, int32_t size, const wchar_t** cursor);
 UINT qfcppDrawTextFlags(int32_t horizontal, int32_t vertical);
-// The rotation name of an escapement (strings 5300-5304), or null.
+// Name tables (strings 5200-5202, 5300-5304, 5700-5705; compared exactly): a name or
+// null; a code, or 99 (-1 for rotations) for no match.
 const wchar_t* qfcppRotationName(int32_t escapement);
+int32_t qfcppRotationCode(const wchar_t* name);
+const wchar_t* qfcppAlignmentName(int32_t code);
+int32_t qfcppAlignmentCode(const wchar_t* name);
+const wchar_t* qfcppLineStyleName(int32_t code);
+int32_t qfcppLineStyleCode(const wchar_t* name);
+int32_t qfcppCheckAlignment(int32_t code);
+int32_t qfcppCheckLineStyle(int32_t code);
+// Empty the combo box, then add the names in the drop-down order.
+void qfcppFillAlignmentList(HWND combo);
+void qfcppFillRotationList(HWND combo);
+void qfcppFillLineStyleList(HWND combo);
 
 // Values measured and drawn with their own display definitions.
 int32_t qfcppValueTextExtent(QFCPPDATA* value, HDC attribute, HDC output, int32_t* width, int32_t* height);

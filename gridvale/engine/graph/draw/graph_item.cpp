@@ -13,14 +13,6 @@ constexpr int32_t kMarkerFile = 77;
 constexpr int32_t kInherit = 88;
 constexpr UINT kMarkerNames = 2500;
 
-wchar_t* copyText(const QFCPPMEM* owner, const wchar_t* text) {
-  if (!text) return nullptr;
-  const size_t units = wcslen(text) + 1;
-  auto* copy = static_cast<wchar_t*>(owner->Alloc(units * sizeof(wchar_t)));
-  if (copy) wmemcpy(copy, text, units);
-  return copy;
-}
-
 }  // namespace
 
 const QFCPPDRAWABLEVtbl BGRITEM::kVtbl = {{emptyHook, BGRITEM::DeletingDestructor}, BGRITEM::KindCode};
@@ -101,7 +93,7 @@ int32_t BGRITEM::SetMarkerFile(const wchar_t* file) {
     markerKind = 0;
     return 0;
   }
-  markerName = copyText(this, file);
+  markerName = qfcppCopyText(this, file);
   marker = new (this) QFCPPBITMAP(nullptr, root ? &root->bitmaps : nullptr, file);
   markerKind = kMarkerFile;
   return marker && marker->instance ? 0 : -1;

@@ -10,63 +10,37 @@
 #include <vector>
 
 #include "graph/graph_categories.h"
-#include "kxcommon/kc_pool.h"
+#include "graph/graph_model.h"
+#include "graph/graph_series.h"
+#include "graph/tests/graph_fixture.h"
 
 namespace {
 
-// Two series whose points carry the label of the category they were made for ("" for
-// an empty point), so a test sees whether they moved with the categories.
-struct Series {
-  std::vector<std::vector<std::wstring>> points{{}, {}};
-  int changes = 0;
-  int sampleData = 0;
-};
-
-int insertPoint(void* graph, int32_t position) {
-  for (auto& series : static_cast<Series*>(graph)->points)
-    if (static_cast<size_t>(position) <= series.size() + 1) series.insert(series.begin() + (position - 1), L"");
-  return 0;
-}
-int removePoint(void* graph, int32_t position) {
-  for (auto& series : static_cast<Series*>(graph)->points)
-    if (static_cast<size_t>(position) <= series.size()) series.erase(series.begin() + (position - 1));
-  return 0;
-}
-int swapPoints(void* graph, int32_t a, int32_t b) {
-  for (auto& series : static_cast<Series*>(graph)->points) {
-    const size_t high = static_cast<size_t>(std::max(a, b));
-    if (series.size() < high) series.resize(high);
-    std::swap(series[static_cast<size_t>(a - 1)], series[static_cast<size_t>(b - 1)]);
-  }
-  return 0;
-}
-int clearPoints(void* graph) {
-  for (auto& series : static_cast<Series*>(graph)->points) series.clear();
-  return 0;
-}
-void markChanged(void* graph) { ++static_cast<Series*>(graph)->changes; }
-int sampleData(void* graph) { return static_cast<Series*>(graph)->sampleData; }
-
-class CategoryTest : public ::testing::Test {
+// A graph with two series whose points carry the label of the category they were made
+// for ("_" for an empty point), so a test sees whether they moved with the categories.
+class CategoryTest : public GraphTest {
  protected:
   void SetUp() override {
-    pool_ = KcPoolCreateAlt(0);
-    sub_ = KcSubPoolOpen(pool_);
-    link_ = {&series_, insertPoint, removePoint, swapPoints, clearPoints, markChanged, sampleData};
-    table_ = new (pool_, sub_) BGRCATEGORY(&link_);
+    GraphTest::SetUp();
+    ASSERT_EQ(bgrGraphAddSeries(graph_, L"one", 0), 1);
+    ASSERT_EQ(bgrGraphAddSeries(graph_, L"two", 0), 2);
+    table_ = new (graph_) BGRCATEGORY(graph_);
     ASSERT_NE(table_, nullptr);
   }
-  void TearDown() override { KcPoolDestroy(pool_); }
-  uint32_t Blocks() {
-    KcPoolStatsRecord stats{};
-    KcPoolStats(pool_, &stats);
-    return stats.count;
+  void TearDown() override {
+    table_->Delete();
+    GraphTest::TearDown();
   }
   // Appends categories and, in each series, a point labelled by its category.
   void Fill(std::initializer_list<const wchar_t*> labels) {
     for (const wchar_t* label : labels) {
-      ASSERT_GT(table_->AddText(label, 0, 0), 0);
-      for (auto& series : series_.points) series.push_back(label);
+      const int32_t at = table_->AddText(label, 0, 0);
+      ASSERT_GT(at, 0);
+      for (int32_t s = 1; s <= 2; ++s) {
+        QFCPPTEXT* text = new (graph_) QFCPPTEXT(nullptr, label);
+        ASSERT_EQ(graph_->SeriesAt(s)->MakePoint(at)->SetValues(text, nullptr), 0);
+        text->Delete();
+      }
     }
   }
   std::wstring Labels(const BGRCATEGORY* table = nullptr) {
@@ -81,17 +55,23 @@ class CategoryTest : public ::testing::Test {
     }
     return all;
   }
-  std::wstring Points(size_t series) {
+  std::wstring Points(int32_t series) {
+    const BGRSERIES* s = graph_->SeriesAt(series + 1);
     std::wstring all;
-    for (size_t i = 0; i < series_.points[series].size(); ++i)
-      all += (i ? L"," : L"") + (series_.points[series][i].empty() ? L"_" : series_.points[series][i]);
+    for (int32_t i = 1; i <= s->PointCount(); ++i) {
+      const BGRITEM* item = s->Point(i);
+      const wchar_t* text = nullptr;
+      if (item && item->first) item->first->GetText(&text);
+      all += (i > 1 ? L"," : L"") + std::wstring(text && *text ? text : L"_");
+    }
     return all;
   }
+  bool Changed() {
+    const bool stale = graph_->pictureStale != 0;
+    graph_->pictureStale = 0;
+    return stale;
+  }
 
-  KCPOOL pool_ = nullptr;
-  KCSUBPOOL sub_ = nullptr;
-  Series series_;
-  BGRCATEGORYLINK link_{};
   BGRCATEGORY* table_ = nullptr;
 };
 
@@ -102,10 +82,10 @@ TEST_F(CategoryTest, SortedAddInsertsInPlaceAndGivesEveryPointASlot) {
   EXPECT_EQ(Labels(), L"A,B,E");
   EXPECT_EQ(Points(0), L"A,_,E");
   EXPECT_EQ(Points(1), L"A,_,E");
-  const int changes = series_.changes;
+  Changed();
   EXPECT_EQ(table_->AddText(L"E", 0, 0), 3);  // present: nothing changes
   EXPECT_EQ(Labels(), L"A,B,E");
-  EXPECT_EQ(series_.changes, changes);
+  EXPECT_FALSE(Changed());
   EXPECT_EQ(table_->AddText(L"Z", 0, 0), 4);  // past the end appends; the series stay
   EXPECT_EQ(Points(0), L"A,_,E");
 }
@@ -132,7 +112,7 @@ TEST_F(CategoryTest, SortMovesTheSeriesPointsWithTheirCategories) {
   ASSERT_EQ(table_->SetSortOrder(BGR_SORT_DESCENDING), 0);
   EXPECT_EQ(Labels(), L"pear,kiwi,fig,apple2,apple");
   EXPECT_EQ(Points(1), L"pear,kiwi,fig,apple2,apple");
-  series_.sampleData = 1;  // sample data is made again instead of sorted
+  graph_->sampleMode = 1;  // sample data is made again instead of sorted
   ASSERT_EQ(table_->SetSortOrder(BGR_SORT_ASCENDING), 0);
   EXPECT_EQ(Labels(), L"pear,kiwi,fig,apple2,apple");
 }
@@ -169,12 +149,12 @@ TEST_F(CategoryTest, PositionsOfSetInsertAndRemove) {
 
 TEST_F(CategoryTest, TableGrowsInStepsAndFreesEverything) {
   const uint32_t before = Blocks();
-  BGRCATEGORY* table = new (table_) BGRCATEGORY(&link_);
+  BGRCATEGORY* table = new (table_) BGRCATEGORY(graph_);
   ASSERT_NE(table, nullptr);
   for (int i = 1; i <= 60; ++i) ASSERT_EQ(table->AddText(std::to_wstring(i).c_str(), 0, 1), i);
   EXPECT_EQ(table->values.Capacity(), 75);
   EXPECT_EQ(table->values.Step(), 25);
-  BGRCATEGORY* copy = new (table_) BGRCATEGORY(*table, &link_);
+  BGRCATEGORY* copy = new (table_) BGRCATEGORY(*table, graph_);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(Labels(copy), Labels(table));
   EXPECT_NE(copy->values.GetAt(1), table->values.GetAt(1));
