@@ -33,12 +33,14 @@ std::wstring wide(const XMLCh* text) {
   return text ? std::wstring(reinterpret_cast<const wchar_t*>(text)) : std::wstring();
 }
 
-BOOL CALLBACK startOnce(PINIT_ONCE, PVOID, PVOID* context) {
+bool g_started = false;
+
+BOOL CALLBACK startOnce(PINIT_ONCE, PVOID, PVOID*) {
   try {
     XMLPlatformUtils::Initialize();
-    *context = reinterpret_cast<PVOID>(1);
+    g_started = true;
   } catch (...) {
-    *context = nullptr;
+    g_started = false;
   }
   return TRUE;
 }
@@ -337,8 +339,7 @@ void convert(xercesc::DOMDocument* source, XmlNode* document) {
 
 bool kcXmlStartParser() {
   static INIT_ONCE once = INIT_ONCE_STATIC_INIT;
-  PVOID started = nullptr;
-  return InitOnceExecuteOnce(&once, startOnce, nullptr, &started) && started;
+  return InitOnceExecuteOnce(&once, startOnce, nullptr, nullptr) && g_started;
 }
 
 HRESULT kcXmlParse(const void* bytes, size_t size, bool utf16, std::wstring_view source, XmlNode* document,
