@@ -157,7 +157,7 @@ class ImportEngine final : public IKcXmlImportEngine {
     } else {
       std::wstring failure;
       std::wstring rowPath;
-      result = static_cast<XmlValueReader*>(reader_)->Read(document, &rowPath, &failure);
+      result = reader_->Read(XmlNode::From(document), &rowPath, &failure);
       if (FAILED(result)) Fail(failure, name);
       else if (!rowPath.empty()) rowPath_ = rowPath;
     }
@@ -191,7 +191,7 @@ class ImportEngine final : public IKcXmlImportEngine {
 
   volatile LONG refs_ = 1;
   IKcXmlTrace* trace_ = nullptr;
-  IKcXmlValueReader* reader_ = nullptr;
+  XmlValueReader* reader_ = nullptr;
   IKcXmlError* error_ = nullptr;
   std::wstring rowPath_;  // the row element of the template read last
 };

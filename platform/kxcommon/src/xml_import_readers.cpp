@@ -16,111 +16,43 @@ namespace {
 
 constexpr wchar_t kBandMarker[] = L"__kxband";
 
-// One reference to a node, released with the holder.
-class Node {
- public:
-  Node() = default;
-  explicit Node(IKcXmlNode* node) : node_(node) {}
-  Node(Node&& other) noexcept : node_(std::exchange(other.node_, nullptr)) {}
-  Node& operator=(Node&& other) noexcept {
-    if (this != &other) {
-      if (node_) node_->Release();
-      node_ = std::exchange(other.node_, nullptr);
-    }
-    return *this;
-  }
-  Node(const Node&) = delete;
-  Node& operator=(const Node&) = delete;
-  ~Node() {
-    if (node_) node_->Release();
-  }
+XmlNode* ElementFrom(XmlNode* node) {
+  while (node && node->type != KC_XML_ELEMENT) node = node->next;
+  return node;
+}
+XmlNode* FirstElement(const XmlNode* node) { return node ? ElementFrom(node->firstChild) : nullptr; }
+XmlNode* NextElement(const XmlNode* node) { return node ? ElementFrom(node->next) : nullptr; }
 
-  IKcXmlNode* get() const { return node_; }
-  explicit operator bool() const { return node_ != nullptr; }
-  IKcXmlNode** out() {
-    if (node_) node_->Release();
-    node_ = nullptr;
-    return &node_;
-  }
-
-  int Type() const {
-    int type = 0;
-    if (node_) node_->GetNodeType(&type);
-    return type;
-  }
-  Node FirstChild() const {
-    Node child;
-    if (node_) node_->GetFirstChild(child.out());
-    return child;
-  }
-  Node Next() const {
-    Node next;
-    if (node_) node_->GetNextSibling(next.out());
-    return next;
-  }
-  // The first element among this node and its following siblings (this node included).
-  static Node ElementFrom(Node node) {
-    while (node && node.Type() != KC_XML_ELEMENT) node = node.Next();
-    return node;
-  }
-  Node FirstElement() const { return ElementFrom(FirstChild()); }
-  Node NextElement() const { return ElementFrom(Next()); }
-
- private:
-  IKcXmlNode* node_ = nullptr;
-};
-
-std::wstring Take(IKcString* text) {
+// The text and CDATA below a node, in document order.
+std::wstring TextOf(const XmlNode* node) {
   std::wstring out;
-  const wchar_t* chars = nullptr;
-  if (text) {
-    if (SUCCEEDED(text->GetText(&chars)) && chars) out = chars;
-    text->Release();
+  if (!node) return out;
+  if (node->type == KC_XML_TEXT || node->type == KC_XML_CDATA) return node->value;
+  std::vector<const XmlNode*> work;
+  if (node->firstChild) work.push_back(node->firstChild);
+  while (!work.empty()) {
+    const XmlNode* at = work.back();
+    work.pop_back();
+    if (at->next) work.push_back(at->next);
+    if (at->type == KC_XML_TEXT || at->type == KC_XML_CDATA) out += at->value;
+    else if (at->firstChild && at->type != KC_XML_COMMENT && at->type != KC_XML_PROCESSING_INSTRUCTION)
+      work.push_back(at->firstChild);
   }
   return out;
 }
 
-std::wstring NameOf(const Node& node) {
-  IKcString* name = nullptr;
-  if (node) node.get()->GetNodeName(&name);
-  return Take(name);
+const std::wstring* Find(const XmlNode* element, const wchar_t* name) {
+  const XmlNode* attribute = element ? element->FindAttribute(name) : nullptr;
+  return attribute ? &attribute->value : nullptr;
 }
 
-std::wstring TextOf(const Node& node) {
-  IKcString* text = nullptr;
-  if (node) node.get()->GetTextContent(&text);
-  return Take(text);
-}
-
-// The element's attributes as (name, value) pairs, in document order.
-std::vector<std::pair<std::wstring, std::wstring>> AttributesOf(const Node& element) {
-  std::vector<std::pair<std::wstring, std::wstring>> out;
-  int count = 0;
-  if (!element || FAILED(element.get()->GetAttributeCount(&count))) return out;
-  for (int i = 0; i < count; ++i) {
-    Node attribute;
-    if (FAILED(element.get()->GetAttributeItem(i, attribute.out())) || !attribute) continue;
-    IKcString* value = nullptr;
-    attribute.get()->GetNodeValue(&value);
-    out.emplace_back(NameOf(attribute), Take(value));
-  }
-  return out;
-}
-
-const std::wstring* Find(const std::vector<std::pair<std::wstring, std::wstring>>& attributes, const wchar_t* name) {
-  for (const auto& attribute : attributes)
-    if (attribute.first == name) return &attribute.second;
-  return nullptr;
-}
-
-bool IsNil(const std::vector<std::pair<std::wstring, std::wstring>>& attributes) {
-  const std::wstring* nil = Find(attributes, L"xsi:nil");
+bool IsNil(const XmlNode* element) {
+  const std::wstring* nil = Find(element, L"xsi:nil");
   return nil && (*nil == L"true" || *nil == L"1");
 }
 
-bool HasMarker(const Node& element, const wchar_t* band) {
-  const auto attributes = AttributesOf(element);
-  const std::wstring* marker = Find(attributes, kBandMarker);
+bool HasMarker(const XmlNode* element, const wchar_t* band) {
+  const std::wstring* marker = Find(element, kBandMarker);
   return marker && *marker == band;
 }
 
@@ -238,39 +170,34 @@ class DefaultReader final : public ReaderBase {
  public:
   DefaultReader(KCPOOL pool, KCSUBPOOL sub) : ReaderBase(pool, sub, KC_XML_READ_DEFAULT) {}
 
-  HRESULT Read(IKcXmlDocument* document, std::wstring*, std::wstring*) override {
-    Node root;
-    document->GetDocumentElement(root.out());
+  HRESULT Read(const XmlNode* document, std::wstring*, std::wstring*) override {
     // Row candidates as sibling cursors; a group element puts its children first.
-    std::vector<Node> rows;
-    rows.push_back(root.FirstElement());
-    std::vector<Node> work;
+    std::vector<const XmlNode*> rows{FirstElement(FirstElement(document))};
+    std::vector<const XmlNode*> work;
     while (!rows.empty()) {
-      Node element = std::move(rows.back());
+      const XmlNode* element = rows.back();
       rows.pop_back();
       if (!element) continue;
-      rows.push_back(element.NextElement());
+      rows.push_back(NextElement(element));
       if (HasMarker(element, L"group")) {
-        rows.push_back(element.FirstElement());
+        rows.push_back(FirstElement(element));
         continue;
       }
       BeginRow();
       int16_t column = 0;
-      Node first = element.FirstElement();
+      const XmlNode* first = FirstElement(element);
       if (!first) {
         AddLeaf(element, &column);
         continue;
       }
       // The row's leaf elements in document order, depth first.
-      work.clear();
-      work.push_back(std::move(first));
+      work.assign(1, first);
       while (!work.empty()) {
-        Node node = std::move(work.back());
+        const XmlNode* node = work.back();
         work.pop_back();
         if (!node) continue;
-        work.push_back(node.NextElement());
-        Node inner = node.FirstElement();
-        if (inner) work.push_back(std::move(inner));
+        work.push_back(NextElement(node));
+        if (const XmlNode* inner = FirstElement(node)) work.push_back(inner);
         else AddLeaf(node, &column);
       }
     }
@@ -279,10 +206,10 @@ class DefaultReader final : public ReaderBase {
   }
 
  private:
-  void AddLeaf(const Node& leaf, int16_t* column) {
+  void AddLeaf(const XmlNode* leaf, int16_t* column) {
     if (*column >= columns_) return;  // beyond the target columns
     ++*column;
-    if (IsNil(AttributesOf(leaf))) {
+    if (IsNil(leaf)) {
       AddValue(nullptr, *column);
       return;
     }
@@ -296,72 +223,80 @@ class TemplateReader final : public ReaderBase {
  public:
   TemplateReader(KCPOOL pool, KCSUBPOOL sub) : ReaderBase(pool, sub, KC_XML_READ_TEMPLATE) {}
 
-  HRESULT Read(IKcXmlDocument* document, std::wstring* rowPath, std::wstring* failure) override {
+  HRESULT Read(const XmlNode* document, std::wstring* rowPath, std::wstring* failure) override {
     if (!mapping_) {
       *failure = L"The import template has no mapping list to fill.";
       return E_FAIL;
     }
-    Node root;
-    document->GetDocumentElement(root.out());
-    // The first element marked as the detail band, in document order, with its path.
-    struct Step {
-      Node node;
-      std::wstring path;
-    };
-    std::vector<Step> work;
-    if (root) work.push_back({std::move(root), L""});
-    Node detail;
-    std::wstring path;
+    // The first element marked as the detail band, in document order. Paths are kept
+    // as links to the parent's step, so that deep nesting costs no copies of them.
+    std::vector<Step> work{{FirstElement(document), kNone}};
+    const XmlNode* detail = nullptr;
+    size_t detailAt = kNone;
     while (!work.empty() && !detail) {
-      Step step = std::move(work.back());
+      const Step step = work.back();
       work.pop_back();
       if (!step.node) continue;
-      Node next = step.node.NextElement();
-      if (next) work.push_back({std::move(next), step.path});
-      const std::wstring here = step.path + L"/" + NameOf(step.node);
+      work.push_back({NextElement(step.node), step.parent});
+      const size_t here = Keep(step.node, step.parent);
       if (HasMarker(step.node, L"detail")) {
-        detail = std::move(step.node);
-        path = here;
-        break;
+        detail = step.node;
+        detailAt = here;
+      } else if (const XmlNode* inner = FirstElement(step.node)) {
+        work.push_back({inner, here});
       }
-      Node inner = step.node.FirstElement();
-      if (inner) work.push_back({std::move(inner), here});
     }
     if (!detail) {
       *failure = L"The import template has no element marked __kxband=\"detail\".";
       return E_FAIL;
     }
-    *rowPath = path;
-    if (!Add(kBandMarker, path, L"detail", 1)) return E_OUTOFMEMORY;
-    if (!AddAttributes(detail, L"")) return E_OUTOFMEMORY;
-    work.clear();
-    work.push_back({detail.FirstElement(), L""});
+    *rowPath = L"/" + PathOf(detailAt, kNone);
+    if (!Add(kBandMarker, *rowPath, L"detail", 1) || !AddAttributes(detail, detailAt, detailAt)) return E_OUTOFMEMORY;
+    work.assign(1, Step{FirstElement(detail), detailAt});
     while (!work.empty()) {
-      Step step = std::move(work.back());
+      const Step step = work.back();
       work.pop_back();
       if (!step.node) continue;
-      Node next = step.node.NextElement();
-      if (next) work.push_back({std::move(next), step.path});
-      const std::wstring name = NameOf(step.node);
-      const std::wstring label = step.path.empty() ? name : step.path + L"/" + name;
-      if (!AddAttributes(step.node, label + L"/")) return E_OUTOFMEMORY;
-      Node inner = step.node.FirstElement();
-      if (inner) {
-        work.push_back({std::move(inner), label});
+      work.push_back({NextElement(step.node), step.parent});
+      const size_t here = Keep(step.node, step.parent);
+      if (!AddAttributes(step.node, here, detailAt)) return E_OUTOFMEMORY;
+      if (const XmlNode* inner = FirstElement(step.node)) {
+        work.push_back({inner, here});
       } else {
         const std::wstring column = Trimmed(TextOf(step.node));
-        if (!column.empty() && !Add(name, label, column, 0)) return E_OUTOFMEMORY;
+        if (!column.empty() && !Add(step.node->name, PathOf(here, detailAt), column, 0)) return E_OUTOFMEMORY;
       }
     }
     return S_OK;
   }
 
  private:
-  bool AddAttributes(const Node& element, const std::wstring& prefix) {
-    for (const auto& attribute : AttributesOf(element)) {
-      if (attribute.first == kBandMarker) continue;
-      const std::wstring column = Trimmed(attribute.second);
-      if (!column.empty() && !Add(attribute.first, prefix + L"@" + attribute.first, column, 0)) return false;
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+  struct Step {
+    const XmlNode* node;
+    size_t parent;  // the parent's place in names_, kNone for none
+  };
+
+  size_t Keep(const XmlNode* node, size_t parent) {
+    names_.push_back({node, parent});
+    return names_.size() - 1;
+  }
+  // The names from below `top` down to `at`, joined by "/".
+  std::wstring PathOf(size_t at, size_t top) const {
+    std::vector<const std::wstring*> parts;
+    for (size_t i = at; i != top && i != kNone; i = names_[i].parent) parts.push_back(&names_[i].node->name);
+    std::wstring out;
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) out += (out.empty() ? L"" : L"/") + **part;
+    return out;
+  }
+
+  bool AddAttributes(const XmlNode* element, size_t at, size_t top) {
+    for (const XmlNode* attribute : element->attributes) {
+      if (attribute->name == kBandMarker) continue;
+      const std::wstring column = Trimmed(attribute->value);
+      if (column.empty()) continue;
+      const std::wstring path = PathOf(at, top);
+      if (!Add(attribute->name, (path.empty() ? L"" : path + L"/") + L"@" + attribute->name, column, 0)) return false;
     }
     return true;
   }
@@ -381,6 +316,8 @@ class TemplateReader final : public ReaderBase {
     KcPoolFree(pool_, entry);
     return false;
   }
+
+  std::vector<Step> names_;  // every element met, with its parent's place
 };
 
 std::vector<std::wstring> Split(const std::wstring& path) {
@@ -402,17 +339,12 @@ class MappedReader final : public ReaderBase {
   MappedReader(KCPOOL pool, KCSUBPOOL sub, const std::wstring& rowPath)
       : ReaderBase(pool, sub, KC_XML_READ_MAPPED), rowPath_(Split(rowPath)) {}
 
-  HRESULT Read(IKcXmlDocument* document, std::wstring*, std::wstring* failure) override {
+  HRESULT Read(const XmlNode* document, std::wstring*, std::wstring* failure) override {
     if (rowPath_.empty()) {
       *failure = L"No import template was read before the data.";
       return E_FAIL;
     }
     // The matched entries and their paths below the row element.
-    struct Target {
-      std::vector<std::wstring> elements;
-      std::wstring attribute;  // empty: the element's text
-      int16_t column;
-    };
     std::vector<Target> targets;
     if (mapping_)
       for (auto* entry = static_cast<KcXmlMapEntry*>(KcListFirst(mapping_)); entry;
@@ -425,65 +357,53 @@ class MappedReader final : public ReaderBase {
         }
         targets.push_back(std::move(target));
       }
-    Node root;
-    document->GetDocumentElement(root.out());
-    if (!root || NameOf(root) != rowPath_[0]) {
-      Seal();
-      return S_OK;
-    }
     // Elements along the row path, level by level, in document order.
     struct Step {
-      Node node;
-      size_t depth;  // index of the node's name in the row path
+      const XmlNode* node;
+      size_t depth;  // the place of the node's name in the row path
     };
+    const XmlNode* root = FirstElement(document);
     std::vector<Step> work;
-    work.push_back({std::move(root), 0});
+    if (root && root->name == rowPath_[0]) work.push_back({root, 0});
     while (!work.empty()) {
-      Step step = std::move(work.back());
+      const Step step = work.back();
       work.pop_back();
       if (!step.node) continue;
       if (step.depth > 0) {
-        Node next = step.node.NextElement();
-        if (next) work.push_back({std::move(next), step.depth});
-        if (NameOf(step.node) != rowPath_[step.depth]) continue;
+        work.push_back({NextElement(step.node), step.depth});
+        if (step.node->name != rowPath_[step.depth]) continue;
       }
-      if (step.depth + 1 == rowPath_.size()) {
-        ReadRow(step.node, targets);
-        continue;
-      }
-      Node inner = step.node.FirstElement();
-      if (inner) work.push_back({std::move(inner), step.depth + 1});
+      if (step.depth + 1 == rowPath_.size()) ReadRow(step.node, targets);
+      else work.push_back({FirstElement(step.node), step.depth + 1});
     }
     Seal();
     return S_OK;
   }
 
  private:
-  template <class Targets>
-  void ReadRow(const Node& row, const Targets& targets) {
+  struct Target {
+    std::vector<std::wstring> elements;
+    std::wstring attribute;  // empty: the element's text
+    int16_t column;
+  };
+
+  void ReadRow(const XmlNode* row, const std::vector<Target>& targets) {
     BeginRow();
-    for (const auto& target : targets) {
-      Node node;
-      bool found = true;
-      const Node* at = &row;
+    for (const Target& target : targets) {
+      const XmlNode* at = row;
       for (const std::wstring& name : target.elements) {
-        Node child = at->FirstElement();
-        while (child && NameOf(child) != name) child = child.NextElement();
-        if (!child) {
-          found = false;
-          break;
-        }
-        node = std::move(child);
-        at = &node;
+        const XmlNode* child = FirstElement(at);
+        while (child && child->name != name) child = NextElement(child);
+        at = child;
+        if (!at) break;
       }
-      if (!found) continue;
-      const auto attributes = AttributesOf(*at);
+      if (!at) continue;
       if (!target.attribute.empty()) {
-        if (const std::wstring* value = Find(attributes, target.attribute.c_str())) AddValue(value, target.column);
-      } else if (IsNil(attributes)) {
+        if (const std::wstring* value = Find(at, target.attribute.c_str())) AddValue(value, target.column);
+      } else if (IsNil(at)) {
         AddValue(nullptr, target.column);
       } else {
-        const std::wstring text = TextOf(*at);
+        const std::wstring text = TextOf(at);
         AddValue(&text, target.column);
       }
     }

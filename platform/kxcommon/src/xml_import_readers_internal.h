@@ -4,6 +4,8 @@
 
 #include "kxcommon/kc_xml_import.h"
 
+#include "xml_node_internal.h"
+
 #include <string>
 
 class XmlValueReader : public IKcXmlValueReader {
@@ -13,7 +15,7 @@ class XmlValueReader : public IKcXmlValueReader {
   // row element ("/a/b"); a mapped reader reads the rows at the path it was made
   // with. A negative status with the reason in `failure` when the document cannot
   // be read.
-  virtual HRESULT Read(IKcXmlDocument* document, std::wstring* rowPath, std::wstring* failure) = 0;
+  virtual HRESULT Read(const XmlNode* document, std::wstring* rowPath, std::wstring* failure) = 0;
 };
 
 // A new reader of the mode (KC_XML_READ_*), null for another mode or no memory.
