@@ -561,9 +561,17 @@ int32_t GVGridvaleRenderer::ImportFile(const GVImportRequest* request) {
   // The text and dBASE readers come later; until then those imports are refused as
   // not possible for this engine.
   if (type != 0x400) return GV_OUTPUT_IMPORT_TYPE;
+  // A file name without an extension that names no file gets the reader's.
+  std::wstring named = request->fileName ? request->fileName : L"";
+  if ((readerFlags & GV_IMPORT_FILE) && !named.empty()) {
+    const size_t base = named.find_last_of(L"\\/");
+    if (named.find(L'.', base == std::wstring::npos ? 0 : base + 1) == std::wstring::npos &&
+        GetFileAttributesW(named.c_str()) == INVALID_FILE_ATTRIBUTES)
+      named += L".xml";
+  }
   std::optional<GVCursor> wait;
   if (instance->window) wait.emplace(IDC_WAIT);
-  const GVImportRequestData data = {request->fileName, readerFlags, 1, 0, 1, 0, 1};
+  const GVImportRequestData data = {request->fileName ? named.c_str() : nullptr, readerFlags, 1, 0, 1, 0, 1};
   GVImportDataXML reader(instance, instance->pool, instance->subPool, data);
   return reader.Run();
 }
