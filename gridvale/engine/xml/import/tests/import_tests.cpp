@@ -13,6 +13,7 @@
 #include "control/instance_api.h"
 #include "control/report_ops.h"
 #include "html/output_facade.h"
+#include "kxsupport/process.h"
 #include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"
 #include "layout/tests/layout_fixture.h"
@@ -130,6 +131,21 @@ TEST(XmlImport, RowsInColumnOrder) {
   // A second import appends.
   EXPECT_EQ(ImportText(report, kRows), 2);
   EXPECT_EQ(report.rows(), 4);
+}
+
+// By type: a file name without an extension gets ".xml"; a request without a source
+// kind has nothing to read.
+TEST(XmlImport, FileByTypeAndName) {
+  Report report(Table());
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  const std::wstring path = kxsupport::FreshTempPath(L"gvimport", L"named");
+  WriteFile(path + L".xml", kxsupport::ToUtf8(kRows));
+  GVImportRequest byType = {path.c_str(), static_cast<int16_t>(0x408)};
+  EXPECT_EQ(report.report()->ImportFile(&byType), 2);
+  GVImportRequest noSource = {path.c_str(), static_cast<int16_t>(0x400)};
+  EXPECT_EQ(report.report()->ImportFile(&noSource), -3);
+  EXPECT_EQ(report.rows(), 2);
+  DeleteFileW((path + L".xml").c_str());
 }
 
 TEST(XmlImport, DefaultMappingCases) {
@@ -367,6 +383,27 @@ TEST(XmlImport, TemplateTraceNamesEveryEntry) {
                            "Entry dropped: column 2, count is named twice", "Entry dropped: no importable column is named nothing"})
     EXPECT_NE(trace.find(line), std::string::npos) << line << "\n" << trace;
   DeleteFileW(located.c_str());
+}
+
+// gvtool imports as an outside host: by the file's extension, every row.
+TEST(XmlImportTool, ImportPrintsTheResult) {
+  const std::string source =
+      "release 17;\ngridvale(units=1 processing=0)\ndetail(height=20)\ntable(column=(type=char(20) name=g "
+      "dbname=\"g\") column=(type=number name=n dbname=\"n\") retrieve=\"select g, n from t\")\n"
+      "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"80\" name=g)\n";
+  const std::wstring good = kxsupport::FreshTempPath(L"gvimporttool", L"rows.XML");
+  const std::wstring bad = kxsupport::FreshTempPath(L"gvimporttool", L"bad.xml");
+  WriteFile(good, "<t><r><g>a</g><n>1</n></r><r><g>b</g><n>2.5</n></r></t>");
+  WriteFile(bad, "<t><r>");
+  const kxsupport::ProcessRun run =
+      kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe",
+                            {L"-", L"--import", good, L"--import", bad, L"--import", good + L".csv", L"--import",
+                             good + L".foo", L"-d", L"evaluate('g + string(n)', 2)"},
+                            source);
+  EXPECT_EQ(run.exitCode, 0u) << run.out;
+  EXPECT_EQ(run.out, "2\n-11\n-3\n-8\nb2.5\n");
+  DeleteFileW(good.c_str());
+  DeleteFileW(bad.c_str());
 }
 
 }  // namespace
