@@ -8,29 +8,15 @@
 #include <string>
 
 #include "xml_import_internal.h"
-#include "xml_import_readers_internal.h"
+#include "xml_import_objects_internal.h"
 
 namespace {
 
 // A failure of the engine's own (not a parser message).
-class EngineError final : public IKcXmlError {
+class EngineError final : public KcXmlCounted<IKcXmlError, IID_IKcXmlError> {
  public:
   EngineError(std::wstring text, std::wstring source) : text_(std::move(text)), source_(std::move(source)) {}
 
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (iid != IID_IUnknown && iid != IID_IKcXmlError) return E_NOINTERFACE;
-    AddRef();
-    *object = static_cast<IKcXmlError*>(this);
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&refs_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
   STDMETHODIMP GetKind(int* kind) override {
     if (!kind) return E_POINTER;
     *kind = KC_XML_ERROR;
@@ -50,7 +36,6 @@ class EngineError final : public IKcXmlError {
   }
 
  private:
-  volatile LONG refs_ = 1;
   std::wstring text_;
   std::wstring source_;
 };
@@ -61,28 +46,14 @@ std::wstring TextOf(IKcString* text) {
   return {};
 }
 
-class ImportEngine final : public IKcXmlImportEngine {
+class ImportEngine final : public KcXmlCounted<IKcXmlImportEngine> {
  public:
-  ~ImportEngine() {
+  ~ImportEngine() override {
     Forget();
     if (reader_) reader_->Release();
     if (trace_) trace_->Release();
   }
 
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (iid != IID_IUnknown) return E_NOINTERFACE;
-    AddRef();
-    *object = static_cast<IUnknown*>(this);
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&refs_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
 
   STDMETHODIMP AttachTrace(IKcXmlTrace* trace) override {
     if (trace) trace->AddRef();
@@ -189,7 +160,6 @@ class ImportEngine final : public IKcXmlImportEngine {
     Fail(text.empty() ? L"The XML data could not be read." : text, name);
   }
 
-  volatile LONG refs_ = 1;
   IKcXmlTrace* trace_ = nullptr;
   XmlValueReader* reader_ = nullptr;
   IKcXmlError* error_ = nullptr;

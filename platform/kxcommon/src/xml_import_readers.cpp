@@ -2,7 +2,7 @@
 // import template), the default reader (values in document order) and the mapped
 // reader (values through the mapping). They walk the parsed document without
 // recursion, so deep nesting costs memory, never the stack.
-#include "xml_import_readers_internal.h"
+#include "xml_import_objects_internal.h"
 
 #include <windows.h>
 
@@ -71,20 +71,6 @@ class ReaderBase : public XmlValueReader {
     if (trace_) trace_->Release();
   }
 
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (iid != IID_IUnknown) return E_NOINTERFACE;
-    AddRef();
-    *object = static_cast<IUnknown*>(this);
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&refs_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
   STDMETHODIMP AttachTrace(IKcXmlTrace* trace) override {
     if (trace) trace->AddRef();
     if (trace_) trace_->Release();
@@ -156,7 +142,6 @@ class ReaderBase : public XmlValueReader {
  private:
   size_t RowEnd(size_t row) const { return row + 1 < rows_.size() ? rows_[row + 1] : values_.size(); }
 
-  volatile LONG refs_ = 1;
   std::vector<KcXmlValue> values_;
   std::vector<size_t> offsets_;
   std::vector<wchar_t> chars_;

@@ -11,32 +11,19 @@
 
 #include "kxsupport/utf8.h"
 #include "xml_import_internal.h"
+#include "xml_import_objects_internal.h"
 
 namespace {
 
 constexpr char kSignature[] = "\xEF\xBB\xBFXML import trace\r\n";
 constexpr DWORD kSignatureBytes = sizeof(kSignature) - 1;
 
-class XmlTrace final : public IKcXmlTrace {
+class XmlTrace final : public KcXmlCounted<IKcXmlTrace> {
  public:
-  ~XmlTrace() {
+  ~XmlTrace() override {
     if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
   }
 
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (iid != IID_IUnknown) return E_NOINTERFACE;
-    AddRef();
-    *object = static_cast<IUnknown*>(this);
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&refs_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
 
   STDMETHODIMP Open(int mode, IKcString* path) override {
     const wchar_t* name = nullptr;
@@ -96,7 +83,6 @@ class XmlTrace final : public IKcXmlTrace {
   }
 
  private:
-  volatile LONG refs_ = 1;
   HANDLE file_ = INVALID_HANDLE_VALUE;
   std::wstring line_;
 };

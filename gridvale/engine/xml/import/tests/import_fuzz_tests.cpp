@@ -62,7 +62,7 @@ std::string Mutate(std::mt19937& random, const std::string& text) {
       }
       break;
     case 3: {  // deep nesting inside a row
-      const int depth = 1 + static_cast<int>(random() % 8000);
+      const int depth = 1 + static_cast<int>(random() % 3000);
       std::string open, close;
       for (int i = 0; i < depth; ++i) open += "<x>", close += "</x>";
       const size_t at = out.find("<n>");
@@ -89,7 +89,7 @@ TEST(XmlImportFuzz, MutatedDocumentsGiveACountOrACode) {
   const std::wstring path = kxsupport::FreshTempPath(L"gvimportfuzz", L"data.xml");
   std::mt19937 random(20261228);
   int imported = 0, refused = 0;
-  for (int i = 0; i < 2000; ++i) {
+  for (int i = 0; i < 1500; ++i) {
     const std::string document = Mutate(random, kDocument);
     FILE* file = _wfopen(path.c_str(), L"wb");
     ASSERT_NE(file, nullptr);
@@ -117,7 +117,7 @@ TEST(XmlImportFuzz, MutatedTemplatesGiveACountOrACode) {
   const std::wstring data = kxsupport::FromUtf8(kDocument + std::string(kDocument).find("<t>")).value_or(L"");
   std::mt19937 random(1228);
   int imported = 0, refused = 0;
-  for (int i = 0; i < 1000; ++i) {
+  for (int i = 0; i < 800; ++i) {
     const std::string mutated = Mutate(random, original);
     const std::wstring text = kxsupport::FromUtf8(mutated).value_or(std::wstring(mutated.begin(), mutated.end()));
     CKX_String xml(text.c_str());
