@@ -55,12 +55,7 @@ class ImportEngine final : public KcXmlCounted<IKcXmlImportEngine> {
   }
 
 
-  STDMETHODIMP AttachTrace(IKcXmlTrace* trace) override {
-    if (trace) trace->AddRef();
-    if (trace_) trace_->Release();
-    trace_ = trace;
-    return S_OK;
-  }
+  STDMETHODIMP AttachTrace(IKcXmlTrace* trace) override { return kcXmlHold(trace_, trace); }
 
   STDMETHODIMP CreateReader(KCPOOL pool, KCSUBPOOL sub, int mode, IKcXmlValueReader** out) override {
     if (!out) return E_POINTER;

@@ -36,6 +36,15 @@ class KcXmlCounted : public Interface {
   volatile LONG refs_ = 1;
 };
 
+// Holds `object` in `slot` with a reference added, releasing what the slot held.
+template <class T>
+HRESULT kcXmlHold(T*& slot, T* object) {
+  if (object) object->AddRef();
+  if (slot) slot->Release();
+  slot = object;
+  return S_OK;
+}
+
 class XmlValueReader : public KcXmlCounted<IKcXmlValueReader> {
  public:
   // Reads the parsed document. A template reader sets `rowPath` to the path of its

@@ -71,12 +71,7 @@ class ReaderBase : public XmlValueReader {
     if (trace_) trace_->Release();
   }
 
-  STDMETHODIMP AttachTrace(IKcXmlTrace* trace) override {
-    if (trace) trace->AddRef();
-    if (trace_) trace_->Release();
-    trace_ = trace;
-    return S_OK;
-  }
+  STDMETHODIMP AttachTrace(IKcXmlTrace* trace) override { return kcXmlHold(trace_, trace); }
   STDMETHODIMP SetColumnCount(int count) override {
     if (count < 1 || count > 32767) return E_INVALIDARG;
     columns_ = count;
