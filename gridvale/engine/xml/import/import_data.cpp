@@ -119,10 +119,6 @@ int GVImportData::StoreField(int32_t row, int column, wchar_t* text, int queryMo
     return 1;
   }
   const int localeMode = format_ == GV_IMPORT_XML && !XmlRegionalNumbers() ? 1 : 0;
-  // XML writes a date-time with the letter T between its date and its time.
-  if (format_ == GV_IMPORT_XML && data->columns[column].type == GV_COL_DATETIME && wcslen(text) > 10 &&
-      text[10] == L'T' && text[4] == L'-' && text[7] == L'-')
-    text[10] = L' ';
   int accepted = 0;
   void* value = gvConvertItemText(instance_, text, row, column, nullptr, &accepted, localeMode);
   data = instance_->rowData;

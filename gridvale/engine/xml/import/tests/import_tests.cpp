@@ -179,6 +179,19 @@ TEST(XmlImport, DefaultMappingCases) {
   }
 }
 
+// XML writes a date-time with the letter T between date and time (the schema form).
+TEST(XmlImport, DateTimeWithTheLetterT) {
+  Parts parts;
+  parts.columns = L"column=(type=datetime name=t dbname=\"t\")";
+  parts.sections = L"";
+  Report report(parts);
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  EXPECT_EQ(ImportText(report, L"<d><r><t>2024-03-01T10:05:07</t></r><r><t>2024-03-01 10:05:07</t></r></d>"), 2);
+  ASSERT_EQ(report.rows(), 2);
+  EXPECT_NE(Item(report, 1, 1), L"<null>");
+  EXPECT_EQ(Item(report, 1, 1), Item(report, 2, 1));
+}
+
 TEST(XmlImport, NonAsciiTextSurvives) {
   const std::wstring name = L"\u00c5ngstr\u00f6m \u6f22\u5b57 \U0001F600 &<>\"'";
   Report report(Table());
