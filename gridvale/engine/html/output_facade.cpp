@@ -9,6 +9,7 @@
 #include <wchar.h>
 
 #include <new>
+#include <optional>
 #include <string>
 
 #include "html/metafile_save.h"
@@ -27,6 +28,8 @@
 #include "rowdata/retrieve_driver.h"
 #include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
+#include "layout/wait_cursor.h"
+#include "xml/import/import_xml.h"
 #include "xml/reportfile/data_streams.h"
 #include "xml/reportfile/qfr_file.h"
 
@@ -540,6 +543,7 @@ int32_t GVGridvaleRenderer::ImportFile(const GVImportRequest* request) {
   if (!instance || !request) return 0;
   const int flags = request->typeFlags;
   int type = flags & 0x100 ? 0x100 : flags & 0x400 ? 0x400 : flags & 0x200 ? 0x200 : flags & 0x800 ? 0x800 : flags & 0xFF;
+  uint16_t readerFlags = static_cast<uint16_t>(flags);
   if (type == 4) {
     // By the extension, compared without case.
     const wchar_t* name = request->fileName ? request->fileName : L"";
@@ -547,10 +551,27 @@ int32_t GVGridvaleRenderer::ImportFile(const GVImportRequest* request) {
     if (!dot || wcspbrk(dot, L"\\/")) return GV_OUTPUT_IMPORT_EXTENSION;
     if (_wcsicmp(dot, L".txt") && _wcsicmp(dot, L".dbf") && _wcsicmp(dot, L".xml") && _wcsicmp(dot, L".csv"))
       return GV_OUTPUT_IMPORT_EXTENSION;
+    if (_wcsicmp(dot, L".xml") == 0) {
+      type = 0x400;
+      readerFlags = GV_IMPORT_XML | GV_IMPORT_FILE;
+    }
   }
-  // The text, dBASE and XML readers come with the import part; until then every
-  // import, of a listed type or not, is refused as not possible for this engine.
-  return GV_OUTPUT_IMPORT_TYPE;
+  // The text and dBASE readers come later; until then those imports are refused as
+  // not possible for this engine.
+  if (type != 0x400) return GV_OUTPUT_IMPORT_TYPE;
+  // A file name without an extension that names no file gets the reader's.
+  std::wstring named = request->fileName ? request->fileName : L"";
+  if ((readerFlags & GV_IMPORT_FILE) && !named.empty()) {
+    const size_t base = named.find_last_of(L"\\/");
+    if (named.find(L'.', base == std::wstring::npos ? 0 : base + 1) == std::wstring::npos &&
+        GetFileAttributesW(named.c_str()) == INVALID_FILE_ATTRIBUTES)
+      named += L".xml";
+  }
+  std::optional<GVCursor> wait;
+  if (instance->window) wait.emplace(IDC_WAIT);
+  const GVImportRequestData data = {request->fileName ? named.c_str() : nullptr, readerFlags, 1, 0, 1, 0, 1};
+  GVImportDataXML reader(instance, instance->pool, instance->subPool, data);
+  return reader.Run();
 }
 
 // --- the report object's output methods ----------------------------------------------

@@ -1,0 +1,228 @@
+// The import run: rows appended from a reader's fields, converted to the columns'
+// types and stored, then the report brought up to date.
+#include "xml/import/import_data.h"
+
+#include <windows.h>
+
+#include <stdlib.h>
+#include <wchar.h>
+
+#include "control/instance_api.h"
+#include "layout/messages.h"
+#include "model/gridvale.h"
+#include "model/instance.h"
+#include "rowdata/accept_text.h"
+#include "rowdata/code_tables.h"
+#include "rowdata/filter_sort.h"
+#include "rowdata/group_breaks.h"
+#include "rowdata/row_buffers.h"
+#include "rowdata/row_edit.h"
+#include "rowdata/table_data.h"
+#include "rowdata/visible_rows.h"
+
+namespace {
+
+constexpr uint16_t kMsgContinueImport = 95;  // "Item validation error on IMPORT. Continue IMPORT?"
+constexpr uint16_t kMsgGridvaleError = 159;
+
+int32_t PrimaryRows(const GVInstance* instance) {
+  const GVTableData* data = instance ? instance->rowData : nullptr;
+  return data && data->primary ? data->primary->rowCount : 0;
+}
+
+// Numbers of XML data are read with a point as decimal separator unless the host
+// asks for the regional form.
+int XmlRegionalNumbers() {
+  wchar_t value[16] = {};
+  const DWORD n = GetEnvironmentVariableW(L"KX_XML_IMPORT_REGIONAL", value, 16);
+  return n > 0 && n < 16 && _wtoi(value) == 1;
+}
+
+}  // namespace
+
+int gvIsImportableColumn(const GVTableData* data, int column) {
+  if (!data || column < 1 || column > data->ColumnCount()) return 0;
+  const GVColumnEntry& entry = data->columns[column];
+  return entry.type != GV_COL_BLOB && !(entry.flags & GV_COLF_REMOVED) && entry.crosstabSource == 0;
+}
+
+int gvCountImportableColumns(const GVInstance* instance) {
+  const GVTableData* data = instance ? instance->rowData : nullptr;
+  int count = 0;
+  if (data)
+    for (int c = 1; c <= data->ColumnCount(); ++c) count += gvIsImportableColumn(data, c);
+  return count;
+}
+
+GVImportData::GVImportData(GVInstance* instance, KCPOOL pool, KCSUBPOOL sub, const GVImportRequestData& request)
+    : instance_(instance), pool_(pool), sub_(sub) {
+  showMessages_ = instance && !(instance->modeFlags & GV_MODE_NOUSERPROMPT) ? 1 : 0;
+  if (request.flags & GV_IMPORT_FILE) sourceKind_ = GV_IMPORT_FILE;
+  else if (request.flags & GV_IMPORT_STRING) sourceKind_ = GV_IMPORT_STRING;
+  else if (request.flags & GV_IMPORT_CLIPBOARD) sourceKind_ = GV_IMPORT_CLIPBOARD;
+  else sourceKind_ = GV_IMPORT_NO_SOURCE;
+  source_ = request.text;
+  if (sourceKind_ == GV_IMPORT_STRING && source_ && *source_ == 0xFEFF) ++source_;
+  startRow_ = request.startRow;
+  endRow_ = request.endRow > 0 ? request.endRow : 0x7FFFFFFF;
+  startColumn_ = request.startColumn < 1 ? 1 : request.startColumn;
+  targetColumn_ = request.targetColumn < 1 ? 1 : request.targetColumn;
+  importable_ = instance ? static_cast<int16_t>(gvCountImportableColumns(instance)) : 3;
+  const int widest = startColumn_ - targetColumn_ + importable_;
+  endColumn_ = request.endColumn >= 1 && request.endColumn <= widest ? request.endColumn
+                                                                     : static_cast<int16_t>(widest + 1);
+  line_ = startRow_;
+  format_ = request.flags & GV_IMPORT_CSV ? GV_IMPORT_CSV : request.flags & GV_IMPORT_XML ? GV_IMPORT_XML : GV_IMPORT_TEXT;
+}
+
+GVImportData::~GVImportData() = default;
+
+int GVImportData::NextTargetColumn(int16_t* column) {
+  *column = *column == 0 ? targetColumn_ : static_cast<int16_t>(*column + 1);
+  return 0;
+}
+
+// The text cursor of the text readers comes with them; the base has no lines.
+int GVImportData::NextLine() { return GV_IMPORT_END; }
+
+int GVImportData::ReadField(wchar_t** text) {
+  if (text) *text = nullptr;
+  return GV_IMPORT_NO_FIELD;
+}
+
+int GVImportData::SkipColumns() {
+  for (int i = 1; i < startColumn_; ++i) {
+    const int result = ReadField(nullptr);
+    if (result == GV_IMPORT_NO_FIELD) return 0;
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+int GVImportData::SkipToStartRow() { return GV_IMPORT_END; }
+
+// One field into (row, column): 1 stored or dropped, 0 refused. Takes the text over.
+int GVImportData::StoreField(int32_t row, int column, wchar_t* text, int queryMode) {
+  GVTableData* data = instance_->rowData;
+  if (text && !*text) {  // an empty field keeps the column's value
+    KcPoolFree(pool_, text);
+    return 1;
+  }
+  if (text && data->columns[column].valuesText) text = gvValueListDisplayToData(instance_, text, column);
+  if (queryMode) {
+    const int accepted = gvAcceptCriteriaText(instance_, text ? text : L"", column, row, 0);
+    if (text) KcPoolFree(pool_, text);
+    return accepted == 1;
+  }
+  if (!text) {  // a null value
+    data->primary->FreeItem(row, column);
+    return 1;
+  }
+  const int localeMode = format_ == GV_IMPORT_XML && !XmlRegionalNumbers() ? 1 : 0;
+  int accepted = 0;
+  void* value = gvConvertItemText(instance_, text, row, column, nullptr, &accepted, localeMode);
+  data = instance_->rowData;
+  KcPoolFree(pool_, text);
+  if (!accepted) return 0;
+  if (value) {
+    data->primary->FreeItem(row, column);
+    data->primary->SetItemRaw(row, column, value);
+  }
+  return 1;
+}
+
+int32_t GVImportData::Run() {
+  GVTableData* data = instance_ ? instance_->rowData : nullptr;
+  if (!data || !data->primary) return GV_IMPORT_BAD_RANGE;
+  int result = Open();
+  if (result != 0) return result;
+  const int32_t rowsBefore = PrimaryRows(instance_);
+  const int queryMode = (instance_->stateFlags & GV_STATE_QUERY_MODE) != 0;
+  const int columns = data->ColumnCount();
+  int32_t imported = 0;
+  line_ = startRow_ - 1;
+  for (int32_t line = startRow_; line <= endRow_; ++line) {
+    line_ = line;
+    data = instance_->rowData;
+    int32_t row;
+    if (queryMode) {
+      row = line - 1;
+      if (row < 0 || row >= PrimaryRows(instance_)) break;
+    } else {
+      if (!gvApplyInitialValues(instance_, 0)) {
+        result = GV_IMPORT_NO_MEMORY;
+        break;
+      }
+      row = PrimaryRows(instance_) - 1;
+    }
+    bool stop = false;
+    result = SkipColumns();
+    if (result != 0) stop = true;
+    int16_t target = 0;
+    for (int source = startColumn_; !stop && source <= endColumn_; ++source) {
+      int step = 0;
+      do {
+        step = NextTargetColumn(&target);
+      } while (step == 0 && target >= 1 && target <= columns && !gvIsImportableColumn(data, target));
+      // The reader's "no current value" ends the row like the start of the next one.
+      if (step == GV_IMPORT_NEW_ROW && source == startColumn_) step = 0;
+      if (step == GV_IMPORT_NEW_ROW || step == GV_IMPORT_END) break;
+      if (step != 0) {
+        result = step;
+        stop = true;
+        break;
+      }
+      if (target < 1 || target > columns) break;
+      wchar_t* text = nullptr;
+      step = ReadField(&text);
+      if (step == GV_IMPORT_NO_FIELD) break;
+      if (step != 0) {
+        result = step;
+        stop = true;
+        break;
+      }
+      if (StoreField(row, target, text, queryMode)) continue;
+      int answer = IDNO;
+      if (showMessages_) {
+        wchar_t* question = gvLoadMessage(instance_->pool, instance_->subPool, kMsgContinueImport, 0);
+        wchar_t* caption = instance_->messageTitle && *instance_->messageTitle
+                               ? nullptr
+                               : gvLoadMessage(instance_->pool, instance_->subPool, kMsgGridvaleError, 0);
+        answer = gvMessageBox(instance_, question ? question : L"", caption ? caption : instance_->messageTitle,
+                              MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL, IDNO);
+        if (question) KcPoolFree(instance_->pool, question);
+        if (caption) KcPoolFree(instance_->pool, caption);
+      }
+      if (answer != IDYES) {
+        result = GV_IMPORT_REFUSED;
+        stop = true;
+      }
+    }
+    if (!queryMode) {
+      data = instance_->rowData;
+      if (GVRowHeader* header = gvRowHeader(data->primary->RowAt(row))) header->state |= GV_ROW_NEW | GV_ROW_MODIFIED;
+      data->flags |= GV_TABLE_ROWS_CHANGED;
+    }
+    ++imported;
+    if (stop) break;
+    result = NextLine();
+    if (result != 0) break;
+  }
+  Close();
+  if (!queryMode) Refresh(rowsBefore);
+  if (result != 0 && result != GV_IMPORT_END) return result;
+  return imported;
+}
+
+void GVImportData::Refresh(int32_t rowsBefore) {
+  gvRecalcAggregates(instance_);
+  if (instance_->groupCount > 0) {
+    gvSort(instance_, 0);
+    gvRecalcAggregatesNow(instance_);
+    gvRecalcGroups(instance_);
+  }
+  if (instance_->report) instance_->report->Refresh();
+  gvComputeVisibleRows(instance_, 0);
+  if (rowsBefore == 0 && PrimaryRows(instance_) > 0 && instance_->report && instance_->window)
+    instance_->report->SetCurrentCell(1, 1);
+}

@@ -1,0 +1,408 @@
+// The value readers of the XML import: the template reader (mapping entries from an
+// import template), the default reader (values in document order) and the mapped
+// reader (values through the mapping). They walk the parsed document without
+// recursion, so deep nesting costs memory, never the stack.
+#include "xml_import_objects_internal.h"
+
+#include <windows.h>
+
+#include <string.h>
+
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr wchar_t kBandMarker[] = L"__kxband";
+
+XmlNode* ElementFrom(XmlNode* node) {
+  while (node && node->type != KC_XML_ELEMENT) node = node->next;
+  return node;
+}
+XmlNode* FirstElement(const XmlNode* node) { return node ? ElementFrom(node->firstChild) : nullptr; }
+XmlNode* NextElement(const XmlNode* node) { return node ? ElementFrom(node->next) : nullptr; }
+
+// The text and CDATA below a node, in document order.
+std::wstring TextOf(const XmlNode* node) {
+  std::wstring out;
+  if (!node) return out;
+  if (node->type == KC_XML_TEXT || node->type == KC_XML_CDATA) return node->value;
+  std::vector<const XmlNode*> work;
+  if (node->firstChild) work.push_back(node->firstChild);
+  while (!work.empty()) {
+    const XmlNode* at = work.back();
+    work.pop_back();
+    if (at->next) work.push_back(at->next);
+    if (at->type == KC_XML_TEXT || at->type == KC_XML_CDATA) out += at->value;
+    else if (at->firstChild && at->type != KC_XML_COMMENT && at->type != KC_XML_PROCESSING_INSTRUCTION)
+      work.push_back(at->firstChild);
+  }
+  return out;
+}
+
+const std::wstring* Find(const XmlNode* element, const wchar_t* name) {
+  const XmlNode* attribute = element ? element->FindAttribute(name) : nullptr;
+  return attribute ? &attribute->value : nullptr;
+}
+
+bool IsNil(const XmlNode* element) {
+  const std::wstring* nil = Find(element, L"xsi:nil");
+  return nil && (*nil == L"true" || *nil == L"1");
+}
+
+bool HasMarker(const XmlNode* element, const wchar_t* band) {
+  const std::wstring* marker = Find(element, kBandMarker);
+  return marker && *marker == band;
+}
+
+std::wstring Trimmed(const std::wstring& text) {
+  const size_t first = text.find_first_not_of(L" \t\r\n");
+  if (first == std::wstring::npos) return {};
+  const size_t last = text.find_last_not_of(L" \t\r\n");
+  return text.substr(first, last - first + 1);
+}
+
+// The common part of the readers: COM plumbing, settings and the value store.
+class ReaderBase : public XmlValueReader {
+ public:
+  ReaderBase(KCPOOL pool, KCSUBPOOL sub, int mode) : pool_(pool), sub_(sub), mode_(mode) {}
+  ~ReaderBase() override {
+    if (trace_) trace_->Release();
+  }
+
+  STDMETHODIMP AttachTrace(IKcXmlTrace* trace) override { return kcXmlHold(trace_, trace); }
+  STDMETHODIMP SetColumnCount(int count) override {
+    if (count < 1 || count > 32767) return E_INVALIDARG;
+    columns_ = count;
+    return S_OK;
+  }
+  STDMETHODIMP SetMapping(KCLIST list) override {
+    mapping_ = list;
+    return S_OK;
+  }
+  STDMETHODIMP NextRow(const KcXmlValue** first) override {
+    if (!first) return E_POINTER;
+    *first = nullptr;
+    const size_t next = row_ + 1;
+    if (next >= rows_.size()) return S_FALSE;
+    row_ = next;
+    cursor_ = rows_[row_];
+    if (cursor_ < RowEnd(row_)) *first = &values_[cursor_];
+    return S_OK;
+  }
+  STDMETHODIMP NextValue(const KcXmlValue** value) override {
+    if (!value) return E_POINTER;
+    *value = nullptr;
+    if (row_ >= rows_.size()) return S_FALSE;
+    const size_t end = mode_ == KC_XML_READ_MAPPED ? values_.size() : RowEnd(row_);
+    if (cursor_ + 1 >= end) {
+      cursor_ = end;
+      return S_FALSE;
+    }
+    *value = &values_[++cursor_];
+    return S_OK;
+  }
+
+ protected:
+  void BeginRow() { rows_.push_back(values_.size()); }
+  // A value of the current row: `text` null for a null value.
+  void AddValue(const std::wstring* text, int16_t column) {
+    KcXmlValue value = {};
+    value.column = column;
+    value.newRow = values_.size() == rows_.back() ? 1 : 0;
+    offsets_.push_back(text ? chars_.size() : kNull);
+    if (text) {
+      const size_t at = chars_.size();
+      chars_.resize(at + text->size() + 1);
+      memcpy(&chars_[at], text->c_str(), (text->size() + 1) * sizeof(wchar_t));
+    }
+    values_.push_back(value);
+  }
+  // Points the values at their texts once the store no longer moves.
+  void Seal() {
+    for (size_t i = 0; i < values_.size(); ++i) values_[i].text = offsets_[i] == kNull ? nullptr : &chars_[offsets_[i]];
+    offsets_.clear();
+    offsets_.shrink_to_fit();
+  }
+
+  static constexpr size_t kNull = static_cast<size_t>(-1);
+  KCPOOL pool_;
+  KCSUBPOOL sub_;
+  int mode_;
+  int columns_ = 32767;
+  KCLIST mapping_ = nullptr;
+  IKcXmlTrace* trace_ = nullptr;
+
+ private:
+  size_t RowEnd(size_t row) const { return row + 1 < rows_.size() ? rows_[row + 1] : values_.size(); }
+
+  std::vector<KcXmlValue> values_;
+  std::vector<size_t> offsets_;
+  std::vector<wchar_t> chars_;
+  std::vector<size_t> rows_;  // the first value of each row
+  size_t row_ = static_cast<size_t>(-1);
+  size_t cursor_ = 0;
+};
+
+// Mode 3: each element under the document element is a row.
+class DefaultReader final : public ReaderBase {
+ public:
+  DefaultReader(KCPOOL pool, KCSUBPOOL sub) : ReaderBase(pool, sub, KC_XML_READ_DEFAULT) {}
+
+  HRESULT Read(const XmlNode* document, std::wstring*, std::wstring*) override {
+    // Row candidates as sibling cursors; a group element puts its children first.
+    std::vector<const XmlNode*> rows{FirstElement(FirstElement(document))};
+    std::vector<const XmlNode*> work;
+    while (!rows.empty()) {
+      const XmlNode* element = rows.back();
+      rows.pop_back();
+      if (!element) continue;
+      rows.push_back(NextElement(element));
+      if (HasMarker(element, L"group")) {
+        rows.push_back(FirstElement(element));
+        continue;
+      }
+      BeginRow();
+      int16_t column = 0;
+      const XmlNode* first = FirstElement(element);
+      if (!first) {
+        AddLeaf(element, &column);
+        continue;
+      }
+      // The row's leaf elements in document order, depth first.
+      work.assign(1, first);
+      while (!work.empty()) {
+        const XmlNode* node = work.back();
+        work.pop_back();
+        if (!node) continue;
+        work.push_back(NextElement(node));
+        if (const XmlNode* inner = FirstElement(node)) work.push_back(inner);
+        else AddLeaf(node, &column);
+      }
+    }
+    Seal();
+    return S_OK;
+  }
+
+ private:
+  void AddLeaf(const XmlNode* leaf, int16_t* column) {
+    if (*column >= columns_) return;  // beyond the target columns
+    ++*column;
+    if (IsNil(leaf)) {
+      AddValue(nullptr, *column);
+      return;
+    }
+    const std::wstring text = TextOf(leaf);
+    AddValue(&text, *column);
+  }
+};
+
+// Mode 2: mapping entries from the template's row element.
+class TemplateReader final : public ReaderBase {
+ public:
+  TemplateReader(KCPOOL pool, KCSUBPOOL sub) : ReaderBase(pool, sub, KC_XML_READ_TEMPLATE) {}
+
+  HRESULT Read(const XmlNode* document, std::wstring* rowPath, std::wstring* failure) override {
+    if (!mapping_) {
+      *failure = L"The import template has no mapping list to fill.";
+      return E_FAIL;
+    }
+    // The first element marked as the detail band, in document order. Paths are kept
+    // as links to the parent's step, so that deep nesting costs no copies of them.
+    std::vector<Step> work{{FirstElement(document), kNone}};
+    const XmlNode* detail = nullptr;
+    size_t detailAt = kNone;
+    while (!work.empty() && !detail) {
+      const Step step = work.back();
+      work.pop_back();
+      if (!step.node) continue;
+      work.push_back({NextElement(step.node), step.parent});
+      const size_t here = Keep(step.node, step.parent);
+      if (HasMarker(step.node, L"detail")) {
+        detail = step.node;
+        detailAt = here;
+      } else if (const XmlNode* inner = FirstElement(step.node)) {
+        work.push_back({inner, here});
+      }
+    }
+    if (!detail) {
+      *failure = L"The import template has no element marked __kxband=\"detail\".";
+      return E_FAIL;
+    }
+    *rowPath = L"/" + PathOf(detailAt, kNone);
+    if (!Add(kBandMarker, *rowPath, L"detail", 1) || !AddAttributes(detail, detailAt, detailAt)) return E_OUTOFMEMORY;
+    work.assign(1, Step{FirstElement(detail), detailAt});
+    while (!work.empty()) {
+      const Step step = work.back();
+      work.pop_back();
+      if (!step.node) continue;
+      work.push_back({NextElement(step.node), step.parent});
+      const size_t here = Keep(step.node, step.parent);
+      if (!AddAttributes(step.node, here, detailAt)) return E_OUTOFMEMORY;
+      if (const XmlNode* inner = FirstElement(step.node)) {
+        work.push_back({inner, here});
+      } else {
+        const std::wstring column = Trimmed(TextOf(step.node));
+        if (!column.empty() && !Add(step.node->name, PathOf(here, detailAt), column, 0)) return E_OUTOFMEMORY;
+      }
+    }
+    return S_OK;
+  }
+
+ private:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+  struct Step {
+    const XmlNode* node;
+    size_t parent;  // the parent's place in names_, kNone for none
+  };
+
+  size_t Keep(const XmlNode* node, size_t parent) {
+    names_.push_back({node, parent});
+    return names_.size() - 1;
+  }
+  // The names from below `top` down to `at`, joined by "/".
+  std::wstring PathOf(size_t at, size_t top) const {
+    std::vector<const std::wstring*> parts;
+    for (size_t i = at; i != top && i != kNone; i = names_[i].parent) parts.push_back(&names_[i].node->name);
+    std::wstring out;
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) out += (out.empty() ? L"" : L"/") + **part;
+    return out;
+  }
+
+  bool AddAttributes(const XmlNode* element, size_t at, size_t top) {
+    for (const XmlNode* attribute : element->attributes) {
+      if (attribute->name == kBandMarker) continue;
+      const std::wstring column = Trimmed(attribute->value);
+      if (column.empty()) continue;
+      const std::wstring path = PathOf(at, top);
+      if (!Add(attribute->name, (path.empty() ? L"" : path + L"/") + L"@" + attribute->name, column, 0)) return false;
+    }
+    return true;
+  }
+
+  bool Add(const std::wstring& source, const std::wstring& label, const std::wstring& column, int16_t kind) {
+    auto* entry = static_cast<KcXmlMapEntry*>(KcPoolAlloc(pool_, sizeof(KcXmlMapEntry), sub_));
+    if (!entry) return false;
+    entry->source = KcPoolStrDup(pool_, source.c_str(), sub_);
+    entry->label = KcPoolStrDup(pool_, label.c_str(), sub_);
+    entry->column = KcPoolStrDup(pool_, column.c_str(), sub_);
+    entry->number = 0;
+    entry->kind = kind;
+    if (entry->source && entry->label && entry->column && KcListAppend(mapping_, entry)) return true;
+    if (entry->source) KcPoolFree(pool_, entry->source);
+    if (entry->label) KcPoolFree(pool_, entry->label);
+    if (entry->column) KcPoolFree(pool_, entry->column);
+    KcPoolFree(pool_, entry);
+    return false;
+  }
+
+  std::vector<Step> names_;  // every element met, with its parent's place
+};
+
+std::vector<std::wstring> Split(const std::wstring& path) {
+  std::vector<std::wstring> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    const size_t slash = path.find(L'/', start);
+    const size_t end = slash == std::wstring::npos ? path.size() : slash;
+    if (end > start) parts.push_back(path.substr(start, end - start));
+    if (slash == std::wstring::npos) break;
+    start = slash + 1;
+  }
+  return parts;
+}
+
+// Mode 4: the rows at the template's row path, their values through the mapping.
+class MappedReader final : public ReaderBase {
+ public:
+  MappedReader(KCPOOL pool, KCSUBPOOL sub, const std::wstring& rowPath)
+      : ReaderBase(pool, sub, KC_XML_READ_MAPPED), rowPath_(Split(rowPath)) {}
+
+  HRESULT Read(const XmlNode* document, std::wstring*, std::wstring* failure) override {
+    if (rowPath_.empty()) {
+      *failure = L"No import template was read before the data.";
+      return E_FAIL;
+    }
+    // The matched entries and their paths below the row element.
+    std::vector<Target> targets;
+    if (mapping_)
+      for (auto* entry = static_cast<KcXmlMapEntry*>(KcListFirst(mapping_)); entry;
+           entry = static_cast<KcXmlMapEntry*>(KcListNext(mapping_))) {
+        if (entry->number < 1 || !entry->label) continue;
+        Target target{Split(entry->label), L"", entry->number};
+        if (!target.elements.empty() && target.elements.back()[0] == L'@') {
+          target.attribute = target.elements.back().substr(1);
+          target.elements.pop_back();
+        }
+        targets.push_back(std::move(target));
+      }
+    // Elements along the row path, level by level, in document order.
+    struct Step {
+      const XmlNode* node;
+      size_t depth;  // the place of the node's name in the row path
+    };
+    const XmlNode* root = FirstElement(document);
+    std::vector<Step> work;
+    if (root && root->name == rowPath_[0]) work.push_back({root, 0});
+    while (!work.empty()) {
+      const Step step = work.back();
+      work.pop_back();
+      if (!step.node) continue;
+      if (step.depth > 0) {
+        work.push_back({NextElement(step.node), step.depth});
+        if (step.node->name != rowPath_[step.depth]) continue;
+      }
+      if (step.depth + 1 == rowPath_.size()) ReadRow(step.node, targets);
+      else work.push_back({FirstElement(step.node), step.depth + 1});
+    }
+    Seal();
+    return S_OK;
+  }
+
+ private:
+  struct Target {
+    std::vector<std::wstring> elements;
+    std::wstring attribute;  // empty: the element's text
+    int16_t column;
+  };
+
+  void ReadRow(const XmlNode* row, const std::vector<Target>& targets) {
+    BeginRow();
+    for (const Target& target : targets) {
+      const XmlNode* at = row;
+      for (const std::wstring& name : target.elements) {
+        const XmlNode* child = FirstElement(at);
+        while (child && child->name != name) child = NextElement(child);
+        at = child;
+        if (!at) break;
+      }
+      if (!at) continue;
+      if (!target.attribute.empty()) {
+        if (const std::wstring* value = Find(at, target.attribute.c_str())) AddValue(value, target.column);
+      } else if (IsNil(at)) {
+        AddValue(nullptr, target.column);
+      } else {
+        const std::wstring text = TextOf(at);
+        AddValue(&text, target.column);
+      }
+    }
+  }
+
+  std::vector<std::wstring> rowPath_;
+};
+
+}  // namespace
+
+XmlValueReader* kcXmlNewValueReader(KCPOOL pool, KCSUBPOOL sub, int mode, const std::wstring& rowPath) {
+  try {
+    switch (mode) {
+      case KC_XML_READ_TEMPLATE: return new TemplateReader(pool, sub);
+      case KC_XML_READ_DEFAULT: return new DefaultReader(pool, sub);
+      case KC_XML_READ_MAPPED: return new MappedReader(pool, sub, rowPath);
+      default: return nullptr;
+    }
+  } catch (...) {
+    return nullptr;
+  }
+}
