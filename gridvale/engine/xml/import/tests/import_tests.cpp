@@ -420,3 +420,41 @@ TEST(XmlImportTool, ImportPrintsTheResult) {
 }
 
 }  // namespace
+
+// What the export writes, the import reads back: the default template's document in
+// column order, and a template's document through the same template.
+TEST(XmlRoundTrip, ExportedRowsImportAgain) {
+  struct Case {
+    const char* label;
+    std::wstring settings;
+    const wchar_t* rowTag;
+  };
+  const std::wstring people =
+      L"export.xml(usetemplate=\"people\" template=(name=\"people\" xml=\"<people>"
+      L"<person __kxband='detail' tag='name'><count>count</count><info><when>day</when></info>"
+      L"<money>amount</money></person></people>\"))\r\nimport.xml(usetemplate=\"people\")\r\n";
+  const Case cases[] = {{"default template", L"", L"<data_row"}, {"through a template", people, L"<person tag="}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Parts parts = Table(c.settings);
+    parts.rows =
+        L"\"ann & <co>\", 3, 1.5, 2024-02-29, \"\u00c5ngstr\u00f6m \u6f22\u5b57 \U0001F600 ~\"q~\"\", -7, 12345.25, "
+        L"1999-12-31, null, null, null, null";
+    Report source(parts);
+    ASSERT_TRUE(source.ok()) << Narrow(source.error);
+    ASSERT_EQ(source.rows(), 3);
+    GVGridvaleRenderer* facade = source.instance->report->Renderer();
+    wchar_t* text = nullptr;
+    uint32_t length = 0, capacity = 0;
+    facade->GenerateXML(source.instance->pool, nullptr, &text, &length, &capacity);
+    ASSERT_NE(text, nullptr);
+    const std::wstring xml(text, length);
+    KcPoolFree(source.instance->pool, text);
+    EXPECT_NE(xml.find(c.rowTag), std::wstring::npos) << Narrow(xml);
+
+    Report target(Table(c.settings));
+    ASSERT_TRUE(target.ok()) << Narrow(target.error);
+    EXPECT_EQ(ImportText(target, xml), 3) << Narrow(xml);
+    EXPECT_EQ(Rows(target), Rows(source)) << Narrow(xml);
+  }
+}
