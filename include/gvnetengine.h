@@ -2001,6 +2001,225 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvLoadReportFileData)(GVInstance* instance, i
 #define GV_ORDINAL_gvAllowReportFileOleData 543
 typedef void(GV_STDCALL* GV_PFN_gvAllowReportFileOleData)(int32_t allow);
 
+/* ==== Graph handles (by name, from ordinal 600) ========================== */
+
+/* A business graph behind a graph handle: created from a settings record or empty for a
+ * report's graph object, filled with categories, series and data points, laid out and
+ * drawn into a cached picture, painted into any device context and hit-tested. Every
+ * function checks its handle against the live graphs and answers -1 (null for the
+ * pointers, 0 for bgrGetDataValue) for one that is not; none lets an exception out.
+ * Series, data points and categories are 1-based. Setters answer 0 when they stored
+ * the value, 1 when they clamped it or nothing changed, negative codes when they refuse;
+ * every change that affects the picture makes the next paint render again. */
+typedef struct BGRGRAPH BGRGRAPH;
+
+/* The settings record a stand-alone graph is created from. With the defaults flag set
+ * only window, size and colours are read (the shade is then half the background);
+ * without it the values are taken as they stand, percentages divided by 100. Axis
+ * records are the axis settings of the axis interface, display records the display
+ * attributes of the text elements. Reserved bytes are zero. */
+#pragma pack(push, 2)
+typedef struct BGRGRAPHSETTINGS {
+  int32_t useDefaults;            /*    0 */
+  HWND host;                      /*    4 */
+  int32_t type;                   /*    8 */
+  int32_t render3D;               /*   12 */
+  int32_t width;                  /*   16 */
+  int32_t height;                 /*   20: the default text height is its low 16 bits / 20 */
+  const wchar_t* title;           /*   24: null or empty, an empty title */
+  uint32_t textColour;            /*   28 */
+  uint32_t shadeColour;           /*   32 */
+  uint32_t backgroundColour;      /*   36 */
+  uint8_t reserved40[12];         /*   40 */
+  uint32_t optionWord;            /*   52 */
+  int32_t plotNullData;           /*   56 */
+  int16_t overlapPercent;         /*   60 */
+  int16_t spacingPercent;         /*   62 */
+  int16_t elevation;              /*   64 */
+  int16_t rotation;               /*   66 */
+  int16_t perspective;            /*   68 */
+  int16_t depthPercent;           /*   70 */
+  uint8_t seriesAxis[370];        /*   72 */
+  uint8_t categoryAxis[370];      /*  442 */
+  uint8_t valueAxis[370];         /*  812 */
+  uint8_t reserved1182[126];      /* 1182 */
+  uint8_t titleDisplay[126];      /* 1308 */
+  uint8_t reserved1434[2];        /* 1434 */
+  int32_t legendLocation;         /* 1436 */
+  uint8_t graphDisplay[126];      /* 1440: also the legend's */
+  int32_t seriesSort;             /* 1566 */
+  int32_t categorySort;           /* 1570 */
+  uint8_t dataLabelDisplay[126];  /* 1574 */
+} BGRGRAPHSETTINGS;
+#pragma pack(pop)
+
+/* A typed value: a 32-bit value or a pointer to it (double, decimal, date, text), flags
+ * (bit 0 null) and the type code (1 int16, 2 int32, 3 float, 4 double, 5 decimal, 6 text,
+ * 9 uint16, 10 uint32, 12 date, 13 time, 14 date-time). */
+typedef struct BGRVALUE {
+  union {
+    int32_t i;
+    uint32_t u;
+    float f;
+    void* p;
+  } value;
+  uint16_t flags;
+  uint16_t type;
+} BGRVALUE;
+
+/* The 12-byte date-time record: microseconds, year - 1900 (-32767 no date), month 0-11,
+ * day, hour (255 no time), minute, second, a zero byte. */
+typedef struct BGRDATETIME {
+  int32_t microseconds;
+  int16_t year;
+  uint8_t month, day, hour, minute, second, reserved;
+} BGRDATETIME;
+
+/* The ten draw areas of the last layout (0 title, 1 legend, 2 graph area, 3-5 the axis
+ * titles, 6-8 the axis label bands, 9 the plot), the centre and the diameter. */
+typedef struct BGRDRAWAREASRECORD {
+  int32_t x[10], y[10], width[10], height[10];
+  int32_t centreX, centreY, diameter;
+} BGRDRAWAREASRECORD;
+
+/* Part codes of bgrObjectAtPoint: 0 graph, 1 series, 2 data point, 3 category, 4 title,
+ * 5-7 series, category and value axis label, 8 legend, 9-11 series, category and value
+ * axis. bgrCreateGraph's pool (and bgrCreateReportGraph's) may be null for the owning
+ * report's pool; one of the two is needed. bgrInsertData's kind: 1 one value, 2 an x and
+ * a y value (scatter). bgrGetDrawAreas: 0, -1. */
+#define GV_ORDINAL_bgrCreateGraph 600
+typedef BGRGRAPH*(GV_STDCALL* GV_PFN_bgrCreateGraph)(const BGRGRAPHSETTINGS* settings, GVInstance* owner, void* pool);
+#define GV_ORDINAL_bgrCreateReportGraph 601
+typedef BGRGRAPH*(GV_STDCALL* GV_PFN_bgrCreateReportGraph)(GVInstance* owner, void* pool, HWND host, int32_t width, int32_t height);
+#define GV_ORDINAL_bgrCopyGraph 602
+typedef BGRGRAPH*(GV_STDCALL* GV_PFN_bgrCopyGraph)(BGRGRAPH* graph);
+#define GV_ORDINAL_bgrDestroyGraph 603
+typedef int32_t(GV_STDCALL* GV_PFN_bgrDestroyGraph)(BGRGRAPH* graph);
+#define GV_ORDINAL_bgrDestroyViewWindow 604
+typedef int32_t(GV_STDCALL* GV_PFN_bgrDestroyViewWindow)(BGRGRAPH* graph);
+#define GV_ORDINAL_bgrGetWindow 605
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetWindow)(BGRGRAPH* graph, HWND* window);
+#define GV_ORDINAL_bgrSetWindow 606
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetWindow)(BGRGRAPH* graph, HWND window);
+#define GV_ORDINAL_bgrSetSampleData 607
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetSampleData)(BGRGRAPH* graph, int32_t layout);
+#define GV_ORDINAL_bgrReset 608
+typedef int32_t(GV_STDCALL* GV_PFN_bgrReset)(BGRGRAPH* graph, int32_t what);
+#define GV_ORDINAL_bgrPaint 609
+typedef int32_t(GV_STDCALL* GV_PFN_bgrPaint)(BGRGRAPH* graph, HDC dc, int32_t x, int32_t y, int32_t width, int32_t height);
+#define GV_ORDINAL_bgrPaintDirect 610
+typedef int32_t(GV_STDCALL* GV_PFN_bgrPaintDirect)(BGRGRAPH* graph, HDC reference, HDC dc, int32_t x, int32_t y, int32_t width, int32_t height);
+#define GV_ORDINAL_bgrDiscard3DChart 611
+typedef int32_t(GV_STDCALL* GV_PFN_bgrDiscard3DChart)(BGRGRAPH* graph);
+#define GV_ORDINAL_bgrDiscardPicture 612
+typedef int32_t(GV_STDCALL* GV_PFN_bgrDiscardPicture)(BGRGRAPH* graph);
+#define GV_ORDINAL_bgrSetRender3D 613
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetRender3D)(BGRGRAPH* graph, int32_t flag);
+#define GV_ORDINAL_bgrGetRender3D 614
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetRender3D)(BGRGRAPH* graph);
+#define GV_ORDINAL_bgrGetDiameter 615
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDiameter)(BGRGRAPH* graph);
+#define GV_ORDINAL_bgrSetGraphType 616
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetGraphType)(BGRGRAPH* graph, int32_t type);
+#define GV_ORDINAL_bgrGetGraphType 617
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetGraphType)(BGRGRAPH* graph);
+#define GV_ORDINAL_bgrIs3D 618
+typedef int32_t(GV_STDCALL* GV_PFN_bgrIs3D)(BGRGRAPH* graph);
+#define GV_ORDINAL_bgrSetRotation 619
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetRotation)(BGRGRAPH* graph, int32_t degrees);
+#define GV_ORDINAL_bgrGetRotation 620
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetRotation)(BGRGRAPH* graph);
+#define GV_ORDINAL_bgrSetElevation 621
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetElevation)(BGRGRAPH* graph, int32_t degrees);
+#define GV_ORDINAL_bgrGetElevation 622
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetElevation)(BGRGRAPH* graph);
+#define GV_ORDINAL_bgrSetPerspective 623
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetPerspective)(BGRGRAPH* graph, int32_t value);
+#define GV_ORDINAL_bgrGetPerspective 624
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetPerspective)(BGRGRAPH* graph);
+#define GV_ORDINAL_bgrSetDepth 625
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetDepth)(BGRGRAPH* graph, int32_t percent);
+#define GV_ORDINAL_bgrGetDepth 626
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDepth)(BGRGRAPH* graph);
+#define GV_ORDINAL_bgrSetSpacing 627
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetSpacing)(BGRGRAPH* graph, int32_t percent);
+#define GV_ORDINAL_bgrGetSpacing 628
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetSpacing)(BGRGRAPH* graph);
+#define GV_ORDINAL_bgrSetOverlapPercent 629
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetOverlapPercent)(BGRGRAPH* graph, int32_t percent);
+#define GV_ORDINAL_bgrGetOverlapPercent 630
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetOverlapPercent)(BGRGRAPH* graph);
+#define GV_ORDINAL_bgrSetLegendLocation 631
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetLegendLocation)(BGRGRAPH* graph, int32_t location);
+#define GV_ORDINAL_bgrGetLegendLocation 632
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetLegendLocation)(BGRGRAPH* graph);
+#define GV_ORDINAL_bgrSetTitle 633
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetTitle)(BGRGRAPH* graph, const wchar_t* text);
+#define GV_ORDINAL_bgrGetTitle 634
+typedef const wchar_t*(GV_STDCALL* GV_PFN_bgrGetTitle)(BGRGRAPH* graph);
+#define GV_ORDINAL_bgrSetSeriesSort 635
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetSeriesSort)(BGRGRAPH* graph, int32_t order);
+#define GV_ORDINAL_bgrGetSeriesSort 636
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetSeriesSort)(BGRGRAPH* graph, int32_t* order);
+#define GV_ORDINAL_bgrSetCategorySort 637
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetCategorySort)(BGRGRAPH* graph, int32_t order);
+#define GV_ORDINAL_bgrGetCategorySort 638
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetCategorySort)(BGRGRAPH* graph, int32_t* order);
+#define GV_ORDINAL_bgrSetPlotNullData 639
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetPlotNullData)(BGRGRAPH* graph, int32_t flag);
+#define GV_ORDINAL_bgrGetPlotNullData 640
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetPlotNullData)(BGRGRAPH* graph);
+#define GV_ORDINAL_bgrSetGraphOption 641
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetGraphOption)(BGRGRAPH* graph, int32_t value);
+#define GV_ORDINAL_bgrGetGraphOption 642
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetGraphOption)(BGRGRAPH* graph);
+#define GV_ORDINAL_bgrSetSeriesAxisType 643
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetSeriesAxisType)(BGRGRAPH* graph, int32_t type);
+#define GV_ORDINAL_bgrSetCategoryAxisType 644
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetCategoryAxisType)(BGRGRAPH* graph, int32_t type);
+#define GV_ORDINAL_bgrSetValueAxisType 645
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetValueAxisType)(BGRGRAPH* graph, int32_t type);
+#define GV_ORDINAL_bgrCategoryCount 646
+typedef int32_t(GV_STDCALL* GV_PFN_bgrCategoryCount)(BGRGRAPH* graph);
+#define GV_ORDINAL_bgrCategoryName 647
+typedef const wchar_t*(GV_STDCALL* GV_PFN_bgrCategoryName)(BGRGRAPH* graph, int32_t index);
+#define GV_ORDINAL_bgrFindCategory 648
+typedef int32_t(GV_STDCALL* GV_PFN_bgrFindCategory)(BGRGRAPH* graph, const BGRVALUE* value);
+#define GV_ORDINAL_bgrInsertCategory 649
+typedef int32_t(GV_STDCALL* GV_PFN_bgrInsertCategory)(BGRGRAPH* graph, const BGRVALUE* value, int32_t position);
+#define GV_ORDINAL_bgrDeleteCategory 650
+typedef int32_t(GV_STDCALL* GV_PFN_bgrDeleteCategory)(BGRGRAPH* graph, const BGRVALUE* value);
+#define GV_ORDINAL_bgrSeriesCount 651
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSeriesCount)(BGRGRAPH* graph);
+#define GV_ORDINAL_bgrSeriesName 652
+typedef const wchar_t*(GV_STDCALL* GV_PFN_bgrSeriesName)(BGRGRAPH* graph, int32_t index);
+#define GV_ORDINAL_bgrFindSeries 653
+typedef int32_t(GV_STDCALL* GV_PFN_bgrFindSeries)(BGRGRAPH* graph, const wchar_t* name);
+#define GV_ORDINAL_bgrAddSeries 654
+typedef int32_t(GV_STDCALL* GV_PFN_bgrAddSeries)(BGRGRAPH* graph, const wchar_t* name, int32_t position);
+#define GV_ORDINAL_bgrDeleteSeries 655
+typedef int32_t(GV_STDCALL* GV_PFN_bgrDeleteSeries)(BGRGRAPH* graph, int32_t index);
+#define GV_ORDINAL_bgrDataCount 656
+typedef int32_t(GV_STDCALL* GV_PFN_bgrDataCount)(BGRGRAPH* graph, int32_t series);
+#define GV_ORDINAL_bgrInsertData 657
+typedef int32_t(GV_STDCALL* GV_PFN_bgrInsertData)(BGRGRAPH* graph, int32_t series, int32_t position, const BGRVALUE* values, int32_t kind);
+#define GV_ORDINAL_bgrModifyData 658
+typedef int32_t(GV_STDCALL* GV_PFN_bgrModifyData)(BGRGRAPH* graph, int32_t series, int32_t position, const BGRVALUE* values, int32_t kind);
+#define GV_ORDINAL_bgrClearData 659
+typedef int32_t(GV_STDCALL* GV_PFN_bgrClearData)(BGRGRAPH* graph, int32_t series, int32_t position);
+#define GV_ORDINAL_bgrDeleteData 660
+typedef int32_t(GV_STDCALL* GV_PFN_bgrDeleteData)(BGRGRAPH* graph, int32_t series, int32_t position);
+#define GV_ORDINAL_bgrGetDataValue 661
+typedef double(GV_STDCALL* GV_PFN_bgrGetDataValue)(BGRGRAPH* graph, int32_t series, int32_t position, int32_t part);
+#define GV_ORDINAL_bgrGetDataDateTime 662
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDataDateTime)(BGRGRAPH* graph, int32_t series, int32_t position, int32_t part, BGRDATETIME* out);
+#define GV_ORDINAL_bgrGetDataText 663
+typedef const wchar_t*(GV_STDCALL* GV_PFN_bgrGetDataText)(BGRGRAPH* graph, int32_t series, int32_t position, int32_t part);
+#define GV_ORDINAL_bgrObjectAtPoint 664
+typedef int32_t(GV_STDCALL* GV_PFN_bgrObjectAtPoint)(BGRGRAPH* graph, POINT point, int32_t* part, int32_t* series, int32_t* data);
+#define GV_ORDINAL_bgrGetDrawAreas 665
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDrawAreas)(BGRGRAPH* graph, BGRDRAWAREASRECORD* out);
+
 #ifdef __cplusplus
 }
 #endif

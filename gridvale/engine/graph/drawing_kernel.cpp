@@ -1,6 +1,8 @@
 // The drawing tree: plot points, edges, draw objects, primitives and the root's pipeline.
 #include "graph/drawing_kernel.h"
 
+#include "graph/view_coprocessor.h"
+
 namespace {
 
 void GV_THISCALL emptyHook(QFCPPMEM*) {}
@@ -101,9 +103,13 @@ QFCPPREFLISTENTRY* QFCPPREFLISTENTRY::InsertNear(QFCPPLISTENTRY* anchor, QFCPPDR
 // --- primitives ---------------------------------------------------------------------------
 
 QFCPPDRAWPRIMITIVE::QFCPPDRAWPRIMITIVE(QFCPPDRAWOBJECT* owner, int32_t z) noexcept
+    : QFCPPDRAWPRIMITIVE(owner, 0, nullptr, 0, z) {}
+
+QFCPPDRAWPRIMITIVE::QFCPPDRAWPRIMITIVE(QFCPPDRAWOBJECT* owner, int32_t shadeCode, QFCPPDRAWCONTEXT* drawContext,
+                                       int32_t hide, int32_t z) noexcept
     : QFCPPLISTENTRY(owner && owner->root ? &owner->root->primitives : nullptr, true),
-      root(owner ? owner->root : nullptr), object(owner), nextInObject(nullptr), zOrder(z), minX(0), minY(0),
-      minDepth(0), maxX(0), maxY(0), maxDepth(0), normal{0, 0, 0} {
+      root(owner ? owner->root : nullptr), object(owner), nextInObject(nullptr), zOrder(z), shade(shadeCode),
+      context(drawContext), box(), hidden(hide) {
   if (!owner) return;
   QFCPPDRAWPRIMITIVE** link = &owner->firstPrimitive;
   while (*link) link = &(*link)->nextInObject;
@@ -144,7 +150,7 @@ void* QFCPPDRAWABLE::Destroy(QFCPPMEM* self, uint32_t flags) {
 QFCPPDRAWOBJECT::QFCPPDRAWOBJECT(QFCPPDRAWROOT* tree, QFCPPDRAWABLE* drawable, int32_t code, int32_t sub,
                                  int32_t first, int32_t second) noexcept
     : QFCPPLISTENTRY(tree ? &tree->drawObjects : nullptr, false), nextInOwner(nullptr), kind(code), subCode(sub),
-      firstPrimitive(nullptr), owner(drawable), word1(first), word2(second), root(tree) {
+      firstPrimitive(nullptr), owner(drawable), hidden(first), orderKey(second), root(tree) {
   if (!drawable) return;
   QFCPPDRAWOBJECT** link = &drawable->firstObject;
   while (*link && *link != this) link = &(*link)->nextInOwner;
@@ -195,6 +201,7 @@ QFCPPDRAWROOT::QFCPPDRAWROOT(const QFCPPDRAWHOSTINFO* info, HDC targetDc, HDC ou
     : host(info), target(targetDc), output(outputDc), view(nullptr), gdi{}, plotPoints(nullptr), bitmaps(nullptr),
       drawObjects(nullptr), primitives(nullptr), paint2D(nullptr), paint3D(nullptr), state(4) {
   vtbl = &kVtbl.base;
+  view = new (this) QFCPPVIEWCOPROCESSOR(this);  // without one points stay where they are
 }
 
 void* GV_THISCALL QFCPPDRAWROOT::DeletingDestructor(QFCPPMEM* self, uint32_t flags) {
@@ -245,7 +252,7 @@ void QFCPPDRAWROOT::Place(QFCPPDRAWPRIMITIVE* p) {
         continue;
       }
     }
-    const int32_t a = p->minDepth, c = p->maxDepth, f = e->minDepth, g = e->maxDepth;
+    const int32_t a = p->box.minimum.z, c = p->box.maximum.z, f = e->box.minimum.z, g = e->box.maximum.z;
     const bool farther = host && host->hasAxes ? (c > g || (c == g && a > f)) : (a > f || (a == f && c >= g));
     if (farther) before = entry;
   }
@@ -287,7 +294,7 @@ int32_t QFCPPDRAWROOT::Run(int32_t next) {
             primitive->Project(view);
             primitive->ComputeBounds();
             // Back faces are culled: a surface facing away from the viewer.
-            if (primitive->ThreeD() && primitive->Kind() == QFCPP_PRIM_SURFACE && primitive->normal[2] > 0) continue;
+            if (primitive->ThreeD() && primitive->Kind() == QFCPP_PRIM_SURFACE && primitive->box.nz > 0) continue;
             Place(primitive);
           }
         }

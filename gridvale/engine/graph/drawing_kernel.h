@@ -9,6 +9,7 @@
 
 #include <stdint.h>
 
+#include "graph/draw/boundary_box.h"
 #include "graph/draw_context.h"
 #include "graph/list_entry.h"
 
@@ -32,13 +33,6 @@ enum : int32_t {
 enum : int32_t {
   QFCPP_PRIM_BITMAP = 0, QFCPP_PRIM_POLYLINE = 2, QFCPP_PRIM_POLYGON = 3, QFCPP_PRIM_SOLID = 4,
   QFCPP_PRIM_SURFACE = 5, QFCPP_PRIM_ANCHOR_LINE = 6, QFCPP_PRIM_TEXT = 7, QFCPP_PRIM_PIE = 8,
-};
-
-class QFCPPPOINT : public QFCPPMEM {
- public:
-  QFCPPPOINT() noexcept : x(0), y(0), z(0) { vtbl = &QFCPPMEM::kVtbl; }
-  QFCPPPOINT(int32_t px, int32_t py, int32_t pz) noexcept : x(px), y(py), z(pz) { vtbl = &QFCPPMEM::kVtbl; }
-  int32_t x, y, z;
 };
 
 // A model point and its projection, shared by reference count.
@@ -103,11 +97,13 @@ class QFCPPVIEW : public QFCPPMEM {
 struct QFCPPDRAWPRIMITIVEVtbl {
   QFCPPMEMVtbl base;
   int32_t(GV_THISCALL* Project)(QFCPPDRAWPRIMITIVE* self, QFCPPVIEW* view);                          // 2
-  int32_t(GV_THISCALL* PaintPrimitive)(QFCPPDRAWPRIMITIVE* self, HDC attribute, HDC output, QFCPPGDISAVE* work);  // 3
-  int32_t(GV_THISCALL* PrimitiveKind)(const QFCPPDRAWPRIMITIVE* self);                              // 4
-  int32_t(GV_THISCALL* IsThreeD)(const QFCPPDRAWPRIMITIVE* self);                                   // 5
-  int32_t(GV_THISCALL* ComputeBounds)(QFCPPDRAWPRIMITIVE* self);                                    // 6
-  int32_t(GV_THISCALL* PointInside)(const QFCPPDRAWPRIMITIVE* self, const POINT* point);            // 7
+  // 0, or 1 for a culled surface.
+  int32_t(GV_THISCALL* Draw)(QFCPPDRAWPRIMITIVE* self, HDC attribute, HDC output, QFCPPGDISAVE* work);  // 3
+  int32_t(GV_THISCALL* DrawDirect)(QFCPPDRAWPRIMITIVE* self);                                       // 4
+  int32_t(GV_THISCALL* PrimitiveKind)(const QFCPPDRAWPRIMITIVE* self);                              // 5
+  int32_t(GV_THISCALL* IsDepthSorted)(const QFCPPDRAWPRIMITIVE* self);                              // 6
+  int32_t(GV_THISCALL* ComputeBounds)(QFCPPDRAWPRIMITIVE* self);                                    // 7
+  int32_t(GV_THISCALL* HitTest)(const QFCPPDRAWPRIMITIVE* self, const POINT* point);                // 8
 };
 
 // The base of every primitive: in the root's primitive list and its draw object's chain.
@@ -115,22 +111,30 @@ class QFCPPDRAWPRIMITIVE : public QFCPPLISTENTRY {
  public:
   const QFCPPDRAWPRIMITIVEVtbl* Table() const { return reinterpret_cast<const QFCPPDRAWPRIMITIVEVtbl*>(vtbl); }
   int32_t Project(QFCPPVIEW* view) { return Table()->Project(this, view); }
-  int32_t Paint(HDC attribute, HDC output, QFCPPGDISAVE* work) { return Table()->PaintPrimitive(this, attribute, output, work); }
+  int32_t Paint(HDC attribute, HDC output, QFCPPGDISAVE* work) { return Table()->Draw(this, attribute, output, work); }
+  int32_t DrawDirect() { return Table()->DrawDirect(this); }
   int32_t Kind() const { return Table()->PrimitiveKind(this); }
-  bool ThreeD() const { return Table()->IsThreeD(this) != 0; }
+  bool ThreeD() const { return Table()->IsDepthSorted(this) != 0; }
   int32_t ComputeBounds() { return Table()->ComputeBounds(this); }
-  bool Contains(const POINT& point) const { return Table()->PointInside(this, &point) != 0; }
+  bool Contains(const POINT& point) const { return Table()->HitTest(this, &point) != 0; }
 
   QFCPPDRAWROOT* root;
   QFCPPDRAWOBJECT* object;
   QFCPPDRAWPRIMITIVE* nextInObject;
   int32_t zOrder;
-  int32_t minX, minY, minDepth, maxX, maxY, maxDepth;
-  int32_t normal[3];
+  // 0 face colour, 1 first shade, 2 second shade of the draw context (88 for texts).
+  int32_t shade;
+  // Not owned; null means the draw object's owner's context.
+  QFCPPDRAWCONTEXT* context;
+  // After projection; for surfaces also the plane, whose nz > 0 faces away.
+  QFCPPBOUNDARYBOX box;
+  int32_t hidden;
 
  protected:
   // Links itself into the root's primitive list and at the end of the object's chain.
   QFCPPDRAWPRIMITIVE(QFCPPDRAWOBJECT* object, int32_t zOrder) noexcept;
+  QFCPPDRAWPRIMITIVE(QFCPPDRAWOBJECT* object, int32_t shade, QFCPPDRAWCONTEXT* context, int32_t hidden,
+                     int32_t zOrder) noexcept;
   // Forgets its paint-list entries and leaves the object's chain; every primitive's
   // destructor ends here.
   static void* Destroy(QFCPPMEM* self, uint32_t flags);
@@ -138,8 +142,11 @@ class QFCPPDRAWPRIMITIVE : public QFCPPLISTENTRY {
 
 struct QFCPPDRAWOBJECTVtbl {
   QFCPPMEMVtbl base;
+  // Rebuilds the object's primitives; with the flag also draws them at once (DrawNow).
   int32_t(GV_THISCALL* Generate)(QFCPPDRAWOBJECT* self, int32_t flag);  // 2
-  int32_t(GV_THISCALL* Query)(QFCPPDRAWOBJECT* self);                   // 3
+  // Draws a built text at once on the root's contexts; 0 for the others.
+  int32_t(GV_THISCALL* DrawNow)(QFCPPDRAWOBJECT* self);                 // 3
+  int32_t(GV_THISCALL* ObjectKind)(const QFCPPDRAWOBJECT* self);        // 4
 };
 
 struct QFCPPDRAWABLEVtbl {
@@ -171,6 +178,8 @@ class QFCPPDRAWOBJECT : public QFCPPLISTENTRY {
  public:
   const QFCPPDRAWOBJECTVtbl* Table() const { return reinterpret_cast<const QFCPPDRAWOBJECTVtbl*>(vtbl); }
   int32_t Generate(int32_t flag) { return Table()->Generate(this, flag); }
+  int32_t DrawDirect() { return Table()->DrawNow(this); }
+  int32_t ObjectKind() const { return Table()->ObjectKind(this); }
   // The kind, the owner's for QFCPP_PART_OWNER.
   int32_t ResolvedKind() const;
   void DropPrimitives();
@@ -182,13 +191,16 @@ class QFCPPDRAWOBJECT : public QFCPPLISTENTRY {
   int32_t subCode;
   QFCPPDRAWPRIMITIVE* firstPrimitive;
   QFCPPDRAWABLE* owner;
-  int32_t word1, word2;
+  // Nonzero: every primitive of the object is skipped when drawing.
+  int32_t hidden;
+  // Handed to the primitives; QFCPP_NO_ZORDER for none.
+  int32_t orderKey;
   QFCPPDRAWROOT* root;
 
  protected:
   // Links itself at the head of the root's draw-object list and at the end of the owner's chain.
-  QFCPPDRAWOBJECT(QFCPPDRAWROOT* root, QFCPPDRAWABLE* owner, int32_t kind, int32_t subCode, int32_t word1,
-                  int32_t word2) noexcept;
+  QFCPPDRAWOBJECT(QFCPPDRAWROOT* root, QFCPPDRAWABLE* owner, int32_t kind, int32_t subCode, int32_t hidden,
+                  int32_t orderKey) noexcept;
   static void* Destroy(QFCPPMEM* self, uint32_t flags);
 };
 

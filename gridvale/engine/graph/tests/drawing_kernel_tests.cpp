@@ -55,23 +55,23 @@ class TestPrimitive : public QFCPPDRAWPRIMITIVE {
   static int32_t GV_THISCALL ThreeD(const QFCPPDRAWPRIMITIVE* self) { return static_cast<const TestPrimitive*>(self)->shape.threeD; }
   static int32_t GV_THISCALL Bounds(QFCPPDRAWPRIMITIVE* self) {
     auto* p = static_cast<TestPrimitive*>(self);
-    p->minX = p->shape.box.left;
-    p->minY = p->shape.box.top;
-    p->maxX = p->shape.box.right;
-    p->maxY = p->shape.box.bottom;
-    p->minDepth = p->shape.minDepth;
-    p->maxDepth = p->shape.maxDepth;
-    p->normal[2] = p->shape.normalDepth;
+    p->box.Reset();
+    p->box.AddPoint(p->shape.box.left, p->shape.box.top, p->shape.minDepth);
+    p->box.AddPoint(p->shape.box.right, p->shape.box.bottom, p->shape.maxDepth);
+    p->box.SetPlane(0, 0, p->shape.normalDepth, 0);
     return 0;
   }
   static int32_t GV_THISCALL Inside(const QFCPPDRAWPRIMITIVE* self, const POINT* point) {
     return PtInRect(&static_cast<const TestPrimitive*>(self)->shape.box, *point);
   }
+
+  static int32_t GV_THISCALL DrawDirect(QFCPPDRAWPRIMITIVE*) { return 0; }
 };
 
 const QFCPPDRAWPRIMITIVEVtbl TestPrimitive::kVtbl = {{emptyHook, TestPrimitive::DeletingDestructor}, TestPrimitive::Project,
-                                                     TestPrimitive::Paint, TestPrimitive::Kind, TestPrimitive::ThreeD,
-                                                     TestPrimitive::Bounds, TestPrimitive::Inside};
+                                                     TestPrimitive::Paint,   TestPrimitive::DrawDirect,
+                                                     TestPrimitive::Kind,    TestPrimitive::ThreeD,
+                                                     TestPrimitive::Bounds,  TestPrimitive::Inside};
 
 class TestDrawable : public QFCPPDRAWABLE {
  public:
@@ -109,9 +109,10 @@ class TestObject : public QFCPPDRAWOBJECT {
     return 0;
   }
   static int32_t GV_THISCALL Query(QFCPPDRAWOBJECT*) { return 0; }
+  static int32_t GV_THISCALL ObjectKind(const QFCPPDRAWOBJECT*) { return 0; }
 };
 const QFCPPDRAWOBJECTVtbl TestObject::kVtbl = {{emptyHook, TestObject::DeletingDestructor}, TestObject::Generate,
-                                               TestObject::Query};
+                                               TestObject::Query, TestObject::ObjectKind};
 
 Shape flat(const char* name, int32_t z, RECT box = {0, 0, 10, 10}) { return {name, z, false, QFCPP_PRIM_POLYGON, box, 0, 0, 0}; }
 Shape solid(const char* name, int32_t z, int32_t minDepth, int32_t maxDepth, RECT box = {0, 0, 10, 10}) {

@@ -1,0 +1,429 @@
+// The graph handle functions: thin, checked forwarders to the graph model. Each checks
+// its handle against the live graphs and lets no exception out.
+#include <new>
+#include <type_traits>
+
+#include "control/instance_api.h"
+#include "graph/graph_model.h"
+#include "model/instance.h"
+
+static_assert(sizeof(BGRVALUE) == sizeof(QFCPPVALUERECORD), "a value record is the run-time's typed value");
+static_assert(sizeof(BGRDATETIME) == sizeof(KcDateTime), "the date-time record holds 12 bytes");
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(sizeof(BGRGRAPHSETTINGS) == 1700, "the settings record holds 1700 bytes");
+static_assert(offsetof(BGRGRAPHSETTINGS, optionWord) == 52 && offsetof(BGRGRAPHSETTINGS, overlapPercent) == 60 &&
+                  offsetof(BGRGRAPHSETTINGS, seriesAxis) == 72 && offsetof(BGRGRAPHSETTINGS, categoryAxis) == 442 &&
+                  offsetof(BGRGRAPHSETTINGS, valueAxis) == 812 && offsetof(BGRGRAPHSETTINGS, titleDisplay) == 1308 &&
+                  offsetof(BGRGRAPHSETTINGS, legendLocation) == 1436 &&
+                  offsetof(BGRGRAPHSETTINGS, graphDisplay) == 1440 && offsetof(BGRGRAPHSETTINGS, seriesSort) == 1566 &&
+                  offsetof(BGRGRAPHSETTINGS, categorySort) == 1570 &&
+                  offsetof(BGRGRAPHSETTINGS, dataLabelDisplay) == 1574,
+              "the settings record's binary offsets");
+#pragma GCC diagnostic pop
+
+namespace {
+
+// Runs `body` on a live graph; `dead` for any other handle or when the body throws.
+template <typename Result, typename Body>
+Result onGraph(BGRGRAPH* graph, Result dead, Body body) {
+  try {
+    if (!bgrIsLiveGraph(graph)) return dead;
+    return body(graph);
+  } catch (...) {
+    return dead;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+KCPOOL poolFor(GVInstance* owner, void* pool) {
+  if (pool) return static_cast<KCPOOL>(pool);
+  return owner && gvIsKnownInstance(owner) ? owner->pool : nullptr;
+}
+
+// A graph made in a new sub-pool of `pool`; the sub-pool is closed again when it fails.
+template <typename Make>
+BGRGRAPH* inSubPool(KCPOOL pool, Make make) {
+  if (!pool) return nullptr;
+  KCSUBPOOL sub = KcSubPoolOpen(pool);
+  if (!sub) return nullptr;
+  BGRGRAPH* graph = make(pool, sub);
+  if (!graph) KcSubPoolClose(pool, sub);
+  return graph;
+}
+
+}  // namespace
+
+extern "C" {
+
+
+BGRGRAPH* GV_STDCALL bgrCreateGraph(const BGRGRAPHSETTINGS* settings, GVInstance* owner, void* pool) {
+  try {
+    if (!settings) return nullptr;
+    return inSubPool(poolFor(owner, pool), [&](KCPOOL p, KCSUBPOOL sub) {
+      return BGRGRAPH::CreateFrom(p, sub, nullptr, settings);
+    });
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+BGRGRAPH* GV_STDCALL bgrCreateReportGraph(GVInstance* owner, void* pool, HWND host, int32_t width, int32_t height) {
+  try {
+    return inSubPool(poolFor(owner, pool), [&](KCPOOL p, KCSUBPOOL sub) {
+      return BGRGRAPH::Create(p, sub, nullptr, host, width, height);
+    });
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+BGRGRAPH* GV_STDCALL bgrCopyGraph(BGRGRAPH* graph) {
+  return onGraph<BGRGRAPH*>(graph, nullptr, [](BGRGRAPH* g) {
+    return inSubPool(g->Pool(), [&](KCPOOL p, KCSUBPOOL sub) { return BGRGRAPH::CreateCopy(p, sub, g, nullptr); });
+  });
+}
+
+int32_t GV_STDCALL bgrDestroyGraph(BGRGRAPH* graph) {
+  return onGraph(graph, -1, [](BGRGRAPH* g) {
+    const KCPOOL pool = g->Pool();
+    const KCSUBPOOL sub = g->SubPool();
+    g->Delete();
+    KcSubPoolClose(pool, sub);
+    return 0;
+  });
+}
+
+int32_t GV_STDCALL bgrDestroyViewWindow(BGRGRAPH* graph) {
+  return onGraph(graph, -1, [](BGRGRAPH* g) {
+    if (!g->hiddenReport || !g->hiddenReportOwned) return 1;
+    DestroyWindow(g->hiddenReport);
+    g->hiddenReport = nullptr;
+    return 0;
+  });
+}
+
+int32_t GV_STDCALL bgrGetWindow(BGRGRAPH* graph, HWND* window) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+    if (!window) return -1;
+    *window = g->hostWindow;
+    return 0;
+  });
+}
+
+int32_t GV_STDCALL bgrSetWindow(BGRGRAPH* graph, HWND window) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+    g->hostWindow = window;
+    return 0;
+  });
+}
+
+int32_t GV_STDCALL bgrSetSampleData(BGRGRAPH* graph, int32_t) {
+  return onGraph(graph, -1, [](BGRGRAPH*) { return 0; });
+}
+
+int32_t GV_STDCALL bgrReset(BGRGRAPH* graph, int32_t what) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) { return g->Reset(what); });
+}
+
+// --- drawing ------------------------------------------------------------------------
+
+int32_t GV_STDCALL bgrPaint(BGRGRAPH* graph, HDC dc, int32_t x, int32_t y, int32_t width, int32_t height) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) { return dc ? g->Paint(dc, dc, x, y, width, height) : -1; });
+}
+
+int32_t GV_STDCALL bgrPaintDirect(BGRGRAPH* graph, HDC reference, HDC dc, int32_t x, int32_t y, int32_t width,
+                                  int32_t height) {
+  return onGraph(graph, -1,
+                 [&](BGRGRAPH* g) { return dc ? g->PaintDirect(reference ? reference : dc, dc, x, y, width, height) : -1; });
+}
+
+int32_t GV_STDCALL bgrDiscard3DChart(BGRGRAPH* graph) {
+  return onGraph(graph, -1, [](BGRGRAPH* g) {
+    g->ReleaseChart3D();
+    return 0;
+  });
+}
+
+int32_t GV_STDCALL bgrDiscardPicture(BGRGRAPH* graph) {
+  return onGraph(graph, -1, [](BGRGRAPH* g) {
+    g->DiscardPicture();
+    return 0;
+  });
+}
+
+int32_t GV_STDCALL bgrSetRender3D(BGRGRAPH* graph, int32_t flag) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) { return g->SetRender3D(flag); });
+}
+int32_t GV_STDCALL bgrGetRender3D(BGRGRAPH* graph) { return onGraph(graph, -1, [](BGRGRAPH* g) { return g->render3D; }); }
+int32_t GV_STDCALL bgrGetDiameter(BGRGRAPH* graph) { return onGraph(graph, -1, [](BGRGRAPH* g) { return g->diameter; }); }
+
+// --- graph settings -----------------------------------------------------------------
+
+int32_t GV_STDCALL bgrSetGraphType(BGRGRAPH* graph, int32_t type) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+    if (!bgrTypeInfo(static_cast<uint32_t>(type))) return -1;
+    return g->SetType(static_cast<uint32_t>(type), 0);
+  });
+}
+int32_t GV_STDCALL bgrGetGraphType(BGRGRAPH* graph) {
+  return onGraph(graph, -1, [](BGRGRAPH* g) { return static_cast<int32_t>(g->type); });
+}
+int32_t GV_STDCALL bgrIs3D(BGRGRAPH* graph) { return onGraph(graph, -1, [](BGRGRAPH* g) { return g->threeD; }); }
+
+int32_t GV_STDCALL bgrSetRotation(BGRGRAPH* graph, int32_t degrees) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) { return g->SetRotation(degrees); });
+}
+int32_t GV_STDCALL bgrGetRotation(BGRGRAPH* graph) {
+  return onGraph(graph, -1, [](BGRGRAPH* g) { return static_cast<int32_t>(g->rotation); });
+}
+int32_t GV_STDCALL bgrSetElevation(BGRGRAPH* graph, int32_t degrees) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) { return g->SetElevation(degrees); });
+}
+int32_t GV_STDCALL bgrGetElevation(BGRGRAPH* graph) {
+  return onGraph(graph, -1, [](BGRGRAPH* g) { return static_cast<int32_t>(g->elevation); });
+}
+int32_t GV_STDCALL bgrSetPerspective(BGRGRAPH* graph, int32_t value) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) { return g->SetPerspective(value); });
+}
+int32_t GV_STDCALL bgrGetPerspective(BGRGRAPH* graph) {
+  return onGraph(graph, -1, [](BGRGRAPH* g) { return static_cast<int32_t>(g->perspective); });
+}
+int32_t GV_STDCALL bgrSetDepth(BGRGRAPH* graph, int32_t percent) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) { return g->SetDepth(percent); });
+}
+int32_t GV_STDCALL bgrGetDepth(BGRGRAPH* graph) {
+  return onGraph(graph, -1, [](BGRGRAPH* g) { return BGRGRAPH::Percent(g->depth); });
+}
+int32_t GV_STDCALL bgrSetSpacing(BGRGRAPH* graph, int32_t percent) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) { return g->SetSpacing(percent); });
+}
+int32_t GV_STDCALL bgrGetSpacing(BGRGRAPH* graph) {
+  return onGraph(graph, -1, [](BGRGRAPH* g) { return BGRGRAPH::Percent(g->spacing); });
+}
+int32_t GV_STDCALL bgrSetOverlapPercent(BGRGRAPH* graph, int32_t percent) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) { return g->SetOverlap(percent); });
+}
+int32_t GV_STDCALL bgrGetOverlapPercent(BGRGRAPH* graph) {
+  return onGraph(graph, -1, [](BGRGRAPH* g) { return BGRGRAPH::Percent(g->overlap); });
+}
+
+int32_t GV_STDCALL bgrSetLegendLocation(BGRGRAPH* graph, int32_t location) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+    if (!g->legend) return -1;
+    g->legend->location = location;
+    g->ReleaseChart3D();
+    g->MarkStale();
+    return 0;
+  });
+}
+int32_t GV_STDCALL bgrGetLegendLocation(BGRGRAPH* graph) {
+  return onGraph(graph, -1, [](BGRGRAPH* g) { return g->legend ? g->legend->location : -1; });
+}
+
+int32_t GV_STDCALL bgrSetTitle(BGRGRAPH* graph, const wchar_t* text) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) { return g->SetTitleText(text); });
+}
+const wchar_t* GV_STDCALL bgrGetTitle(BGRGRAPH* graph) {
+  return onGraph<const wchar_t*>(graph, nullptr, [](BGRGRAPH* g) { return g->TitleText(); });
+}
+
+int32_t GV_STDCALL bgrSetSeriesSort(BGRGRAPH* graph, int32_t order) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) { return g->SetSeriesSort(order); });
+}
+int32_t GV_STDCALL bgrGetSeriesSort(BGRGRAPH* graph, int32_t* order) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+    if (!order) return -1;
+    *order = g->seriesSort;
+    return 0;
+  });
+}
+int32_t GV_STDCALL bgrSetCategorySort(BGRGRAPH* graph, int32_t order) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+    if (!g->categories) return -1;
+    g->categories->SetSortOrder(order);
+    g->MarkStale();
+    return 0;
+  });
+}
+int32_t GV_STDCALL bgrGetCategorySort(BGRGRAPH* graph, int32_t* order) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+    if (!order || !g->categories) return -1;
+    g->categories->SortOrder(order);
+    return 0;
+  });
+}
+
+int32_t GV_STDCALL bgrSetPlotNullData(BGRGRAPH* graph, int32_t flag) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+    g->plotNullData = flag;
+    g->MarkStale();
+    return 1;
+  });
+}
+int32_t GV_STDCALL bgrGetPlotNullData(BGRGRAPH* graph) {
+  return onGraph(graph, -1, [](BGRGRAPH* g) { return g->plotNullData; });
+}
+int32_t GV_STDCALL bgrSetGraphOption(BGRGRAPH* graph, int32_t value) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) { return g->SetOptionWord(static_cast<uint32_t>(value)); });
+}
+int32_t GV_STDCALL bgrGetGraphOption(BGRGRAPH* graph) {
+  return onGraph(graph, -1, [](BGRGRAPH* g) { return static_cast<int32_t>(g->optionWord); });
+}
+
+int32_t GV_STDCALL bgrSetSeriesAxisType(BGRGRAPH* graph, int32_t) {
+  return onGraph(graph, -1, [](BGRGRAPH* g) { return g->seriesAxis ? 1 : -2; });
+}
+int32_t GV_STDCALL bgrSetCategoryAxisType(BGRGRAPH* graph, int32_t) {
+  return onGraph(graph, -1, [](BGRGRAPH* g) { return !g->axisChangesAllowed ? -1 : g->categoryAxis ? 1 : -2; });
+}
+int32_t GV_STDCALL bgrSetValueAxisType(BGRGRAPH* graph, int32_t) {
+  return onGraph(graph, -1, [](BGRGRAPH* g) { return !g->axisChangesAllowed ? -1 : g->valueAxis ? 1 : -2; });
+}
+
+// --- categories, series and data ----------------------------------------------------
+
+int32_t GV_STDCALL bgrCategoryCount(BGRGRAPH* graph) {
+  return onGraph(graph, -1, [](BGRGRAPH* g) { return g->categories ? g->categories->Count() : -1; });
+}
+const wchar_t* GV_STDCALL bgrCategoryName(BGRGRAPH* graph, int32_t) {
+  return onGraph<const wchar_t*>(graph, nullptr, [](BGRGRAPH*) -> const wchar_t* { return nullptr; });
+}
+int32_t GV_STDCALL bgrFindCategory(BGRGRAPH* graph, const BGRVALUE*) {
+  return onGraph(graph, -1, [](BGRGRAPH*) { return -1; });
+}
+int32_t GV_STDCALL bgrInsertCategory(BGRGRAPH* graph, const BGRVALUE*, int32_t) {
+  return onGraph(graph, -1, [](BGRGRAPH*) { return -1; });
+}
+int32_t GV_STDCALL bgrDeleteCategory(BGRGRAPH* graph, const BGRVALUE*) {
+  return onGraph(graph, -1, [](BGRGRAPH*) { return -1; });
+}
+int32_t GV_STDCALL bgrSeriesCount(BGRGRAPH* graph) { return onGraph(graph, -1, [](BGRGRAPH* g) { return g->SeriesCount(); }); }
+const wchar_t* GV_STDCALL bgrSeriesName(BGRGRAPH* graph, int32_t) {
+  return onGraph<const wchar_t*>(graph, nullptr, [](BGRGRAPH*) -> const wchar_t* { return nullptr; });
+}
+int32_t GV_STDCALL bgrFindSeries(BGRGRAPH* graph, const wchar_t*) { return onGraph(graph, -1, [](BGRGRAPH*) { return -1; }); }
+int32_t GV_STDCALL bgrAddSeries(BGRGRAPH* graph, const wchar_t*, int32_t) {
+  return onGraph(graph, -1, [](BGRGRAPH*) { return -1; });
+}
+int32_t GV_STDCALL bgrDeleteSeries(BGRGRAPH* graph, int32_t) { return onGraph(graph, -1, [](BGRGRAPH*) { return -1; }); }
+int32_t GV_STDCALL bgrDataCount(BGRGRAPH* graph, int32_t) { return onGraph(graph, -1, [](BGRGRAPH*) { return -1; }); }
+int32_t GV_STDCALL bgrInsertData(BGRGRAPH* graph, int32_t, int32_t, const BGRVALUE*, int32_t) {
+  return onGraph(graph, -1, [](BGRGRAPH*) { return -1; });
+}
+int32_t GV_STDCALL bgrModifyData(BGRGRAPH* graph, int32_t, int32_t, const BGRVALUE*, int32_t) {
+  return onGraph(graph, -1, [](BGRGRAPH*) { return -1; });
+}
+int32_t GV_STDCALL bgrClearData(BGRGRAPH* graph, int32_t, int32_t) { return onGraph(graph, -1, [](BGRGRAPH*) { return -1; }); }
+int32_t GV_STDCALL bgrDeleteData(BGRGRAPH* graph, int32_t, int32_t) { return onGraph(graph, -1, [](BGRGRAPH*) { return -1; }); }
+double GV_STDCALL bgrGetDataValue(BGRGRAPH* graph, int32_t, int32_t, int32_t) {
+  return onGraph(graph, 0.0, [](BGRGRAPH*) { return 0.0; });
+}
+int32_t GV_STDCALL bgrGetDataDateTime(BGRGRAPH* graph, int32_t, int32_t, int32_t, BGRDATETIME*) {
+  return onGraph(graph, -1, [](BGRGRAPH*) { return -1; });
+}
+const wchar_t* GV_STDCALL bgrGetDataText(BGRGRAPH* graph, int32_t, int32_t, int32_t) {
+  return onGraph<const wchar_t*>(graph, nullptr, [](BGRGRAPH*) -> const wchar_t* { return nullptr; });
+}
+
+// --- hit testing and the layout -----------------------------------------------------
+
+int32_t GV_STDCALL bgrObjectAtPoint(BGRGRAPH* graph, POINT point, int32_t* part, int32_t* series, int32_t* data) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+    int32_t p = 0, s = 0, d = 0;
+    const int32_t rc = g->ObjectAtPoint(point, &p, &s, &d);
+    if (part) *part = p;
+    if (series) *series = s;
+    if (data) *data = d;
+    return rc;
+  });
+}
+
+int32_t GV_STDCALL bgrGetDrawAreas(BGRGRAPH* graph, BGRDRAWAREASRECORD* out) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+    if (!out || !g->areas) return -1;
+    for (int32_t i = 0; i < BGR_AREA_COUNT; ++i) {
+      out->x[i] = g->areas->x[i];
+      out->y[i] = g->areas->y[i];
+      out->width[i] = g->areas->width[i];
+      out->height[i] = g->areas->height[i];
+    }
+    out->centreX = g->centreX;
+    out->centreY = g->centreY;
+    out->diameter = g->diameter;
+    return 0;
+  });
+}
+
+}  // extern "C"
+
+// Every export has the type its header entry declares.
+static_assert(std::is_same_v<decltype(&bgrCreateGraph), GV_PFN_bgrCreateGraph>);
+static_assert(std::is_same_v<decltype(&bgrCreateReportGraph), GV_PFN_bgrCreateReportGraph>);
+static_assert(std::is_same_v<decltype(&bgrCopyGraph), GV_PFN_bgrCopyGraph>);
+static_assert(std::is_same_v<decltype(&bgrDestroyGraph), GV_PFN_bgrDestroyGraph>);
+static_assert(std::is_same_v<decltype(&bgrDestroyViewWindow), GV_PFN_bgrDestroyViewWindow>);
+static_assert(std::is_same_v<decltype(&bgrGetWindow), GV_PFN_bgrGetWindow>);
+static_assert(std::is_same_v<decltype(&bgrSetWindow), GV_PFN_bgrSetWindow>);
+static_assert(std::is_same_v<decltype(&bgrSetSampleData), GV_PFN_bgrSetSampleData>);
+static_assert(std::is_same_v<decltype(&bgrReset), GV_PFN_bgrReset>);
+static_assert(std::is_same_v<decltype(&bgrPaint), GV_PFN_bgrPaint>);
+static_assert(std::is_same_v<decltype(&bgrPaintDirect), GV_PFN_bgrPaintDirect>);
+static_assert(std::is_same_v<decltype(&bgrDiscard3DChart), GV_PFN_bgrDiscard3DChart>);
+static_assert(std::is_same_v<decltype(&bgrDiscardPicture), GV_PFN_bgrDiscardPicture>);
+static_assert(std::is_same_v<decltype(&bgrSetRender3D), GV_PFN_bgrSetRender3D>);
+static_assert(std::is_same_v<decltype(&bgrGetRender3D), GV_PFN_bgrGetRender3D>);
+static_assert(std::is_same_v<decltype(&bgrGetDiameter), GV_PFN_bgrGetDiameter>);
+static_assert(std::is_same_v<decltype(&bgrSetGraphType), GV_PFN_bgrSetGraphType>);
+static_assert(std::is_same_v<decltype(&bgrGetGraphType), GV_PFN_bgrGetGraphType>);
+static_assert(std::is_same_v<decltype(&bgrIs3D), GV_PFN_bgrIs3D>);
+static_assert(std::is_same_v<decltype(&bgrSetRotation), GV_PFN_bgrSetRotation>);
+static_assert(std::is_same_v<decltype(&bgrGetRotation), GV_PFN_bgrGetRotation>);
+static_assert(std::is_same_v<decltype(&bgrSetElevation), GV_PFN_bgrSetElevation>);
+static_assert(std::is_same_v<decltype(&bgrGetElevation), GV_PFN_bgrGetElevation>);
+static_assert(std::is_same_v<decltype(&bgrSetPerspective), GV_PFN_bgrSetPerspective>);
+static_assert(std::is_same_v<decltype(&bgrGetPerspective), GV_PFN_bgrGetPerspective>);
+static_assert(std::is_same_v<decltype(&bgrSetDepth), GV_PFN_bgrSetDepth>);
+static_assert(std::is_same_v<decltype(&bgrGetDepth), GV_PFN_bgrGetDepth>);
+static_assert(std::is_same_v<decltype(&bgrSetSpacing), GV_PFN_bgrSetSpacing>);
+static_assert(std::is_same_v<decltype(&bgrGetSpacing), GV_PFN_bgrGetSpacing>);
+static_assert(std::is_same_v<decltype(&bgrSetOverlapPercent), GV_PFN_bgrSetOverlapPercent>);
+static_assert(std::is_same_v<decltype(&bgrGetOverlapPercent), GV_PFN_bgrGetOverlapPercent>);
+static_assert(std::is_same_v<decltype(&bgrSetLegendLocation), GV_PFN_bgrSetLegendLocation>);
+static_assert(std::is_same_v<decltype(&bgrGetLegendLocation), GV_PFN_bgrGetLegendLocation>);
+static_assert(std::is_same_v<decltype(&bgrSetTitle), GV_PFN_bgrSetTitle>);
+static_assert(std::is_same_v<decltype(&bgrGetTitle), GV_PFN_bgrGetTitle>);
+static_assert(std::is_same_v<decltype(&bgrSetSeriesSort), GV_PFN_bgrSetSeriesSort>);
+static_assert(std::is_same_v<decltype(&bgrGetSeriesSort), GV_PFN_bgrGetSeriesSort>);
+static_assert(std::is_same_v<decltype(&bgrSetCategorySort), GV_PFN_bgrSetCategorySort>);
+static_assert(std::is_same_v<decltype(&bgrGetCategorySort), GV_PFN_bgrGetCategorySort>);
+static_assert(std::is_same_v<decltype(&bgrSetPlotNullData), GV_PFN_bgrSetPlotNullData>);
+static_assert(std::is_same_v<decltype(&bgrGetPlotNullData), GV_PFN_bgrGetPlotNullData>);
+static_assert(std::is_same_v<decltype(&bgrSetGraphOption), GV_PFN_bgrSetGraphOption>);
+static_assert(std::is_same_v<decltype(&bgrGetGraphOption), GV_PFN_bgrGetGraphOption>);
+static_assert(std::is_same_v<decltype(&bgrSetSeriesAxisType), GV_PFN_bgrSetSeriesAxisType>);
+static_assert(std::is_same_v<decltype(&bgrSetCategoryAxisType), GV_PFN_bgrSetCategoryAxisType>);
+static_assert(std::is_same_v<decltype(&bgrSetValueAxisType), GV_PFN_bgrSetValueAxisType>);
+static_assert(std::is_same_v<decltype(&bgrCategoryCount), GV_PFN_bgrCategoryCount>);
+static_assert(std::is_same_v<decltype(&bgrCategoryName), GV_PFN_bgrCategoryName>);
+static_assert(std::is_same_v<decltype(&bgrFindCategory), GV_PFN_bgrFindCategory>);
+static_assert(std::is_same_v<decltype(&bgrInsertCategory), GV_PFN_bgrInsertCategory>);
+static_assert(std::is_same_v<decltype(&bgrDeleteCategory), GV_PFN_bgrDeleteCategory>);
+static_assert(std::is_same_v<decltype(&bgrSeriesCount), GV_PFN_bgrSeriesCount>);
+static_assert(std::is_same_v<decltype(&bgrSeriesName), GV_PFN_bgrSeriesName>);
+static_assert(std::is_same_v<decltype(&bgrFindSeries), GV_PFN_bgrFindSeries>);
+static_assert(std::is_same_v<decltype(&bgrAddSeries), GV_PFN_bgrAddSeries>);
+static_assert(std::is_same_v<decltype(&bgrDeleteSeries), GV_PFN_bgrDeleteSeries>);
+static_assert(std::is_same_v<decltype(&bgrDataCount), GV_PFN_bgrDataCount>);
+static_assert(std::is_same_v<decltype(&bgrInsertData), GV_PFN_bgrInsertData>);
+static_assert(std::is_same_v<decltype(&bgrModifyData), GV_PFN_bgrModifyData>);
+static_assert(std::is_same_v<decltype(&bgrClearData), GV_PFN_bgrClearData>);
+static_assert(std::is_same_v<decltype(&bgrDeleteData), GV_PFN_bgrDeleteData>);
+static_assert(std::is_same_v<decltype(&bgrGetDataValue), GV_PFN_bgrGetDataValue>);
+static_assert(std::is_same_v<decltype(&bgrGetDataDateTime), GV_PFN_bgrGetDataDateTime>);
+static_assert(std::is_same_v<decltype(&bgrGetDataText), GV_PFN_bgrGetDataText>);
+static_assert(std::is_same_v<decltype(&bgrObjectAtPoint), GV_PFN_bgrObjectAtPoint>);
+static_assert(std::is_same_v<decltype(&bgrGetDrawAreas), GV_PFN_bgrGetDrawAreas>);

@@ -1,0 +1,462 @@
+// Business graphs through the graph handle exports: a stand-alone graph of the
+// instance, one handle function at a time on it, paints into a picture written as a
+// BMP, and the draw areas of its last layout.
+#include <windows.h>
+
+#include <stdint.h>
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "session.h"
+
+namespace gvtool {
+namespace {
+
+BGRGRAPH* g_graph = nullptr;
+// The size the graph was made or last painted with.
+long g_width = 0, g_height = 0;
+
+template <class T>
+T Entry(const char* name) {
+  T entry = g_engine->Export<T>(name);
+  if (!entry) Print(L"! the engine has no export " + std::wstring(name, name + strlen(name)));
+  return entry;
+}
+
+void DestroyCurrent() {
+  if (!g_graph) return;
+  if (auto destroy = Entry<GV_PFN_bgrDestroyGraph>("bgrDestroyGraph")) destroy(g_graph);
+  g_graph = nullptr;
+}
+
+bool HaveGraph() {
+  if (g_graph) return true;
+  Print(L"! no graph: --graph TYPE WIDTH HEIGHT first");
+  return false;
+}
+
+// --graph TYPE WIDTH HEIGHT: a stand-alone graph of the instance, the current one.
+void Graph(Session& session, const std::vector<std::wstring>& args) {
+  long type = 0, width = 0, height = 0;
+  if (!WholeNumber(args[0], &type) || !WholeNumber(args[1], &width) || !WholeNumber(args[2], &height)) {
+    Print(L"! --graph TYPE WIDTH HEIGHT takes three whole numbers");
+    return;
+  }
+  auto create = Entry<GV_PFN_bgrCreateGraph>("bgrCreateGraph");
+  auto setType = Entry<GV_PFN_bgrSetGraphType>("bgrSetGraphType");
+  if (!create || !setType) return;
+  DestroyCurrent();
+  BGRGRAPHSETTINGS settings = {};
+  settings.useDefaults = 1;
+  settings.width = width;
+  settings.height = height;
+  settings.textColour = 0;
+  settings.backgroundColour = 0xFFFFFF;
+  g_graph = create(&settings, session.instance(), nullptr);
+  if (!g_graph) {
+    Print(L"-1");
+    return;
+  }
+  g_width = width;
+  g_height = height;
+  Print(setType(g_graph, type) < 0 ? L"-1" : L"0");
+}
+
+// --- --bgr: a call spelt as text ------------------------------------------------------
+
+// The argument words of a call: "..." holds blanks and tabs, "" inside it a quote.
+std::vector<std::wstring> CallWords(const std::wstring& text, bool* ok) {
+  std::vector<std::wstring> words;
+  *ok = true;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == L' ' || text[i] == L'\t')) ++i;
+    if (i >= text.size()) break;
+    std::wstring word;
+    if (text[i] == L'"') {
+      ++i;
+      bool closed = false;
+      while (i < text.size()) {
+        if (text[i] == L'"') {
+          if (i + 1 < text.size() && text[i + 1] == L'"') {
+            word += L'"';
+            i += 2;
+            continue;
+          }
+          ++i;
+          closed = true;
+          break;
+        }
+        word += text[i++];
+      }
+      if (!closed) *ok = false;
+    } else {
+      while (i < text.size() && text[i] != L' ' && text[i] != L'\t') word += text[i++];
+    }
+    words.push_back(word);
+  }
+  return words;
+}
+
+// What a value record points at lives here until the call is over.
+struct ValueStore {
+  std::vector<std::unique_ptr<double>> doubles;
+  std::vector<std::unique_ptr<BGRDATETIME>> dates;
+  std::vector<std::unique_ptr<std::wstring>> texts;
+};
+
+bool Digits(const std::wstring& text, size_t at, size_t count, int* out) {
+  if (at + count > text.size()) return false;
+  int value = 0;
+  for (size_t i = at; i < at + count; ++i) {
+    if (text[i] < L'0' || text[i] > L'9') return false;
+    value = value * 10 + (text[i] - L'0');
+  }
+  *out = value;
+  return true;
+}
+
+bool ParseDate(const std::wstring& text, size_t at, BGRDATETIME* out) {
+  int year = 0, month = 0, day = 0;
+  if (!Digits(text, at, 4, &year) || text.size() < at + 10 || text[at + 4] != L'-' || !Digits(text, at + 5, 2, &month) ||
+      text[at + 7] != L'-' || !Digits(text, at + 8, 2, &day) || month < 1 || month > 12 || day < 1 || day > 31)
+    return false;
+  out->year = static_cast<int16_t>(year - 1900);
+  out->month = static_cast<uint8_t>(month - 1);
+  out->day = static_cast<uint8_t>(day);
+  return true;
+}
+
+bool ParseTime(const std::wstring& text, size_t at, BGRDATETIME* out) {
+  int hour = 0, minute = 0, second = 0;
+  if (text.size() != at + 8 || !Digits(text, at, 2, &hour) || text[at + 2] != L':' || !Digits(text, at + 3, 2, &minute) ||
+      text[at + 5] != L':' || !Digits(text, at + 6, 2, &second) || hour > 23 || minute > 59 || second > 59)
+    return false;
+  out->hour = static_cast<uint8_t>(hour);
+  out->minute = static_cast<uint8_t>(minute);
+  out->second = static_cast<uint8_t>(second);
+  return true;
+}
+
+// null, n:2.5, i:7, s:TEXT, d:2024-02-29, t:13:45:10, dt:2024-02-29T13:45:10.
+bool ParseValue(const std::wstring& word, ValueStore& store, BGRVALUE* out) {
+  *out = BGRVALUE{};
+  if (word == L"null") {
+    out->flags = 1;
+    out->type = 4;
+    return true;
+  }
+  const size_t colon = word.find(L':');
+  if (colon == std::wstring::npos) return false;
+  const std::wstring tag = word.substr(0, colon), rest = word.substr(colon + 1);
+  if (tag == L"n") {
+    wchar_t* end = nullptr;
+    const double value = wcstod(rest.c_str(), &end);
+    if (rest.empty() || *end) return false;
+    store.doubles.push_back(std::make_unique<double>(value));
+    out->type = 4;
+    out->value.p = store.doubles.back().get();
+    return true;
+  }
+  if (tag == L"i") {
+    long value = 0;
+    if (!WholeNumber(rest, &value)) return false;
+    out->type = 2;
+    out->value.i = value;
+    return true;
+  }
+  if (tag == L"s") {
+    store.texts.push_back(std::make_unique<std::wstring>(rest));
+    out->type = 6;
+    out->value.p = const_cast<wchar_t*>(store.texts.back()->c_str());
+    return true;
+  }
+  auto record = std::make_unique<BGRDATETIME>();
+  record->year = -32767;
+  record->hour = 255;
+  bool ok = false;
+  if (tag == L"d") {
+    ok = rest.size() == 10 && ParseDate(rest, 0, record.get());
+    out->type = 12;
+  } else if (tag == L"t") {
+    ok = ParseTime(rest, 0, record.get());
+    out->type = 13;
+  } else if (tag == L"dt") {
+    ok = rest.size() == 19 && rest[10] == L'T' && ParseDate(rest, 0, record.get()) && ParseTime(rest, 11, record.get());
+    out->type = 14;
+  }
+  if (!ok) return false;
+  out->value.p = record.get();
+  store.dates.push_back(std::move(record));
+  return true;
+}
+
+std::wstring Double(double value) {
+  wchar_t text[64];
+  swprintf(text, 64, L"%.15g", value);
+  return text;
+}
+
+std::wstring Text(const wchar_t* text) { return text ? std::wstring(text) : std::wstring(L"<null>"); }
+
+std::wstring DateTime(const BGRDATETIME& record) {
+  wchar_t text[64];
+  const bool date = record.year != -32767, time = record.hour != 255;
+  if (date && time)
+    swprintf(text, 64, L"dt:%04d-%02d-%02dT%02d:%02d:%02d", record.year + 1900, record.month + 1, record.day,
+             record.hour, record.minute, record.second);
+  else if (date)
+    swprintf(text, 64, L"d:%04d-%02d-%02d", record.year + 1900, record.month + 1, record.day);
+  else if (time)
+    swprintf(text, 64, L"t:%02d:%02d:%02d", record.hour, record.minute, record.second);
+  else
+    swprintf(text, 64, L"null");
+  return text;
+}
+
+// A handle function as --bgr calls it: the result kind (I int, F double, T text) and
+// one letter per argument after the graph: i integer, s text, v value record, V the
+// value records up to the last argument, p a point, o an out integer, h an out
+// window, D an out date-time record.
+struct BgrCall {
+  const wchar_t* name;
+  char result;
+  const char* arguments;
+};
+
+const BgrCall kCalls[] = {
+    {L"DestroyViewWindow", 'I', ""}, {L"GetWindow", 'I', "h"}, {L"SetSampleData", 'I', "i"},
+    {L"Reset", 'I', "i"}, {L"Discard3DChart", 'I', ""}, {L"DiscardPicture", 'I', ""},
+    {L"SetRender3D", 'I', "i"}, {L"GetRender3D", 'I', ""}, {L"GetDiameter", 'I', ""},
+    {L"SetGraphType", 'I', "i"}, {L"GetGraphType", 'I', ""}, {L"Is3D", 'I', ""},
+    {L"SetRotation", 'I', "i"}, {L"GetRotation", 'I', ""}, {L"SetElevation", 'I', "i"},
+    {L"GetElevation", 'I', ""}, {L"SetPerspective", 'I', "i"}, {L"GetPerspective", 'I', ""},
+    {L"SetDepth", 'I', "i"}, {L"GetDepth", 'I', ""}, {L"SetSpacing", 'I', "i"}, {L"GetSpacing", 'I', ""},
+    {L"SetOverlapPercent", 'I', "i"}, {L"GetOverlapPercent", 'I', ""}, {L"SetLegendLocation", 'I', "i"},
+    {L"GetLegendLocation", 'I', ""}, {L"SetTitle", 'I', "s"}, {L"GetTitle", 'T', ""},
+    {L"SetSeriesSort", 'I', "i"}, {L"GetSeriesSort", 'I', "o"}, {L"SetCategorySort", 'I', "i"},
+    {L"GetCategorySort", 'I', "o"}, {L"SetPlotNullData", 'I', "i"}, {L"GetPlotNullData", 'I', ""},
+    {L"SetGraphOption", 'I', "i"}, {L"GetGraphOption", 'I', ""}, {L"SetSeriesAxisType", 'I', "i"},
+    {L"SetCategoryAxisType", 'I', "i"}, {L"SetValueAxisType", 'I', "i"}, {L"CategoryCount", 'I', ""},
+    {L"CategoryName", 'T', "i"}, {L"FindCategory", 'I', "v"}, {L"InsertCategory", 'I', "vi"},
+    {L"DeleteCategory", 'I', "v"}, {L"SeriesCount", 'I', ""}, {L"SeriesName", 'T', "i"},
+    {L"FindSeries", 'I', "s"}, {L"AddSeries", 'I', "si"}, {L"DeleteSeries", 'I', "i"},
+    {L"DataCount", 'I', "i"}, {L"InsertData", 'I', "iiVi"}, {L"ModifyData", 'I', "iiVi"},
+    {L"ClearData", 'I', "ii"}, {L"DeleteData", 'I', "ii"}, {L"GetDataValue", 'F', "iii"},
+    {L"GetDataDateTime", 'I', "iiiD"}, {L"GetDataText", 'T', "iii"}, {L"ObjectAtPoint", 'I', "pooo"},
+};
+
+// Every argument is one 32-bit word on the stack (a point two), so a call is a function
+// of the graph and up to seven words with the standard call.
+template <class R>
+R CallWords(void* function, BGRGRAPH* graph, const uint32_t* w, size_t n) {
+  using F0 = R(GV_STDCALL*)(BGRGRAPH*);
+  using F1 = R(GV_STDCALL*)(BGRGRAPH*, uint32_t);
+  using F2 = R(GV_STDCALL*)(BGRGRAPH*, uint32_t, uint32_t);
+  using F3 = R(GV_STDCALL*)(BGRGRAPH*, uint32_t, uint32_t, uint32_t);
+  using F4 = R(GV_STDCALL*)(BGRGRAPH*, uint32_t, uint32_t, uint32_t, uint32_t);
+  using F5 = R(GV_STDCALL*)(BGRGRAPH*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t);
+  auto any = reinterpret_cast<void (*)(void)>(function);
+  switch (n) {
+    case 0: return reinterpret_cast<F0>(any)(graph);
+    case 1: return reinterpret_cast<F1>(any)(graph, w[0]);
+    case 2: return reinterpret_cast<F2>(any)(graph, w[0], w[1]);
+    case 3: return reinterpret_cast<F3>(any)(graph, w[0], w[1], w[2]);
+    case 4: return reinterpret_cast<F4>(any)(graph, w[0], w[1], w[2], w[3]);
+    default: return reinterpret_cast<F5>(any)(graph, w[0], w[1], w[2], w[3], w[4]);
+  }
+}
+
+uint32_t Word(const void* pointer) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer)); }
+
+// --bgr CALL: one handle function on the current graph; the result, then each out value.
+void Bgr(Session&, const std::vector<std::wstring>& args) {
+  if (!HaveGraph()) return;
+  bool ok = true;
+  const std::vector<std::wstring> words = CallWords(args[0], &ok);
+  if (!ok || words.empty()) {
+    Print(L"! --bgr takes a function name and its arguments");
+    return;
+  }
+  const BgrCall* call = nullptr;
+  for (const BgrCall& candidate : kCalls)
+    if (words[0] == candidate.name) call = &candidate;
+  if (!call) {
+    Print(L"! no handle function bgr" + words[0]);
+    return;
+  }
+  const std::string exportName = "bgr" + std::string(words[0].begin(), words[0].end());
+  void* function = reinterpret_cast<void*>(
+      reinterpret_cast<uintptr_t>(g_engine->Export<void (*)(void)>(exportName.c_str())));
+  if (!function) {
+    Print(L"! the engine has no export " + std::wstring(exportName.begin(), exportName.end()));
+    return;
+  }
+  const std::string signature = call->arguments;
+  size_t fixed = 0;
+  for (char c : signature) fixed += c == 'p' ? 2 : (c == 'i' || c == 's' || c == 'v') ? 1 : 0;
+  const size_t given = words.size() - 1;
+  const bool spread = signature.find('V') != std::string::npos;
+  if (spread ? given < fixed + 1 : given != fixed) {
+    Print(L"! bgr" + words[0] + L" takes other arguments");
+    return;
+  }
+  ValueStore store;
+  std::vector<BGRVALUE> values;
+  int32_t outs[3] = {};
+  HWND window = nullptr;
+  BGRDATETIME date = {};
+  date.year = -32767;
+  date.hour = 255;
+  std::vector<uint32_t> stack;
+  size_t next = 1, outCount = 0;
+  std::vector<char> outKinds;
+  values.reserve(words.size());
+  for (char c : signature) {
+    switch (c) {
+      case 'i': {
+        long value = 0;
+        if (!WholeNumber(words[next], &value)) {
+          Print(L"! not a whole number: " + words[next]);
+          return;
+        }
+        stack.push_back(static_cast<uint32_t>(value));
+        ++next;
+        break;
+      }
+      case 'p':
+        for (int k = 0; k < 2; ++k) {
+          long value = 0;
+          if (!WholeNumber(words[next], &value)) {
+            Print(L"! not a whole number: " + words[next]);
+            return;
+          }
+          stack.push_back(static_cast<uint32_t>(value));
+          ++next;
+        }
+        break;
+      case 's':
+        store.texts.push_back(std::make_unique<std::wstring>(words[next++]));
+        stack.push_back(Word(store.texts.back()->c_str()));
+        break;
+      case 'v':
+      case 'V': {
+        const size_t count = c == 'v' ? 1 : given - fixed;
+        const size_t first = values.size();
+        for (size_t k = 0; k < count; ++k) {
+          BGRVALUE value;
+          if (!ParseValue(words[next], store, &value)) {
+            Print(L"! not a value record: " + words[next]);
+            return;
+          }
+          values.push_back(value);
+          ++next;
+        }
+        stack.push_back(Word(&values[first]));
+        break;
+      }
+      case 'o':
+        stack.push_back(Word(&outs[outCount++]));
+        outKinds.push_back('o');
+        break;
+      case 'h':
+        stack.push_back(Word(&window));
+        outKinds.push_back('h');
+        break;
+      case 'D':
+        stack.push_back(Word(&date));
+        outKinds.push_back('D');
+        break;
+    }
+  }
+  std::wstring line;
+  if (call->result == 'F') line = Double(CallWords<double>(function, g_graph, stack.data(), stack.size()));
+  else if (call->result == 'T') line = Text(CallWords<const wchar_t*>(function, g_graph, stack.data(), stack.size()));
+  else line = Number(CallWords<int32_t>(function, g_graph, stack.data(), stack.size()));
+  size_t out = 0;
+  for (char kind : outKinds) {
+    if (kind == 'o') line += L"\t" + Number(outs[out++]);
+    else if (kind == 'h') line += L"\t" + Number(static_cast<long long>(reinterpret_cast<uintptr_t>(window)));
+    else line += L"\t" + DateTime(date);
+  }
+  Print(line);
+}
+
+// --graph-paint PATH [WIDTH HEIGHT], --graph-paint-direct PATH: the graph painted at
+// (0, 0) into an all-black picture of its size (or the given one, which it takes),
+// written as a 24-bit BMP; the paint's result, or why the file was not written.
+void PaintInto(const std::vector<std::wstring>& args, bool direct) {
+  if (!HaveGraph()) return;
+  long width = g_width, height = g_height;
+  if (args.size() >= 3 && (!WholeNumber(args[1], &width) || !WholeNumber(args[2], &height) || width <= 0 ||
+                           height <= 0)) {
+    Print(L"! WIDTH and HEIGHT are positive whole numbers");
+    return;
+  }
+  if (args.size() == 2) {
+    Print(L"! WIDTH needs HEIGHT");
+    return;
+  }
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+    Print(L"! the graph has no size to paint at");
+    return;
+  }
+  kxsupport::Dib picture(width, height, RGB(0, 0, 0));
+  int32_t result = -1;
+  if (direct) {
+    auto paint = Entry<GV_PFN_bgrPaintDirect>("bgrPaintDirect");
+    if (!paint) return;
+    result = paint(g_graph, picture.dc(), picture.dc(), 0, 0, width, height);
+  } else {
+    auto paint = Entry<GV_PFN_bgrPaint>("bgrPaint");
+    if (!paint) return;
+    result = paint(g_graph, picture.dc(), 0, 0, width, height);
+  }
+  g_width = width;
+  g_height = height;
+  if (!picture.WriteBmp(args[0])) {
+    Print(L"! the picture could not be written to " + args[0]);
+    return;
+  }
+  Print(Number(result));
+}
+
+void GraphPaint(Session&, const std::vector<std::wstring>& args) { PaintInto(args, false); }
+void GraphPaintDirect(Session&, const std::vector<std::wstring>& args) { PaintInto(args, true); }
+
+// --graph-areas: the ten draw areas "X Y W H", tab-separated, then "CX CY D".
+void GraphAreas(Session&, const std::vector<std::wstring>&) {
+  if (!HaveGraph()) return;
+  auto areas = Entry<GV_PFN_bgrGetDrawAreas>("bgrGetDrawAreas");
+  if (!areas) return;
+  BGRDRAWAREASRECORD record = {};
+  if (areas(g_graph, &record) != 0) {
+    Print(L"-1");
+    return;
+  }
+  std::wstring line;
+  for (int i = 0; i < 10; ++i)
+    line += Number(record.x[i]) + L" " + Number(record.y[i]) + L" " + Number(record.width[i]) + L" " +
+            Number(record.height[i]) + L"\t";
+  line += Number(record.centreX) + L" " + Number(record.centreY) + L" " + Number(record.diameter);
+  Print(line);
+}
+
+const ToolOperation kOperations[] = {
+    {L"--graph", 3, 0, Graph,
+     "--graph TYPE WIDTH HEIGHT   a stand-alone graph of the report, the current one (a previous one is destroyed): 0, or -1"},
+    {L"--bgr", 1, 0, Bgr,
+     "--bgr CALL             one handle function on the current graph, named without bgr, then its arguments: the result, then each out value after a tab"},
+    {L"--graph-paint", 1, 2, GraphPaint,
+     "--graph-paint PATH [WIDTH HEIGHT]   bgrPaint into an all-black picture of the graph's size (or the given one), written as a 24-bit BMP: the paint's result"},
+    {L"--graph-paint-direct", 1, 0, GraphPaintDirect,
+     "--graph-paint-direct PATH   the same through bgrPaintDirect"},
+    {L"--graph-areas", 0, 0, GraphAreas,
+     "--graph-areas          the ten draw areas of the last layout, tab-separated X Y W H, then CX CY D"},
+};
+const ToolOperationTable kTable(kOperations, std::size(kOperations));
+
+}  // namespace
+}  // namespace gvtool
