@@ -18,12 +18,6 @@
 
 class BGRGRAPH;
 
-// Graph kinds (what the renderers and the styles ask of the graph type).
-enum : int32_t {
-  BGR_KIND_AREA = 0, BGR_KIND_BAR = 1, BGR_KIND_COLUMN = 6, BGR_KIND_LINE = 11, BGR_KIND_PIE = 12,
-  BGR_KIND_SCATTER = 13,
-};
-
 constexpr int32_t BGR_SYMBOL_FILE = 77;
 constexpr int32_t BGR_INHERIT = 88;
 constexpr int32_t BGR_NO_CODE = 99;
@@ -108,13 +102,7 @@ bool bgrSeriesNamesEqual(const wchar_t* a, const wchar_t* b);
 int32_t bgrGraphAddSeries(BGRGRAPH* graph, const wchar_t* name, int32_t position);
 int32_t bgrGraphDeleteSeries(BGRGRAPH* graph, int32_t index);
 int32_t bgrGraphFindSeries(const BGRGRAPH* graph, const wchar_t* name);
-BGRSERIES* bgrGraphSeries(const BGRGRAPH* graph, int32_t index);
-int32_t bgrGraphSeriesCount(const BGRGRAPH* graph);
 void bgrGraphReassignColours(BGRGRAPH* graph);
-// The larger of the category count and the largest point count of any series.
-int32_t CategoryCount(const BGRGRAPH* graph);
-// Series from the first on whose overlay flag is set.
-int32_t LeadingOverlayCount(const BGRGRAPH* graph, int32_t ignored);
 // The item's marker, or the series' when its kind is 88; null for a missing item.
 const QFCPPBITMAP* ItemMarker(const BGRSERIES* series, int32_t index);
 
