@@ -188,14 +188,17 @@ int32_t categoryLabels(BGRAXIS* axis, const BGRAXISSIDE& side, const BGRAXISFRAM
   }
   if (every > 1) extent *= every;
   const LabelRun run = labelRun(axis, side, frame, QFCPP_PART_CATEGORY);
+  // Every category gets its grid lines; every n-th its ticks and, while the walk
+  // yields texts, its label.
   int32_t rc = axis->FirstLabel();
-  for (int32_t i = 1; i <= n && rc >= 0; ++i, rc = axis->NextLabel()) {
+  for (int32_t i = 1; i <= n; ++i) {
     const int32_t position = bgrRound(first + (i - 1) * step);
     if ((i - 1) % every == 0) {
-      if (!makeLabel(run, position, extent, i)) return 0;
+      if (rc >= 0 && !makeLabel(run, position, extent, i)) return 0;
       bgrAxisTicks(axis, side, frame, position, fabs(step), false);
     }
     bgrAxisGridLines(axis, side, frame, position, fabs(step), false);
+    if (rc >= 0) rc = axis->NextLabel();
   }
   return 0;
 }
