@@ -125,8 +125,9 @@ int32_t BuildLineGraph2D(BGRGRAPH* graph, int32_t overlayPass) {
         const uint32_t pen = segmentPen(style, width);
         const QFCPPDRAWCONTEXT* source = bgrSegmentSource(series, item);
         const POINT& last = run.points[run.count > 0 ? run.count - 1 : 0];
-        if (run.count > 0 && last.x == previous.x && last.y == previous.y && source == run.source &&
-            pen == run.pen) {
+        // A polyline holds at most 32,767 points; a longer run goes on in the next one.
+        if (run.count > 0 && run.count < INT16_MAX && last.x == previous.x && last.y == previous.y &&
+            source == run.source && pen == run.pen) {
           run.points[run.count++] = point;
         } else {
           ok = flushRun(graph, series, key, run);
