@@ -241,9 +241,36 @@ bool cap(Walk3D& walk, BGRSERIES* series, BGRITEM* item, int32_t index, const QF
   return ribbon(walk, item, series, index, a, b, depth);
 }
 
-struct Drops {
-  int32_t categoryStyle, valueStyle;
-};
+// Walks one series: every live item's point, the ribbon from the previously taken live
+// item, its cap, its hit target through the depth, and the drop lines `drops` makes.
+template <class Position, class DropLines>
+bool walkSeries(Walk3D& walk, BGRSERIES* series, bool forward, int32_t z, int32_t depth, Position position,
+                DropLines drops) {
+  const int32_t count = series->PointCount();
+  QFCPPPOINT previous;
+  bool previousLive = false;
+  for (int32_t k = 0; k < count; ++k) {
+    const int32_t index = forward ? k + 1 : count - k;
+    BGRITEM* item = bgrLiveItem(series, index);
+    if (!item) {
+      previousLive = false;
+      continue;
+    }
+    const QFCPPPOINT point = position(item, index, k);
+    // A line's ribbon runs from its left point; a bar overlay's from the one taken first.
+    const bool swap = !walk.alongY && previous.x > point.x;
+    if (previousLive && !ribbon(walk, series, series, -1, swap ? point : previous, swap ? previous : point, depth))
+      return false;
+    if (!cap(walk, series, item, index, point, depth)) return false;
+    if (!make3DLine(walk.graph, item, series, index, 1, QFCPPPOINT(point.x, point.y, z - 1),
+                    QFCPPPOINT(point.x, point.y, z + depth), 0, 1))
+      return false;
+    if (!drops(item, index, point)) return false;
+    previous = point;
+    previousLive = true;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -265,41 +292,25 @@ int32_t BuildLineGraph3D(BGRGRAPH* graph, int32_t overlayPass) {
   int32_t z = slots.farZ;
   if (overlayPass) z -= slots.step * (graph->SeriesCount() - graph->LeadingOverlays());
   const int32_t depth = (int32_t)slots.slot;
-  const Drops drops{dropStyle(graph->categoryAxis), dropStyle(graph->valueAxis)};
+  const int32_t categoryDrops = dropStyle(graph->categoryAxis), valueDrops = dropStyle(graph->valueAxis);
   for (int32_t j = graph->SeriesCount(); j >= 1; --j) {
     BGRSERIES* series = graph->SeriesAt(j);
     if (!bgrTakesSeries(series, overlayPass)) continue;
     const int32_t count = series->PointCount();
-    QFCPPPOINT previous;
-    bool previousLive = false;
-    for (int32_t k = 0; k < count; ++k) {
-      const int32_t index = forward ? k + 1 : count - k;
-      BGRITEM* item = bgrLiveItem(series, index);
-      if (!item) {
-        previousLive = false;
-        continue;
-      }
-      const QFCPPPOINT point(bgrRound(walk.start + k * walk.step),
-                             AxisValueToCoordinate(graph->valueAxis, plot.Bottom(), plot.top, item->second), z);
-      const bool leftFirst = previous.x <= point.x;
-      if (previousLive && !ribbon(walk, series, series, -1, leftFirst ? previous : point, leftFirst ? point : previous,
-                                  depth))
-        return 0;
-      if (!cap(walk, series, item, index, point, depth)) return 0;
-      if (!make3DLine(graph, item, series, index, 1, QFCPPPOINT(point.x, point.y, z - 1),
-                      QFCPPPOINT(point.x, point.y, z + depth), 0, 1))
-        return 0;
-      if (drops.categoryStyle != 5 && count > 2 && index != 1 && index != count &&
+    const auto position = [&](BGRITEM* item, int32_t, int32_t k) {
+      return QFCPPPOINT(bgrRound(walk.start + k * walk.step),
+                        AxisValueToCoordinate(graph->valueAxis, plot.Bottom(), plot.top, item->second), z);
+    };
+    const auto drops = [&](BGRITEM* item, int32_t index, const QFCPPPOINT& point) {
+      if (categoryDrops != 5 && count > 2 && index != 1 && index != count &&
           !make3DLine(graph, item, series, index, 0, point, QFCPPPOINT(point.x, plot.Bottom() + 1, z),
-                      (uint32_t)drops.categoryStyle, 1))
-        return 0;
-      if (drops.valueStyle != 5 && index > 1 &&
-          !make3DLine(graph, item, series, index, 0, QFCPPPOINT(bgrRound(walk.start), point.y, z - 1),
-                      QFCPPPOINT(point.x + 1, point.y, z - 1), (uint32_t)drops.valueStyle, 1))
-        return 0;
-      previous = point;
-      previousLive = true;
-    }
+                      (uint32_t)categoryDrops, 1))
+        return false;
+      return valueDrops == 5 || index <= 1 ||
+             make3DLine(graph, item, series, index, 0, QFCPPPOINT(bgrRound(walk.start), point.y, z - 1),
+                        QFCPPPOINT(point.x + 1, point.y, z - 1), (uint32_t)valueDrops, 1);
+    };
+    if (!walkSeries(walk, series, forward, z, depth, position, drops)) return 0;
     z -= slots.step;
   }
   return 0;
@@ -314,41 +325,27 @@ int32_t BuildBarOverlay3D(BGRGRAPH* graph) {
   if (!bgrDepthSlots(graph, (bgrBandWidth(graph) - 2) * graph->depth, &slots)) return 0;
   int32_t z = slots.farZ - slots.step * (graph->SeriesCount() - graph->LeadingOverlays());
   const int32_t depth = (int32_t)slots.slot;
-  const bool backward = graph->elevation >= 0;
   Walk3D walk{graph, true, 0, pitch, 50000};
-  const Drops drops{dropStyle(graph->categoryAxis), dropStyle(graph->valueAxis)};
+  const int32_t categoryDrops = dropStyle(graph->categoryAxis), valueDrops = dropStyle(graph->valueAxis);
   for (int32_t j = graph->SeriesCount(); j >= 1; --j) {
     BGRSERIES* series = graph->SeriesAt(j);
     if (!bgrTakesSeries(series, 1)) continue;
     const int32_t count = series->PointCount();
-    QFCPPPOINT previous;
-    bool previousLive = false;
-    for (int32_t k = 0; k < count; ++k) {
-      const int32_t index = backward ? count - k : k + 1;
-      BGRITEM* item = bgrLiveItem(series, index);
-      if (!item) {
-        previousLive = false;
-        continue;
-      }
-      const QFCPPPOINT point(
-          AxisNumberToCoordinate(graph->valueAxis, plot.left, plot.Right(), bgrItemNumber(item, index)),
-          bgrRound(plot.Bottom() - pitch + width / 2 - (index - 1) * pitch), z);
-      if (previousLive && !ribbon(walk, series, series, -1, previous, point, depth)) return 0;
-      if (!cap(walk, series, item, index, point, depth)) return 0;
-      if (!make3DLine(graph, item, series, index, 1, QFCPPPOINT(point.x, point.y, z - 1),
-                      QFCPPPOINT(point.x, point.y, z + depth), 0, 1))
-        return 0;
-      if (drops.valueStyle != 5 && index > 1 &&
+    const auto position = [&](BGRITEM* item, int32_t index, int32_t) {
+      return QFCPPPOINT(AxisNumberToCoordinate(graph->valueAxis, plot.left, plot.Right(), bgrItemNumber(item, index)),
+                        bgrRound(plot.Bottom() - pitch + width / 2 - (index - 1) * pitch), z);
+    };
+    const auto drops = [&](BGRITEM* item, int32_t index, const QFCPPPOINT& point) {
+      if (valueDrops != 5 && index > 1 &&
           !make3DLine(graph, item, series, index, 0, QFCPPPOINT(point.x, point.y, z - 1),
-                      QFCPPPOINT(point.x, plot.Bottom() + 1, z - 1), (uint32_t)drops.valueStyle, 1))
-        return 0;
-      if (drops.categoryStyle != 5 && count > 2 && index != 1 && index != count &&
-          !make3DLine(graph, item, series, index, 0, QFCPPPOINT(plot.left, point.y, z - 1),
-                      QFCPPPOINT(point.x + 1, point.y, z - 1), (uint32_t)drops.categoryStyle, 1))
-        return 0;
-      previous = point;
-      previousLive = true;
-    }
+                      QFCPPPOINT(point.x, plot.Bottom() + 1, z - 1), (uint32_t)valueDrops, 1))
+        return false;
+      return categoryDrops == 5 || count <= 2 || index == 1 || index == count ||
+             make3DLine(graph, item, series, index, 0, QFCPPPOINT(plot.left, point.y, z - 1),
+                        QFCPPPOINT(point.x + 1, point.y, z - 1), (uint32_t)categoryDrops, 1);
+    };
+    // Seen from above, the bars' overlays are taken from the last item down.
+    if (!walkSeries(walk, series, graph->elevation < 0, z, depth, position, drops)) return 0;
     z -= slots.step;
   }
   return 0;
