@@ -16,6 +16,7 @@
 #include "graph/graph_series.h"
 #include "graph/render/graph_render.h"
 #include "graph/render/render_internal.h"
+#include "graph/text_report.h"
 #include "graph/tests/graph_canvas.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_profile.h"
@@ -251,6 +252,64 @@ TEST_F(RenderTest, ColumnsPaintInTheirSeriesColours) {
   EXPECT_EQ(canvas.At(295, 190), qfcppPaletteColour(2));  // series 2, category 3
   EXPECT_EQ(canvas.At(175, 100), 0x563412u);              // above series 1's second bar
   EXPECT_EQ(canvas.At(60, 100), 0x563412u);
+}
+
+// A row of two entries at the bottom of a 400 x 300 graph: indent 32 / 3 = 10, entry
+// width (360 - 30) / 2 = 165, baseline 250 + 30 - 3 x 2; symbols 16 x 12 at the entry's
+// start, texts after them; the background under all of it.
+TEST_F(RenderTest, LegendRowLaysOutItsEntries) {
+  Make(BGR_TYPE_COLUMN, 0, 100, {{10, 20}, {30, 40}});
+  graph_->Margins();
+  graph_->legend->location = BGR_LEGEND_BOTTOM;
+  graph_->areas->Set(BGR_AREA_LEGEND, 20, 250, 360, 30);
+  ASSERT_EQ(bgrBuildTextReport(graph_, 0), 0);
+  ASSERT_EQ(BuildLegend(graph_), 0);
+  const auto backgrounds = Objects<BGR2DRECTANGLEDRAWOBJECT>(BGR_OBJECT_2DRECTANGLE);
+  ASSERT_EQ(backgrounds.size(), 3u);
+  struct Box {
+    int32_t x, y, width, height, key, part;
+  };
+  const Box boxes[] = {{20, 250, 360, 30, 99999, QFCPP_PART_LEGEND},
+                       {30, 262, 16, 12, QFCPP_NO_ZORDER, QFCPP_PART_SERIES},
+                       {195, 262, 16, 12, QFCPP_NO_ZORDER, QFCPP_PART_SERIES}};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(backgrounds[i]->x, boxes[i].x);
+    EXPECT_EQ(backgrounds[i]->y, boxes[i].y);
+    EXPECT_EQ(backgrounds[i]->width, boxes[i].width);
+    EXPECT_EQ(backgrounds[i]->height, boxes[i].height);
+    EXPECT_EQ(backgrounds[i]->orderKey, boxes[i].key);
+    EXPECT_EQ(backgrounds[i]->PartCode(), boxes[i].part);
+    EXPECT_EQ(backgrounds[i]->SubPartCode(), QFCPP_PART_LEGEND);
+  }
+  const auto texts = Objects<BGR2DTEXTDRAWOBJECT>(BGR_OBJECT_2DTEXT);
+  ASSERT_EQ(texts.size(), 2u);
+  const int32_t textX[] = {46, 211};
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(texts[i]->x, textX[i]);
+    EXPECT_EQ(texts[i]->y, 274);
+    EXPECT_EQ(texts[i]->boxLeft, textX[i]);
+    EXPECT_EQ(texts[i]->boxTop, 262);
+    EXPECT_EQ(texts[i]->boxWidth, 139);
+    EXPECT_EQ(texts[i]->boxHeight, 12);
+    EXPECT_EQ(texts[i]->element, graph_->SeriesAt((int32_t)i + 1));
+  }
+  bgrDestroyTextReport(graph_);
+}
+
+// One series shows no legend, nor does location 0.
+TEST_F(RenderTest, LegendNeedsTwoSeries) {
+  Make(BGR_TYPE_COLUMN, 0, 100, {{10, 20}});
+  graph_->areas->Set(BGR_AREA_LEGEND, 20, 250, 360, 30);
+  EXPECT_EQ(BuildLegend(graph_), 3);
+  graph_->legend->location = BGR_LEGEND_NONE;
+  EXPECT_EQ(BuildLegend(graph_), 1);
+  int32_t width = -1, height = -1;
+  EXPECT_EQ(MeasureLegend(graph_, &width, &height), 1);
+  EXPECT_EQ(width, 0);
+  EXPECT_EQ(height, 0);
+  EXPECT_EQ(graph_->root->drawObjects, nullptr);
 }
 
 // The lines an axis made, as (x1, y1, x2, y2, key).
