@@ -41,6 +41,8 @@ class RenderTest : public ::testing::Test {
 
   void Make(uint32_t type, double minimum, double maximum, const std::vector<std::vector<double>>& series) {
     graph_->SetType(type, 0);
+    ASSERT_NE(graph_->valueAxis, nullptr);
+    ASSERT_NE(graph_->categoryAxis, nullptr);
     const wchar_t* names[] = {L"A", L"B", L"C", L"D"};
     const wchar_t* categories[] = {L"c1", L"c2", L"c3", L"c4", L"c5", L"c6", L"c7", L"c8", L"c9"};
     for (size_t j = 0; j < series.size(); ++j) {
