@@ -10,6 +10,7 @@ packages=(
   unixodbc:i386 odbcinst:i386 libsqliteodbc:i386 sqlite3 odbc-postgresql:i386 postgresql
   fonts-wine fonts-liberation dpkg-dev 9base python3 python3-html5lib python3-olefile ghostscript poppler-utils
   nodejs chromium
+  libxml2-utils
 )
 
 sudo_() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }

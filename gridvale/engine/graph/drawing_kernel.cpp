@@ -138,6 +138,52 @@ void QFCPPDRAWABLE::Release() {
   while (firstObject) firstObject->Delete();
 }
 
+int32_t QFCPPDRAWABLE::SetColours(uint32_t foreground, uint32_t background, uint32_t shade, uint32_t pattern) {
+  if (!ownsContext || !context) {
+    if (!root) return -1;
+    auto* own = new (this) QFCPPDRAWCONTEXT(&root->gdi, foreground, background, shade, pattern);
+    if (!own) return -1;
+    context = own;  // a shared one stays with its owner
+    ownsContext = 1;
+    return 0;
+  }
+  context->SetColour(QFCPP_FOREGROUND, foreground);
+  context->SetColour(QFCPP_BACKGROUND, background);
+  context->SetColour(QFCPP_SHADE, shade);
+  context->SetPattern(pattern);
+  return 0;
+}
+
+int32_t QFCPPDRAWABLE::RefreshColours() {
+  if (!context) return -1;
+  for (int32_t which : {QFCPP_FOREGROUND, QFCPP_BACKGROUND, QFCPP_SHADE})
+    if (QFCPPCOLORCONTEXT* colour = context->Context(which)) colour->Refresh();
+  return 0;
+}
+
+int32_t QFCPPDRAWABLE::CopyColoursFrom(const QFCPPDRAWCONTEXT& other) {
+  return SetColours(other.Colour(QFCPP_FOREGROUND), other.Colour(QFCPP_BACKGROUND), other.Colour(QFCPP_SHADE),
+                    other.pattern);
+}
+
+void QFCPPDRAWABLE::SetDrawingTree(QFCPPDRAWROOT* tree) {
+  root = tree;
+  if (!ownsContext || !context) return;
+  QFCPPGDICACHE* cache = tree ? &tree->gdi : nullptr;
+  context->cache = cache;
+  for (int32_t which : {QFCPP_FOREGROUND, QFCPP_BACKGROUND, QFCPP_SHADE})
+    if (QFCPPCOLORCONTEXT* colour = context->Context(which)) {
+      colour->DropCache();  // the tools belong to the old tree's lists
+      colour->cache = cache;
+    }
+}
+
+void QFCPPDRAWABLE::ShareContext(QFCPPDRAWCONTEXT* other) {
+  if (ownsContext && context && context != other) context->Delete();
+  context = other;
+  ownsContext = 0;
+}
+
 void* QFCPPDRAWABLE::Destroy(QFCPPMEM* self, uint32_t flags) {
   auto* drawable = static_cast<QFCPPDRAWABLE*>(self);
   if (drawable && drawable->live) {

@@ -117,6 +117,9 @@ class QFCPPDRAWPRIMITIVE : public QFCPPLISTENTRY {
   bool ThreeD() const { return Table()->IsDepthSorted(this) != 0; }
   int32_t ComputeBounds() { return Table()->ComputeBounds(this); }
   bool Contains(const POINT& point) const { return Table()->HitTest(this, &point) != 0; }
+  // Forgets its paint-list entries and leaves the object's chain; every primitive's
+  // destructor ends here.
+  static void* Destroy(QFCPPMEM* self, uint32_t flags);
 
   QFCPPDRAWROOT* root;
   QFCPPDRAWOBJECT* object;
@@ -135,9 +138,6 @@ class QFCPPDRAWPRIMITIVE : public QFCPPLISTENTRY {
   QFCPPDRAWPRIMITIVE(QFCPPDRAWOBJECT* object, int32_t zOrder) noexcept;
   QFCPPDRAWPRIMITIVE(QFCPPDRAWOBJECT* object, int32_t shade, QFCPPDRAWCONTEXT* context, int32_t hidden,
                      int32_t zOrder) noexcept;
-  // Forgets its paint-list entries and leaves the object's chain; every primitive's
-  // destructor ends here.
-  static void* Destroy(QFCPPMEM* self, uint32_t flags);
 };
 
 struct QFCPPDRAWOBJECTVtbl {
@@ -162,6 +162,16 @@ class QFCPPDRAWABLE : public QFCPPMEM {
   int32_t Kind() const { return Table()->Kind(this); }
   // Destroys an owned context and every draw object of the chain.
   void Release();
+  // Without a context of its own the drawable gets one on its tree with these colours
+  // and pattern; else its own takes them. 0, -1 when no context can be had.
+  int32_t SetColours(uint32_t foreground, uint32_t background, uint32_t shade, uint32_t pattern);
+  // Its current colours and pattern applied again (after the context changed).
+  int32_t RefreshColours();
+  int32_t CopyColoursFrom(const QFCPPDRAWCONTEXT& other);
+  // The drawable and its own context move to another tree; the old tree's tools are let go.
+  void SetDrawingTree(QFCPPDRAWROOT* tree);
+  // Uses the other context without owning it; an owned one is destroyed first.
+  void ShareContext(QFCPPDRAWCONTEXT* other);
 
   QFCPPDRAWROOT* root;
   QFCPPDRAWCONTEXT* context;

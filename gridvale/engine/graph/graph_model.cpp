@@ -5,6 +5,7 @@
 #include <set>
 
 #include "graph/graph_names.h"
+#include "graph/view_coprocessor.h"
 
 namespace {
 
@@ -150,6 +151,7 @@ BGRGRAPH::BGRGRAPH() noexcept
       pictureDcOld(nullptr), depthRaised(0), depthSwapped(0) {
   vtbl = &kVtbl.drawable.base;
   root = new (this) QFCPPDRAWROOT(&info, nullptr, nullptr);
+  if (root && root->view) static_cast<QFCPPVIEWCOPROCESSOR*>(root->view)->host = this;  // its recompute asks the graph
 }
 
 int32_t BGRGRAPH::Margins() {

@@ -1,6 +1,8 @@
 // The view coprocessor: model and screen matrices from the graph's view angles.
 #include "graph/view_coprocessor.h"
 
+#include "graph/draw_host.h"
+
 #include <math.h>
 #include <string.h>
 
@@ -117,7 +119,15 @@ int32_t QFCPPVIEWCOPROCESSOR::Setup(const QFCPPVIEWGEOMETRY& g) {
   return 0;
 }
 
-int32_t GV_THISCALL QFCPPVIEWCOPROCESSOR::Recompute(QFCPPVIEW*) { return -1; }
+int32_t GV_THISCALL QFCPPVIEWCOPROCESSOR::Recompute(QFCPPVIEW* self) {
+  auto* view = static_cast<QFCPPVIEWCOPROCESSOR*>(self);
+  const QFCPPDRAWHOST* graph = view->host;
+  if (!graph) return -1;
+  const QFCPPVIEWGEOMETRY geometry{graph->AreaWidth(), graph->AreaHeight(), graph->DepthPixels(),
+                                   graph->CentreX(),   graph->CentreY(),    graph->Elevation(),
+                                   graph->Rotation(),  graph->Perspective(), graph->HasAxes()};
+  return view->Setup(geometry);
+}
 
 int32_t GV_THISCALL QFCPPVIEWCOPROCESSOR::ProjectPoint(QFCPPVIEW* self, QFCPPPOINT* point) {
   auto* view = static_cast<QFCPPVIEWCOPROCESSOR*>(self);

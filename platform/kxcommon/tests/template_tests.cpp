@@ -156,6 +156,11 @@ TEST_F(Template, FuzzedTemplatesGiveACodeOrABoundedText) {
         default: if (at < t.size()) t.erase(at, 1 + random() % 4); break;
       }
     }
+    // Each round's text is a new string, perhaps at the last one's address: an expander
+    // per text, as the expander's contract asks.
+    KcTemplateExpanderDestroy(engine);
+    engine = KcTemplateExpanderCreate(nullptr);
+    ASSERT_NE(engine, nullptr);
     out.length = 0;
     const int a = engine->ExpandText(t.c_str(), &out, &args);
     EXPECT_GE(a, KC_TEMPLATE_ENOMEM + 1);

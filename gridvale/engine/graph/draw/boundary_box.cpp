@@ -80,7 +80,8 @@ void QFCPPBOUNDARYBOX::SetPlane(int32_t normalX, int32_t normalY, int32_t normal
   ny = normalY;
   nz = normalZ;
   d = offset;
-  const double length = sqrt(static_cast<double>(nx) * nx + static_cast<double>(ny) * ny + static_cast<double>(nz) * nz);
+  const double x = nx, y = ny, z = nz;
+  const double length = sqrt(x * x + y * y + z * z);
   reciprocal = length > 0 ? 1.0 / length : 0.0;
 }
 

@@ -41,24 +41,49 @@ class BGRDRAWOBJECT : public QFCPPDRAWOBJECT {
   // The stored codes, the owner's kind for 51.
   int32_t PartCode() const { return ResolvedKind(); }
   int32_t SubPartCode() const;
+  // The end of every build: draws the new chain at once when asked.
+  int32_t Finish(int32_t registerNow, int32_t result);
 
   QFCPPDRAWABLE* element;
   int32_t dataIndex;
   // Owned; null means the owner's.
   QFCPPDRAWCONTEXT* drawContext;
 
+  // Drops the primitives and the owned context; every subclass's destructor ends here.
+  static void* Destroy(QFCPPMEM* self, uint32_t flags);
+  // The slots of classes that own nothing more, and the kind slot of each class.
+  static void GV_THISCALL EmptyHook(QFCPPMEM* self);
+  static void* GV_THISCALL DeletingDestructor(QFCPPMEM* self, uint32_t flags);
+  static int32_t GV_THISCALL NoDrawNow(QFCPPDRAWOBJECT* self);
+  template <int32_t Kind>
+  static int32_t GV_THISCALL KindSlot(const QFCPPDRAWOBJECT*) {
+    return Kind;
+  }
+  // The destructor of a class that owns a copy of points (`points`, `count`).
+  template <class T>
+  static void* GV_THISCALL PointsDestructor(QFCPPMEM* self, uint32_t flags) {
+    if (auto* object = static_cast<T*>(self)) {
+      object->Free(object->points);
+      object->points = nullptr;
+      object->count = 0;
+    }
+    return Destroy(self, flags);
+  }
+
  protected:
   BGRDRAWOBJECT(QFCPPDRAWABLE* owner, int32_t partCode, int32_t subCode, QFCPPDRAWABLE* element, int32_t dataIndex,
                 int32_t hidden, int32_t orderKey, QFCPPDRAWCONTEXT* context) noexcept;
-  // The end of every build: draws the new chain at once when asked.
-  int32_t Finish(int32_t registerNow, int32_t result);
-  // Drops the primitives and the owned context; every subclass's destructor ends here.
-  static void* Destroy(QFCPPMEM* self, uint32_t flags);
-  static int32_t GV_THISCALL NoDrawNow(QFCPPDRAWOBJECT* self);
 };
 
-// A copy of `count` points in the object's pool (null for none or no memory).
-POINT* bgrCopyPoints(const QFCPPMEM* owner, const POINT* points, int32_t count);
+// The table of a draw-object class: its build and kind code, the plain destructor
+// unless the class owns more, and no immediate drawing unless it has its own.
+template <int32_t Kind>
+constexpr QFCPPDRAWOBJECTVtbl bgrObjectTable(
+    int32_t(GV_THISCALL* build)(QFCPPDRAWOBJECT*, int32_t),
+    void*(GV_THISCALL* destroy)(QFCPPMEM*, uint32_t) = BGRDRAWOBJECT::DeletingDestructor,
+    int32_t(GV_THISCALL* drawNow)(QFCPPDRAWOBJECT*) = BGRDRAWOBJECT::NoDrawNow) {
+  return {{BGRDRAWOBJECT::EmptyHook, destroy}, build, drawNow, BGRDRAWOBJECT::KindSlot<Kind>};
+}
 
 // --- two-dimensional ------------------------------------------------------------------------
 

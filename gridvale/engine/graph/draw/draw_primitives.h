@@ -108,10 +108,11 @@ class QFCPP2DDRAWPRIMITIVE : public QFCPPDRAWPRIMITIVE {
  protected:
   QFCPP2DDRAWPRIMITIVE(QFCPPDRAWOBJECT* object, int32_t shade, QFCPPDRAWCONTEXT* context, int32_t hidden,
                        int32_t zOrder) noexcept;
-  static int32_t GV_THISCALL Project(QFCPPDRAWPRIMITIVE* self, QFCPPVIEW* view);
-  static int32_t GV_THISCALL DrawDirect(QFCPPDRAWPRIMITIVE* self);
-  static int32_t GV_THISCALL IsDepthSorted(const QFCPPDRAWPRIMITIVE* self);
-  static int32_t GV_THISCALL HitTest(const QFCPPDRAWPRIMITIVE* self, const POINT* point);
+  // The slots the flat classes share.
+  static int32_t GV_THISCALL SlotProject(QFCPPDRAWPRIMITIVE* self, QFCPPVIEW* view);
+  static int32_t GV_THISCALL SlotDrawDirect(QFCPPDRAWPRIMITIVE* self);
+  static int32_t GV_THISCALL SlotIsDepthSorted(const QFCPPDRAWPRIMITIVE* self);
+  static int32_t GV_THISCALL SlotHitTest(const QFCPPDRAWPRIMITIVE* self, const POINT* point);
 };
 
 class QFCPP2DBITMAPPRIMITIVE : public QFCPP2DDRAWPRIMITIVE {
@@ -178,5 +179,7 @@ class QFCPP2DPIEPRIMITIVE : public QFCPP2DDRAWPRIMITIVE {
 
 // Within 2 units of the segment (x1, y1)-(x2, y2), inside its box widened by 2.
 bool qfcppSegmentHit(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t px, int32_t py);
+// A copy of `count` points in the owner's pool (null for none or no memory).
+POINT* qfcppCopyPoints(const QFCPPMEM* owner, const POINT* points, int32_t count);
 // Inside the polygon (winding fill); false for fewer than 3 points or no region.
 bool qfcppRegionHit(const POINT* points, int32_t count, int32_t px, int32_t py);

@@ -18,7 +18,13 @@ class Canvas {
     dc_ = CreateCompatibleDC(nullptr);
     bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
     old_ = SelectObject(dc_, bitmap_);
-    for (int i = 0; i < width * height; ++i) bits_[i] = 0x123456;
+    count_ = width * height;
+    Fill(0x123456);
+  }
+  // Every pixel the same (0xRRGGBB as the DIB holds it).
+  void Fill(uint32_t pixel) {
+    GdiFlush();
+    for (int i = 0; i < count_; ++i) bits_[i] = pixel;
   }
   ~Canvas() {
     SelectObject(dc_, old_);
@@ -35,6 +41,7 @@ class Canvas {
 
  private:
   int width_;
+  int count_ = 0;
   HDC dc_ = nullptr;
   HBITMAP bitmap_ = nullptr;
   HGDIOBJ old_ = nullptr;

@@ -43,6 +43,9 @@ class KcTemplateArgs {
 // The engine: operation 1 expands a whole text, operation 2 one named section of it;
 // both append to `out`. A null argument object answers every flag 0 and every letter
 // none.
+// An expander remembers where it found each section of the last text it was given, by
+// the text's address: a text must stay unchanged at its address while the expander
+// lives, so a caller that frees or rewrites its texts uses an expander per text.
 class KcTemplateExpander {
  public:
   virtual void Destroy() = 0;

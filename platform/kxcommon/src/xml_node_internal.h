@@ -1,0 +1,155 @@
+// The XML service's node tree. One class serves every node kind and answers the
+// interface of its kind; a document is a node that also answers IKcXmlDocument.
+//
+// A parent holds one reference to each child and each attribute; children know their
+// parent, siblings and owner element without a reference, and are unlinked when the
+// parent goes. Trees of any depth are walked and freed without recursion, so a deeply
+// nested document cannot exhaust the stack.
+#pragma once
+
+#include "kxcommon/kc_xml.h"
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// {5C0E7D2F-8A43-4F1B-B6D2-3E9A01C4F7A8}: answers the implementation itself (the
+// service's own nodes only), so that nodes of other makers are refused.
+inline constexpr IID IID_KcXmlNodeImpl = {
+    0x5c0e7d2f, 0x8a43, 0x4f1b, {0xb6, 0xd2, 0x3e, 0x9a, 0x01, 0xc4, 0xf7, 0xa8}};
+
+// The text of a string object argument (empty for null).
+std::wstring_view kcXmlText(IKcString* text);
+// A new string object for the text in *out.
+HRESULT kcXmlOutString(std::wstring_view text, IKcString** out);
+// The same, S_FALSE and null for an absent value.
+HRESULT kcXmlOutOptional(const std::optional<std::wstring>& text, IKcString** out);
+// 1 when the text is an XML 1.0 name.
+bool kcXmlIsName(std::wstring_view name);
+
+class XmlNode : public IKcXmlElement,
+                public IKcXmlAttribute,
+                public IKcXmlCharacterData,
+                public IKcXmlDocumentType,
+                public IKcXmlProcessingInstruction,
+                public IKcXmlDeclaration,
+                public IKcXmlEntity,
+                public IKcXmlNotation {
+ public:
+  // A node of the kind; the caller owns the one reference. Throws std::bad_alloc.
+  XmlNode(int type, std::wstring name, std::wstring value);
+
+  // The node of an interface pointer when it is one of ours, else null (borrowed).
+  static XmlNode* From(IUnknown* object);
+  // The node as its IKcXmlNode (the identity every query hands out).
+  virtual IKcXmlNode* AsNode() { return static_cast<IKcXmlElement*>(this); }
+  // The same with one reference added, into *out (which may be null).
+  HRESULT Give(IKcXmlNode** out);
+
+  // IUnknown
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
+  STDMETHODIMP_(ULONG) AddRef() override;
+  STDMETHODIMP_(ULONG) Release() override;
+
+  // Node
+  STDMETHODIMP GetNodeName(IKcString** name) override;
+  STDMETHODIMP GetNodeValue(IKcString** value) override;
+  STDMETHODIMP SetNodeValue(IKcString* value) override;
+  STDMETHODIMP GetNodeType(int* type) override;
+  STDMETHODIMP GetParentNode(IKcXmlNode** node) override;
+  STDMETHODIMP GetFirstChild(IKcXmlNode** node) override;
+  STDMETHODIMP GetLastChild(IKcXmlNode** node) override;
+  STDMETHODIMP GetPreviousSibling(IKcXmlNode** node) override;
+  STDMETHODIMP GetNextSibling(IKcXmlNode** node) override;
+  STDMETHODIMP GetAttributeCount(int* count) override;
+  STDMETHODIMP GetAttributeItem(int index, IKcXmlNode** attribute) override;
+  STDMETHODIMP InsertBefore(IKcXmlNode* node, IKcXmlNode* reference, IKcXmlNode** out) override;
+  STDMETHODIMP ReplaceChild(IKcXmlNode* node, IKcXmlNode* old, IKcXmlNode** out) override;
+  STDMETHODIMP RemoveChild(IKcXmlNode* old, IKcXmlNode** out) override;
+  STDMETHODIMP AppendChild(IKcXmlNode* node, IKcXmlNode** out) override;
+  STDMETHODIMP HasChildNodes(int* flag) override;
+  STDMETHODIMP CloneNode(int deep, IKcXmlNode** copy) override;
+  STDMETHODIMP GetTextContent(IKcString** text) override;
+
+  // Element
+  STDMETHODIMP GetTagName(IKcString** name) override;
+  STDMETHODIMP GetAttribute(IKcString* name, IKcString** value) override;
+  STDMETHODIMP SetAttribute(IKcString* name, IKcString* value) override;
+  STDMETHODIMP RemoveAttribute(IKcString* name) override;
+  STDMETHODIMP GetAttributeNode(IKcString* name, IKcXmlNode** attribute) override;
+  STDMETHODIMP SetAttributeNode(IKcXmlNode* attribute, IKcXmlNode** old) override;
+  STDMETHODIMP RemoveAttributeNode(IKcXmlNode* attribute, IKcXmlNode** removed) override;
+
+  // Attribute, document type
+  STDMETHODIMP GetName(IKcString** name) override;
+  STDMETHODIMP GetValue(IKcString** value) override;
+  STDMETHODIMP SetValue(IKcString* value) override;
+  STDMETHODIMP GetOwnerElement(IKcXmlNode** element) override;
+
+  // Character data, processing instruction
+  STDMETHODIMP GetData(IKcString** text) override;
+  STDMETHODIMP SetData(IKcString* text) override;
+  STDMETHODIMP GetLength(int* length) override;
+  STDMETHODIMP GetTarget(IKcString** target) override;
+
+  // Document type, entity, notation
+  STDMETHODIMP GetPublicId(IKcString** id) override;
+  STDMETHODIMP GetSystemId(IKcString** id) override;
+  STDMETHODIMP GetInternalSubset(IKcString** text) override;
+  STDMETHODIMP SetInternalSubset(IKcString* text) override;
+  STDMETHODIMP SetPublicId(IKcString* id) override;
+  STDMETHODIMP SetSystemId(IKcString* id) override;
+  STDMETHODIMP GetNotationName(IKcString** name) override;
+
+  // Declaration
+  STDMETHODIMP GetVersion(IKcString** version) override;
+  STDMETHODIMP GetEncoding(IKcString** encoding) override;
+  STDMETHODIMP GetStandalone(IKcString** standalone) override;
+  STDMETHODIMP SetVersion(IKcString* version) override;
+  STDMETHODIMP SetEncoding(IKcString* encoding) override;
+  STDMETHODIMP SetStandalone(IKcString* standalone) override;
+
+  // The tree, for the parser, the writer and the document.
+  int type;
+  std::wstring name;   // element, attribute, PI target, document type, entity, notation
+  std::wstring value;  // attribute, text, CDATA, comment, PI data; the declaration's version
+  // Document type, entity and notation ids; document type internal subset (without
+  // its brackets); declaration encoding (first) and standalone (second).
+  std::optional<std::wstring> first, second, subset;
+  XmlNode* parent = nullptr;  // the owner element for attributes
+  XmlNode* firstChild = nullptr;
+  XmlNode* lastChild = nullptr;
+  XmlNode* previous = nullptr;
+  XmlNode* next = nullptr;
+  std::vector<XmlNode*> attributes;
+
+  // Links `child` (ours, without parent) before `reference` (null: at the end),
+  // taking over the caller's reference.
+  void Link(XmlNode* child, XmlNode* reference);
+  // Unlinks a child and gives its reference to the caller.
+  void Unlink(XmlNode* child);
+  // Drops every child and attribute.
+  void Clear();
+  // The attribute of the name, or null.
+  XmlNode* FindAttribute(std::wstring_view attributeName) const;
+  // Sets or replaces an attribute. Throws std::bad_alloc.
+  void PutAttribute(std::wstring_view attributeName, std::wstring_view attributeValue);
+  // A copy (deep: with its descendants), without parent. Throws std::bad_alloc.
+  XmlNode* Copy(bool deep) const;
+
+ protected:
+  virtual ~XmlNode();
+
+ private:
+  // Frees nodes queued by releases inside a destructor, one after the other.
+  static void Destroy(XmlNode* node);
+  HRESULT Insert(IKcXmlNode* node, IKcXmlNode* reference, IKcXmlNode** out);
+
+  LONG references_ = 1;
+};
+
+// The node-kind rules of a parent: 1 when a node of `childType` may stand under it.
+bool kcXmlMayContain(int parentType, int childType);

@@ -1,0 +1,432 @@
+// The XML service's parser over Xerces-C.
+#include "xml_parse_internal.h"
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/XMLPScanToken.hpp>
+#include <xercesc/internal/XMLScanner.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/sax/ErrorHandler.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLEntityResolver.hpp>
+#include <xercesc/util/XMLResourceIdentifier.hpp>
+#include <xercesc/validators/DTD/DTDEntityDecl.hpp>
+
+#include <stdio.h>
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+using namespace xercesc;
+
+namespace {
+
+// The largest file the parser reads.
+constexpr size_t kMaxFileBytes = size_t{1} << 30;
+
+std::wstring wide(const XMLCh* text) {
+  return text ? std::wstring(reinterpret_cast<const wchar_t*>(text)) : std::wstring();
+}
+
+bool g_started = false;
+
+BOOL CALLBACK startOnce(PINIT_ONCE, PVOID, PVOID*) {
+  try {
+    XMLPlatformUtils::Initialize();
+    g_started = true;
+  } catch (...) {
+    g_started = false;
+  }
+  return TRUE;
+}
+
+// Keeps the errors of a parse with their place.
+class Messages : public ErrorHandler {
+ public:
+  explicit Messages(std::vector<XmlMessage>* list) : list_(list) {}
+  void warning(const SAXParseException&) override {}
+  void error(const SAXParseException& e) override { Add(KC_XML_ERROR, e); }
+  void fatalError(const SAXParseException& e) override { Add(KC_XML_FATAL, e); }
+  void resetErrors() override {}
+
+  void Add(int kind, std::wstring message, std::wstring source, XMLFileLoc line, XMLFileLoc column) {
+    list_->push_back({kind, std::move(message), std::move(source), static_cast<int>(line), static_cast<int>(column)});
+  }
+
+ private:
+  void Add(int kind, const SAXParseException& e) {
+    Add(kind, wide(e.getMessage()), wide(e.getSystemId()), e.getLineNumber(), e.getColumnNumber());
+  }
+  std::vector<XmlMessage>* list_;
+};
+
+// Refuses every external id: the entity reads as empty and the parse fails with a
+// message naming it, so that no file or network resource is ever opened.
+class Refuser : public XMLEntityResolver {
+ public:
+  explicit Refuser(Messages& messages) : messages_(messages) {}
+  InputSource* resolveEntity(XMLResourceIdentifier* id) override {
+    const Locator* where = id ? id->getLocator() : nullptr;
+    std::wstring system = id ? wide(id->getSystemId()) : std::wstring();
+    messages_.Add(KC_XML_ERROR, L"The external entity \"" + system + L"\" is not loaded",
+                  where ? wide(where->getSystemId()) : std::wstring(), where ? where->getLineNumber() : 0,
+                  where ? where->getColumnNumber() : 0);
+    static const XMLByte nothing[1] = {0};
+    return new MemBufInputSource(nothing, 0, id && id->getSystemId() ? id->getSystemId() : u"", false);
+  }
+
+ private:
+  Messages& messages_;
+};
+
+// Xerces' DOM parser with the entity rules of the service.
+class SafeParser : public XercesDOMParser {
+ public:
+  explicit SafeParser(std::vector<XmlMessage>* list) : messages_(list), refuser_(messages_) {
+    setValidationScheme(Val_Never);
+    setDoNamespaces(false);
+    setDoSchema(false);
+    setLoadExternalDTD(false);
+    setCreateEntityReferenceNodes(false);
+    setDisableDefaultEntityResolution(true);
+    setXMLEntityResolver(&refuser_);
+    setErrorHandler(&messages_);
+    security_.setEntityExpansionLimit(KC_XML_MAX_EXPANSIONS);
+    setSecurityManager(&security_);
+  }
+
+  bool Stopped() const { return stopped_; }
+
+  void entityDecl(const DTDEntityDecl& decl, const bool isPEDecl, const bool isIgnored) override {
+    XercesDOMParser::entityDecl(decl, isPEDecl, isIgnored);
+    if (isPEDecl) {
+      // Parameter entities are never expanded: each reads as empty, external or not.
+      auto& entity = const_cast<DTDEntityDecl&>(decl);
+      entity.setSystemId(nullptr);
+      entity.setPublicId(nullptr);
+      entity.setValue(u"");
+    }
+  }
+
+  void endIntSubset() override {
+    XercesDOMParser::endIntSubset();
+    // Stops before any expansion when one entity alone would exceed the cap.
+    NameIdPool<DTDEntityDecl>* pool = getScanner()->getEntityDeclPool();
+    if (!pool) return;
+    NameIdPoolEnumerator<DTDEntityDecl> entities(pool);
+    while (entities.hasMoreElements() && !stopped_) {
+      DTDEntityDecl& entity = entities.nextElement();
+      if (entity.getIsParameter()) continue;
+      if (Expanded(entity.getName()) > KC_XML_MAX_EXPANDED_CHARS) Stop(entity.getName());
+    }
+  }
+
+  void startEntityReference(const XMLEntityDecl& decl) override {
+    XercesDOMParser::startEntityReference(decl);
+    if (depth_++ == 0) {
+      expandedChars_ += Expanded(decl.getName());
+      if (expandedChars_ > KC_XML_MAX_EXPANDED_CHARS) Stop(nullptr);
+    }
+  }
+
+  void endEntityReference(const XMLEntityDecl& decl) override {
+    XercesDOMParser::endEntityReference(decl);
+    if (depth_ > 0) --depth_;
+  }
+
+  Messages& MessageSink() { return messages_; }
+
+ private:
+  void Stop(const XMLCh* entity) {
+    if (stopped_) return;
+    stopped_ = true;
+    const Locator* where = getScanner()->getLocator();
+    wchar_t limit[32];
+    _snwprintf(limit, 32, L"%u", static_cast<unsigned>(KC_XML_MAX_EXPANDED_CHARS));
+    limit[31] = L'\0';
+    std::wstring text = entity ? L"The entity \"" + wide(entity) + L"\" expands to more than " + limit + L" characters"
+                               : std::wstring(L"Entity expansion exceeds ") + limit + L" characters";
+    messages_.Add(KC_XML_FATAL, text, where ? wide(where->getSystemId()) : std::wstring(),
+                  where ? where->getLineNumber() : 0, where ? where->getColumnNumber() : 0);
+  }
+
+  // The length of an entity's text with every entity in it expanded, saturating above
+  // the cap; worked out without recursion and remembered.
+  size_t Expanded(const XMLCh* name) {
+    constexpr size_t kOver = KC_XML_MAX_EXPANDED_CHARS + 1;
+    NameIdPool<DTDEntityDecl>* pool = getScanner()->getEntityDeclPool();
+    auto known = lengths_.find(name);
+    if (known != lengths_.end()) return known->second;
+    struct Step {
+      std::u16string name;
+      const XMLCh* value;
+      size_t at;
+      size_t sum;
+    };
+    auto begin = [&](const XMLCh* entityName) -> Step {
+      const DTDEntityDecl* entity = pool ? pool->getByKey(entityName) : nullptr;
+      const XMLCh* text = entity && !entity->isExternal() ? entity->getValue() : nullptr;
+      return {entityName, text ? text : u"", 0, 0};
+    };
+    std::unordered_set<std::u16string> open{name};
+    std::vector<Step> steps{begin(name)};
+    while (!steps.empty()) {
+      Step& step = steps.back();
+      const XMLCh* text = step.value;
+      if (step.sum > KC_XML_MAX_EXPANDED_CHARS || text[step.at] == 0) {
+        size_t length = std::min(step.sum, kOver);
+        lengths_[step.name] = length;
+        open.erase(step.name);
+        steps.pop_back();
+        if (!steps.empty()) steps.back().sum += length;
+        continue;
+      }
+      if (text[step.at] == u'&' && text[step.at + 1] != u'#') {
+        size_t end = step.at + 1;
+        while (text[end] && text[end] != u';') ++end;
+        std::u16string inner(text + step.at + 1, end - step.at - 1);
+        step.at = text[end] ? end + 1 : end;
+        auto found = lengths_.find(inner);
+        if (found != lengths_.end()) {
+          step.sum += found->second;
+        } else if (!open.count(inner) && pool && pool->getByKey(inner.c_str())) {
+          open.insert(inner);
+          steps.push_back(begin(inner.c_str()));
+        } else {
+          step.sum += inner.size() + 2;  // unknown or recursive: Xerces reports it
+        }
+        continue;
+      }
+      ++step.at;
+      ++step.sum;
+    }
+    return lengths_[name];
+  }
+
+  Messages messages_;
+  Refuser refuser_;
+  SecurityManager security_;
+  std::unordered_map<std::u16string, size_t> lengths_;
+  size_t expandedChars_ = 0;
+  int depth_ = 0;
+  bool stopped_ = false;
+};
+
+// The pseudo-attributes of an XML declaration at the start of the input.
+struct Declared {
+  bool present = false;
+  std::wstring version;
+  std::optional<std::wstring> encoding, standalone;
+};
+
+Declared sniffDeclaration(const void* bytes, size_t size, bool utf16) {
+  // A wide copy of the first characters, whatever the byte form.
+  std::wstring head;
+  const auto* b = static_cast<const unsigned char*>(bytes);
+  size_t limit = 512;
+  if (utf16) {
+    const auto* w = static_cast<const wchar_t*>(bytes);
+    size_t count = size / 2;
+    size_t start = count && w[0] == 0xFEFF ? 1 : 0;
+    head.assign(w + start, std::min(count - start, limit));
+  } else {
+    size_t at = 0;
+    int step = 1, offset = 0;
+    if (size >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+      at = 3;
+    } else if (size >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
+      step = 2;
+      offset = b[0] == 0xFE ? 1 : 0;
+      at = 2;
+    } else if (size >= 2 && b[0] == '<' && b[1] == 0) {
+      step = 2;
+    } else if (size >= 2 && b[0] == 0 && b[1] == '<') {
+      step = 2;
+      offset = 1;
+    }
+    for (; at + static_cast<size_t>(step) <= size && head.size() < limit; at += static_cast<size_t>(step))
+      head += static_cast<wchar_t>(b[at + static_cast<size_t>(offset)]);
+  }
+  Declared declared;
+  if (head.compare(0, 5, L"<?xml") != 0 || head.size() < 6 || !iswspace(head[5])) return declared;
+  size_t end = head.find(L"?>");
+  if (end == std::wstring::npos) return declared;
+  declared.present = true;
+  std::wstring_view body(head.data() + 5, end - 5);
+  auto pseudo = [&](std::wstring_view key) -> std::optional<std::wstring> {
+    size_t at = body.find(key);
+    while (at != std::wstring_view::npos) {
+      size_t cursor = at + key.size();
+      while (cursor < body.size() && iswspace(body[cursor])) ++cursor;
+      if (cursor < body.size() && body[cursor] == L'=') {
+        ++cursor;
+        while (cursor < body.size() && iswspace(body[cursor])) ++cursor;
+        if (cursor < body.size() && (body[cursor] == L'"' || body[cursor] == L'\'')) {
+          size_t close = body.find(body[cursor], cursor + 1);
+          if (close != std::wstring_view::npos) return std::wstring(body.substr(cursor + 1, close - cursor - 1));
+        }
+      }
+      at = body.find(key, at + 1);
+    }
+    return std::nullopt;
+  };
+  declared.version = pseudo(L"version").value_or(L"1.0");
+  declared.encoding = pseudo(L"encoding");
+  declared.standalone = pseudo(L"standalone");
+  return declared;
+}
+
+// Our tree from the parser's, walked without recursion.
+void convert(xercesc::DOMDocument* source, XmlNode* document) {
+  std::vector<std::pair<DOMNode*, XmlNode*>> work{{source, document}};
+  while (!work.empty()) {
+    auto [from, into] = work.back();
+    work.pop_back();
+    for (DOMNode* child = from->getFirstChild(); child; child = child->getNextSibling()) {
+      XmlNode* made = nullptr;
+      switch (child->getNodeType()) {
+        case DOMNode::ELEMENT_NODE: {
+          made = new XmlNode(KC_XML_ELEMENT, wide(child->getNodeName()), std::wstring());
+          into->Link(made, nullptr);
+          DOMNamedNodeMap* attributes = child->getAttributes();
+          XMLSize_t count = attributes ? attributes->getLength() : 0;
+          made->attributes.reserve(count);
+          for (XMLSize_t i = 0; i < count; ++i) {
+            DOMNode* attribute = attributes->item(i);
+            made->PutAttribute(wide(attribute->getNodeName()), wide(attribute->getNodeValue()));
+          }
+          work.emplace_back(child, made);
+          continue;
+        }
+        case DOMNode::TEXT_NODE:
+          made = new XmlNode(KC_XML_TEXT, std::wstring(), wide(child->getNodeValue()));
+          break;
+        case DOMNode::CDATA_SECTION_NODE:
+          made = new XmlNode(KC_XML_CDATA, std::wstring(), wide(child->getNodeValue()));
+          break;
+        case DOMNode::COMMENT_NODE:
+          made = new XmlNode(KC_XML_COMMENT, std::wstring(), wide(child->getNodeValue()));
+          break;
+        case DOMNode::PROCESSING_INSTRUCTION_NODE:
+          made = new XmlNode(KC_XML_PROCESSING_INSTRUCTION, wide(child->getNodeName()), wide(child->getNodeValue()));
+          break;
+        case DOMNode::DOCUMENT_TYPE_NODE: {
+          auto* type = static_cast<DOMDocumentType*>(child);
+          made = new XmlNode(KC_XML_DOCUMENT_TYPE, wide(type->getName()), std::wstring());
+          if (type->getPublicId() && *type->getPublicId()) made->first = wide(type->getPublicId());
+          if (type->getSystemId() && *type->getSystemId()) made->second = wide(type->getSystemId());
+          if (type->getInternalSubset() && *type->getInternalSubset()) made->subset = wide(type->getInternalSubset());
+          break;
+        }
+        case DOMNode::ENTITY_REFERENCE_NODE:
+          // Its expansion stands in its place.
+          work.emplace_back(child, into);
+          continue;
+        default:
+          continue;
+      }
+      into->Link(made, nullptr);
+    }
+  }
+}
+
+}  // namespace
+
+bool kcXmlStartParser() {
+  static INIT_ONCE once = INIT_ONCE_STATIC_INIT;
+  return InitOnceExecuteOnce(&once, startOnce, nullptr, nullptr) && g_started;
+}
+
+HRESULT kcXmlParse(const void* bytes, size_t size, bool utf16, std::wstring_view source, XmlNode* document,
+                   std::vector<XmlMessage>* messages) {
+  document->Clear();
+  if (!kcXmlStartParser()) {
+    messages->push_back({KC_XML_FATAL, L"The XML parser cannot start", std::wstring(source), 0, 0});
+    return E_FAIL;
+  }
+  size_t before = messages->size();
+  try {
+    std::u16string system(source.begin(), source.end());
+    static const XMLByte nothing[1] = {0};
+    MemBufInputSource input(size ? static_cast<const XMLByte*>(bytes) : nothing, size, system.c_str(), false);
+    if (utf16) input.setEncoding(u"UTF-16LE");
+    SafeParser parser(messages);
+    XMLPScanToken token;
+    bool going = parser.parseFirst(input, token);
+    while (going && !parser.Stopped()) going = parser.parseNext(token);
+    if (parser.Stopped()) parser.parseReset(token);
+    xercesc::DOMDocument* tree = parser.getDocument();
+    if (messages->size() == before) {
+      if (!tree || !tree->getDocumentElement()) {
+        parser.MessageSink().Add(KC_XML_FATAL, L"The document has no root element", std::wstring(source), 0, 0);
+      } else {
+        Declared declared = sniffDeclaration(bytes, size, utf16);
+        if (declared.present) {
+          auto* declaration = new XmlNode(KC_XML_DECLARATION, std::wstring(), declared.version);
+          declaration->first = declared.encoding;
+          declaration->second = declared.standalone;
+          document->Link(declaration, nullptr);
+        }
+        convert(tree, document);
+      }
+    }
+  } catch (const OutOfMemoryException&) {
+    document->Clear();
+    return E_OUTOFMEMORY;
+  } catch (const std::bad_alloc&) {
+    document->Clear();
+    return E_OUTOFMEMORY;
+  } catch (const XMLException& e) {
+    messages->push_back({KC_XML_FATAL, wide(e.getMessage()), std::wstring(source), 0, 0});
+  } catch (const DOMException& e) {
+    messages->push_back({KC_XML_FATAL, wide(e.getMessage()), std::wstring(source), 0, 0});
+  } catch (...) {
+    messages->push_back({KC_XML_FATAL, L"The document cannot be parsed", std::wstring(source), 0, 0});
+  }
+  if (messages->size() == before) return S_OK;
+  document->Clear();
+  return E_FAIL;
+}
+
+bool kcXmlReadFile(std::wstring_view path, std::string* bytes, XmlMessage* failure) {
+  std::wstring name(path);
+  failure->source = name;
+  HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    failure->message = L"The file cannot be opened: " + name;
+    return false;
+  }
+  LARGE_INTEGER length{};
+  bool ok = GetFileSizeEx(file, &length) != 0;
+  if (ok && static_cast<unsigned long long>(length.QuadPart) > kMaxFileBytes) {
+    failure->message = L"The file is too large to parse: " + name;
+    CloseHandle(file);
+    return false;
+  }
+  try {
+    if (ok) bytes->resize(static_cast<size_t>(length.QuadPart));
+  } catch (...) {
+    CloseHandle(file);
+    failure->message = L"There is not enough memory to read the file: " + name;
+    return false;
+  }
+  size_t done = 0;
+  while (ok && done < bytes->size()) {
+    DWORD got = 0;
+    DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes->size() - done, 1u << 24));
+    ok = ReadFile(file, bytes->data() + done, chunk, &got, nullptr) && got > 0;
+    done += got;
+  }
+  CloseHandle(file);
+  if (!ok) {
+    failure->message = L"The file cannot be read: " + name;
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,32 @@
+// The XML service's parser: Xerces' DOM parser made safe (no external id resolved,
+// parameter entities not expanded, entity expansion capped), its result turned into
+// our node tree. The import engine parses through it as well.
+#pragma once
+
+#include "xml_node_internal.h"
+
+#include <string>
+#include <vector>
+
+// One message of a parse.
+struct XmlMessage {
+  int kind = KC_XML_ERROR;
+  std::wstring message;
+  std::wstring source;
+  int line = 0;
+  int column = 0;
+};
+
+// Starts the parser's run-time once per process; false when it cannot start.
+bool kcXmlStartParser();
+
+// Parses a document into `document` (emptied first; left empty unless the parse is
+// clean). `bytes` are the document's bytes in the encoding they declare, or, with
+// `utf16` set, UTF-16 text whatever its declaration says. Errors and fatal errors
+// land in `messages` (warnings are not kept). Gives S_OK for a clean parse, E_FAIL
+// with messages, E_OUTOFMEMORY.
+HRESULT kcXmlParse(const void* bytes, size_t size, bool utf16, std::wstring_view source,
+                   XmlNode* document, std::vector<XmlMessage>* messages);
+
+// The bytes of a file, checked for size; false with a message when it cannot be read.
+bool kcXmlReadFile(std::wstring_view path, std::string* bytes, XmlMessage* failure);

@@ -1,0 +1,498 @@
+// The XML service object, its documents and its error objects.
+#include "kxcommon/kc_xml.h"
+
+#include <locale.h>
+
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "xml_import_internal.h"
+#include "xml_node_internal.h"
+#include "xml_parse_internal.h"
+#include "xml_write_internal.h"
+
+namespace {
+
+template <class T>
+void clearOut(T** out) {
+  if (out) *out = nullptr;
+}
+
+// Reference counting of the service's own objects.
+template <class Interface, const IID& Iid>
+class Counted : public Interface {
+ public:
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, Iid)) return E_NOINTERFACE;
+    *object = static_cast<Interface*>(this);
+    this->AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
+  STDMETHODIMP_(ULONG) Release() override {
+    LONG left = InterlockedDecrement(&references_);
+    if (left == 0) delete this;
+    return static_cast<ULONG>(left);
+  }
+
+ protected:
+  virtual ~Counted() = default;
+
+ private:
+  LONG references_ = 1;
+};
+
+class XmlError final : public Counted<IKcXmlError, IID_IKcXmlError> {
+ public:
+  explicit XmlError(XmlMessage message) : message_(std::move(message)) {}
+  STDMETHODIMP GetKind(int* kind) override {
+    if (!kind) return E_POINTER;
+    *kind = message_.kind;
+    return S_OK;
+  }
+  STDMETHODIMP GetMessageText(IKcString** text) override { return kcXmlOutString(message_.message, text); }
+  STDMETHODIMP GetSource(IKcString** text) override { return kcXmlOutString(message_.source, text); }
+  STDMETHODIMP GetLine(int* line) override {
+    if (!line) return E_POINTER;
+    *line = message_.line;
+    return S_OK;
+  }
+  STDMETHODIMP GetColumn(int* column) override {
+    if (!column) return E_POINTER;
+    *column = message_.column;
+    return S_OK;
+  }
+
+ private:
+  XmlMessage message_;
+};
+
+HRESULT giveError(const XmlMessage& message, IKcXmlError** out) {
+  try {
+    *out = new XmlError(message);
+    return S_OK;
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+class XmlErrorList final : public Counted<IKcXmlErrorList, IID_IKcXmlErrorList> {
+ public:
+  explicit XmlErrorList(std::vector<XmlMessage> messages) : messages_(std::move(messages)) {}
+  STDMETHODIMP GetCount(int* count) override {
+    if (!count) return E_POINTER;
+    *count = static_cast<int>(messages_.size());
+    return S_OK;
+  }
+  STDMETHODIMP GetItem(int index, IKcXmlError** error) override {
+    clearOut(error);
+    if (!error) return E_POINTER;
+    if (index < 0 || static_cast<size_t>(index) >= messages_.size()) return E_INVALIDARG;
+    return giveError(messages_[static_cast<size_t>(index)], error);
+  }
+
+ private:
+  std::vector<XmlMessage> messages_;
+};
+
+// What the service keeps of its documents' parses.
+struct ServiceState {
+  std::optional<XmlMessage> lastError;
+};
+
+// The node methods of a document: ours, answering its second interface too.
+#define KC_XML_FORWARD(method, params, args) \
+  STDMETHODIMP method params override { return XmlNode::method args; }
+
+class XmlDocument final : public XmlNode, public IKcXmlDocument {
+ public:
+  explicit XmlDocument(std::shared_ptr<ServiceState> state)
+      : XmlNode(KC_XML_DOCUMENT, std::wstring(), std::wstring()), state_(std::move(state)) {}
+
+  IKcXmlNode* AsNode() override { return static_cast<IKcXmlDocument*>(this); }
+
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (object && IsEqualIID(iid, IID_IKcXmlDocument)) {
+      *object = static_cast<IKcXmlDocument*>(this);
+      AddRef();
+      return S_OK;
+    }
+    return XmlNode::QueryInterface(iid, object);
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return XmlNode::AddRef(); }
+  STDMETHODIMP_(ULONG) Release() override { return XmlNode::Release(); }
+  KC_XML_FORWARD(GetNodeName, (IKcString** a), (a))
+  KC_XML_FORWARD(GetNodeValue, (IKcString** a), (a))
+  KC_XML_FORWARD(SetNodeValue, (IKcString* a), (a))
+  KC_XML_FORWARD(GetNodeType, (int* a), (a))
+  KC_XML_FORWARD(GetParentNode, (IKcXmlNode** a), (a))
+  KC_XML_FORWARD(GetFirstChild, (IKcXmlNode** a), (a))
+  KC_XML_FORWARD(GetLastChild, (IKcXmlNode** a), (a))
+  KC_XML_FORWARD(GetPreviousSibling, (IKcXmlNode** a), (a))
+  KC_XML_FORWARD(GetNextSibling, (IKcXmlNode** a), (a))
+  KC_XML_FORWARD(GetAttributeCount, (int* a), (a))
+  KC_XML_FORWARD(GetAttributeItem, (int a, IKcXmlNode** b), (a, b))
+  KC_XML_FORWARD(InsertBefore, (IKcXmlNode* a, IKcXmlNode* b, IKcXmlNode** c), (a, b, c))
+  KC_XML_FORWARD(ReplaceChild, (IKcXmlNode* a, IKcXmlNode* b, IKcXmlNode** c), (a, b, c))
+  KC_XML_FORWARD(RemoveChild, (IKcXmlNode* a, IKcXmlNode** b), (a, b))
+  KC_XML_FORWARD(AppendChild, (IKcXmlNode* a, IKcXmlNode** b), (a, b))
+  KC_XML_FORWARD(HasChildNodes, (int* a), (a))
+  KC_XML_FORWARD(CloneNode, (int a, IKcXmlNode** b), (a, b))
+  KC_XML_FORWARD(GetTextContent, (IKcString** a), (a))
+
+  STDMETHODIMP CreateNewDocument(IKcString* nameSpace, IKcString* rootName, IKcString* docTypeName,
+                                 IKcString* publicId, IKcString* systemId) override;
+  STDMETHODIMP GetDocumentElement(IKcXmlNode** element) override { return GiveChild(KC_XML_ELEMENT, element); }
+  STDMETHODIMP GetDocumentType(IKcXmlNode** docType) override { return GiveChild(KC_XML_DOCUMENT_TYPE, docType); }
+  STDMETHODIMP CreateElement(IKcString* name, IKcXmlNode** node) override {
+    return Make(KC_XML_ELEMENT, kcXmlText(name), {}, true, node);
+  }
+  STDMETHODIMP CreateAttribute(IKcString* name, IKcXmlNode** node) override {
+    return Make(KC_XML_ATTRIBUTE, kcXmlText(name), {}, true, node);
+  }
+  STDMETHODIMP CreateTextNode(IKcString* text, IKcXmlNode** node) override {
+    return Make(KC_XML_TEXT, {}, kcXmlText(text), false, node);
+  }
+  STDMETHODIMP CreateDeclaration(IKcString* version, IKcString* encoding, IKcString* standalone,
+                                 IKcXmlNode** node) override;
+  STDMETHODIMP CreateEntityReference(IKcString* name, IKcXmlNode** node) override {
+    return Make(KC_XML_ENTITY_REFERENCE, kcXmlText(name), {}, true, node);
+  }
+  STDMETHODIMP CreateProcessingInstruction(IKcString* target, IKcString* data, IKcXmlNode** node) override {
+    std::wstring_view name = kcXmlText(target);
+    clearOut(node);
+    // "xml" in any letter case is the declaration's.
+    if (name.size() == 3 && CompareStringOrdinal(name.data(), 3, L"xml", 3, TRUE) == CSTR_EQUAL) return E_INVALIDARG;
+    return Make(KC_XML_PROCESSING_INSTRUCTION, name, kcXmlText(data), true, node);
+  }
+  STDMETHODIMP CreateCDATASection(IKcString* text, IKcXmlNode** node) override {
+    return Make(KC_XML_CDATA, {}, kcXmlText(text), false, node);
+  }
+  STDMETHODIMP CreateComment(IKcString* text, IKcXmlNode** node) override {
+    return Make(KC_XML_COMMENT, {}, kcXmlText(text), false, node);
+  }
+  STDMETHODIMP CreateDocumentType(IKcString* name, IKcXmlNode** node) override {
+    return Make(KC_XML_DOCUMENT_TYPE, kcXmlText(name), {}, true, node);
+  }
+  STDMETHODIMP CreateDocumentFragment(IKcXmlNode** node) override {
+    return Make(KC_XML_DOCUMENT_FRAGMENT, {}, {}, false, node);
+  }
+  STDMETHODIMP ImportNode(IKcXmlNode* node, int deep, IKcXmlNode** copy) override {
+    clearOut(copy);
+    XmlNode* source = node ? XmlNode::From(node) : nullptr;
+    if (!source || !copy || source->type == KC_XML_DOCUMENT) return E_INVALIDARG;
+    try {
+      *copy = source->Copy(deep != 0)->AsNode();
+      return S_OK;
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+  }
+  STDMETHODIMP ParseFile(IKcString* path) override;
+  STDMETHODIMP ParseText(IKcString* text) override;
+  STDMETHODIMP GetErrors(IKcXmlErrorList** errors) override {
+    clearOut(errors);
+    if (!errors) return E_POINTER;
+    try {
+      *errors = new XmlErrorList(messages_);
+      return S_OK;
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+  }
+  STDMETHODIMP GetFailureText(IKcString** text) override { return kcXmlOutOptional(failure_, text); }
+  STDMETHODIMP GetOptions(unsigned int* options) override {
+    if (!options) return E_POINTER;
+    *options = options_;
+    return S_OK;
+  }
+  STDMETHODIMP SetOptions(unsigned int options) override {
+    options_ = options;
+    return S_OK;
+  }
+  STDMETHODIMP WriteToString(int indent, IKcString* encoding, IKcString** text) override;
+  STDMETHODIMP WriteToFile(IKcString* path, IKcString* encoding, int indent) override;
+
+ private:
+  HRESULT GiveChild(int kind, IKcXmlNode** out) {
+    clearOut(out);
+    if (!out) return E_POINTER;
+    for (XmlNode* child = firstChild; child; child = child->next)
+      if (child->type == kind) return child->Give(out);
+    return S_FALSE;
+  }
+  HRESULT Make(int kind, std::wstring_view name, std::wstring_view value, bool named, IKcXmlNode** out);
+  HRESULT Fail(HRESULT status, std::wstring text) {
+    try {
+      failure_ = std::move(text);
+    } catch (...) {
+    }
+    return status;
+  }
+  HRESULT Parse(const void* bytes, size_t size, bool utf16, std::wstring_view source);
+  // The document as text for a write; false with the failure kept.
+  HRESULT Render(XmlWriteRequest& request, std::wstring* text);
+
+  std::shared_ptr<ServiceState> state_;
+  std::vector<XmlMessage> messages_;
+  std::optional<std::wstring> failure_;
+  unsigned int options_ = 0;
+};
+
+HRESULT XmlDocument::Make(int kind, std::wstring_view name, std::wstring_view value, bool named,
+                          IKcXmlNode** out) {
+  clearOut(out);
+  if (!out) return E_POINTER;
+  if (named && !kcXmlIsName(name)) return Fail(E_INVALIDARG, L"\"" + std::wstring(name) + L"\" is not an XML name");
+  try {
+    *out = (new XmlNode(kind, std::wstring(name), std::wstring(value)))->AsNode();
+    return S_OK;
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT XmlDocument::CreateNewDocument(IKcString* nameSpace, IKcString* rootName, IKcString* docTypeName,
+                                       IKcString* publicId, IKcString* systemId) {
+  Clear();
+  messages_.clear();
+  failure_.reset();
+  std::wstring_view root = kcXmlText(rootName);
+  std::wstring_view typeName = kcXmlText(docTypeName);
+  if ((!root.empty() && !kcXmlIsName(root)) || (!typeName.empty() && !kcXmlIsName(typeName)))
+    return Fail(E_INVALIDARG, L"The root or document type name is not an XML name");
+  try {
+    if (!typeName.empty()) {
+      auto* type = new XmlNode(KC_XML_DOCUMENT_TYPE, std::wstring(typeName), std::wstring());
+      Link(type, nullptr);
+      if (!kcXmlText(publicId).empty()) type->first = std::wstring(kcXmlText(publicId));
+      if (!kcXmlText(systemId).empty()) type->second = std::wstring(kcXmlText(systemId));
+    }
+    if (!root.empty()) {
+      auto* element = new XmlNode(KC_XML_ELEMENT, std::wstring(root), std::wstring());
+      Link(element, nullptr);
+      if (!kcXmlText(nameSpace).empty()) element->PutAttribute(L"xmlns", kcXmlText(nameSpace));
+    }
+    return S_OK;
+  } catch (...) {
+    Clear();
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT XmlDocument::CreateDeclaration(IKcString* version, IKcString* encoding, IKcString* standalone,
+                                       IKcXmlNode** node) {
+  clearOut(node);
+  if (!node) return E_POINTER;
+  try {
+    std::wstring_view text = kcXmlText(version);
+    auto* made = new XmlNode(KC_XML_DECLARATION, std::wstring(), std::wstring(text.empty() ? L"1.0" : text));
+    if (encoding && !kcXmlText(encoding).empty()) made->first = std::wstring(kcXmlText(encoding));
+    if (standalone && !kcXmlText(standalone).empty()) made->second = std::wstring(kcXmlText(standalone));
+    *node = made->AsNode();
+    return S_OK;
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT XmlDocument::Parse(const void* bytes, size_t size, bool utf16, std::wstring_view source) {
+  HRESULT status = kcXmlParse(bytes, size, utf16, source, this, &messages_);
+  if (!messages_.empty()) state_->lastError = messages_.front();
+  return status;
+}
+
+HRESULT XmlDocument::ParseFile(IKcString* path) {
+  Clear();
+  messages_.clear();
+  failure_.reset();
+  try {
+    std::string bytes;
+    XmlMessage failure;
+    std::wstring_view name = kcXmlText(path);
+    if (!kcXmlReadFile(name, &bytes, &failure)) {
+      failure.kind = KC_XML_FATAL;
+      messages_.push_back(failure);
+      state_->lastError = failure;
+      return Fail(E_FAIL, failure.message);
+    }
+    return Parse(bytes.data(), bytes.size(), false, name);
+  } catch (...) {
+    Clear();
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT XmlDocument::ParseText(IKcString* text) {
+  Clear();
+  messages_.clear();
+  failure_.reset();
+  try {
+    std::wstring_view body = kcXmlText(text);
+    return Parse(body.data(), body.size() * sizeof(wchar_t), true, std::wstring_view());
+  } catch (...) {
+    Clear();
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT XmlDocument::Render(XmlWriteRequest& request, std::wstring* text) {
+  request.expandEmptyTags = (options_ & KC_XML_EXPAND_EMPTY_TAGS) != 0;
+  std::wstring failure;
+  if (!kcXmlWrite(*this, request, text, &failure)) return Fail(E_FAIL, failure);
+  return S_OK;
+}
+
+HRESULT XmlDocument::WriteToString(int indent, IKcString* encoding, IKcString** text) {
+  clearOut(text);
+  if (!text) return E_POINTER;
+  try {
+    XmlWriteRequest request;
+    XmlEncoding target{};
+    std::wstring_view name = kcXmlText(encoding);
+    if (!name.empty()) {
+      if (!kcXmlFindEncoding(name, &target))
+        return Fail(E_INVALIDARG, L"The encoding \"" + std::wstring(name) + L"\" is not supported");
+      request.encoding = &target;
+      request.declaredEncoding = name;
+    }
+    request.indent = indent != 0;
+    std::wstring written;
+    HRESULT status = Render(request, &written);
+    if (FAILED(status)) return status;
+    return kcXmlOutString(written, text);
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT XmlDocument::WriteToFile(IKcString* path, IKcString* encoding, int indent) {
+  try {
+    std::wstring_view name = kcXmlText(encoding);
+    if (name.empty()) name = L"UTF-8";
+    XmlEncoding target{};
+    if (!kcXmlFindEncoding(name, &target))
+      return Fail(E_INVALIDARG, L"The encoding \"" + std::wstring(name) + L"\" is not supported");
+    XmlWriteRequest request;
+    request.encoding = &target;
+    request.declaredEncoding = name;
+    request.indent = indent != 0;
+    request.addDeclaration = target.form != XmlEncoding::kUtf8;
+    std::wstring written;
+    HRESULT status = Render(request, &written);
+    if (FAILED(status)) return status;
+    std::wstring failure;
+    if (!kcXmlWriteFile(kcXmlText(path), kcXmlEncode(written, target), &failure)) return Fail(E_FAIL, failure);
+    return S_OK;
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+class XmlService final : public Counted<IKcXmlService, IID_IKcXmlService> {
+ public:
+  XmlService() : state_(std::make_shared<ServiceState>()) {}
+
+  STDMETHODIMP CreateDocument(IKcXmlDocument** document) override {
+    clearOut(document);
+    if (!document) return E_POINTER;
+    try {
+      *document = new XmlDocument(state_);
+      return S_OK;
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+  }
+
+  STDMETHODIMP WriteTextFile(IKcString* text, IKcString* path, IKcString* encoding) override {
+    try {
+      std::wstring_view name = kcXmlText(encoding);
+      if (name.empty()) name = L"UTF-8";
+      XmlEncoding target{};
+      if (!kcXmlFindEncoding(name, &target)) return E_INVALIDARG;
+      // Characters the encoding cannot hold become references; the rest stays as given.
+      std::wstring_view body = kcXmlText(text);
+      std::wstring ready;
+      ready.reserve(body.size());
+      for (size_t at = 0; at < body.size(); ++at) {
+        char32_t code = static_cast<char16_t>(body[at]);
+        size_t units = 1;
+        if (code >= 0xD800 && code <= 0xDBFF && at + 1 < body.size()) {
+          char32_t low = static_cast<char16_t>(body[at + 1]);
+          if (low >= 0xDC00 && low <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+            units = 2;
+          }
+        }
+        if (target.Holds(code)) {
+          ready.append(body.substr(at, units));
+        } else {
+          wchar_t reference[16];
+          _snwprintf(reference, 16, L"&#x%lX;", static_cast<unsigned long>(code));
+          reference[15] = L'\0';
+          ready += reference;
+        }
+        at += units - 1;
+      }
+      std::wstring failure;
+      return kcXmlWriteFile(kcXmlText(path), kcXmlEncode(ready, target), &failure) ? S_OK : E_FAIL;
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+  }
+
+  STDMETHODIMP IsEncodingSupported(IKcString* encoding, int* flag) override {
+    if (!encoding || !flag) return E_POINTER;
+    *flag = kcXmlFindEncoding(kcXmlText(encoding), nullptr) ? 1 : 0;
+    return S_OK;
+  }
+
+  STDMETHODIMP SetLocale(int category, IKcString* locale) override {
+    try {
+      std::wstring text(kcXmlText(locale));
+      return _wsetlocale(category, text.c_str()) ? S_OK : E_FAIL;
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+  }
+
+  STDMETHODIMP CreateImportEngine(IKcXmlImportEngine** engine) override {
+    clearOut(engine);
+    if (!engine) return E_POINTER;
+    return kcXmlCreateImportEngine(engine);
+  }
+
+  STDMETHODIMP CreateTrace(IKcXmlTrace** trace) override {
+    clearOut(trace);
+    if (!trace) return E_POINTER;
+    return kcXmlCreateTrace(trace);
+  }
+
+  STDMETHODIMP GetLastError(IKcXmlError** error) override {
+    clearOut(error);
+    if (!error) return E_POINTER;
+    if (!state_->lastError) return S_FALSE;
+    return giveError(*state_->lastError, error);
+  }
+
+ private:
+  std::shared_ptr<ServiceState> state_;
+};
+
+}  // namespace
+
+KCAPI HRESULT KcXmlServiceCreate(IKcXmlService** service) {
+  if (!service) return E_POINTER;
+  *service = nullptr;
+  if (!kcXmlStartParser()) return E_FAIL;
+  try {
+    *service = new XmlService();
+    return S_OK;
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}

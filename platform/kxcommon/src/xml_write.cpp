@@ -1,0 +1,494 @@
+// The XML service's writer. Text is escaped for where it stands; a character the
+// target encoding cannot hold becomes a character reference where XML allows one and
+// fails the write where it does not, so no character is ever replaced by "?".
+#include "xml_write_internal.h"
+
+#include <windows.h>
+
+#include <stdio.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace {
+
+struct EncodingName {
+  const wchar_t* name;
+  XmlEncoding::Form form;
+};
+
+constexpr EncodingName kEncodings[] = {
+    {L"UTF-8", XmlEncoding::kUtf8},          {L"UTF-16", XmlEncoding::kUtf16Bom},
+    {L"UTF-16LE", XmlEncoding::kUtf16Le},    {L"UTF-16BE", XmlEncoding::kUtf16Be},
+    {L"ISO-8859-1", XmlEncoding::kLatin1},   {L"US-ASCII", XmlEncoding::kAscii},
+    {L"windows-1252", XmlEncoding::kWindows1252},
+};
+
+// Code points of bytes 0x80-0x9F in windows-1252; 0 where the byte is undefined.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+int windows1252Byte(char32_t code) {
+  if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<int>(code);
+  for (int i = 0; i < 32; ++i)
+    if (kWindows1252High[i] == code) return 0x80 + i;
+  return -1;
+}
+
+// The code point at `at` (advancing it); -1 for a lone surrogate.
+long nextCode(std::wstring_view text, size_t& at) {
+  char32_t unit = static_cast<char16_t>(text[at++]);
+  if (unit >= 0xD800 && unit <= 0xDBFF) {
+    if (at < text.size()) {
+      char32_t low = static_cast<char16_t>(text[at]);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        ++at;
+        return static_cast<long>(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+      }
+    }
+    return -1;
+  }
+  if (unit >= 0xDC00 && unit <= 0xDFFF) return -1;
+  return static_cast<long>(unit);
+}
+
+bool isXmlChar(long code) {
+  return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+         (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+}
+
+void appendCode(std::wstring& out, long code) {
+  if (code >= 0x10000) {
+    code -= 0x10000;
+    out += static_cast<wchar_t>(0xD800 + (code >> 10));
+    out += static_cast<wchar_t>(0xDC00 + (code & 0x3FF));
+  } else {
+    out += static_cast<wchar_t>(code);
+  }
+}
+
+void appendReference(std::wstring& out, long code) {
+  wchar_t reference[16];
+  _snwprintf(reference, 16, L"&#x%lX;", code);
+  reference[15] = L'\0';
+  out += reference;
+}
+
+std::wstring describe(long code) {
+  wchar_t text[64];
+  if (code < 0)
+    _snwprintf(text, 64, L"an unpaired surrogate");
+  else
+    _snwprintf(text, 64, L"U+%04lX", code);
+  text[63] = L'\0';
+  return text;
+}
+
+class Writer {
+ public:
+  Writer(const XmlWriteRequest& request, std::wstring& out, std::wstring& failure)
+      : request_(request), out_(out), failure_(failure) {}
+
+  bool Node(const XmlNode& root);
+  bool Document(const XmlNode& document);
+
+ private:
+  enum Where { kText, kAttribute, kCdata, kMarkup };
+
+  bool Holds(long code) const { return !request_.encoding || request_.encoding->Holds(static_cast<char32_t>(code)); }
+  bool Fail(long code, const wchar_t* where) {
+    failure_ = L"The character " + describe(code) + L" cannot be written " + where;
+    if (request_.encoding && isXmlChar(code)) failure_ += L" in this encoding";
+    return false;
+  }
+  // Appends text as it may stand in a place of the document.
+  bool Put(std::wstring_view text, Where where);
+  bool Markup(std::wstring_view text) { return Put(text, kMarkup); }
+  void Break(int depth) {
+    out_ += L"\r\n";
+    out_.append(static_cast<size_t>(depth) * 2, L' ');
+  }
+  bool Quoted(std::wstring_view text);
+  bool Declaration(std::wstring_view version, const std::optional<std::wstring>& encoding,
+                   const std::optional<std::wstring>& standalone);
+  bool Leaf(const XmlNode& node);
+  bool StartTag(const XmlNode& element, bool empty);
+  static bool ElementOnly(const XmlNode& element);
+  static bool Blank(const XmlNode& node);
+
+  const XmlWriteRequest& request_;
+  std::wstring& out_;
+  std::wstring& failure_;
+};
+
+bool Writer::Put(std::wstring_view text, Where where) {
+  size_t at = 0;
+  while (at < text.size()) {
+    long code = nextCode(text, at);
+    if (!isXmlChar(code)) return Fail(code, L"in XML");
+    switch (code) {
+      case L'&':
+        if (where == kText || where == kAttribute) {
+          out_ += L"&amp;";
+          continue;
+        }
+        break;
+      case L'<':
+        if (where == kText || where == kAttribute) {
+          out_ += L"&lt;";
+          continue;
+        }
+        break;
+      case L'>':
+        if (where == kText || where == kAttribute) {
+          out_ += L"&gt;";
+          continue;
+        }
+        break;
+      case L'"':
+        if (where == kAttribute) {
+          out_ += L"&quot;";
+          continue;
+        }
+        break;
+      case L'\r':
+        // Parsers turn a bare CR into LF: a reference keeps it.
+        if (where == kText || where == kAttribute) {
+          out_ += L"&#xD;";
+          continue;
+        }
+        break;
+      case L'\n':
+      case L'\t':
+        // Attribute values are normalised to blanks on reading.
+        if (where == kAttribute) {
+          appendReference(out_, code);
+          continue;
+        }
+        break;
+      default:
+        break;
+    }
+    if (!Holds(code)) {
+      if (where == kText || where == kAttribute) {
+        appendReference(out_, code);
+        continue;
+      }
+      if (where == kCdata) {
+        out_ += L"]]>";
+        appendReference(out_, code);
+        out_ += L"<![CDATA[";
+        continue;
+      }
+      return Fail(code, L"in a name, comment or declaration");
+    }
+    appendCode(out_, code);
+  }
+  return true;
+}
+
+bool Writer::Quoted(std::wstring_view text) {
+  wchar_t quote = text.find(L'"') == std::wstring_view::npos ? L'"' : L'\'';
+  if (quote == L'\'' && text.find(L'\'') != std::wstring_view::npos) {
+    failure_ = L"An identifier holds both quotation marks";
+    return false;
+  }
+  out_ += quote;
+  if (!Markup(text)) return false;
+  out_ += quote;
+  return true;
+}
+
+bool Writer::Declaration(std::wstring_view version, const std::optional<std::wstring>& declared,
+                         const std::optional<std::wstring>& standalone) {
+  out_ += L"<?xml version=\"";
+  if (!Markup(version.empty() ? std::wstring_view(L"1.0") : version)) return false;
+  out_ += L'"';
+  std::wstring_view encoding = request_.declaredEncoding;
+  if (encoding.empty() && declared) encoding = *declared;
+  if (!encoding.empty()) {
+    out_ += L" encoding=\"";
+    if (!Markup(encoding)) return false;
+    out_ += L'"';
+  }
+  if (standalone && !standalone->empty()) {
+    out_ += L" standalone=\"";
+    if (!Markup(*standalone)) return false;
+    out_ += L'"';
+  }
+  out_ += L"?>";
+  return true;
+}
+
+bool Writer::Leaf(const XmlNode& node) {
+  switch (node.type) {
+    case KC_XML_TEXT:
+      return Put(node.value, kText);
+    case KC_XML_CDATA: {
+      out_ += L"<![CDATA[";
+      // "]]>" would end the section: split it over two sections.
+      std::wstring_view rest = node.value;
+      for (size_t end; (end = rest.find(L"]]>")) != std::wstring_view::npos; rest.remove_prefix(end + 2)) {
+        if (!Put(rest.substr(0, end + 2), kCdata)) return false;
+        out_ += L"]]><![CDATA[";
+      }
+      if (!Put(rest, kCdata)) return false;
+      out_ += L"]]>";
+      return true;
+    }
+    case KC_XML_COMMENT: {
+      // "--" may not stand in a comment, nor "-" at its end.
+      std::wstring text;
+      for (wchar_t unit : node.value) {
+        if (unit == L'-' && !text.empty() && text.back() == L'-') text += L' ';
+        text += unit;
+      }
+      if (!text.empty() && text.back() == L'-') text += L' ';
+      out_ += L"<!--";
+      if (!Markup(text)) return false;
+      out_ += L"-->";
+      return true;
+    }
+    case KC_XML_PROCESSING_INSTRUCTION: {
+      out_ += L"<?";
+      if (!Markup(node.name)) return false;
+      if (!node.value.empty()) {
+        std::wstring data = node.value;
+        for (size_t at; (at = data.find(L"?>")) != std::wstring::npos;) data.insert(at + 1, L" ");
+        out_ += L' ';
+        if (!Markup(data)) return false;
+      }
+      out_ += L"?>";
+      return true;
+    }
+    case KC_XML_ENTITY_REFERENCE:
+      out_ += L'&';
+      if (!Markup(node.name)) return false;
+      out_ += L';';
+      return true;
+    case KC_XML_DOCUMENT_TYPE:
+      out_ += L"<!DOCTYPE ";
+      if (!Markup(node.name)) return false;
+      if (node.first) {
+        out_ += L" PUBLIC ";
+        if (!Quoted(*node.first)) return false;
+        out_ += L' ';
+        if (!Quoted(node.second ? *node.second : std::wstring())) return false;
+      } else if (node.second) {
+        out_ += L" SYSTEM ";
+        if (!Quoted(*node.second)) return false;
+      }
+      if (node.subset) {
+        out_ += L" [";
+        if (!Markup(*node.subset)) return false;
+        out_ += L']';
+      }
+      out_ += L'>';
+      return true;
+    case KC_XML_DECLARATION:
+      return Declaration(node.value, node.first, node.second);
+    default:
+      return true;  // entities and notations live in the internal subset text
+  }
+}
+
+bool Writer::StartTag(const XmlNode& element, bool empty) {
+  out_ += L'<';
+  if (!Markup(element.name)) return false;
+  for (const XmlNode* attribute : element.attributes) {
+    out_ += L' ';
+    if (!Markup(attribute->name)) return false;
+    out_ += L"=\"";
+    if (!Put(attribute->value, kAttribute)) return false;
+    out_ += L'"';
+  }
+  if (!empty) {
+    out_ += L'>';
+  } else if (request_.expandEmptyTags) {
+    out_ += L"></";
+    if (!Markup(element.name)) return false;
+    out_ += L'>';
+  } else {
+    out_ += L"/>";
+  }
+  return true;
+}
+
+bool Writer::Blank(const XmlNode& node) {
+  return node.type == KC_XML_TEXT && node.value.find_first_not_of(L" \t\r\n") == std::wstring::npos;
+}
+
+bool Writer::ElementOnly(const XmlNode& element) {
+  bool any = false;
+  for (const XmlNode* child = element.firstChild; child; child = child->next) {
+    if (child->type == KC_XML_CDATA || (child->type == KC_XML_TEXT && !Blank(*child))) return false;
+    if (child->type != KC_XML_TEXT) any = true;
+  }
+  return any;
+}
+
+bool Writer::Node(const XmlNode& root) {
+  struct Frame {
+    const XmlNode* element;
+    bool indentChildren;
+    int depth;
+  };
+  std::vector<Frame> open;
+  // Writes a node's start; an element with children is opened for its children.
+  auto start = [&](const XmlNode& node, int depth) -> bool {
+    if (node.type == KC_XML_ELEMENT) {
+      if (!StartTag(node, node.firstChild == nullptr)) return false;
+      if (node.firstChild) open.push_back({&node, request_.indent && ElementOnly(node), depth});
+      return true;
+    }
+    if (node.type == KC_XML_DOCUMENT_FRAGMENT) {
+      if (node.firstChild) open.push_back({&node, false, depth - 1});
+      return true;
+    }
+    return Leaf(node);
+  };
+  if (!start(root, 0)) return false;
+  const XmlNode* at = open.empty() ? nullptr : root.firstChild;
+  while (!open.empty()) {
+    Frame& frame = open.back();
+    if (!at) {
+      const XmlNode* done = frame.element;
+      if (done->type == KC_XML_ELEMENT) {
+        if (frame.indentChildren) Break(frame.depth);
+        out_ += L"</";
+        if (!Markup(done->name)) return false;
+        out_ += L'>';
+      }
+      open.pop_back();
+      at = open.empty() ? nullptr : done->next;
+      continue;
+    }
+    if (frame.indentChildren && Blank(*at)) {
+      at = at->next;
+      continue;
+    }
+    if (frame.indentChildren) Break(frame.depth + 1);
+    const XmlNode* current = at;
+    size_t depthBefore = open.size();
+    if (!start(*current, frame.depth + 1)) return false;
+    at = open.size() > depthBefore ? current->firstChild : current->next;
+  }
+  return true;
+}
+
+bool Writer::Document(const XmlNode& document) {
+  bool first = true;
+  if (request_.addDeclaration && !(document.firstChild && document.firstChild->type == KC_XML_DECLARATION)) {
+    if (!Declaration(L"1.0", std::nullopt, std::nullopt)) return false;
+    first = false;
+  }
+  for (const XmlNode* child = document.firstChild; child; child = child->next) {
+    if (!first) out_ += L"\r\n";
+    first = false;
+    if (!Node(*child)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool XmlEncoding::Holds(char32_t code) const {
+  switch (form) {
+    case kLatin1: return code <= 0xFF;
+    case kAscii: return code <= 0x7F;
+    case kWindows1252: return windows1252Byte(code) >= 0;
+    default: return true;
+  }
+}
+
+bool kcXmlFindEncoding(std::wstring_view name, XmlEncoding* encoding) {
+  for (const EncodingName& known : kEncodings) {
+    std::wstring_view candidate = known.name;
+    if (candidate.size() == name.size() &&
+        CompareStringOrdinal(candidate.data(), static_cast<int>(candidate.size()), name.data(),
+                             static_cast<int>(name.size()), TRUE) == CSTR_EQUAL) {
+      if (encoding) encoding->form = known.form;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string kcXmlEncode(std::wstring_view text, const XmlEncoding& encoding) {
+  std::string bytes;
+  auto unit16 = [&](unsigned unit, bool big) {
+    char pair[2] = {static_cast<char>(big ? unit >> 8 : unit & 0xFF), static_cast<char>(big ? unit & 0xFF : unit >> 8)};
+    bytes.append(pair, 2);
+  };
+  switch (encoding.form) {
+    case XmlEncoding::kUtf16Bom:
+    case XmlEncoding::kUtf16Le:
+    case XmlEncoding::kUtf16Be: {
+      bool big = encoding.form == XmlEncoding::kUtf16Be;
+      bytes.reserve(text.size() * 2 + 2);
+      if (encoding.form == XmlEncoding::kUtf16Bom) unit16(0xFEFF, false);
+      for (wchar_t unit : text) unit16(static_cast<char16_t>(unit), big);
+      return bytes;
+    }
+    default:
+      break;
+  }
+  bytes.reserve(text.size());
+  size_t at = 0;
+  while (at < text.size()) {
+    long code = nextCode(text, at);
+    if (code < 0) code = 0xFFFD;
+    if (encoding.form == XmlEncoding::kUtf8) {
+      if (code < 0x80) {
+        bytes += static_cast<char>(code);
+      } else if (code < 0x800) {
+        bytes += static_cast<char>(0xC0 | (code >> 6));
+        bytes += static_cast<char>(0x80 | (code & 0x3F));
+      } else if (code < 0x10000) {
+        bytes += static_cast<char>(0xE0 | (code >> 12));
+        bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        bytes += static_cast<char>(0x80 | (code & 0x3F));
+      } else {
+        bytes += static_cast<char>(0xF0 | (code >> 18));
+        bytes += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        bytes += static_cast<char>(0x80 | (code & 0x3F));
+      }
+    } else if (encoding.form == XmlEncoding::kWindows1252) {
+      bytes += static_cast<char>(windows1252Byte(static_cast<char32_t>(code)));
+    } else {
+      bytes += static_cast<char>(code);
+    }
+  }
+  return bytes;
+}
+
+bool kcXmlWrite(const XmlNode& node, const XmlWriteRequest& request, std::wstring* out, std::wstring* failure) {
+  Writer writer(request, *out, *failure);
+  return node.type == KC_XML_DOCUMENT ? writer.Document(node) : writer.Node(node);
+}
+
+bool kcXmlWriteFile(std::wstring_view path, const std::string& bytes, std::wstring* failure) {
+  std::wstring name(path);
+  HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    *failure = L"The file cannot be created: " + name;
+    return false;
+  }
+  size_t written = 0;
+  while (written < bytes.size()) {
+    DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - written, 1u << 24));
+    DWORD done = 0;
+    if (!WriteFile(file, bytes.data() + written, chunk, &done, nullptr) || done == 0) break;
+    written += done;
+  }
+  bool closed = CloseHandle(file) != 0;
+  if (written != bytes.size() || !closed) {
+    *failure = L"The file cannot be written: " + name;
+    return false;
+  }
+  return true;
+}

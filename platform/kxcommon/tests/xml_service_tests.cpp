@@ -1,0 +1,543 @@
+// The XML service through its export: documents built, written in each encoding and
+// read back by Xerces; the declaration, internal subset and empty-tag forms; safe
+// parsing (no external id loaded, expansion capped) and clear errors.
+//
+// With KX_XML_SAMPLE_DIR set, WritesSamplesForXmllint leaves its files there for
+// xml_service_check.py.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+
+#include <stdio.h>
+
+#include <utility>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kxcommon/kc_xml.h"
+#include "kxsupport/temp.h"
+#include "kxsupport/utf8.h"
+
+namespace {
+
+// Owns one reference of an interface.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(const Ref&) = delete;
+  Ref& operator=(const Ref&) = delete;
+  Ref(Ref&& other) noexcept : p_(other.p_) { other.p_ = nullptr; }
+  Ref& operator=(Ref&& other) noexcept {
+    std::swap(p_, other.p_);
+    return *this;
+  }
+  ~Ref() {
+    if (p_) p_->Release();
+  }
+  T** operator&() { return &p_; }
+  T* operator->() const { return p_; }
+  T* get() const { return p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+
+ private:
+  T* p_ = nullptr;
+};
+
+class Str {
+ public:
+  Str(const wchar_t* text) { KcStringCreate(text, &p_); }
+  Str(const std::wstring& text) { KcStringCreateN(text.data(), static_cast<int>(text.size()), &p_); }
+  ~Str() { p_->Release(); }
+  operator IKcString*() const { return p_; }
+
+ private:
+  IKcString* p_ = nullptr;
+};
+
+std::wstring take(IKcString* s) {
+  if (!s) return L"<null>";
+  const wchar_t* text = nullptr;
+  int length = 0;
+  s->GetText(&text);
+  s->GetLength(&length);
+  std::wstring copy(text, static_cast<size_t>(length - 1));
+  s->Release();
+  return copy;
+}
+
+template <class T>
+void as(IKcXmlNode* node, REFIID iid, Ref<T>& out) {
+  EXPECT_EQ(node->QueryInterface(iid, reinterpret_cast<void**>(&out)), S_OK);
+}
+
+std::string readBytes(const std::wstring& path) {
+  std::string bytes;
+  if (FILE* in = _wfopen(path.c_str(), L"rb")) {
+    char chunk[4096];
+    for (size_t got; (got = fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.append(chunk, got);
+    fclose(in);
+  }
+  return bytes;
+}
+
+void writeBytes(const std::wstring& path, const std::string& bytes) {
+  if (FILE* out = _wfopen(path.c_str(), L"wb")) {
+    fwrite(bytes.data(), 1, bytes.size(), out);
+    fclose(out);
+  }
+}
+
+bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// A file URL Xerces would open for a path.
+std::wstring fileUrl(const std::wstring& path) {
+  std::wstring url = L"file:///" + path;
+  for (wchar_t& c : url)
+    if (c == L'\\') c = L'/';
+  return url;
+}
+
+struct Fixture : ::testing::Test {
+  static void SetUpTestSuite() { xercesc::XMLPlatformUtils::Initialize(); }
+  static void TearDownTestSuite() { xercesc::XMLPlatformUtils::Terminate(); }
+
+  void SetUp() override {
+    ASSERT_EQ(KcXmlServiceCreate(&service), S_OK);
+    ASSERT_EQ(service->CreateDocument(&doc), S_OK);
+  }
+
+  Ref<IKcXmlNode> element(const wchar_t* name) {
+    Ref<IKcXmlNode> node;
+    EXPECT_EQ(doc->CreateElement(Str(name), &node), S_OK);
+    return node;
+  }
+
+  std::wstring write(int indent = 0, const wchar_t* encoding = nullptr) {
+    IKcString* text = nullptr;
+    HRESULT status = encoding ? doc->WriteToString(indent, Str(encoding), &text) : doc->WriteToString(indent, nullptr, &text);
+    EXPECT_EQ(status, S_OK);
+    return take(text);
+  }
+
+  HRESULT parse(const std::wstring& text) { return doc->ParseText(Str(text)); }
+
+  std::vector<std::wstring> messages() {
+    Ref<IKcXmlErrorList> list;
+    EXPECT_EQ(doc->GetErrors(&list), S_OK);
+    int count = 0;
+    list->GetCount(&count);
+    std::vector<std::wstring> texts;
+    for (int i = 0; i < count; ++i) {
+      Ref<IKcXmlError> error;
+      list->GetItem(i, &error);
+      IKcString* text = nullptr;
+      error->GetMessageText(&text);
+      texts.push_back(take(text));
+    }
+    return texts;
+  }
+
+  Ref<IKcXmlService> service;
+  Ref<IKcXmlDocument> doc;
+};
+
+// The texts every round trip carries: Latin, CJK, beyond the BMP, markup characters.
+const std::wstring kText = L"K\u00f6ln \u6771\u4eac \U0001F600 & <tag> \"q\" 'a' \u20ac";
+const std::wstring kAttribute = L"a&b<c>\"d\"'e' \u00e9\u4e2d\U00010348\ttab";
+
+// Builds <?xml?><report city="kAttribute"><row>kText</row><!--c--></report>.
+void buildSample(Fixture& f) {
+  ASSERT_EQ(f.doc->CreateNewDocument(nullptr, Str(L"report"), nullptr, nullptr, nullptr), S_OK);
+  Ref<IKcXmlNode> root, declaration, first, row, text, comment;
+  ASSERT_EQ(f.doc->GetDocumentElement(&root), S_OK);
+  ASSERT_EQ(f.doc->CreateDeclaration(Str(L"1.0"), Str(L"UTF-8"), nullptr, &declaration), S_OK);
+  f.doc->GetFirstChild(&first);
+  ASSERT_EQ(f.doc->InsertBefore(declaration.get(), first.get(), nullptr), S_OK);
+  Ref<IKcXmlElement> rootElement;
+  as(root.get(), IID_IKcXmlElement, rootElement);
+  ASSERT_EQ(rootElement->SetAttribute(Str(L"city"), Str(kAttribute)), S_OK);
+  row = f.element(L"row");
+  ASSERT_EQ(f.doc->CreateTextNode(Str(kText), &text), S_OK);
+  ASSERT_EQ(row->AppendChild(text.get(), nullptr), S_OK);
+  ASSERT_EQ(root->AppendChild(row.get(), nullptr), S_OK);
+  ASSERT_EQ(f.doc->CreateComment(Str(L"c"), &comment), S_OK);
+  ASSERT_EQ(root->AppendChild(comment.get(), nullptr), S_OK);
+}
+
+// What Xerces reads from a file: the root's attribute and the row's text.
+struct ReadBack {
+  bool parsed = false;
+  std::wstring attribute, text;
+};
+
+ReadBack readWithXerces(const std::wstring& path) {
+  ReadBack result;
+  xercesc::XercesDOMParser parser;
+  parser.setLoadExternalDTD(false);
+  xercesc::LocalFileInputSource source(reinterpret_cast<const XMLCh*>(path.c_str()));
+  parser.parse(source);
+  if (parser.getErrorCount() != 0 || !parser.getDocument()) return result;
+  xercesc::DOMElement* root = parser.getDocument()->getDocumentElement();
+  result.parsed = true;
+  result.attribute = reinterpret_cast<const wchar_t*>(root->getAttribute(u"city"));
+  result.text = reinterpret_cast<const wchar_t*>(root->getFirstChild()->getTextContent());
+  return result;
+}
+
+struct EncodingCase {
+  const wchar_t* name;
+  std::string_view start;  // the first bytes of the file
+  bool singleByte;
+};
+
+const EncodingCase kEncodings[] = {
+    {L"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", false},
+    {L"UTF-16", std::string_view("\xFF\xFE<\0?\0x\0", 8), false},
+    {L"UTF-16LE", std::string_view("<\0?\0x\0", 6), false},
+    {L"UTF-16BE", std::string_view("\0<\0?\0x", 6), false},
+    {L"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", true},
+    {L"US-ASCII", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>", true},
+    {L"windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>", true},
+};
+
+TEST_F(Fixture, RoundTripsTextInEveryEncoding) {
+  buildSample(*this);
+  for (const EncodingCase& c : kEncodings) {
+    SCOPED_TRACE(kxsupport::Narrow(c.name));
+    std::wstring path = kxsupport::FreshTempPath(L"kxxml", (std::wstring(c.name) + L".xml").c_str());
+    ASSERT_EQ(doc->WriteToFile(Str(path), Str(c.name), 0), S_OK);
+    std::string bytes = readBytes(path);
+    EXPECT_EQ(bytes.substr(0, c.start.size()), c.start);
+    if (c.singleByte) {
+      // A character the encoding lacks is a reference, never a question mark.
+      EXPECT_EQ(bytes.find('?', bytes.find("?>") + 2), std::string::npos);
+      EXPECT_NE(bytes.find("&#x6771;"), std::string::npos);
+      EXPECT_NE(bytes.find("&#x1F600;"), std::string::npos);
+    }
+    ReadBack back = readWithXerces(path);
+    ASSERT_TRUE(back.parsed);
+    EXPECT_EQ(back.text, kText);
+    EXPECT_EQ(back.attribute, kAttribute);
+    // The service reads its own output back the same.
+    Ref<IKcXmlDocument> again;
+    ASSERT_EQ(service->CreateDocument(&again), S_OK);
+    ASSERT_EQ(again->ParseFile(Str(path)), S_OK);
+    Ref<IKcXmlNode> root;
+    again->GetDocumentElement(&root);
+    IKcString* content = nullptr;
+    root->GetTextContent(&content);
+    EXPECT_EQ(take(content), kText);
+    DeleteFileW(path.c_str());
+  }
+}
+
+TEST_F(Fixture, WritesDeclarationAndInternalSubset) {
+  ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"report"), Str(L"report"), nullptr, Str(L"report.dtd")), S_OK);
+  Ref<IKcXmlNode> type, first, declaration;
+  ASSERT_EQ(doc->GetDocumentType(&type), S_OK);
+  Ref<IKcXmlDocumentType> docType;
+  as(type.get(), IID_IKcXmlDocumentType, docType);
+  ASSERT_EQ(docType->SetInternalSubset(Str(L"[<!ELEMENT report (#PCDATA)>]")), S_OK);
+  ASSERT_EQ(doc->CreateDeclaration(Str(L"1.0"), Str(L"UTF-16LE"), Str(L"no"), &declaration), S_OK);
+  doc->GetFirstChild(&first);
+  ASSERT_EQ(doc->InsertBefore(declaration.get(), first.get(), nullptr), S_OK);
+  EXPECT_EQ(write(),
+            L"<?xml version=\"1.0\" encoding=\"UTF-16LE\" standalone=\"no\"?>\r\n"
+            L"<!DOCTYPE report SYSTEM \"report.dtd\" [<!ELEMENT report (#PCDATA)>]>\r\n<report/>");
+  // An encoding given to the write is the one the declaration names.
+  EXPECT_EQ(write(0, L"UTF-8").substr(0, 37), L"<?xml version=\"1.0\" encoding=\"UTF-8\" ");
+
+  // Read back: the declaration is the first child, type 13, with its three values.
+  ASSERT_EQ(parse(write()), S_OK);
+  Ref<IKcXmlNode> read;
+  ASSERT_EQ(doc->GetFirstChild(&read), S_OK);
+  int kind = 0;
+  read->GetNodeType(&kind);
+  EXPECT_EQ(kind, KC_XML_DECLARATION);
+  Ref<IKcXmlDeclaration> values;
+  as(read.get(), IID_IKcXmlDeclaration, values);
+  IKcString *version = nullptr, *encoding = nullptr, *standalone = nullptr;
+  values->GetVersion(&version);
+  values->GetEncoding(&encoding);
+  values->GetStandalone(&standalone);
+  EXPECT_EQ(take(version), L"1.0");
+  EXPECT_EQ(take(encoding), L"UTF-16LE");
+  EXPECT_EQ(take(standalone), L"no");
+  Ref<IKcXmlNode> readType;
+  ASSERT_EQ(doc->GetDocumentType(&readType), S_OK);
+  Ref<IKcXmlDocumentType> readDocType;
+  as(readType.get(), IID_IKcXmlDocumentType, readDocType);
+  IKcString *subset = nullptr, *system = nullptr;
+  readDocType->GetInternalSubset(&subset);
+  readDocType->GetSystemId(&system);
+  EXPECT_EQ(take(subset), L"<!ELEMENT report (#PCDATA)>");
+  EXPECT_EQ(take(system), L"report.dtd");
+}
+
+TEST_F(Fixture, ExpandsEmptyTagsWithOption) {
+  ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"a"), nullptr, nullptr, nullptr), S_OK);
+  Ref<IKcXmlNode> root;
+  doc->GetDocumentElement(&root);
+  ASSERT_EQ(root->AppendChild(element(L"b").get(), nullptr), S_OK);
+  EXPECT_EQ(write(), L"<a><b/></a>");
+  EXPECT_EQ(write(1), L"<a>\r\n  <b/>\r\n</a>");
+  ASSERT_EQ(doc->SetOptions(KC_XML_EXPAND_EMPTY_TAGS), S_OK);
+  EXPECT_EQ(write(), L"<a><b></b></a>");
+}
+
+TEST_F(Fixture, BreaksUpDoubleHyphensInComments) {
+  ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"a"), nullptr, nullptr, nullptr), S_OK);
+  Ref<IKcXmlNode> root, comment, data, instruction;
+  doc->GetDocumentElement(&root);
+  ASSERT_EQ(doc->CreateComment(Str(L"x--y---z-"), &comment), S_OK);
+  ASSERT_EQ(doc->CreateCDATASection(Str(L"1]]>2"), &data), S_OK);
+  ASSERT_EQ(doc->CreateProcessingInstruction(Str(L"pi"), Str(L"a?>b"), &instruction), S_OK);
+  root->AppendChild(comment.get(), nullptr);
+  root->AppendChild(data.get(), nullptr);
+  root->AppendChild(instruction.get(), nullptr);
+  std::wstring text = write();
+  EXPECT_EQ(text, L"<a><!--x- -y- - -z- --><![CDATA[1]]]]><![CDATA[>2]]><?pi a? >b?></a>");
+  ASSERT_EQ(parse(text), S_OK);
+  Ref<IKcXmlNode> back;
+  doc->GetDocumentElement(&back);
+  IKcString* content = nullptr;
+  back->GetTextContent(&content);
+  EXPECT_EQ(take(content), L"1]]>2");
+}
+
+TEST_F(Fixture, RefusesWhatCannotBeWritten) {
+  ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"a"), nullptr, nullptr, nullptr), S_OK);
+  std::wstring path = kxsupport::FreshTempPath(L"kxxml", L"refused.xml");
+  // An encoding the writer does not know.
+  EXPECT_EQ(doc->WriteToFile(Str(path), Str(L"EBCDIC-XX"), 0), E_INVALIDARG);
+  EXPECT_FALSE(exists(path));
+  IKcString* failure = nullptr;
+  EXPECT_EQ(doc->GetFailureText(&failure), S_OK);
+  EXPECT_NE(take(failure).find(L"EBCDIC-XX"), std::wstring::npos);
+  // A character XML cannot hold at all.
+  Ref<IKcXmlNode> root, text;
+  doc->GetDocumentElement(&root);
+  doc->CreateTextNode(Str(L"a\x01"), &text);
+  root->AppendChild(text.get(), nullptr);
+  IKcString* out = nullptr;
+  EXPECT_EQ(doc->WriteToString(0, nullptr, &out), E_FAIL);
+  EXPECT_EQ(out, nullptr);
+  // Names that are not XML names.
+  Ref<IKcXmlNode> bad;
+  EXPECT_EQ(doc->CreateElement(Str(L"1a"), &bad), E_INVALIDARG);
+  EXPECT_EQ(bad.get(), nullptr);
+  EXPECT_EQ(doc->CreateNewDocument(nullptr, Str(L"a b"), nullptr, nullptr, nullptr), E_INVALIDARG);
+}
+
+TEST_F(Fixture, TellsWhichEncodingsAreSupported) {
+  const std::pair<const wchar_t*, int> cases[] = {
+      {L"UTF-8", 1},      {L"utf-8", 1},        {L"UTF-16", 1},     {L"UTF-16LE", 1},
+      {L"UTF-16BE", 1},   {L"ISO-8859-1", 1},   {L"US-ASCII", 1},   {L"windows-1252", 1},
+      {L"EBCDIC-XX", 0},  {L"", 0},             {L"UTF-7", 0},
+  };
+  for (auto [name, want] : cases) {
+    int flag = -1;
+    EXPECT_EQ(service->IsEncodingSupported(Str(name), &flag), S_OK);
+    EXPECT_EQ(flag, want) << kxsupport::Narrow(name);
+  }
+  int flag = -1;
+  EXPECT_EQ(service->IsEncodingSupported(nullptr, &flag), E_POINTER);
+}
+
+// Documents that try to reach a local file: its text must never come out.
+TEST_F(Fixture, NeverLoadsExternalEntities) {
+  const std::string marker = "MARKER-7f3e";
+  std::wstring text = kxsupport::FreshTempPath(L"kxxml", L"marker.txt");
+  std::wstring dtd = kxsupport::FreshTempPath(L"kxxml", L"marker.dtd");
+  writeBytes(text, marker);
+  writeBytes(dtd, "<!ENTITY m \"" + marker + "\">");
+  const std::wstring wideMarker(marker.begin(), marker.end());
+  const std::wstring cases[] = {
+      L"<!DOCTYPE r [<!ENTITY x SYSTEM \"" + fileUrl(text) + L"\">]><r>&x;</r>",
+      L"<!DOCTYPE r SYSTEM \"" + fileUrl(dtd) + L"\"><r>&m;</r>",
+      L"<!DOCTYPE r [<!ENTITY % p SYSTEM \"" + fileUrl(dtd) + L"\"> %p;]><r>&m;</r>",
+      L"<!DOCTYPE r [<!ENTITY x SYSTEM \"" + fileUrl(text) + L"\">]><r a=\"&x;\"/>",
+  };
+  for (const std::wstring& source : cases) {
+    SCOPED_TRACE(kxsupport::Narrow(source));
+    parse(source);
+    for (const std::wstring& message : messages()) EXPECT_EQ(message.find(wideMarker), std::wstring::npos);
+    EXPECT_EQ(write().find(wideMarker), std::wstring::npos);
+  }
+  // An internal parameter entity is not expanded either: what it declares stays undeclared.
+  EXPECT_EQ(parse(L"<!DOCTYPE r [<!ENTITY % q \"<!ENTITY m 'declared'>\"> %q;]><r>&m;</r>"), S_OK);
+  Ref<IKcXmlNode> root;
+  ASSERT_EQ(doc->GetDocumentElement(&root), S_OK);
+  IKcString* content = nullptr;
+  root->GetTextContent(&content);
+  EXPECT_EQ(take(content), L"");
+
+  // The first case does read the file under Xerces' defaults: the fixture is live.
+  xercesc::XercesDOMParser open;
+  std::string bytes = kxsupport::Narrow(cases[0]);
+  xercesc::MemBufInputSource input(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), "mem");
+  open.parse(input);
+  ASSERT_TRUE(open.getDocument() && open.getDocument()->getDocumentElement());
+  EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(open.getDocument()->getDocumentElement()->getTextContent())),
+            wideMarker);
+
+  // A document type naming an external subset still loads, without it.
+  EXPECT_EQ(parse(L"<!DOCTYPE r SYSTEM \"" + fileUrl(dtd) + L"\"><r>ok</r>"), S_OK);
+  EXPECT_EQ(write(), L"<!DOCTYPE r SYSTEM \"" + fileUrl(dtd) + L"\">\r\n<r>ok</r>");
+  DeleteFileW(text.c_str());
+  DeleteFileW(dtd.c_str());
+}
+
+std::wstring repeat(const std::wstring& part, int times) {
+  std::wstring out;
+  for (int i = 0; i < times; ++i) out += part;
+  return out;
+}
+
+TEST_F(Fixture, StopsEntityBombsAtOnce) {
+  std::wstring laughs = L"<!ENTITY l0 \"lol\">";
+  for (int i = 1; i <= 9; ++i)
+    laughs += L"<!ENTITY l" + std::to_wstring(i) + L" \"" + repeat(L"&l" + std::to_wstring(i - 1) + L";", 10) + L"\">";
+  const std::wstring big(100000, L'x');
+  const std::wstring cases[] = {
+      // Nested expansion far beyond 1 MB, in content and in an attribute.
+      L"<!DOCTYPE r [" + laughs + L"]>\n<r>&l9;</r>",
+      L"<!DOCTYPE r [" + laughs + L"]>\n<r a=\"&l9;\"/>",
+      // Each entity small enough, together more than 1 MB of text.
+      L"<!DOCTYPE r [<!ENTITY b \"" + big + L"\">]>\n<r>" + repeat(L"&b;", 11) + L"</r>",
+      // More than 10,000 expansions.
+      L"<!DOCTYPE r [<!ENTITY a \"x\">]>\n<r>" + repeat(L"&a;", 10001) + L"</r>",
+  };
+  for (const std::wstring& source : cases) {
+    SCOPED_TRACE(kxsupport::Narrow(source.substr(0, 60)));
+    EXPECT_EQ(parse(source), E_FAIL);
+    Ref<IKcXmlErrorList> list;
+    doc->GetErrors(&list);
+    int count = 0;
+    list->GetCount(&count);
+    ASSERT_GE(count, 1);
+    Ref<IKcXmlError> error;
+    list->GetItem(0, &error);
+    int line = 0, column = 0;
+    IKcString* message = nullptr;
+    error->GetLine(&line);
+    error->GetColumn(&column);
+    error->GetMessageText(&message);
+    EXPECT_FALSE(take(message).empty());
+    EXPECT_GE(line, 1);
+    EXPECT_GE(column, 1);
+    Ref<IKcXmlNode> root;
+    EXPECT_EQ(doc->GetDocumentElement(&root), S_FALSE);
+  }
+  // Small expansions are fine.
+  EXPECT_EQ(parse(L"<!DOCTYPE r [<!ENTITY a \"x&amp;y\">]><r>&a;&a;</r>"), S_OK);
+  EXPECT_EQ(write(), L"<!DOCTYPE r [<!ENTITY a \"x&amp;y\">]>\r\n<r>x&amp;yx&amp;y</r>");
+}
+
+TEST_F(Fixture, ReportsMalformedDocumentsClearly) {
+  struct Case {
+    const wchar_t* text;
+    int line;
+  };
+  const Case cases[] = {
+      {L"<r><a></r>", 1}, {L"", 0}, {L"<r", 1}, {L"<?xml version=\"1.0\"?>\n", 0},
+      {L"<r a='1' a='2'/>", 1}, {L"<r>\n&undefined;</r>", 2}, {L"<r>\x01</r>", 1}, {L"<r/><s/>", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(kxsupport::Narrow(c.text));
+    EXPECT_EQ(parse(c.text), E_FAIL);
+    std::vector<std::wstring> texts = messages();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_FALSE(texts[0].empty());
+    Ref<IKcXmlErrorList> list;
+    doc->GetErrors(&list);
+    Ref<IKcXmlError> error;
+    list->GetItem(0, &error);
+    int line = -1, kind = 0;
+    error->GetLine(&line);
+    error->GetKind(&kind);
+    if (c.line) {
+      EXPECT_EQ(line, c.line);
+    }
+    EXPECT_GE(kind, KC_XML_ERROR);
+    Ref<IKcXmlNode> root;
+    EXPECT_EQ(doc->GetDocumentElement(&root), S_FALSE);
+  }
+  // A missing file is a failure with its name, not a crash.
+  EXPECT_EQ(doc->ParseFile(Str(L"Z:\\no\\such\\file.xml")), E_FAIL);
+  EXPECT_NE(messages().at(0).find(L"file.xml"), std::wstring::npos);
+  Ref<IKcXmlError> last;
+  EXPECT_EQ(service->GetLastError(&last), S_OK);
+}
+
+TEST_F(Fixture, HandlesDeepNestingWithoutRecursion) {
+  const int depth = 20000;
+  std::wstring text = repeat(L"<a>", depth) + L"x" + repeat(L"</a>", depth);
+  ASSERT_EQ(parse(text), S_OK);
+  EXPECT_EQ(write(), text);
+  Ref<IKcXmlNode> root, copy;
+  doc->GetDocumentElement(&root);
+  ASSERT_EQ(root->CloneNode(1, &copy), S_OK);
+  IKcString* content = nullptr;
+  copy->GetTextContent(&content);
+  EXPECT_EQ(take(content), L"x");
+}
+
+TEST_F(Fixture, EditsTheTree) {
+  ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"r"), nullptr, nullptr, nullptr), S_OK);
+  Ref<IKcXmlNode> root, a, b, removed;
+  doc->GetDocumentElement(&root);
+  a = element(L"a");
+  b = element(L"b");
+  root->AppendChild(a.get(), nullptr);
+  root->InsertBefore(b.get(), a.get(), nullptr);
+  EXPECT_EQ(write(), L"<r><b/><a/></r>");
+  // A node cannot go below itself, nor a reference that is not a child be used.
+  EXPECT_EQ(a->AppendChild(root.get(), nullptr), E_INVALIDARG);
+  EXPECT_EQ(a->InsertBefore(b.get(), root.get(), nullptr), E_INVALIDARG);
+  // Moving keeps one parent.
+  a->AppendChild(b.get(), nullptr);
+  EXPECT_EQ(write(), L"<r><a><b/></a></r>");
+  ASSERT_EQ(a->RemoveChild(b.get(), &removed), S_OK);
+  Ref<IKcXmlNode> parent;
+  EXPECT_EQ(removed->GetParentNode(&parent), S_FALSE);
+  // Attributes: set, replace by node, remove.
+  Ref<IKcXmlElement> el;
+  as(root.get(), IID_IKcXmlElement, el);
+  el->SetAttribute(Str(L"k"), Str(L"1"));
+  Ref<IKcXmlNode> attribute, old;
+  doc->CreateAttribute(Str(L"k"), &attribute);
+  attribute->SetNodeValue(Str(L"2"));
+  ASSERT_EQ(el->SetAttributeNode(attribute.get(), &old), S_OK);
+  IKcString* value = nullptr;
+  old->GetNodeValue(&value);
+  EXPECT_EQ(take(value), L"1");
+  EXPECT_EQ(write(), L"<r k=\"2\"><a/></r>");
+  ASSERT_EQ(el->RemoveAttributeNode(attribute.get(), nullptr), S_OK);
+  EXPECT_EQ(el->GetAttribute(Str(L"k"), &value), S_FALSE);
+  EXPECT_EQ(value, nullptr);
+}
+
+// Leaves the UTF-8 and UTF-16LE forms of the sample for xmllint.
+TEST_F(Fixture, WritesSamplesForXmllint) {
+  buildSample(*this);
+  wchar_t folder[MAX_PATH] = L"";
+  GetEnvironmentVariableW(L"KX_XML_SAMPLE_DIR", folder, MAX_PATH);
+  for (const wchar_t* name : {L"UTF-8", L"UTF-16LE"}) {
+    std::wstring path = folder[0] ? std::wstring(folder) + L"\\sample-" + name + L".xml"
+                                  : kxsupport::FreshTempPath(L"kxxml", name);
+    ASSERT_EQ(doc->WriteToFile(Str(path), Str(name), 1), S_OK);
+    EXPECT_TRUE(readWithXerces(path).parsed);
+    if (!folder[0]) DeleteFileW(path.c_str());
+  }
+}
+
+}  // namespace
