@@ -27,6 +27,7 @@
 #include "rowdata/code_tables.h"
 #include "rowdata/row_edit.h"
 #include "rowdata/table_data.h"
+#include "xml/reportfile/data_streams.h"
 #include "xml/reportfile/qfr_file.h"
 
 namespace {
@@ -269,7 +270,11 @@ GVInstance* loadDropDownReport(GVInstance* instance, const GVColumnGobRecord* co
   const auto* settings = static_cast<const GVDddwSettings*>(column->editSettings);
   if (!settings || !settings->name) return nullptr;
   // A report loaded from a report file finds its drop-down reports in the file.
-  if (GVInstance* fromFile = gvQFRLoadChild(instance, settings->name)) return fromFile;
+  if (GVInstance* fromFile = gvQFRLoadChild(instance, settings->name)) {
+    // With the rows the file kept for it, when it kept some.
+    gvQFRLoadKeptDropDownRows(instance, column, fromFile);
+    return fromFile;
+  }
   if (!gvLibraryListHasFolder(instance)) return nullptr;
   return gvLoadReportSourceFromFolder(instance, settings->name);
 }

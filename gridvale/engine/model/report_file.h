@@ -60,6 +60,10 @@ struct GVReportFileRecord {
   IStorage* rootNode;    // the file's open root node, while one is kept
   wchar_t* path;         // the file's path (memory storages give none), or null
   GVReportFile* reader;  // the report-file object the report was loaded with
+  IStorage* nestedNode;       // "neststg" of the last data load (a compound file's copied into
+                              // memory): children read their rows there
+  IStorage* nestedRoot;       // the memory tree nestedNode lies in, held with it (copies: null)
+  int32_t nestedRowHeaders;   // that load read row headers: so do the children's streams
 };
 
 // A new report-file object for current files (the caller deletes it): 0, or -1 with

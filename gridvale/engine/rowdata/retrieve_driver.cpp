@@ -17,6 +17,7 @@
 #include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
 #include "styles/nested.h"
+#include "xml/reportfile/qfr_file.h"
 
 namespace {
 
@@ -77,8 +78,10 @@ void gvTableClearData(GVInstance* instance, int repaint) {
   GVTableData* data = instance ? instance->rowData : nullptr;
   if (!data) return;
   const bool ownsArrays = !data->sharingList && (!data->primaryInstance || data->primaryInstance == instance);
-  // The nested children's rows of these rows go with them.
+  // The nested children's rows of these rows go with them, and so does the storage a
+  // report file kept those rows in: the next rows are others.
   if (instance->nestedReports) gvNestedReleaseRowData(instance);
+  gvQFRForgetNestedStorage(gvQFRRecord(instance, 0));
   emptyBuffer(instance, data, data->deleted, ownsArrays);
   emptyBuffer(instance, data, data->filter, ownsArrays);
   emptyBuffer(instance, data, data->primary, true);

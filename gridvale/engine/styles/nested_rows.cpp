@@ -20,6 +20,7 @@
 #include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
 #include "styles/nested_internal.h"
+#include "xml/reportfile/data_streams.h"
 
 namespace {
 
@@ -505,7 +506,9 @@ int GVNestedReport::RetrieveForRow(GVInstance* parent, GVGobRecord* object, int3
         gvNestedMessage(parent, object, 37);
       }
     }
-    if (!(entry.flags & (GV_NESTED_NO_RETRIEVE | GV_NESTED_CRITERIA_REFUSED)))
+    // A report loaded from a file reads its children's rows there, not from a database.
+    if (!gvQFRLoadKeptNestedRows(root, parent, child, gvNestedObjectNumber(object) - 1, row) &&
+        !(entry.flags & (GV_NESTED_NO_RETRIEVE | GV_NESTED_CRITERIA_REFUSED)))
       retrieveChild(parent, slot, child, context, row);
     if (!gvIsKnownInstance(parent)) return 0;
     parent->evalRow = evalRow;

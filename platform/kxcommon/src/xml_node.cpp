@@ -319,6 +319,7 @@ STDMETHODIMP XmlNode::ReplaceChild(IKcXmlNode* node, IKcXmlNode* old, IKcXmlNode
   clearOut(out);
   XmlNode* oldChild = ours(old);
   if (!oldChild || oldChild->parent != this || oldChild->type == KC_XML_ATTRIBUTE) return E_INVALIDARG;
+  if (ours(node) == oldChild) return oldChild->Give(out);  // replacing a node by itself changes nothing
   HRESULT status = Insert(node, old, nullptr);
   if (FAILED(status)) return status;
   return RemoveChild(old, out);

@@ -6,8 +6,11 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "kxcommon/kc_pool.h"
+#include "shared_object_internal.h"
 #include "xml_import_internal.h"
 #include "xml_node_internal.h"
 #include "xml_parse_internal.h"
@@ -20,33 +23,22 @@ void clearOut(T** out) {
   if (out) *out = nullptr;
 }
 
-// Reference counting of the service's own objects.
-template <class Interface, const IID& Iid>
-class Counted : public Interface {
- public:
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, Iid)) return E_NOINTERFACE;
-    *object = static_cast<Interface*>(this);
-    this->AddRef();
+// A shared object in the global allocation, so that any module may drop it last.
+template <class Object, class Interface, class... Args>
+HRESULT make(Interface** out, Args&&... args) {
+  *out = nullptr;
+  void* block = KcNew(sizeof(Object));
+  if (!block) return E_OUTOFMEMORY;
+  try {
+    *out = new (block) Object(std::forward<Args>(args)...);
     return S_OK;
+  } catch (...) {
+    KcDelete(block);
+    return E_OUTOFMEMORY;
   }
-  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-  STDMETHODIMP_(ULONG) Release() override {
-    LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
+}
 
- protected:
-  virtual ~Counted() = default;
-
- private:
-  LONG references_ = 1;
-};
-
-class XmlError final : public Counted<IKcXmlError, IID_IKcXmlError> {
+class XmlError final : public KcSharedObject<IKcXmlError, IID_IKcXmlError> {
  public:
   explicit XmlError(XmlMessage message) : message_(std::move(message)) {}
   STDMETHODIMP GetKind(int* kind) override {
@@ -71,16 +63,9 @@ class XmlError final : public Counted<IKcXmlError, IID_IKcXmlError> {
   XmlMessage message_;
 };
 
-HRESULT giveError(const XmlMessage& message, IKcXmlError** out) {
-  try {
-    *out = new XmlError(message);
-    return S_OK;
-  } catch (...) {
-    return E_OUTOFMEMORY;
-  }
-}
+HRESULT giveError(const XmlMessage& message, IKcXmlError** out) { return make<XmlError>(out, message); }
 
-class XmlErrorList final : public Counted<IKcXmlErrorList, IID_IKcXmlErrorList> {
+class XmlErrorList final : public KcSharedObject<IKcXmlErrorList, IID_IKcXmlErrorList> {
  public:
   explicit XmlErrorList(std::vector<XmlMessage> messages) : messages_(std::move(messages)) {}
   STDMETHODIMP GetCount(int* count) override {
@@ -197,12 +182,7 @@ class XmlDocument final : public XmlNode, public IKcXmlDocument {
   STDMETHODIMP GetErrors(IKcXmlErrorList** errors) override {
     clearOut(errors);
     if (!errors) return E_POINTER;
-    try {
-      *errors = new XmlErrorList(messages_);
-      return S_OK;
-    } catch (...) {
-      return E_OUTOFMEMORY;
-    }
+    return make<XmlErrorList>(errors, messages_);
   }
   STDMETHODIMP GetFailureText(IKcString** text) override { return kcXmlOutOptional(failure_, text); }
   STDMETHODIMP GetOptions(unsigned int* options) override {
@@ -226,6 +206,12 @@ class XmlDocument final : public XmlNode, public IKcXmlDocument {
     return S_FALSE;
   }
   HRESULT Make(int kind, std::wstring_view name, std::wstring_view value, bool named, IKcXmlNode** out);
+  // An empty document without messages, before it is filled anew.
+  void Reset() {
+    Clear();
+    messages_.clear();
+    failure_.reset();
+  }
   HRESULT Fail(HRESULT status, std::wstring text) {
     try {
       failure_ = std::move(text);
@@ -258,9 +244,7 @@ HRESULT XmlDocument::Make(int kind, std::wstring_view name, std::wstring_view va
 
 HRESULT XmlDocument::CreateNewDocument(IKcString* nameSpace, IKcString* rootName, IKcString* docTypeName,
                                        IKcString* publicId, IKcString* systemId) {
-  Clear();
-  messages_.clear();
-  failure_.reset();
+  Reset();
   std::wstring_view root = kcXmlText(rootName);
   std::wstring_view typeName = kcXmlText(docTypeName);
   if ((!root.empty() && !kcXmlIsName(root)) || (!typeName.empty() && !kcXmlIsName(typeName)))
@@ -307,9 +291,7 @@ HRESULT XmlDocument::Parse(const void* bytes, size_t size, bool utf16, std::wstr
 }
 
 HRESULT XmlDocument::ParseFile(IKcString* path) {
-  Clear();
-  messages_.clear();
-  failure_.reset();
+  Reset();
   try {
     std::string bytes;
     XmlMessage failure;
@@ -328,11 +310,10 @@ HRESULT XmlDocument::ParseFile(IKcString* path) {
 }
 
 HRESULT XmlDocument::ParseText(IKcString* text) {
-  Clear();
-  messages_.clear();
-  failure_.reset();
+  Reset();
   try {
     std::wstring_view body = kcXmlText(text);
+    if (!body.empty() && body.front() == 0xFEFF) body.remove_prefix(1);
     return Parse(body.data(), body.size() * sizeof(wchar_t), true, std::wstring_view());
   } catch (...) {
     Clear();
@@ -393,7 +374,7 @@ HRESULT XmlDocument::WriteToFile(IKcString* path, IKcString* encoding, int inden
   }
 }
 
-class XmlService final : public Counted<IKcXmlService, IID_IKcXmlService> {
+class XmlService final : public KcSharedObject<IKcXmlService, IID_IKcXmlService> {
  public:
   XmlService() : state_(std::make_shared<ServiceState>()) {}
 
@@ -415,29 +396,7 @@ class XmlService final : public Counted<IKcXmlService, IID_IKcXmlService> {
       XmlEncoding target{};
       if (!kcXmlFindEncoding(name, &target)) return E_INVALIDARG;
       // Characters the encoding cannot hold become references; the rest stays as given.
-      std::wstring_view body = kcXmlText(text);
-      std::wstring ready;
-      ready.reserve(body.size());
-      for (size_t at = 0; at < body.size(); ++at) {
-        char32_t code = static_cast<char16_t>(body[at]);
-        size_t units = 1;
-        if (code >= 0xD800 && code <= 0xDBFF && at + 1 < body.size()) {
-          char32_t low = static_cast<char16_t>(body[at + 1]);
-          if (low >= 0xDC00 && low <= 0xDFFF) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-            units = 2;
-          }
-        }
-        if (target.Holds(code)) {
-          ready.append(body.substr(at, units));
-        } else {
-          wchar_t reference[16];
-          _snwprintf(reference, 16, L"&#x%lX;", static_cast<unsigned long>(code));
-          reference[15] = L'\0';
-          ready += reference;
-        }
-        at += units - 1;
-      }
+      std::wstring ready = kcXmlReferenceUnheld(kcXmlText(text), target);
       std::wstring failure;
       return kcXmlWriteFile(kcXmlText(path), kcXmlEncode(ready, target), &failure) ? S_OK : E_FAIL;
     } catch (...) {
@@ -489,10 +448,5 @@ KCAPI HRESULT KcXmlServiceCreate(IKcXmlService** service) {
   if (!service) return E_POINTER;
   *service = nullptr;
   if (!kcXmlStartParser()) return E_FAIL;
-  try {
-    *service = new XmlService();
-    return S_OK;
-  } catch (...) {
-    return E_OUTOFMEMORY;
-  }
+  return make<XmlService>(service);
 }

@@ -466,6 +466,21 @@ std::string kcXmlEncode(std::wstring_view text, const XmlEncoding& encoding) {
   return bytes;
 }
 
+std::wstring kcXmlReferenceUnheld(std::wstring_view text, const XmlEncoding& encoding) {
+  std::wstring out;
+  out.reserve(text.size());
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t start = at;
+    long code = nextCode(text, at);
+    if (code >= 0 && !encoding.Holds(static_cast<char32_t>(code)))
+      appendReference(out, code);
+    else
+      out.append(text.substr(start, at - start));
+  }
+  return out;
+}
+
 bool kcXmlWrite(const XmlNode& node, const XmlWriteRequest& request, std::wstring* out, std::wstring* failure) {
   Writer writer(request, *out, *failure);
   return node.type == KC_XML_DOCUMENT ? writer.Document(node) : writer.Node(node);

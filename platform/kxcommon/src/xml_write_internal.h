@@ -21,6 +21,10 @@ bool kcXmlFindEncoding(std::wstring_view name, XmlEncoding* encoding);
 // be one the encoding holds (the writer made sure). Throws std::bad_alloc.
 std::string kcXmlEncode(std::wstring_view text, const XmlEncoding& encoding);
 
+// The text with each character the encoding cannot hold as a character reference.
+// Throws std::bad_alloc.
+std::wstring kcXmlReferenceUnheld(std::wstring_view text, const XmlEncoding& encoding);
+
 // What the writer needs of a write.
 struct XmlWriteRequest {
   const XmlEncoding* encoding = nullptr;  // null: the text stays UTF-16, nothing is referenced

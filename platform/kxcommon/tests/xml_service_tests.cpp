@@ -471,6 +471,8 @@ TEST_F(Fixture, ReportsMalformedDocumentsClearly) {
     Ref<IKcXmlNode> root;
     EXPECT_EQ(doc->GetDocumentElement(&root), S_FALSE);
   }
+  // A text may begin with a byte-order mark.
+  EXPECT_EQ(parse(L"\uFEFF<r/>"), S_OK);
   // A missing file is a failure with its name, not a crash.
   EXPECT_EQ(doc->ParseFile(Str(L"Z:\\no\\such\\file.xml")), E_FAIL);
   EXPECT_NE(messages().at(0).find(L"file.xml"), std::wstring::npos);
@@ -503,6 +505,10 @@ TEST_F(Fixture, EditsTheTree) {
   // A node cannot go below itself, nor a reference that is not a child be used.
   EXPECT_EQ(a->AppendChild(root.get(), nullptr), E_INVALIDARG);
   EXPECT_EQ(a->InsertBefore(b.get(), root.get(), nullptr), E_INVALIDARG);
+  // Replacing a child by itself keeps it.
+  Ref<IKcXmlNode> same;
+  ASSERT_EQ(root->ReplaceChild(a.get(), a.get(), &same), S_OK);
+  EXPECT_EQ(write(), L"<r><b/><a/></r>");
   // Moving keeps one parent.
   a->AppendChild(b.get(), nullptr);
   EXPECT_EQ(write(), L"<r><a><b/></a></r>");

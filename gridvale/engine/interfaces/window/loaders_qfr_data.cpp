@@ -10,6 +10,7 @@
 #include "interfaces/window/loaders.h"
 #include "model/instance.h"
 #include "xml/reportfile/data_streams.h"
+#include "xml/reportfile/qfr_file.h"
 #include "xml/storage/storage.h"
 
 namespace {
@@ -66,6 +67,8 @@ int32_t GV_STDCALL gvLoadDataFromFile(GVInstance* instance, const wchar_t* path)
     if (FAILED(gvOpenStorage(path, nullptr, STGM_SHARE_DENY_WRITE | STGM_READ, nullptr, 0, &file)) || !file)
       return -8;
     const int32_t status = loadData(file, instance, instance->rowHeaderSaves);
+    // The file is closed: nested children go back to their database.
+    gvQFRForgetNestedStorage(gvQFRRecord(instance, 0));
     file->Release();
     return status;
   } catch (...) {

@@ -144,6 +144,62 @@ TEST_F(NestedReports, EachParentRowHasItsOwnChildRows) {
   EXPECT_EQ(out, "3\n1\ta1\r\n2\ta2\n0\n1\tc1\na2\n!\n\n!\n") << out;
 }
 
+// Saved with its rows, a parent keeps each row's child rows in its report file: loaded
+// without a database it shows them, they follow their rows through a sort (with row
+// headers and without), and a report loaded so saves them again, into its own file too.
+TEST_F(NestedReports, ChildRowsLoadFromAReportFileWithoutADatabase) {
+  Entry(L"child", Child("c"));
+  const std::wstring file = folder_ + L"\\nested.img", again = folder_ + L"\\again.img",
+                     compound = folder_ + L"\\nested.stg";
+  files_.insert(files_.end(), {file, again, compound});
+  const std::vector<std::wstring> children = {L"--child", L"kid", L"1", L"gridvale.data",
+                                              L"--child", L"kid", L"2", L"evaluate(\"rowcount()\", 1)",
+                                              L"--child", L"kid", L"3", L"gridvale.data"};
+  const std::string plain = "1\ta1\r\n2\ta2\n0\n1\tc1\n", sorted = "1\tc1\n0\n1\ta1\r\n2\ta2\n";
+  struct Case {
+    std::vector<std::wstring> save, load;
+    std::string out;
+  } cases[] = {
+      {{L"-r", L"--save-qfr", file}, {L"--load-qfr", file}, "1 0\n" + plain},
+      {{L"-r", L"--save-qfr", file}, {L"--load-qfr", file, L"--sort", L"id D"}, "1 0\n1\n" + sorted},
+      {{L"--row-headers", L"-r", L"--save-qfr", file}, {L"--row-headers", L"--load-qfr", file, L"--sort", L"id D"},
+       "1 0\n1\n" + sorted},
+      {{L"-r", L"--save-qfr", file}, {L"--load-qfr", file, L"--save-qfr", again, L"--load-qfr", again}, "1 0\n3\n1 0\n" + plain},
+      // A compound file stays free to be written again while its rows are shown.
+      {{L"-r", L"--save-storage", compound},
+       [&] {
+         std::vector<std::wstring> load = {L"--load-qfr", compound};
+         load.insert(load.end(), children.begin(), children.end());
+         load.insert(load.end(), {L"--save-storage", compound, L"--load-qfr", compound});
+         return load;
+       }(),
+       "1 0\n" + plain + "3\n1 0\n" + plain},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(Parent(kKid), c.save), "3\n3\n");
+    DeleteFileW(database_.c_str());
+    // No connection: the definitions, the parent's rows and each row's child rows all
+    // come from the file.
+    std::vector<std::wstring> args = {Write(L"other.srd", Child("c"))};
+    args.insert(args.end(), c.load.begin(), c.load.end());
+    args.insert(args.end(), children.begin(), children.end());
+    EXPECT_EQ(Gvtool(args), c.out) << c.out;
+  }
+}
+
+// A parent loaded from its file retrieves its children from the database again once it
+// retrieves its own rows there.
+TEST_F(NestedReports, ARetrieveAfterALoadTakesTheChildRowsFromTheDatabase) {
+  Entry(L"child", Child("c"));
+  const std::wstring file = folder_ + L"\\nested.img";
+  files_.push_back(file);
+  EXPECT_EQ(Run(Parent(kKid), {L"-r", L"--save-qfr", file}), "3\n3\n");
+  const std::string out = Gvtool({Write(L"other.srd", Child("c")), L"--db", L"ODBC", Connect(), L"--load-qfr", file,
+                                  L"--exec", L"insert into c values (2, 1, 'b1')", L"--child", L"kid", L"2",
+                                  L"evaluate(\"rowcount()\", 1)", L"-r", L"--child", L"kid", L"2", L"gridvale.data"});
+  EXPECT_EQ(out, "1 0\n1\n0\n3\n1\tb1\n") << out;
+}
+
 TEST_F(NestedReports, AnAutosizedObjectIsAsTallAsItsRowsChild) {
   Entry(L"child", Child("c"));
   const std::string kid =

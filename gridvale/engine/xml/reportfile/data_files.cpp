@@ -13,6 +13,8 @@
 #include "rowdata/share_rows.h"
 #include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
+#include "styles/nested.h"
+#include "xml/reportfile/qfr_file.h"
 #include "xml/reportfile/data_streams_internal.h"
 #include "xml/storage/storage.h"
 
@@ -42,29 +44,6 @@ class Held {
   T* node_;
 };
 
-// The row-header flag set for one buffer's read or write when asked.
-class RowHeaderScope {
- public:
-  RowHeaderScope(GVInstance* instance, int on) : instance_(instance), saved_(gvQFRRowHeaders(instance)) {
-    if (on)
-      gvQFRSetRowHeaders(instance);
-    else
-      gvQFRClearRowHeaders(instance);
-  }
-  ~RowHeaderScope() {
-    if (saved_)
-      gvQFRSetRowHeaders(instance_);
-    else
-      gvQFRClearRowHeaders(instance_);
-  }
-  RowHeaderScope(const RowHeaderScope&) = delete;
-  RowHeaderScope& operator=(const RowHeaderScope&) = delete;
-
- private:
-  GVInstance* instance_;
-  int saved_;
-};
-
 struct BufferStreams {
   int32_t kind;
   const wchar_t* data;
@@ -81,8 +60,9 @@ int32_t rowCount(const GVInstance* instance, int32_t kind) {
   return instance->rowData ? instance->rowData->RowCount(kind) : 0;
 }
 
-// The report's views after its rows were replaced.
-void refresh(GVInstance* instance, int rowHeaders) {
+}  // namespace
+
+void gvQFRRefreshRows(GVInstance* instance, int rowHeaders) {
   GVTableData* data = instance->rowData;
   if (!data) return;
   const bool filtered = rowCount(instance, GV_QFR_BUFFER_FILTER) > 0;
@@ -98,6 +78,32 @@ void refresh(GVInstance* instance, int rowHeaders) {
   gvComputeVisibleRows(instance, 0);
   gvNotifySharingInstances(instance, 0);
   if (instance->window) InvalidateRect(instance->window, nullptr, FALSE);
+}
+
+namespace {
+
+IStorage* memoryCopy(GVStorage* source);
+
+// A top-level report loaded from a file, or with row headers, keeps "neststg" so that its
+// nested and drop-down children read their rows from the file instead of a database.
+void keepNestedStorage(GVStorage* storage, GVInstance* instance, int rowHeaders) {
+  if (gvNestedContextOf(instance)) return;
+  GVReportFileRecord* record = gvQFRRecord(instance, rowHeaders);
+  if (!record) return;
+  gvQFRForgetNestedStorage(record);
+  record->nestedRowHeaders = rowHeaders != 0;
+  Held<GVStorage> nested(gvQFROpenStorage(storage, L"neststg"));
+  if (!nested) return;
+  // A compound file's storage is copied into memory: holding it would keep others (the
+  // owner saving the report back, say) from writing the file. A memory tree's (an image
+  // file is read into one) is held as it is, with the tree, which its nodes live in.
+  record->nestedNode = memoryCopy(nested.get());
+  if (!record->nestedNode) {
+    record->nestedNode = nested.get()->node();
+    record->nestedNode->AddRef();
+    record->nestedRoot = storage->node();
+    record->nestedRoot->AddRef();
+  }
 }
 
 // "data" as a lone u32 0.
@@ -120,6 +126,29 @@ bool copyStream(GVStorage* target, GVStorage* source, const wchar_t* name) {
   ULARGE_INTEGER read{}, written{};
   return SUCCEEDED(from.get()->CopyTo(to.get(), stat.cbSize, &read, &written)) &&
          read.QuadPart == stat.cbSize.QuadPart && written.QuadPart == stat.cbSize.QuadPart;
+}
+
+// A memory tree holding every stream of a storage that lists its elements (compound
+// files do; they do not copy into memory trees whole); null when it lists none or a
+// stream cannot be copied.
+IStorage* memoryCopy(GVStorage* source) {
+  IEnumSTATSTG* elements = nullptr;
+  if (FAILED(source->EnumElements(0, nullptr, 0, &elements)) || !elements) return nullptr;
+  IStorage* node = nullptr;
+  GVStorage* raw = nullptr;
+  bool copied = SUCCEEDED(gvNewMemoryStorage(nullptr, 0, 0, &node)) && node &&
+                SUCCEEDED(gvWrapStorage(node, false, &raw)) && raw;
+  Held<GVStorage> target(raw);
+  STATSTG status{};
+  ULONG fetched = 0;
+  while (copied && elements->Next(1, &status, &fetched) == S_OK && fetched == 1) {
+    if (status.type == STGTY_STREAM && status.pwcsName) copied = copyStream(target.get(), source, status.pwcsName);
+    CoTaskMemFree(status.pwcsName);
+    status.pwcsName = nullptr;
+  }
+  elements->Release();
+  if (!copied && node) node->Release();
+  return copied ? node : nullptr;
 }
 
 // Copies a storage when the source has it; false when it is there and cannot be copied.
@@ -165,12 +194,13 @@ GVStorage* gvQFRCreateStorage(GVStorage* storage, const wchar_t* name) {
 
 int32_t gvQFRSaveData(GVStorage* storage, GVInstance* instance, int rowHeaders) {
   if (!storage || !instance || !instance->rowData) return GV_QFR_NO_ARGUMENT;
+  gvQFRBringInNestedRows(instance);
   for (const BufferStreams& b : kBuffers) {
     if (b.kind != GV_QFR_BUFFER_PRIMARY && rowCount(instance, b.kind) == 0) continue;
     Held<GVStream> data(gvQFRCreateStream(storage, b.data));
     Held<GVStorage> nested(gvQFRCreateStorage(storage, b.nested));
     if (!data || !nested) return GV_QFR_FAILED;
-    RowHeaderScope headers(instance, rowHeaders);
+    GVRowHeaderScope headers(instance, rowHeaders);
     if (gvQFRWriteData(data.get(), nested.get(), instance, b.kind, nullptr) != 0) return GV_QFR_FAILED;
   }
   // The original values: primary, then filter, then delete.
@@ -189,7 +219,7 @@ int32_t gvQFRLoadData(GVStorage* storage, GVInstance* instance, int rowHeaders, 
   gvReset(instance);
   int32_t status = 0;
   {
-    RowHeaderScope headers(instance, rowHeaders);
+    GVRowHeaderScope headers(instance, rowHeaders);
     for (const BufferStreams& b : kBuffers) {
       Held<GVStream> data(b.kind == GV_QFR_BUFFER_PRIMARY ? nullptr : gvQFROpenStream(storage, b.data));
       GVStream* stream = b.kind == GV_QFR_BUFFER_PRIMARY ? primary.get() : data.get();
@@ -204,8 +234,9 @@ int32_t gvQFRLoadData(GVStorage* storage, GVInstance* instance, int rowHeaders, 
       if (originals) status = gvQFRReadOriginalData(originals.get(), instance, b->kind, storage, form);
     }
   }
+  keepNestedStorage(storage, instance, rowHeaders);
   // Whatever was read stays and is shown.
-  refresh(instance, rowHeaders);
+  gvQFRRefreshRows(instance, rowHeaders);
   return status;
 }
 
@@ -219,7 +250,7 @@ int32_t gvQFRLoadDataStream(GVInstance* instance, const wchar_t* path, const wch
     if (gvQFRStripUnderscores(stream, stripped, std::size(stripped)) >= 0) data.Reset(gvQFROpenStream(file.get(), stripped));
   }
   if (!data) return GV_QFR_FAILED;
-  RowHeaderScope headers(instance, 0);
+  GVRowHeaderScope headers(instance, 0);
   return gvQFRReadData(data.get(), instance, nullptr, file.get(), GV_QFR_BUFFER_PRIMARY, form);
 }
 
@@ -228,7 +259,7 @@ int32_t gvQFRSaveCrosstabData(const wchar_t* path, GVInstance* instance, const w
   Held<GVStorage> file(openFile(path, kFileUpdate));
   Held<GVStream> data(gvQFRCreateStream(file.get(), stream));
   if (!data) return GV_QFR_FAILED;
-  RowHeaderScope headers(instance, 0);
+  GVRowHeaderScope headers(instance, 0);
   if (gvQFRWriteData(data.get(), file.get(), instance, GV_QFR_BUFFER_PRIMARY, nullptr) != 0) return GV_QFR_FAILED;
   data.Reset();
   return SUCCEEDED(file.get()->Commit(STGC_DEFAULT)) ? 0 : GV_QFR_FAILED;

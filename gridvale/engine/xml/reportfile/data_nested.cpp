@@ -7,25 +7,49 @@
 #include <string>
 
 #include "kxcommon/kc_pool.h"
+#include "gobs/gob_objects.h"
+#include "model/gridvale.h"
 #include "model/instance.h"
+#include "rowdata/group_breaks.h"
 #include "rowdata/retrieve_driver.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
+#include "rowdata/visible_rows.h"
 #include "styles/nested.h"
+#include "xml/reportfile/qfr_file.h"
+#include "xml/reportfile/qfr_internal.h"
 #include "xml/reportfile/data_streams_internal.h"
 #include "xml/storage/storage.h"
 
 namespace {
 
+constexpr int16_t kCompositeStyle = 5;
+
+// The number a "datanest" name gives parent row `row`: 1 + its position, or 1 + its row
+// identifier when the rows were saved with their headers (composites excepted), which
+// follows the row through sorts and filters.
+long nestedRowNumber(GVInstance* parent, int32_t row, int rowHeaders) {
+  if (rowHeaders && parent->presentationStyle != kCompositeStyle)
+    if (const GVRowHeader* header = gvRowHeader(parent->rowData->primary->RowAt(row))) return static_cast<long>(header->rowId) + 1;
+  return static_cast<long>(row) + 1;
+}
+
+// The number the save gave a parent row that a load read: rows read without headers
+// were numbered by their place in the stream, which is the row identifier the load gave
+// them, so that the number follows the row through sorts and inserts as well.
+long loadedRowNumber(GVInstance* parent, int32_t row, int rowHeaders) {
+  if (rowHeaders && parent->presentationStyle == kCompositeStyle) return static_cast<long>(row) + 1;
+  const GVRowHeader* header = gvRowHeader(parent->rowData->primary->RowAt(row));
+  if (!header) return static_cast<long>(row) + 1;
+  return static_cast<long>(header->rowId) + (rowHeaders ? 1 : 0);
+}
+
 // "datanest_<number>_<object index>", then "_" and the child's report path and "_" and
 // its row path when it is itself nested deeper.
 std::wstring nestedName(GVInstance* parent, GVInstance* child, int32_t row, int objectIndex) {
-  GVDataBuffer* primary = parent->rowData->primary;
-  long number = static_cast<long>(row) + 1;
-  if (gvQFRRowHeaders(parent) && parent->presentationStyle != 5)
-    if (const GVRowHeader* header = gvRowHeader(primary->RowAt(row))) number = static_cast<long>(header->rowId) + 1;
   wchar_t head[48];
-  swprintf(head, std::size(head), L"datanest_%ld_%d", number, objectIndex);
+  swprintf(head, std::size(head), L"datanest_%ld_%d", static_cast<long>(nestedRowNumber(parent, row, gvQFRRowHeaders(parent))),
+           objectIndex);
   std::wstring name = head;
   if (gvNestedContextOf(parent)) {
     for (auto path : {gvNestedReportPath(child, nullptr, child), gvNestedRowPath(child, nullptr, child)}) {
@@ -54,12 +78,69 @@ void gvQFRWriteNestedRows(GVDataWriter& out, GVStorage* nested, GVInstance* pare
     if (!child) return;
     GVStream* stream = gvQFRCreateStream(w->nested, nestedName(w->parent, child, w->row, objectIndex).c_str());
     if (!stream) return;
-    const int saved = gvQFRRowHeaders(child);
-    if (gvQFRRowHeaders(w->parent)) gvQFRSetRowHeaders(child);
-    gvQFRWriteRows(stream, w->nested, child, GV_QFR_BUFFER_PRIMARY, nullptr);
-    if (!saved) gvQFRClearRowHeaders(child);
+    {
+      GVRowHeaderScope headers(child, gvQFRRowHeaders(w->parent));
+      gvQFRWriteRows(stream, w->nested, child, GV_QFR_BUFFER_PRIMARY, nullptr);
+    }
     stream->Release();
   }, &walk);
+}
+
+namespace {
+
+struct BringIn {
+  GVInstance* parent;
+  int depth;
+};
+
+// Every primary row's child of one nested object, and their children in turn.
+int bringInObject(GVGridvale*, GVGob* gob, void* argument) {
+  const auto* walk = static_cast<const BringIn*>(argument);
+  GVGobRecord* object = gob ? gob->Record() : nullptr;
+  GVInstance* parent = walk->parent;
+  if (!object || !parent->rowData) return 0;
+  for (int32_t row = 0; row < parent->rowData->RowCount(GV_QFR_BUFFER_PRIMARY); ++row) {
+    GVNestedReport holder;
+    GVInstance* child = holder.AttachRetrieved(parent, object, row);
+    if (child) gvQFRBringInNestedRows(child, walk->depth + 1);
+  }
+  return 0;
+}
+
+}  // namespace
+
+void gvQFRBringInNestedRows(GVInstance* parent, int depth) {
+  // Nesting deeper than the recursion test lets through is no report's.
+  if (!parent || !parent->report || !(parent->modeFlags & GV_MODE_HAS_NESTED) || depth > 32) return;
+  BringIn walk{parent, depth};
+  parent->report->FindGobIf(&walk, bringInObject, GV_GOB_REPORT);
+}
+
+bool gvQFRLoadKeptNestedRows(GVInstance* root, GVInstance* parent, GVInstance* child, int objectIndex, int32_t row) {
+  GVReportFileRecord* record = gvQFRRecord(root, 0);
+  if (!record || !record->nestedNode || !record->reader || !parent || !parent->rowData || !child) return false;
+  GVStorage* raw = nullptr;
+  if (FAILED(gvWrapStorage(record->nestedNode, false, &raw)) || !raw) return false;
+  GVStorageHold nested(raw);
+  wchar_t* paths[2] = {};
+  if (gvNestedContextOf(parent)) {
+    paths[0] = gvNestedReportPath(child, nullptr, child);
+    paths[1] = gvNestedRowPath(child, nullptr, child);
+  }
+  int32_t status;
+  {
+    // The streams were written in the mode of the save the parent's rows came from.
+    GVRowHeaderScope headers(child, record->nestedRowHeaders);
+    status = static_cast<GVQFRFile*>(record->reader)
+                 ->LoadNestedData(nested.get(), child, paths[0], paths[1], objectIndex,
+                                  loadedRowNumber(parent, row, record->nestedRowHeaders) - 1);
+  }
+  for (wchar_t* path : paths)
+    if (path) KcPoolFree(child->pool, path);
+  if (status != 0) return false;
+  gvRecalcAndRegroup(child);
+  gvComputeVisibleRows(child, 1);
+  return true;
 }
 
 int32_t gvQFRLoadNestedData(GVStorage* storage, GVInstance* child, const wchar_t* reportPath,

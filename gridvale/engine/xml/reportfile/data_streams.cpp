@@ -19,6 +19,7 @@
 #include "rowdata/retrieve_args.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
+#include "styles/nested.h"
 #include "xml/reportfile/data_streams_internal.h"
 #include "xml/storage/storage.h"
 
@@ -480,7 +481,8 @@ int32_t gvQFRWriteRows(GVStream* stream, GVStorage* nested, GVInstance* instance
     }
   }
   if (withArguments) writeArguments(out, arguments);
-  return out.Flush() ? 0 : GV_QFR_FAILED;
+  if (!out.Flush()) return GV_QFR_FAILED;
+  return kind == GV_QFR_BUFFER_PRIMARY && nested ? gvQFRWriteDropDownRows(nested, instance) : 0;
 }
 
 int32_t gvQFRWriteData(GVStream* stream, GVStorage* nested, GVInstance* instance, int32_t kind,
@@ -514,8 +516,6 @@ int32_t gvQFRWriteOriginalData(GVStream* stream, GVInstance* instance, int32_t k
 
 int32_t gvQFRReadData(GVStream* stream, GVInstance* instance, GVStorage* nested, GVStorage* file,
                       int32_t kind, GVQFRTextForm form) {
-  (void)file;
-  (void)nested;  // nested children read their rows on demand (gvQFRLoadNestedData)
   GVDataBuffer* buffer = bufferOf(instance, kind);
   if (!stream || !buffer) return GV_QFR_FAILED;
   GVTableData* table = instance->rowData;
@@ -562,6 +562,8 @@ int32_t gvQFRReadData(GVStream* stream, GVInstance* instance, GVStorage* nested,
     if (table->retrieveValues) gvFreeRetrieveArgs(instance, static_cast<GVRetrieveValues*>(table->retrieveValues));
     table->retrieveValues = arguments;
   }
+  // A nested child finds its drop-down children's rows beside its own.
+  if (kind == GV_QFR_BUFFER_PRIMARY) return gvQFRReadDropDownRows(gvNestedContextOf(instance) ? file : nested, instance, form);
   return 0;
 }
 

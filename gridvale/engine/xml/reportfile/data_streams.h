@@ -17,6 +17,7 @@
 
 class GVStorage;
 class GVStream;
+struct GVColumnGobRecord;
 struct GVInstance;
 
 // Buffer kinds of the data streams.
@@ -59,6 +60,18 @@ int32_t gvQFRLoadData(GVStorage* storage, GVInstance* instance, int rowHeaders, 
 int32_t gvQFRLoadNestedData(GVStorage* storage, GVInstance* child, const wchar_t* reportPath,
                             const wchar_t* rowPath, int32_t nestedIndex, int32_t parentRow,
                             GVQFRTextForm form);
+// A nested child's rows for parent row `row` from the "neststg" its root report kept at
+// its last data load: true when they were read, false when the root keeps none or the
+// file holds no rows for it (the child is then retrieved as usual).
+bool gvQFRLoadKeptNestedRows(GVInstance* root, GVInstance* parent, GVInstance* child, int objectIndex, int32_t row);
+// Before a save: every primary row's nested children (and theirs) made and given their
+// rows, from the file the report keeps or from the database, so that the save writes
+// each row's child rows and not only those some view happened to show.
+void gvQFRBringInNestedRows(GVInstance* parent, int depth = 0);
+// A drop-down child an editor made after its report was loaded from a file: its rows
+// from the "dataddgv" stream the report kept; false when there is none (the child keeps
+// the rows of its definition).
+bool gvQFRLoadKeptDropDownRows(GVInstance* owner, const GVColumnGobRecord* column, GVInstance* child);
 // A named stream of a file into the primary buffer, without row headers. -5 no path, -8.
 int32_t gvQFRLoadDataStream(GVInstance* instance, const wchar_t* path, const wchar_t* stream,
                             GVQFRTextForm form);

@@ -9,6 +9,9 @@
 
 #include "xml/reportfile/data_streams.h"
 
+class GVGob;
+class GVGridvale;
+
 enum : int32_t { GV_QFR_FAILED = -8, GV_QFR_NO_ARGUMENT = -5 };
 
 // Reads a stream through a 64,000-byte buffer and knows how many bytes are left, so
@@ -51,6 +54,25 @@ class GVDataWriter {
   bool failed_ = false;
 };
 
+// The row-header flag set (or cleared) for one buffer's read or write, restored after.
+class GVRowHeaderScope {
+ public:
+  GVRowHeaderScope(GVInstance* instance, int on) : instance_(instance), saved_(gvQFRRowHeaders(instance)) { Set(on); }
+  ~GVRowHeaderScope() { Set(saved_); }
+  GVRowHeaderScope(const GVRowHeaderScope&) = delete;
+  GVRowHeaderScope& operator=(const GVRowHeaderScope&) = delete;
+
+ private:
+  void Set(int on) {
+    if (on)
+      gvQFRSetRowHeaders(instance_);
+    else
+      gvQFRClearRowHeaders(instance_);
+  }
+  GVInstance* instance_;
+  int saved_;
+};
+
 // One value as length and bytes (-1 for null or a type without an encoding).
 void gvQFRWriteValue(GVDataWriter& out, int type, const void* value);
 // One value of `length` bytes into a new block of the instance's pool (null for -1 and
@@ -67,6 +89,22 @@ int32_t gvQFRWriteRows(GVStream* stream, GVStorage* nested, GVInstance* instance
 // The nested children's rows of parent row `row` of a buffer into their "datanest"
 // streams in `nested`.
 void gvQFRWriteNestedRows(GVDataWriter& out, GVStorage* nested, GVInstance* parent, int32_t kind, int32_t row);
+
+// The report's views after its rows were replaced: sorted and filtered unless the rows
+// keep their places (row headers, a report of a file), groups, aggregates, shown rows.
+void gvQFRRefreshRows(GVInstance* instance, int rowHeaders);
+
+// One column object's drop-down child, as callbacks of the walk over column objects
+// (the save's argument is the nested storage): 1 when its rows could not be written or
+// read, 0 done or nothing to do.
+int gvQFRSaveDropDownData(GVGridvale* report, GVGob* column, void* nested);
+int gvQFRReadDropDownData(GVGridvale* report, GVGob* column, GVStorage* storage, GVQFRTextForm form);
+
+// The drop-down children's rows of a report's primary buffer: written into (read from)
+// "dataddgv" streams of `storage`, one per column object whose editor holds a child.
+// Nothing without a storage. 0 or -8.
+int32_t gvQFRWriteDropDownRows(GVStorage* storage, GVInstance* instance);
+int32_t gvQFRReadDropDownRows(GVStorage* storage, GVInstance* instance, GVQFRTextForm form);
 
 // Opens a stream or storage for reading (share exclusive), or creates it (replacing).
 GVStream* gvQFROpenStream(GVStorage* storage, const wchar_t* name);

@@ -67,6 +67,13 @@ GVReportFileRecord* gvQFRRecord(GVInstance* instance, int create) {
   return record;
 }
 
+void gvQFRForgetNestedStorage(GVReportFileRecord* record) {
+  if (!record) return;
+  if (record->nestedNode) record->nestedNode->Release();
+  if (record->nestedRoot) record->nestedRoot->Release();
+  record->nestedNode = record->nestedRoot = nullptr;
+}
+
 void gvQFRDropRecord(GVInstance* instance) {
   if (!instance) return;
   auto* record = static_cast<GVReportFileRecord*>(instance->reportFile);
@@ -75,6 +82,7 @@ void gvQFRDropRecord(GVInstance* instance) {
   delete static_cast<GVQFRChildTable*>(record->lookup);
   if (record->childNode) record->childNode->Release();
   if (record->rootNode) record->rootNode->Release();
+  gvQFRForgetNestedStorage(record);
   free(record->path);
   if (record->reader) static_cast<GVQFRFile*>(record->reader)->Release();
   delete record;

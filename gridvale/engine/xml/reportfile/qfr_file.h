@@ -31,7 +31,7 @@
 class GVStorage;
 class GVStream;
 struct GVInstance;
-struct GVGob;
+class GVGob;
 class GVGridvale;
 
 // Versions of a report file.
@@ -75,6 +75,9 @@ class GVQFRFile : public GVFile, public GVReportFile {
   // Original values of one buffer's rows: 0 or -8.
   virtual int32_t ReadOriginalData(GVStream* stream, GVInstance* instance, int32_t kind,
                                    GVStorage* file);
+  // The drop-down child's rows of one column object from `storage`: 1 when they could
+  // not be read, 0 read or nothing to read (the walk over column objects calls it).
+  virtual int32_t ReadDropDownData(GVGridvale* report, GVGob* column, GVStorage* storage);
   // The text form of the file (GVQFRTextForm of data_streams.h: 0 UTF-16, 1 single byte).
   virtual int32_t TextForm() const = 0;
   // "gvlookup" into a new table (the caller deletes it): 1 read, 0 refused (table null).
@@ -188,6 +191,8 @@ GVReportFileRecord* gvQFRRecord(GVInstance* instance, int create);
 // Releases what the record holds (reader, nodes, table, path) and the record itself;
 // the instance keeps none afterwards.
 void gvQFRDropRecord(GVInstance* instance);
+// Releases the "neststg" a data load kept: nested children retrieve from their database.
+void gvQFRForgetNestedStorage(GVReportFileRecord* record);
 
 // A child report of `owner` by name from the file it was loaded from; null when it was
 // loaded from none or the file has no such child.

@@ -10,6 +10,7 @@
 #include "kxcommon/kc_pool.h"
 #include "model/instance.h"
 #include "xml/reportfile/data_streams.h"
+#include "xml/reportfile/data_streams_internal.h"
 #include "xml/reportfile/qfr_internal.h"
 
 namespace {
@@ -344,6 +345,10 @@ int32_t GVQFRFile::LoadData(GVInstance* instance, IStorage* storage) {
 
 int32_t GVQFRFile::ReadData(GVStream* stream, GVInstance* instance, GVStorage* nested, GVStorage* file, int32_t kind) {
   return gvQFRReadData(stream, instance, nested, file, kind, static_cast<GVQFRTextForm>(TextForm()));
+}
+
+int32_t GVQFRFile::ReadDropDownData(GVGridvale* report, GVGob* column, GVStorage* storage) {
+  return gvQFRReadDropDownData(report, column, storage, static_cast<GVQFRTextForm>(TextForm()));
 }
 
 int32_t GVQFRFile::ReadOriginalData(GVStream* stream, GVInstance* instance, int32_t kind, GVStorage* file) {

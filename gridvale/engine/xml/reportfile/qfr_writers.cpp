@@ -202,6 +202,8 @@ int32_t GVQFRFile::SaveToStorage(GVStorage* storage, GVInstance* instance, int r
   if (!gvQFRWriteStream(storage, L"FSInfo", &info, sizeof info)) return -1;
   if (gvSaveStorageStgEx(storage, source.c_str(), fresh.get()) != GV_QFR_WRITTEN) return -1;
   if (hasOleObjects(instance) && SaveOleObjects(storage, instance) != 0) return -1;
+  // The children's definitions follow the rows' children, so those come in first.
+  gvQFRBringInNestedRows(instance);
   if (SaveChildren(storage, instance) != 0) return -1;
   const int32_t rows = instance->rowData ? instance->rowData->RowCount(0) : 0;
   if (SaveData(storage, instance, rowHeaders) != 0) return rows > 0 ? -1 : 0;

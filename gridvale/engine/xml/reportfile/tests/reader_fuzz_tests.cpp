@@ -27,6 +27,10 @@
 #include "rowdata/item_access.h"
 #include "rowdata/row_edit.h"
 #include "rowdata/table_data.h"
+#include "control/edit_table.h"
+#include "gobs/gob_record.h"
+#include "xml/reportfile/data_streams.h"
+#include "xml/reportfile/data_streams_internal.h"
 #include "xml/storage/storage.h"
 
 namespace {
@@ -455,6 +459,91 @@ INSTANTIATE_TEST_SUITE_P(
                       FuzzedStream{L"original_data_filtered", nullptr}, FuzzedStream{L"gvstg/gvlookup", nullptr},
                       FuzzedStream{L"gvstg/object_1", L"gvstg/source_1"},
                       FuzzedStream{L"gvstg/source_1", L"gvstg/object_1"}));
+
+// --- the rows of nested and drop-down children ---------------------------------------------
+
+// A child's rows as the data save writes them into a "datanest" or "dataddgv" stream.
+Bytes childRows(GVInstance* child) {
+  IStorage* root = nullptr;
+  Bytes out;
+  if (FAILED(gvNewMemoryStorage(L"Temp", 0, 0, &root)) || !root) return out;
+  GVStorage* storage = nullptr;
+  GVStream* stream = nullptr;
+  if (SUCCEEDED(gvWrapStorage(root, false, &storage)) && storage &&
+      SUCCEEDED(storage->CreateStream(L"rows", STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &stream)) &&
+      stream) {
+    const bool written = gvQFRWriteData(stream, nullptr, child, GV_QFR_BUFFER_PRIMARY, nullptr) == 0;
+    stream->Release();
+    if (written) out = streamBytes(imageOf(root), L"rows");
+  }
+  if (storage) storage->Release();
+  root->Release();
+  return out;
+}
+
+// A nested child's "datanest" stream and a drop-down child's "dataddgv" stream damaged:
+// the child's read refuses them (-8, every cut) or holds what it read, never more.
+TEST(ReaderFuzz, ChildRowStreams) {
+  ComScope com;
+  const wchar_t kRows[] = L"data(1, \"ann\", 2024-01-15 10:00:00, 1.5, 1, 2, \"bob\", null, 2.25, 2)\r\n";
+  GVInstance* written = openReport(kRows);
+  ASSERT_NE(written, nullptr);
+  const Bytes valid = childRows(written);
+  gvDestroyInstance(written);
+  ASSERT_GT(valid.size(), 12u);
+  // The drop-down child's parent: its column 1 has the child in its editor.
+  GVInstance* parent = openReport(
+      L"column(band=detail id=1 x=\"0\" y=\"2\" height=\"20\" width=\"80\" name=id dddw.name=picker "
+      L"dddw.displaycolumn=id dddw.datacolumn=id)\r\n");
+  ASSERT_NE(parent, nullptr);
+  const int entry = gvAppendEditEntry(parent);
+  ASSERT_GE(entry, 0);
+  reinterpret_cast<GVColumnGobRecord*>(parent->rowData->columns[1].boundControl)->editIndex = static_cast<int16_t>(entry);
+  struct Reader {
+    const wchar_t* stream;
+    std::function<int32_t(GVStorage*, GVInstance*)> read;
+  } readers[] = {
+      {L"datanest_1_0",
+       [](GVStorage* storage, GVInstance* child) {
+         return gvQFRLoadNestedData(storage, child, nullptr, nullptr, 0, 0, GV_QFR_TEXT_UTF16);
+       }},
+      {L"dataddgv_0_1_0",
+       [&](GVStorage* storage, GVInstance* child) {
+         gvEditEntryAt(parent, entry)->dropDownInstance = child;
+         const int32_t status = gvQFRReadDropDownRows(storage, parent, GV_QFR_TEXT_UTF16);
+         gvEditEntryAt(parent, entry)->dropDownInstance = nullptr;
+         return status;
+       }},
+  };
+  auto readInto = [&](const Reader& reader, const Bytes& bytes, GVInstance* child) {
+    IStorage* root = nullptr;
+    EXPECT_EQ(gvNewMemoryStorage(L"Temp", 0, 0, &root), S_OK);
+    putStream(root, reader.stream, bytes);
+    GVStorage* storage = nullptr;
+    EXPECT_EQ(gvWrapStorage(root, false, &storage), S_OK);
+    const int32_t status = reader.read(storage, child);
+    storage->Release();
+    root->Release();
+    return status;
+  };
+  for (const Reader& reader : readers) {
+    SCOPED_TRACE(std::string(reader.stream, reader.stream + wcslen(reader.stream)));
+    GVInstance* child = openReport(L"");
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(readInto(reader, valid, child), 0);
+    EXPECT_EQ(gvItemRowCount(child->rowData, 0), 2);
+    for (size_t cut = 0; cut < valid.size(); cut += 1 + cut / 16)
+      EXPECT_EQ(readInto(reader, Bytes(valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(cut)), child), -8) << cut;
+    Mutator mutator(0x5EED0300u + static_cast<uint32_t>(reader.stream[4]));
+    for (const Bytes& bytes : mutator.Cases(valid, kCasesPerReader / 3)) {
+      const int32_t status = readInto(reader, bytes, child);
+      EXPECT_TRUE(status == 0 || status == -8) << status;
+      ASSERT_TRUE(readsBack(child));
+    }
+    gvDestroyInstance(child);
+  }
+  gvDestroyInstance(parent);
+}
 
 // --- library entries ---------------------------------------------------------------------------
 

@@ -70,6 +70,96 @@ def check_data(checks, what, streams, row_headers):
     checks.equal(f"{what}: original values", parse_original(streams["original_data"], TYPES), [[None] * 4] * 2)
 
 
+NESTED_PARENT = (
+    "release 17;\r\ngridvale(units=1 processing=0)\r\n"
+    "header(height=0) detail(height=40) summary(height=0) footer(height=0)\r\n"
+    'table(column=(type=long name=id dbname="id") column=(type=char(10) name=name dbname="name")\r\n'
+    ' retrieve="select id, name from p order by id")\r\n'
+    'column(band=detail id=2 x="1" y="1" height="18" width="50" name=name)\r\n'
+    'report(band=detail x="60" y="1" height="30" width="200" name=kid dataobject="child" nest_arguments=(("id")))\r\n')
+NESTED_CHILD = (
+    "release 17;\r\ngridvale(units=1 processing=0)\r\n"
+    "header(height=0) detail(height=20) summary(height=0) footer(height=0)\r\n"
+    'table(column=(type=long name=k dbname="k") column=(type=char(10) name=v dbname="v")\r\n'
+    ' retrieve="select k, v from c where pk = :pk order by k" arguments=(("pk", number)))\r\n'
+    'column(band=detail id=2 x="1" y="1" height="18" width="50" name=v)\r\n')
+DROPDOWN_PARENT = (
+    "release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=24)\r\n"
+    'table(column=(type=char(10) name=town dbname="town") column=(type=long name=n dbname="n"))\r\n'
+    'column(band=detail id=1 x="0" y="2" height="20" width="80" name=town tabsequence=10 dddw.name=towns '
+    "dddw.displaycolumn=id dddw.datacolumn=id)\r\n"
+    'column(band=detail id=2 x="90" y="2" height="20" width="40" name=n)\r\n'
+    'data("Oslo", 1, "Bergen", 2)\r\n')
+# Drop-down reports are read from UTF-16 sources in a library folder.
+TOWNS = ("release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=20)\r\n"
+         'table(column=(type=char(10) name=id dbname="id"))\r\ndata("Oslo", "Tromso")\r\n')
+
+
+def write(folder, name, text, encoding="utf-8"):
+    path = os.path.join(folder, name)
+    with open(path, "w", encoding=encoding, newline="") as f:
+        f.write(text)
+    return path
+
+
+def check_children(checks, folder):
+    """The rows of a nested child per parent row and of a drop-down child, saved with
+    their parents and loaded back without a database."""
+    db = os.path.join(folder, "nested.db")
+    with sqlite3.connect(db) as conn:
+        conn.execute("create table p (id integer, name varchar(10))")
+        conn.executemany("insert into p values (?, ?)", [(1, "ann"), (2, "bob")])
+        conn.execute("create table c (pk integer, k integer, v varchar(10))")
+        conn.executemany("insert into c values (?, ?, ?)", [(1, 1, "a1"), (1, 2, "a2")])
+    conn.close()
+    library = kxcheck.windows_path(os.path.join(folder, "children.kxl"))
+    kxcheck.run("kxlibtool", "create", library)
+    kxcheck.run("gvtool", kxcheck.windows_path(write(folder, "child.srd", NESTED_CHILD)), "--save-library", library, "child")
+    parent = kxcheck.windows_path(write(folder, "parent.srd", NESTED_PARENT))
+    nested_img = os.path.join(folder, "nested.img")
+    _, out = kxcheck.run("gvtool", parent, "--lib", library, "--db", "ODBC",
+                         f"DRIVER=SQLite3;Database={os.path.abspath(db)}", "-r", "--save-qfr",
+                         kxcheck.windows_path(nested_img))
+    checks.equal("nested parent retrieved and saved", out.strip().splitlines()[-2:], ["2", "2"])
+    with open(nested_img, "rb") as f:
+        children = dict((c[0], c) for c in parse(f.read())[1][2])
+    nested = dict(children["neststg"][1]) if "neststg" in children else {}
+    checks.equal("one datanest stream per parent row", sorted(nested), ["datanest_1_0", "datanest_2_0"])
+    child_columns = [("", 26, 17, 0), ("k", 4, 12, 0), ("v", 11, 1, 0)]
+    for name, rows in (("datanest_1_0", [[struct.pack("<i", 1), "a1"], [struct.pack("<i", 2), "a2"]]),
+                       ("datanest_2_0", [])):
+        if name in nested:
+            data = parse_data(nested[name], False)
+            checks.equal(f"{name} descriptors", data["columns"], child_columns)
+            checks.equal(f"{name} rows", [r["values"] for r in data["rows"]], rows)
+    _, out = kxcheck.run("gvtool", parent, "--load-qfr", kxcheck.windows_path(nested_img), "--child", "kid", "1",
+                         "gridvale.data", "--child", "kid", "2", 'evaluate("rowcount()", 1)')
+    checks.equal("nested rows loaded without a database", out.strip().splitlines()[-4:], ["1 0", "1\ta1", "2\ta2", "0"])
+
+    os.makedirs(os.path.join(folder, "lib.kxlx"))
+    write(os.path.join(folder, "lib.kxlx"), "towns.srd", TOWNS, "utf-16-le")
+    towns = kxcheck.windows_path(os.path.join(folder, "lib.kxlx", "reports.kxlx"))
+    parent = kxcheck.windows_path(write(folder, "picker.srd", DROPDOWN_PARENT))
+    dropdown_img = os.path.join(folder, "dropdown.img")
+    # The click opens the town column's editor, which makes its drop-down child.
+    _, out = kxcheck.run("gvtool", parent, "--lib", towns, "--click", "10", "10", "--save-qfr",
+                         kxcheck.windows_path(dropdown_img))
+    checks.equal("drop-down parent saved", out.strip().splitlines()[-1:], ["2"])
+    with open(dropdown_img, "rb") as f:
+        children = dict((c[0], c) for c in parse(f.read())[1][2])
+    nested = dict(children["neststg"][1]) if "neststg" in children else {}
+    checks.equal("one dataddgv stream: depth 0, column 1, row slot 0", sorted(nested), ["dataddgv_0_1_0"])
+    if "dataddgv_0_1_0" in nested:
+        data = parse_data(nested["dataddgv_0_1_0"], False)
+        checks.equal("dataddgv descriptors", data["columns"], [("", 26, 17, 0), ("id", 11, 1, 0)])
+        checks.equal("dataddgv rows", [r["values"] for r in data["rows"]], [["Oslo"], ["Tromso"]])
+        checks.equal("dataddgv arguments", data["arguments"], None)
+    # The child's definition in the file holds no rows of its own: they come from the stream.
+    _, out = kxcheck.run("gvtool", parent, "--load-qfr", kxcheck.windows_path(dropdown_img), "--click", "10", "10",
+                         "--child", "town", "0", "gridvale.data")
+    checks.equal("drop-down rows loaded without a library", out.strip().splitlines()[-3:], ["1 0", "Oslo", "Tromso"])
+
+
 def object_records(data):
     """The records of an "object" stream: "PGV", "1700", mark 0, count, length-framed."""
     assert data[:8] == b"PGV1700\0", f"object header {data[:8]!r}"
@@ -203,6 +293,7 @@ def main():
         with olefile.OleFileIO(legacy_again) as ole:
             checks.equal("the compiled single-byte source saved as UTF-16", ole.openstream("source").read(),
                          data["source"])
+        check_children(checks, folder)
     checks.done()
 
 

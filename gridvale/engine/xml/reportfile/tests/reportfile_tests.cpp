@@ -22,6 +22,7 @@
 #include "model/instance.h"
 #include "model/syntax_context.h"
 #include "model/syntax_writer.h"
+#include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 #include "styles/nested.h"
 #include "xml/reportfile/qfr_file.h"
@@ -537,6 +538,89 @@ TEST_F(ReportFiles, ADropDownChildOfTwoColumnsIsSavedOnce) {
   EXPECT_FALSE(get(children, L"object_2", &text));
   children->Release();
   gvDestroyInstance(child);
+}
+
+// The long values of a report's primary rows.
+std::vector<int32_t> longRows(GVInstance* instance) {
+  std::vector<int32_t> values;
+  GVDataBuffer* primary = instance->rowData->primary;
+  for (int32_t r = 0; r < instance->rowData->RowCount(0); ++r) {
+    void** row = primary->RowAt(r);
+    values.push_back(row && row[1] ? *static_cast<const int32_t*>(row[1]) : -1);
+  }
+  return values;
+}
+
+// A drop-down child's rows go into "neststg" as "dataddgv_<depth>_<column>_<row slot>"
+// beside the primary rows, and a data load puts them back into the child its editor
+// holds, in place of the rows it had; a column whose editor holds a child the file kept
+// no rows for fails the load.
+TEST_F(ReportFiles, DropDownChildrenKeepTheirRowsInTheFile) {
+  const std::wstring source =
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=30)\r\n"
+      L"summary(height=0)\r\nfooter(height=0)\r\n"
+      L"table(column=(type=long name=a dbname=\"a\") column=(type=long name=b dbname=\"b\"))\r\n"
+      L"column(band=detail id=1 x=\"0\" y=\"2\" height=\"20\" width=\"80\" name=a dddw.name=picker "
+      L"dddw.displaycolumn=k dddw.datacolumn=k)\r\n"
+      L"column(band=detail id=2 x=\"90\" y=\"2\" height=\"20\" width=\"80\" name=b dddw.name=other "
+      L"dddw.displaycolumn=k dddw.datacolumn=k)\r\n"
+      L"data(1, 2, 3, 4)\r\n";
+  auto childWith = [](const wchar_t* rows) {
+    GVInstance* child = compile((L"release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=12)\r\n"
+                                 L"table(column=(type=long name=k dbname=\"k\"))\r\ndata(" + std::wstring(rows) + L")\r\n").c_str());
+    EXPECT_TRUE(child && child->report->InitData());
+    return child;
+  };
+  // A report whose editors hold drop-down children for the columns named.
+  struct Editors {
+    GVInstance* parent;
+    std::vector<GVInstance*> children;
+    void Give(int number, GVInstance* child) {
+      const int entry = gvAppendEditEntry(parent);
+      ASSERT_GE(entry, 0);
+      gvEditEntryAt(parent, entry)->dropDownInstance = child;
+      reinterpret_cast<GVColumnGobRecord*>(parent->rowData->columns[number].boundControl)->editIndex =
+          static_cast<int16_t>(entry);
+      children.push_back(child);
+    }
+    ~Editors() {
+      for (int e = 0; e < gvEditEntryCount(parent); ++e) gvEditEntryAt(parent, e)->dropDownInstance = nullptr;
+      for (GVInstance* child : children) gvDestroyInstance(child);
+    }
+  };
+  {
+    Editors saved{keep(compile(source.c_str()))};
+    ASSERT_NE(nullptr, saved.parent);
+    ASSERT_TRUE(saved.parent->report->InitData());
+    saved.Give(1, childWith(L"7, 8, 9"));
+    GVUnicodeQFRFile file;
+    EXPECT_EQ(2, file.SaveToStorage(wrapped(root_), saved.parent, 0));
+  }
+  IStorage* nested = sub(root_, L"neststg", false);
+  ASSERT_NE(nullptr, nested);
+  Bytes rows;
+  ASSERT_TRUE(get(nested, L"dataddgv_0_1_0", &rows));
+  EXPECT_EQ(0, memcmp(rows.data(), "DAT110\0\0", 8));
+  EXPECT_FALSE(get(nested, L"dataddgv_0_2_0", &rows));  // no editor holds b's child
+  nested->Release();
+
+  struct Case {
+    bool otherToo;  // b's editor holds a child too: the file kept none for it
+    int32_t load;
+    std::vector<int32_t> picker;
+  } cases[] = {{false, 0, {7, 8, 9}}, {true, -8, {7, 8, 9}}};
+  for (const Case& c : cases) {
+    GVInstance* back = keep(gvLoadFromQFRStorage(root_, nullptr, 0, nullptr));
+    ASSERT_NE(nullptr, back);
+    ASSERT_TRUE(back->report->InitData());
+    Editors loaded{back};
+    // The rows the child had are replaced, not added to.
+    loaded.Give(1, childWith(L"5, 6"));
+    if (c.otherToo) loaded.Give(2, childWith(L"1"));
+    EXPECT_EQ(c.load, static_cast<GVQFRFile*>(gvQFRRecord(back, 0)->reader)->LoadData(wrapped(root_), back, 0));
+    EXPECT_EQ(c.picker, longRows(loaded.children[0]));
+    EXPECT_EQ((std::vector<int32_t>{1, 3}), longRows(back));
+  }
 }
 
 }  // namespace
