@@ -2001,6 +2001,21 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvLoadReportFileData)(GVInstance* instance, i
 #define GV_ORDINAL_gvAllowReportFileOleData 543
 typedef void(GV_STDCALL* GV_PFN_gvAllowReportFileOleData)(int32_t allow);
 
+/* XML export. gvGenerateXMLText(instance, kind, buffer, capacity): the report's XML data
+ * (kind 0), its XML Schema (1) or its DTD (2) as its export settings and current template
+ * make them, into `buffer` (`capacity` characters, always terminated; null asks for the
+ * length): the text's length in characters, 0 when nothing was made (the instance's last
+ * XML error text then says why when the template did not parse), -5 a bad handle or kind.
+ * gvGetXMLErrorText(instance, buffer, capacity): that error text the same way (0: none). */
+#define GV_XML_TEXT_DATA 0
+#define GV_XML_TEXT_SCHEMA 1
+#define GV_XML_TEXT_DTD 2
+#define GV_ORDINAL_gvGenerateXMLText 570
+typedef int32_t(GV_STDCALL* GV_PFN_gvGenerateXMLText)(GVInstance* instance, int32_t kind, wchar_t* buffer,
+                                                      int32_t capacity);
+#define GV_ORDINAL_gvGetXMLErrorText 571
+typedef int32_t(GV_STDCALL* GV_PFN_gvGetXMLErrorText)(GVInstance* instance, wchar_t* buffer, int32_t capacity);
+
 /* ==== Graph handles (by name, from ordinal 600) ========================== */
 
 /* A business graph behind a graph handle: created from a settings record or empty for a

@@ -8,7 +8,7 @@ packages=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools
   wine wine32:i386 cmake ninja-build googletest xvfb xauth ccache
   unixodbc:i386 odbcinst:i386 libsqliteodbc:i386 sqlite3 odbc-postgresql:i386 postgresql
-  fonts-wine fonts-liberation dpkg-dev 9base python3 python3-html5lib python3-olefile ghostscript poppler-utils
+  fonts-wine fonts-liberation dpkg-dev 9base python3 python3-html5lib python3-olefile python3-pil ghostscript poppler-utils
   nodejs chromium
   libxml2-utils
 )

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "control/instance_api.h"
+#include "graph/graph_handles.h"
 #include "graph/graph_model.h"
 #include "model/instance.h"
 
@@ -53,6 +54,66 @@ BGRGRAPH* inSubPool(KCPOOL pool, Make make) {
   BGRGRAPH* graph = make(pool, sub);
   if (!graph) KcSubPoolClose(pool, sub);
   return graph;
+}
+
+
+// The record as a value of the category axis's type: 0, -2 when it cannot be converted.
+int32_t categoryValue(BGRGRAPH* graph, const BGRVALUE* record, QFCPPDATA** out) {
+  *out = nullptr;
+  if (!record) return -2;
+  QFCPPDISPLAYDEF* display = graph->categoryAxis ? graph->categoryAxis->valueDisplay : nullptr;
+  const int32_t type = graph->categoryAxis ? graph->categoryAxis->dataType : QFCPP_TYPE_TEXT;
+  QFCPPDATA* value = nullptr;
+  if (qfcppValueFromRecord(graph, display, reinterpret_cast<const QFCPPVALUERECORD*>(record), &value) < 0 || !value)
+    return -2;
+  const int32_t have = value->TypeCode();
+  if (have == type || (type >= QFCPP_TYPE_DATETIME && have >= QFCPP_TYPE_DATETIME)) {
+    *out = value;
+    return 0;
+  }
+  // Another type goes through its text.
+  wchar_t text[256];
+  uint32_t colour = 0;
+  const wchar_t* formatted = value->Format(text, 256, &colour);
+  QFCPPDATA* converted = nullptr;
+  const int32_t rc = formatted ? qfcppValueFromText(graph, display, formatted, &converted, type) : -1;
+  value->Delete();
+  if (rc < 0 || !converted) return -2;
+  *out = converted;
+  return 0;
+}
+
+// `body` with the record as a category value of a live graph: -1 without a category
+// list, -2 when the record cannot be converted.
+template <typename Body>
+int32_t onCategory(BGRGRAPH* graph, const BGRVALUE* record, Body body) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+    if (!g->categories) return -1;
+    QFCPPDATA* category = nullptr;
+    if (categoryValue(g, record, &category) != 0) return -2;
+    const int32_t result = body(g, category);
+    category->Delete();
+    return result;
+  });
+}
+
+// Part 0 the x value, 1 the value of the point at `position`; null when absent.
+const QFCPPDATA* pointValue(BGRSERIES* series, int32_t position, int32_t part) {
+  BGRITEM* item = series->Point(position);
+  if (!item || item->noValue || (part != 0 && part != 1)) return nullptr;
+  return part == 0 ? item->first : item->second;
+}
+
+// An axis's data type: -1 when the graph allows no axis changes, -2 without the axis,
+// 1 when it is the type already, else the axis's own answer.
+int32_t setAxisType(BGRGRAPH* graph, BGRAXIS* axis, int32_t type) {
+  if (!graph->axisChangesAllowed) return -1;
+  if (!axis) return -2;
+  if (axis->dataType == type) return 1;
+  const int32_t result = axis->SetDataType(type);
+  graph->MarkStale();
+  graph->ReleaseChart3D();
+  return result;
 }
 
 }  // namespace
@@ -274,14 +335,14 @@ int32_t GV_STDCALL bgrGetGraphOption(BGRGRAPH* graph) {
   return onGraph(graph, -1, [](BGRGRAPH* g) { return static_cast<int32_t>(g->optionWord); });
 }
 
-int32_t GV_STDCALL bgrSetSeriesAxisType(BGRGRAPH* graph, int32_t) {
-  return onGraph(graph, -1, [](BGRGRAPH* g) { return g->seriesAxis ? 1 : -2; });
+int32_t GV_STDCALL bgrSetSeriesAxisType(BGRGRAPH* graph, int32_t type) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) { return setAxisType(g, g->seriesAxis, type); });
 }
-int32_t GV_STDCALL bgrSetCategoryAxisType(BGRGRAPH* graph, int32_t) {
-  return onGraph(graph, -1, [](BGRGRAPH* g) { return !g->axisChangesAllowed ? -1 : g->categoryAxis ? 1 : -2; });
+int32_t GV_STDCALL bgrSetCategoryAxisType(BGRGRAPH* graph, int32_t type) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) { return setAxisType(g, g->categoryAxis, type); });
 }
-int32_t GV_STDCALL bgrSetValueAxisType(BGRGRAPH* graph, int32_t) {
-  return onGraph(graph, -1, [](BGRGRAPH* g) { return !g->axisChangesAllowed ? -1 : g->valueAxis ? 1 : -2; });
+int32_t GV_STDCALL bgrSetValueAxisType(BGRGRAPH* graph, int32_t type) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) { return setAxisType(g, g->valueAxis, type); });
 }
 
 // --- categories, series and data ----------------------------------------------------
@@ -289,44 +350,160 @@ int32_t GV_STDCALL bgrSetValueAxisType(BGRGRAPH* graph, int32_t) {
 int32_t GV_STDCALL bgrCategoryCount(BGRGRAPH* graph) {
   return onGraph(graph, -1, [](BGRGRAPH* g) { return g->categories ? g->categories->Count() : -1; });
 }
-const wchar_t* GV_STDCALL bgrCategoryName(BGRGRAPH* graph, int32_t) {
-  return onGraph<const wchar_t*>(graph, nullptr, [](BGRGRAPH*) -> const wchar_t* { return nullptr; });
+
+const wchar_t* GV_STDCALL bgrCategoryName(BGRGRAPH* graph, int32_t index) {
+  return onGraph<const wchar_t*>(graph, nullptr, [&](BGRGRAPH* g) -> const wchar_t* {
+    QFCPPDATA* value = nullptr;
+    if (!g->categories || g->categories->ValueAt(index, &value) != 0 || !value) return nullptr;
+    if (value->TypeCode() == QFCPP_TYPE_TEXT) {
+      const wchar_t* text = nullptr;
+      return value->GetText(&text) >= 0 ? text : nullptr;
+    }
+    // Formatted into a module buffer that the next call overwrites.
+    static wchar_t buffer[128];
+    uint32_t colour = 0;
+    return value->Format(buffer, 128, &colour);
+  });
 }
-int32_t GV_STDCALL bgrFindCategory(BGRGRAPH* graph, const BGRVALUE*) {
-  return onGraph(graph, -1, [](BGRGRAPH*) { return -1; });
+
+int32_t GV_STDCALL bgrFindCategory(BGRGRAPH* graph, const BGRVALUE* value) {
+  return onCategory(graph, value, [](BGRGRAPH* g, QFCPPDATA* category) {
+    const int32_t found = g->categories->Find(category);
+    return found > 0 ? found : -1;
+  });
 }
-int32_t GV_STDCALL bgrInsertCategory(BGRGRAPH* graph, const BGRVALUE*, int32_t) {
-  return onGraph(graph, -1, [](BGRGRAPH*) { return -1; });
+
+int32_t GV_STDCALL bgrInsertCategory(BGRGRAPH* graph, const BGRVALUE* value, int32_t position) {
+  return onCategory(graph, value, [&](BGRGRAPH* g, QFCPPDATA* category) {
+    g->MarkStale();
+    return g->categories->Add(category, position, 1);
+  });
 }
-int32_t GV_STDCALL bgrDeleteCategory(BGRGRAPH* graph, const BGRVALUE*) {
-  return onGraph(graph, -1, [](BGRGRAPH*) { return -1; });
+
+int32_t GV_STDCALL bgrDeleteCategory(BGRGRAPH* graph, const BGRVALUE* value) {
+  return onCategory(graph, value, [](BGRGRAPH* g, QFCPPDATA* category) {
+    g->MarkStale();
+    return g->categories->Remove(category);
+  });
 }
-int32_t GV_STDCALL bgrSeriesCount(BGRGRAPH* graph) { return onGraph(graph, -1, [](BGRGRAPH* g) { return g->SeriesCount(); }); }
-const wchar_t* GV_STDCALL bgrSeriesName(BGRGRAPH* graph, int32_t) {
-  return onGraph<const wchar_t*>(graph, nullptr, [](BGRGRAPH*) -> const wchar_t* { return nullptr; });
+
+int32_t GV_STDCALL bgrSeriesCount(BGRGRAPH* graph) {
+  return onGraph(graph, -1, [](BGRGRAPH* g) { return g->SeriesCount(); });
 }
-int32_t GV_STDCALL bgrFindSeries(BGRGRAPH* graph, const wchar_t*) { return onGraph(graph, -1, [](BGRGRAPH*) { return -1; }); }
-int32_t GV_STDCALL bgrAddSeries(BGRGRAPH* graph, const wchar_t*, int32_t) {
-  return onGraph(graph, -1, [](BGRGRAPH*) { return -1; });
+
+const wchar_t* GV_STDCALL bgrSeriesName(BGRGRAPH* graph, int32_t index) {
+  return onGraph<const wchar_t*>(graph, nullptr, [&](BGRGRAPH* g) -> const wchar_t* {
+    BGRSERIES* series = g->SeriesAt(index);
+    return series ? series->Name() : nullptr;
+  });
 }
-int32_t GV_STDCALL bgrDeleteSeries(BGRGRAPH* graph, int32_t) { return onGraph(graph, -1, [](BGRGRAPH*) { return -1; }); }
-int32_t GV_STDCALL bgrDataCount(BGRGRAPH* graph, int32_t) { return onGraph(graph, -1, [](BGRGRAPH*) { return -1; }); }
-int32_t GV_STDCALL bgrInsertData(BGRGRAPH* graph, int32_t, int32_t, const BGRVALUE*, int32_t) {
-  return onGraph(graph, -1, [](BGRGRAPH*) { return -1; });
+
+int32_t GV_STDCALL bgrFindSeries(BGRGRAPH* graph, const wchar_t* name) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) { return name ? bgrGraphFindSeries(g, name) : -1; });
 }
-int32_t GV_STDCALL bgrModifyData(BGRGRAPH* graph, int32_t, int32_t, const BGRVALUE*, int32_t) {
-  return onGraph(graph, -1, [](BGRGRAPH*) { return -1; });
+
+int32_t GV_STDCALL bgrAddSeries(BGRGRAPH* graph, const wchar_t* name, int32_t position) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) { return name ? bgrGraphAddSeries(g, name, position) : -1; });
 }
-int32_t GV_STDCALL bgrClearData(BGRGRAPH* graph, int32_t, int32_t) { return onGraph(graph, -1, [](BGRGRAPH*) { return -1; }); }
-int32_t GV_STDCALL bgrDeleteData(BGRGRAPH* graph, int32_t, int32_t) { return onGraph(graph, -1, [](BGRGRAPH*) { return -1; }); }
-double GV_STDCALL bgrGetDataValue(BGRGRAPH* graph, int32_t, int32_t, int32_t) {
-  return onGraph(graph, 0.0, [](BGRGRAPH*) { return 0.0; });
+
+int32_t GV_STDCALL bgrDeleteSeries(BGRGRAPH* graph, int32_t index) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) { return bgrGraphDeleteSeries(g, index); });
 }
-int32_t GV_STDCALL bgrGetDataDateTime(BGRGRAPH* graph, int32_t, int32_t, int32_t, BGRDATETIME*) {
-  return onGraph(graph, -1, [](BGRGRAPH*) { return -1; });
+
+int32_t GV_STDCALL bgrDataCount(BGRGRAPH* graph, int32_t series) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+    BGRSERIES* s = g->SeriesAt(series);
+    return s ? s->PointCount() : -1;
+  });
 }
-const wchar_t* GV_STDCALL bgrGetDataText(BGRGRAPH* graph, int32_t, int32_t, int32_t) {
-  return onGraph<const wchar_t*>(graph, nullptr, [](BGRGRAPH*) -> const wchar_t* { return nullptr; });
+
+int32_t GV_STDCALL bgrInsertData(BGRGRAPH* graph, int32_t series, int32_t position, const BGRVALUE* values,
+                                 int32_t kind) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+    BGRSERIES* s = g->SeriesAt(series);
+    if (!s || !values || (kind != 1 && kind != 2)) return -1;
+    const int32_t result =
+        bgrSeriesInsertData(s, position, reinterpret_cast<const QFCPPVALUERECORD*>(values), kind);
+    g->MarkStale();
+    return result < 0 ? -1 : result;
+  });
+}
+
+int32_t GV_STDCALL bgrModifyData(BGRGRAPH* graph, int32_t series, int32_t position, const BGRVALUE* values,
+                                 int32_t kind) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+    BGRSERIES* s = g->SeriesAt(series);
+    if (!s || position < 1) return -1;
+    if (kind != 1 && kind != 2) return -2;
+    if (!values) return -3;
+    const int32_t result =
+        bgrSeriesModifyData(s, position, reinterpret_cast<const QFCPPVALUERECORD*>(values), kind);
+    g->MarkStale();
+    return result;
+  });
+}
+
+int32_t GV_STDCALL bgrClearData(BGRGRAPH* graph, int32_t series, int32_t position) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+    BGRSERIES* s = g->SeriesAt(series);
+    if (!s || position < 1) return -1;
+    if (position > s->PointCount()) return 0;
+    s->ClearPoint(position);
+    g->MarkStale();
+    return 0;
+  });
+}
+
+int32_t GV_STDCALL bgrDeleteData(BGRGRAPH* graph, int32_t series, int32_t position) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+    BGRSERIES* s = g->SeriesAt(series);
+    if (!s || position < 1 || position > s->PointCount()) return -1;
+    s->DeletePoint(position);
+    g->MarkStale();
+    return 0;
+  });
+}
+
+double GV_STDCALL bgrGetDataValue(BGRGRAPH* graph, int32_t series, int32_t position, int32_t part) {
+  return onGraph(graph, 0.0, [&](BGRGRAPH* g) {
+    BGRSERIES* s = g->SeriesAt(series);
+    if (!s) return 0.0;
+    if (part == 2) return static_cast<double>(series);
+    const QFCPPDATA* value = pointValue(s, position, part);
+    if (!value) return 0.0;
+    double number = 0;
+    // A value that is no number gives its position.
+    return value->GetDouble(&number) < 0 ? static_cast<double>(position) : number;
+  });
+}
+
+int32_t GV_STDCALL bgrGetDataDateTime(BGRGRAPH* graph, int32_t series, int32_t position, int32_t part,
+                                      BGRDATETIME* out) {
+  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+    BGRSERIES* s = g->SeriesAt(series);
+    if (!s || !out) return -1;
+    if (part == 2) return series;
+    const QFCPPDATA* value = pointValue(s, position, part);
+    if (!value || value->TypeCode() < QFCPP_TYPE_DATETIME) return -1;
+    KcDateTime record{};
+    if (value->GetDateTime(&record) < 0) return -1;
+    memcpy(out, &record, sizeof record);
+    return 0;
+  });
+}
+
+const wchar_t* GV_STDCALL bgrGetDataText(BGRGRAPH* graph, int32_t series, int32_t position, int32_t part) {
+  return onGraph<const wchar_t*>(graph, nullptr, [&](BGRGRAPH* g) -> const wchar_t* {
+    BGRSERIES* s = g->SeriesAt(series);
+    if (!s) return nullptr;
+    if (part == 0) return bgrCategoryName(g, position);
+    if (part == 2) return s->Name();
+    QFCPPDATA* value = const_cast<QFCPPDATA*>(pointValue(s, position, 1));
+    if (!value) return nullptr;
+    static wchar_t buffer[128];
+    uint32_t colour = 0;
+    return value->Format(buffer, 128, &colour);
+  });
 }
 
 // --- hit testing and the layout -----------------------------------------------------

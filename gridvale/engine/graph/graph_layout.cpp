@@ -5,50 +5,57 @@
 
 #include <algorithm>
 
+#include "graph/draw/draw_objects.h"
 #include "graph/graph_model.h"
+#include "graph/graph_text.h"
+#include "graph/render/graph_render.h"
+#include "graph/text_report.h"
 
 namespace {
 
+HDC attributeDc(const BGRGRAPH* graph) { return graph->root->target ? graph->root->target : graph->root->output; }
+HDC outputDc(const BGRGRAPH* graph) { return graph->root->output ? graph->root->output : graph->root->target; }
+
 // tick(a): three halves of an axis's major tick length.
-int32_t tickOf(const BGRAXIS* axis);
-// The largest label and the title of an axis, measured on the pass's device contexts.
-void labelExtent(BGRGRAPH* graph, BGRAXIS* axis, int32_t* w, int32_t* h);
-void titleExtent(BGRGRAPH* graph, BGRAXIS* axis, int32_t* w, int32_t* h);
+int32_t tickOf(const BGRAXIS* axis) { return axis ? (3 * axis->majorTickLength) / 2 : 0; }
 
-HDC measuringDc(const BGRGRAPH* graph) {
-  return graph->root && graph->root->target ? graph->root->target
-                                            : (graph->root ? graph->root->output : nullptr);
-}
-
-// A text measured in a font of `fontHeight` pixels; an empty text is 0 x 0.
-void measureText(HDC dc, const wchar_t* text, int32_t fontHeight, int32_t* w, int32_t* h) {
+void labelExtent(BGRGRAPH* graph, BGRAXIS* axis, int32_t* w, int32_t* h) {
   *w = *h = 0;
-  if (!text || !text[0] || !dc) return;
-  HFONT font = CreateFontW(-std::max<int32_t>(fontHeight, 1), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
-                           0, 0, L"Arial");
-  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-  // Line by line: the widest line, every line's height.
-  const wchar_t* line = text;
-  for (;;) {
-    const wchar_t* end = line;
-    while (*end && *end != L'\n') ++end;
-    int32_t units = static_cast<int32_t>(end - line);
-    if (units > 0 && end[-1] == L'\r') --units;
-    SIZE size{};
-    GetTextExtentPoint32W(dc, line, units, &size);
-    if (units == 0) GetTextExtentPoint32W(dc, L" ", 1, &size), size.cx = 0;
-    *w = std::max<int32_t>(*w, size.cx);
-    *h += size.cy;
-    if (!*end) break;
-    line = end + 1;
-  }
-  if (old) SelectObject(dc, old);
-  if (font) DeleteObject(font);
+  if (axis && axis->LabelExtent(attributeDc(graph), outputDc(graph), w, h) != 0) *w = *h = 0;
 }
 
-int32_t tickOf(const BGRAXIS*) { return 0; }
-void labelExtent(BGRGRAPH*, BGRAXIS*, int32_t* w, int32_t* h) { *w = *h = 0; }
-void titleExtent(BGRGRAPH*, BGRAXIS*, int32_t* w, int32_t* h) { *w = *h = 0; }
+// An axis title's size; 0 x 0 for an empty title.
+void titleExtent(BGRGRAPH* graph, BGRAXIS* axis, int32_t* w, int32_t* h) {
+  *w = *h = 0;
+  if (!axis || !axis->title || axis->title->text.Length() == 0) return;
+  if (axis->TitleExtent(attributeDc(graph), outputDc(graph), w, h) != 0) *w = *h = 0;
+}
+
+int32_t textSize(QFCPPDISPLAYDEF* display, BGRGRAPH* graph, const wchar_t* text, int32_t* w, int32_t* h) {
+  *w = *h = 0;
+  if (!display || !text || !text[0]) return 1;
+  const int32_t rc = qfcppTextExtent(display, attributeDc(graph), outputDc(graph), text, w, h);
+  if (rc < 0) *w = *h = 0;
+  return rc;
+}
+
+// One unit toward 0.
+void shrinkFont(QFCPPDISPLAYDEF* display) {
+  const int16_t height = display->FontHeight();
+  display->SetFontHeight(static_cast<int16_t>(height > 0 ? height - 1 : height + 1));
+}
+
+bool outsideFour(const QFCPPDISPLAYDEF* display) { return display->FontHeight() > 4 || display->FontHeight() < -4; }
+
+// The display text of element 1-9 from the hidden report; null when it cannot be made.
+QFCPPDATA* displayValue(BGRGRAPH* graph, int32_t element) { return bgrDisplayValue(graph, element); }
+
+const wchar_t* valueText(QFCPPDATA* value, wchar_t* buffer, int32_t size) {
+  if (!value) return L"";
+  uint32_t colour = 0;
+  const wchar_t* text = value->Format(buffer, size, &colour);
+  return text ? text : L"";
+}
 
 }  // namespace
 
@@ -58,23 +65,43 @@ BGRAXIS* BGRGRAPH::VerticalAxis() const { return kind == BGR_KIND_BAR ? category
 void BGRGRAPH::ScaleFonts() {
   const int16_t a = static_cast<int16_t>(std::min(width, height) / 20);
   defaultFontHeight = a;
+  for (QFCPPDISPLAYDEF* display : {graphDisplay, dataLabelDisplay, legend ? legend->display : nullptr})
+    if (display) display->SetFontHeight(a);
+  for (BGRAXIS* axis : {seriesAxis, categoryAxis, valueAxis}) {
+    if (!axis) continue;
+    if (axis->title && axis->title->displayDef) axis->title->displayDef->SetFontHeight(a);
+    if (axis->valueDisplay) axis->valueDisplay->SetFontHeight(a);
+    axis->majorTickLength = height / 75;
+    axis->minorTickLength = height / 150;
+  }
+  if (title && title->displayDef) title->displayDef->SetFontHeight(static_cast<int16_t>(a * 1.5));
 }
 
 int32_t BGRGRAPH::Layout() {
   BGRDRAWAREAS& r = *areas;
   r.Clear();
   const int32_t W = width, H = height, mx = marginX, my = marginY;
-  HDC dc = measuringDc(this);
 
   // 1-3: the title.
+  QFCPPDATA* titleValue = displayValue(this, BGR_TEXT_TITLE);
+  if (!titleValue) return -1;
+  wchar_t buffer[4096];
+  const wchar_t* titleText = valueText(titleValue, buffer, 4096);
+  QFCPPDISPLAYDEF* titleDisplay = title ? title->displayDef : nullptr;
   int32_t tw = 0, th = 0;
-  measureText(dc, TitleText(), defaultFontHeight * 3 / 2, &tw, &th);
-  if (tw == 0 && th == 0) th = (4 * my) / 5;
+  textSize(titleDisplay, this, titleText, &tw, &th);
+  while (titleDisplay && W - 2 * mx < tw && outsideFour(titleDisplay)) {
+    shrinkFont(titleDisplay);
+    textSize(titleDisplay, this, titleText, &tw, &th);
+  }
+  titleValue->Delete();
+  if (!titleText[0]) th = (4 * my) / 5;
   r.Set(BGR_AREA_TITLE, mx, my / 5, W - 2 * mx, th);
   const int32_t top = my / 5 + my / 3 + th;
 
   // 4-5: the legend and the graph area.
   int32_t lw = 0, lh = 0;
+  if (legend) MeasureLegend(legend, &lw, &lh);
   const int32_t n = kind == BGR_KIND_PIE ? (categories ? categories->Count() : 0) : series.count;
   const int32_t location = legend ? legend->location : BGR_LEGEND_NONE;
   const bool noLegend = location == BGR_LEGEND_NONE || (kind == BGR_KIND_PIE ? n < 1 : n < 2);
@@ -154,8 +181,27 @@ int32_t BGRGRAPH::Layout() {
     d -= mx / 3;
   const int32_t x3 = x2 + mx / 5 + Q + vb;
   r.Set(BGR_AREA_HORIZONTAL_TITLE, x3, y2 + h2 - P, d, P);
+  if (horizontal && horizontal->title && horizontal->title->displayDef &&
+      horizontal->title->displayDef->fontRecord.lfEscapement == 0) {
+    QFCPPDISPLAYDEF* display = horizontal->title->displayDef;
+    titleExtent(this, horizontal, &ttw, &tth);
+    while (d < ttw && outsideFour(display)) {
+      shrinkFont(display);
+      titleExtent(this, horizontal, &ttw, &tth);
+    }
+  }
   const int32_t ph = h2 - P - hb;
   r.Set(BGR_AREA_VERTICAL_TITLE, x2, y2, Q, ph);
+  if (vertical && vertical->title && vertical->title->displayDef &&
+      (vertical->title->displayDef->fontRecord.lfEscapement == 900 ||
+       vertical->title->displayDef->fontRecord.lfEscapement == 2700)) {
+    QFCPPDISPLAYDEF* display = vertical->title->displayDef;
+    titleExtent(this, vertical, &ttw, &tth);
+    while (display->FontHeight() > 4 && tth > ph) {
+      shrinkFont(display);
+      titleExtent(this, vertical, &ttw, &tth);
+    }
+  }
   r.Set(BGR_AREA_HORIZONTAL_LABELS, x3, y2 + ph, d, hb);
   r.Set(BGR_AREA_VERTICAL_LABELS, x2 + mx / 5 + Q, y2, vb, ph);
   if (threeD) {
@@ -174,6 +220,11 @@ int32_t BGRGRAPH::Layout() {
     return 0;
   }
   int32_t mw = 0, mh = 0;
+  bgrDataLabelExtent(this, attributeDc(this), outputDc(this), &mw, &mh);
+  while (dataLabelDisplay && w2 / 4 < mw && dataLabelDisplay->FontHeight() > 4) {
+    shrinkFont(dataLabelDisplay);
+    bgrDataLabelExtent(this, attributeDc(this), outputDc(this), &mw, &mh);
+  }
   const int32_t a = h2 - 2 * mh, b = w2 - 2 * mw;
   if (a > 9 && b > 9) {
     diameter = std::min(a, b);
@@ -184,24 +235,99 @@ int32_t BGRGRAPH::Layout() {
   return BGR_LAYOUT_NO_ROOM;
 }
 
+void BGRGRAPH::AdjustThreeD() {
+  BGRDRAWAREAS& r = *areas;
+  const int32_t rises = DepthRises(), runsRight = DepthRunsRight();
+  if (!rises && elevation < 0) {
+    r.y[3] = r.y[9];
+    r.y[6] = r.height[3] + r.y[3];
+    r.y[9] = r.height[6] + r.y[6];
+    r.y[4] = r.y[7] = r.y[5] = r.y[8] = r.y[9];
+    depthRaised = 1;
+  }
+  if (!runsRight && rotation > 0) {
+    const int32_t t = tickOf(seriesAxis);
+    if (r.width[8] < r.width[5] + t) {
+      r.x[5] = r.x[4];
+      r.x[8] = t + r.width[5] + r.x[5] - r.width[8];
+    } else {
+      r.x[8] = t + r.x[4];
+      r.x[5] = r.width[8] + r.x[8] - t - r.width[5];
+    }
+    r.x[6] = r.width[8] + r.x[8];
+    r.x[3] = r.x[6];
+    r.x[9] = r.x[6];
+    r.x[7] = r.width[6] + r.x[6];
+    r.x[4] = r.width[7] + r.x[7];
+    depthSwapped = 1;
+  }
+  centreX = r.x[9] + r.width[9] / 2;
+  centreY = r.y[9] + r.height[9] / 2;
+}
+
 int32_t BGRGRAPH::Draw() {
-  // The Direct3D renderer is never bound: a render-3-D request falls back to the
-  // software three-dimensional drawing.
+  // Binding the Direct3D renderer always fails: the request is cleared and the
+  // software three-dimensional drawing takes over.
   if (threeD && render3D) render3D = 0;
   drawn = 0;
   Margins();
+  bgrScaleAxes(this);
   ScaleFonts();
-  if (root) root->Run(4);
+  root->Run(4);
   depthRaised = depthSwapped = 0;
-  const int32_t rc = areas ? Layout() : -1;
-  if (root && root->output) qfcppFillClient(context, root->output, width, height, 0);
-  (void)rc;
-  if (root) root->Run(3);
-  drawn = 1;
-  if (hiddenReport && hiddenReportOwned) {
-    DestroyWindow(hiddenReport);
-    hiddenReport = nullptr;
+  bgrBuildTextReport(this, 0);
+  bgrStoreGraphRow(this);
+  const int32_t rc = Layout();
+  if (root->view) root->view->Table()->Recompute(root->view);
+  if (threeD && kind != BGR_KIND_PIE && rc == 0) AdjustThreeD();
+  if (threeD && root->view) {
+    const double scale = root->view->Table()->Scale(root->view);
+    for (BGRAXIS* axis : {seriesAxis, categoryAxis, valueAxis})
+      if (axis && axis->valueDisplay)
+        axis->valueDisplay->SetFontHeight(
+            static_cast<int16_t>(floor(axis->valueDisplay->FontHeight() * (scale + 2) / 3 + 0.5)));
   }
+  if (root->output) qfcppFillClient(context, root->output, width, height, 0);
+  DrawTitle();
+  if (legend) BuildLegend(legend);
+  if (rc >= 0 && rc != BGR_LAYOUT_NO_ROOM) {
+    if (kind == BGR_KIND_PIE) {
+      if (threeD) bgrDrawPie3D(this);
+      else bgrDrawPie(this);
+    } else {
+      RenderAxisBodies(this);
+      DrawAxisTitles();
+      RenderGraphPlot(this);
+      if (!chart3D && !suppressOverlays) RenderOverlays(this);
+    }
+  }
+  root->Run(3);
+  drawn = 1;
+  if (hiddenReportOwned) bgrDestroyTextReport(this);
+  return 0;
+}
+
+int32_t BGRGRAPH::DrawText(int32_t id, int32_t area, int32_t element) {
+  // The old object of the same id goes first.
+  if (QFCPPDRAWOBJECT* old = qfcppFindDrawObject(this, id)) old->Delete();
+  QFCPPDATA* value = displayValue(this, element);
+  if (!value) return -1;
+  // The text draw objects come with the draw objects' bodies.
+  (void)area;
+  value->Delete();
+  return 0;
+}
+
+int32_t BGRGRAPH::DrawTitle() { return DrawText(QFCPP_PART_TITLE, BGR_AREA_TITLE, BGR_TEXT_TITLE); }
+
+int32_t BGRGRAPH::DrawAxisTitles() {
+  const bool bars = kind == BGR_KIND_BAR;
+  // The horizontal title shows the category axis's title, the value axis's for bars.
+  DrawText(bars ? QFCPP_PART_VALUE_LABEL : QFCPP_PART_CATEGORY_LABEL, BGR_AREA_HORIZONTAL_TITLE,
+           bars ? BGR_TEXT_VALUE_TITLE : BGR_TEXT_CATEGORY_TITLE);
+  DrawText(bars ? QFCPP_PART_CATEGORY_LABEL : QFCPP_PART_VALUE_LABEL, BGR_AREA_VERTICAL_TITLE,
+           bars ? BGR_TEXT_CATEGORY_TITLE : BGR_TEXT_VALUE_TITLE);
+  if (threeD) DrawText(QFCPP_PART_SERIES_LABEL, BGR_AREA_SERIES_TITLE, BGR_TEXT_SERIES_TITLE);
   return 0;
 }
 
@@ -209,10 +335,16 @@ int32_t BGRGRAPH::Draw() {
 
 int32_t BGRGRAPH::CategorySlots() const {
   int32_t n = categories ? categories->Count() : 0;
+  for (int32_t i = 1; i <= series.count; ++i)
+    if (const BGRSERIES* s = SeriesAt(i)) n = std::max(n, s->PointCount());
   return n;
 }
 
-int32_t BGRGRAPH::LeadingOverlays() const { return 0; }
+int32_t BGRGRAPH::LeadingOverlays() const {
+  int32_t n = 0;
+  while (n < series.count && SeriesAt(n + 1) && SeriesAt(n + 1)->overlay) ++n;
+  return n;
+}
 
 double BGRGRAPH::BarWidth(double span) const {
   const int32_t n = CategorySlots();
@@ -261,7 +393,19 @@ int32_t BGRGRAPH::ObjectAtPoint(POINT point, int32_t* part, int32_t* seriesIndex
   *part = *seriesIndex = *data = 0;
   QFCPPDRAWOBJECT* found = nullptr;
   if (root && root->HitTest(point, &found) == 0 && found) {
-    *part = found->ResolvedKind();
+    auto* object = static_cast<BGRDRAWOBJECT*>(found);
+    *part = object->PartCode();
+    *data = object->dataIndex > 0 ? object->dataIndex : 0;
+    // The object's series: its element or owner, or the series holding its point.
+    for (int32_t i = series.count; i >= 1 && !*seriesIndex; --i) {
+      BGRSERIES* candidate = SeriesAt(i);
+      if (!candidate) continue;
+      if (object->element == candidate || object->owner == candidate) *seriesIndex = i;
+      for (int32_t j = 1; j <= candidate->PointCount() && !*seriesIndex; ++j) {
+        const QFCPPDRAWABLE* item = candidate->Point(j);
+        if (item && (object->owner == item || object->element == item)) *seriesIndex = i;
+      }
+    }
     return 0;
   }
   if (kind == BGR_KIND_PIE || chart3D || !areas) return 0;
@@ -282,17 +426,102 @@ int32_t BGRGRAPH::ObjectAtPoint(POINT point, int32_t* part, int32_t* seriesIndex
   return 0;
 }
 
-int32_t BGRGRAPH::DepthRises() { return 0; }
-int32_t BGRGRAPH::DepthRunsRight() { return 0; }
+namespace {
+
+// A model point through the graph's view; unchanged without one.
+POINT projected(const BGRGRAPH* graph, int32_t x, int32_t y, int32_t z) {
+  QFCPPPOINT point(x, y, z);
+  if (graph->threeD && graph->root && graph->root->view) graph->root->view->Project(&point);
+  return POINT{point.x, point.y};
+}
+
+int32_t fullDepth(const BGRGRAPH* graph) {
+  return static_cast<int32_t>(graph->areas->width[BGR_AREA_HORIZONTAL_LABELS] * graph->depth + 0.5) - 2;
+}
+
+}  // namespace
+
+int32_t BGRGRAPH::DepthRises() {
+  if (!areas) return 0;
+  const int32_t D = fullDepth(this);
+  return projected(this, width / 2, marginY, D).y < projected(this, width / 2, marginY, 0).y ? 1 : 0;
+}
+
+int32_t BGRGRAPH::DepthRunsRight() {
+  if (!areas) return 0;
+  const int32_t D = fullDepth(this);
+  return projected(this, width - marginX, height / 2, D).x > projected(this, width - marginX, height / 2, 0).x ? 1
+                                                                                                              : 0;
+}
 
 int32_t BGRGRAPH::AreaOutline(HWND, int32_t areaType, int32_t dx, int32_t dy, POINT out[5]) {
   if (!areas || areaType < 0 || areaType > 8) return -1;
-  const int32_t x = areas->x[areaType], y = areas->y[areaType];
-  const int32_t w = areas->width[areaType], h = areas->height[areaType];
-  out[0] = {x + dx, y + dy};
-  out[1] = {x + w + dx, y + dy};
-  out[2] = {x + w + dx, y + h + dy};
-  out[3] = {x + dx, y + h + dy};
+  int32_t x = areas->x[areaType], y = areas->y[areaType];
+  int32_t w = areas->width[areaType], h = areas->height[areaType];
+  auto rectangle = [&](int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    out[0] = {left + dx, top + dy};
+    out[1] = {right + dx, top + dy};
+    out[2] = {right + dx, bottom + dy};
+    out[3] = {left + dx, bottom + dy};
+    out[4] = out[0];
+    return 0;
+  };
+  if (!threeD || areaType <= 1) return rectangle(x, y, x + w, y + h);
+  if (areaType >= 3 && areaType <= 5) {
+    // The bounding box of the axis title's text as drawn.
+    int32_t part = QFCPP_PART_SERIES_LABEL;
+    if (areaType == 3) part = kind == BGR_KIND_BAR ? QFCPP_PART_VALUE_LABEL : QFCPP_PART_CATEGORY_LABEL;
+    if (areaType == 4) part = kind == BGR_KIND_BAR ? QFCPP_PART_CATEGORY_LABEL : QFCPP_PART_VALUE_LABEL;
+    QFCPPDRAWOBJECT* object = qfcppFindDrawObject(this, part);
+    if (!object || !object->firstPrimitive) return -1;
+    const QFCPPDRAWPRIMITIVE* primitive = object->firstPrimitive;
+    return rectangle(primitive->box.minimum.x, primitive->box.minimum.y, primitive->box.maximum.x,
+                     primitive->box.maximum.y);
+  }
+  if (areaType == 2) return -1;
+  const int32_t D = fullDepth(this);
+  POINT a, b;
+  if (areaType == 6) {
+    if (DepthRises() || elevation >= 0) {
+      a = projected(this, x, y, 0);
+      b = projected(this, x + w, y, 0);
+    } else {
+      a = projected(this, x, y + h, 0);
+      b = projected(this, x + w, y + h, 0);
+      h = -h;
+    }
+    out[0] = {a.x, a.y};
+    out[1] = {b.x, b.y};
+    out[2] = {b.x, b.y + h};
+    out[3] = {a.x, a.y + h};
+  } else if (areaType == 7) {
+    if (DepthRunsRight() || rotation < 1) {
+      a = projected(this, x + w, y, 0);
+      b = projected(this, x + w, y + h, 0);
+      w = -w;
+    } else {
+      a = projected(this, x, y, 0);
+      b = projected(this, x, y + h, 0);
+    }
+    out[0] = {a.x, a.y};
+    out[1] = {b.x, b.y};
+    out[2] = {b.x + w, b.y};
+    out[3] = {a.x + w, a.y};
+  } else {
+    const bool right = DepthRunsRight() || rotation < 1, rises = DepthRises() || elevation >= 0;
+    const int32_t edgeX = right ? x : x + w, edgeY = right == rises ? y + h : y;
+    a = projected(this, edgeX, edgeY, 0);
+    b = projected(this, edgeX, edgeY, D);
+    const int32_t extent = right ? w : -w;
+    out[0] = {a.x, a.y};
+    out[1] = {b.x, b.y};
+    out[2] = {b.x + extent, b.y};
+    out[3] = {a.x + extent, a.y};
+  }
+  for (int i = 0; i < 4; ++i) {
+    out[i].x += dx;
+    out[i].y += dy;
+  }
   out[4] = out[0];
   return 0;
 }

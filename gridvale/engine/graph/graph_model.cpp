@@ -4,7 +4,10 @@
 #include <mutex>
 #include <set>
 
+#include "control/dialog_common.h"
 #include "graph/graph_names.h"
+#include "graph/graph_text.h"
+#include "graph/text_report.h"
 #include "graph/view_coprocessor.h"
 
 namespace {
@@ -34,6 +37,55 @@ std::set<const BGRGRAPH*>& liveGraphs() {
 int16_t clampDegrees(int32_t degrees, int32_t* result) {
   if (degrees < -90 || degrees > 90) *result = 1;
   return static_cast<int16_t>(std::clamp(degrees, -90, 90));
+}
+
+constexpr UINT kGeneralFormatId = 1006;
+constexpr UINT kNoneTextId = 1008;
+
+// A string of the engine's table into `buffer`; `fallback` when the table lacks it.
+const wchar_t* loadString(UINT id, wchar_t* buffer, int capacity, const wchar_t* fallback) {
+  if (LoadStringW(gvDialogModule(), id, buffer, capacity) > 0) return buffer;
+  return fallback;
+}
+
+void setText(QFCPPTEXT* text, const wchar_t* value) {
+  if (text) text->text = value ? value : L"";
+}
+
+// The category table moves the points of every series in step through these.
+BGRGRAPH* linkGraph(void* graph) { return static_cast<BGRGRAPH*>(graph); }
+int linkInsertPoint(void* graph, int32_t position) {
+  BGRGRAPH* g = linkGraph(graph);
+  for (int32_t i = 1; i <= g->series.count; ++i)
+    if (BGRSERIES* s = g->SeriesAt(i)) s->InsertEmptyPoint(position);
+  return 0;
+}
+int linkRemovePoint(void* graph, int32_t position) {
+  BGRGRAPH* g = linkGraph(graph);
+  for (int32_t i = 1; i <= g->series.count; ++i)
+    if (BGRSERIES* s = g->SeriesAt(i)) s->DeletePoint(position);
+  return 0;
+}
+int linkSwapPoints(void* graph, int32_t a, int32_t b) {
+  BGRGRAPH* g = linkGraph(graph);
+  for (int32_t i = 1; i <= g->series.count; ++i)
+    if (BGRSERIES* s = g->SeriesAt(i)) s->SwapPoints(a, b);
+  return 0;
+}
+int linkClearPoints(void* graph) {
+  BGRGRAPH* g = linkGraph(graph);
+  for (int32_t i = 1; i <= g->series.count; ++i)
+    if (BGRSERIES* s = g->SeriesAt(i)) s->ClearData();
+  return 0;
+}
+void linkMarkChanged(void* graph) { linkGraph(graph)->MarkStale(); }
+// Sample data comes with the sample layouts; a graph here never shows any.
+int linkSampleData(void*) { return 0; }
+
+int compareSeriesNames(void* context, const void* a, const void* b) {
+  const int order = *static_cast<const int32_t*>(context);
+  const int sign = wcscmp(static_cast<const BGRSERIES*>(a)->Name(), static_cast<const BGRSERIES*>(b)->Name());
+  return order == BGR_SORT_DESCENDING ? -sign : sign;
 }
 
 int32_t margin(int32_t extent) { return static_cast<int32_t>(extent * 0.08 + 0.5); }
@@ -147,11 +199,13 @@ BGRGRAPH::BGRGRAPH() noexcept
       categoryAxis(nullptr), valueAxis(nullptr), categories(nullptr), series(25), plotNullData(0),
       axisChangesAllowed(1), hiddenReport(nullptr), hiddenReportOwned(1), displayColumns{},
       dataLabelDisplay(nullptr), pictureStale(1), drawn(0), picture(nullptr), chart3D(nullptr), render3D(0),
-      categoryLink{}, defaultFontHeight(0), suppressOverlays(0), renders(0), pictureDc(nullptr),
-      pictureDcOld(nullptr), depthRaised(0), depthSwapped(0) {
+      categoryLink{}, defaultFontHeight(0), suppressOverlays(0), renders(0), pictureDc(nullptr), pictureMemory(nullptr), pictureMemoryOld(nullptr), depthRaised(0), depthSwapped(0) {
   vtbl = &kVtbl.drawable.base;
+  categoryLink = {this, linkInsertPoint, linkRemovePoint, linkSwapPoints, linkClearPoints, linkMarkChanged,
+                  linkSampleData};
   root = new (this) QFCPPDRAWROOT(&info, nullptr, nullptr);
-  if (root && root->view) static_cast<QFCPPVIEWCOPROCESSOR*>(root->view)->host = this;  // its recompute asks the graph
+  // The view reads the graph's answers when the pass recomputes it.
+  if (root && root->view) static_cast<QFCPPVIEWCOPROCESSOR*>(root->view)->host = this;
 }
 
 int32_t BGRGRAPH::Margins() {
@@ -162,20 +216,40 @@ int32_t BGRGRAPH::Margins() {
 
 int32_t BGRGRAPH::MakeDefaultParts(uint32_t text, uint32_t background, uint32_t shade) {
   if (!root) return -1;
+  qfcppSetDefaultFontHeight(height);
   context = new (this) QFCPPDRAWCONTEXT(&root->gdi, text, background, shade, 0);
   ownsContext = context ? 1 : 0;
-  graphDisplay = new (this) QFCPPDISPLAYDEF();
-  dataLabelDisplay = new (this) QFCPPDISPLAYDEF();
+  if (!context) return -1;
+  graphDisplay = new (this) QFCPPDISPLAYDEF(root, context);
+  dataLabelDisplay = new (this) QFCPPDISPLAYDEF(root, context);
+  if (dataLabelDisplay) {
+    dataLabelDisplay->horizontalAlign = 0;
+    dataLabelDisplay->verticalAnchor = 1;
+  }
   QFCPPDISPLAYDEF* legendDisplay = graphDisplay ? new (this) QFCPPDISPLAYDEF(*graphDisplay) : nullptr;
   legend = new (this) BGRLEGEND(root, context, legendDisplay);
   if (!legend && legendDisplay) legendDisplay->Delete();
+  categoryAxis = new (this) BGRAXIS(this, root, context, BGR_AXIS_CATEGORY, static_cast<int32_t>(kind));
+  valueAxis = new (this) BGRAXIS(this, root, context, BGR_AXIS_VALUE, static_cast<int32_t>(kind));
+  seriesAxis = new (this) BGRAXIS(this, root, context, BGR_AXIS_SERIES, static_cast<int32_t>(kind));
   categories = new (this) BGRCATEGORY(&categoryLink);
-  QFCPPDISPLAYDEF* titleDisplay = new (this) QFCPPDISPLAYDEF();
+  // The title's own font: one and a half times the default height, bold, centred.
+  LOGFONTW font = qfcppDisplayDefaults()->font;
+  font.lfHeight = static_cast<LONG>(font.lfHeight * 1.5);
+  font.lfWeight = FW_BOLD;
+  QFCPPDISPLAYDEF* titleDisplay = new (this) QFCPPDISPLAYDEF(root, context, &font);
+  if (titleDisplay) {
+    titleDisplay->horizontalAlign = 1;
+    titleDisplay->verticalAnchor = 0;
+  }
   title = titleDisplay ? new (this) QFCPPTEXT(titleDisplay, L"") : nullptr;
   if (title) title->ownsDisplayDef = 1;
   else if (titleDisplay) titleDisplay->Delete();
   areas = new (this) BGRDRAWAREAS();
-  return context && graphDisplay && dataLabelDisplay && legend && categories && title && areas ? 0 : -1;
+  return graphDisplay && dataLabelDisplay && legend && categoryAxis && valueAxis && seriesAxis && categories &&
+                 title && areas
+             ? 0
+             : -1;
 }
 
 BGRGRAPH* BGRGRAPH::Create(KCPOOL pool, KCSUBPOOL sub, void* hook, HWND host, int32_t w, int32_t h) {
@@ -232,8 +306,18 @@ void BGRGRAPH::ApplySettings(const BGRGRAPHSETTINGS* s) {
   depth = s->depthPercent / 100.0;
   plotNullData = s->plotNullData;
   SetTitleText(s->title);
+  auto display = [](const uint8_t* bytes) { return reinterpret_cast<const QFCPPDISPLAYSETTINGS*>(bytes); };
+  if (graphDisplay) graphDisplay->Import(display(s->graphDisplay), 0);
+  if (legend && legend->display) legend->display->Import(display(s->graphDisplay), 0);
+  if (title && title->displayDef) title->displayDef->Import(display(s->titleDisplay), 0);
+  const uint8_t* records[3] = {s->seriesAxis, s->categoryAxis, s->valueAxis};
+  BGRAXIS* axes[3] = {seriesAxis, categoryAxis, valueAxis};
+  for (int i = 0; i < 3; ++i)
+    if (axes[i]) axes[i]->ApplySettings(reinterpret_cast<const BGRAXISSETTINGS*>(records[i]));
   seriesSort = s->seriesSort;
   if (categories) categories->SetSortOrder(s->categorySort);
+  if (dataLabelDisplay) dataLabelDisplay->Import(display(s->dataLabelDisplay), 0);
+  bgrFillDefaultExpressions(this);
   MarkStale();
 }
 
@@ -271,6 +355,30 @@ BGRGRAPH* BGRGRAPH::CreateCopy(KCPOOL pool, KCSUBPOOL sub, const BGRGRAPH* sourc
   if (source->title) graph->SetTitleText(source->TitleText());
   if (source->legend && graph->legend) graph->legend->location = source->legend->location;
   graph->seriesSort = source->seriesSort;
+  // Axes, displays and series as copies of the source's.
+  BGRAXIS* const* from[3] = {&source->seriesAxis, &source->categoryAxis, &source->valueAxis};
+  BGRAXIS** to[3] = {&graph->seriesAxis, &graph->categoryAxis, &graph->valueAxis};
+  for (int i = 0; i < 3; ++i) {
+    if (!*from[i]) continue;
+    BGRAXIS* copy = new (graph) BGRAXIS(**from[i], graph->context, graph);
+    if (!copy) continue;
+    if (*to[i]) (*to[i])->Delete();
+    *to[i] = copy;
+  }
+  QFCPPDISPLAYDEF* const* displayFrom[2] = {&source->graphDisplay, &source->dataLabelDisplay};
+  QFCPPDISPLAYDEF** displayTo[2] = {&graph->graphDisplay, &graph->dataLabelDisplay};
+  for (int i = 0; i < 2; ++i) {
+    if (!*displayFrom[i]) continue;
+    QFCPPDISPLAYDEF* copy = new (graph) QFCPPDISPLAYDEF(**displayFrom[i], graph->root, graph->context);
+    if (!copy) continue;
+    if (*displayTo[i]) (*displayTo[i])->Delete();
+    *displayTo[i] = copy;
+  }
+  for (int32_t i = 1; i <= source->series.count; ++i) {
+    const BGRSERIES* from = source->SeriesAt(i);
+    BGRSERIES* copy = from ? new (graph) BGRSERIES(*from, graph, graph->root, graph->context) : nullptr;
+    if (copy && graph->series.Insert(copy, 0) == 0) copy->Delete();
+  }
   if (source->categories && graph->categories) {
     BGRCATEGORY* copy = new (graph) BGRCATEGORY(*source->categories, &graph->categoryLink);
     if (copy) {
@@ -294,8 +402,7 @@ void* GV_THISCALL BGRGRAPH::DeletingDestructor(QFCPPMEM* self, uint32_t flags) {
   graph->drawn = 0;
   graph->ClosePictureDC();
   if (graph->root) graph->root->Run(4);
-  if (graph->picture) DeleteObject(graph->picture);
-  graph->picture = nullptr;
+  graph->DiscardPicture();
   if (graph->hiddenReport && graph->hiddenReportOwned) DestroyWindow(graph->hiddenReport);
   graph->hiddenReport = nullptr;
   for (int32_t i = graph->series.count; i >= 1; --i)
@@ -325,7 +432,23 @@ void BGRGRAPH::ReleaseChart3D() {
   chart3D = nullptr;
 }
 
+HDC BGRGRAPH::PictureMemory(HDC target) {
+  if (pictureMemory || !picture) return pictureMemory;
+  pictureMemory = CreateCompatibleDC(target);
+  if (pictureMemory) pictureMemoryOld = SelectObject(pictureMemory, picture);
+  return pictureMemory;
+}
+
+void BGRGRAPH::ReleasePictureMemory() {
+  if (!pictureMemory) return;
+  SelectObject(pictureMemory, pictureMemoryOld);
+  DeleteDC(pictureMemory);
+  pictureMemory = nullptr;
+  pictureMemoryOld = nullptr;
+}
+
 void BGRGRAPH::DiscardPicture() {
+  ReleasePictureMemory();
   if (picture) DeleteObject(picture);
   picture = nullptr;
   pictureStale = 1;
@@ -438,38 +561,55 @@ const wchar_t* BGRGRAPH::TitleText() const {
 
 int32_t BGRGRAPH::SetTitleText(const wchar_t* text) {
   if (!title) return -1;
-  title->text = text ? text : L"";
+  const wchar_t* next = text ? text : L"";
+  const wchar_t* old = TitleText();
+  const bool sameShape = (old[0] == 0) == (next[0] == 0) && qfcppCountLines(old) == qfcppCountLines(next);
+  setText(title, next);
   MarkStale();
+  if (!sameShape) return 0;
+  // The layout holds: the hidden report's title cell takes the new text.
+  HWND report = nullptr;
+  if (bgrTextReportWindow(this, &report) == 0 && report) bgrStoreGraphRow(this);
   return 0;
 }
 
 int32_t BGRGRAPH::SetType(uint32_t newType, int sample) {
   if (newType == type) return 1;
-  const BGRTYPEINFO* info = bgrTypeInfo(newType);
+  const BGRTYPEINFO* typeInfo = bgrTypeInfo(newType);
   MarkStale();
   ReleaseChart3D();
-  if (hiddenReport && hiddenReportOwned) DestroyWindow(hiddenReport);
-  if (hiddenReportOwned) hiddenReport = nullptr;
+  bgrDestroyTextReport(this);
+  // Scatter graphs take numbers on the category axis: its label format starts over.
+  if ((newType == BGR_TYPE_SCATTER) != (type == BGR_TYPE_SCATTER) && categoryAxis && categoryAxis->valueDisplay) {
+    wchar_t general[32];
+    categoryAxis->valueDisplay->SetFormat(loadString(kGeneralFormatId, general, 32, L"[General]"), 0, 1);
+  }
   type = newType;
-  kind = info ? info->kind : newType;
-  this->info.hasAxes = kind != BGR_KIND_PIE;
+  kind = typeInfo ? typeInfo->kind : newType;
+  info.hasAxes = kind != BGR_KIND_PIE;
   ApplyTypeDefaults();
-  (void)sample;
+  for (int32_t i = 1; i <= series.count; ++i)
+    if (BGRSERIES* s = SeriesAt(i)) s->ApplyKindStyle(static_cast<int32_t>(kind), i);
+  (void)sample;  // the sample layouts come with the graph interfaces
   return 0;
 }
 
 int32_t BGRGRAPH::ApplyTypeDefaults() {
-  const BGRTYPEINFO* info = bgrTypeInfo(type);
-  if (!info) return -1;
+  const BGRTYPEINFO* typeInfo = bgrTypeInfo(type);
+  if (!typeInfo) return -1;
   const bool pie3D = type == BGR_TYPE_PIE_3D;
   elevation = pie3D ? -60 : 20;
   rotation = -20;
   perspective = pie3D ? 1 : 2;
   depth = pie3D ? 0.5 : 1.0;
-  threeD = info->threeD;
-  stacked = info->stacked;
-  threeDObjects = info->threeDObjects;
+  threeD = typeInfo->threeD;
+  stacked = typeInfo->stacked;
+  threeDObjects = typeInfo->threeDObjects;
   if (type == BGR_TYPE_LINE) plotNullData = 0;
+  if (legend && legend->display)
+    legend->display->SetExpression(bgrElementExpression(BGR_TEXT_LEGEND, static_cast<int32_t>(kind)));
+  for (BGRAXIS* axis : {categoryAxis, valueAxis, seriesAxis})
+    if (axis) axis->ApplyLayout(static_cast<int32_t>(kind));
   MarkStale();
   return 0;
 }
@@ -484,7 +624,10 @@ int32_t BGRGRAPH::SetSeriesSort(int32_t order) {
 }
 
 int32_t BGRGRAPH::SortSeries() {
-  if (seriesSort != 1 && seriesSort != 2) return -1;
+  if (seriesSort != BGR_SORT_ASCENDING && seriesSort != BGR_SORT_DESCENDING) return -1;
+  int32_t order = seriesSort;
+  series.Sort(&order, compareSeriesNames);
+  MarkStale();
   return 0;
 }
 
@@ -497,9 +640,27 @@ int32_t BGRGRAPH::ResetToDefaults() {
   overlap = 0.0;
   spacing = 1.0;
   optionWord = 1;
-  SetSeriesSort(1);
-  if (categories) categories->SetSortOrder(1);
+  SetSeriesSort(BGR_SORT_ASCENDING);
+  if (categories) categories->SetSortOrder(BGR_SORT_ASCENDING);
+  wchar_t none[64];
+  const wchar_t* noneText = loadString(kNoneTextId, none, 64, L"(None)");
+  setText(title, noneText);
+  for (BGRAXIS* axis : {seriesAxis, categoryAxis, valueAxis})
+    if (axis) setText(axis->title, noneText);
   drawn = wasDrawn;
+  bgrResetExpressions(this);
+  // Data labels: colours of their own over a transparent background.
+  if (dataLabelDisplay && root) {
+    auto* own = new (this) QFCPPDRAWCONTEXT(&root->gdi, Colour(QFCPP_FOREGROUND), BGR_COLOUR_TRANSPARENT,
+                                            Colour(QFCPP_SHADE), 0);
+    if (own) {
+      if (dataLabelDisplay->ownsContext && dataLabelDisplay->context) dataLabelDisplay->context->Delete();
+      dataLabelDisplay->context = own;
+      dataLabelDisplay->ownsContext = 1;
+    }
+    dataLabelDisplay->horizontalAlign = 0;
+    dataLabelDisplay->verticalAnchor = 1;
+  }
   MarkStale();
   return 0;
 }
@@ -521,18 +682,12 @@ int32_t BGRGRAPH::Reset(int32_t what) {
 // --- painting -----------------------------------------------------------------------
 
 int32_t BGRGRAPH::RenderPicture(HDC target) {
-  HDC memory = CreateCompatibleDC(target);
+  if (!picture) picture = width > 0 && height > 0 ? CreateCompatibleBitmap(target, width, height) : nullptr;
+  HDC memory = PictureMemory(target);
   if (!memory) {
     pictureStale = 1;
     return -1;
   }
-  if (!picture) picture = width > 0 && height > 0 ? CreateCompatibleBitmap(target, width, height) : nullptr;
-  if (!picture) {
-    DeleteDC(memory);
-    pictureStale = 1;
-    return -1;
-  }
-  HGDIOBJ old = SelectObject(memory, picture);
   if ((Colour(QFCPP_BACKGROUND) & BGR_COLOUR_TRANSPARENT) && hostWindow)
     if (HWND parent = GetParent(hostWindow))
       SendMessageW(parent, BGR_MSG_PAINT_BACKGROUND, reinterpret_cast<WPARAM>(memory),
@@ -542,8 +697,6 @@ int32_t BGRGRAPH::RenderPicture(HDC target) {
   Draw();
   root->target = nullptr;
   root->output = nullptr;
-  SelectObject(memory, old);
-  DeleteDC(memory);
   ++renders;
   pictureStale = 0;
   return 0;
@@ -551,27 +704,22 @@ int32_t BGRGRAPH::RenderPicture(HDC target) {
 
 int32_t BGRGRAPH::Paint(HDC target, HDC destination, int32_t px, int32_t py, int32_t w, int32_t h) {
   if (picture && (w != width || h != height)) {
-    DeleteObject(picture);
-    picture = nullptr;
+    DiscardPicture();
     ReleaseChart3D();
   }
   defaultFontHeight = fontHeightFor(h);
   if (h != height) SetHeight(h);
   if (w != width) SetWidth(w);
-  HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  if (!picture || pictureStale) RenderPicture(target);
-  if (picture) {
-    HDC memory = CreateCompatibleDC(target);
-    if (memory) {
-      HGDIOBJ old = SelectObject(memory, picture);
-      BitBlt(destination, px, py, width, height, memory, 0, 0, SRCCOPY);
-      SelectObject(memory, old);
-      DeleteDC(memory);
-    }
+  // The wait cursor shows while the picture is drawn; a copy of it is too quick for one.
+  const bool render = !picture || pictureStale;
+  HCURSOR cursor = render ? SetCursor(LoadCursorW(nullptr, IDC_WAIT)) : nullptr;
+  if (render) RenderPicture(target);
+  if (HDC memory = PictureMemory(target)) {
+    BitBlt(destination, px, py, width, height, memory, 0, 0, SRCCOPY);
   } else {
     PaintDirect(target, destination, px, py, w, h);
   }
-  SetCursor(cursor);
+  if (render) SetCursor(cursor);
   return 0;
 }
 
@@ -594,12 +742,10 @@ int32_t BGRGRAPH::PaintDirect(HDC target, HDC destination, int32_t px, int32_t p
 
 int32_t BGRGRAPH::OpenPictureDC() {
   if (!picture) return -1;
-  if (pictureDc) return 0;
   HDC screen = GetDC(hostWindow);
-  pictureDc = CreateCompatibleDC(screen);
+  pictureDc = PictureMemory(screen);
   ReleaseDC(hostWindow, screen);
   if (!pictureDc) return -1;
-  pictureDcOld = SelectObject(pictureDc, picture);
   root->target = pictureDc;
   root->output = pictureDc;
   return 0;
@@ -607,9 +753,6 @@ int32_t BGRGRAPH::OpenPictureDC() {
 
 void BGRGRAPH::ClosePictureDC() {
   if (!pictureDc) return;
-  SelectObject(pictureDc, pictureDcOld);
-  DeleteDC(pictureDc);
   pictureDc = nullptr;
-  pictureDcOld = nullptr;
   if (root) root->target = root->output = nullptr;
 }

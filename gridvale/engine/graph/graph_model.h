@@ -14,12 +14,11 @@
 
 #include "graph/display_definition.h"
 #include "graph/draw_host.h"
+#include "graph/graph_axis.h"
 #include "graph/graph_categories.h"
+#include "graph/graph_series.h"
 #include "graph/graph_value.h"
 #include "gvnetengine.h"
-
-class BGRAXIS;
-class BGRSERIES;
 
 // Graph kinds (families), derived from the type.
 enum : uint32_t {
@@ -129,6 +128,9 @@ class BGRGRAPH : public QFCPPDRAWHOST {
 
   void MarkStale() { pictureStale = 1; }
   void DiscardPicture();
+  // The memory device context with the picture selected, made on first use; null without one.
+  HDC PictureMemory(HDC target);
+  void ReleasePictureMemory();
   void ReleaseChart3D();
 
   // Painting: through the cached picture, or straight into the destination.
@@ -140,6 +142,12 @@ class BGRGRAPH : public QFCPPDRAWHOST {
 
   // The draw pass and its layout.
   int32_t Draw();
+  int32_t DrawTitle();
+  int32_t DrawAxisTitles();
+  // The text object `id` of display element `element` in draw area `area`: 0, -1.
+  int32_t DrawText(int32_t id, int32_t area, int32_t element);
+  // Moves the label bands of a three-dimensional graph to the sides the view shows.
+  void AdjustThreeD();
   int32_t Layout();
   void ScaleFonts();
   int32_t Margins();
@@ -218,8 +226,9 @@ class BGRGRAPH : public QFCPPDRAWHOST {
   int16_t defaultFontHeight;
   int32_t suppressOverlays;
   int32_t renders;       // pictures rendered, for the cache's checks
-  HDC pictureDc;         // OpenPictureDC's memory device context
-  HGDIOBJ pictureDcOld;  // what it had selected
+  HDC pictureDc;         // while OpenPictureDC holds the picture's device context
+  HDC pictureMemory;     // holds the picture selected between paints, so a repaint is one copy
+  HGDIOBJ pictureMemoryOld;
   int32_t depthRaised;   // the three-dimensional adjustment moved the horizontal bands above
   int32_t depthSwapped;  // ... and the vertical bands to the right
 

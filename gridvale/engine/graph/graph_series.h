@@ -128,3 +128,5 @@ int32_t bgrDrawPie3D(BGRGRAPH* graph);
 double bgrPieScale(const BGRGRAPH* graph, int32_t radius);
 // The overlay series, with the drawer of the graph kind.
 int32_t bgrDrawOverlays(BGRGRAPH* graph);
+BGRSERIES* bgrGraphSeries(const BGRGRAPH* graph, int32_t index);
+int32_t bgrGraphSeriesCount(const BGRGRAPH* graph);

@@ -1,6 +1,6 @@
 // The report's output facade: each operation checks the report's state, picks a
 // renderer, runs it through the layout driver and hands the text out. Formats whose
-// renderers come later (XML, DTD, XSD, XSL-FO, XHTML, the data files, report files,
+// renderers come later (XSL-FO, XHTML, the data files, report files,
 // the import readers) answer their neutral values meanwhile.
 #include "html/output_facade.h"
 
@@ -221,7 +221,7 @@ GVGridvaleRenderer* gvCreateGridvaleRenderer(GVGridvale* report) {
   return new (std::nothrow) GVGridvaleRenderer(report);
 }
 
-// --- XHTML, XML, DTD, XSD and XSL-FO: their renderers come later ------------------------
+// --- XHTML and XSL-FO: their renderers come later (XML: xml/export/xml_output.cpp) ---------
 
 int32_t GVGridvaleRenderer::GenerateXHTML(void** document, void** secondDocument) {
   if (document) *document = nullptr;
@@ -231,9 +231,6 @@ int32_t GVGridvaleRenderer::GenerateXHTML(void** document, void** secondDocument
 
 void GVGridvaleRenderer::GenerateXHTMLText(int, KCPOOL, KCSUBPOOL, void*, void*, void*, wchar_t**,
                                            uint32_t*, uint32_t*) {}
-void GVGridvaleRenderer::GenerateXML(KCPOOL, KCSUBPOOL, wchar_t**, uint32_t*, uint32_t*) {}
-void GVGridvaleRenderer::GenerateDTD(KCPOOL, KCSUBPOOL, wchar_t**, uint32_t*, uint32_t*) {}
-void GVGridvaleRenderer::GenerateXSD(KCPOOL, KCSUBPOOL, wchar_t**, uint32_t*, uint32_t*) {}
 void GVGridvaleRenderer::GenerateXSLFO(KCPOOL, KCSUBPOOL, wchar_t**, uint32_t*, uint32_t*) {}
 
 // The PDF export comes later: no page size for any type yet.
@@ -393,6 +390,7 @@ int32_t GVGridvaleRenderer::SaveAs(GVSaveAsRequest* request) {
     case 21: return SaveAsPicture(request->fileName, type);
     case 14: return SaveAsHTMLFile(request->fileName, 0);
     case 16: return SaveAsHTMLFile(request->fileName, 1);
+    case 17: return SaveAsXMLFile(request->fileName);
     // A report file: the complete save into a storage image file.
     case 12: {
       const int32_t saved = gvSaveReportImageFile(request->fileName, instance, gvQFRRowHeadersAsked(instance));
@@ -405,7 +403,7 @@ int32_t GVGridvaleRenderer::SaveAs(GVSaveAsRequest* request) {
     const int32_t written = GenerateText(request->fileName, L"\t", nullptr, L"\r\n", 0, KC_TEXT_UTF8BOM);
     return written == 1 ? RowCount(instance) : GV_OUTPUT_FILE_ERROR;
   }
-  // The data renderers, the data-file writer, XML, XSL-FO and PDF come
+  // The data renderers, the data-file writer, XSL-FO and PDF come
   // with their parts.
   return GV_OUTPUT_NOT_POSSIBLE;
 }

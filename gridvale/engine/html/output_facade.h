@@ -151,6 +151,8 @@ class GVGridvaleRenderer : public IGVGridvaleRenderer {
   int32_t SaveAsPicture(const wchar_t* fileName, int type);
   // Types 14 (no wrapper) and 16 (with "<HTML>" and "<BODY>").
   int32_t SaveAsHTMLFile(const wchar_t* fileName, int wrapper);
+  // Type 17: the XML file, and its external schema or DTD beside it.
+  int32_t SaveAsXMLFile(const wchar_t* fileName);
 
   GVGridvale* Report() const { return report_; }
 

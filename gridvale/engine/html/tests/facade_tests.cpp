@@ -101,17 +101,14 @@ TEST(Facade, OperationsWhoseRenderersComeLater) {
   EXPECT_EQ(facade->GenerateXHTML(&one, &two), -5);
   EXPECT_EQ(one, nullptr);
   EXPECT_EQ(two, nullptr);
-  // XML, DTD, XSD and XSL-FO append nothing.
+  // XSL-FO appends nothing (the XML export has tests of its own).
   wchar_t* text = nullptr;
   uint32_t length = 0, capacity = 0;
-  facade->GenerateXML(report.instance->pool, nullptr, &text, &length, &capacity);
-  facade->GenerateDTD(report.instance->pool, nullptr, &text, &length, &capacity);
-  facade->GenerateXSD(report.instance->pool, nullptr, &text, &length, &capacity);
   facade->GenerateXSLFO(report.instance->pool, nullptr, &text, &length, &capacity);
   EXPECT_EQ(text, nullptr);
   EXPECT_EQ(length, 0u);
   const std::wstring path = kxsupport::FreshTempPath(L"gvfacade", L"later.dat");
-  for (int type : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 17, 18, 19, 20, 22, 23}) {
+  for (int type : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 18, 19, 20, 22, 23}) {
     GVSaveAsRequest request = Request(type, path);
     EXPECT_EQ(report.report()->SaveAs(&request), -2) << "type " << type;
     EXPECT_FALSE(Exists(path)) << "type " << type;

@@ -1,0 +1,133 @@
+// The XML export against a plain loop over the same values: a 100,000-row, 8-column
+// report exported through its default template as XML text, against a loop that writes
+// the same values as escaped XML elements into a buffer.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench_ratio.h"
+#include "control/instance_api.h"
+#include "html/output_facade.h"
+#include "kxcommon/kc_base.h"
+#include "kxcommon/kc_pool.h"
+#include "kxcommon/kc_textbuf.h"
+#include "model/gridvale.h"
+#include "model/instance.h"
+#include "model/syntax_context.h"
+#include "rowdata/item_access.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kColumns = 8;
+
+std::wstring ExportReport() {
+  std::wstring source = L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=20)\r\ntable(";
+  for (int c = 1; c <= kColumns; ++c)
+    source += L"column=(type=" + std::wstring(c % 2 ? L"char(20)" : L"number") + L" name=c" + std::to_wstring(c) +
+              L" dbname=\"c" + std::to_wstring(c) + L"\") ";
+  source += L")\r\n";
+  for (int c = 1; c <= kColumns; ++c)
+    source += L"column(band=detail id=" + std::to_wstring(c) + L" x=\"" + std::to_wstring(c * 70) +
+              L"\" y=\"2\" height=\"16\" width=\"66\" name=c" + std::to_wstring(c) + L")\r\n";
+  source += L"data(";
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 1; c <= kColumns; ++c)
+      source += std::wstring(r || c > 1 ? L", " : L"") +
+                (c % 2 ? L"\"row " + std::to_wstring(r) + L" <&> \"" : std::to_wstring(r * 1.25));
+  return source + L")\r\n";
+}
+
+GVInstance* Report() {
+  static GVInstance* instance = [] {
+    const std::wstring source = ExportReport();
+    wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+    GVInstance* made = gvCompile(source.c_str(), error, nullptr, nullptr);
+    if (!made) {
+      std::fprintf(stderr, "the export report does not compile: %ls\n", error);
+      std::exit(1);
+    }
+    made->report->InitData();
+    return made;
+  }();
+  return instance;
+}
+
+// The values as the export writes them, read once.
+const std::vector<std::wstring>& Values() {
+  static const std::vector<std::wstring> values = [] {
+    std::vector<std::wstring> made;
+    GVInstance* instance = Report();
+    for (int r = 1; r <= kRows; ++r)
+      for (int c = 1; c <= kColumns; ++c) {
+        wchar_t buffer[64] = {};
+        wchar_t* text = buffer;
+        gvItemGetText(instance->rowData, instance, 0, r, c, &text, 0, 64, nullptr, nullptr, 0, nullptr);
+        made.emplace_back(buffer);
+      }
+    return made;
+  }();
+  return values;
+}
+
+void ExportXml(benchmark::State& state) {
+  GVInstance* instance = Report();
+  GVGridvaleRenderer* facade = instance->report->Renderer();
+  for (auto _ : state) {
+    wchar_t* text = nullptr;
+    uint32_t length = 0, capacity = 0;
+    facade->GenerateXML(instance->pool, nullptr, &text, &length, &capacity);
+    if (length < static_cast<uint32_t>(kRows) * 100) state.SkipWithError("the export wrote too little");
+    benchmark::DoNotOptimize(text);
+    if (text) KcPoolFree(instance->pool, text);
+  }
+}
+
+void EscapeLoop(benchmark::State& state) {
+  const std::vector<std::wstring>& values = Values();
+  std::vector<std::wstring> open, close;
+  for (int c = 1; c <= kColumns; ++c) {
+    open.push_back(L"<c" + std::to_wstring(c) + L">");
+    close.push_back(L"</c" + std::to_wstring(c) + L">");
+  }
+  for (auto _ : state) {
+    GVTextBuffer out = {};
+    KcTextBufAppend(&out, L"<data>", 6);
+    for (size_t v = 0; v < values.size(); ++v) {
+      const size_t c = v % kColumns;
+      if (c == 0) KcTextBufAppend(&out, L"<data_row>", 10);
+      KcTextBufAppend(&out, open[c].c_str(), static_cast<int>(open[c].size()));
+      for (wchar_t ch : values[v]) {
+        switch (ch) {
+          case L'&': KcTextBufAppend(&out, L"&amp;", 5); break;
+          case L'<': KcTextBufAppend(&out, L"&lt;", 4); break;
+          case L'>': KcTextBufAppend(&out, L"&gt;", 4); break;
+          default: KcTextBufAppendChar(&out, ch); break;
+        }
+      }
+      KcTextBufAppend(&out, close[c].c_str(), static_cast<int>(close[c].size()));
+      if (c == kColumns - 1) KcTextBufAppend(&out, L"</data_row>", 11);
+    }
+    KcTextBufAppend(&out, L"</data>", 7);
+    benchmark::DoNotOptimize(out.text);
+    KcTextBufFree(&out);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  KcSetQuiet(1);
+  Values();
+  std::printf("export: %d rows x %d columns\n", kRows, kColumns);
+  kxbench::RatioTable table;
+  // Each side five times: the table keeps each one's fastest run.
+  for (int run = 0; run < 5; ++run) {
+    table.Add("xml/export_100000x8", ExportXml, 1)->Unit(benchmark::kMillisecond);
+    table.Add("xml/escape_loop_100000x8", EscapeLoop, 1)->Unit(benchmark::kMillisecond);
+  }
+  return table.Run(argc, argv,
+                   {{"100,000x8 XML export over escaping its values", "xml/export_100000x8",
+                     "xml/escape_loop_100000x8"}});
+}
