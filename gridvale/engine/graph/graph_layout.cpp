@@ -101,7 +101,7 @@ int32_t BGRGRAPH::Layout() {
 
   // 4-5: the legend and the graph area.
   int32_t lw = 0, lh = 0;
-  if (legend) MeasureLegend(legend, &lw, &lh);
+  if (legend) MeasureLegend(this, &lw, &lh);
   const int32_t n = kind == BGR_KIND_PIE ? (categories ? categories->Count() : 0) : series.count;
   const int32_t location = legend ? legend->location : BGR_LEGEND_NONE;
   const bool noLegend = location == BGR_LEGEND_NONE || (kind == BGR_KIND_PIE ? n < 1 : n < 2);
@@ -289,7 +289,7 @@ int32_t BGRGRAPH::Draw() {
   }
   if (root->output) qfcppFillClient(context, root->output, width, height, 0);
   DrawTitle();
-  if (legend) BuildLegend(legend);
+  if (legend) BuildLegend(this);
   if (rc >= 0 && rc != BGR_LAYOUT_NO_ROOM) {
     if (kind == BGR_KIND_PIE) {
       if (threeD) bgrDrawPie3D(this);

@@ -9,12 +9,13 @@
 #include <stdint.h>
 
 class BGRGRAPH;
-class BGRLEGEND;
 
-// The widest and the tallest entry text of the legend; 1 (both 0) without a legend.
-int32_t MeasureLegend(BGRLEGEND* legend, int32_t* widest, int32_t* tallest);
-// The legend's background, entry texts and symbols in the legend area.
-int32_t BuildLegend(BGRLEGEND* legend);
+// The widest and the tallest entry text of the graph's legend; 1 (both 0) without a
+// legend, -1 when an entry text cannot be made.
+int32_t MeasureLegend(BGRGRAPH* graph, int32_t* widest, int32_t* tallest);
+// The legend's background, entry texts and symbols in the legend area: 0; 1 without
+// a legend, 2 a pie without categories, 3 fewer than two series, -1 no entry text.
+int32_t BuildLegend(BGRGRAPH* graph);
 
 // Three-dimensional walls and frames, and the grid lines through the depth, drawn
 // before the series so that they stand behind them.
