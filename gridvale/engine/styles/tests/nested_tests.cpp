@@ -187,6 +187,29 @@ TEST_F(NestedReports, ChildRowsLoadFromAReportFileWithoutADatabase) {
   }
 }
 
+// An XML export of the parent writes each row's child rows, through the child's default
+// template, under the element that holds the nested object's name.
+TEST_F(NestedReports, AnXmlExportWritesEachRowsChildRows) {
+  Entry(L"child", Child("c"));
+  const std::wstring path = folder_ + L"\\parent.xml";
+  files_.push_back(path);
+  const std::string section =
+      "export.xml(usetemplate=\"t\" template=(name=\"t\" xml=\"<r><x __kxband=~\"detail~\"><n>name</n>"
+      "<kids>kid</kids></x></r>\"))";
+  const std::string out = Run(Parent(std::string(kKid) + "\n" + section), {L"-r", L"--xml", path});
+  EXPECT_EQ(out.substr(0, 2), "3\n") << out;
+  FILE* f = _wfopen(path.c_str(), L"rb");
+  ASSERT_NE(f, nullptr);
+  std::string xml;
+  for (int c; (c = fgetc(f)) != EOF;) xml += static_cast<char>(c);
+  fclose(f);
+  EXPECT_NE(xml.find("<r><x><n>ann</n><kids><data_row><k>1</k><v>a1</v></data_row><data_row><k>2</k><v>a2</v>"
+                     "</data_row></kids></x><x><n>bob</n><kids></kids></x><x><n>cy</n><kids><data_row><k>1</k>"
+                     "<v>c1</v></data_row></kids></x></r>"),
+            std::string::npos)
+      << xml;
+}
+
 // A parent loaded from its file retrieves its children from the database again once it
 // retrieves its own rows there.
 TEST_F(NestedReports, ARetrieveAfterALoadTakesTheChildRowsFromTheDatabase) {

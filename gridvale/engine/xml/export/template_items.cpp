@@ -1,6 +1,7 @@
 // The items of an export template and the texts they make for a row.
 #include "xml/export/template_items_internal.h"
 
+#include <new>
 #include <stdio.h>
 #include <wchar.h>
 
@@ -9,10 +10,13 @@
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_datetime.h"
+#include "layout/colours.h"
 #include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/item_access.h"
+#include "rowdata/item_values.h"
 #include "rowdata/table_data.h"
+#include "styles/nested.h"
 #include "xml/export/template_parsers_internal.h"
 #include "xml/export/xml_renderers.h"
 #include "xml/xml_service.h"
@@ -193,6 +197,7 @@ int32_t GVXMLGVControlItem::TakeRow(int32_t* row) {
     case GV_GOB_COLUMN:
     case GV_GOB_COMPUTE:
     case GV_GOB_TABLEBLOB:
+    case GV_GOB_INKPIC:  // its blob is the row's, like a table blob's
     case GV_GOB_REPORT: ++rowCursor_; break;
     default: break;
   }
@@ -235,7 +240,11 @@ std::wstring GVXMLGVControlItem::ValueText(int32_t row) {
     case GV_GOB_COMPUTE: return ComputeText(row);
     case GV_GOB_TEXT: return AttributeText(instance_, reinterpret_cast<GVTextGobRecord*>(control_)->text);
     case GV_GOB_GROUPBOX: return AttributeText(instance_, reinterpret_cast<GVGroupBoxGobRecord*>(control_)->text);
-    // Nested reports, blobs and ink pictures write no text of their own.
+    case GV_GOB_TABLEBLOB:
+    case GV_GOB_INKPIC: return BlobHexText(row);
+    case GV_GOB_REPORT:
+      RenderNestedReport(row);
+      return std::wstring();
     default: return std::wstring();
   }
 }
@@ -281,6 +290,52 @@ std::wstring GVXMLGVControlItem::ColumnText(int32_t row) {
     }
     default: return std::wstring();
   }
+}
+
+std::wstring GVXMLGVControlItem::BlobHexText(int32_t row) {
+  // A blob control shows the blob column of its own name; the value names the
+  // temporary file that holds the bytes.
+  GVTableData* data = instance_->rowData;
+  if (!data || !data->primary || !control_->name) return std::wstring();
+  int column = 0;
+  for (int c = 1; c <= data->ColumnCount() && !column; ++c)
+    if (data->columns[c].IsBlob() && data->columns[c].name && _wcsicmp(data->columns[c].name, control_->name) == 0)
+      column = c;
+  if (!column) return std::wstring();
+  const GVFetchedItem value(data->primary, row - 1, column);
+  const wchar_t* path = value.as<wchar_t>();
+  if (!path || !*path) return std::wstring();
+  void* block = gvReadFileToPool(instance_, path);
+  if (!block) return std::wstring();
+  const uint32_t length = *static_cast<const uint32_t*>(block);
+  std::wstring text;
+  // The whole file is the value; one of four bytes or fewer writes nothing.
+  if (length > 4) {
+    static const wchar_t kDigits[] = L"0123456789ABCDEF";
+    const auto* bytes = static_cast<const unsigned char*>(block) + 4;
+    text.resize(static_cast<size_t>(length) * 2);
+    for (uint32_t i = 0; i < length; ++i) {
+      text[2 * i] = kDigits[bytes[i] >> 4];
+      text[2 * i + 1] = kDigits[bytes[i] & 0x0F];
+    }
+  }
+  KcPoolFree(instance_->pool, block);
+  return text;
+}
+
+void GVXMLGVControlItem::RenderNestedReport(int32_t row) {
+  // Only an export in progress has a document and a node for the child's rows.
+  if (!exportOptions_ || !exportOptions_->document || !parentNode_) return;
+  // A child never shown yet retrieves its rows for the row now, as a paint would.
+  GVNestedReport holder;
+  GVInstance* child = holder.AttachRetrieved(instance_, control_, row - 1);
+  if (!child) return;
+  auto* options = new (std::nothrow) GVXMLExportOptions(child);
+  if (!options) return;
+  options->parentOptions = exportOptions_;
+  options->parentNode = parentNode_;
+  GVXMLRenderer renderer(options);
+  GVRenderScope(&renderer, child).Run();
 }
 
 std::wstring GVXMLGVControlItem::ComputeText(int32_t row) {

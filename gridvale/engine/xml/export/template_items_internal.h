@@ -137,6 +137,10 @@ class GVXMLGVControlItem : public GVXMLItem {
  private:
   std::wstring ColumnText(int32_t row);
   std::wstring ComputeText(int32_t row);
+  // The blob of the row as upper-case hexadecimal digits, two per byte.
+  std::wstring BlobHexText(int32_t row);
+  // Exports the nested report's child for the row under parentNode_, into the document in progress.
+  void RenderNestedReport(int32_t row);
 };
 
 class GVXMLGVAttributeItem final : public GVXMLGVControlItem {

@@ -118,6 +118,15 @@ HRESULT GVXMLGVTemplateParser::CreateOutputDocument(GVXML* templateDocument, con
                                                     const CKX_String& docTypeName, const CKX_String& publicId,
                                                     const CKX_String& systemId) {
   options_->encoding = encoding;
+  if (options_->parentOptions) {
+    // A nested report appends to its parent's document, under the node that takes
+    // the nested control's text; it writes no metadata of its own.
+    options_->document = options_->parentOptions->document;
+    options_->metadataType = 0;
+    output_ = options_->document;
+    outputRoot_ = GVXMLNodeRef::Borrow(options_->parentNode);
+    return output_ && outputRoot_ ? S_OK : E_FAIL;
+  }
   delete options_->document;
   options_->document = nullptr;
   output_ = new GVXML();
@@ -216,7 +225,10 @@ void GVXMLGVTemplateParser::CopyNode(IKcXmlNode* node, IKcXmlNode* parent, std::
 }
 
 void GVXMLGVTemplateParser::CopyPrologueNode(IKcXmlNode* node) {
-  if (!outputDocument_) return;
+  if (!outputDocument_) {
+    if (options_->parentOptions) CopyNode(node, outputRoot_.Get(), nullptr, nullptr);
+    return;
+  }
   // Before the element of the document that holds the output root.
   GVXMLNodeRef top = outputRoot_, parent;
   for (;;) {

@@ -44,27 +44,28 @@ std::unique_ptr<GVXMLRendererBase> MakeRenderer(Kind kind, GVXMLExportOptions* o
   }
 }
 
-// The text of an export, or empty when it failed.
-std::wstring ExportText(GVInstance* instance, Kind kind) {
+// The text of an export, or empty when it failed; the service's own string, not a copy
+// of it, since a large export's text is tens of megabytes.
+CKX_String ExportText(GVInstance* instance, Kind kind) {
   auto* options = new (std::nothrow) GVXMLExportOptions(instance);
-  if (!options) return std::wstring();
+  if (!options) return CKX_String();
   if (kind == kSchema) options->metadataType = 1;
   if (kind == kDtd) options->metadataType = 2;
   ClearDtdOfOwnTemplate(options);
   if (kind == kData && options->saveMetadata == 1 && options->metadataType)
     GVXMLMetadataFileName(options->templateName.GetObject(), options->metadataType, &options->schemaLocation);
   std::unique_ptr<GVXMLRendererBase> renderer = MakeRenderer(kind, options);
-  if (FAILED(GVRenderScope(renderer.get(), instance).Run())) return std::wstring();
+  if (FAILED(GVRenderScope(renderer.get(), instance).Run())) return CKX_String();
   CKX_String text;
-  if (FAILED(renderer->RenderToString(&text))) return std::wstring();
-  return GVXMLTextOf(text.GetObject());
+  if (FAILED(renderer->RenderToString(&text))) return CKX_String();
+  return text;
 }
 
-void Append(GVInstance* instance, GVXMLRendererBase*, const std::wstring& text, KCPOOL pool, KCSUBPOOL subPool,
+void Append(GVInstance* instance, GVXMLRendererBase*, const CKX_String& text, KCPOOL pool, KCSUBPOOL subPool,
             wchar_t** out, uint32_t* length, uint32_t* capacity) {
-  if (text.empty() || !out || !length || !capacity) return;
-  gvBufAppendText(pool ? pool : instance->pool, pool ? subPool : instance->subPool, out, capacity, length,
-                  text.c_str());
+  const wchar_t* chars = text.GetText();
+  if (!chars || !*chars || !out || !length || !capacity) return;
+  gvBufAppendText(pool ? pool : instance->pool, pool ? subPool : instance->subPool, out, capacity, length, chars);
 }
 
 }  // namespace

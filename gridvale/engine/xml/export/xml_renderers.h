@@ -46,6 +46,7 @@ struct GVXMLExportOptions {
   int32_t includeWhitespace = 0;
   int32_t expandEmptyTags = 0;
   GVXMLExportOptions* parentOptions = nullptr;
+  IKcXmlNode* parentNode = nullptr;        // where a nested report's rows go in the parent's document; not owned
   IKcXmlNode* parentSchemaNode = nullptr;  // not owned
   CKX_String nestedElementName;
 

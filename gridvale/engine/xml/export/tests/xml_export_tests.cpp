@@ -12,6 +12,10 @@
 #include "html/output_facade.h"
 #include "kxsupport/utf8.h"
 #include "layout/tests/layout_fixture.h"
+#include "gobs/gob_record.h"
+#include "kxcommon/kc_hash.h"
+#include "model/instance.h"
+#include "rowdata/item_values.h"
 #include "xml/export/export_lookups.h"
 #include "xml/export/string_builder.h"
 #include "xml/export/xml_renderers.h"
@@ -239,6 +243,50 @@ TEST(XmlExportRows, ItemTexts) {
   const std::string xsd = Xml(People(ExportSection(xml, L"metadatatype=1 savemetadata=1")));
   EXPECT_NE(xsd.find("<at>2026-01-02T03:04:05</at>"), std::string::npos) << xsd;
   EXPECT_NE(xsd.find("<at xsi:nil=\"true\">"), std::string::npos) << xsd;
+}
+
+TEST(XmlExportRows, BlobsAsHexDigits) {
+  // A table blob and an ink picture show the blob column of their name: the file its
+  // value names, two upper-case digits per byte; a file of four bytes or fewer, a
+  // missing file and a null give empty text. The report syntax reads neither kind of
+  // section yet: their records join the report's names by hand.
+  Parts parts;
+  parts.columns = L"column=(type=long name=id dbname=\"id\") column=(type=blob name=pic dbname=\"pic\") "
+                  L"column=(type=blob name=ink dbname=\"ink\")";
+  parts.rows = L"1, 2, 3";  // blob columns take no DATA values
+  parts.sections = Column(1, L"id") + ExportSection(L"<r><x __kxband=\"detail\"><p>pic</p><k>ink</k></x></r>");
+  Report report(parts);
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  GVInstance* instance = report.instance;
+  GVGobRecord blobs[2] = {};
+  blobs[0].kind = GV_GOB_TABLEBLOB;
+  blobs[1].kind = GV_GOB_INKPIC;
+  blobs[0].name = gvInstanceStrDup(instance, L"pic");
+  blobs[1].name = gvInstanceStrDup(instance, L"ink");
+  for (GVGobRecord& blob : blobs) ASSERT_EQ(KcHashInsert(instance->nameTable, &blob), 1);
+
+  wchar_t folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  const std::wstring five = std::wstring(folder) + L"gvxml_blob5.bin", four = std::wstring(folder) + L"gvxml_blob4.bin",
+                     missing = std::wstring(folder) + L"gvxml_no_such_blob.bin";
+  const unsigned char bytes[] = {0x00, 0x1F, 0xA0, 0xFF, 0x7E};
+  for (const auto& [path, size] : {std::pair{five, 5}, std::pair{four, 4}}) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, bytes, static_cast<DWORD>(size), &written, nullptr);
+    CloseHandle(file);
+  }
+  gvSetItemRaw(instance, 0, 2, gvInstanceStrDup(instance, five.c_str()));
+  gvSetItemRaw(instance, 0, 3, gvInstanceStrDup(instance, four.c_str()));
+  gvSetItemRaw(instance, 1, 3, gvInstanceStrDup(instance, five.c_str()));
+  gvSetItemRaw(instance, 2, 2, gvInstanceStrDup(instance, missing.c_str()));
+  EXPECT_EQ(Body(Generate(report, kData)),
+            "<r><x><p>001FA0FF7E</p><k></k></x><x><p></p><k>001FA0FF7E</k></x><x><p></p><k></k></x></r>");
+  for (GVGobRecord& blob : blobs)
+    if (KcHashFind(instance->nameTable, blob.name) == &blob) KcHashRemoveCurrent(instance->nameTable);
+  DeleteFileW(five.c_str());
+  DeleteFileW(four.c_str());
 }
 
 TEST(XmlExportRows, TemplateThatDoesNotParse) {
