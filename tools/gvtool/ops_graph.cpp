@@ -316,18 +316,9 @@ void Bgr(Session&, const std::vector<std::wstring>& args) {
   values.reserve(words.size());
   for (char c : signature) {
     switch (c) {
-      case 'i': {
-        long value = 0;
-        if (!WholeNumber(words[next], &value)) {
-          Print(L"! not a whole number: " + words[next]);
-          return;
-        }
-        stack.push_back(static_cast<uint32_t>(value));
-        ++next;
-        break;
-      }
-      case 'p':
-        for (int k = 0; k < 2; ++k) {
+      case 'i':
+      case 'p':  // a point is two whole numbers
+        for (int k = 0; k < (c == 'p' ? 2 : 1); ++k) {
           long value = 0;
           if (!WholeNumber(words[next], &value)) {
             Print(L"! not a whole number: " + words[next]);

@@ -28,6 +28,18 @@ HRESULT viewAs(IKcXmlNode* node, REFIID iid, T** out) {
   return node->QueryInterface(iid, reinterpret_cast<void**>(out));
 }
 
+// Runs `use` on the node's `T` view and releases the view: the view's failure, else
+// what `use` gave.
+template <typename T, typename F>
+HRESULT withView(IKcXmlNode* node, REFIID iid, F use) {
+  T* view = nullptr;
+  HRESULT status = viewAs(node, iid, &view);
+  if (FAILED(status)) return status;
+  status = use(view);
+  view->Release();
+  return status;
+}
+
 }  // namespace
 
 GVXML::GVXML() {
@@ -105,14 +117,12 @@ HRESULT GVXML::GetDeclarationInfo(IKcXmlNode* node, IKcString** version, IKcStri
   clearOut(version);
   clearOut(encoding);
   clearOut(standalone);
-  IKcXmlDeclaration* declaration = nullptr;
-  HRESULT status = viewAs(node, IID_IKcXmlDeclaration, &declaration);
-  if (FAILED(status)) return status;
-  status = declaration->GetVersion(version);
-  if (SUCCEEDED(status)) status = declaration->GetEncoding(encoding);
-  if (SUCCEEDED(status)) status = declaration->GetStandalone(standalone);
-  declaration->Release();
-  return status;
+  return withView<IKcXmlDeclaration>(node, IID_IKcXmlDeclaration, [&](IKcXmlDeclaration* view) {
+    HRESULT status = view->GetVersion(version);
+    if (SUCCEEDED(status)) status = view->GetEncoding(encoding);
+    if (SUCCEEDED(status)) status = view->GetStandalone(standalone);
+    return status;
+  });
 }
 
 HRESULT GVXML::GetDocumentTypeInfo(IKcXmlNode* node, IKcString** name, IKcString** publicId,
@@ -121,37 +131,28 @@ HRESULT GVXML::GetDocumentTypeInfo(IKcXmlNode* node, IKcString** name, IKcString
   clearOut(publicId);
   clearOut(systemId);
   clearOut(internalSubset);
-  IKcXmlDocumentType* docType = nullptr;
-  HRESULT status = viewAs(node, IID_IKcXmlDocumentType, &docType);
-  if (FAILED(status)) return status;
-  status = docType->GetName(name);
-  if (SUCCEEDED(status)) status = docType->GetPublicId(publicId);
-  if (SUCCEEDED(status)) status = docType->GetSystemId(systemId);
-  if (SUCCEEDED(status)) status = docType->GetInternalSubset(internalSubset);
-  docType->Release();
-  return status;
+  return withView<IKcXmlDocumentType>(node, IID_IKcXmlDocumentType, [&](IKcXmlDocumentType* view) {
+    HRESULT status = view->GetName(name);
+    if (SUCCEEDED(status)) status = view->GetPublicId(publicId);
+    if (SUCCEEDED(status)) status = view->GetSystemId(systemId);
+    if (SUCCEEDED(status)) status = view->GetInternalSubset(internalSubset);
+    return status;
+  });
 }
 
 HRESULT GVXML::GetProcessingInstructionInfo(IKcXmlNode* node, IKcString** target, IKcString** data) {
   clearOut(target);
   clearOut(data);
-  IKcXmlProcessingInstruction* instruction = nullptr;
-  HRESULT status = viewAs(node, IID_IKcXmlProcessingInstruction, &instruction);
-  if (FAILED(status)) return status;
-  status = instruction->GetTarget(target);
-  if (SUCCEEDED(status)) status = instruction->GetData(data);
-  instruction->Release();
-  return status;
+  return withView<IKcXmlProcessingInstruction>(node, IID_IKcXmlProcessingInstruction, [&](IKcXmlProcessingInstruction* view) {
+    HRESULT status = view->GetTarget(target);
+    if (SUCCEEDED(status)) status = view->GetData(data);
+    return status;
+  });
 }
 
 HRESULT GVXML::GetCDATAText(IKcXmlNode* node, IKcString** text) {
   clearOut(text);
-  IKcXmlCharacterData* data = nullptr;
-  HRESULT status = viewAs(node, IID_IKcXmlCharacterData, &data);
-  if (FAILED(status)) return status;
-  status = data->GetData(text);
-  data->Release();
-  return status;
+  return withView<IKcXmlCharacterData>(node, IID_IKcXmlCharacterData, [&](IKcXmlCharacterData* view) { return view->GetData(text); });
 }
 
 HRESULT GVXML::GetCommentText(IKcXmlNode* node, IKcString** text) { return GetCDATAText(node, text); }
@@ -161,26 +162,22 @@ HRESULT GVXML::GetEntityInfo(IKcXmlNode* node, IKcString** publicId, IKcString**
   clearOut(publicId);
   clearOut(systemId);
   clearOut(notationName);
-  IKcXmlEntity* entity = nullptr;
-  HRESULT status = viewAs(node, IID_IKcXmlEntity, &entity);
-  if (FAILED(status)) return status;
-  status = entity->GetPublicId(publicId);
-  if (SUCCEEDED(status)) status = entity->GetSystemId(systemId);
-  if (SUCCEEDED(status)) status = entity->GetNotationName(notationName);
-  entity->Release();
-  return status;
+  return withView<IKcXmlEntity>(node, IID_IKcXmlEntity, [&](IKcXmlEntity* view) {
+    HRESULT status = view->GetPublicId(publicId);
+    if (SUCCEEDED(status)) status = view->GetSystemId(systemId);
+    if (SUCCEEDED(status)) status = view->GetNotationName(notationName);
+    return status;
+  });
 }
 
 HRESULT GVXML::GetNotationInfo(IKcXmlNode* node, IKcString** publicId, IKcString** systemId) {
   clearOut(publicId);
   clearOut(systemId);
-  IKcXmlNotation* notation = nullptr;
-  HRESULT status = viewAs(node, IID_IKcXmlNotation, &notation);
-  if (FAILED(status)) return status;
-  status = notation->GetPublicId(publicId);
-  if (SUCCEEDED(status)) status = notation->GetSystemId(systemId);
-  notation->Release();
-  return status;
+  return withView<IKcXmlNotation>(node, IID_IKcXmlNotation, [&](IKcXmlNotation* view) {
+    HRESULT status = view->GetPublicId(publicId);
+    if (SUCCEEDED(status)) status = view->GetSystemId(systemId);
+    return status;
+  });
 }
 
 HRESULT GVXML::AppendText(IKcXmlNode* parent, IKcString* text) {
@@ -218,40 +215,20 @@ HRESULT GVXML::GetElementText(IKcXmlNode* node, IKcString** text) {
 }
 
 HRESULT GVXML::SetAttribute(IKcXmlNode* element, IKcString* name, IKcString* value) {
-  IKcXmlElement* view = nullptr;
-  HRESULT status = viewAs(element, IID_IKcXmlElement, &view);
-  if (FAILED(status)) return status;
-  status = view->SetAttribute(name, value);
-  view->Release();
-  return status;
+  return withView<IKcXmlElement>(element, IID_IKcXmlElement, [&](IKcXmlElement* view) { return view->SetAttribute(name, value); });
 }
 
 HRESULT GVXML::GetAttribute(IKcXmlNode* element, IKcString* name, IKcString** value) {
   clearOut(value);
-  IKcXmlElement* view = nullptr;
-  HRESULT status = viewAs(element, IID_IKcXmlElement, &view);
-  if (FAILED(status)) return status;
-  status = view->GetAttribute(name, value);
-  view->Release();
-  return status;
+  return withView<IKcXmlElement>(element, IID_IKcXmlElement, [&](IKcXmlElement* view) { return view->GetAttribute(name, value); });
 }
 
 HRESULT GVXML::SetAttributeNode(IKcXmlNode* element, IKcXmlNode* attribute) {
-  IKcXmlElement* view = nullptr;
-  HRESULT status = viewAs(element, IID_IKcXmlElement, &view);
-  if (FAILED(status)) return status;
-  status = view->SetAttributeNode(attribute, nullptr);
-  view->Release();
-  return status;
+  return withView<IKcXmlElement>(element, IID_IKcXmlElement, [&](IKcXmlElement* view) { return view->SetAttributeNode(attribute, nullptr); });
 }
 
 HRESULT GVXML::RemoveAttributeNode(IKcXmlNode* element, IKcXmlNode* attribute) {
-  IKcXmlElement* view = nullptr;
-  HRESULT status = viewAs(element, IID_IKcXmlElement, &view);
-  if (FAILED(status)) return status;
-  status = view->RemoveAttributeNode(attribute, nullptr);
-  view->Release();
-  return status;
+  return withView<IKcXmlElement>(element, IID_IKcXmlElement, [&](IKcXmlElement* view) { return view->RemoveAttributeNode(attribute, nullptr); });
 }
 
 namespace {

@@ -12,34 +12,6 @@
 
 namespace {
 
-// A failure of the engine's own (not a parser message).
-class EngineError final : public KcXmlCounted<IKcXmlError, IID_IKcXmlError> {
- public:
-  EngineError(std::wstring text, std::wstring source) : text_(std::move(text)), source_(std::move(source)) {}
-
-  STDMETHODIMP GetKind(int* kind) override {
-    if (!kind) return E_POINTER;
-    *kind = KC_XML_ERROR;
-    return S_OK;
-  }
-  STDMETHODIMP GetMessageText(IKcString** text) override { return KcStringCreate(text_.c_str(), text); }
-  STDMETHODIMP GetSource(IKcString** text) override { return KcStringCreate(source_.c_str(), text); }
-  STDMETHODIMP GetLine(int* line) override {
-    if (!line) return E_POINTER;
-    *line = 0;
-    return S_OK;
-  }
-  STDMETHODIMP GetColumn(int* column) override {
-    if (!column) return E_POINTER;
-    *column = 0;
-    return S_OK;
-  }
-
- private:
-  std::wstring text_;
-  std::wstring source_;
-};
-
 std::wstring TextOf(IKcString* text) {
   const wchar_t* chars = nullptr;
   if (text && SUCCEEDED(text->GetText(&chars)) && chars) return chars;
@@ -90,7 +62,10 @@ class ImportEngine final : public KcXmlCounted<IKcXmlImportEngine> {
 
   void Fail(const std::wstring& text, const std::wstring& source) {
     Forget();
-    error_ = new (std::nothrow) EngineError(text, source);
+    XmlMessage message;
+    message.message = text;
+    message.source = source;
+    if (FAILED(kcXmlCreateError(message, &error_))) error_ = nullptr;
   }
 
   HRESULT Parse(IKcString* source, bool file) {

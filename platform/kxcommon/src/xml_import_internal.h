@@ -4,6 +4,9 @@
 #pragma once
 
 #include "kxcommon/kc_xml.h"
+#include "xml_parse_internal.h"
 
 HRESULT kcXmlCreateImportEngine(IKcXmlImportEngine** out);
 HRESULT kcXmlCreateTrace(IKcXmlTrace** out);
+// An error object of the service's kind, for the import's own failures.
+HRESULT kcXmlCreateError(const XmlMessage& message, IKcXmlError** out);

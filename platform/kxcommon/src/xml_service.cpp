@@ -444,6 +444,8 @@ class XmlService final : public KcSharedObject<IKcXmlService, IID_IKcXmlService>
 
 }  // namespace
 
+HRESULT kcXmlCreateError(const XmlMessage& message, IKcXmlError** out) { return giveError(message, out); }
+
 KCAPI HRESULT KcXmlServiceCreate(IKcXmlService** service) {
   if (!service) return E_POINTER;
   *service = nullptr;
