@@ -177,10 +177,14 @@ def main():
             for index, (height, value) in enumerate(zip(heights, values), start=1):
                 checks.true(f"column {index} height {height} in proportion to {value} (tallest: {max(heights)})",
                             proportional(height, max(heights), value, max(values)))
-        hits = [(centres[1], plot[1] + plot[3] - 3), (plot[0] + plot[2] // 2, areas[6][1] + areas[6][3] // 2)]
+        # In the label band a label's text is a category label (part 3, its category as data
+        # index); the band beside the labels belongs to the category axis.
+        band_y = areas[6][1] + areas[6][3] // 2
+        hits = [(centres[1], plot[1] + plot[3] - 3), (centres[1], band_y), (plot[0] + 3, band_y)]
         _, _, _, found = graph_run(folder, "column_hits", 6, 400, 300, calls, hits=hits)
         checks.equal("hit on column 2 (part, series, data)", found[0], (2, 1, 2))
-        checks.equal("hit on the category label band", found[1][0], 10)
+        checks.equal("hit on the label of category 2 (part, series, data)", found[1], (3, 0, 2))
+        checks.equal("hit on the category label band beside the labels", found[2][0], 10)
 
         # Bars: lengths along the horizontal value axis.
         picture, areas, _, _ = graph_run(folder, "bars", 1, 400, 300, calls)
@@ -211,11 +215,13 @@ def main():
             if not low or not high:
                 continue
             checks.true(f"stacked column {index + 1}: the second series stands on the first", high[1] < low[0] + 2)
-            unit = unit or (low[2] + 2) / stacked["S1"][0]
+            # The parts share the outline between them: each spans its fill and one outline row.
+            # Pixels per unit come from the whole first column, the longest span at hand.
+            unit = unit or (low[1] - high[0] + 1) / (stacked["S1"][0] + stacked["S2"][0])
             checks.true(f"stacked column {index + 1} lower part {low[2]}",
-                        close(low[2] + 2, unit * stacked["S1"][index], 2))
+                        close(low[2] + 1, unit * stacked["S1"][index], 2))
             checks.true(f"stacked column {index + 1} upper part {high[2]}",
-                        close(high[2] + 2, unit * stacked["S2"][index], 2))
+                        close(high[2] + 1, unit * stacked["S2"][index], 2))
 
         # A negative value hangs below the zero baseline.
         picture, areas, _, _ = graph_run(folder, "negative", 6, 400, 300, series_calls({"S": [-10, 20]}) +

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "control/module_init.h"
 #include "graph/draw/draw_objects.h"
 #include "graph/graph_axis.h"
 #include "graph/graph_model.h"
@@ -28,6 +29,11 @@ namespace {
 class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    static const bool module = [] {  // the hidden report's window class, for the legend's texts
+      gvModuleInit(GetModuleHandleW(nullptr));
+      return true;
+    }();
+    (void)module;
     pool_ = KcPoolCreateAlt(0);
     sub_ = KcSubPoolOpen(pool_);
     graph_ = BGRGRAPH::Create(pool_, sub_, nullptr, nullptr, 400, 300);
