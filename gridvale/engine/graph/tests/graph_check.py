@@ -186,6 +186,18 @@ def main():
         checks.equal("hit on the label of category 2 (part, series, data)", found[1], (3, 0, 2))
         checks.equal("hit on the category label band beside the labels", found[2][0], 10)
 
+        # The title stands in its area, centred, and a hit on its text finds the title.
+        picture, areas, _, _ = graph_run(folder, "title", 6, 400, 300, series_calls({"S": values}) + ["SetTitle Sales"])
+        tx, ty, tw, th = areas[0]
+        ink = [x for y in range(ty, ty + th) for x in range(tx, tx + tw) if picture.at(x, y) != WHITE]
+        checks.true(f"the title area {areas[0]} shows the title's text", len(ink) > 20)
+        if ink:
+            checks.true(f"the title is centred: {min(ink)}..{max(ink)} in {tx}..{tx + tw}",
+                        close(min(ink) - tx, tx + tw - 1 - max(ink), 4))
+            _, _, _, found = graph_run(folder, "title_hits", 6, 400, 300, series_calls({"S": values}) +
+                                       ["SetTitle Sales"], hits=[((min(ink) + max(ink)) // 2, ty + th // 2)])
+            checks.equal("hit on the title (part)", found[0][0], 4)
+
         # Bars: lengths along the horizontal value axis.
         picture, areas, _, _ = graph_run(folder, "bars", 1, 400, 300, calls)
         plot = areas[9]
