@@ -162,6 +162,13 @@ def main():
             checks.equal(f"hit on pie slice {index} (part, series, data)", hit, (2, 1, index))
         checks.equal("hit outside the pie", found[3][0], 0)
 
+        # A three-dimensional pie: every slice shows its colour on the top face.
+        picture, areas, _, _ = graph_run(folder, "pie3d", 14, 400, 300, series_calls({"S": values}) + ["SetTitle \"\""])
+        above_legend = range(min(areas[1][1], picture.height))  # the legend's boxes have the colours too
+        for index in range(1, 4):
+            pixels = sum(1 for y in above_legend for x in range(picture.width) if picture.at(x, y) == PALETTE[index])
+            checks.true(f"three-dimensional pie slice {index} is drawn ({pixels} pixels)", pixels > 200)
+
         # Columns: heights in proportion to the values on an axis from 0.
         values = [10, 20, 40]
         calls = series_calls({"S": values}) + ["SetTitle \"\""]
