@@ -312,22 +312,38 @@ int32_t BGRGRAPH::DrawText(int32_t id, int32_t area, int32_t element) {
   if (QFCPPDRAWOBJECT* old = qfcppFindDrawObject(this, id)) old->Delete();
   QFCPPDATA* value = displayValue(this, element);
   if (!value) return -1;
-  // The text draw objects come with the draw objects' bodies.
-  (void)area;
-  value->Delete();
+  const int32_t x0 = areas->x[area], y0 = areas->y[area], w = areas->width[area], h = areas->height[area];
+  // An empty text, or an area the layout left empty, draws nothing.
+  wchar_t text[4096] = {};
+  value->Format(text, 4096, nullptr);
+  QFCPPDISPLAYDEF* display = bgrElementDisplay(this, element);
+  if (!*text || w <= 0 || h <= 0 || !display) {
+    value->Delete();
+    return 1;
+  }
+  // The anchor is the reference point of the display's alignment inside the area.
+  int32_t x = x0, y = y0;
+  qfcppTextOffset(display, attributeDc(this), outputDc(this), text, w, h, &x, &y);
+  auto* object = new (this) BGR2DTEXTDRAWOBJECT(this, id, id, nullptr, 0, 0, -1, value, x, y, 88, 88, x0, y0, w, h);
+  if (!object) {
+    value->Delete();
+    return -1;
+  }
   return 0;
 }
 
 int32_t BGRGRAPH::DrawTitle() { return DrawText(QFCPP_PART_TITLE, BGR_AREA_TITLE, BGR_TEXT_TITLE); }
 
 int32_t BGRGRAPH::DrawAxisTitles() {
+  // Three-dimensional axis titles stand in the view's space; until they have their
+  // three-dimensional text objects those graphs show none.
+  if (threeD) return 0;
   const bool bars = kind == BGR_KIND_BAR;
   // The horizontal title shows the category axis's title, the value axis's for bars.
   DrawText(bars ? QFCPP_PART_VALUE_LABEL : QFCPP_PART_CATEGORY_LABEL, BGR_AREA_HORIZONTAL_TITLE,
            bars ? BGR_TEXT_VALUE_TITLE : BGR_TEXT_CATEGORY_TITLE);
   DrawText(bars ? QFCPP_PART_CATEGORY_LABEL : QFCPP_PART_VALUE_LABEL, BGR_AREA_VERTICAL_TITLE,
            bars ? BGR_TEXT_CATEGORY_TITLE : BGR_TEXT_VALUE_TITLE);
-  if (threeD) DrawText(QFCPP_PART_SERIES_LABEL, BGR_AREA_SERIES_TITLE, BGR_TEXT_SERIES_TITLE);
   return 0;
 }
 

@@ -162,6 +162,13 @@ def main():
             checks.equal(f"hit on pie slice {index} (part, series, data)", hit, (2, 1, index))
         checks.equal("hit outside the pie", found[3][0], 0)
 
+        # A three-dimensional pie: every slice shows its colour on the top face.
+        picture, areas, _, _ = graph_run(folder, "pie3d", 14, 400, 300, series_calls({"S": values}) + ["SetTitle \"\""])
+        above_legend = range(min(areas[1][1], picture.height))  # the legend's boxes have the colours too
+        for index in range(1, 4):
+            pixels = sum(1 for y in above_legend for x in range(picture.width) if picture.at(x, y) == PALETTE[index])
+            checks.true(f"three-dimensional pie slice {index} is drawn ({pixels} pixels)", pixels > 200)
+
         # Columns: heights in proportion to the values on an axis from 0.
         values = [10, 20, 40]
         calls = series_calls({"S": values}) + ["SetTitle \"\""]
@@ -185,6 +192,18 @@ def main():
         checks.equal("hit on column 2 (part, series, data)", found[0], (2, 1, 2))
         checks.equal("hit on the label of category 2 (part, series, data)", found[1], (3, 0, 2))
         checks.equal("hit on the category label band beside the labels", found[2][0], 10)
+
+        # The title stands in its area, centred, and a hit on its text finds the title.
+        picture, areas, _, _ = graph_run(folder, "title", 6, 400, 300, series_calls({"S": values}) + ["SetTitle Sales"])
+        tx, ty, tw, th = areas[0]
+        ink = [x for y in range(ty, ty + th) for x in range(tx, tx + tw) if picture.at(x, y) != WHITE]
+        checks.true(f"the title area {areas[0]} shows the title's text", len(ink) > 20)
+        if ink:
+            checks.true(f"the title is centred: {min(ink)}..{max(ink)} in {tx}..{tx + tw}",
+                        close(min(ink) - tx, tx + tw - 1 - max(ink), 4))
+            _, _, _, found = graph_run(folder, "title_hits", 6, 400, 300, series_calls({"S": values}) +
+                                       ["SetTitle Sales"], hits=[((min(ink) + max(ink)) // 2, ty + th // 2)])
+            checks.equal("hit on the title (part)", found[0][0], 4)
 
         # Bars: lengths along the horizontal value axis.
         picture, areas, _, _ = graph_run(folder, "bars", 1, 400, 300, calls)
