@@ -46,5 +46,8 @@ int32_t bgrAxisTicks(BGRAXIS* axis, const BGRAXISSIDE& side, const BGRAXISFRAME&
 // The major grid line at `position` and, with `minors`, the minor ones after it.
 int32_t bgrAxisGridLines(BGRAXIS* axis, const BGRAXISSIDE& side, const BGRAXISFRAME& frame, int32_t position,
                          double interval, bool minors);
+// Where a numeric axis whose scale crosses 0 draws its origin line (along its own
+// direction, vertical or not), or -1 when it draws none.
+int32_t bgrOriginCoordinate(BGRAXIS* axis, bool vertical, const BGRAXISFRAME& frame);
 // The line at 0 of a numeric axis whose scale crosses it, made by the other axis.
 int32_t bgrOriginLine(BGRAXIS* axis, BGRAXIS* other, const BGRAXISSIDE& side, const BGRAXISFRAME& frame);

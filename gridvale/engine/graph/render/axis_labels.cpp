@@ -156,6 +156,18 @@ bool makeLabel(const LabelRun& run, int32_t position, int32_t extent, int32_t in
 
 int32_t labelStep(const BGRAXIS* axis) { return axis->labelStep > 1 ? axis->labelStep : 1; }
 
+// The side the axis' ticks are repeated on: along the other axis' origin line, when
+// that axis draws one away from this axis' line. False when there is none.
+bool originSide(BGRAXIS* axis, const BGRAXISSIDE& side, const BGRAXISFRAME& frame, BGRAXISSIDE* out) {
+  BGRGRAPH* graph = axis->graph;
+  BGRAXIS* other = axis == graph->valueAxis ? graph->categoryAxis : graph->valueAxis;
+  const int32_t origin = bgrOriginCoordinate(other, !side.vertical, frame);
+  if (origin == -1 || origin == side.line) return false;
+  *out = side;
+  out->line = origin;
+  return true;
+}
+
 // Category labels at the slot centres (columns, bars) or spread over the band.
 int32_t categoryLabels(BGRAXIS* axis, const BGRAXISSIDE& side, const BGRAXISFRAME& frame) {
   BGRGRAPH* graph = axis->graph;
@@ -188,6 +200,8 @@ int32_t categoryLabels(BGRAXIS* axis, const BGRAXISSIDE& side, const BGRAXISFRAM
   }
   if (every > 1) extent *= every;
   const LabelRun run = labelRun(axis, side, frame, QFCPP_PART_CATEGORY);
+  BGRAXISSIDE atOrigin;
+  const bool repeat = originSide(axis, side, frame, &atOrigin);
   // Every category gets its grid lines; every n-th its ticks and, while the walk
   // yields texts, its label.
   int32_t rc = axis->FirstLabel();
@@ -196,6 +210,7 @@ int32_t categoryLabels(BGRAXIS* axis, const BGRAXISSIDE& side, const BGRAXISFRAM
     if ((i - 1) % every == 0) {
       if (rc >= 0 && !makeLabel(run, position, extent, i)) return 0;
       bgrAxisTicks(axis, side, frame, position, fabs(step), false);
+      if (repeat) bgrAxisTicks(axis, atOrigin, frame, position, fabs(step), false);
     }
     bgrAxisGridLines(axis, side, frame, position, fabs(step), false);
     if (rc >= 0) rc = axis->NextLabel();
@@ -219,6 +234,8 @@ int32_t valueLabels(BGRAXIS* axis, BGRAXIS* other, const BGRAXISSIDE& side, cons
   bgrOriginLine(axis, other, side, frame);
   const LabelRun run = labelRun(axis, side, frame, 0);
   const int32_t every = labelStep(axis);
+  BGRAXISSIDE atOrigin;
+  const bool repeat = originSide(axis, side, frame, &atOrigin);
   for (int32_t direction = 1; direction >= -1; direction -= 2) {
     int32_t rc = axis->FirstLabel();
     for (int32_t k = 0; rc >= 0; ++k) {
@@ -229,6 +246,7 @@ int32_t valueLabels(BGRAXIS* axis, BGRAXIS* other, const BGRAXISSIDE& side, cons
       const int32_t position = bgrRound(start + direction * k * up);
       if (k % every == 0 && !makeLabel(run, position, bgrRound(interval), 0)) return 0;
       bgrAxisTicks(axis, side, frame, position, interval, true);
+      if (repeat) bgrAxisTicks(axis, atOrigin, frame, position, interval, true);
       bgrAxisGridLines(axis, side, frame, position, interval, true);
       rc = direction > 0 ? axis->NextLabel() : axis->PreviousLabel();
     }

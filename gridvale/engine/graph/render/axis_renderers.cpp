@@ -225,12 +225,16 @@ int32_t bgrAxisGridLines(BGRAXIS* axis, const BGRAXISSIDE& side, const BGRAXISFR
   return 0;
 }
 
-int32_t bgrOriginLine(BGRAXIS* axis, BGRAXIS* other, const BGRAXISSIDE& side, const BGRAXISFRAME& frame) {
-  if (!other || axis->dataType != QFCPP_TYPE_NUMBER || !(axis->minimum < 0 && axis->maximum > 0) ||
+int32_t bgrOriginCoordinate(BGRAXIS* axis, bool vertical, const BGRAXISFRAME& frame) {
+  if (!axis || axis->dataType != QFCPP_TYPE_NUMBER || !(axis->minimum < 0 && axis->maximum > 0) ||
       bgrOriginStyle(axis) == 5)
-    return 0;
-  const int32_t zero = side.vertical ? AxisZeroCoordinate(axis, frame.bottom, frame.top)
-                                     : AxisZeroCoordinate(axis, frame.left, frame.right);
+    return -1;
+  return vertical ? AxisZeroCoordinate(axis, frame.bottom, frame.top)
+                  : AxisZeroCoordinate(axis, frame.left, frame.right);
+}
+
+int32_t bgrOriginLine(BGRAXIS* axis, BGRAXIS* other, const BGRAXISSIDE& side, const BGRAXISFRAME& frame) {
+  const int32_t zero = other ? bgrOriginCoordinate(axis, side.vertical, frame) : -1;
   if (zero == -1) return 0;
   const int32_t z = side.vertical ? 0 : frame.depth;
   bgrAxisLine(other, along(side, zero, side.line, z), along(side, zero, side.opposite, z), bgrOriginStyle(axis), -1);

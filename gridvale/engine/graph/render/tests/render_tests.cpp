@@ -359,6 +359,36 @@ TEST_F(RenderTest, CategoryTicksFollowTheLabelStep) {
   }
 }
 
+// A value axis from -100 to 100 draws its origin line at y 120: the category ticks are
+// repeated along it, and none when the scale does not cross 0.
+TEST_F(RenderTest, CategoryTicksRepeatAlongTheOriginLine) {
+  const struct {
+    double minimum, maximum;
+    size_t ticks;
+  } cases[] = {{-100, 100, 6}, {0, 100, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.minimum);
+    Make(BGR_TYPE_COLUMN, c.minimum, c.maximum, {{1, 2, 3}});
+    BGRAXIS* axis = graph_->categoryAxis;
+    axis->majorTickLength = 4;
+    // Only the lines this build makes.
+    const size_t before = Objects<BGR2DLINEDRAWOBJECT>(BGR_OBJECT_2DLINE).size();
+    ASSERT_EQ(BuildHorizontalAxis(axis, bgrAxisFrame(graph_)), 0);
+    auto made = Objects<BGR2DLINEDRAWOBJECT>(BGR_OBJECT_2DLINE);
+    made.erase(made.begin(), made.begin() + static_cast<std::ptrdiff_t>(before));
+    std::vector<Segment> ticks;
+    for (const Segment& line : axisLines(made, axis))
+      if (line.key == -1 && line.x1 == line.x2) ticks.push_back(line);
+    ASSERT_EQ(ticks.size(), c.ticks);
+    for (size_t i = 0; i < ticks.size(); ++i) {
+      SCOPED_TRACE(i);
+      const int32_t line = i % 2 == 0 || c.ticks == 3 ? 220 : 120;
+      EXPECT_EQ(ticks[i].y1, line);
+      EXPECT_EQ(ticks[i].y2, line + 4);
+    }
+  }
+}
+
 // A wall whose frame is 5 is not drawn even when it shades its back edge; "primaryline"
 // 5 removes the axis' wall and lines together.
 TEST_F(RenderTest, WallsFollowFrameAndPrimaryLine) {
