@@ -307,6 +307,10 @@ int32_t BGRGRAPH::Draw() {
   return 0;
 }
 
+namespace {
+int32_t fullDepth(const BGRGRAPH* graph);
+}  // namespace
+
 int32_t BGRGRAPH::DrawText(int32_t id, int32_t area, int32_t element) {
   // The old object of the same id goes first.
   if (QFCPPDRAWOBJECT* old = qfcppFindDrawObject(this, id)) old->Delete();
@@ -324,7 +328,27 @@ int32_t BGRGRAPH::DrawText(int32_t id, int32_t area, int32_t element) {
   // The anchor is the reference point of the display's alignment inside the area.
   int32_t x = x0, y = y0;
   qfcppTextOffset(display, attributeDc(this), outputDc(this), text, w, h, &x, &y);
-  auto* object = new (this) BGR2DTEXTDRAWOBJECT(this, id, id, nullptr, 0, 0, -1, value, x, y, 88, 88, x0, y0, w, h);
+  QFCPPDRAWOBJECT* object = nullptr;
+  if (threeD && area != BGR_AREA_TITLE) {
+    // An axis title hangs on its band's edge in the view: the anchor is projected and
+    // the text keeps its aligned place relative to it.
+    const BGRDRAWAREAS& r = *areas;
+    int32_t ax = x, ay = y, az = 0;
+    if (area == BGR_AREA_HORIZONTAL_TITLE) {
+      ay = r.y[BGR_AREA_HORIZONTAL_LABELS] + (depthRaised ? r.height[BGR_AREA_HORIZONTAL_LABELS] : 0);
+    } else if (area == BGR_AREA_VERTICAL_TITLE) {
+      ax = r.x[BGR_AREA_VERTICAL_LABELS] + (depthSwapped ? 0 : r.width[BGR_AREA_VERTICAL_LABELS]);
+    } else {
+      ax = r.x[BGR_AREA_SERIES_LABELS] +
+           (depthSwapped ? r.width[BGR_AREA_SERIES_LABELS] + 2 * tickOf(seriesAxis) : 0);
+      az = fullDepth(this);
+    }
+    const int32_t dx = x - ax, dy = y - ay;
+    object = new (this) BGR3DTEXTDRAWOBJECT(this, id, id, nullptr, 0, 0, -1, value, ax, ay, az, 88, 88, x0 - dx,
+                                            y0 - dy, w, h, dx, dy);
+  } else {
+    object = new (this) BGR2DTEXTDRAWOBJECT(this, id, id, nullptr, 0, 0, -1, value, x, y, 88, 88, x0, y0, w, h);
+  }
   if (!object) {
     value->Delete();
     return -1;
@@ -335,15 +359,13 @@ int32_t BGRGRAPH::DrawText(int32_t id, int32_t area, int32_t element) {
 int32_t BGRGRAPH::DrawTitle() { return DrawText(QFCPP_PART_TITLE, BGR_AREA_TITLE, BGR_TEXT_TITLE); }
 
 int32_t BGRGRAPH::DrawAxisTitles() {
-  // Three-dimensional axis titles stand in the view's space; until they have their
-  // three-dimensional text objects those graphs show none.
-  if (threeD) return 0;
   const bool bars = kind == BGR_KIND_BAR;
   // The horizontal title shows the category axis's title, the value axis's for bars.
   DrawText(bars ? QFCPP_PART_VALUE_LABEL : QFCPP_PART_CATEGORY_LABEL, BGR_AREA_HORIZONTAL_TITLE,
            bars ? BGR_TEXT_VALUE_TITLE : BGR_TEXT_CATEGORY_TITLE);
   DrawText(bars ? QFCPP_PART_CATEGORY_LABEL : QFCPP_PART_VALUE_LABEL, BGR_AREA_VERTICAL_TITLE,
            bars ? BGR_TEXT_CATEGORY_TITLE : BGR_TEXT_VALUE_TITLE);
+  if (threeD) DrawText(QFCPP_PART_SERIES_LABEL, BGR_AREA_SERIES_TITLE, BGR_TEXT_SERIES_TITLE);
   return 0;
 }
 

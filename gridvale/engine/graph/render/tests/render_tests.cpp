@@ -13,6 +13,7 @@
 #include "control/module_init.h"
 #include "graph/draw/draw_objects.h"
 #include "graph/graph_axis.h"
+#include "graph/graph_handles.h"
 #include "graph/graph_model.h"
 #include "graph/graph_series.h"
 #include "graph/render/graph_render.h"
@@ -442,3 +443,51 @@ TEST_F(RenderTest, LongLinesSplitIntoPolylinesThatFit) {
 }
 
 }  // namespace
+
+// A painted three-dimensional graph's axis titles are text objects in the view: the
+// horizontal one hangs on the edge of its label band next to the plot, the vertical one
+// on the outer edge of its band, the series one at full depth; moving the bands (a
+// negative elevation, a rotation that turns the depth left) moves the anchors with them.
+TEST_F(RenderTest, ThreeDimensionalAxisTitlesStandInTheView) {
+  struct Case {
+    uint32_t type;
+    int32_t rotation, elevation;
+  } cases[] = {{BGR_TYPE_COLUMN_3D, 0, 0}, {BGR_TYPE_COLUMN_3D, 0, -40}, {BGR_TYPE_AREA_3D, 40, 20},
+               {BGR_TYPE_BAR_3D, -30, 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type * 1000 + c.rotation * 10 + c.elevation);
+    Make(c.type, 0, 100, {{10, 50}, {20, 40}});
+    ASSERT_EQ(graph_->SetRotation(c.rotation), 0);
+    ASSERT_EQ(graph_->SetElevation(c.elevation), 0);
+    graph_->categoryAxis->title->text = L"Months";
+    graph_->valueAxis->title->text = L"Sales";
+    graph_->seriesAxis->title->text = L"Regions";
+    Canvas canvas(400, 300);
+    ASSERT_EQ(bgrPaint(graph_, canvas.dc(), 0, 0, 400, 300), 0);
+    const BGRDRAWAREAS& r = *graph_->areas;
+    const bool bars = c.type == BGR_TYPE_BAR_3D;
+    int32_t found = 0;
+    for (const auto* text : Objects<BGR3DTEXTDRAWOBJECT>(BGR_OBJECT_3DTEXT)) {
+      if (text->owner != graph_) continue;
+      ++found;
+      const int32_t part = text->kind;
+      if (part == (bars ? QFCPP_PART_VALUE_LABEL : QFCPP_PART_CATEGORY_LABEL)) {
+        EXPECT_EQ(text->y, r.y[6] + (graph_->depthRaised ? r.height[6] : 0));
+        EXPECT_EQ(text->z, 0);
+      } else if (part == (bars ? QFCPP_PART_CATEGORY_LABEL : QFCPP_PART_VALUE_LABEL)) {
+        EXPECT_EQ(text->x, r.x[7] + (graph_->depthSwapped ? 0 : r.width[7]));
+        EXPECT_EQ(text->z, 0);
+      } else {
+        ASSERT_EQ(part, QFCPP_PART_SERIES_LABEL);
+        EXPECT_EQ(text->x, r.x[8] + (graph_->depthSwapped ? r.width[8] + 2 * (3 * graph_->seriesAxis->majorTickLength / 2) : 0));
+        EXPECT_GT(text->z, 0);
+      }
+      // The text keeps its aligned place inside the title's area, shifted by the anchor's projection.
+      EXPECT_EQ(text->boxX + text->offsetX, r.x[part == QFCPP_PART_SERIES_LABEL ? 5 : (part == 6) != bars ? 3 : 4]);
+    }
+    EXPECT_EQ(found, 3);
+    graph_->Delete();
+    graph_ = BGRGRAPH::Create(pool_, sub_, nullptr, nullptr, 400, 300);
+    ASSERT_NE(graph_, nullptr);
+  }
+}
