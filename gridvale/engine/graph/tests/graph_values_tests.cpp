@@ -9,20 +9,14 @@
 #include <string>
 
 #include "graph/display_definition.h"
+#include "graph/tests/graph_fixture.h"
 #include "graph/graph_value.h"
 #include "kxcommon/kc_pool.h"
 
 namespace {
 
-class GraphValueTest : public ::testing::Test {
+class GraphValueTest : public DefinitionTest {
  protected:
-  void SetUp() override {
-    pool_ = KcPoolCreateAlt(0);
-    sub_ = KcSubPoolOpen(pool_);
-    definition_ = new (pool_, sub_) QFCPPDISPLAYDEF();
-    ASSERT_NE(definition_, nullptr);
-  }
-  void TearDown() override { KcPoolDestroy(pool_); }
   uint32_t Blocks() {
     KcPoolStatsRecord stats{};
     KcPoolStats(pool_, &stats);
@@ -48,10 +42,6 @@ class GraphValueTest : public ::testing::Test {
     r.second = static_cast<uint8_t>(second);
     return r;
   }
-
-  KCPOOL pool_ = nullptr;
-  KCSUBPOOL sub_ = nullptr;
-  QFCPPDISPLAYDEF* definition_ = nullptr;
 };
 
 TEST_F(GraphValueTest, TextFactoryPicksTheTypeTheTextHolds) {
