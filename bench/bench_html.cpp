@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench_ratio.h"
+#include "report_rows.h"
 #include "control/instance_api.h"
 #include "html/output_facade.h"
 #include "html/posted_context.h"
@@ -43,34 +44,13 @@ std::wstring PageReport() {
 }
 
 GVInstance* Page() {
-  static GVInstance* instance = [] {
-    const std::wstring source = PageReport();
-    wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
-    GVInstance* made = gvCompile(source.c_str(), error, nullptr, nullptr);
-    if (!made) {
-      std::fprintf(stderr, "the page report does not compile: %ls\n", error);
-      std::exit(1);
-    }
-    made->report->InitData();
-    return made;
-  }();
+  static GVInstance* instance = CompileReportOrExit(PageReport(), "page");
   return instance;
 }
 
-// The values as the page shows them, read once.
+// The values as the report shows them, read once.
 const std::vector<std::wstring>& Values() {
-  static const std::vector<std::wstring> values = [] {
-    std::vector<std::wstring> made;
-    GVInstance* instance = Page();
-    for (int r = 1; r <= kRows; ++r)
-      for (int c = 1; c <= kColumns; ++c) {
-        wchar_t buffer[64] = {};
-        wchar_t* text = buffer;
-        gvItemGetText(instance->rowData, instance, 0, r, c, &text, 0, 64, nullptr, nullptr, 0, nullptr);
-        made.emplace_back(buffer);
-      }
-    return made;
-  }();
+  static const std::vector<std::wstring> values = ItemTexts(Page(), kRows, kColumns);
   return values;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench_ratio.h"
+#include "report_rows.h"
 #include "control/instance_api.h"
 #include "html/output_facade.h"
 #include "kxcommon/kc_base.h"
@@ -40,34 +41,13 @@ std::wstring ExportReport() {
 }
 
 GVInstance* Report() {
-  static GVInstance* instance = [] {
-    const std::wstring source = ExportReport();
-    wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
-    GVInstance* made = gvCompile(source.c_str(), error, nullptr, nullptr);
-    if (!made) {
-      std::fprintf(stderr, "the export report does not compile: %ls\n", error);
-      std::exit(1);
-    }
-    made->report->InitData();
-    return made;
-  }();
+  static GVInstance* instance = CompileReportOrExit(ExportReport(), "export");
   return instance;
 }
 
-// The values as the export writes them, read once.
+// The values as the report shows them, read once.
 const std::vector<std::wstring>& Values() {
-  static const std::vector<std::wstring> values = [] {
-    std::vector<std::wstring> made;
-    GVInstance* instance = Report();
-    for (int r = 1; r <= kRows; ++r)
-      for (int c = 1; c <= kColumns; ++c) {
-        wchar_t buffer[64] = {};
-        wchar_t* text = buffer;
-        gvItemGetText(instance->rowData, instance, 0, r, c, &text, 0, 64, nullptr, nullptr, 0, nullptr);
-        made.emplace_back(buffer);
-      }
-    return made;
-  }();
+  static const std::vector<std::wstring> values = ItemTexts(Report(), kRows, kColumns);
   return values;
 }
 
