@@ -91,11 +91,13 @@ void Output::Discard() {
   failed_ = true;
 }
 
+bool Encoder::Known(int32_t encoding) {
+  return encoding == KC_DATA_ANSI || encoding == KC_DATA_UTF8 || encoding == KC_DATA_UTF16LE ||
+         encoding == KC_DATA_UTF16BE || encoding == KC_DATA_NO_ENCODING;
+}
+
 Encoder::Encoder(int32_t encoding)
-    : encoding_(encoding == KC_DATA_UTF8 || encoding == KC_DATA_UTF16LE ||
-                        encoding == KC_DATA_UTF16BE
-                    ? encoding
-                    : KC_DATA_ANSI),
+    : encoding_(Known(encoding) ? encoding : KC_DATA_ANSI),
       codePage_(encoding_ == KC_DATA_ANSI ? CP_ACP : CP_UTF8) {}
 
 bool Encoder::Append(std::string* out, const wchar_t* text, size_t length) const {
@@ -249,7 +251,8 @@ KCDATAFILE OpenFile(KcDataWriter* self, KCPOOL, KCSUBPOOL, const wchar_t* fileNa
                     int32_t rowEstimate, int32_t columns, int32_t options, int32_t encoding) {
   if (!self) return KC_DATA_OPEN_FAILED;
   if (self->format != KC_DATA_CSV && self->format != KC_DATA_DBASE3) return KC_DATA_NO_WRITER;
-  if (self->reserved || !fileName || !fileName[0] || columns < 1) return KC_DATA_OPEN_FAILED;
+  if (self->reserved || !fileName || !fileName[0] || columns < 1 || !kcdata::Encoder::Known(encoding))
+    return KC_DATA_OPEN_FAILED;
   DataFile* file = nullptr;
   try {
     file = self->format == KC_DATA_CSV ? kcdata::NewCsvFile(columns) : kcdata::NewDbaseFile(columns);

@@ -11,7 +11,8 @@
 // A null is a blank field. Names are cut to 10 bytes and made unique.
 //
 // A dBase file holds single-byte text: ANSI in its code page (named by the header's
-// language driver byte), and UTF-8 for the three Unicode encodings.
+// language driver byte), and UTF-8 for the Unicode encodings (UTF-16 would put zero
+// bytes into fields that readers trim of zeros and blanks); it has no byte-order mark.
 #include <cstring>
 #include <new>
 
@@ -71,9 +72,7 @@ class DbaseFile : public DataFile {
   bool Open(const wchar_t* fileName, int32_t, int32_t, int32_t encoding) override {
     if (kHeaderBytes + kDescriptorBytes * static_cast<size_t>(columns_) + 1 > kLengthLimit)
       return false;
-    codePage_ = encoding == KC_DATA_UTF8 || encoding == KC_DATA_UTF16LE || encoding == KC_DATA_UTF16BE
-                    ? CP_UTF8
-                    : CP_ACP;
+    codePage_ = Encoder(encoding).CodePage();
     maxBytesPerChar_ = 3;
     if (codePage_ == CP_ACP) {
       CPINFO info;

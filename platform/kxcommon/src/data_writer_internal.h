@@ -46,6 +46,7 @@ class Output {
 // U+FFFD first, so every encoding gets well-formed input.
 class Encoder {
  public:
+  static bool Known(int32_t encoding);
   explicit Encoder(int32_t encoding);
   int32_t Encoding() const { return encoding_; }
   // The code page of the single-byte forms (ANSI or UTF-8).

@@ -100,6 +100,7 @@ TEST(DataWriterCsv, EveryEncodingStartsWithItsMark) {
     std::string bytes;
   } cases[] = {
       {KC_DATA_UTF8, std::string("\xEF\xBB\xBF") + "x\r\n\xE2\x82\xAC\xCE\xA9\xD0\x96\r\n"},
+      {KC_DATA_NO_ENCODING, "x\r\n\xE2\x82\xAC\xCE\xA9\xD0\x96\r\n"},
       {KC_DATA_UTF16LE, std::string("\xFF\xFEx\0\r\0\n\0\xAC\x20\xA9\x03\x16\x04\r\0\n\0", 18)},
       {KC_DATA_UTF16BE, std::string("\xFE\xFF\0x\0\r\0\n\x20\xAC\x03\xA9\x04\x16\0\r\0\n", 18)},
   };
@@ -198,9 +199,12 @@ TEST(DataWriter, OtherFormatsHaveNoWriterAndMakeNoFile) {
 TEST(DataWriter, RefusesWhatDoesNotFit) {
   const std::wstring path = kxsupport::FreshTempPath(L"kc_dw", L"refused.csv");
   for (int format : {KC_DATA_CSV, KC_DATA_DBASE3}) {
+    DeleteFileW(path.c_str());
     KcDataWriter* writer = KcCreateDataWriter(format);
     EXPECT_EQ(writer->open(writer, nullptr, nullptr, path.c_str(), 1, 0, 0, KC_DATA_ANSI), KC_DATA_OPEN_FAILED);
     EXPECT_EQ(writer->open(writer, nullptr, nullptr, L"", 1, 1, 0, KC_DATA_ANSI), KC_DATA_OPEN_FAILED);
+    EXPECT_EQ(writer->open(writer, nullptr, nullptr, path.c_str(), 1, 1, 0, 3), KC_DATA_OPEN_FAILED);
+    EXPECT_FALSE(exists(path));
     KCDATAFILE file = writer->open(writer, nullptr, nullptr, path.c_str(), 1, 2, 0, KC_DATA_ANSI);
     ASSERT_GT(file, 0);
     EXPECT_EQ(writer->headerCell(writer, file, L"n", 8, KC_DATA_NUMBER, 0), 1);

@@ -8,8 +8,9 @@
 // Every other code makes a writer whose open answers KC_DATA_NO_WRITER.
 //
 // Encodings (the codes of the save-as dialog): 2 the ANSI code page (double-byte code
-// pages included), 4 UTF-8, 8 UTF-16 little-endian, 9 UTF-16 big-endian; any other
-// code is taken as 2.
+// pages included), 4 UTF-8, 8 UTF-16 little-endian, 9 UTF-16 big-endian, each text
+// file starting with the encoding's byte-order mark (none for ANSI); -1, none chosen,
+// is UTF-8 without a mark. Open refuses any other code.
 #pragma once
 
 #include "kxcommon/kc_base.h"
@@ -25,6 +26,7 @@
 #define KC_DATA_UTF8 4
 #define KC_DATA_UTF16LE 8
 #define KC_DATA_UTF16BE 9
+#define KC_DATA_NO_ENCODING (-1)
 
 // Options of open: bit 0 writes the column names as a heading line (CSV; a dBase file
 // always names its fields).
