@@ -108,7 +108,7 @@ TEST(Facade, OperationsWhoseRenderersComeLater) {
   EXPECT_EQ(text, nullptr);
   EXPECT_EQ(length, 0u);
   const std::wstring path = kxsupport::FreshTempPath(L"gvfacade", L"later.dat");
-  for (int type : {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 18, 19, 20, 22, 23}) {
+  for (int type : {18, 19}) {
     GVSaveAsRecord request = Request(type, path);
     EXPECT_EQ(report.report()->SaveAs(&request), -2) << "type " << type;
     EXPECT_FALSE(Exists(path)) << "type " << type;
@@ -587,19 +587,21 @@ TEST(FacadeTool, TextSaveAsAndPageThroughTheExports) {
   const std::wstring text = kxsupport::FreshTempPath(L"gvfacade", L"tool.csv");
   const std::wstring other = kxsupport::FreshTempPath(L"gvfacade", L"tool.txt");
   const std::wstring page = kxsupport::FreshTempPath(L"gvfacade", L"tool.html");
+  const std::wstring csv = kxsupport::FreshTempPath(L"gvfacade", L"tool3.csv");
   const kxsupport::ProcessRun run = Gvtool(
       {L"-", L"--text-sep", L",", L"--text-quote", L"'", L"--text-eol", L"\\n", L"--text-encoding", L"3", L"--text",
-       text, L"--save-as", L"24", other, L"--save-as", L"3", other, L"--locator", L"--html", page},
+       text, L"--save-as", L"24", other, L"--save-as", L"3", csv, L"--locator", L"--html", page},
       source);
   EXPECT_EQ(run.exitCode, 0u) << run.out;
-  ASSERT_EQ(run.out.substr(0, 7), "1\n2\n-2\n") << run.out;
+  ASSERT_EQ(run.out.substr(0, 6), "1\n2\n2\n") << run.out;
+  EXPECT_EQ(ReadBytes(csv), "\"a,b\",1\r\nc,2\r\n");
   EXPECT_EQ(ReadBytes(text), "'G',\n'a,b','1',\n'c','2',\n");
   EXPECT_EQ(ReadBytes(other), "a,b\t1\r\nc\t2\r\n");
   // The page's printed length is its length in characters, its file UTF-8.
   const auto written = kxsupport::FromUtf8(ReadBytes(page));
   ASSERT_TRUE(written.has_value());
-  EXPECT_EQ(run.out.substr(7), std::to_string(written->size()) + "\n");
-  for (const std::wstring& path : {text, other, page}) DeleteFileW(path.c_str());
+  EXPECT_EQ(run.out.substr(6), std::to_string(written->size()) + "\n");
+  for (const std::wstring& path : {text, other, page, csv}) DeleteFileW(path.c_str());
 }
 
 // The page parts and the script sink as a host reaches them: the sink sees the web
