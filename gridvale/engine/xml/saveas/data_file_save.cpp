@@ -18,6 +18,7 @@
 #include "rowdata/table_data.h"
 #include "rowdata/value_format.h"
 #include "xml/saveas/save_as_request.h"
+#include "xml/saveas/save_file_renderer.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ KcDataValue CellValue(GVInstance* instance, const ExportColumn& column, int32_t 
 int32_t WriteRows(GVSaveAsRequest* request, KcDataWriter* writer) {
   GVInstance* instance = request->Instance();
   const std::vector<ExportColumn> columns = ExportColumns(instance);
-  const int32_t rows = gvItemRowCount(instance->rowData, 0);
+  const int32_t rows = gvSaveAsRowCount(instance);
   const KCDATAFILE file =
       writer->open(writer, instance->pool, instance->subPool, request->FileName(), rows,
                    static_cast<int32_t>(columns.size()), request->Flags(), request->Encoding());
@@ -151,13 +152,7 @@ int32_t WriteRows(GVSaveAsRequest* request, KcDataWriter* writer) {
 int32_t gvSaveDataFile(GVSaveAsRequest* request) {
   GVInstance* instance = request ? request->Instance() : nullptr;
   if (!instance || !instance->rowData) return -1;
-  try {
-    request->Begin();
-  } catch (const GVSaveAsQueryException&) {
-    return -1;
-  } catch (const GVSaveAsEditException&) {
-    return -1;
-  }
+  if (!gvBeginSaveAs(request)) return -1;
   KcDataWriter* writer = KcCreateDataWriter(request->WriterFormat());
   int32_t result = -1;
   if (writer) {

@@ -42,12 +42,6 @@ constexpr int32_t kWidthLimit = 255;
 
 constexpr uint16_t kWorkbookRefused = 1160;
 
-int32_t rowCountOf(const GVInstance* instance) {
-  const GVTableData* data = instance ? instance->rowData : nullptr;
-  const int32_t count = data ? data->RowCount(0) : 0;
-  return count > 0 ? count : 0;
-}
-
 void put16(uint8_t* at, uint32_t value) {
   at[0] = static_cast<uint8_t>(value & 0xFF);
   at[1] = static_cast<uint8_t>((value >> 8) & 0xFF);
@@ -59,28 +53,7 @@ struct GVSheetSizeException {};
 }  // namespace
 
 GVExcelDataRenderer::GVExcelDataRenderer(GVInstance* instance, GVSaveAsRequest* request)
-    : GVRenderingEngine(instance, request) {}
-
-GVExcelDataRenderer::~GVExcelDataRenderer() { CloseOutput(); }
-
-int GVExcelDataRenderer::DrawTextDirect(HDC dc, const wchar_t* text, int length, RECT* rect, UINT format) {
-  return GVRenderingEngine::DrawTextDirect(dc, text, length, rect, format);
-}
-
-void GVExcelDataRenderer::Reset() {
-  CloseOutput();
-  GVRenderingEngine::Reset();
-}
-
-int GVExcelDataRenderer::CloseOutput() {
-  KcSaveFile* record = OutputRecord();
-  if (!record) return 0;
-  const int written = KcTextFileClose(record->file, 1, record->encoding);
-  record->file = nullptr;
-  KcSaveFileFree(record);
-  SetOutputRecord(nullptr);
-  return written;
-}
+    : GVSaveFileRenderer(instance, request) {}
 
 void GVExcelDataRenderer::WriteRecord(uint16_t id, const void* data, uint16_t length) {
   uint8_t head[4];
@@ -90,18 +63,11 @@ void GVExcelDataRenderer::WriteRecord(uint16_t id, const void* data, uint16_t le
   if (length) WriteBytes(data, length);
 }
 
-void GVExcelDataRenderer::OpenOutput(int columns) {
-  GVSaveAsRequest* request = Request();
-  GVInstance* instance = Instance();
-  const int32_t rows = rowCountOf(instance);
-  const bool headings = (request->Flags() & GV_SAVEAS_HEADINGS) != 0;
-  const int32_t sheetRows = rows + (headings ? 1 : 0);
+void GVExcelDataRenderer::OpenSheet(int columns) {
+  const bool headings = (Request()->Flags() & GV_SAVEAS_HEADINGS) != 0;
+  const int32_t sheetRows = gvSaveAsRowCount(Instance()) + (headings ? 1 : 0);
   if (sheetRows > kSheetRows || columns > kSheetColumns) throw GVSheetSizeException{};
-  KcSaveFile* record = KcSaveFileOpen(instance->pool, instance->subPool, request->FileName(), rows, columns,
-                                      static_cast<uint32_t>(request->Flags()), request->Encoding(), 0);
-  if (!record) throw GVSaveAsOpenException{};
-  record->kind = KC_SAVE_KIND_WORKSHEET;
-  SetOutputRecord(record);
+  OpenOutput(columns, KC_SAVE_KIND_WORKSHEET);
   uint8_t bof[4];
   put16(bof, kBiffVersion);
   put16(bof + 2, kBiffWorksheet);
@@ -209,19 +175,13 @@ void GVExcelDataRenderer::WriteCell(int32_t row, int position) {
 int GVExcelDataRenderer::Render() {
   GVSaveAsRequest* request = Request();
   GVInstance* instance = Instance();
-  if (!request || !instance || rowCountOf(instance) > GV_SHEET_ROW_LIMIT) return -1;
-  try {
-    request->Begin();
-  } catch (const GVSaveAsQueryException&) {
+  if (!request || !instance || gvSaveAsRowCount(instance) > GV_SHEET_ROW_LIMIT || !gvBeginSaveAs(request))
     return -1;
-  } catch (const GVSaveAsEditException&) {
-    return -1;
-  }
   try {
     const int columns = request->BuildColumnMap();
-    OpenOutput(columns);
+    OpenSheet(columns);
     for (int position = 0; position < columns; ++position) WriteHeading(position);
-    const int32_t rows = rowCountOf(instance);
+    const int32_t rows = gvSaveAsRowCount(instance);
     for (int32_t row = 0; row < rows; ++row)
       for (int position = 0; position < columns; ++position) WriteCell(row, position);
     WriteRecord(kBiffEof, nullptr, 0);
@@ -258,14 +218,8 @@ int GVExcel12DataRenderer::BindInterop() {
 int GVExcel12DataRenderer::Render() {
   GVSaveAsRequest* request = Request();
   GVInstance* instance = Instance();
-  if (!request || !instance || rowCountOf(instance) > GV_SHEET_ROW_LIMIT) return -1;
-  try {
-    request->Begin();
-  } catch (const GVSaveAsQueryException&) {
+  if (!request || !instance || gvSaveAsRowCount(instance) > GV_SHEET_ROW_LIMIT || !gvBeginSaveAs(request))
     return -1;
-  } catch (const GVSaveAsEditException&) {
-    return -1;
-  }
   try {
     request->BuildColumnMap();
     BindInterop();

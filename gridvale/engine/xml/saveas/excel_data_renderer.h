@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "layout/screen_renderer.h"
+#include "xml/saveas/save_file_renderer.h"
 
 class GVSaveAsRequest;
 struct GVInstance;
@@ -13,29 +13,22 @@ struct GVInstance;
 // The most rows either renderer takes.
 constexpr int32_t GV_SHEET_ROW_LIMIT = 1048576;
 
-class GVExcelDataRenderer : public GVRenderingEngine {
+class GVExcelDataRenderer : public GVSaveFileRenderer {
  public:
   GVExcelDataRenderer(GVInstance* instance, GVSaveAsRequest* request);
-  ~GVExcelDataRenderer() override;
 
-  // Forwarded to the base's own drawing.
-  int DrawTextDirect(HDC dc, const wchar_t* text, int length, RECT* rect, UINT format) override;
   // The rows written, or -1.
   int Render() override;
-  // Closes an open output, then the base's reset.
-  void Reset() override;
 
  private:
-  GVSaveAsRequest* Request() const { return static_cast<GVSaveAsRequest*>(Output()); }
-  void OpenOutput(int columns);
+  // The output record and the sheet's first records.
+  void OpenSheet(int columns);
   void WriteHeading(int position);
   void WriteCell(int32_t row, int position);
   // A LABEL of the text cut to 255 bytes of the ANSI code page.
   void WriteLabel(uint16_t row, uint16_t column, const wchar_t* text, bool heading);
   void WriteNumber(uint16_t row, uint16_t column, double value);
   void WriteRecord(uint16_t id, const void* data, uint16_t length);
-  // Closes and frees the output: 1 when every byte reached the file.
-  int CloseOutput();
 };
 
 // Types 22 (mode 0, .xlsx) and 23 (mode 1, .xlsb): no interop module can be bound
