@@ -191,7 +191,7 @@ bool DateTimeText(const KcDateTime& value, int32_t kind, std::string* text) {
   char date[16] = "", time[32] = "";
   if (hasDate) {
     const int year = value.year + 1900;
-    if (year < 1 || year > 9999 || value.month > 11) return false;
+    if (year < 1 || value.month > 11) return false;
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", year, value.month + 1, value.day);
   }
   if (hasTime) {

@@ -144,6 +144,8 @@ class DbaseFile : public DataFile {
       case KC_DATA_VALUE_DATETIME:
         if (column.kind == KC_DATA_DATE) {
           if (!DateTimeText(value.u.dateTime, KC_DATA_DATE, &bytes)) return false;
+          // A date field has four digits for the year.
+          if (!bytes.empty() && bytes.size() != 10) return false;
           if (!bytes.empty()) bytes = bytes.substr(0, 4) + bytes.substr(5, 2) + bytes.substr(8, 2);
         } else if (!DateTimeText(value.u.dateTime, column.kind, &bytes)) {
           return false;

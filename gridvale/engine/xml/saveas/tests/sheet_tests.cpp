@@ -256,6 +256,32 @@ TEST(DataFile, DbaseThroughTheFacade) {
   DeleteFileW(path.c_str());
 }
 
+// A value the file cannot hold stops the save, which then fails instead of reporting
+// the rows: a dBase date has four digits for the year.
+TEST(DataFile, AValueTheWriterRefusesFailsTheSave) {
+  Parts parts;
+  parts.columns = L"column=(type=date name=born dbname=\"born\")";
+  Report report(parts);
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  KcDateTime dates[2] = {};
+  dates[0].year = 99;
+  dates[0].month = 12;  // given 1-based
+  dates[0].day = 31;
+  dates[0].hour = KC_DT_NO_TIME;
+  dates[1] = dates[0];
+  dates[1].year = 12000 - 1900;
+  const void* cells[2] = {&dates[0], &dates[1]};
+  const void* const* rows[2] = {&cells[0], &cells[1]};
+  const GVValueColumnDescriptor columns[] = {{GV_VALUE_DATE}};
+  GVValueArrayRequest request = {1, 2, rows, columns, 0};
+  ASSERT_EQ(report.report()->LoadRowsFromValues(&request), 0);
+  const std::wstring path = kxsupport::FreshTempPath(L"gvsheet", L"refused.dbf");
+  EXPECT_EQ(Save(report, 9, path), -1);
+  EXPECT_EQ(Save(report, 3, path), 2);  // CSV has room for it
+  EXPECT_EQ(ReadBytes(path), "1999-12-31\r\n12000-12-31\r\n");
+  DeleteFileW(path.c_str());
+}
+
 TEST(DataFile, WriterTypesWithoutAWriterFailAndMakeNoFile) {
   Report report(DataFileReport());
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
