@@ -1,5 +1,9 @@
 #include "font_cache_internal.h"
 
+#include <hpdf_font.h>
+#include <hpdf_streams.h>
+
+#include <cstdio>
 #include <cwctype>
 
 namespace kxpdf {
@@ -49,6 +53,33 @@ bool WriteTemporaryFile(const std::vector<char>& bytes, std::vector<std::wstring
   ok = CloseHandle(h) && ok && written == bytes.size();
   if (!ok) error = L"cannot write a font's temporary file";
   return ok;
+}
+
+// libharu writes its UTF-8 fonts' ToUnicode map with CID ranges, which a ToUnicode map
+// may not hold (readers warn, and strict ones find no text). The codes are the characters
+// themselves, so the map is replaced by the identity in character ranges.
+void WriteToUnicode(HPDF_Font font) {
+  auto* attr = static_cast<HPDF_FontAttr>(font->attr);
+  if (!attr || !attr->cmap_stream || !attr->cmap_stream->stream) return;
+  std::string map =
+      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+  char line[40];
+  for (int block = 0; block < 256; block += 100) {
+    int count = block + 100 <= 256 ? 100 : 256 - block;
+    snprintf(line, sizeof line, "%d beginbfrange\n", count);
+    map += line;
+    for (int high = block; high < block + count; ++high) {
+      snprintf(line, sizeof line, "<%02X00> <%02XFF> <%02X00>\n", high, high, high);
+      map += line;
+    }
+    map += "endbfrange\n";
+  }
+  map += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+  HPDF_MemStream_FreeData(attr->cmap_stream->stream);
+  HPDF_Stream_WriteStr(attr->cmap_stream->stream, map.c_str());
 }
 
 std::wstring FontKey(const LOGFONTW& font) {
@@ -175,6 +206,7 @@ bool FontCache::Load(HPDF_Doc pdf, LOGFONTW logical, PdfFont& out, std::wstring&
     error = L"libharu cannot load the face";
     return false;
   }
+  WriteToUnicode(out.font);
   // Which characters the face has: a glyph index for each of the basic plane.
   out.covered.assign(0x10000, false);
   if (HDC probe = CreateCompatibleDC(nullptr)) {

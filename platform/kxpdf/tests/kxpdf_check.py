@@ -30,8 +30,10 @@ INFO = {
 }
 
 
-def tool(*args):
+def tool(*args, errors=None):
     proc = subprocess.run(list(args), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if errors is not None:
+        errors.append(proc.stderr.decode("utf-8", "replace"))
     return proc.returncode, proc.stdout.decode("utf-8", "replace")
 
 
@@ -60,7 +62,9 @@ def main():
         checks.equal("pages.pdf is not encrypted", fields.get("Encrypted"), "no")
         for key, want in INFO.items():
             checks.equal(f"pages.pdf {key}", fields.get(key), want)
-        _, text = tool("pdftotext", "-layout", pdf["pages"], "-")
+        complaints = []
+        _, text = tool("pdftotext", "-layout", pdf["pages"], "-", errors=complaints)
+        checks.equal("pdftotext reads pages.pdf without complaint", complaints[0].strip(), "")
         pages = text.split("\f")
         for number in range(1, 4):
             page = pages[number - 1] if number <= len(pages) else ""
