@@ -786,7 +786,14 @@ bool Player::Blt(const Record& r, DWORD rop, const RECTL& dest, bool hasSource) 
 }
 
 int CALLBACK Player::Enumerate(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM self) {
-  return reinterpret_cast<Player*>(self)->OnRecord(record) ? 1 : 0;
+  // Nothing may unwind through GDI's enumeration.
+  auto* player = reinterpret_cast<Player*>(self);
+  try {
+    return player->OnRecord(record) ? 1 : 0;
+  } catch (...) {
+    player->Fail(L"out of memory while drawing the page");
+    return 0;
+  }
 }
 
 bool Player::OnRecord(const ENHMETARECORD* raw) {

@@ -193,9 +193,11 @@ int PdfDocument::AddPage(HENHMETAFILE metafile, HDC dc) {
   HPDF_Page_SetWidth(page, w);
   HPDF_Page_SetHeight(page, h);
   std::wstring why;
-  if (libraryError_ || !PlayMetafile(pdf_, page, metafile, dpiX, dpiY, h, fonts_, why))
+  // A page that fails stays half drawn in the document, which then gives no PDF at all.
+  if (libraryError_ || !PlayMetafile(pdf_, page, metafile, dpiX, dpiY, h, fonts_, why) || libraryError_) {
+    brokenPage_ = true;
     return Fail(why.empty() ? L"the page cannot be drawn" : why), 0;
-  if (libraryError_) return Fail(L"the page cannot be drawn"), 0;
+  }
   ++pages_;
   return 1;
 }
@@ -244,6 +246,7 @@ bool PdfDocument::ApplySecurity() {
 bool PdfDocument::Finish() {
   if (finished_) return true;
   if (!open_) return Fail(L"the document is not open");
+  if (brokenPage_) return Fail(L"a page of the document could not be drawn");
   if (pages_ == 0) return Fail(L"the document has no pages");
   // A PDF/A file may not be encrypted: security wins, and the standard is not claimed.
   bool secured = !(masterPassword_.empty() && userPassword_.empty() && restrictions_ == 0);

@@ -51,6 +51,7 @@ class PdfDocument {
   int width_ = 0;
   int height_ = 0;
   int pages_ = 0;
+  bool brokenPage_ = false;
 
   std::wstring title_, author_, subject_, keywords_, creator_;
   int standard_ = 0;  // 1 PDF/A-1a, 2 PDF/A-1b

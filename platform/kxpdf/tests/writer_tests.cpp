@@ -283,8 +283,12 @@ TEST_F(WriterTest, BadRecordsFailThePageWithAReason) {
     HENHMETAFILE metafile = SetEnhMetaFileBits(static_cast<UINT>(bits.size()), bits.data());
     ASSERT_NE(metafile, nullptr) << c.what;
     int d = OpenDocument();
+    ASSERT_EQ(AddSamplePage(d), 1);
     EXPECT_EQ(writer.savePageEx(d, metafile, nullptr), 0) << c.what;
     EXPECT_NE(Error(d).find(c.reason), std::wstring::npos) << c.what << ": " << testing::PrintToString(Error(d));
+    // A document with a half-drawn page gives no PDF, though its first page was good.
+    int size = 0;
+    EXPECT_EQ(writer.getData(&size, d, KXPDF_KEY_BUFFER), nullptr) << c.what << testing::PrintToString(Error(d));
     DeleteEnhMetaFile(metafile);
   }
 }
