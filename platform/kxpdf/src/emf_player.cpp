@@ -173,9 +173,17 @@ class Player {
   void FillHatch(const Path& path, const Brush& brush);
   void FillRects(const std::vector<RECT>& rects, COLORREF color);
   bool Text(const Record& r);
-  bool Picture(const Record& r, Point topLeft, Point topRight, Point bottomLeft, uint64_t offBmi, uint64_t cbBmi,
-               uint64_t offBits, uint64_t cbBits, DWORD usage, int xSrc, int ySrc, int cxSrc, int cySrc,
-               bool dibOrigin, const COLORREF* transparent);
+  struct Source {
+    uint64_t offBmi, cbBmi, offBits, cbBits;
+    DWORD usage;
+    int x, y, cx, cy;
+    bool dibOrigin;                    // y counts from the bottom of a bottom-up bitmap
+    const COLORREF* transparent = nullptr;
+    bool blend = false;                // an alpha blend: per-pixel alpha and a constant one
+    BLENDFUNCTION blendFunction{};
+  };
+  bool Picture(const Record& r, const RECTL& dest, const Source& source);
+  bool Gradient(const Record& r);
   bool Blt(const Record& r, DWORD rop, const RECTL& dest, bool hasSource);
   bool Region(const Record& r, uint64_t offset, uint64_t size, std::vector<RECT>& rects);
   GdiObject Stock(DWORD index);
@@ -684,56 +692,80 @@ bool Player::Text(const Record& r) {
 // A device-independent bitmap of a record, drawn into the parallelogram the three corners
 // give. The bitmap is decoded by GDI into 32-bit pixels, so every depth, palette and
 // compression GDI knows comes out the same.
-bool Player::Picture(const Record& r, Point topLeft, Point topRight, Point bottomLeft, uint64_t offBmi, uint64_t cbBmi,
-                     uint64_t offBits, uint64_t cbBits, DWORD usage, int xSrc, int ySrc, int cxSrc, int cySrc,
-                     bool dibOrigin, const COLORREF* transparent) {
-  const BYTE* bmi = r.At(offBmi, 1, cbBmi);
-  const BYTE* bits = r.At(offBits, 1, cbBits);
+bool Player::Picture(const Record& r, const RECTL& dest, const Source& source) {
+  Point topLeft = Map(dest.left, dest.top), topRight = Map(dest.right, dest.top),
+        bottomLeft = Map(dest.left, dest.bottom);
+  const uint64_t cbBmi = source.cbBmi, cbBits = source.cbBits;
+  const BYTE* bmi = r.At(source.offBmi, 1, cbBmi);
+  const BYTE* bits = r.At(source.offBits, 1, cbBits);
   if (!bmi || !bits || cbBmi < sizeof(BITMAPINFOHEADER)) return Fail(L"a bitmap that runs past its record");
   BITMAPINFOHEADER h;
   memcpy(&h, bmi, sizeof(h));
   if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > cbBmi) return Fail(L"a bitmap with a bad header");
   int64_t width = h.biWidth, height = h.biHeight < 0 ? -int64_t(h.biHeight) : h.biHeight;
   if (width <= 0 || height <= 0 || width * height > 64ll * 1024 * 1024) return Fail(L"a bitmap of a bad size");
-  if (h.biCompression == BI_RGB || h.biCompression == BI_BITFIELDS) {
-    uint64_t stride = ((uint64_t(width) * h.biBitCount + 31) / 32) * 4;
-    if (h.biBitCount == 0 || stride * height > cbBits) return Fail(L"a bitmap whose pixels run past its record");
-  }
+  bool plain = h.biCompression == BI_RGB || h.biCompression == BI_BITFIELDS;
+  uint64_t stride = ((uint64_t(width) * h.biBitCount + 31) / 32) * 4;
+  if (plain && (h.biBitCount == 0 || stride * height > cbBits)) return Fail(L"a bitmap whose pixels run past its record");
   // The part of the bitmap the record draws, clipped to the bitmap.
-  int64_t x0 = std::max<int64_t>(0, xSrc), x1 = std::min<int64_t>(width, int64_t(xSrc) + cxSrc);
-  int64_t top = dibOrigin && h.biHeight > 0 ? height - (int64_t(ySrc) + cySrc) : ySrc;
-  int64_t y0 = std::max<int64_t>(0, top), y1 = std::min<int64_t>(height, top + cySrc);
+  int64_t x0 = std::max<int64_t>(0, source.x), x1 = std::min<int64_t>(width, int64_t(source.x) + source.cx);
+  int64_t top = source.dibOrigin && h.biHeight > 0 ? height - (int64_t(source.y) + source.cy) : source.y;
+  int64_t y0 = std::max<int64_t>(0, top), y1 = std::min<int64_t>(height, top + source.cy);
   if (x1 <= x0 || y1 <= y0) return true;
   int w = static_cast<int>(x1 - x0), hgt = static_cast<int>(y1 - y0);
-
+  // The alpha of a blended 32-bit bitmap is read from its bytes: GDI's copy would drop it.
+  bool bgra = h.biBitCount == 32 && h.biCompression == BI_RGB;
+  if (h.biBitCount == 32 && h.biCompression == BI_BITFIELDS && cbBmi >= h.biSize + 12) {
+    DWORD masks[3];
+    memcpy(masks, bmi + h.biSize, sizeof masks);
+    bgra = masks[0] == 0x00FF0000 && masks[1] == 0x0000FF00 && masks[2] == 0x000000FF;
+  }
+  bool perPixel = source.blend && (source.blendFunction.AlphaFormat & AC_SRC_ALPHA) && bgra;
   BITMAPINFO target{};
   target.bmiHeader = {sizeof(BITMAPINFOHEADER), static_cast<LONG>(width), -static_cast<LONG>(height), 1, 32, BI_RGB};
   void* pixels = nullptr;
   HDC memory = CreateCompatibleDC(nullptr);
-  HBITMAP section = memory ? CreateDIBSection(memory, &target, DIB_RGB_COLORS, &pixels, nullptr, 0) : nullptr;
-  bool ok = section && pixels;
-  if (ok) {
+  HBITMAP section = !perPixel && memory ? CreateDIBSection(memory, &target, DIB_RGB_COLORS, &pixels, nullptr, 0) : nullptr;
+  bool ok = perPixel || (section && pixels);
+  if (ok && !perPixel) {
     HGDIOBJ old = SelectObject(memory, section);
     // The copy needs the header with its colours as a separate, aligned block.
     std::vector<BYTE> info(cbBmi + 1024, 0);
     memcpy(info.data(), bmi, cbBmi);
     ok = SetDIBitsToDevice(memory, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
                            static_cast<UINT>(height), bits, reinterpret_cast<BITMAPINFO*>(info.data()),
-                           usage == DIB_PAL_COLORS ? DIB_PAL_COLORS : DIB_RGB_COLORS) != 0;
+                           source.usage == DIB_PAL_COLORS ? DIB_PAL_COLORS : DIB_RGB_COLORS) != 0;
     GdiFlush();
     SelectObject(memory, old);
   }
-  std::vector<HPDF_BYTE> rgb;
+  std::vector<HPDF_BYTE> rgb, alpha;
   if (ok) {
     rgb.resize(size_t(w) * hgt * 3);
-    const BYTE* src = static_cast<const BYTE*>(pixels);
+    if (perPixel) alpha.resize(size_t(w) * hgt);
     for (int y = 0; y < hgt; ++y) {
-      const BYTE* row = src + (size_t(y0 + y) * width + x0) * 4;
+      const BYTE* row;
+      if (perPixel) {
+        int64_t line = h.biHeight > 0 ? height - 1 - (y0 + y) : y0 + y;
+        row = bits + size_t(line) * stride + size_t(x0) * 4;
+      } else {
+        row = static_cast<const BYTE*>(pixels) + (size_t(y0 + y) * width + x0) * 4;
+      }
       HPDF_BYTE* out = rgb.data() + size_t(y) * w * 3;
       for (int x = 0; x < w; ++x) {
-        out[x * 3] = row[x * 4 + 2];
-        out[x * 3 + 1] = row[x * 4 + 1];
-        out[x * 3 + 2] = row[x * 4];
+        BYTE b = row[x * 4], g = row[x * 4 + 1], red = row[x * 4 + 2];
+        if (perPixel) {
+          // Premultiplied colours, as AlphaBlend takes them, made straight for the mask.
+          BYTE a = row[x * 4 + 3];
+          alpha[size_t(y) * w + x] = a;
+          if (a != 0 && a != 255) {
+            b = static_cast<BYTE>(std::min(255, b * 255 / a));
+            g = static_cast<BYTE>(std::min(255, g * 255 / a));
+            red = static_cast<BYTE>(std::min(255, red * 255 / a));
+          }
+        }
+        out[x * 3] = red;
+        out[x * 3 + 1] = g;
+        out[x * 3 + 2] = b;
       }
     }
   }
@@ -744,17 +776,83 @@ bool Player::Picture(const Record& r, Point topLeft, Point topRight, Point botto
   HPDF_Image image = HPDF_LoadRawImageFromMem(pdf_, rgb.data(), static_cast<HPDF_UINT>(w), static_cast<HPDF_UINT>(hgt),
                                               HPDF_CS_DEVICE_RGB, 8);
   if (!image) return Fail(L"libharu cannot take a bitmap");
-  if (transparent) {
-    COLORREF c = Plain(*transparent);
+  if (source.transparent) {
+    COLORREF c = Plain(*source.transparent);
     HPDF_Image_SetColorMask(image, GetRValue(c), GetRValue(c), GetGValue(c), GetGValue(c), GetBValue(c), GetBValue(c));
+  }
+  if (std::any_of(alpha.begin(), alpha.end(), [](BYTE a) { return a != 255; })) {
+    HPDF_Image mask = HPDF_LoadRawImageFromMem(pdf_, alpha.data(), static_cast<HPDF_UINT>(w),
+                                               static_cast<HPDF_UINT>(hgt), HPDF_CS_DEVICE_GRAY, 8);
+    if (!mask || HPDF_Image_AddSMask(image, mask) != HPDF_OK) return Fail(L"libharu cannot take a bitmap's alpha");
   }
   ApplyClip();
   HPDF_Page_GSave(page_);
+  if (source.blend && source.blendFunction.SourceConstantAlpha != 255) {
+    HPDF_ExtGState state = HPDF_CreateExtGState(pdf_);
+    if (!state) return Fail(L"libharu cannot make a transparency");
+    HPDF_ExtGState_SetAlphaFill(state, source.blendFunction.SourceConstantAlpha / 255.0f);
+    HPDF_Page_SetExtGState(page_, state);
+  }
   // The image's unit square: x along the top edge, y from the bottom edge up.
   HPDF_Page_Concat(page_, topRight.x - topLeft.x, topRight.y - topLeft.y, topLeft.x - bottomLeft.x,
                    topLeft.y - bottomLeft.y, bottomLeft.x, bottomLeft.y);
   HPDF_Page_ExecuteXObject(page_, image);
   HPDF_Page_GRestore(page_);
+  return true;
+}
+
+// Rectangles shade in stripes of a pixel or more (at most 256 a rectangle); triangles
+// take the mean of their corners' colours.
+bool Player::Gradient(const Record& r) {
+  const auto* e = r.As<EMRGRADIENTFILL>();
+  if (!e) return Fail(L"a short record");
+  const BYTE* vertices = r.At(offsetof(EMRGRADIENTFILL, Ver), e->nVer, sizeof(TRIVERTEX));
+  bool triangles = e->ulMode == GRADIENT_FILL_TRIANGLE;
+  uint64_t itemSize = triangles ? sizeof(GRADIENT_TRIANGLE) : sizeof(GRADIENT_RECT);
+  const BYTE* items = r.At(offsetof(EMRGRADIENTFILL, Ver) + uint64_t(e->nVer) * sizeof(TRIVERTEX), e->nTri, itemSize);
+  if (!vertices || !items) return Fail(L"a gradient whose corners run past it");
+  auto vertex = [&](ULONG i) {
+    TRIVERTEX v;
+    memcpy(&v, vertices + size_t(i) * sizeof(TRIVERTEX), sizeof(v));
+    return v;
+  };
+  auto colour = [](double r, double g, double b) {
+    return RGB(static_cast<BYTE>(std::lround(r) >> 8), static_cast<BYTE>(std::lround(g) >> 8),
+               static_cast<BYTE>(std::lround(b) >> 8));
+  };
+  ApplyClip();
+  for (DWORD i = 0; i < e->nTri; ++i) {
+    ULONG index[3] = {};
+    memcpy(index, items + size_t(i) * itemSize, size_t(itemSize));
+    int corners = triangles ? 3 : 2;
+    for (int k = 0; k < corners; ++k)
+      if (index[k] >= e->nVer) return Fail(L"a gradient that names a corner it does not have");
+    if (triangles) {
+      TRIVERTEX a = vertex(index[0]), b = vertex(index[1]), c = vertex(index[2]);
+      SetFill(colour((a.Red + b.Red + c.Red) / 3.0, (a.Green + b.Green + c.Green) / 3.0,
+                     (a.Blue + b.Blue + c.Blue) / 3.0));
+      Path p;
+      AddPolyline(p, {Map(a.x, a.y), Map(b.x, b.y), Map(c.x, c.y)}, true, true);
+      Emit(p);
+      HPDF_Page_Fill(page_);
+      continue;
+    }
+    TRIVERTEX a = vertex(index[0]), b = vertex(index[1]);
+    Point from = Map(a.x, a.y), to = Map(b.x, b.y);
+    bool across = e->ulMode == GRADIENT_FILL_RECT_H;
+    double length = across ? to.x - from.x : to.y - from.y;
+    int stripes = static_cast<int>(std::clamp(std::fabs(length), 1.0, 256.0));
+    for (int k = 0; k < stripes; ++k) {
+      double t = (k + 0.5) / stripes;
+      SetFill(colour(a.Red + (b.Red - a.Red) * t, a.Green + (b.Green - a.Green) * t, a.Blue + (b.Blue - a.Blue) * t));
+      double s0 = double(k) / stripes;
+      if (across)
+        HPDF_Page_Rectangle(page_, from.x + length * s0, std::min(from.y, to.y), length / stripes, std::fabs(to.y - from.y));
+      else
+        HPDF_Page_Rectangle(page_, std::min(from.x, to.x), from.y + length * s0, std::fabs(to.x - from.x), length / stripes);
+      HPDF_Page_Fill(page_);
+    }
+  }
   return true;
 }
 
@@ -1211,43 +1309,49 @@ bool Player::OnRecord(const ENHMETARECORD* raw) {
     // Pictures.
     case EMR_BITBLT:
     case EMR_STRETCHBLT:
-    case EMR_TRANSPARENTBLT: {
+    case EMR_TRANSPARENTBLT:
+    case EMR_ALPHABLEND: {
       const auto* e = r.As<EMRBITBLT>();
       if (!e) return Fail(L"a short record");
       RECTL dest{e->xDest, e->yDest, e->xDest + e->cxDest, e->yDest + e->cyDest};
       bool source = e->cbBmiSrc != 0 && e->cbBitsSrc != 0;
-      if (!source) return Blt(r, e->dwRop, dest, false);
-      int cx = e->cxDest, cy = e->cyDest;
+      if (!source) return raw->iType == EMR_ALPHABLEND || Blt(r, e->dwRop, dest, false);
+      Source src{e->offBmiSrc, e->cbBmiSrc, e->offBitsSrc, e->cbBitsSrc, e->iUsageSrc, e->xSrc, e->ySrc,
+                 e->cxDest, e->cyDest, false};
       if (raw->iType != EMR_BITBLT) {
-        const auto* s = r.As<EMRSTRETCHBLT>();
+        const auto* s = r.As<EMRSTRETCHBLT>();  // the same fields as the other two
         if (!s) return Fail(L"a short record");
-        cx = s->cxSrc;
-        cy = s->cySrc;
+        src.cx = s->cxSrc;
+        src.cy = s->cySrc;
       }
       if (inPath_) return true;
-      COLORREF key = e->dwRop;  // a transparent transfer keeps its colour in the operation word
-      return Picture(r, Map(dest.left, dest.top), Map(dest.right, dest.top), Map(dest.left, dest.bottom), e->offBmiSrc,
-                     e->cbBmiSrc, e->offBitsSrc, e->cbBitsSrc, e->iUsageSrc, e->xSrc, e->ySrc, cx, cy, false,
-                     raw->iType == EMR_TRANSPARENTBLT ? &key : nullptr);
+      // A transparent transfer keeps its colour, an alpha blend its function, in the
+      // operation word.
+      COLORREF key = e->dwRop;
+      if (raw->iType == EMR_TRANSPARENTBLT) src.transparent = &key;
+      if (raw->iType == EMR_ALPHABLEND) {
+        src.blend = true;
+        memcpy(&src.blendFunction, &e->dwRop, sizeof(BLENDFUNCTION));
+      }
+      return Picture(r, dest, src);
     }
     case EMR_STRETCHDIBITS: {
       const auto* e = r.As<EMRSTRETCHDIBITS>();
       if (!e) return Fail(L"a short record");
       if (inPath_ || !e->cbBmiSrc) return true;
       RECTL dest{e->xDest, e->yDest, e->xDest + e->cxDest, e->yDest + e->cyDest};
-      return Picture(r, Map(dest.left, dest.top), Map(dest.right, dest.top), Map(dest.left, dest.bottom), e->offBmiSrc,
-                     e->cbBmiSrc, e->offBitsSrc, e->cbBitsSrc, e->iUsageSrc, e->xSrc, e->ySrc, e->cxSrc, e->cySrc, true,
-                     nullptr);
+      return Picture(r, dest, {e->offBmiSrc, e->cbBmiSrc, e->offBitsSrc, e->cbBitsSrc, e->iUsageSrc, e->xSrc, e->ySrc,
+                               e->cxSrc, e->cySrc, true});
     }
     case EMR_SETDIBITSTODEVICE: {
       const auto* e = r.As<EMRSETDIBITSTODEVICE>();
       if (!e) return Fail(L"a short record");
       if (inPath_ || !e->cbBmiSrc) return true;
       RECTL dest{e->xDest, e->yDest, e->xDest + e->cxSrc, e->yDest + e->cySrc};
-      return Picture(r, Map(dest.left, dest.top), Map(dest.right, dest.top), Map(dest.left, dest.bottom), e->offBmiSrc,
-                     e->cbBmiSrc, e->offBitsSrc, e->cbBitsSrc, e->iUsageSrc, e->xSrc, e->ySrc, e->cxSrc, e->cySrc, true,
-                     nullptr);
+      return Picture(r, dest, {e->offBmiSrc, e->cbBmiSrc, e->offBitsSrc, e->cbBitsSrc, e->iUsageSrc, e->xSrc, e->ySrc,
+                               e->cxSrc, e->cySrc, true});
     }
+    case EMR_GRADIENTFILL: return inPath_ || Gradient(r);
     default:
       // Comments, palettes, colour adjustment and the other records change nothing a PDF shows.
       return true;

@@ -134,6 +134,34 @@ class PageMetafile {
     DeleteObject(red);
   }
 
+  // A horizontal gradient from white to blue; a block copied from the right half of a
+  // red and blue bitmap (blue only); a half-transparent green square blended over a red
+  // fill.
+  void Blends(int x, int y) {
+    TRIVERTEX corners[2] = {{x, y, 0xFF00, 0xFF00, 0xFF00, 0}, {x + 120, y + 30, 0, 0, 0xFF00, 0}};
+    GRADIENT_RECT rect{0, 1};
+    GradientFill(dc_, corners, 2, &rect, 1, GRADIENT_FILL_RECT_H);
+    HDC memory = CreateCompatibleDC(dc_);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 32, -16, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    auto* pixels = static_cast<DWORD*>(bits);
+    for (int i = 0; i < 32 * 16; ++i) pixels[i] = (i % 32) < 16 ? 0x00FF0000 : 0x000000FF;
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(dc_, x + 140, y, 16, 16, memory, 16, 0, SRCCOPY);
+    RECT under{x + 180, y, x + 220, y + 30};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc_, &under, red);
+    DeleteObject(red);
+    for (int i = 0; i < 32 * 16; ++i) pixels[i] = 0x80008000;  // premultiplied green at half alpha
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    AlphaBlend(dc_, x + 190, y + 5, 40, 20, memory, 0, 0, 32, 16, blend);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+  }
+
   // A 16 x 8 bitmap of colour bars, stretched to 64 x 32.
   void Bitmap(int x, int y) {
     BITMAPINFO info{};
@@ -181,6 +209,7 @@ inline void DrawSamplePage(PageMetafile& page, int number) {
   }
   page.Figures(y + 10);
   page.Bitmap(20, y + 120);
+  page.Blends(120, y + 120);
 }
 
 }  // namespace kxpdf_test
