@@ -51,7 +51,7 @@ def main():
     with kxcheck.temp_dir() as work:
         kxcheck.run("kxpdf_sample", kxcheck.windows_path(work))
         pdf = {name: os.path.join(work, name + ".pdf")
-               for name in ("pages", "buffer", "secured", "restricted", "pdfa")}
+               for name in ("pages", "buffer", "secured", "restricted", "pdfa", "layout")}
         for name, path in pdf.items():
             checks.true(f"{name}.pdf was written", os.path.exists(path))
 
@@ -112,6 +112,23 @@ def main():
         checks.true("pdfa.pdf declares PDF/A-1b",
                     "pdfaid:part='1'" in meta and "pdfaid:conformance='B'" in meta)
         checks.true("pdfa.pdf's metadata holds the title", INFO["Title"] in meta)
+
+        # Places: alignment, a world transform and a mapping mode, in points from the top left.
+        _, boxes = tool("pdftotext", "-bbox", pdf["layout"], "-")
+        words = {m.group(5): tuple(float(m.group(i)) for i in range(1, 5)) for m in re.finditer(
+            r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>', boxes)}
+        def near(got, want):
+            return abs(got - want) <= 3
+        for word, (x, y, edge) in {"TopLeft": (72, 72, "left"), "RightEdge": (525, 150, "right"),
+                                   "Scaled": (150, 225, "left"), "Halved": (300, 375, "left")}.items():
+            box = words.get(word)
+            checks.true(f"layout.pdf shows {word}", box is not None)
+            if box:
+                checks.true(f"{word} at {x}, {y}: {box}",
+                            near(box[0] if edge == "left" else box[2], x) and near(box[1], y))
+        if "Scaled" in words:
+            height = words["Scaled"][3] - words["Scaled"][1]
+            checks.true(f"Scaled is drawn twice its size: {height} points high", 13 <= height <= 19)
     checks.done()
 
 

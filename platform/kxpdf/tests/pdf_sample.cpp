@@ -13,7 +13,28 @@ struct Sample {
   std::vector<std::pair<const wchar_t*, const wchar_t*>> properties;
   bool inMemory;
   int pages;
+  void (*draw)(kxpdf_test::PageMetafile&, int) = kxpdf_test::DrawSamplePage;
 };
+
+// Words at known places, through alignment, a world transform and a mapping mode; the
+// check finds them where the page's pixels (96 an inch) put them.
+void DrawLayoutPage(kxpdf_test::PageMetafile& page, int) {
+  HDC dc = page.dc();
+  page.Text(96, 96, L"Arial", 16, L"TopLeft");  // at 72 x 72 points
+  SetTextAlign(dc, TA_RIGHT | TA_TOP);
+  page.Text(700, 200, L"Arial", 16, L"RightEdge");  // ends at 525 points
+  SetTextAlign(dc, TA_LEFT | TA_TOP);
+  SetGraphicsMode(dc, GM_ADVANCED);
+  XFORM twice{2, 0, 0, 2, 100, 300};
+  SetWorldTransform(dc, &twice);
+  page.Text(50, 0, L"Arial", 10, L"Scaled");  // at 150 x 225 points, 20 pixels high
+  ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, 1000, 1000, nullptr);
+  SetViewportExtEx(dc, 500, 500, nullptr);
+  page.Text(800, 1000, L"Arial", 32, L"Halved");  // at 300 x 375 points
+  SetMapMode(dc, MM_TEXT);
+}
 
 const int kWidth = 794, kHeight = 1123;  // A4 at 96 pixels an inch
 
@@ -27,7 +48,7 @@ bool Write(kxpdf_test::Writer& writer, const std::wstring& folder, const Sample&
                          0) == 1 && ok;
   for (int i = 1; i <= sample.pages; ++i) {
     kxpdf_test::PageMetafile page(kWidth, kHeight);
-    kxpdf_test::DrawSamplePage(page, i);
+    sample.draw(page, i);
     ok = writer.savePageEx(doc, page.Close(), page.reference()) == 1 && ok;
   }
   if (sample.inMemory) {
@@ -74,6 +95,7 @@ int wmain(int argc, wchar_t** argv) {
        false, 1},
       {L"restricted.pdf", with({{KXPDF_KEY_PERMISSIONS, L"4"}}), false, 1},
       {L"pdfa.pdf", with({{KXPDF_KEY_STANDARD, L"PDFA-1b"}}), false, 1},
+      {L"layout.pdf", {}, false, 1, DrawLayoutPage},
   };
   bool ok = true;
   for (const auto& s : samples) ok = Write(writer, argv[1], s) && ok;
