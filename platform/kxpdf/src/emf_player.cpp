@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "jpeg_encoder_internal.h"
 #include "utf8_internal.h"
 
 namespace kxpdf {
@@ -126,7 +127,8 @@ class Record {
 
 class Player {
  public:
-  Player(HPDF_Doc pdf, HPDF_Page page, FontCache& fonts) : pdf_(pdf), page_(page), fonts_(fonts) {}
+  Player(HPDF_Doc pdf, HPDF_Page page, bool jpeg, FontCache& fonts)
+      : pdf_(pdf), page_(page), jpeg_(jpeg), fonts_(fonts) {}
 
   bool Play(HENHMETAFILE metafile, int dpiX, int dpiY, HPDF_REAL pageHeight, std::wstring& error);
 
@@ -190,6 +192,7 @@ class Player {
 
   HPDF_Doc pdf_;
   HPDF_Page page_;
+  bool jpeg_;
   FontCache& fonts_;
   std::wstring error_;
 
@@ -773,14 +776,22 @@ bool Player::Picture(const Record& r, const RECTL& dest, const Source& source) {
   if (memory) DeleteDC(memory);
   if (!ok) return Fail(L"GDI cannot decode a bitmap");
 
-  HPDF_Image image = HPDF_LoadRawImageFromMem(pdf_, rgb.data(), static_cast<HPDF_UINT>(w), static_cast<HPDF_UINT>(hgt),
-                                              HPDF_CS_DEVICE_RGB, 8);
+  bool masked = std::any_of(alpha.begin(), alpha.end(), [](BYTE a) { return a != 255; });
+  HPDF_Image image = nullptr;
+  std::vector<BYTE> jpeg;
+  if (jpeg_ && !masked && !source.transparent && EncodeJpeg(rgb, w, hgt, jpeg))
+    image = HPDF_LoadJpegImageFromMem(pdf_, jpeg.data(), static_cast<HPDF_UINT>(jpeg.size()));
+  if (!image) {
+    HPDF_ResetError(pdf_);
+    image = HPDF_LoadRawImageFromMem(pdf_, rgb.data(), static_cast<HPDF_UINT>(w), static_cast<HPDF_UINT>(hgt),
+                                     HPDF_CS_DEVICE_RGB, 8);
+  }
   if (!image) return Fail(L"libharu cannot take a bitmap");
   if (source.transparent) {
     COLORREF c = Plain(*source.transparent);
     HPDF_Image_SetColorMask(image, GetRValue(c), GetRValue(c), GetGValue(c), GetGValue(c), GetBValue(c), GetBValue(c));
   }
-  if (std::any_of(alpha.begin(), alpha.end(), [](BYTE a) { return a != 255; })) {
+  if (masked) {
     HPDF_Image mask = HPDF_LoadRawImageFromMem(pdf_, alpha.data(), static_cast<HPDF_UINT>(w),
                                                static_cast<HPDF_UINT>(hgt), HPDF_CS_DEVICE_GRAY, 8);
     if (!mask || HPDF_Image_AddSMask(image, mask) != HPDF_OK) return Fail(L"libharu cannot take a bitmap's alpha");
@@ -1376,8 +1387,8 @@ bool Player::Play(HENHMETAFILE metafile, int dpiX, int dpiY, HPDF_REAL pageHeigh
 }  // namespace
 
 bool PlayMetafile(HPDF_Doc pdf, HPDF_Page page, HENHMETAFILE metafile, int dpiX, int dpiY, HPDF_REAL pageHeight,
-                  FontCache& fonts, std::wstring& error) {
-  Player player(pdf, page, fonts);
+                  bool jpegPictures, FontCache& fonts, std::wstring& error) {
+  Player player(pdf, page, jpegPictures, fonts);
   return player.Play(metafile, dpiX, dpiY, pageHeight, error);
 }
 

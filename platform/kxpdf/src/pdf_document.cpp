@@ -134,9 +134,12 @@ int PdfDocument::SetProperty(const wchar_t* key, const wchar_t* value) {
     return 1;
   }
   if (Equal(key, L"imageformat")) {
-    // Pictures are kept without loss (deflated): png and bmp mean just that; a lossy
-    // jpg or a paletted gif is not made.
-    return Equal(text, L"png") || Equal(text, L"bmp") ? 1 : 0;
+    // jpg makes opaque pictures JPEG; png, gif and bmp keep every picture without loss
+    // (deflated, and with all its colours where a gif would have 256).
+    if (Equal(text, L"jpg")) jpegPictures_ = true;
+    else if (Equal(text, L"png") || Equal(text, L"gif") || Equal(text, L"bmp")) jpegPictures_ = false;
+    else return 0;
+    return 1;
   }
   if (Equal(key, L"masterpassword") || Equal(key, L"userpassword")) {
     std::string bytes;
@@ -194,7 +197,7 @@ int PdfDocument::AddPage(HENHMETAFILE metafile, HDC dc) {
   HPDF_Page_SetHeight(page, h);
   std::wstring why;
   // A page that fails stays half drawn in the document, which then gives no PDF at all.
-  if (libraryError_ || !PlayMetafile(pdf_, page, metafile, dpiX, dpiY, h, fonts_, why) || libraryError_) {
+  if (libraryError_ || !PlayMetafile(pdf_, page, metafile, dpiX, dpiY, h, jpegPictures_, fonts_, why) || libraryError_) {
     brokenPage_ = true;
     return Fail(why.empty() ? L"the page cannot be drawn" : why), 0;
   }

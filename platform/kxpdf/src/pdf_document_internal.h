@@ -57,6 +57,7 @@ class PdfDocument {
   int standard_ = 0;  // 1 PDF/A-1a, 2 PDF/A-1b
   std::string masterPassword_, userPassword_;
   int restrictions_ = 0;
+  bool jpegPictures_ = false;
 
   bool finished_ = false;  // bytes_ holds the whole PDF
   bool fileWritten_ = false;

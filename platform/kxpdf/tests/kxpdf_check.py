@@ -1,8 +1,9 @@
 """PDFs from KXPDF170.dll (written by kxpdf_sample), read with poppler's tools: the text
 comes back character for character (Latin, Greek, Cyrillic, the euro), every font is
 embedded and subset, the page count and document information are those set, passwords
-and permissions hold, PDF/A-1b is declared, and a PDF made in memory is the one a file
-save gives."""
+and permissions hold, PDF/A-1b is declared, a PDF made in memory is the one a file save
+gives, pictures are lossless or JPEG as asked with their alpha as a soft mask, and words
+stand where the page put them."""
 import os
 import re
 import shutil
@@ -11,7 +12,7 @@ import sys
 
 import kxcheck
 
-for tool in ("pdftotext", "pdffonts", "pdfinfo"):
+for tool in ("pdftotext", "pdffonts", "pdfinfo", "pdfimages"):
     if not shutil.which(tool):
         sys.exit(f"kxpdf_check: {tool} is missing: install poppler-utils (tools/setup/setup.sh does)")
 
@@ -51,7 +52,7 @@ def main():
     with kxcheck.temp_dir() as work:
         kxcheck.run("kxpdf_sample", kxcheck.windows_path(work))
         pdf = {name: os.path.join(work, name + ".pdf")
-               for name in ("pages", "buffer", "secured", "restricted", "pdfa", "layout")}
+               for name in ("pages", "buffer", "secured", "restricted", "pdfa", "layout", "jpeg")}
         for name, path in pdf.items():
             checks.true(f"{name}.pdf was written", os.path.exists(path))
 
@@ -112,6 +113,17 @@ def main():
         checks.true("pdfa.pdf declares PDF/A-1b",
                     "pdfaid:part='1'" in meta and "pdfaid:conformance='B'" in meta)
         checks.true("pdfa.pdf's metadata holds the title", INFO["Title"] in meta)
+
+        # Pictures: lossless by default, JPEG when asked for, the alpha as a soft mask.
+        def images(path):
+            _, listing = tool("pdfimages", "-list", path)
+            return [row.split() for row in listing.splitlines()[2:] if row.strip()]
+        # (pdfimages calls a deflated picture "image".)
+        for name, want in (("pages", {("image", "image"), ("smask", "image")}),
+                           ("jpeg", {("image", "jpeg"), ("smask", "image")})):
+            kinds = {(row[2], row[8]) for row in images(pdf[name]) if row[0] == "1"}
+            checks.true(f"{name}.pdf's pictures: {sorted(kinds)}, want {sorted(want)}", want <= kinds)
+        checks.true("pages.pdf has no JPEG", all(row[8] != "jpeg" for row in images(pdf["pages"])))
 
         # Places: alignment, a world transform and a mapping mode, in points from the top left.
         _, boxes = tool("pdftotext", "-bbox", pdf["layout"], "-")

@@ -96,6 +96,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"restricted.pdf", with({{KXPDF_KEY_PERMISSIONS, L"4"}}), false, 1},
       {L"pdfa.pdf", with({{KXPDF_KEY_STANDARD, L"PDFA-1b"}}), false, 1},
       {L"layout.pdf", {}, false, 1, DrawLayoutPage},
+      {L"jpeg.pdf", {{KXPDF_KEY_IMAGE_FORMAT, L"jpg"}}, false, 1},
   };
   bool ok = true;
   for (const auto& s : samples) ok = Write(writer, argv[1], s) && ok;
