@@ -3,6 +3,7 @@
 
 #include <string.h>
 
+#include <initializer_list>
 #include <limits>
 
 namespace {
@@ -99,18 +100,24 @@ GVSpanEntry* GVSpanArray::InsertAt(int32_t index, int32_t start, int32_t end, vo
   return entry;
 }
 
-int gvCompareByColumn(const void* a, const void* b) {
+namespace {
+
+// The 16-bit difference of the first of three fields that differs.
+int compareFields(const void* a, const void* b, int32_t GVCellPosition::*first, int32_t GVCellPosition::*second,
+                  int32_t GVCellPosition::*third) {
   const auto* x = static_cast<const GVCellPosition*>(a);
   const auto* y = static_cast<const GVCellPosition*>(b);
-  if (x->left != y->left) return difference(x->left, y->left);
-  if (x->right != y->right) return difference(x->right, y->right);
-  return difference(x->top, y->top);
+  for (int32_t GVCellPosition::*field : {first, second, third})
+    if (x->*field != y->*field) return difference(x->*field, y->*field);
+  return 0;
+}
+
+}  // namespace
+
+int gvCompareByColumn(const void* a, const void* b) {
+  return compareFields(a, b, &GVCellPosition::left, &GVCellPosition::right, &GVCellPosition::top);
 }
 
 int gvCompareByRow(const void* a, const void* b) {
-  const auto* x = static_cast<const GVCellPosition*>(a);
-  const auto* y = static_cast<const GVCellPosition*>(b);
-  if (x->top != y->top) return difference(x->top, y->top);
-  if (x->bottom != y->bottom) return difference(x->bottom, y->bottom);
-  return difference(x->left, y->left);
+  return compareFields(a, b, &GVCellPosition::top, &GVCellPosition::bottom, &GVCellPosition::left);
 }
