@@ -575,10 +575,15 @@ bool Player::Text(const Record& r) {
     if (box.right > box.left && box.bottom > box.top) FillRects({box}, dc_.bkColor);
   }
   if (e.nChars == 0) return true;
-  if (e.fOptions & ETO_GLYPH_INDEX) return Fail(L"text drawn by glyph index cannot be written as characters");
 
   std::wstring wide(e.nChars, L'\0');
   memcpy(wide.data(), chars, e.nChars * sizeof(wchar_t));
+  if (e.fOptions & ETO_GLYPH_INDEX) {
+    // Glyphs of the selected face, written as the characters it draws with them.
+    const PdfFont* own = fonts_.Get(pdf_, dc_.font, error_);
+    if (!own) return false;
+    for (auto& c : wide) c = own->glyphChars[c] ? own->glyphChars[c] : L' ';
+  }
   std::vector<FontRun> runs = fonts_.Runs(pdf_, dc_.font, wide, error_);
   if (runs.empty()) return false;
   const PdfFont* font = fonts_.Get(pdf_, dc_.font, error_);
@@ -666,8 +671,19 @@ bool Player::Text(const Record& r) {
     HPDF_Page_EndPath(page_);
   }
   SetFill(dc_.textColor);
+  if (font->fakeBold) {
+    // Bold as GDI simulates it: the outlines stroked as well as filled.
+    SetStroke({PS_GEOMETRIC | PS_SOLID | PS_JOIN_ROUND, 0, dc_.textColor});
+    lineWidth_ = std::max(0.5, em * 0.03);  // in user space, as strokes are
+    HPDF_Page_SetLineWidth(page_, static_cast<HPDF_REAL>(lineWidth_));
+    HPDF_Page_SetTextRenderingMode(page_, HPDF_FILL_THEN_STROKE);
+  }
+  // Italic as a slant of the glyphs' upright.
+  double slant = font->fakeItalic ? 0.21 : 0;
+  Point upright{up.x + dir.x * slant, up.y + dir.y * slant};
   HPDF_Page_BeginText(page_);
-  HPDF_Page_SetTextMatrix(page_, dir.x * scale, dir.y * scale, up.x * scale, up.y * scale, baseline.x, baseline.y);
+  HPDF_Page_SetTextMatrix(page_, dir.x * scale, dir.y * scale, upright.x * scale, upright.y * scale, baseline.x,
+                          baseline.y);
   double spacing = e.nChars > 0 ? (advance - natural) / e.nChars / scale : 0;
   HPDF_Page_SetCharSpace(page_, static_cast<HPDF_REAL>(std::clamp(spacing, -30.0, 300.0)));
   for (size_t i = 0; i < runs.size(); ++i) {
@@ -675,6 +691,7 @@ bool Player::Text(const Record& r) {
     HPDF_Page_ShowText(page_, utf8[i].c_str());
   }
   HPDF_Page_EndText(page_);
+  if (font->fakeBold) HPDF_Page_SetTextRenderingMode(page_, HPDF_FILL);
   if (dc_.font.lfUnderline) {
     Emit(box(-0.08 * em, -0.14 * em));
     HPDF_Page_Fill(page_);

@@ -216,9 +216,21 @@ bool FontCache::Load(HPDF_Doc pdf, LOGFONTW logical, PdfFont& out, std::wstring&
       std::wstring all(0xFFFF, L'\0');
       for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<wchar_t>(i + 1);
       std::vector<WORD> glyphs(all.size());
+      out.glyphChars.assign(0x10000, 0);
       if (GetGlyphIndicesW(probe, all.c_str(), static_cast<int>(all.size()), glyphs.data(),
-                           GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR)
-        for (size_t i = 0; i < glyphs.size(); ++i) out.covered[i + 1] = glyphs[i] != 0xFFFF;
+                           GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR) {
+        for (size_t i = 0; i < glyphs.size(); ++i) {
+          out.covered[i + 1] = glyphs[i] != 0xFFFF;
+          if (glyphs[i] != 0xFFFF && out.glyphChars[glyphs[i]] == 0) out.glyphChars[glyphs[i]] = all[i];
+        }
+      }
+      // The face's own style (the 'head' table's macStyle); what GDI would simulate is
+      // simulated on the page.
+      BYTE style[2] = {};
+      if (GetFontData(probe, 0x64616568, 44, style, 2) == 2) {
+        out.fakeBold = logical.lfWeight >= FW_SEMIBOLD && !(style[1] & 1);
+        out.fakeItalic = logical.lfItalic && !(style[1] & 2);
+      }
       SelectObject(probe, before);
     }
     if (again) DeleteObject(again);

@@ -196,11 +196,14 @@ int PdfDocument::AddPage(HENHMETAFILE metafile, HDC dc) {
   HPDF_Page_SetWidth(page, w);
   HPDF_Page_SetHeight(page, h);
   std::wstring why;
+  libraryError_ = libraryDetail_ = 0;
   // A page that fails stays half drawn in the document, which then gives no PDF at all.
-  if (libraryError_ || !PlayMetafile(pdf_, page, metafile, dpiX, dpiY, h, jpegPictures_, fonts_, why) || libraryError_) {
+  if (!PlayMetafile(pdf_, page, metafile, dpiX, dpiY, h, jpegPictures_, fonts_, why) || HPDF_GetError(pdf_) != HPDF_OK) {
     brokenPage_ = true;
     return Fail(why.empty() ? L"the page cannot be drawn" : why), 0;
   }
+  // What libharu refused and the page got over (a face it cannot read) is no failure.
+  libraryError_ = libraryDetail_ = 0;
   ++pages_;
   return 1;
 }
@@ -260,7 +263,7 @@ bool PdfDocument::Finish() {
     HPDF_PDFA_SetPDFAConformance(pdf_, standard_ == 1 ? HPDF_PDFA_1A : HPDF_PDFA_1B);
   }
   ApplyInfo(false);
-  if (libraryError_) return Fail(L"libharu cannot write the document's information");
+  if (HPDF_GetError(pdf_) != HPDF_OK) return Fail(L"libharu cannot write the document's information");
   if (!ApplySecurity()) return false;
   if (HPDF_SaveToStream(pdf_) != HPDF_OK) return Fail(L"libharu cannot write the document");
   HPDF_UINT32 size = HPDF_GetStreamSize(pdf_);

@@ -132,7 +132,10 @@ def main():
         def near(got, want):
             return abs(got - want) <= 3
         for word, (x, y, edge) in {"TopLeft": (72, 72, "left"), "RightEdge": (525, 150, "right"),
-                                   "Scaled": (150, 225, "left"), "Halved": (300, 375, "left")}.items():
+                                   "Scaled": (150, 225, "left"), "Halved": (300, 375, "left"),
+                                   "Slanted": (72, 450, "left"), "Heavy": (225, 450, "left"),
+                                   "Refused": (375, 450, "left"),
+                                   "Glyphs": (72, 525, "left")}.items():
             box = words.get(word)
             checks.true(f"layout.pdf shows {word}", box is not None)
             if box:
