@@ -1,7 +1,10 @@
 #define _CRT_RAND_S
 #include "pdf_document_internal.h"
 
+#include <hpdf_doc.h>
+#include <hpdf_objects.h>
 #include <hpdf_pdfa.h>
+#include <icm.h>
 
 #include <stdlib.h>
 
@@ -236,6 +239,40 @@ void PdfDocument::ApplyInfo(bool forXml) {
   HPDF_SetInfoDateAttr(pdf_, HPDF_INFO_CREATION_DATE, date);
 }
 
+// PDF/A wants the colour space the page's RGB means: the system's sRGB profile, as the
+// output intent. (libharu's own call for it misspells the profile's key.) Without the
+// profile the document goes without.
+void PdfDocument::AddOutputIntent() {
+  wchar_t folder[MAX_PATH];
+  DWORD size = sizeof folder;
+  if (!GetColorDirectoryW(nullptr, folder, &size)) return;
+  std::wstring path = std::wstring(folder) + L"\\sRGB Color Space Profile.icm";
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  std::vector<HPDF_BYTE> profile;
+  LARGE_INTEGER length{};
+  DWORD read = 0;
+  if (GetFileSizeEx(h, &length) && length.QuadPart > 128 && length.QuadPart < 1024 * 1024) {
+    profile.resize(static_cast<size_t>(length.QuadPart));
+    if (!ReadFile(h, profile.data(), static_cast<DWORD>(profile.size()), &read, nullptr) || read != profile.size())
+      profile.clear();
+  }
+  CloseHandle(h);
+  if (profile.empty()) return;
+  HPDF_Dict icc = HPDF_DictStream_New(pdf_->mmgr, pdf_->xref);
+  HPDF_Dict intent = icc ? HPDF_Dict_New(pdf_->mmgr) : nullptr;
+  if (!intent || HPDF_Xref_Add(pdf_->xref, intent) != HPDF_OK) return;
+  HPDF_Array intents = HPDF_Array_New(pdf_->mmgr);
+  const char* name = "sRGB IEC61966-2.1";
+  HPDF_STATUS ok = HPDF_Dict_AddNumber(icc, "N", 3) + HPDF_Stream_Write(icc->stream, profile.data(), read) +
+                   HPDF_Dict_AddName(intent, "Type", "OutputIntent") + HPDF_Dict_AddName(intent, "S", "GTS_PDFA1") +
+                   HPDF_Dict_Add(intent, "OutputConditionIdentifier", HPDF_String_New(pdf_->mmgr, name, nullptr)) +
+                   HPDF_Dict_Add(intent, "Info", HPDF_String_New(pdf_->mmgr, name, nullptr)) +
+                   HPDF_Dict_Add(intent, "DestOutputProfile", icc);
+  if (ok == HPDF_OK && intents && HPDF_Dict_Add(pdf_->catalog, "OutputIntents", intents) == HPDF_OK)
+    HPDF_Array_Add(intents, intent);
+}
+
 bool PdfDocument::ApplySecurity() {
   if (masterPassword_.empty() && userPassword_.empty() && restrictions_ == 0) return true;
   std::string master = masterPassword_;
@@ -261,6 +298,12 @@ bool PdfDocument::Finish() {
     // escaped for XML, and the information dictionary then gets them back plain.
     ApplyInfo(true);
     HPDF_PDFA_SetPDFAConformance(pdf_, standard_ == 1 ? HPDF_PDFA_1A : HPDF_PDFA_1B);
+    // libharu names the metadata's subtype "SubType", which readers do not know.
+    if (auto* xmp = static_cast<HPDF_Dict>(HPDF_Dict_GetItem(pdf_->catalog, "Metadata", HPDF_OCLASS_DICT))) {
+      HPDF_Dict_RemoveElement(xmp, "SubType");
+      HPDF_Dict_AddName(xmp, "Subtype", "XML");
+    }
+    AddOutputIntent();
   }
   ApplyInfo(false);
   if (HPDF_GetError(pdf_) != HPDF_OK) return Fail(L"libharu cannot write the document's information");

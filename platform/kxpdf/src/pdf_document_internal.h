@@ -38,6 +38,7 @@ class PdfDocument {
   bool Finish();
   bool ApplySecurity();
   void ApplyInfo(bool forXml);
+  void AddOutputIntent();
   bool Fail(const std::wstring& text);
 
   HPDF_Doc pdf_ = nullptr;

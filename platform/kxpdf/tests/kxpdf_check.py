@@ -109,10 +109,16 @@ def main():
                     encrypted.startswith("yes") and "change:no" in encrypted and "print:yes" in encrypted)
 
         # PDF/A-1b.
-        _, meta = tool("pdfinfo", "-meta", pdf["pdfa"])
+        complaints = []
+        _, meta = tool("pdfinfo", "-meta", pdf["pdfa"], errors=complaints)
+        checks.equal("pdfinfo reads pdfa.pdf's metadata without complaint", complaints[0].strip(), "")
         checks.true("pdfa.pdf declares PDF/A-1b",
                     "pdfaid:part='1'" in meta and "pdfaid:conformance='B'" in meta)
         checks.true("pdfa.pdf's metadata holds the title", INFO["Title"] in meta)
+        with open(pdf["pdfa"], "rb") as f:
+            raw = f.read()
+        checks.true("pdfa.pdf has the sRGB output intent",
+                    b"/S /GTS_PDFA1" in raw and re.search(rb"/DestOutputProfile \d+ 0 R", raw) is not None)
 
         # Pictures: lossless by default, JPEG when asked for, the alpha as a soft mask.
         def images(path):
