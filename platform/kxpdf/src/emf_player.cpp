@@ -127,8 +127,8 @@ class Record {
 
 class Player {
  public:
-  Player(HPDF_Doc pdf, HPDF_Page page, bool jpeg, FontCache& fonts)
-      : pdf_(pdf), page_(page), jpeg_(jpeg), fonts_(fonts) {}
+  Player(HPDF_Doc pdf, HPDF_Page page, DocumentResources& resources)
+      : pdf_(pdf), page_(page), jpeg_(resources.jpegPictures), fonts_(resources.fonts), pictures_(resources.pictures) {}
 
   bool Play(HENHMETAFILE metafile, int dpiX, int dpiY, HPDF_REAL pageHeight, std::wstring& error);
 
@@ -194,6 +194,7 @@ class Player {
   HPDF_Page page_;
   bool jpeg_;
   FontCache& fonts_;
+  std::unordered_map<std::string, HPDF_Image>& pictures_;
   std::wstring error_;
 
   DcState dc_;
@@ -794,24 +795,40 @@ bool Player::Picture(const Record& r, const RECTL& dest, const Source& source) {
   if (!ok) return Fail(L"GDI cannot decode a bitmap");
 
   bool masked = std::any_of(alpha.begin(), alpha.end(), [](BYTE a) { return a != 255; });
-  HPDF_Image image = nullptr;
-  std::vector<BYTE> jpeg;
-  if (jpeg_ && !masked && !source.transparent && EncodeJpeg(rgb, w, hgt, jpeg))
-    image = HPDF_LoadJpegImageFromMem(pdf_, jpeg.data(), static_cast<HPDF_UINT>(jpeg.size()));
+  // The same picture with the same mask is one image of the document.
+  std::string key(reinterpret_cast<const char*>(&w), sizeof w);
+  key.append(reinterpret_cast<const char*>(&hgt), sizeof hgt);
+  COLORREF keyColour = source.transparent ? Plain(*source.transparent) : 0xFFFFFFFF;
+  key.append(reinterpret_cast<const char*>(&keyColour), sizeof keyColour);
+  key.append(reinterpret_cast<const char*>(rgb.data()), rgb.size());
+  if (masked) key.append(reinterpret_cast<const char*>(alpha.data()), alpha.size());
+  HPDF_Image& image = pictures_[key];
   if (!image) {
-    HPDF_ResetError(pdf_);
-    image = HPDF_LoadRawImageFromMem(pdf_, rgb.data(), static_cast<HPDF_UINT>(w), static_cast<HPDF_UINT>(hgt),
-                                     HPDF_CS_DEVICE_RGB, 8);
-  }
-  if (!image) return Fail(L"libharu cannot take a bitmap");
-  if (source.transparent) {
-    COLORREF c = Plain(*source.transparent);
-    HPDF_Image_SetColorMask(image, GetRValue(c), GetRValue(c), GetGValue(c), GetGValue(c), GetBValue(c), GetBValue(c));
-  }
-  if (masked) {
-    HPDF_Image mask = HPDF_LoadRawImageFromMem(pdf_, alpha.data(), static_cast<HPDF_UINT>(w),
-                                               static_cast<HPDF_UINT>(hgt), HPDF_CS_DEVICE_GRAY, 8);
-    if (!mask || HPDF_Image_AddSMask(image, mask) != HPDF_OK) return Fail(L"libharu cannot take a bitmap's alpha");
+    std::vector<BYTE> jpeg;
+    if (jpeg_ && !masked && !source.transparent && EncodeJpeg(rgb, w, hgt, jpeg))
+      image = HPDF_LoadJpegImageFromMem(pdf_, jpeg.data(), static_cast<HPDF_UINT>(jpeg.size()));
+    if (!image) {
+      HPDF_ResetError(pdf_);
+      image = HPDF_LoadRawImageFromMem(pdf_, rgb.data(), static_cast<HPDF_UINT>(w), static_cast<HPDF_UINT>(hgt),
+                                       HPDF_CS_DEVICE_RGB, 8);
+    }
+    if (!image) {
+      pictures_.erase(key);
+      return Fail(L"libharu cannot take a bitmap");
+    }
+    if (source.transparent) {
+      COLORREF c = keyColour;
+      HPDF_Image_SetColorMask(image, GetRValue(c), GetRValue(c), GetGValue(c), GetGValue(c), GetBValue(c),
+                              GetBValue(c));
+    }
+    if (masked) {
+      HPDF_Image mask = HPDF_LoadRawImageFromMem(pdf_, alpha.data(), static_cast<HPDF_UINT>(w),
+                                                 static_cast<HPDF_UINT>(hgt), HPDF_CS_DEVICE_GRAY, 8);
+      if (!mask || HPDF_Image_AddSMask(image, mask) != HPDF_OK) {
+        pictures_.erase(key);
+        return Fail(L"libharu cannot take a bitmap's alpha");
+      }
+    }
   }
   ApplyClip();
   HPDF_Page_GSave(page_);
@@ -1404,8 +1421,8 @@ bool Player::Play(HENHMETAFILE metafile, int dpiX, int dpiY, HPDF_REAL pageHeigh
 }  // namespace
 
 bool PlayMetafile(HPDF_Doc pdf, HPDF_Page page, HENHMETAFILE metafile, int dpiX, int dpiY, HPDF_REAL pageHeight,
-                  bool jpegPictures, FontCache& fonts, std::wstring& error) {
-  Player player(pdf, page, jpegPictures, fonts);
+                  DocumentResources& resources, std::wstring& error) {
+  Player player(pdf, page, resources);
   return player.Play(metafile, dpiX, dpiY, pageHeight, error);
 }
 

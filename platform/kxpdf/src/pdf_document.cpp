@@ -78,7 +78,7 @@ HPDF_UINT PermissionWord(int restrictions) {
 
 PdfDocument::~PdfDocument() {
   if (pdf_) HPDF_Free(pdf_);
-  fonts_.DeleteFiles();
+  resources_.fonts.DeleteFiles();
 }
 
 void PdfDocument::OnLibraryError(HPDF_STATUS error, HPDF_STATUS detail) {
@@ -139,8 +139,8 @@ int PdfDocument::SetProperty(const wchar_t* key, const wchar_t* value) {
   if (Equal(key, L"imageformat")) {
     // jpg makes opaque pictures JPEG; png, gif and bmp keep every picture without loss
     // (deflated, and with all its colours where a gif would have 256).
-    if (Equal(text, L"jpg")) jpegPictures_ = true;
-    else if (Equal(text, L"png") || Equal(text, L"gif") || Equal(text, L"bmp")) jpegPictures_ = false;
+    if (Equal(text, L"jpg")) resources_.jpegPictures = true;
+    else if (Equal(text, L"png") || Equal(text, L"gif") || Equal(text, L"bmp")) resources_.jpegPictures = false;
     else return 0;
     return 1;
   }
@@ -201,7 +201,7 @@ int PdfDocument::AddPage(HENHMETAFILE metafile, HDC dc) {
   std::wstring why;
   libraryError_ = libraryDetail_ = 0;
   // A page that fails stays half drawn in the document, which then gives no PDF at all.
-  if (!PlayMetafile(pdf_, page, metafile, dpiX, dpiY, h, jpegPictures_, fonts_, why) || HPDF_GetError(pdf_) != HPDF_OK) {
+  if (!PlayMetafile(pdf_, page, metafile, dpiX, dpiY, h, resources_, why) || HPDF_GetError(pdf_) != HPDF_OK) {
     brokenPage_ = true;
     return Fail(why.empty() ? L"the page cannot be drawn" : why), 0;
   }

@@ -130,6 +130,16 @@ def main():
             kinds = {(row[2], row[8]) for row in images(pdf[name]) if row[0] == "1"}
             checks.true(f"{name}.pdf's pictures: {sorted(kinds)}, want {sorted(want)}", want <= kinds)
         checks.true("pages.pdf has no JPEG", all(row[8] != "jpeg" for row in images(pdf["pages"])))
+        # Each picture once in the document, however many pages draw it.
+        by_page = {}
+        for row in images(pdf["pages"]):
+            by_page.setdefault(row[0], set()).add(row[10])
+        checks.true(f"pages.pdf's pages share their pictures: {by_page}",
+                    len(by_page) == 3 and len({frozenset(v) for v in by_page.values()}) == 1)
+        # Only the faces the pages use go into the file.
+        with open(pdf["pages"], "rb") as f:
+            embedded = f.read().count(b"/FontFile2")
+        checks.equal("pages.pdf embeds the faces pdffonts lists, no more", embedded, len(rows))
 
         # Places: alignment, a world transform and a mapping mode, in points from the top left.
         _, boxes = tool("pdftotext", "-bbox", pdf["layout"], "-")
