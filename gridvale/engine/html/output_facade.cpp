@@ -29,6 +29,7 @@
 #include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
 #include "layout/wait_cursor.h"
+#include "xml/import/import_dbase.h"
 #include "xml/import/import_text.h"
 #include "xml/import/import_xml.h"
 #include "xml/reportfile/data_streams.h"
@@ -574,7 +575,7 @@ int32_t GVGridvaleRenderer::ImportFile(const GVImportRequest* request) {
                                     request->startRow < 1 ? 1 : request->startRow, request->endRow,
                                     request->startColumn, request->endColumn, request->targetColumn};
   if (type == GV_IMPORT_XML) return GVImportDataXML(instance, instance->pool, instance->subPool, data).Run();
-  if (type == GV_IMPORT_DBASE) return GV_OUTPUT_IMPORT_TYPE;
+  if (type == GV_IMPORT_DBASE) return GVImportDataDBF(instance, instance->pool, instance->subPool, data).Run();
   return GVImportDataTXT(instance, instance->pool, instance->subPool, data).Run();
 }
 
