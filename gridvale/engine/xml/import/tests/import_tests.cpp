@@ -382,6 +382,29 @@ TEST(XmlImportTool, ImportPrintsTheResult) {
   DeleteFileW(bad.c_str());
 }
 
+// gvtool's text imports: a string source, flags as given with the default extension, and
+// start and end rows through the import entry point.
+TEST(TextImportTool, ImportAndImportTextPrintTheResult) {
+  const std::string source =
+      "release 17;\ngridvale(units=1 processing=0)\ndetail(height=20)\ntable(column=(type=char(20) name=g "
+      "dbname=\"g\") column=(type=number name=n dbname=\"n\") retrieve=\"select g, n from t\")\n"
+      "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"80\" name=g)\n";
+  const std::wstring base = kxsupport::FreshTempPath(L"gvimporttool", L"lines");
+  WriteFile(base + L".txt", "a\t1\r\nb\t2\r\nc\t3\r\nd\t4\r\n");
+  WriteFile(base + L".csv", "g,n\r\n\"e,f\",5\r\ng,6\r\n");
+  const kxsupport::ProcessRun run = kxsupport::RunProcess(
+      kxsupport::ProgramDir() + L"gvtool.exe",
+      {L"-", L"--import-text", L"2050", L"x,1\r\ny,2", L"--import", L"264", base, L"--import", base + L".txt", L"2",
+       L"3", L"--import", L"0x808", base + L".csv", L"2", L"0", L"--import-text", L"256", L"z", L"--import",
+       base + L".txt", L"9", L"--import", L"4", base + L".foo", L"-d", L"evaluate('g + string(n)', 9)",
+       L"-d", L"evaluate('g + string(n)', 10)"},
+      source);
+  EXPECT_EQ(run.exitCode, 0u) << run.out;
+  EXPECT_EQ(run.out, "2\n4\n2\n2\n-3\n-1\n-8\ne,f5\ng6\n");
+  DeleteFileW((base + L".txt").c_str());
+  DeleteFileW((base + L".csv").c_str());
+}
+
 }  // namespace
 
 // What the export writes, the import reads back: the default template's document in
