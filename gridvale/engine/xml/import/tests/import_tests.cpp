@@ -361,12 +361,14 @@ TEST(XmlImport, TemplateTraceNamesEveryEntry) {
   DeleteFileW(located.c_str());
 }
 
+// The report gvtool imports into: a text and a number.
+const char kToolSource[] =
+    "release 17;\ngridvale(units=1 processing=0)\ndetail(height=20)\ntable(column=(type=char(20) name=g "
+    "dbname=\"g\") column=(type=number name=n dbname=\"n\") retrieve=\"select g, n from t\")\n"
+    "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"80\" name=g)\n";
+
 // gvtool imports as an outside host: by the file's extension, every row.
 TEST(XmlImportTool, ImportPrintsTheResult) {
-  const std::string source =
-      "release 17;\ngridvale(units=1 processing=0)\ndetail(height=20)\ntable(column=(type=char(20) name=g "
-      "dbname=\"g\") column=(type=number name=n dbname=\"n\") retrieve=\"select g, n from t\")\n"
-      "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"80\" name=g)\n";
   const std::wstring good = kxsupport::FreshTempPath(L"gvimporttool", L"rows.XML");
   const std::wstring bad = kxsupport::FreshTempPath(L"gvimporttool", L"bad.xml");
   WriteFile(good, "<t><r><g>a</g><n>1</n></r><r><g>b</g><n>2.5</n></r></t>");
@@ -375,7 +377,7 @@ TEST(XmlImportTool, ImportPrintsTheResult) {
       kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe",
                             {L"-", L"--import", good, L"--import", bad, L"--import", good + L".csv", L"--import",
                              good + L".foo", L"-d", L"evaluate('g + string(n)', 2)"},
-                            source);
+                            kToolSource);
   EXPECT_EQ(run.exitCode, 0u) << run.out;
   EXPECT_EQ(run.out, "2\n-11\n-2\n-8\nb2.5\n");
   DeleteFileW(good.c_str());
@@ -385,10 +387,6 @@ TEST(XmlImportTool, ImportPrintsTheResult) {
 // gvtool's text imports: a string source, flags as given with the default extension, and
 // start and end rows through the import entry point.
 TEST(TextImportTool, ImportAndImportTextPrintTheResult) {
-  const std::string source =
-      "release 17;\ngridvale(units=1 processing=0)\ndetail(height=20)\ntable(column=(type=char(20) name=g "
-      "dbname=\"g\") column=(type=number name=n dbname=\"n\") retrieve=\"select g, n from t\")\n"
-      "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"80\" name=g)\n";
   const std::wstring base = kxsupport::FreshTempPath(L"gvimporttool", L"lines");
   WriteFile(base + L".txt", "a\t1\r\nb\t2\r\nc\t3\r\nd\t4\r\n");
   WriteFile(base + L".csv", "g,n\r\n\"e,f\",5\r\ng,6\r\n");
@@ -398,7 +396,7 @@ TEST(TextImportTool, ImportAndImportTextPrintTheResult) {
        L"3", L"--import", L"0x808", base + L".csv", L"2", L"0", L"--import-text", L"256", L"z", L"--import",
        base + L".txt", L"9", L"--import", L"4", base + L".foo", L"-d", L"evaluate('g + string(n)', 9)",
        L"-d", L"evaluate('g + string(n)', 10)"},
-      source);
+      kToolSource);
   EXPECT_EQ(run.exitCode, 0u) << run.out;
   EXPECT_EQ(run.out, "2\n4\n2\n2\n-3\n-1\n-8\ne,f5\ng6\n");
   DeleteFileW((base + L".txt").c_str());

@@ -103,9 +103,9 @@ TEST(TextImport, FilesInEachEncoding) {
     ASSERT_TRUE(report.ok()) << Narrow(report.error);
     EXPECT_EQ(Import(report, base + L".TXT", 4), 2) << e.name;
     EXPECT_EQ(Import(report, base, 0x108), 2) << e.name;  // ".txt" added
-    EXPECT_EQ(Rows(report), (RowList{L"\u00c5\u00e9 \u03a9 \u0416 \u20ac|1|<null>|<null>", L"q,\"|2|<null>|<null>",
-                                     L"\u00c5\u00e9 \u03a9 \u0416 \u20ac|1|<null>|<null>", L"q,\"|2|<null>|<null>"}))
-        << e.name;
+    EXPECT_EQ(Import(report, base, 8), 2) << e.name;      // the file source alone: text
+    const RowList two = {L"\u00c5\u00e9 \u03a9 \u0416 \u20ac|1|<null>|<null>", L"q,\"|2|<null>|<null>"};
+    EXPECT_EQ(Rows(report), (RowList{two[0], two[1], two[0], two[1], two[0], two[1]})) << e.name;
   }
   // The ANSI code page, and a CSV file by its extension.
   WriteFile(base + L".csv", "caf\xE9 \x80,1\r\n");
