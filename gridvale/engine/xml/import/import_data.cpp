@@ -241,8 +241,11 @@ int GVImportData::StoreField(int32_t row, int column, wchar_t* text, int queryMo
     data->primary->FreeItem(row, column);
     return 1;
   }
-  // dBase numbers, and XML ones unless the host asks otherwise, have a point as decimal separator.
-  const int localeMode = format_ == GV_IMPORT_DBASE || (format_ == GV_IMPORT_XML && !XmlRegionalNumbers()) ? 1 : 0;
+  // dBase numbers, and XML ones unless the host asks otherwise, have a point as decimal
+  // separator and no grouping, whatever the user's separators.
+  const int localeMode = format_ == GV_IMPORT_DBASE || (format_ == GV_IMPORT_XML && !XmlRegionalNumbers())
+                             ? GV_NUMBERS_POINT
+                             : GV_NUMBERS_LOCALE;
   int accepted = 0;
   void* value = gvConvertItemText(instance_, text, row, column, nullptr, &accepted, localeMode);
   data = instance_->rowData;

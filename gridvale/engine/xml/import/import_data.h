@@ -73,10 +73,12 @@ class GVImportData {
   virtual ~GVImportData();
   virtual int Open() = 0;
   virtual void Close() = 0;
-  // The first field of the next line: 0, or GV_IMPORT_END.
+  // The first field of the next line: 0, GV_IMPORT_END, or a failure (the text
+  // cursor's GV_IMPORT_LINE_TOO_LONG).
   virtual int NextLine();
   // The next field of the line as a new pool text (null for a null value), or with
-  // a null `text` the field skipped: 0, or GV_IMPORT_NO_FIELD at the end of the line.
+  // a null `text` the field skipped: 0, or GV_IMPORT_NO_FIELD at the end of the line
+  // (the text cursor answers 0 there when no text was asked for).
   virtual int ReadField(wchar_t** text);
   // Drops the fields before the start column: 0, or a failure.
   virtual int SkipColumns();

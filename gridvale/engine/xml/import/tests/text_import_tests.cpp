@@ -12,6 +12,9 @@
 #include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"
 #include "xml/import/import_data.h"
+#include "rowdata/row_buffers.h"
+#include "rowdata/table_data.h"
+#include "xml/import/tests/dbase_fixture.h"
 #include "xml/import/tests/import_fixture.h"
 
 using namespace importtest;
@@ -173,6 +176,52 @@ TEST(TextImport, LongestLine) {
             GV_IMPORT_LINE_TOO_LONG);
   EXPECT_EQ(Rows(report),
             (RowList{L"a|1|2|1/2/2020", L"b|2|<null>|<null>", L"c|3|<null>|<null>", L"e|5|<null>|<null>"}));
+}
+
+// The user's number separators for the life of a test.
+class Separators {
+ public:
+  Separators(const wchar_t* decimal, const wchar_t* thousand) {
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal_, 8);
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, thousand_, 8);
+    ok_ = SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal) &&
+          SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, thousand);
+  }
+  ~Separators() {
+    SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal_);
+    SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, thousand_);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  wchar_t decimal_[8] = {}, thousand_[8] = {};
+  bool ok_ = false;
+};
+
+// Text reads numbers with the user's separators; dBase and XML numbers keep their point.
+TEST(TextImport, NumbersWithTheRegionalSeparators) {
+  Separators regional(L",", L".");
+  ASSERT_TRUE(regional.ok());
+  Report report(Table());
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  EXPECT_EQ(Import(report, L"a\t1\t1.234,5", kTabText), 1);
+  EXPECT_EQ(Import(report, L"<d><r><name>x</name><count>2</count><amount>1234.5</amount></r></d>", 0x402), 1);
+  const std::wstring dbf = kxsupport::FreshTempPath(L"gvtextimport", L"numbers.dbf");
+  const std::vector<dbasetest::Field> fields = {{"AMOUNT", 'N', 9, 2}};
+  WriteFile(dbf, dbasetest::DbaseIII(fields, {dbasetest::Record(fields, {"1234.50"})}));
+  Parts parts;
+  parts.columns = L"column=(type=number name=amount dbname=\"amount\")";
+  Report dbase(parts);
+  ASSERT_TRUE(dbase.ok()) << Narrow(dbase.error);
+  EXPECT_EQ(Import(dbase, dbf, 4), 1);
+  const auto* text = static_cast<const double*>(report.instance->rowData->primary->GetItem(0, 3));
+  const auto* file = static_cast<const double*>(dbase.instance->rowData->primary->GetItem(0, 1));
+  const auto* xml = static_cast<const double*>(report.instance->rowData->primary->GetItem(1, 3));
+  ASSERT_TRUE(text && file && xml);
+  EXPECT_EQ(*text, 1234.5);
+  EXPECT_EQ(*xml, 1234.5);
+  EXPECT_EQ(*file, 1234.5);
+  DeleteFileW(dbf.c_str());
 }
 
 }  // namespace
