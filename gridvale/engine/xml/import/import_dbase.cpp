@@ -84,7 +84,7 @@ int GVImportDataDBF::ReadHeaderII() {
   if (result == 0) result = ReadExactly(&after, 1);
   if (result != 0) return result;
   const uint32_t recordLength = Word(head + 5);  // file offset 6
-  if (recordLength < 1 || kHeadII + sizeof(descriptors) + 1 > fileSize_) return GV_IMPORT_DBF_BAD;
+  if (recordLength < 1) return GV_IMPORT_DBF_BAD;
   record_.assign(recordLength, 0);
   for (uint32_t i = 0; i < kDescriptorsII; ++i) {
     const unsigned char* d = descriptors + i * kDescriptorII;
