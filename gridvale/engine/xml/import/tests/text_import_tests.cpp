@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gvnetengine.h"
 #include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"
 #include "xml/import/import_data.h"
@@ -18,6 +19,9 @@
 #include "xml/import/tests/import_fixture.h"
 
 using namespace importtest;
+
+extern "C" int32_t GV_STDCALL gvSaveAsEncoded(GVInstance* instance, int32_t type, const wchar_t* file, int32_t flags,
+                                              int32_t encoding);
 
 namespace {
 
@@ -222,6 +226,36 @@ TEST(TextImport, NumbersWithTheRegionalSeparators) {
   EXPECT_EQ(*xml, 1234.5);
   EXPECT_EQ(*file, 1234.5);
   DeleteFileW(dbf.c_str());
+}
+
+// What a save as text writes in each of its encodings imports back as the same rows,
+// its heading line skipped by start row 2.
+TEST(TextImport, SavedTextImportsBack) {
+  const std::wstring unicode =
+      L"\"\u00c5ngstr\u00f6m \u03a9\u03bb \u0416\u044f \u20ac\", 3, 1.5, 2024-02-29, \"plain\", -7, 12345.25, 1999-12-31";
+  const std::wstring latin = L"\"caf\u00e9 \u20ac\", 3, 1.5, 2024-02-29, \"plain\", -7, 12345.25, 1999-12-31";
+  const struct {
+    int encoding;
+    const std::wstring& rows;
+  } cases[] = {{GV_SAVE_ENCODING_ANSI, latin},
+               {GV_SAVE_ENCODING_UTF8, unicode},
+               {GV_SAVE_ENCODING_UTF16LE, unicode},
+               {GV_SAVE_ENCODING_UTF16BE, unicode},
+               {GV_SAVE_ENCODING_NONE, unicode}};
+  const std::wstring path = kxsupport::FreshTempPath(L"gvtextimport", L"saved.txt");
+  for (const auto& c : cases) {
+    Parts parts = Table();
+    parts.rows = c.rows;
+    Report saved(parts);
+    ASSERT_TRUE(saved.ok()) << Narrow(saved.error);
+    ASSERT_EQ(saved.rows(), 2);
+    ASSERT_EQ(gvSaveAsEncoded(saved.instance, 2, path.c_str(), 1, c.encoding), 2) << c.encoding;
+    Report imported(Table());
+    ASSERT_TRUE(imported.ok()) << Narrow(imported.error);
+    EXPECT_EQ(Import(imported, path, 0x108, 2), 2) << c.encoding;
+    EXPECT_EQ(Rows(imported), Rows(saved)) << c.encoding;
+  }
+  DeleteFileW(path.c_str());
 }
 
 }  // namespace
