@@ -15,6 +15,8 @@
 // (EmfFile_SavePageEx), then either GetData(..., "getpdfbuffer") for a PDF in memory or
 // SetPDFProperty(..., "save", NULL) for the file, and Release. A file not yet written is
 // written by Release (which cannot report a failure: call "save" first to learn of one).
+// A page that fails leaves the document without a PDF: GetData and "save" fail from then
+// on and Release writes nothing, so no half-drawn file is left behind.
 #pragma once
 
 #include <windows.h>
@@ -67,13 +69,17 @@ typedef int(KXPDF_CALL* KXPDF_EMF_SET_PARAM)(int* document, const wchar_t* tempo
 typedef int(KXPDF_CALL* KXPDF_EMF_SAVE_PAGE)(int document, HENHMETAFILE metafile);
 
 // Property keys (SetPDFProperty) and their values.
-#define KXPDF_KEY_STANDARD L"PDFStandard"       // "PDFA-1a", "PDFA-1b" (PDF/A-3 forms: 0)
+// "PDFA-1a" or "PDFA-1b": the PDF/A-1 identification, metadata and sRGB output intent
+// (the PDF/A-3 forms answer 0). A document with passwords or permissions is encrypted,
+// which PDF/A forbids, and then claims no standard.
+#define KXPDF_KEY_STANDARD L"PDFStandard"
 #define KXPDF_KEY_TITLE L"Title"
 #define KXPDF_KEY_AUTHOR L"Author"
 #define KXPDF_KEY_SUBJECT L"Subject"
 #define KXPDF_KEY_KEYWORDS L"keywords"
 #define KXPDF_KEY_CREATOR L"Creator"
-#define KXPDF_KEY_IMAGE_FORMAT L"imageformat"   // "jpg", "png", "gif", "bmp"
+// "jpg" makes opaque pictures JPEG; "png", "gif" and "bmp" keep pictures without loss.
+#define KXPDF_KEY_IMAGE_FORMAT L"imageformat"
 #define KXPDF_KEY_MASTER_PASSWORD L"masterpassword"
 #define KXPDF_KEY_USER_PASSWORD L"userpassword"
 // Decimal mask of what the reader may not do: 1 print, 2 print in high quality, 4 modify,
