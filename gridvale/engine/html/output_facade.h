@@ -153,6 +153,7 @@ class GVGridvaleRenderer : public IGVGridvaleRenderer {
   int32_t SaveAsHTMLFile(const wchar_t* fileName, int wrapper);
   // Type 17: the XML file, and its external schema or DTD beside it.
   int32_t SaveAsXMLFile(const wchar_t* fileName);
+  int32_t SaveAsXSLFOFile(const wchar_t* fileName);  // type 18: the XSL-FO document in UTF-16
 
   GVGridvale* Report() const { return report_; }
 
