@@ -14,6 +14,7 @@
 #include "html/output_facade.h"
 #include "kxsupport/temp.h"
 #include "layout/tests/layout_fixture.h"
+#include "model/describe.h"
 #include "model/instance.h"
 #include "xml/xslfo/xslfo_renderer.h"
 #include "xml/xslfo/xslfo_writer_internal.h"
@@ -251,6 +252,17 @@ TEST(XslfoDocument, SavedAsUtf16BehindItsMarkAndTheInstanceGivenBack) {
   const std::wstring missing = kxsupport::FreshTempPath(L"gvxslfo", L"gone") + L"\\folder\\report.fo";
   wcsncpy(request.fileName, missing.c_str(), 255);
   EXPECT_EQ(report.report()->SaveAs(&request), -1);
+}
+
+TEST(XslfoDocument, DescribedAsTheReportsDataXslfo) {
+  Report report(Source(Bands(0, 1000, 0, 0), Rows(2, L"x < y"), kColumn));
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  wchar_t* answer = Get_Describe(report.instance, L"gridvale.data.xslfo");
+  ASSERT_NE(answer, nullptr);
+  const std::wstring described = answer;
+  KcPoolFree(report.instance->pool, answer);
+  EXPECT_EQ(described, Document(report));
+  EXPECT_EQ(Count(described, L"x &lt; y"), 2u);
 }
 
 TEST(XslfoDocument, NothingForAReportWithoutNamedControls) {
