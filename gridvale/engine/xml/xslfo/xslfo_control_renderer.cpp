@@ -45,6 +45,15 @@ int32_t RowCount(const GVInstance* instance) {
 }
 
 void Position(GVInstance* instance, GVGobRecord* control, GVTextStyle* style) {
+  if (control->kind == GV_GOB_BUTTON) {
+    // The geometry helpers do not place buttons: their own attributes do.
+    auto* button = reinterpret_cast<GVButtonGobRecord*>(control);
+    style->x = AttrLong(instance, button->x, 0);
+    style->y = AttrLong(instance, button->y, 0);
+    style->width = AttrLong(instance, button->width, 0);
+    style->height = AttrLong(instance, button->height, 0);
+    return;
+  }
   int32_t values[4] = {};
   gvGobRectValues(instance, control, values);  // x, y, right, height
   style->x = values[0];

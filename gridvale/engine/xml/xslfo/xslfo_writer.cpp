@@ -420,8 +420,18 @@ void GVXSLFO::WriteButton(const wchar_t*, const wchar_t* text, GVTextStyle* styl
   *Current() += L"<fo:block-container border-style=\"outset\" border-width=\"0.02in\"";
   if (style) {
     style->borderStyle = -1;
+    // A button without a colour of its own is silver; the position attributes write
+    // the one background an element may carry.
+    const bool silver = style->backColor == 0;
+    const int32_t back = style->backColor, transparent = style->transparent;
+    if (silver) {
+      style->backColor = 0xC0C0C0;
+      style->transparent = 0;
+    }
     WritePositionAttributes(style);
-    if (style->backColor == 0) *Current() += L" background-color=\"silver\" border-color=\"silver\"";
+    if (silver) *Current() += L" border-color=\"silver\"";
+    style->backColor = back;
+    style->transparent = transparent;
   }
   *Current() += std::wstring(L">") + kEol + L"<fo:block";
   if (style) WriteFontAttributes(style);

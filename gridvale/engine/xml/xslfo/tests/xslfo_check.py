@@ -72,6 +72,43 @@ def fop_config(folder):
     return path
 
 
+# Marks, buttons, a slanted line and repeated group headers, from rows of the source.
+CONTROLS = (
+    "release 17;\r\ngridvale(units=2 processing=0)\r\n"
+    "header(height=500)\r\ndetail(height=1000)\r\nsummary(height=0)\r\nfooter(height=400)\r\n"
+    'table(column=(type=char(10) name=g dbname="g") column=(type=char(1) name=f dbname="f")'
+    ' column=(type=char(3) name=p dbname="p" values="One~tt1/Two~tt2/Three~tt3/") retrieve="select g, f, p from t")\r\n'
+    'group(level=1 header.height=300 by=("g"))\r\n'
+    "data(" + ", ".join(['"a" "Y" "t1"'] * 11 + ['"b" "N" "t2"']) + ")\r\n"
+    'text(band=header.1 text="Group header" x="100" y="0" height="250" width="2000" name=gh)\r\n'
+    'column(band=detail id=1 x="100" y="100" height="250" width="1000" name=g)\r\n'
+    'column(band=detail id=2 x="1200" y="100" height="250" width="1200" name=f checkbox.text="Done" checkbox.on="Y"'
+    ' checkbox.off="N" checkbox.scale=yes)\r\n'
+    'column(band=detail id=3 x="2500" y="100" height="600" width="2000" name=p radiobuttons.columns=2)\r\n'
+    'button(band=header name=go text="&Go" x="4000" y="100" height="300" width="800")\r\n'
+    'button(band=footer name=foot text="Foot" x="4000" y="0" height="300" width="800")\r\n'
+    'line(band=detail x1="100" y1="900" x2="5000" y2="500" name=slant)\r\n')
+
+
+def render(checks, what, config, fo):
+    """fop's PDF of a saved file (None when it failed), its error lines checked."""
+    lint = subprocess.run(["xmllint", "--noout", fo], capture_output=True, text=True)
+    checks.equal(f"{what}: xmllint {lint.stderr.strip()}", lint.returncode, 0)
+    pdf = fo[:-3] + ".pdf"
+    formatted = subprocess.run(["fop", "-c", config, "-fo", fo, "-pdf", pdf], capture_output=True, text=True)
+    errors = [line for line in (formatted.stdout + formatted.stderr).splitlines()
+              if "ERROR" in line or "SEVERE" in line or "FATAL" in line]
+    checks.equal(f"{what}: fop exit", formatted.returncode, 0)
+    checks.equal(f"{what}: fop error lines", errors, [])
+    if formatted.returncode != 0:
+        return None
+    info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout
+    pages = [int(line.split()[-1]) for line in info.splitlines() if line.startswith("Pages:")]
+    shown = " ".join(subprocess.run(["pdftotext", "-enc", "UTF-8", pdf, "-"], capture_output=True,
+                                    text=True).stdout.replace("\u00a0", " ").split())
+    return pages, shown
+
+
 def main():
     checks = kxcheck.Checks()
     with kxcheck.temp_dir() as folder:
@@ -94,21 +131,11 @@ def main():
             text = data.decode("utf-16")
             for marker in ("<fo:freshpage", "<fo:page-count"):
                 checks.true(f"{what}: no {marker} in the file", marker not in text)
-            lint = subprocess.run(["xmllint", "--noout", fo], capture_output=True, text=True)
-            checks.equal(f"{what}: xmllint {lint.stderr.strip()}", lint.returncode, 0)
-            pdf = os.path.join(folder, f"r{rows}.pdf")
-            formatted = subprocess.run(["fop", "-c", config, "-fo", fo, "-pdf", pdf], capture_output=True, text=True)
-            errors = [line for line in (formatted.stdout + formatted.stderr).splitlines()
-                      if "ERROR" in line or "SEVERE" in line or "FATAL" in line]
-            checks.equal(f"{what}: fop exit", formatted.returncode, 0)
-            checks.equal(f"{what}: fop error lines", errors, [])
-            if formatted.returncode != 0:
+            result = render(checks, what, config, fo)
+            if not result:
                 continue
-            info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout
-            pages = [int(line.split()[-1]) for line in info.splitlines() if line.startswith("Pages:")]
+            pages, shown = result
             checks.equal(f"{what}: pages", pages, [expected_pages(rows, HEADER)])
-            shown = " ".join(subprocess.run(["pdftotext", "-enc", "UTF-8", pdf, "-"], capture_output=True,
-                                            text=True).stdout.replace("\u00a0", " ").split())
             # The formatter collapses blanks; "&nbsp;" is one that does not break.
             wanted = {" ".join(t.replace("&nbsp;", " ").split()) for t in TEXTS[:min(rows, len(TEXTS))]}
             for row_text in sorted(wanted):
@@ -117,6 +144,21 @@ def main():
                 checks.true(f"{what}: the header on every page", shown.count("Überschrift Ζ Я €") == pages[0])
             if footer:
                 checks.true(f"{what}: the page count in the footer", f"Page {pages[0]} of {pages[0]}" in shown)
+        what = "marks, buttons and group headers"
+        report, fo = os.path.join(folder, "controls.srd"), os.path.join(folder, "controls.fo")
+        with open(report, "w", encoding="utf-8") as out:
+            out.write(CONTROLS)
+        kxcheck.run("gvtool", kxcheck.windows_path(report), "--save-as", "18", kxcheck.windows_path(fo))
+        result = render(checks, what, config, fo)
+        if result:
+            pages, shown = result
+            # Ten rows of "a" fill the first page below its header; the group header
+            # comes again on the second, and for "b".
+            checks.equal(f"{what}: pages", pages, [2])
+            checks.equal(f"{what}: group headers", shown.count("Group header"), 3)
+            checks.equal(f"{what}: header buttons", shown.count("Go"), 2)
+            checks.equal(f"{what}: footer buttons", shown.count("Foot"), 0)
+            checks.equal(f"{what}: check box labels", shown.count("Done"), 12)
     checks.done()
 
 

@@ -189,6 +189,35 @@ TEST(XslfoDocument, PagesByTheTenInchRuleWithTheCountWrittenIn) {
   }
 }
 
+TEST(XslfoDocument, GroupHeadersRepeatBelowAPageBreak) {
+  const std::wstring controls = std::wstring(kColumn) +
+                                L"text(band=header.1 text=\"Group of rows\" x=\"100\" y=\"0\" height=\"250\" "
+                                L"width=\"2000\" name=gh)\r\n";
+  const std::wstring group = L"group(level=1 header.height=300 by=(\"g\"))\r\n";
+  // Ten rows of group "a" pass the first page; "b" starts a group of its own.
+  Report report(Source(Bands(0, 1000, 0, 0), Rows(10, L"a") + L", \"b\"", group + controls));
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  const std::wstring fo = Document(report);
+  EXPECT_EQ(Count(fo, L"break-before=\"page\""), 1u);
+  EXPECT_EQ(Count(fo, L">Group of rows</fo:block>"), 3u);
+}
+
+TEST(XslfoDocument, ButtonsInTheHeaderButNeverInTheFooter) {
+  const std::wstring buttons =
+      std::wstring(kColumn) +
+      L"button(band=header name=go text=\"&Go\" x=\"4000\" y=\"100\" height=\"300\" width=\"800\")\r\n"
+      L"button(band=footer name=foot text=\"Foot\" x=\"4000\" y=\"0\" height=\"300\" width=\"800\")\r\n";
+  Report report(Source(Bands(500, 1000, 0, 400), Rows(1), buttons));
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  const std::wstring fo = Document(report);
+  EXPECT_EQ(Count(fo, L"border-style=\"outset\" border-width=\"0.02in\""), 1u);
+  EXPECT_NE(fo.find(L"left=\"4.000in\" top=\"0.100in\" width=\"0.800in\" height=\"0.300in\""), std::wstring::npos);
+  EXPECT_EQ(Count(fo, L">Go\r\n</fo:block>"), 1u);
+  EXPECT_EQ(Count(fo, L"Foot"), 0u);
+  // One background to an element: a second one is no XML.
+  EXPECT_EQ(Count(fo, L"background-color=\"silver\""), 0u);
+}
+
 TEST(XslfoDocument, ARowTallerThanAPageBreaksNoEmptyPage) {
   Report report(Source(Bands(0, 12000, 0, 0), Rows(2), kColumn));
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
