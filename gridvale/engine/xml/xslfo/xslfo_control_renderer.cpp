@@ -307,6 +307,14 @@ const wchar_t* GVXSLFORenderer::GetControlText(GVGobRecord* control, GVTextStyle
   text_.clear();
   if (!control || !instance_) return text_.c_str();
   const bool autoDetail = instance_->detailBand && instance_->detailBand->autoSize;
+  // Texts, group boxes and buttons: their text attribute, place and font.
+  auto label = [&](auto* record, GVExprNode* alignment) {
+    const wchar_t* value = record->text ? gvEvalAttrString(instance_, record->text) : nullptr;
+    text_ = value ? value : L"";
+    Position(instance_, control, style);
+    ApplyFont(style, record->font, &record->background, alignment,
+              static_cast<uint32_t>(AttrLong(instance_, record->color, 0)), bandColor, text_.c_str());
+  };
   switch (control->kind) {
     case GV_GOB_BITMAP: {
       auto* record = reinterpret_cast<GVBitmapGobRecord*>(control);
@@ -328,30 +336,14 @@ const wchar_t* GVXSLFORenderer::GetControlText(GVGobRecord* control, GVTextStyle
     case GV_GOB_ELLIPSE: case GV_GOB_RECTANGLE: case GV_GOB_ROUNDRECTANGLE: Position(instance_, control, style); break;
     case GV_GOB_TEXT: {
       auto* record = reinterpret_cast<GVTextGobRecord*>(control);
-      const wchar_t* value = record->text ? gvEvalAttrString(instance_, record->text) : nullptr;
-      text_ = value ? value : L"";
-      Position(instance_, control, style);
+      label(record, record->alignment);
       style->borderStyle = static_cast<int16_t>(AttrLong(instance_, record->border, 0));
-      ApplyFont(style, record->font, &record->background, record->alignment,
-                static_cast<uint32_t>(AttrLong(instance_, record->color, 0)), bandColor, text_.c_str());
       break;
     }
-    case GV_GOB_GROUPBOX: {
-      auto* record = reinterpret_cast<GVGroupBoxGobRecord*>(control);
-      const wchar_t* value = record->text ? gvEvalAttrString(instance_, record->text) : nullptr;
-      text_ = value ? value : L"";
-      Position(instance_, control, style);
-      ApplyFont(style, record->font, &record->background, nullptr,
-                static_cast<uint32_t>(AttrLong(instance_, record->color, 0)), bandColor, text_.c_str());
-      break;
-    }
+    case GV_GOB_GROUPBOX: label(reinterpret_cast<GVGroupBoxGobRecord*>(control), nullptr); break;
     case GV_GOB_BUTTON: {
       auto* record = reinterpret_cast<GVButtonGobRecord*>(control);
-      const wchar_t* value = record->text ? gvEvalAttrString(instance_, record->text) : nullptr;
-      text_ = value ? value : L"";
-      Position(instance_, control, style);
-      ApplyFont(style, record->font, &record->background, record->hTextAlign,
-                static_cast<uint32_t>(AttrLong(instance_, record->color, 0)), bandColor, text_.c_str());
+      label(record, record->hTextAlign);
       style->alignment = style->alignment == 1 ? 0 : style->alignment == 2 ? 1 : 2;
       break;
     }

@@ -1,6 +1,6 @@
 // The output facade's XSL-FO operations: the document as text, and the file of
 // save-as type 18.
-#include <new>
+#include <exception>
 
 #include "html/output_facade.h"
 #include "html/text_renderer.h"
@@ -25,7 +25,7 @@ bool GenerateDocument(GVInstance* instance, GVTextBuffer* out) {
     GVXSLFOAbsPositionRenderer renderer;
     GVTextLayoutDriver({&renderer, instance}).Run(out, 0);
     done = !renderer.Failed() && out->length > 0;
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {
     done = false;
   }
   instance->viewFlags &= ~GV_VIEW_XSLFO;

@@ -63,21 +63,13 @@ bool StartsWith(const wchar_t* text, const wchar_t* prefix) { return wcsncmp(tex
 
 GVXSLFO::GVXSLFO(GVInstance* instance) : instance_(instance) {
   if (!instance_) return;
-  savedResolution_[0] = instance_->resolutionX;
-  savedResolution_[1] = instance_->screenResolutionX;
-  savedResolution_[2] = instance_->resolutionY;
-  savedResolution_[3] = instance_->screenResolutionY;
-  instance_->resolutionX = instance_->screenResolutionX = 1000;
-  instance_->resolutionY = instance_->screenResolutionY = 1000;
+  gvUseResolution(instance_, 1000, savedResolution_);
   if (instance_->report) gvInvalidateObjectAttrs(instance_->report);
 }
 
 GVXSLFO::~GVXSLFO() {
   if (!instance_) return;
-  instance_->resolutionX = savedResolution_[0];
-  instance_->screenResolutionX = savedResolution_[1];
-  instance_->resolutionY = savedResolution_[2];
-  instance_->screenResolutionY = savedResolution_[3];
+  gvRestoreResolution(instance_, savedResolution_);
   if (instance_->report) gvInvalidateObjectAttrs(instance_->report);
 }
 
