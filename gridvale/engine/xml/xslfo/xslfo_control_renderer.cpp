@@ -248,10 +248,7 @@ void GVXSLFORenderer::ApplyFont(GVTextStyle* style, const GVFontRecord* font, co
   }
   if (!font) return;
   auto slot = [&](int index) { return font->slot[index]; };
-  style->fontWeight = static_cast<int16_t>(AttrLong(instance_, slot(GV_FONT_WEIGHT), 400));
-  style->italic = AttrLong(instance_, slot(GV_FONT_ITALIC), 0) ? 1 : 0;
-  style->underline = AttrLong(instance_, slot(GV_FONT_UNDERLINE), 0) ? 1 : 0;
-  style->strikeout = AttrLong(instance_, slot(GV_FONT_STRIKETHROUGH), 0) ? 1 : 0;
+  gvApplyFontFlags(instance_, font, style);
   // A negative height is points; a positive one a height in the output's units.
   const int32_t height = AttrLong(instance_, slot(GV_FONT_HEIGHT), -10);
   int32_t points = height < 0 ? -height : (height * 72 + 500) / 1000;
