@@ -257,7 +257,7 @@ TEST(XslfoDocument, SavedAsUtf16BehindItsMarkAndTheInstanceGivenBack) {
   const int16_t resolution[] = {report.instance->resolutionX, report.instance->screenResolutionX,
                                 report.instance->resolutionY, report.instance->screenResolutionY};
   const std::wstring path = kxsupport::FreshTempPath(L"gvxslfo", L"report.fo");
-  GVSaveAsRequest request = {};
+  GVSaveAsRecord request = {};
   wcsncpy(request.fileName, path.c_str(), 255);
   request.type = 18;
   EXPECT_EQ(report.report()->SaveAs(&request), 3);
