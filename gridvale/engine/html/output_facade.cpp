@@ -228,7 +228,7 @@ GVGridvaleRenderer* gvCreateGridvaleRenderer(GVGridvale* report) {
   return new (std::nothrow) GVGridvaleRenderer(report);
 }
 
-// --- XHTML and XSL-FO: their renderers come later (XML: xml/export/xml_output.cpp) ---------
+// --- XHTML: its renderer comes later (XML: xml/export/xml_output.cpp, XSL-FO: xml/xslfo/xslfo_output.cpp)
 
 int32_t GVGridvaleRenderer::GenerateXHTML(void** document, void** secondDocument) {
   if (document) *document = nullptr;
@@ -238,7 +238,6 @@ int32_t GVGridvaleRenderer::GenerateXHTML(void** document, void** secondDocument
 
 void GVGridvaleRenderer::GenerateXHTMLText(int, KCPOOL, KCSUBPOOL, void*, void*, void*, wchar_t**,
                                            uint32_t*, uint32_t*) {}
-void GVGridvaleRenderer::GenerateXSLFO(KCPOOL, KCSUBPOOL, wchar_t**, uint32_t*, uint32_t*) {}
 
 // The PDF export comes later: no page size for any type yet.
 int32_t GVGridvaleRenderer::PDFPageSize(GVSaveAsRecord*) { return 0; }
@@ -401,6 +400,7 @@ int32_t GVGridvaleRenderer::SaveAs(GVSaveAsRecord* request) {
     case 14: return SaveAsHTMLFile(fileName, 0);
     case 16: return SaveAsHTMLFile(fileName, 1);
     case 17: return SaveAsXMLFile(fileName);
+    case 18: return SaveAsXSLFOFile(fileName);
     // A report file: the complete save into a storage image file.
     case 12: {
       const int32_t saved = gvSaveReportImageFile(fileName, instance, gvQFRRowHeadersAsked(instance));
