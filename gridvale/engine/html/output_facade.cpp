@@ -30,6 +30,7 @@
 #include "rowdata/visible_rows.h"
 #include "layout/wait_cursor.h"
 #include "xml/import/import_xml.h"
+#include "xml/pdf/pdf_saver.h"
 #include "xml/reportfile/data_streams.h"
 #include "xml/reportfile/qfr_file.h"
 
@@ -236,8 +237,11 @@ void GVGridvaleRenderer::GenerateXHTMLText(int, KCPOOL, KCSUBPOOL, void*, void*,
                                            uint32_t*, uint32_t*) {}
 void GVGridvaleRenderer::GenerateXSLFO(KCPOOL, KCSUBPOOL, wchar_t**, uint32_t*, uint32_t*) {}
 
-// The PDF export comes later: no page size for any type yet.
-int32_t GVGridvaleRenderer::PDFPageSize(GVSaveAsRequest*) { return 0; }
+// The page of the PDF type only.
+int32_t GVGridvaleRenderer::PDFPageSize(GVSaveAsRequest* request) {
+  if (!request || request->type != 19) return 0;
+  return GVPDFSaver(report_).PageSize(&request->pageWidth, &request->pageHeight);
+}
 
 // --- HTML pages ---------------------------------------------------------------------------
 
@@ -394,6 +398,7 @@ int32_t GVGridvaleRenderer::SaveAs(GVSaveAsRequest* request) {
     case 14: return SaveAsHTMLFile(request->fileName, 0);
     case 16: return SaveAsHTMLFile(request->fileName, 1);
     case 17: return SaveAsXMLFile(request->fileName);
+    case 19: return GVPDFSaver(report_).SaveAsPDF(request->fileName);
     // A report file: the complete save into a storage image file.
     case 12: {
       const int32_t saved = gvSaveReportImageFile(request->fileName, instance, gvQFRRowHeadersAsked(instance));
@@ -578,6 +583,10 @@ int32_t GVGridvaleRenderer::ImportFile(const GVImportRequest* request) {
 
 int32_t GVGridvale::SaveAs(GVSaveAsRequest* request) {
   return renderer_ ? renderer_->SaveAs(request) : GV_OUTPUT_NOTHING;
+}
+
+int32_t GVGridvale::PDFPageSize(GVSaveAsRequest* request) {
+  return renderer_ ? renderer_->PDFPageSize(request) : 0;
 }
 
 int32_t GVGridvale::GenerateText(const wchar_t* fileName, const wchar_t* separator, const wchar_t* quote,
