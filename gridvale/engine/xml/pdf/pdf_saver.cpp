@@ -115,13 +115,17 @@ int32_t GVPDFSaver::PageSize(int32_t* width, int32_t* height) const {
 
 int32_t gvSaveGraphAsPDF(GVInstance* instance, const wchar_t* graphName, const wchar_t* path) {
   if (!gvIsKnownInstance(instance) || !instance->report || !graphName || !*graphName || !path) return -1;
+  auto describe = [&](const wchar_t* attribute) {
+    std::wstring text;
+    if (wchar_t* answer = Get_Describe(instance, (std::wstring(graphName) + attribute).c_str())) {
+      text = answer;
+      KcPoolFree(instance->pool, answer);
+    }
+    return text;
+  };
   // What the graph's visibility was, for after every object is hidden.
-  std::wstring visible;
-  if (wchar_t* answer = Get_Describe(instance, (std::wstring(graphName) + L".visible").c_str())) {
-    visible = answer;
-    KcPoolFree(instance->pool, answer);
-  }
-  if (visible.empty() || visible == L"!" || visible == L"?") {
+  const std::wstring visible = describe(L".visible");
+  if (describe(L".type") != L"graph" || visible.empty() || visible == L"!" || visible == L"?") {
     GVXMLSetLastErrorText(instance, (std::wstring(L"The report has no graph ") + graphName).c_str());
     return -1;
   }

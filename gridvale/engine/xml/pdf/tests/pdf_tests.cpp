@@ -162,6 +162,33 @@ TEST(PdfWriterBinding, DocumentZeroIsUsedButNotReleased) {
   manager.Unload();
 }
 
+// The writer is the file beside the engine, or none: one that the DLL directory or the
+// path would find is never taken.
+TEST(PdfWriterBinding, WriterOnlyFromTheEnginesFolder) {
+  std::wstring probe = ProbePath(L"full");
+  const std::wstring probeFolder = probe.substr(0, probe.find_last_of(L'\\'));
+  ASSERT_TRUE(Exists(probe));
+  ASSERT_TRUE(SetDllDirectoryW(probeFolder.c_str()));
+  wchar_t path[32768] = {};
+  GetEnvironmentVariableW(L"PATH", path, 32768);
+  const std::wstring savedPath = path;
+  SetEnvironmentVariableW(L"PATH", (probeFolder + L";" + savedPath).c_str());
+  CNorrantPDFDllManageEx manager;
+  manager.Bind();
+  SetEnvironmentVariableW(L"PATH", savedPath.c_str());
+  SetDllDirectoryW(nullptr);
+  const std::wstring beside = gvEngineFolder() + L"KXPDF170.dll";
+  if (!Exists(beside)) {
+    EXPECT_EQ(manager.Module(), nullptr);
+    EXPECT_EQ(manager.FailureText(nullptr), L"The PDF writer KXPDF170.dll could not be loaded from " + beside);
+    return;
+  }
+  ASSERT_NE(manager.Module(), nullptr);
+  wchar_t loaded[MAX_PATH] = {};
+  GetModuleFileNameW(manager.Module(), loaded, MAX_PATH);
+  EXPECT_EQ(_wcsicmp(loaded, beside.c_str()), 0) << kxsupport::Narrow(loaded);
+}
+
 TEST(PdfWriterBinding, MissingLibraryFailsEveryOperation) {
   const std::wstring path = kxsupport::FreshTempPath(L"pdf", L"none\\KXPDF170.dll");
   CNorrantPDFDllManageEx manager(path.c_str());
@@ -341,6 +368,19 @@ TEST_F(PdfSettings, SavesLeaveNoTemporaryFiles) {
   const wchar_t* message = GVXMLLastErrorText(report.instance);
   if (saved != 0 || buffered != 1) EXPECT_NE(message, nullptr);
   else EXPECT_EQ(message, nullptr);
+}
+
+// Reports take no graphs yet: a name that is no graph of the report saves nothing.
+TEST_F(PdfSettings, SingleGraphNeedsAGraphOfThatName) {
+  Report report(RowsReport());
+  ASSERT_TRUE(report.ok());
+  const std::wstring pdf = kxsupport::FreshTempPath(L"pdf", L"graph.pdf");
+  for (const wchar_t* name : {L"g", L"nosuch", L""}) {
+    EXPECT_EQ(gvSaveGraphAsPDF(report.instance, name, pdf.c_str()), -1) << kxsupport::Narrow(name);
+    EXPECT_FALSE(Exists(pdf));
+  }
+  const wchar_t* message = GVXMLLastErrorText(report.instance);
+  EXPECT_STREQ(message, L"The report has no graph nosuch");
 }
 
 }  // namespace
