@@ -67,20 +67,20 @@ typedef struct GVInstance GVInstance;
  * type, the flag word, and two words the engine fills in for slot 102 (the page width
  * and height of the PDF type). */
 #pragma pack(push, 4)
-typedef struct GVSaveAsRequest {
+typedef struct GVSaveAsRecord {
   wchar_t fileName[256];
   int32_t type;
   int32_t flags;
   int32_t pageWidth;
   int32_t pageHeight;
-} GVSaveAsRequest;
+} GVSaveAsRecord;
 #pragma pack(pop)
-GV_STATIC_ASSERT(offsetof(GVSaveAsRequest, fileName) == 0, "GVSaveAsRequest.fileName");
-GV_STATIC_ASSERT(offsetof(GVSaveAsRequest, type) == 512, "GVSaveAsRequest.type");
-GV_STATIC_ASSERT(offsetof(GVSaveAsRequest, flags) == 516, "GVSaveAsRequest.flags");
-GV_STATIC_ASSERT(offsetof(GVSaveAsRequest, pageWidth) == 520, "GVSaveAsRequest.pageWidth");
-GV_STATIC_ASSERT(offsetof(GVSaveAsRequest, pageHeight) == 524, "GVSaveAsRequest.pageHeight");
-GV_STATIC_ASSERT(sizeof(GVSaveAsRequest) == 528, "GVSaveAsRequest size");
+GV_STATIC_ASSERT(offsetof(GVSaveAsRecord, fileName) == 0, "GVSaveAsRecord.fileName");
+GV_STATIC_ASSERT(offsetof(GVSaveAsRecord, type) == 512, "GVSaveAsRecord.type");
+GV_STATIC_ASSERT(offsetof(GVSaveAsRecord, flags) == 516, "GVSaveAsRecord.flags");
+GV_STATIC_ASSERT(offsetof(GVSaveAsRecord, pageWidth) == 520, "GVSaveAsRecord.pageWidth");
+GV_STATIC_ASSERT(offsetof(GVSaveAsRecord, pageHeight) == 524, "GVSaveAsRecord.pageHeight");
+GV_STATIC_ASSERT(sizeof(GVSaveAsRecord) == 528, "GVSaveAsRecord size");
 
 /* Connect and disconnect parameters of the transaction table (slots 1 and 2): the host's
  * image of one transaction. The slots read the texts (a null text counts as empty) and
@@ -2015,6 +2015,20 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvGenerateXMLText)(GVInstance* instance, int3
                                                       int32_t capacity);
 #define GV_ORDINAL_gvGetXMLErrorText 571
 typedef int32_t(GV_STDCALL* GV_PFN_gvGetXMLErrorText)(GVInstance* instance, wchar_t* buffer, int32_t capacity);
+
+/* Save as text. gvSaveAsEncoded(instance, type, file, flags, encoding): semantic slot 101's
+ * save-as (type negative for headings, flags bit 0 headings) with the text encoding of the
+ * text and data files: 2 ANSI, 4 UTF-8 after a byte-order mark, 8 UTF-16LE after a mark,
+ * 9 UTF-16BE after a mark, -1 (what slot 101 passes) UTF-8 without a mark; any other code
+ * fails those types with -1. The rows written or a negative code; -5 a bad handle. */
+#define GV_SAVE_ENCODING_ANSI 2
+#define GV_SAVE_ENCODING_UTF8 4
+#define GV_SAVE_ENCODING_UTF16LE 8
+#define GV_SAVE_ENCODING_UTF16BE 9
+#define GV_SAVE_ENCODING_NONE (-1)
+#define GV_ORDINAL_gvSaveAsEncoded 580
+typedef int32_t(GV_STDCALL* GV_PFN_gvSaveAsEncoded)(GVInstance* instance, int32_t type, const wchar_t* file,
+                                                    int32_t flags, int32_t encoding);
 
 /* ==== Graph handles (by name, from ordinal 600) ========================== */
 

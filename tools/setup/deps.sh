@@ -22,13 +22,19 @@ build_dep() {
     ver=$(src_version "$name")
   fi
   [ -n "$ver" ] || { echo "deps: no source package for $name" >&2; exit 1; }
-  local dir=$cache/deps/$name-$ver-gcc$gccver
+  local dir=$cache/deps/$name-${ver#*:}-gcc$gccver  # no epoch: a colon upsets windres
   [ -f "$dir/.done" ] && return 0
   echo "deps: building $name $ver for the target" >&2
   local t0=$SECONDS
   rm -rf "$dir"; mkdir -p "$dir/src"
-  (cd "$dir/src" && apt-get source -qq --download-only "$name=$ver" >/dev/null 2>&1 \
-     && dpkg-source --no-check -x ./*.dsc tree >/dev/null)
+  # A mirror may lack a package's Debian part: then its upstream tarball is built as it is.
+  (cd "$dir/src" && { apt-get source -qq --download-only "$name=$ver" >/dev/null 2>&1 || true; }
+   if compgen -G "*.debian.tar.*" >/dev/null || ! compgen -G "*.orig.tar.*" >/dev/null; then
+     dpkg-source --no-check -x ./*.dsc tree >/dev/null
+   else
+     echo "deps: $name: no Debian part on the mirror, building the upstream source" >&2
+     mkdir tree && tar -xf ./*.orig.tar.* -C tree --strip-components=1
+   fi)
   if declare -F "prepare_${name//-/_}" >/dev/null; then (cd "$dir/src/tree" && "prepare_${name//-/_}"); fi
   cmake -S "$dir/src/tree" -B "$dir/build" -G Ninja -Wno-dev \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
@@ -45,15 +51,34 @@ build_dep() {
 # Only the library: its samples and tests are not ours to build.
 prepare_xerces_c() { sed -i -E '/add_subdirectory\((samples|tests|doc)\)/d' CMakeLists.txt; }
 
+# dep_root NAME: where build_dep installs NAME.
+dep_root() { local v; v=$(src_version "$1"); echo "$cache/deps/$1-${v#*:}-gcc$gccver/install"; }
+
+# zlib: Debian's source drops the DLL's resource script, which its MinGW rule still names.
+prepare_zlib() { sed -i '/set(ZLIB_DLL_SRCS .*zlib1rc.obj)/d' CMakeLists.txt; }
+# libharu: the library alone, without its demos.
+prepare_libharu() { sed -i -E '/add_subdirectory\(demo\)/d' CMakeLists.txt; }
+
 build_dep xerces-c -Dtranscoder=windows -Dnetwork=OFF -Dmessage-loader=inmemory -Dthreads=ON
 build_dep benchmark -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
   -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_ENABLE_INSTALL=ON -DGIT_VERSION=0.0.0
+# The PDF layer: libharu over static zlib and libpng.
+build_dep zlib
+zlib_root=$(dep_root zlib)
+zlib_args=(-DZLIB_INCLUDE_DIR="$zlib_root/include" -DZLIB_LIBRARY="$zlib_root/lib/libzlibstatic.a")
+build_dep libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF "${zlib_args[@]}"
+png_root=$(dep_root libpng1.6)
+build_dep libharu -DLIBHPDF_SHARED=OFF -DLIBHPDF_STATIC=ON -DLIBHPDF_EXAMPLES=OFF "${zlib_args[@]}" \
+  -DPNG_PNG_INCLUDE_DIR="$png_root/include" -DPNG_LIBRARY="$png_root/lib/libpng16.a"
 
 # Tell the build where the dependencies are.
 mkdir -p "$cache"
 {
   echo "set(KX_XERCES_ROOT \"$cache/deps/xerces-c-$(src_version xerces-c)-gcc$gccver/install\")"
   echo "set(KX_BENCHMARK_ROOT \"$cache/deps/benchmark-$(src_version benchmark)-gcc$gccver/install\")"
+  echo "set(KX_ZLIB_ROOT \"$zlib_root\")"
+  echo "set(KX_PNG_ROOT \"$png_root\")"
+  echo "set(KX_HARU_ROOT \"$(dep_root libharu)\")"
 } > "$cache/deps.cmake.new"
 cmp -s "$cache/deps.cmake.new" "$cache/deps.cmake" 2>/dev/null && rm "$cache/deps.cmake.new" \
   || mv "$cache/deps.cmake.new" "$cache/deps.cmake"

@@ -41,6 +41,8 @@
 #include "html/web_gen_args.h"
 #include "styles/nested.h"
 #include "xml/settings_records.h"
+#include "xml/saveas/save_as_request.h"
+#include "xml/saveas/text_data_renderer.h"
 
 namespace {
 
@@ -238,7 +240,7 @@ void GVGridvaleRenderer::GenerateXHTMLText(int, KCPOOL, KCSUBPOOL, void*, void*,
 void GVGridvaleRenderer::GenerateXSLFO(KCPOOL, KCSUBPOOL, wchar_t**, uint32_t*, uint32_t*) {}
 
 // The page of the PDF type only.
-int32_t GVGridvaleRenderer::PDFPageSize(GVSaveAsRequest* request) {
+int32_t GVGridvaleRenderer::PDFPageSize(GVSaveAsRecord* request) {
   if (!request || request->type != 19) return 0;
   return GVPDFSaver(report_).PageSize(&request->pageWidth, &request->pageHeight);
 }
@@ -377,41 +379,40 @@ int32_t GVGridvaleRenderer::SaveAsHTMLFile(const wchar_t* fileName, int wrapper)
 
 // --- save-as --------------------------------------------------------------------------
 
-int32_t GVGridvaleRenderer::SaveAs(GVSaveAsRequest* request) {
+int32_t GVGridvaleRenderer::SaveAs(GVSaveAsRecord* request) {
   GVInstance* instance = report_ ? report_->Instance() : nullptr;
   if (!instance || !request) return GV_OUTPUT_NOT_POSSIBLE;
   const bool nameOnly = (request->flags & GV_SAVEAS_NAME_ONLY) != 0;
-  const int32_t flags = request->flags & ~GV_SAVEAS_NAME_ONLY;
-  // The name is the request's own: a save without one (the dialog comes with the data
-  // files) cannot be prepared.
   request->fileName[255] = L'\0';
-  if (!request->fileName[0]) return GV_OUTPUT_NOT_POSSIBLE;
+  GVSaveAsRequest saveAs(instance, request->fileName, request->type, saveEncoding_);
+  saveAs.SetFlags(saveAs.Flags() | (request->flags & ~GV_SAVEAS_NAME_ONLY));
+  if (!CompleteSaveAsTarget(&saveAs)) return GV_OUTPUT_NOT_POSSIBLE;
   if (nameOnly) {
-    request->flags = flags;
+    wcsncpy(request->fileName, saveAs.FileName(), 255);
+    request->fileName[255] = L'\0';
+    request->type = (saveAs.Flags() & GV_SAVEAS_HEADINGS) ? -saveAs.Type() : saveAs.Type();
+    request->flags = saveAs.Flags();
     return 1;
   }
   WaitCursor wait;
-  const int32_t type = request->type;
+  const int32_t type = saveAs.Type();
+  const wchar_t* fileName = saveAs.FileName();
   switch (type) {
     case 13:
-    case 21: return SaveAsPicture(request->fileName, type);
-    case 14: return SaveAsHTMLFile(request->fileName, 0);
-    case 16: return SaveAsHTMLFile(request->fileName, 1);
-    case 17: return SaveAsXMLFile(request->fileName);
-    case 19: return GVPDFSaver(report_).SaveAsPDF(request->fileName);
+    case 21: return SaveAsPicture(fileName, type);
+    case 14: return SaveAsHTMLFile(fileName, 0);
+    case 16: return SaveAsHTMLFile(fileName, 1);
+    case 17: return SaveAsXMLFile(fileName);
+    case 19: return GVPDFSaver(report_).SaveAsPDF(fileName);
     // A report file: the complete save into a storage image file.
     case 12: {
-      const int32_t saved = gvSaveReportImageFile(request->fileName, instance, gvQFRRowHeadersAsked(instance));
+      const int32_t saved = gvSaveReportImageFile(fileName, instance, gvQFRRowHeadersAsked(instance));
       return saved < 0 ? GV_OUTPUT_FILE_ERROR : saved;
     }
     default: break;
   }
-  if (type < 1 || type > 23) {
-    // A type outside the list writes a text file: tab-separated, line by line.
-    const int32_t written = GenerateText(request->fileName, L"\t", nullptr, L"\r\n", 0, KC_TEXT_UTF8BOM);
-    return written == 1 ? RowCount(instance) : GV_OUTPUT_FILE_ERROR;
-  }
-  // The data renderers, the data-file writer, XSL-FO and PDF come
+  if (type == GV_SAVEAS_TEXT || type < 1 || type > GV_SAVEAS_LAST) return SaveAsText(&saveAs);
+  // The spreadsheets, the data-file writer, XSL-FO and PDF come
   // with their parts.
   return GV_OUTPUT_NOT_POSSIBLE;
 }
@@ -581,11 +582,11 @@ int32_t GVGridvaleRenderer::ImportFile(const GVImportRequest* request) {
 
 // --- the report object's output methods ----------------------------------------------
 
-int32_t GVGridvale::SaveAs(GVSaveAsRequest* request) {
+int32_t GVGridvale::SaveAs(GVSaveAsRecord* request) {
   return renderer_ ? renderer_->SaveAs(request) : GV_OUTPUT_NOTHING;
 }
 
-int32_t GVGridvale::PDFPageSize(GVSaveAsRequest* request) {
+int32_t GVGridvale::PDFPageSize(GVSaveAsRecord* request) {
   return renderer_ ? renderer_->PDFPageSize(request) : 0;
 }
 

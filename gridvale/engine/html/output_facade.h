@@ -7,11 +7,12 @@
 
 #include <stdint.h>
 
-#include "gvnetengine.h"  // GVSaveAsRequest
+#include "gvnetengine.h"  // GVSaveAsRecord
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_textbuf.h"
 
 class GVGridvale;
+class GVSaveAsRequest;
 struct GVInstance;
 
 // Save-as flag word: choose the name only, save nothing.
@@ -73,8 +74,8 @@ class IGVGridvaleRenderer {
  public:
   virtual ~IGVGridvaleRenderer() = default;  // 0
   virtual int32_t GenerateXHTML(void** document, void** secondDocument) = 0;  // 1
-  virtual int32_t SaveAs(GVSaveAsRequest* request) = 0;                       // 2
-  virtual int32_t PDFPageSize(GVSaveAsRequest* request) = 0;                  // 3
+  virtual int32_t SaveAs(GVSaveAsRecord* request) = 0;                       // 2
+  virtual int32_t PDFPageSize(GVSaveAsRecord* request) = 0;                  // 3
   // A new pool string with the nested report's page, or null.
   virtual wchar_t* GenerateHTML(KCPOOL pool, KCSUBPOOL subPool, const wchar_t* nestedName) = 0;  // 4
   virtual void GenerateHTMLDefault(int omitTitle, int notWebPage, KCPOOL pool, KCSUBPOOL subPool,
@@ -113,8 +114,8 @@ class GVGridvaleRenderer : public IGVGridvaleRenderer {
   ~GVGridvaleRenderer() override = default;
 
   int32_t GenerateXHTML(void** document, void** secondDocument) override;
-  int32_t SaveAs(GVSaveAsRequest* request) override;
-  int32_t PDFPageSize(GVSaveAsRequest* request) override;
+  int32_t SaveAs(GVSaveAsRecord* request) override;
+  int32_t PDFPageSize(GVSaveAsRecord* request) override;
   wchar_t* GenerateHTML(KCPOOL pool, KCSUBPOOL subPool, const wchar_t* nestedName) override;
   void GenerateHTMLDefault(int omitTitle, int notWebPage, KCPOOL pool, KCSUBPOOL subPool,
                            wchar_t** text, uint32_t* length, uint32_t* capacity, wchar_t** second,
@@ -153,11 +154,16 @@ class GVGridvaleRenderer : public IGVGridvaleRenderer {
   int32_t SaveAsHTMLFile(const wchar_t* fileName, int wrapper);
   // Type 17: the XML file, and its external schema or DTD beside it.
   int32_t SaveAsXMLFile(const wchar_t* fileName);
+  // Save as text (xml/saveas): SaveAs in a KC_SAVE_* encoding, the request's target completed, types 2, -2 and outside 1-23.
+  int32_t SaveAsEncoded(GVSaveAsRecord* request, int32_t encoding);
+  int CompleteSaveAsTarget(GVSaveAsRequest* request);
+  int32_t SaveAsText(GVSaveAsRequest* request);
 
   GVGridvale* Report() const { return report_; }
 
  private:
   GVGridvale* report_;
+  int32_t saveEncoding_ = -1;  // the encoding of the save-as running now (KC_SAVE_NO_ENCODING)
 };
 
 // The facade of a report object; null when memory ran out.

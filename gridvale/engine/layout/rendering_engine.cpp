@@ -1,6 +1,7 @@
 // The rendering engine's base bodies: text through kxcommon's painters, turned or
 // transparent text through an off-screen surface, and the window calls that keep
 // their outcome.
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ GVRenderingEngine::~GVRenderingEngine() { delete themePainter_; }
 void GVRenderingEngine::Bind(GVInstance* instance, void* output) {
   instance_ = instance;
   output_ = output;
-  outputFile_ = nullptr;
+  outputRecord_ = nullptr;
   delete themePainter_;
   // Without a window or visual styles there is none, and every painter draws its
   // classic frames.
@@ -119,24 +120,38 @@ int GVRenderingEngine::UpdateWindow(HWND window) {
 
 void GVRenderingEngine::FormatFraction(std::wstring* text, int32_t value) const {
   if (!text || value == 0) return;
+  wchar_t fraction[16] = {};
+  AppendFraction(fraction, std::size(fraction), value);
+  text->append(fraction);
+}
+
+void GVRenderingEngine::AppendFraction(wchar_t* text, size_t capacity, int32_t value) const {
+  if (!text || capacity == 0 || value == 0) return;
   wchar_t digits[16];
   swprintf(digits, 16, L"%06ld", static_cast<long>(value < 0 ? -value : value));
-  std::wstring fraction = digits;
-  while (!fraction.empty() && fraction.back() == L'0') fraction.pop_back();
+  size_t end = wcslen(digits);
+  while (end > 0 && digits[end - 1] == L'0') --end;
+  size_t at = wcsnlen(text, capacity - 1);
   const wchar_t separator = instance_ && instance_->decimalChar ? instance_->decimalChar : L'.';
-  text->push_back(separator);
-  text->append(fraction);
+  if (at + 1 < capacity) text[at++] = separator;
+  for (size_t i = 0; i < end && at + 1 < capacity; ++i) text[at++] = digits[i];
+  text[at] = L'\0';
 }
 
 uint32_t GVRenderingEngine::WriteBytes(const void* data, uint32_t count) {
   if (count == 0) return 0;
-  DWORD written = 0;
-  if (!outputFile_ || !WriteFile(outputFile_, data, count, &written, nullptr) || written < count)
-    throw GVSaveAsWriteException{written};
+  const uint32_t written = outputRecord_ ? KcTextFileWriteBytes(outputRecord_->file, data, count) : 0;
+  if (written < count) throw GVSaveAsWriteException{written};
   return written;
 }
 
 uint32_t GVRenderingEngine::WriteText(const wchar_t* text) {
   if (!text || !text[0]) return 0;
-  return WriteBytes(text, static_cast<uint32_t>(wcslen(text) * sizeof(wchar_t)));
+  const size_t length = wcslen(text);
+  if (length > UINT32_MAX / sizeof(wchar_t)) throw GVSaveAsWriteException{0};
+  const auto bytes = static_cast<uint32_t>(length * sizeof(wchar_t));
+  const uint32_t written =
+      outputRecord_ ? KcTextFileWrite(outputRecord_->file, text, bytes, outputRecord_->encoding) : 0;
+  if (written < bytes) throw GVSaveAsWriteException{written};
+  return written;
 }

@@ -10,18 +10,14 @@
 
 #include <string>
 
+#include "xml/saveas/save_as_request.h"  // GVSaveAsWriteException
+
 class GVCtrlDrawService;
 struct GVInstance;
 
-// Thrown by the file writers of a data renderer when fewer bytes were written than
-// asked; the data renderers catch it.
-struct GVSaveAsWriteException {
-  uint32_t written;
-};
-
 class GVRenderingEngine {
  public:
-  // `output` is the save-as options record, null for the screen.
+  // `output` is the save-as request, null for the screen.
   GVRenderingEngine(GVInstance* instance, void* output);
   GVRenderingEngine(const GVRenderingEngine&) = delete;
   GVRenderingEngine& operator=(const GVRenderingEngine&) = delete;
@@ -50,15 +46,20 @@ class GVRenderingEngine {
   // 7: UpdateWindow, its outcome kept as the last error.
   virtual int UpdateWindow(HWND window);
 
-  // Keeps the instance and output, drops the output file and makes the theme painter
+  // Keeps the instance and output, drops the output record and makes the theme painter
   // when the instance has a window and visual styles are on.
   void Bind(GVInstance* instance, void* output);
   // Appends the decimal separator and `value` as six digits without trailing zeros
   // (nothing for 0): the fraction of a time value.
   void FormatFraction(std::wstring* text, int32_t value) const;
-  // Writes to the output file; a short write throws GVSaveAsWriteException.
+  // The same appended to the terminated text in `text` of `capacity` characters (cut
+  // to fit).
+  void AppendFraction(wchar_t* text, size_t capacity, int32_t value) const;
+  // Writes bytes to the output record's file; a short write (or no output) throws
+  // GVSaveAsWriteException.
   uint32_t WriteBytes(const void* data, uint32_t count);
-  // Writes the text (2 bytes a character); a short write throws.
+  // Writes the text in the output record's encoding; a short write throws. The bytes
+  // of the wide text written.
   uint32_t WriteText(const wchar_t* text);
 
   // The callers' short forms of slots 5 and 7.
@@ -68,8 +69,9 @@ class GVRenderingEngine {
   GVInstance* Instance() const { return instance_; }
   GVCtrlDrawService* ThemePainter() const { return themePainter_; }
   void* Output() const { return output_; }
-  void SetOutputFile(HANDLE file) { outputFile_ = file; }
-  HANDLE OutputFile() const { return outputFile_; }
+  // The save file the data renderers write to (kxcommon's save-file record), or null.
+  void SetOutputRecord(KcSaveFile* record) { outputRecord_ = record; }
+  KcSaveFile* OutputRecord() const { return outputRecord_; }
   // The last system error of a call made through the engine (0 after a success).
   DWORD LastError() const { return lastError_; }
 
@@ -81,7 +83,7 @@ class GVRenderingEngine {
   DWORD lastError_ = 0;
   GVInstance* instance_ = nullptr;
   void* output_ = nullptr;
-  HANDLE outputFile_ = nullptr;
+  KcSaveFile* outputRecord_ = nullptr;
 };
 
 // The instance's own renderer: the window operations do nothing for a window-less

@@ -75,8 +75,8 @@ void EnsureModule() {
   (void)done;
 }
 
-GVSaveAsRequest Request(int type, const std::wstring& path, int flags = 0) {
-  GVSaveAsRequest request = {};
+GVSaveAsRecord Request(int type, const std::wstring& path, int flags = 0) {
+  GVSaveAsRecord request = {};
   wcsncpy(request.fileName, path.c_str(), 255);
   request.type = type;
   request.flags = flags;
@@ -108,8 +108,8 @@ TEST(Facade, OperationsWhoseRenderersComeLater) {
   EXPECT_EQ(text, nullptr);
   EXPECT_EQ(length, 0u);
   const std::wstring path = kxsupport::FreshTempPath(L"gvfacade", L"later.dat");
-  for (int type : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 18, 19, 20, 22, 23}) {
-    GVSaveAsRequest request = Request(type, path);
+  for (int type : {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 18, 19, 20, 22, 23}) {
+    GVSaveAsRecord request = Request(type, path);
     EXPECT_EQ(report.report()->SaveAs(&request), -2) << "type " << type;
     EXPECT_FALSE(Exists(path)) << "type " << type;
   }
@@ -119,11 +119,11 @@ TEST(Facade, SaveAsNameOnlyAndWithoutName) {
   Report report(TwoColumns());
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   const std::wstring path = kxsupport::FreshTempPath(L"gvfacade", L"name.txt");
-  GVSaveAsRequest request = Request(16, path, 0x8000 | 3);
+  GVSaveAsRecord request = Request(16, path, 0x8000 | 3);
   EXPECT_EQ(report.report()->SaveAs(&request), 1);
   EXPECT_EQ(request.flags, 3);
   EXPECT_FALSE(Exists(path));
-  GVSaveAsRequest unnamed = Request(16, L"");
+  GVSaveAsRecord unnamed = Request(16, L"");
   EXPECT_EQ(report.report()->SaveAs(&unnamed), -2);
 }
 
@@ -411,11 +411,13 @@ TEST(PlainText, EmptyReportWritesHeaderAndFooterAndSaveAsOutsideTheListWritesTex
   ASSERT_EQ(report.report()->GenerateText(path.c_str(), L",", nullptr, L"\n", 0, 3), 1);
   EXPECT_EQ(ReadBytes(path), "G,N,\nend,\n");
   ASSERT_EQ(Load(report, {{L"x", 1}}, GV_VALUES_RESET), 0);
-  for (int type : {0, 24}) {
-    GVSaveAsRequest request = Request(type, path);
-    EXPECT_EQ(report.report()->SaveAs(&request), 1) << type;
-    EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBFG\tN\t\r\nx\t1\t\r\nend\t\r\n") << type;
-  }
+  // A type outside the list saves the rows as text; type 0 needs the save-as dialog,
+  // which a window-less report does not have.
+  GVSaveAsRecord outside = Request(24, path);
+  EXPECT_EQ(report.report()->SaveAs(&outside), 1);
+  EXPECT_EQ(ReadBytes(path), "x\t1\r\n");
+  GVSaveAsRecord untyped = Request(0, path);
+  EXPECT_EQ(report.report()->SaveAs(&untyped), -2);
   EXPECT_EQ(report.report()->GenerateText(L"Q:\\no\\such\\folder\\x.txt", L",", nullptr, L"\n", 0, 3), -1);
   DeleteFileW(path.c_str());
 }
@@ -484,7 +486,7 @@ TEST(Metafile, SavesBothPictureTypesAndKeepsPreview) {
   ASSERT_EQ(Load(report, {{L"a", 1}, {L"b", 2}, {L"c", 3}}, GV_VALUES_RESET), 0);
   report.instance->stateFlags |= GV_STATE_PRINT_PREVIEW;
   const std::wstring emf = kxsupport::FreshTempPath(L"gvfacade", L"picture.emf");
-  GVSaveAsRequest enhanced = Request(21, emf);
+  GVSaveAsRecord enhanced = Request(21, emf);
   EXPECT_EQ(report.report()->SaveAs(&enhanced), 3);
   const std::string bits = ReadBytes(emf);
   ASSERT_GE(bits.size(), 88u);
@@ -495,7 +497,7 @@ TEST(Metafile, SavesBothPictureTypesAndKeepsPreview) {
   EXPECT_EQ(report.instance->viewFlags & GV_VIEW_METAFILE_DRAWING, 0u);
 
   const std::wstring wmf = kxsupport::FreshTempPath(L"gvfacade", L"picture.wmf");
-  GVSaveAsRequest placeable = Request(13, wmf);
+  GVSaveAsRecord placeable = Request(13, wmf);
   EXPECT_EQ(report.report()->SaveAs(&placeable), 3);
   const std::string file = ReadBytes(wmf);
   ASSERT_GT(file.size(), 22u);
@@ -518,7 +520,7 @@ TEST(Metafile, RefusesAReportTallerThan32767Pixels) {
   const int32_t topRow = report.instance->topRow;
   EXPECT_EQ(GVMetafileSnapshot::CreateFor(report.instance, 0, 0), nullptr);
   const std::wstring path = kxsupport::FreshTempPath(L"gvfacade", L"tall.emf");
-  GVSaveAsRequest request = Request(21, path);
+  GVSaveAsRecord request = Request(21, path);
   EXPECT_EQ(report.report()->SaveAs(&request), -1);
   EXPECT_FALSE(Exists(path));
   EXPECT_EQ(report.instance->topRow, topRow);
@@ -554,7 +556,7 @@ TEST(Metafile, AWindowLessReportIsDrawnThroughAHiddenControl) {
     std::vector<std::pair<const wchar_t*, double>> rows(pass ? 5 : 2, {L"r", 1});
     ASSERT_EQ(Load(report, rows, GV_VALUES_RESET), 0);
     const int before = ReportWindows();
-    GVSaveAsRequest request = Request(21, path);
+    GVSaveAsRecord request = Request(21, path);
     EXPECT_EQ(report.report()->SaveAs(&request), pass ? 5 : 2);
     EXPECT_EQ(ReportWindows(), before);
     EXPECT_EQ(report.instance->window, nullptr);
@@ -592,7 +594,7 @@ TEST(FacadeTool, TextSaveAsAndPageThroughTheExports) {
   EXPECT_EQ(run.exitCode, 0u) << run.out;
   ASSERT_EQ(run.out.substr(0, 7), "1\n2\n-2\n") << run.out;
   EXPECT_EQ(ReadBytes(text), "'G',\n'a,b','1',\n'c','2',\n");
-  EXPECT_EQ(ReadBytes(other), "\xEF\xBB\xBFG\t\r\na,b\t1\t\r\nc\t2\t\r\n");
+  EXPECT_EQ(ReadBytes(other), "a,b\t1\r\nc\t2\r\n");
   // The page's printed length is its length in characters, its file UTF-8.
   const auto written = kxsupport::FromUtf8(ReadBytes(page));
   ASSERT_TRUE(written.has_value());

@@ -34,7 +34,7 @@ int32_t GV_STDCALL SemApplyWebContext(Self*, GVInstance* instance, int32_t actio
 int32_t GV_STDCALL SemSaveAs(Self*, GVInstance* instance, int32_t type, const wchar_t* file, int32_t flags,
                              int32_t* out) {
   return gvsem::Call(instance, out, [&](GVGridvale* report) {
-    GVSaveAsRequest request = {};
+    GVSaveAsRecord request = {};
     if (file) wcsncpy(request.fileName, file, 255);
     request.fileName[255] = L'\0';
     request.type = type;

@@ -280,7 +280,7 @@ int32_t GV_STDCALL SemGetPDFPageSize(Self*, GVInstance* instance, int32_t type, 
     Store(status, GV_ERR_NO_INSTANCE);
     return GV_ERR_NO_INSTANCE;
   }
-  GVSaveAsRequest request = {};
+  GVSaveAsRecord request = {};
   request.type = type;
   int32_t result = 0;
   try {

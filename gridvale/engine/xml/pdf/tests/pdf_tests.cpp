@@ -316,13 +316,13 @@ TEST_F(PdfSettings, PageSizesOfTheRequestCodes) {
   ReleaseDC(nullptr, screen);
 
   // The facade answers the PDF type only, in points.
-  GVSaveAsRequest request = {};
+  GVSaveAsRecord request = {};
   request.type = 19;
   ASSERT_EQ(Modify(report, L"gridvale.export.pdf.nativepdf.customsize=\"5\" gridvale.export.pdf.nativepdf.customorientation=\"1\""), L"");
   EXPECT_EQ(report.report()->PDFPageSize(&request), 1);
   EXPECT_EQ(request.pageWidth, 792);
   EXPECT_EQ(request.pageHeight, 612);
-  GVSaveAsRequest other = {};
+  GVSaveAsRecord other = {};
   other.type = 18;
   EXPECT_EQ(report.report()->PDFPageSize(&other), 0);
   EXPECT_EQ(other.pageWidth, 0);

@@ -1,0 +1,178 @@
+// The text save-as renderer: headings, then one line per row, cells separated by a
+// tab; strings that would break the line or begin with a quote go between quotes.
+#include "xml/saveas/text_data_renderer.h"
+
+#include <wchar.h>
+
+#include <iterator>
+#include <new>
+
+#include "kxcommon/kc_format.h"
+#include "kxcommon/kc_savefile.h"
+#include "kxcommon/kc_textbuf.h"
+#include "model/instance.h"
+#include "rowdata/table_data.h"
+#include "xml/saveas/save_as_request.h"
+
+namespace {
+
+int32_t rowCountOf(const GVInstance* instance) {
+  const GVTableData* data = instance ? instance->rowData : nullptr;
+  const int32_t count = data ? data->RowCount(0) : 0;
+  return count > 0 ? count : 0;
+}
+
+// A string needs quotes when it begins with one or holds a tab or a line break;
+// quotes elsewhere in a plain string stay as they are.
+bool needsQuotes(const wchar_t* text) { return text[0] == L'"' || wcspbrk(text, L"\t\r\n") != nullptr; }
+
+}  // namespace
+
+GVTextDataRenderer::GVTextDataRenderer(GVInstance* instance, GVSaveAsRequest* request)
+    : GVRenderingEngine(instance, request) {}
+
+GVTextDataRenderer::~GVTextDataRenderer() { CloseOutput(); }
+
+int GVTextDataRenderer::DrawTextDirect(HDC dc, const wchar_t* text, int length, RECT* rect, UINT format) {
+  return GVRenderingEngine::DrawTextDirect(dc, text, length, rect, format);
+}
+
+void GVTextDataRenderer::Reset() {
+  CloseOutput();
+  GVRenderingEngine::Reset();
+}
+
+int GVTextDataRenderer::CloseOutput() {
+  KcSaveFile* record = OutputRecord();
+  if (!record) return 0;
+  const int written = KcTextFileClose(record->file, 1, Request()->Encoding());
+  record->file = nullptr;
+  KcSaveFileFree(record);
+  SetOutputRecord(nullptr);
+  return written;
+}
+
+void GVTextDataRenderer::OpenOutput(int columns) {
+  GVSaveAsRequest* request = Request();
+  GVInstance* instance = Instance();
+  KcSaveFile* record = KcSaveFileOpen(instance->pool, instance->subPool, request->FileName(), rowCountOf(instance),
+                                      columns, static_cast<uint32_t>(request->Flags()), request->Encoding(), 0);
+  if (!record) throw GVSaveAsOpenException{};
+  record->kind = KC_SAVE_KIND_TEXT;
+  SetOutputRecord(record);
+}
+
+void GVTextDataRenderer::WriteHeading(int position) {
+  GVSaveAsRequest* request = Request();
+  KcSaveFile* output = OutputRecord();
+  request->PrepareColumn(position);
+  const int32_t taken = output->current;
+  output->current = (output->current + 1) % output->columns;
+  KcSaveColumn& column = output->descriptors[taken];
+  column.kind = request->Kind();
+  if (column.heading) KcPoolFree(output->pool, column.heading);
+  column.heading = KcPoolStrDup(output->pool, request->Heading(), output->subPool);
+  column.width = request->Width();
+  output->totalWidth += column.width;
+  if (output->flags & KC_SAVE_HEADINGS) {
+    WriteText(request->Heading());
+    WriteText(output->current == 0 ? L"\r\n" : L"\t");
+  }
+}
+
+void GVTextDataRenderer::WriteCell(int32_t row, int position) {
+  GVSaveAsRequest* request = Request();
+  KcSaveFile* output = OutputRecord();
+  request->FetchValue(row, position);
+  if (const void* value = request->Value()) {
+    wchar_t text[100];
+    switch (output->descriptors[output->current].kind) {
+      case KC_SAVE_STRING: {
+        const auto* string = static_cast<const wchar_t*>(value);
+        if (!needsQuotes(string)) {
+          WriteText(string);
+          break;
+        }
+        GVTextBuffer quoted = {};
+        bool built = KcTextBufAppendChar(&quoted, L'"') == KC_TEXTBUF_OK;
+        for (const wchar_t* at = string; built && *at; ++at) {
+          if (*at == L'"') built = KcTextBufAppendChar(&quoted, L'"') == KC_TEXTBUF_OK;
+          if (built) built = KcTextBufAppendChar(&quoted, *at) == KC_TEXTBUF_OK;
+        }
+        if (built) built = KcTextBufAppendChar(&quoted, L'"') == KC_TEXTBUF_OK;
+        try {
+          // Without memory for the quoted copy nothing of the cell is written.
+          if (!built) throw GVSaveAsWriteException{0};
+          WriteText(quoted.text);
+        } catch (...) {
+          KcTextBufFree(&quoted);
+          request->ReleaseValue();
+          throw;
+        }
+        KcTextBufFree(&quoted);
+        break;
+      }
+      case KC_SAVE_NUMBER:
+        KcFormatNumber(text, 30, output->numberFormat, *static_cast<const double*>(value), 0);
+        WriteText(text);
+        break;
+      case KC_SAVE_DECIMAL:
+        KcFormatDec(text, 30, output->numberFormat, static_cast<const KcDecimal*>(value), 0);
+        WriteText(text);
+        break;
+      case KC_SAVE_DATE:
+        KcFormatDateTime(text, 99, output->dateFormat, static_cast<const KcDateTime*>(value), 0);
+        WriteText(text);
+        break;
+      case KC_SAVE_DATETIME:
+      case KC_SAVE_TIME: {
+        const auto* moment = static_cast<const KcDateTime*>(value);
+        const wchar_t* format =
+            output->descriptors[output->current].kind == KC_SAVE_TIME ? output->timeFormat : output->dateTimeFormat;
+        KcFormatDateTime(text, 99, format, moment, 0);
+        AppendFraction(text, std::size(text), moment->microseconds);
+        WriteText(text);
+        break;
+      }
+      default:
+        request->ReleaseValue();
+        throw GVSaveAsColumnException{};
+    }
+  }
+  output->current = (output->current + 1) % output->columns;
+  if (output->current == 0) ++output->rows;
+  WriteText(output->current > 0 ? L"\t" : L"\r\n");
+  request->ReleaseValue();
+}
+
+int GVTextDataRenderer::Render() {
+  GVSaveAsRequest* request = Request();
+  if (!request || !Instance()) return -1;
+  try {
+    request->Begin();
+  } catch (const GVSaveAsQueryException&) {
+    return -1;
+  } catch (const GVSaveAsEditException&) {
+    return -1;
+  }
+  try {
+    const int columns = request->BuildColumnMap();
+    OpenOutput(columns);
+    for (int position = 0; position < columns; ++position) WriteHeading(position);
+    const int32_t rows = rowCountOf(Instance());
+    for (int32_t row = 0; row < rows; ++row)
+      for (int position = 0; position < columns; ++position) WriteCell(row, position);
+    // What stayed in the buffer may still be refused: that is a failed save too.
+    const int32_t result = CloseOutput() ? rows : -1;
+    request->End();
+    return result;
+  } catch (const GVSaveAsContentException&) {
+  } catch (const GVSaveAsOpenException&) {
+  } catch (const GVSaveAsColumnException&) {
+  } catch (const GVSaveAsWriteException&) {
+  } catch (const std::bad_alloc&) {
+  }
+  CloseOutput();
+  request->End();
+  return -1;
+}
