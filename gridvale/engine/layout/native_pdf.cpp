@@ -288,7 +288,8 @@ int32_t GVPrintService::PrintToNativePDF(GVPdfRenderRequest* q) {
   }
   // A refused page, a cancel or a document that cannot be finished is no PDF.
   if (run != GV_PRINT_DONE || pages.Refused()) {
-    SetExportMessage(in, pages.Refused() ? writer.FailureText(KXPDF_EXPORT_SAVE_PAGE_EX) : std::wstring());
+    SetExportMessage(in, pages.Refused() ? writer.FailureText(KXPDF_EXPORT_SAVE_PAGE_EX)
+                                         : std::wstring(L"The PDF pages could not be made"));
     return GV_PRINT_FAILED;
   }
   if (toMemory) {

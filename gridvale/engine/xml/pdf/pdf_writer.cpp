@@ -112,7 +112,7 @@ std::wstring CNorrantPDFDllManageEx::FailureText(const char* entryPoint) const {
     return text;
   }
   const wchar_t* own = getError_ && document_ >= 0 ? getError_(document_) : nullptr;
-  return own ? std::wstring(L"The PDF writer failed: ") + own : std::wstring();
+  return std::wstring(L"The PDF writer failed") + (own && *own ? std::wstring(L": ") + own : std::wstring());
 }
 
 // --- the session ------------------------------------------------------------------------

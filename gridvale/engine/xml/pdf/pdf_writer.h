@@ -40,9 +40,9 @@ class CNorrantPDFDllManageEx {
   // Releases the document and frees the library.
   void Unload();
 
-  // Why the library cannot do what is asked of it, for the report's error text: that it
-  // is missing, that it lacks `entryPoint` (when given and not bound), else its own text
-  // of the last failure; empty when there is nothing to tell.
+  // Why the library could not do what was asked of it, for the report's error text: that
+  // it is missing, that it lacks `entryPoint` (when given and not bound), else that it
+  // failed, with its own text of the failure when it gives one.
   std::wstring FailureText(const char* entryPoint) const;
 
   int Document() const { return document_; }
