@@ -113,12 +113,11 @@ class MetafilePages final : public GVPageSink {
   int EndPage() override {
     HENHMETAFILE metafile = page_ ? CloseEnhMetaFile(page_) : nullptr;
     page_ = nullptr;
-    answer_ = metafile ? writer_->CallSavePageEx(metafile, memory_) : 0;
+    const int answer = metafile ? writer_->CallSavePageEx(metafile, memory_) : 0;
     if (metafile) DeleteEnhMetaFile(metafile);
     Discard();
-    if (answer_ == 1) ++sent_;
-    else refused_ = true;
-    return answer_;
+    if (answer != 1) refused_ = true;
+    return answer;
   }
 
   // Only painting goes on while the pages are made; a quit cancels the run and is
@@ -139,7 +138,6 @@ class MetafilePages final : public GVPageSink {
   }
 
   bool Refused() const { return refused_; }
-  int32_t Sent() const { return sent_; }
 
  private:
   void Discard() {
@@ -156,8 +154,6 @@ class MetafilePages final : public GVPageSink {
   int width_, height_;
   HDC memory_ = nullptr;
   HDC page_ = nullptr;
-  int answer_ = 1;
-  int32_t sent_ = 0;
   bool refused_ = false;
 };
 

@@ -98,8 +98,12 @@ with kxcheck.temp_dir() as folder:
     events = [l for l in lines if l.startswith("EVENT 2323 ")]
     c.equal("events 2323 (one per save)", len(events), 2)
     announced = int(events[0].split()[2]) if events else -1
-    c.equal("save-as 19 result", lines[-4] if len(lines) >= 4 else out, "0")
-    c.equal("export message after a save", lines[-3] if len(lines) >= 3 else out, "")
+    result = lines[-4] if len(lines) >= 4 else out
+    c.equal("save-as 19 result", result, "0")
+    if result != "0":
+        c.true("the PDF writer beside the engine writes no PDF: " + (lines[-3] if len(lines) >= 3 else out), False)
+    else:
+        c.equal("export message after a save", lines[-3], "")
     c.equal("page size query (A4 portrait in points)", lines[-2] if len(lines) >= 2 else out, "1\t595\t842")
     c.equal("buffer length", lines[-1] if lines else out, str(os.path.getsize(memory)) if os.path.exists(memory) else "?")
     c.equal("files beside the PDFs", sorted(os.listdir(folder)), sorted(before + ["memory.pdf", "saved.pdf"]))
