@@ -94,8 +94,8 @@ with kxcheck.temp_dir() as folder:
     # announces its page count with event 2323.
     _, out = kxcheck.run("gvtool", *base, "--on", "2323", "0", "--save-as", "19", kxcheck.windows_path(saved),
                          "--export-message", "--pdf-page-size", "--pdf-buffer", kxcheck.windows_path(memory))
-    lines = out.splitlines()
-    events = [l for l in lines if l.startswith("EVENT 2323 ")]
+    events = [l for l in out.splitlines() if l.startswith("EVENT 2323 ")]
+    lines = [l for l in out.splitlines() if not l.startswith("EVENT ")]
     c.equal("events 2323 (one per save)", len(events), 2)
     announced = int(events[0].split()[2]) if events else -1
     result = lines[-4] if len(lines) >= 4 else out
@@ -116,7 +116,9 @@ with kxcheck.temp_dir() as folder:
         c.true(f"{name}: several pages ({info.get('Pages')})", int(info.get("Pages", "0")) >= 3)
         c.equal(f"{name}: pages as the page loop announced", int(info.get("Pages", "0")), announced)
         c.equal(f"{name}: title", info.get("Title"), "PDF check")
-        c.true(f"{name}: A4 pages ({info.get('Page size')})", info.get("Page size", "").startswith("595"))
+        size = info.get("Page size", "").split()
+        a4 = len(size) >= 3 and abs(float(size[0]) - 595) < 1.5 and abs(float(size[2]) - 842) < 1.5
+        c.true(f"{name}: A4 pages ({info.get('Page size')})", a4)
         got = text(path)
         missing = [row_text(i) for i in range(1, ROWS + 1) if row_text(i) not in got]
         c.equal(f"{name}: rows missing from the text", missing[:3], [])
