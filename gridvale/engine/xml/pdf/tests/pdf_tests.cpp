@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "gvnetengine.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_profile.h"
+#include "kxcommon/kc_trace.h"
 #include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"
 #include "layout/print_service.h"
@@ -368,6 +371,46 @@ TEST_F(PdfSettings, SavesLeaveNoTemporaryFiles) {
   const wchar_t* message = GVXMLLastErrorText(report.instance);
   if (saved != 0 || buffered != 1) EXPECT_NE(message, nullptr);
   else EXPECT_EQ(message, nullptr);
+}
+
+// A rich-text report draws its own pages and gives no metafiles: no PDF, and why.
+TEST_F(PdfSettings, RichTextReportSavesNoPdf) {
+  Report report(std::wstring(L"release 17;\r\ngridvale(processing=7)\r\n"
+                             L"table(column=(type=char(20) name=who dbname=\"who\") retrieve=\"select who from t\")\r\n"
+                             L"column(band=detail id=1 name=who)\r\ndata(\"ann\", \"bob\")\r\n"));
+  ASSERT_NE(report.instance, nullptr) << kxsupport::Narrow(report.error);
+  const std::wstring pdf = kxsupport::FreshTempPath(L"pdf", L"rich.pdf");
+  EXPECT_EQ(GVPDFSaver(report.report()).SaveAsPDF(pdf.c_str()), -1);
+  EXPECT_FALSE(Exists(pdf));
+  EXPECT_STREQ(GVXMLLastErrorText(report.instance), L"A rich-text report has no native PDF pages");
+}
+
+// Methods 0 and 1 are saved natively, and the trace says so.
+TEST_F(PdfSettings, DistillAndFormatterMethodsLeaveATraceLine) {
+  const std::wstring trace = kxsupport::FreshTempPath(L"pdf", L"trace.log");
+  KcTraceSetEnabled(1);
+  ASSERT_EQ(KcTraceSetFile(trace.c_str()), 1);
+  const std::wstring pdf = kxsupport::FreshTempPath(L"pdf", L"traced.pdf");
+  for (const wchar_t* section : {L"export.pdf(method=0)\r\n", L"export.pdf(method=1)\r\n"}) {
+    Report report(RowsReport(section));
+    ASSERT_TRUE(report.ok());
+    GVPDFSaver(report.report()).SaveAsPDF(pdf.c_str());
+  }
+  KcTraceSetFile(nullptr);
+  KcTraceSetEnabled(0);
+  DeleteFileW(pdf.c_str());
+  FILE* file = _wfopen(trace.c_str(), L"rb");
+  ASSERT_NE(file, nullptr);
+  std::string lines(4096, '\0');
+  lines.resize(fread(lines.data(), 1, lines.size(), file));
+  fclose(file);
+  DeleteFileW(trace.c_str());
+  EXPECT_NE(lines.find("PDF method 0 needs a PostScript distiller, which this platform lacks: saved as native PDF"),
+            std::string::npos)
+      << lines;
+  EXPECT_NE(lines.find("PDF method 1 needs a Java formatter, which this platform lacks: saved as native PDF"),
+            std::string::npos)
+      << lines;
 }
 
 // Reports take no graphs yet: a name that is no graph of the report saves nothing.
