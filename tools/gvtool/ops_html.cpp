@@ -102,7 +102,13 @@ void SaveAs(Session& session, const std::vector<std::wstring>& args) {
   }
   const std::wstring path = FullPath(args[1]);
   int32_t result = 0;
-  SEM(SaveAs, session.instance(), static_cast<int32_t>(type), path.c_str(), 0, &result);
+  auto encoded = g_engine->Export<GV_PFN_gvSaveAsEncoded>("gvSaveAsEncoded");
+  if (session.saveFlags == 0 && session.saveEncoding == -1)
+    SEM(SaveAs, session.instance(), static_cast<int32_t>(type), path.c_str(), 0, &result);
+  else
+    result = encoded ? encoded(session.instance(), static_cast<int32_t>(type), path.c_str(), session.saveFlags,
+                               session.saveEncoding)
+                     : GV_ERR_NOT_BUILT;
   Print(Number(result));
 }
 
@@ -191,7 +197,7 @@ void ScriptSink(Session& session, const std::vector<std::wstring>&) {
 
 const ToolOperation kOperations[] = {
     {L"--html", 1, 0, Html, "--html PATH            the report as a web page written to PATH in UTF-8: its length in characters"},
-    {L"--save-as", 2, 0, SaveAs, "--save-as TYPE PATH    saves the report as save-as TYPE: SaveAs's result"},
+    {L"--save-as", 2, 0, SaveAs, "--save-as TYPE PATH    saves the report as save-as TYPE (negative: with headings) with the --save-flags and --save-encoding set: SaveAs's result"},
     {L"--text", 1, 0, Text, "--text PATH            the report as a plain-text file with the --text-* settings: 1 or -1"},
     {L"--text-sep", 1, 0, TextSeparator, "--text-sep TEXT        column separator of --text (\\t \\r \\n \\\\; default tab)"},
     {L"--text-quote", 1, 0, TextQuote, "--text-quote TEXT      quote text of --text (default none)"},

@@ -248,6 +248,10 @@ class Session {
   // otherwise false and the old instance stays.
   bool ReplaceReport(const std::wstring& source);
 
+  // Save as (ops_saveas.cpp): the option word (bit 0 headings) and text encoding the later --save-as pass.
+  int32_t saveFlags = 0;
+  int32_t saveEncoding = -1;
+
  private:
   std::wstring SaveImage(const std::wstring& path);
   void Accept(const Operation& op);

@@ -1,13 +1,17 @@
 // The plain-text page renderer and its band region.
 #include "html/plain_text_renderer.h"
 
+#include <stddef.h>
+
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <unordered_set>
 
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "html/text_style.h"
+#include "kxcommon/kc_sort.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
@@ -26,10 +30,26 @@ class GVASCIIRegion : public GVSGMLTableRegion {
   void RenderRows(int32_t row, int section, int32_t endRow) override;
 
  private:
+  // The placed lines as the cell grid the rows are written from.
+  void FillGrid(const std::vector<std::vector<GVCellRect*>>& lines);
+  GVCellRect* Line(int32_t row, int32_t column) const {
+    return lines_ ? static_cast<GVCellRect*>(lines_->Cell(column, row)) : nullptr;
+  }
+
   GVASCIIRenderer* renderer_;
-  std::vector<std::vector<GVCellRect*>> lines_;  // per grid row, per column
+  std::unique_ptr<GVCellGrid> lines_;  // per grid row, per column
   int32_t lastUsedColumn_ = -1;
 };
+
+void GVASCIIRegion::FillGrid(const std::vector<std::vector<GVCellRect*>>& lines) {
+  size_t columns = 1;
+  for (const auto& cells : lines) columns = std::max(columns, cells.size());
+  lines_ = std::make_unique<GVCellGrid>(static_cast<int32_t>(columns));
+  for (size_t r = 0; r < lines.size(); ++r)
+    for (size_t c = 0; c < lines[r].size(); ++c)
+      if (lines[r][c] && !lines_->SetCell(static_cast<int32_t>(c), static_cast<int32_t>(r), lines[r][c]))
+        throw std::bad_alloc();
+}
 
 // Each control goes to its first grid row and its text column; a taken cell makes
 // room by inserting a column in that row, left or right of the occupant by position.
@@ -37,20 +57,21 @@ void GVASCIIRegion::BuildCells() {
   if (instance_ && instance_->presentationStyle == GV_PRESENTATION_LABEL) {
     // Labels keep the table's own cells: several labels share a band row.
     GVSGMLTableRegion::BuildCells();
-    lines_.assign(rowCount_, std::vector<GVCellRect*>(columnCount_, nullptr));
+    std::vector<std::vector<GVCellRect*>> lines(rowCount_, std::vector<GVCellRect*>(columnCount_, nullptr));
     for (int32_t r = 0; r < rowCount_; ++r)
       for (int32_t c = 0; c < columnCount_; ++c)
-        if (CellAt(r, c).mark == GV_CELL_ORIGIN) lines_[r][c] = CellAt(r, c).rect;
+        if (CellAt(r, c).mark == GV_CELL_ORIGIN) lines[r][c] = CellAt(r, c).rect;
+    FillGrid(lines);
     rowWords_.assign(rowCount_, columnCount_);
     lastUsedColumn_ = columnCount_ - 1;
     return;
   }
   grid_.clear();
-  lines_.assign(rowCount_, std::vector<GVCellRect*>(columnCount_, nullptr));
+  std::vector<std::vector<GVCellRect*>> lines(rowCount_, std::vector<GVCellRect*>(columnCount_, nullptr));
   for (GVCellRect* rect : layout_->BandCells(band_)) {
     if (!rect->active || !renderer_->HasTextColumn(rect->control)) continue;
     if (rect->firstRow < 0 || rect->firstRow >= rowCount_ || rect->firstColumn < 0) continue;
-    std::vector<GVCellRect*>& cells = lines_[rect->firstRow];
+    std::vector<GVCellRect*>& cells = lines[rect->firstRow];
     size_t k = static_cast<size_t>(rect->firstColumn);
     if (k < cells.size() && !cells[k]) {
       cells[k] = rect;
@@ -64,10 +85,11 @@ void GVASCIIRegion::BuildCells() {
     cells.insert(cells.begin() + static_cast<ptrdiff_t>(k), rect);
     columnCount_ = std::max(columnCount_, static_cast<int32_t>(cells.size()));
   }
+  FillGrid(lines);
   rowWords_.assign(rowCount_, 0);
   lastUsedColumn_ = -1;
   for (int32_t r = 0; r < rowCount_; ++r) {
-    const std::vector<GVCellRect*>& cells = lines_[r];
+    const std::vector<GVCellRect*>& cells = lines[r];
     for (size_t c = 0; c < cells.size(); ++c)
       if (cells[c]) rowWords_[r] = static_cast<int32_t>(c) + 1;
     // A row with its first cell free still writes a line.
@@ -81,9 +103,8 @@ void GVASCIIRegion::RenderRows(int32_t row, int section, int32_t) {
   const int32_t used = *std::max_element(rowWords_.begin(), rowWords_.end());
   GVTextBuffer* value = renderer_->ValueBuffer();
   for (int32_t r = 0; r < rowCount_; ++r) {
-    const std::vector<GVCellRect*>& cells = lines_[r];
     for (int32_t c = 0; c < used; ++c) {
-      GVCellRect* rect = c < static_cast<int32_t>(cells.size()) ? cells[c] : nullptr;
+      GVCellRect* rect = Line(r, c);
       if (!rect) {
         if (section) renderer_->AppendCell(L"", 0);
         continue;
@@ -115,7 +136,30 @@ GVASCIIRenderer::GVASCIIRenderer(GVInstance* instance, KCFILE file, const wchar_
       keepLineBreaks_(keepLineBreaks),
       encoding_(encoding) {}
 
-GVASCIIRenderer::~GVASCIIRenderer() { KcTextBufFree(&line_); }
+GVASCIIRenderer::~GVASCIIRenderer() {
+  ClearTextColumns();
+  KcTextBufFree(&line_);
+}
+
+namespace {
+
+std::vector<GVGobRecord*>& controlsOf(const GVSpanEntry& column) {
+  return *static_cast<std::vector<GVGobRecord*>*>(column.cells);
+}
+
+}  // namespace
+
+void GVASCIIRenderer::ClearTextColumns() {
+  for (int32_t k = 0; k < textColumns_.count; ++k) delete &controlsOf(textColumns_.entries[k]);
+  textColumns_.count = 0;
+}
+
+bool GVASCIIRenderer::OpenColumn(int32_t index, int32_t left, int32_t right, GVGobRecord* control) {
+  auto controls = std::make_unique<std::vector<GVGobRecord*>>(1, control);
+  if (!textColumns_.InsertAt(index, left, right, controls.get())) return false;
+  controls.release();
+  return true;
+}
 
 // Every row, never a web page's paging range.
 void GVASCIIRenderer::GetRowRange(int32_t* first, int32_t* end, int32_t* step) {
@@ -135,31 +179,32 @@ int GVASCIIRenderer::HasTextColumn(GVGobRecord* control) {
 }
 
 void GVASCIIRenderer::BuildColumns() {
-  textColumns_.clear();
+  ClearTextColumns();
   GVInstance* instance = Instance();
-  std::vector<GVCellRect*> detail = instance ? BandCells(instance->detailBand) : std::vector<GVCellRect*>{};
-  const std::unordered_set<const GVCellRect*> inDetail(detail.begin(), detail.end());
-  std::vector<GVCellRect*> others;
+  std::vector<GVCellRect*> band = instance ? BandCells(instance->detailBand) : std::vector<GVCellRect*>{};
+  const std::unordered_set<const GVCellRect*> inDetail(band.begin(), band.end());
+  std::vector<void*> detail(band.begin(), band.end()), others;
   for (GVCellRect& rect : cells_)
     if (!inDetail.count(&rect)) others.push_back(&rect);
-  auto byPosition = [](const GVCellRect* a, const GVCellRect* b) {
-    if (a->left != b->left) return a->left < b->left;
-    if (a->right != b->right) return a->right < b->right;
-    return a->top < b->top;
-  };
-  std::stable_sort(detail.begin(), detail.end(), byPosition);
-  std::stable_sort(others.begin(), others.end(), byPosition);
-  for (GVCellRect* rect : detail) Assign(rect, true);
-  for (GVCellRect* rect : others) Assign(rect, false);
-  for (size_t k = 0; k < textColumns_.size(); ++k)
-    for (GVGobRecord* control : textColumns_[k].controls) {
-      GVCellRect* rect = CellOf(control);
-      rect->firstColumn = static_cast<int32_t>(k);
-      rect->endColumn = static_cast<int32_t>(k) + 1;
-    }
+  // Cell rectangles begin with their position, as the comparator reads it.
+  static_assert(offsetof(GVCellRect, left) == offsetof(GVCellPosition, left) &&
+                offsetof(GVCellRect, bottom) == offsetof(GVCellPosition, bottom));
+  if ((!detail.empty() && !KcSortArray(detail.data(), static_cast<uint32_t>(detail.size()), gvCompareByColumn)) ||
+      (!others.empty() && !KcSortArray(others.data(), static_cast<uint32_t>(others.size()), gvCompareByColumn)))
+    throw std::bad_alloc();
+  for (void* rect : detail) Assign(static_cast<GVCellRect*>(rect), true);
+  for (void* rect : others) Assign(static_cast<GVCellRect*>(rect), false);
   columns_.clear();
-  for (const TextColumn& column : textColumns_) columns_.push_back({column.left, column.right, 0, nullptr});
-  columnCount_ = static_cast<int32_t>(textColumns_.size());
+  for (int32_t k = 0; k < textColumns_.count; ++k) {
+    const GVSpanEntry& column = textColumns_.entries[k];
+    for (GVGobRecord* control : controlsOf(column)) {
+      GVCellRect* rect = CellOf(control);
+      rect->firstColumn = k;
+      rect->endColumn = k + 1;
+    }
+    columns_.push_back({column.start, column.end, 0, nullptr});
+  }
+  columnCount_ = textColumns_.count;
 }
 
 // A rectangle joins the column its centre falls in; one left of every column that
@@ -170,24 +215,24 @@ void GVASCIIRenderer::Assign(GVCellRect* rect, bool detail) {
     return;
   }
   const int32_t a = rect->left, w = rect->right - rect->left;
-  for (size_t k = 0; k < textColumns_.size(); ++k) {
-    TextColumn& column = textColumns_[k];
-    if (a >= column.left) {
-      if (a + w / 2 <= column.right || a == column.left) {
-        if (detail && column.right - column.left < w) column.right = column.left + w;
-        column.controls.push_back(rect->control);
+  for (int32_t k = 0; k < textColumns_.count; ++k) {
+    GVSpanEntry& column = textColumns_.entries[k];
+    if (a >= column.start) {
+      if (a + w / 2 <= column.end || a == column.start) {
+        if (detail && column.end - column.start < w) column.end = column.start + w;
+        controlsOf(column).push_back(rect->control);
         return;
       }
       continue;
     }
-    if (a + w / 2 >= column.left) {
-      column.controls.push_back(rect->control);
+    if (a + w / 2 >= column.start) {
+      controlsOf(column).push_back(rect->control);
       return;
     }
-    textColumns_.insert(textColumns_.begin() + static_cast<ptrdiff_t>(k), TextColumn{a, column.left, {rect->control}});
+    if (!OpenColumn(k, a, column.start, rect->control)) throw std::bad_alloc();
     return;
   }
-  textColumns_.push_back(TextColumn{a, rect->right, {rect->control}});
+  if (!OpenColumn(textColumns_.count, a, rect->right, rect->control)) throw std::bad_alloc();
 }
 
 void GVASCIIRenderer::AppendCell(const wchar_t* value, int32_t length) {

@@ -12,6 +12,7 @@
 
 #include "html/html_layout_renderers.h"
 #include "kxcommon/kc_file.h"
+#include "xml/text_support.h"
 
 class GVASCIIRenderer : public GVHTMLTableRenderer {
  public:
@@ -29,13 +30,9 @@ class GVASCIIRenderer : public GVHTMLTableRenderer {
   // Set when a write failed; nothing more is written.
   int WriteError() const { return writeError_; }
 
-  // A text column: its horizontal extent in grid units and the controls in it.
-  struct TextColumn {
-    int32_t left;
-    int32_t right;
-    std::vector<GVGobRecord*> controls;
-  };
-  const std::vector<TextColumn>& TextColumns() const { return textColumns_; }
+  // The text columns: each span's horizontal extent in grid units, its cells the
+  // controls in it (a std::vector<GVGobRecord*> the renderer owns).
+  const GVSpanArray& TextColumns() const { return textColumns_; }
 
   // 1 when a control takes a text column: visible and of nonzero design width.
   int HasTextColumn(GVGobRecord* control);
@@ -47,6 +44,9 @@ class GVASCIIRenderer : public GVHTMLTableRenderer {
 
  private:
   void Assign(GVCellRect* rect, bool detail);
+  // A new text column of one control at `index`; false when memory runs out.
+  bool OpenColumn(int32_t index, int32_t left, int32_t right, GVGobRecord* control);
+  void ClearTextColumns();
 
   GVInstance* fileInstance_;
   KCFILE file_;
@@ -57,6 +57,6 @@ class GVASCIIRenderer : public GVHTMLTableRenderer {
   uint32_t encodingState_ = 0;
   int firstWrite_ = 1;
   GVTextBuffer line_ = {};
-  std::vector<TextColumn> textColumns_;
+  GVSpanArray textColumns_{15};
   int writeError_ = 0;
 };

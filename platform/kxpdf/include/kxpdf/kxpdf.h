@@ -73,7 +73,8 @@ typedef int(KXPDF_CALL* KXPDF_EMF_SAVE_PAGE)(int document, HENHMETAFILE metafile
 #define KXPDF_KEY_SUBJECT L"Subject"
 #define KXPDF_KEY_KEYWORDS L"keywords"
 #define KXPDF_KEY_CREATOR L"Creator"
-#define KXPDF_KEY_IMAGE_FORMAT L"imageformat"   // "jpg", "png", "gif", "bmp"
+// "jpg" makes opaque pictures JPEG; "png", "gif" and "bmp" keep pictures without loss.
+#define KXPDF_KEY_IMAGE_FORMAT L"imageformat"
 #define KXPDF_KEY_MASTER_PASSWORD L"masterpassword"
 #define KXPDF_KEY_USER_PASSWORD L"userpassword"
 // Decimal mask of what the reader may not do: 1 print, 2 print in high quality, 4 modify,

@@ -206,6 +206,15 @@ TEST_F(SaveText, HeadingsAndLines) {
   }
 }
 
+// Rows kept in the temporary row file are read through pool copies, each given back.
+TEST_F(SaveText, RowsStoredOnDisk) {
+  Report report(Table(std::wstring(kTwoColumns) + L" data.storage=disk", layouttest::Rows(L"abc")));
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  ASSERT_EQ(report.instance->rowData->primary->storageKind, 1);
+  EXPECT_EQ(Save(report, -2, path_), 3);
+  EXPECT_EQ(ReadBytes(path_), "g\tn\r\na\t1\r\nb\t2\r\nc\t3\r\n");
+}
+
 TEST_F(SaveText, NoRowsWithHeadingsWritesTheHeadingLine) {
   Report report(Table(kTwoColumns));
   ASSERT_TRUE(report.ok()) << Narrow(report.error);

@@ -1,0 +1,148 @@
+"""PDFs from KXPDF170.dll (written by kxpdf_sample), read with poppler's tools: the text
+comes back character for character (Latin, Greek, Cyrillic, the euro), every font is
+embedded and subset, the page count and document information are those set, passwords
+and permissions hold, PDF/A-1b is declared, a PDF made in memory is the one a file save
+gives, pictures are lossless or JPEG as asked with their alpha as a soft mask, and words
+stand where the page put them."""
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+import kxcheck
+
+for tool in ("pdftotext", "pdffonts", "pdfinfo", "pdfimages"):
+    if not shutil.which(tool):
+        sys.exit(f"kxpdf_check: {tool} is missing: install poppler-utils (tools/setup/setup.sh does)")
+
+LINES = [
+    "Latin: Grüße, façade, naïve",
+    "Greek: Καλημέρα κόσμε",
+    "Cyrillic: Здравствуй, мир",
+    "Euro: 1 234,56 €",
+]
+INFO = {
+    "Title": "Quartalsbericht – Ωμέγα",
+    "Author": "Ada Lovelace",
+    "Subject": "Sales by region",
+    "Keywords": "sales, regions",
+    "Creator": "Gridvale",
+}
+
+
+def tool(*args, errors=None):
+    proc = subprocess.run(list(args), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if errors is not None:
+        errors.append(proc.stderr.decode("utf-8", "replace"))
+    return proc.returncode, proc.stdout.decode("utf-8", "replace")
+
+
+def info(path, *options):
+    code, out = tool("pdfinfo", *options, path)
+    fields = {}
+    for line in out.splitlines():
+        key, _, value = line.partition(":")
+        fields[key.strip()] = value.strip()
+    return code, fields
+
+
+def main():
+    checks = kxcheck.Checks()
+    with kxcheck.temp_dir() as work:
+        kxcheck.run("kxpdf_sample", kxcheck.windows_path(work))
+        pdf = {name: os.path.join(work, name + ".pdf")
+               for name in ("pages", "buffer", "secured", "restricted", "pdfa", "layout", "jpeg")}
+        for name, path in pdf.items():
+            checks.true(f"{name}.pdf was written", os.path.exists(path))
+
+        # Text, fonts, pages and information of the plain document.
+        code, fields = info(pdf["pages"])
+        checks.equal("pages.pdf opens", code, 0)
+        checks.equal("pages.pdf page count", fields.get("Pages"), "3")
+        checks.equal("pages.pdf is not encrypted", fields.get("Encrypted"), "no")
+        for key, want in INFO.items():
+            checks.equal(f"pages.pdf {key}", fields.get(key), want)
+        complaints = []
+        _, text = tool("pdftotext", "-layout", pdf["pages"], "-", errors=complaints)
+        checks.equal("pdftotext reads pages.pdf without complaint", complaints[0].strip(), "")
+        pages = text.split("\f")
+        for number in range(1, 4):
+            page = pages[number - 1] if number <= len(pages) else ""
+            lines = [l.strip() for l in page.splitlines()]
+            checks.true(f"page {number} shows its number", f"Page {number}" in lines)
+            for line in LINES:
+                # Once in Tahoma, once in Arial.
+                checks.equal(f"page {number}: {line!r}", lines.count(line), 2)
+        _, fonts = tool("pdffonts", pdf["pages"])
+        rows = fonts.splitlines()[2:]
+        checks.true("pdffonts lists fonts", len(rows) >= 2)
+        for row in rows:
+            emb, sub, uni = row.split()[-5:-2]
+            checks.equal(f"font embedded, subset, with Unicode: {row}", (emb, sub, uni), ("yes", "yes", "yes"))
+
+        # The memory block holds the same document as the file save, up to its date.
+        def plain(path):
+            with open(path, "rb") as f:
+                return re.sub(rb"D:\d{14}[-+Z][0-9']*", b"D:", f.read())
+        checks.true("buffer.pdf is the file save's document", plain(pdf["buffer"]) == plain(pdf["pages"]))
+        code, fields = info(pdf["buffer"])
+        checks.equal("buffer.pdf page count", fields.get("Pages"), "3")
+
+        # Passwords and permissions.
+        code, _ = info(pdf["secured"])
+        checks.true("secured.pdf needs a password", code != 0)
+        code, fields = info(pdf["secured"], "-upw", "user-pw")
+        checks.equal("secured.pdf opens with the user password", code, 0)
+        encrypted = fields.get("Encrypted", "")
+        checks.true(f"secured.pdf: no printing, no copying: {encrypted}",
+                    encrypted.startswith("yes") and "print:no" in encrypted and "copy:no" in encrypted
+                    and "change:yes" in encrypted)
+        code, _ = info(pdf["secured"], "-opw", "owner-pw")
+        checks.equal("secured.pdf opens with the master password", code, 0)
+        _, text = tool("pdftotext", "-upw", "user-pw", pdf["secured"], "-")
+        checks.true("secured.pdf's text with the user password", LINES[1] in text)
+        code, fields = info(pdf["restricted"])
+        encrypted = fields.get("Encrypted", "")
+        checks.equal("restricted.pdf opens without a password", code, 0)
+        checks.true(f"restricted.pdf: no changes: {encrypted}",
+                    encrypted.startswith("yes") and "change:no" in encrypted and "print:yes" in encrypted)
+
+        # PDF/A-1b.
+        _, meta = tool("pdfinfo", "-meta", pdf["pdfa"])
+        checks.true("pdfa.pdf declares PDF/A-1b",
+                    "pdfaid:part='1'" in meta and "pdfaid:conformance='B'" in meta)
+        checks.true("pdfa.pdf's metadata holds the title", INFO["Title"] in meta)
+
+        # Pictures: lossless by default, JPEG when asked for, the alpha as a soft mask.
+        def images(path):
+            _, listing = tool("pdfimages", "-list", path)
+            return [row.split() for row in listing.splitlines()[2:] if row.strip()]
+        # (pdfimages calls a deflated picture "image".)
+        for name, want in (("pages", {("image", "image"), ("smask", "image")}),
+                           ("jpeg", {("image", "jpeg"), ("smask", "image")})):
+            kinds = {(row[2], row[8]) for row in images(pdf[name]) if row[0] == "1"}
+            checks.true(f"{name}.pdf's pictures: {sorted(kinds)}, want {sorted(want)}", want <= kinds)
+        checks.true("pages.pdf has no JPEG", all(row[8] != "jpeg" for row in images(pdf["pages"])))
+
+        # Places: alignment, a world transform and a mapping mode, in points from the top left.
+        _, boxes = tool("pdftotext", "-bbox", pdf["layout"], "-")
+        words = {m.group(5): tuple(float(m.group(i)) for i in range(1, 5)) for m in re.finditer(
+            r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>', boxes)}
+        def near(got, want):
+            return abs(got - want) <= 3
+        for word, (x, y, edge) in {"TopLeft": (72, 72, "left"), "RightEdge": (525, 150, "right"),
+                                   "Scaled": (150, 225, "left"), "Halved": (300, 375, "left")}.items():
+            box = words.get(word)
+            checks.true(f"layout.pdf shows {word}", box is not None)
+            if box:
+                checks.true(f"{word} at {x}, {y}: {box}",
+                            near(box[0] if edge == "left" else box[2], x) and near(box[1], y))
+        if "Scaled" in words:
+            height = words["Scaled"][3] - words["Scaled"][1]
+            checks.true(f"Scaled is drawn twice its size: {height} points high", 13 <= height <= 19)
+    checks.done()
+
+
+if __name__ == "__main__":
+    main()
