@@ -67,23 +67,46 @@ std::wstring Modify(Report& report, const std::wstring& text) {
   return out;
 }
 
-// The temporary files a PDF save could make: the writer's ("kxf", "kxp") and metafiles.
-std::vector<std::wstring> TempFiles() {
-  wchar_t dir[MAX_PATH + 1];
-  GetTempPathW(MAX_PATH + 1, dir);
+// The files of a folder.
+std::vector<std::wstring> FilesIn(const std::wstring& folder) {
   std::vector<std::wstring> names;
   WIN32_FIND_DATAW found;
-  HANDLE find = FindFirstFileW((std::wstring(dir) + L"*").c_str(), &found);
+  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &found);
   if (find == INVALID_HANDLE_VALUE) return names;
   do {
-    const std::wstring name = found.cFileName;
-    if (name.rfind(L"kxf", 0) == 0 || name.rfind(L"kxp", 0) == 0 ||
-        (name.size() > 4 && _wcsicmp(name.c_str() + name.size() - 4, L".emf") == 0))
-      names.push_back(name);
+    if (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0) names.push_back(found.cFileName);
   } while (FindNextFileW(find, &found));
   FindClose(find);
   return names;
 }
+
+// A temporary folder of the process's own for the life of the object (TMP and TEMP
+// name it), so that the files a save makes there are its own.
+class OwnTempFolder {
+ public:
+  OwnTempFolder() : folder_(kxsupport::FreshTempPath(L"pdf", L"tmp")) {
+    CreateDirectoryW(folder_.c_str(), nullptr);
+    for (const wchar_t* name : {L"TMP", L"TEMP"}) {
+      wchar_t value[MAX_PATH + 1] = {};
+      GetEnvironmentVariableW(name, value, MAX_PATH + 1);
+      saved_.push_back(value);
+      SetEnvironmentVariableW(name, folder_.c_str());
+    }
+  }
+  ~OwnTempFolder() {
+    SetEnvironmentVariableW(L"TMP", saved_[0].c_str());
+    SetEnvironmentVariableW(L"TEMP", saved_[1].c_str());
+    for (const std::wstring& name : FilesIn(folder_)) DeleteFileW((folder_ + L"\\" + name).c_str());
+    RemoveDirectoryW(folder_.c_str());
+  }
+  OwnTempFolder(const OwnTempFolder&) = delete;
+  OwnTempFolder& operator=(const OwnTempFolder&) = delete;
+  const std::wstring& path() const { return folder_; }
+
+ private:
+  std::wstring folder_;
+  std::vector<std::wstring> saved_;
+};
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -358,15 +381,18 @@ TEST_F(PdfSettings, SavesLeaveNoTemporaryFiles) {
   ASSERT_TRUE(report.ok());
   const std::wstring pdf = kxsupport::FreshTempPath(L"pdf", L"saved.pdf");
   const std::wstring metafile = pdf.substr(0, pdf.size() - 4) + L"_temp.emf";
-  const std::vector<std::wstring> before = TempFiles();
-  const int32_t saved = GVPDFSaver(report.report()).SaveAsPDF(pdf.c_str());
-  void* block = nullptr;
-  int32_t length = 0;
-  const int32_t buffered = GVPDFSaver(report.report()).SaveToBuffer(&block, &length);
-  KcDelete(block);
+  int32_t saved = 0, buffered = 0;
+  {
+    OwnTempFolder temporary;
+    saved = GVPDFSaver(report.report()).SaveAsPDF(pdf.c_str());
+    void* block = nullptr;
+    int32_t length = 0;
+    buffered = GVPDFSaver(report.report()).SaveToBuffer(&block, &length);
+    KcDelete(block);
+    EXPECT_EQ(FilesIn(temporary.path()), std::vector<std::wstring>{});
+  }
   DeleteFileW(pdf.c_str());
   EXPECT_FALSE(Exists(metafile));
-  EXPECT_EQ(TempFiles(), before);
   // A failure says why; a success leaves no message.
   const wchar_t* message = GVXMLLastErrorText(report.instance);
   if (saved != 0 || buffered != 1) EXPECT_NE(message, nullptr);
