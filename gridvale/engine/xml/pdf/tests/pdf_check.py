@@ -108,7 +108,13 @@ with kxcheck.temp_dir() as folder:
     c.equal("buffer length", lines[-1] if lines else out, str(os.path.getsize(memory)) if os.path.exists(memory) else "?")
     c.equal("files beside the PDFs", sorted(os.listdir(folder)), sorted(before + ["memory.pdf", "saved.pdf"]))
 
-    for name, path in (("file", saved), ("memory", memory)):
+    # The report in its control window draws its own pages.
+    windowed = os.path.join(folder, "windowed.pdf")
+    _, out = kxcheck.run("gvtool", *base, "--paint", kxcheck.windows_path(os.path.join(folder, "shown.bmp")),
+                         "--save-as", "19", kxcheck.windows_path(windowed))
+    c.equal("windowed save-as 19 result", out.splitlines()[-1] if out else out, "0")
+
+    for name, path in (("file", saved), ("memory", memory), ("windowed", windowed)):
         if not os.path.exists(path):
             c.true(f"{name}: no PDF written", False)
             continue
