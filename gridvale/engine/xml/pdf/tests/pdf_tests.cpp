@@ -119,7 +119,7 @@ Parts RowsReport(const std::wstring& extra = L"") {
 
 // --- the binding ----------------------------------------------------------------------
 
-// The order of 12.144's job, with its keys: standard, buffer, security, open, image
+// The order of a native job, with its keys: standard, buffer, security, open, image
 // format, document information, a page, the buffer; a second open answers without a
 // call, and a positive document is released.
 TEST(PdfWriterBinding, CallsTheWriterWithItsKeys) {
