@@ -120,8 +120,8 @@ Parts RowsReport(const std::wstring& extra = L"") {
 // --- the binding ----------------------------------------------------------------------
 
 // The order of a native job, with its keys: standard, buffer, security, open, image
-// format, document information, a page, the buffer; a second open answers without a
-// call, and a positive document is released.
+// format, document information, a page, the buffer. Standards outside 1-5 and a zero
+// mask set nothing; a second open answers without a call.
 TEST(PdfWriterBinding, CallsTheWriterWithItsKeys) {
   std::wstring log;
   {
