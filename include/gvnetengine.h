@@ -2030,6 +2030,24 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvGetXMLErrorText)(GVInstance* instance, wcha
 typedef int32_t(GV_STDCALL* GV_PFN_gvSaveAsEncoded)(GVInstance* instance, int32_t type, const wchar_t* file,
                                                     int32_t flags, int32_t encoding);
 
+/* Import readers. gvImportRows(instance, request): what semantic slot 75 (ImportFile)
+ * does with the request's flags and source, for a part of the source: its rows
+ * `startRow` (below 1: the first) to `endRow` (0 or less: the last), its fields
+ * `startColumn` to `endColumn` (0: all), stored from the report column `targetColumn`
+ * on. The result is ImportFile's: the rows imported or a negative code (-5 a bad handle
+ * or a null request). */
+typedef struct GVImportRowsRequest {
+  const wchar_t* source; /* the file's name, or the text itself for the string source (flag 2) */
+  int32_t flags;         /* slot 75's request word */
+  int32_t startRow;
+  int32_t endRow;
+  int32_t startColumn;
+  int32_t endColumn;
+  int32_t targetColumn;
+} GVImportRowsRequest;
+#define GV_ORDINAL_gvImportRows 590
+typedef int32_t(GV_STDCALL* GV_PFN_gvImportRows)(GVInstance* instance, const GVImportRowsRequest* request);
+
 /* ==== Graph handles (by name, from ordinal 600) ========================== */
 
 /* A business graph behind a graph handle: created from a settings record or empty for a

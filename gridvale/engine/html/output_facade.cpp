@@ -29,6 +29,8 @@
 #include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
 #include "layout/wait_cursor.h"
+#include "xml/import/import_dbase.h"
+#include "xml/import/import_text.h"
 #include "xml/import/import_xml.h"
 #include "xml/pdf/pdf_saver.h"
 #include "xml/reportfile/data_streams.h"
@@ -555,29 +557,32 @@ int32_t GVGridvaleRenderer::ImportFile(const GVImportRequest* request) {
     const wchar_t* name = request->fileName ? request->fileName : L"";
     const wchar_t* dot = wcsrchr(name, L'.');
     if (!dot || wcspbrk(dot, L"\\/")) return GV_OUTPUT_IMPORT_EXTENSION;
-    if (_wcsicmp(dot, L".txt") && _wcsicmp(dot, L".dbf") && _wcsicmp(dot, L".xml") && _wcsicmp(dot, L".csv"))
-      return GV_OUTPUT_IMPORT_EXTENSION;
-    if (_wcsicmp(dot, L".xml") == 0) {
-      type = 0x400;
-      readerFlags = GV_IMPORT_XML | GV_IMPORT_FILE;
-    }
+    if (_wcsicmp(dot, L".txt") == 0) type = GV_IMPORT_TEXT;
+    else if (_wcsicmp(dot, L".dbf") == 0) type = GV_IMPORT_DBASE;
+    else if (_wcsicmp(dot, L".xml") == 0) type = GV_IMPORT_XML;
+    else if (_wcsicmp(dot, L".csv") == 0) type = GV_IMPORT_CSV;
+    else return GV_OUTPUT_IMPORT_EXTENSION;
+    readerFlags = static_cast<uint16_t>(type | GV_IMPORT_FILE);
+  } else if (type != GV_IMPORT_CLIPBOARD && type != GV_IMPORT_STRING && type != GV_IMPORT_FILE &&
+             type != GV_IMPORT_TEXT && type != GV_IMPORT_CSV && type != GV_IMPORT_DBASE && type != GV_IMPORT_XML) {
+    return GV_OUTPUT_IMPORT_TYPE;
   }
-  // The text and dBASE readers come later; until then those imports are refused as
-  // not possible for this engine.
-  if (type != 0x400) return GV_OUTPUT_IMPORT_TYPE;
   // A file name without an extension that names no file gets the reader's.
   std::wstring named = request->fileName ? request->fileName : L"";
   if ((readerFlags & GV_IMPORT_FILE) && !named.empty()) {
     const size_t base = named.find_last_of(L"\\/");
     if (named.find(L'.', base == std::wstring::npos ? 0 : base + 1) == std::wstring::npos &&
         GetFileAttributesW(named.c_str()) == INVALID_FILE_ATTRIBUTES)
-      named += L".xml";
+      named += type == GV_IMPORT_DBASE ? L".dbf" : type == GV_IMPORT_XML ? L".xml" : type == GV_IMPORT_CSV ? L".csv" : L".txt";
   }
   std::optional<GVCursor> wait;
   if (instance->window) wait.emplace(IDC_WAIT);
-  const GVImportRequestData data = {request->fileName ? named.c_str() : nullptr, readerFlags, 1, 0, 1, 0, 1};
-  GVImportDataXML reader(instance, instance->pool, instance->subPool, data);
-  return reader.Run();
+  const GVImportRequestData data = {request->fileName ? named.c_str() : nullptr, readerFlags,
+                                    request->startRow < 1 ? 1 : request->startRow, request->endRow,
+                                    request->startColumn, request->endColumn, request->targetColumn};
+  if (type == GV_IMPORT_XML) return GVImportDataXML(instance, instance->pool, instance->subPool, data).Run();
+  if (type == GV_IMPORT_DBASE) return GVImportDataDBF(instance, instance->pool, instance->subPool, data).Run();
+  return GVImportDataTXT(instance, instance->pool, instance->subPool, data).Run();
 }
 
 // --- the report object's output methods ----------------------------------------------

@@ -18,12 +18,20 @@ struct GVInstance;
 // Save-as flag word: choose the name only, save nothing.
 constexpr int32_t GV_SAVEAS_NAME_ONLY = 0x8000;
 
-// Import request: the file name and the type flags (0x100 text, 0x200 dBASE, 0x400
-// XML, 0x800 comma-separated text, 4 by extension, 1, 2 and 8 text variants, bit 3
-// adds the default extension; negative: ask the control for a name only).
+// Import request: the file name (or the text of a string source) and the type flags
+// (0x100 text, 0x200 dBASE, 0x400 XML, 0x800 comma-separated text, 4 by extension,
+// 1 clipboard, 2 string and 8 file sources, bit 3 adds the default extension;
+// negative: ask the control for a name only), then the part of the source: rows
+// `startRow` (below 1: the first) to `endRow` (0 or less: the last), fields
+// `startColumn` to `endColumn` (0: all) into the columns from `targetColumn` on.
 struct GVImportRequest {
   const wchar_t* fileName;
   int16_t typeFlags;
+  int32_t startRow = 1;
+  int32_t endRow = 0;
+  int16_t startColumn = 1;
+  int16_t endColumn = 0;
+  int16_t targetColumn = 1;
 };
 
 // Value kinds of a value-array column.

@@ -142,8 +142,41 @@ std::optional<std::wstring> editorText(GVInstance* instance) {
   return text;
 }
 
+// The plain form of a number written as data files write it, whatever the user's
+// locale: [blanks][+|-]digits[.digits][e|E[+|-]digits][blanks], no grouping.
+std::optional<std::wstring> pointNumber(const std::wstring& text) {
+  const size_t n = text.size();
+  size_t i = 0;
+  auto blank = [&] { return i < n && (text[i] == L' ' || text[i] == L'\t'); };
+  auto digit = [&] { return i < n && text[i] >= L'0' && text[i] <= L'9'; };
+  std::wstring out;
+  while (blank()) ++i;
+  if (i < n && (text[i] == L'+' || text[i] == L'-')) {
+    if (text[i] == L'-') out += L'-';
+    ++i;
+  }
+  int digits = 0;
+  for (; digit(); ++digits) out += text[i++];
+  if (i < n && text[i] == L'.') {
+    out += text[i++];
+    for (; digit(); ++digits) out += text[i++];
+  }
+  if (digits == 0) return std::nullopt;
+  if (i < n && (text[i] == L'e' || text[i] == L'E')) {
+    out += text[i++];
+    if (i < n && (text[i] == L'+' || text[i] == L'-')) out += text[i++];
+    int exponent = 0;
+    for (; digit(); ++exponent) out += text[i++];
+    if (exponent == 0) return std::nullopt;
+  }
+  while (blank()) ++i;
+  if (i != n) return std::nullopt;
+  return out;
+}
+
 // The plain form of a number text in the locale mode; nullopt when it is no number.
 std::optional<std::wstring> plainNumber(const std::wstring& text, int localeMode) {
+  if (localeMode == GV_NUMBERS_POINT) return pointNumber(text);
   std::vector<wchar_t> buffer(text.size() + 8, L'\0');
   const int capacity = static_cast<int>(buffer.size());
   const int result = localeMode == 1 ? KcNumberTextToPlain(buffer.data(), text.c_str(), capacity)
@@ -153,7 +186,7 @@ std::optional<std::wstring> plainNumber(const std::wstring& text, int localeMode
 }
 
 bool numberCheck(const std::wstring& text, int localeMode) {
-  if (localeMode == 1) return plainNumber(text, 1).has_value();
+  if (localeMode == GV_NUMBERS_PLAIN || localeMode == GV_NUMBERS_POINT) return plainNumber(text, localeMode).has_value();
   return KcNumberTextCheck(text.c_str(), 0) == 0;
 }
 

@@ -36,8 +36,11 @@ int gvAcceptCriteriaText(GVInstance* instance, const wchar_t* text, int column, 
 // Checks and converts one text for (0-based row, column) with the edit style of `gob`
 // (null: no edit style). A new value block of the column's type, or null when the value
 // does not change, when the text is refused or when the text is null; *accepted is 1 for
-// an accepted text (with or without a new value), 0 for a refused one. `localeMode` 1
-// reads numbers in plain form, any other mode in the user's locale.
+// an accepted text (with or without a new value), 0 for a refused one. `localeMode`
+// GV_NUMBERS_PLAIN reads numbers as KcNumberTextToPlain makes them plain (a decimal
+// text as it stands), GV_NUMBERS_POINT with a point and no grouping whatever the
+// user's separators (data files), any other mode in the user's locale.
+enum : int { GV_NUMBERS_LOCALE = 0, GV_NUMBERS_PLAIN = 1, GV_NUMBERS_POINT = 2 };
 void* gvConvertItemText(GVInstance* instance, const wchar_t* text, int32_t row, int column,
                         const GVColumnGobRecord* gob, int* accepted, int localeMode);
 

@@ -11,8 +11,9 @@
 namespace {
 
 bool ReadAll(const wchar_t* path, std::string* bytes) {
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
+  // A file another program still writes can be read.
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER size = {};
   // Text larger than what a wide text of 2^31 characters holds is refused.
@@ -55,6 +56,16 @@ KCAPI wchar_t* KcFileReadText(const wchar_t* path, int* length, int* encoding) {
     auto* text = static_cast<wchar_t*>(KcNew((static_cast<size_t>(units) + 1) * sizeof(wchar_t)));
     if (!text) return nullptr;
     memcpy(text, bytes.data() + 2, static_cast<size_t>(units) * sizeof(wchar_t));
+    text[units] = L'\0';
+    *length = units;
+    return text;
+  }
+  if (count >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
+    *encoding = KC_TEXT_UTF16BE;
+    const int units = (count - 2) / 2;
+    auto* text = static_cast<wchar_t*>(KcNew((static_cast<size_t>(units) + 1) * sizeof(wchar_t)));
+    if (!text) return nullptr;
+    for (int i = 0; i < units; ++i) text[i] = static_cast<wchar_t>(b[2 + 2 * i] << 8 | b[3 + 2 * i]);
     text[units] = L'\0';
     *length = units;
     return text;

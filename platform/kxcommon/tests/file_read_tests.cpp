@@ -51,6 +51,26 @@ TEST(FileRead, ReadsBackEveryEncoding) {
   EXPECT_EQ(KcFileReadText(nullptr, nullptr, nullptr), nullptr);
 }
 
+// UTF-16 big-endian after its byte-order mark (what a save as Unicode BE writes), read
+// while the writer still holds the file open.
+TEST(FileRead, BigEndianWhileTheWriterHoldsIt) {
+  const std::wstring path = TempFile(L"kc_file_read_be.txt");
+  HANDLE writer = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  const char bytes[] = "\xFE\xFF\x00\x61\x03\xA9\x20\xAC\xD8\x3D\xDE\x00";
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(writer, bytes, sizeof(bytes) - 1, &written, nullptr));
+  int length = -1, encoding = -1;
+  wchar_t* read = KcFileReadText(path.c_str(), &length, &encoding);
+  CloseHandle(writer);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(std::wstring(read), L"a\u03a9\u20ac\U0001F600");
+  EXPECT_EQ(length, 5);
+  EXPECT_EQ(encoding, KC_TEXT_UTF16BE);
+  KcDelete(read);
+  DeleteFileW(path.c_str());
+}
+
 TEST(FileRead, FileNameOfAPath) {
   const struct {
     const wchar_t* path;

@@ -127,8 +127,8 @@ class Record {
 
 class Player {
  public:
-  Player(HPDF_Doc pdf, HPDF_Page page, bool jpeg, FontCache& fonts)
-      : pdf_(pdf), page_(page), jpeg_(jpeg), fonts_(fonts) {}
+  Player(HPDF_Doc pdf, HPDF_Page page, DocumentResources& resources)
+      : pdf_(pdf), page_(page), jpeg_(resources.jpegPictures), fonts_(resources.fonts), pictures_(resources.pictures) {}
 
   bool Play(HENHMETAFILE metafile, int dpiX, int dpiY, HPDF_REAL pageHeight, std::wstring& error);
 
@@ -194,6 +194,7 @@ class Player {
   HPDF_Page page_;
   bool jpeg_;
   FontCache& fonts_;
+  std::unordered_map<std::string, HPDF_Image>& pictures_;
   std::wstring error_;
 
   DcState dc_;
@@ -575,10 +576,15 @@ bool Player::Text(const Record& r) {
     if (box.right > box.left && box.bottom > box.top) FillRects({box}, dc_.bkColor);
   }
   if (e.nChars == 0) return true;
-  if (e.fOptions & ETO_GLYPH_INDEX) return Fail(L"text drawn by glyph index cannot be written as characters");
 
   std::wstring wide(e.nChars, L'\0');
   memcpy(wide.data(), chars, e.nChars * sizeof(wchar_t));
+  if (e.fOptions & ETO_GLYPH_INDEX) {
+    // Glyphs of the selected face, written as the characters it draws with them.
+    const PdfFont* own = fonts_.Get(pdf_, dc_.font, error_);
+    if (!own) return false;
+    for (auto& c : wide) c = own->glyphChars[c] ? own->glyphChars[c] : L' ';
+  }
   std::vector<FontRun> runs = fonts_.Runs(pdf_, dc_.font, wide, error_);
   if (runs.empty()) return false;
   const PdfFont* font = fonts_.Get(pdf_, dc_.font, error_);
@@ -666,8 +672,19 @@ bool Player::Text(const Record& r) {
     HPDF_Page_EndPath(page_);
   }
   SetFill(dc_.textColor);
+  if (font->fakeBold) {
+    // Bold as GDI simulates it: the outlines stroked as well as filled.
+    SetStroke({PS_GEOMETRIC | PS_SOLID | PS_JOIN_ROUND, 0, dc_.textColor});
+    lineWidth_ = std::max(0.5, em * 0.03);  // in user space, as strokes are
+    HPDF_Page_SetLineWidth(page_, static_cast<HPDF_REAL>(lineWidth_));
+    HPDF_Page_SetTextRenderingMode(page_, HPDF_FILL_THEN_STROKE);
+  }
+  // Italic as a slant of the glyphs' upright.
+  double slant = font->fakeItalic ? 0.21 : 0;
+  Point upright{up.x + dir.x * slant, up.y + dir.y * slant};
   HPDF_Page_BeginText(page_);
-  HPDF_Page_SetTextMatrix(page_, dir.x * scale, dir.y * scale, up.x * scale, up.y * scale, baseline.x, baseline.y);
+  HPDF_Page_SetTextMatrix(page_, dir.x * scale, dir.y * scale, upright.x * scale, upright.y * scale, baseline.x,
+                          baseline.y);
   double spacing = e.nChars > 0 ? (advance - natural) / e.nChars / scale : 0;
   HPDF_Page_SetCharSpace(page_, static_cast<HPDF_REAL>(std::clamp(spacing, -30.0, 300.0)));
   for (size_t i = 0; i < runs.size(); ++i) {
@@ -675,6 +692,7 @@ bool Player::Text(const Record& r) {
     HPDF_Page_ShowText(page_, utf8[i].c_str());
   }
   HPDF_Page_EndText(page_);
+  if (font->fakeBold) HPDF_Page_SetTextRenderingMode(page_, HPDF_FILL);
   if (dc_.font.lfUnderline) {
     Emit(box(-0.08 * em, -0.14 * em));
     HPDF_Page_Fill(page_);
@@ -777,24 +795,40 @@ bool Player::Picture(const Record& r, const RECTL& dest, const Source& source) {
   if (!ok) return Fail(L"GDI cannot decode a bitmap");
 
   bool masked = std::any_of(alpha.begin(), alpha.end(), [](BYTE a) { return a != 255; });
-  HPDF_Image image = nullptr;
-  std::vector<BYTE> jpeg;
-  if (jpeg_ && !masked && !source.transparent && EncodeJpeg(rgb, w, hgt, jpeg))
-    image = HPDF_LoadJpegImageFromMem(pdf_, jpeg.data(), static_cast<HPDF_UINT>(jpeg.size()));
+  // The same picture with the same mask is one image of the document.
+  std::string key(reinterpret_cast<const char*>(&w), sizeof w);
+  key.append(reinterpret_cast<const char*>(&hgt), sizeof hgt);
+  COLORREF keyColour = source.transparent ? Plain(*source.transparent) : 0xFFFFFFFF;
+  key.append(reinterpret_cast<const char*>(&keyColour), sizeof keyColour);
+  key.append(reinterpret_cast<const char*>(rgb.data()), rgb.size());
+  if (masked) key.append(reinterpret_cast<const char*>(alpha.data()), alpha.size());
+  HPDF_Image& image = pictures_[key];
   if (!image) {
-    HPDF_ResetError(pdf_);
-    image = HPDF_LoadRawImageFromMem(pdf_, rgb.data(), static_cast<HPDF_UINT>(w), static_cast<HPDF_UINT>(hgt),
-                                     HPDF_CS_DEVICE_RGB, 8);
-  }
-  if (!image) return Fail(L"libharu cannot take a bitmap");
-  if (source.transparent) {
-    COLORREF c = Plain(*source.transparent);
-    HPDF_Image_SetColorMask(image, GetRValue(c), GetRValue(c), GetGValue(c), GetGValue(c), GetBValue(c), GetBValue(c));
-  }
-  if (masked) {
-    HPDF_Image mask = HPDF_LoadRawImageFromMem(pdf_, alpha.data(), static_cast<HPDF_UINT>(w),
-                                               static_cast<HPDF_UINT>(hgt), HPDF_CS_DEVICE_GRAY, 8);
-    if (!mask || HPDF_Image_AddSMask(image, mask) != HPDF_OK) return Fail(L"libharu cannot take a bitmap's alpha");
+    std::vector<BYTE> jpeg;
+    if (jpeg_ && !masked && !source.transparent && EncodeJpeg(rgb, w, hgt, jpeg))
+      image = HPDF_LoadJpegImageFromMem(pdf_, jpeg.data(), static_cast<HPDF_UINT>(jpeg.size()));
+    if (!image) {
+      HPDF_ResetError(pdf_);
+      image = HPDF_LoadRawImageFromMem(pdf_, rgb.data(), static_cast<HPDF_UINT>(w), static_cast<HPDF_UINT>(hgt),
+                                       HPDF_CS_DEVICE_RGB, 8);
+    }
+    if (!image) {
+      pictures_.erase(key);
+      return Fail(L"libharu cannot take a bitmap");
+    }
+    if (source.transparent) {
+      COLORREF c = keyColour;
+      HPDF_Image_SetColorMask(image, GetRValue(c), GetRValue(c), GetGValue(c), GetGValue(c), GetBValue(c),
+                              GetBValue(c));
+    }
+    if (masked) {
+      HPDF_Image mask = HPDF_LoadRawImageFromMem(pdf_, alpha.data(), static_cast<HPDF_UINT>(w),
+                                                 static_cast<HPDF_UINT>(hgt), HPDF_CS_DEVICE_GRAY, 8);
+      if (!mask || HPDF_Image_AddSMask(image, mask) != HPDF_OK) {
+        pictures_.erase(key);
+        return Fail(L"libharu cannot take a bitmap's alpha");
+      }
+    }
   }
   ApplyClip();
   HPDF_Page_GSave(page_);
@@ -1387,8 +1421,8 @@ bool Player::Play(HENHMETAFILE metafile, int dpiX, int dpiY, HPDF_REAL pageHeigh
 }  // namespace
 
 bool PlayMetafile(HPDF_Doc pdf, HPDF_Page page, HENHMETAFILE metafile, int dpiX, int dpiY, HPDF_REAL pageHeight,
-                  bool jpegPictures, FontCache& fonts, std::wstring& error) {
-  Player player(pdf, page, jpegPictures, fonts);
+                  DocumentResources& resources, std::wstring& error) {
+  Player player(pdf, page, resources);
   return player.Play(metafile, dpiX, dpiY, pageHeight, error);
 }
 

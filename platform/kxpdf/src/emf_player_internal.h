@@ -6,15 +6,23 @@
 #include <hpdf.h>
 
 #include <string>
+#include <unordered_map>
 
 #include "font_cache_internal.h"
 
 namespace kxpdf {
 
+// What the pages of one document share: its fonts, its pictures (one drawn on many
+// pages, a logo say, is stored once) and whether opaque pictures become JPEG.
+struct DocumentResources {
+  FontCache fonts;
+  std::unordered_map<std::string, HPDF_Image> pictures;
+  bool jpegPictures = false;
+};
+
 // The metafile's device pixels become points at dpiX and dpiY, with the page's top at
-// pageHeight; jpegPictures makes opaque pictures JPEG. False with the reason in error when
-// a record cannot be drawn.
+// pageHeight. False with the reason in error when a record cannot be drawn.
 bool PlayMetafile(HPDF_Doc pdf, HPDF_Page page, HENHMETAFILE metafile, int dpiX, int dpiY,
-                  HPDF_REAL pageHeight, bool jpegPictures, FontCache& fonts, std::wstring& error);
+                  HPDF_REAL pageHeight, DocumentResources& resources, std::wstring& error);
 
 }  // namespace kxpdf

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cwctype>
+#include <iterator>
 
 namespace kxpdf {
 
@@ -127,29 +128,27 @@ std::vector<FontRun> FontCache::Runs(HPDF_Doc pdf, const LOGFONTW& font, const s
   std::vector<FontRun> runs;
   const PdfFont* own = Get(pdf, font, error);
   if (!own) return runs;
+  // Fallback faces are loaded one at a time, only when no face loaded so far has the
+  // character: every face loaded goes into the file. One that cannot be had is passed by;
+  // without any, the own face shows the character as it can.
+  static const wchar_t* const fallbacks[] = {L"Arial", L"Tahoma", L"DejaVu Sans"};
   std::vector<const PdfFont*> faces{own};
-  bool linked = false;
+  size_t next = 0;
   for (wchar_t c : text) {
-    const PdfFont* face = own;
-    if (!own->covered[c] && c >= 0x20) {
-      if (!linked) {
-        // Fallback faces that cannot be had are left out: the own face then shows the
-        // character as it can.
-        for (const wchar_t* name : {L"Arial", L"Tahoma", L"DejaVu Sans"}) {
-          LOGFONTW other = font;
-          wcsncpy(other.lfFaceName, name, LF_FACESIZE - 1);
-          other.lfFaceName[LF_FACESIZE - 1] = 0;
-          std::wstring ignored;
-          if (const PdfFont* f = Get(pdf, other, ignored)) faces.push_back(f);
-        }
-        linked = true;
+    const PdfFont* face = nullptr;
+    for (const PdfFont* f : faces)
+      if (f->covered[c]) face = face ? face : f;
+    while (!face && c >= 0x20 && next < std::size(fallbacks)) {
+      LOGFONTW other = font;
+      wcsncpy(other.lfFaceName, fallbacks[next++], LF_FACESIZE - 1);
+      other.lfFaceName[LF_FACESIZE - 1] = 0;
+      std::wstring ignored;
+      if (const PdfFont* f = Get(pdf, other, ignored)) {
+        faces.push_back(f);
+        if (f->covered[c]) face = f;
       }
-      for (const PdfFont* f : faces)
-        if (f->covered[c]) {
-          face = f;
-          break;
-        }
     }
+    if (!face) face = own;
     if (runs.empty() || runs.back().font != face) runs.push_back({face, {}});
     runs.back().text += c;
   }
@@ -216,9 +215,21 @@ bool FontCache::Load(HPDF_Doc pdf, LOGFONTW logical, PdfFont& out, std::wstring&
       std::wstring all(0xFFFF, L'\0');
       for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<wchar_t>(i + 1);
       std::vector<WORD> glyphs(all.size());
+      out.glyphChars.assign(0x10000, 0);
       if (GetGlyphIndicesW(probe, all.c_str(), static_cast<int>(all.size()), glyphs.data(),
-                           GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR)
-        for (size_t i = 0; i < glyphs.size(); ++i) out.covered[i + 1] = glyphs[i] != 0xFFFF;
+                           GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR) {
+        for (size_t i = 0; i < glyphs.size(); ++i) {
+          out.covered[i + 1] = glyphs[i] != 0xFFFF;
+          if (glyphs[i] != 0xFFFF && out.glyphChars[glyphs[i]] == 0) out.glyphChars[glyphs[i]] = all[i];
+        }
+      }
+      // The face's own style (the 'head' table's macStyle); what GDI would simulate is
+      // simulated on the page.
+      BYTE style[2] = {};
+      if (GetFontData(probe, 0x64616568, 44, style, 2) == 2) {
+        out.fakeBold = logical.lfWeight >= FW_SEMIBOLD && !(style[1] & 1);
+        out.fakeItalic = logical.lfItalic && !(style[1] & 2);
+      }
       SelectObject(probe, before);
     }
     if (again) DeleteObject(again);

@@ -19,6 +19,9 @@ struct PdfFont {
   double descent = 0.2;  // per em
   double cellPerEm = 1.0;  // (ascent + descent + external) per em: a positive lfHeight is a cell
   std::vector<bool> covered;  // the basic plane's characters the face has glyphs for
+  std::vector<wchar_t> glyphChars;  // by glyph index, a character drawn with it (0 none)
+  bool fakeBold = false;    // bold asked for, but the face's file is not bold
+  bool fakeItalic = false;  // likewise for italic
 };
 
 // A piece of a text that one face draws.

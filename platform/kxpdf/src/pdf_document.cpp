@@ -1,7 +1,10 @@
 #define _CRT_RAND_S
 #include "pdf_document_internal.h"
 
+#include <hpdf_doc.h>
+#include <hpdf_objects.h>
 #include <hpdf_pdfa.h>
+#include <icm.h>
 
 #include <stdlib.h>
 
@@ -75,7 +78,7 @@ HPDF_UINT PermissionWord(int restrictions) {
 
 PdfDocument::~PdfDocument() {
   if (pdf_) HPDF_Free(pdf_);
-  fonts_.DeleteFiles();
+  resources_.fonts.DeleteFiles();
 }
 
 void PdfDocument::OnLibraryError(HPDF_STATUS error, HPDF_STATUS detail) {
@@ -136,8 +139,8 @@ int PdfDocument::SetProperty(const wchar_t* key, const wchar_t* value) {
   if (Equal(key, L"imageformat")) {
     // jpg makes opaque pictures JPEG; png, gif and bmp keep every picture without loss
     // (deflated, and with all its colours where a gif would have 256).
-    if (Equal(text, L"jpg")) jpegPictures_ = true;
-    else if (Equal(text, L"png") || Equal(text, L"gif") || Equal(text, L"bmp")) jpegPictures_ = false;
+    if (Equal(text, L"jpg")) resources_.jpegPictures = true;
+    else if (Equal(text, L"png") || Equal(text, L"gif") || Equal(text, L"bmp")) resources_.jpegPictures = false;
     else return 0;
     return 1;
   }
@@ -196,11 +199,14 @@ int PdfDocument::AddPage(HENHMETAFILE metafile, HDC dc) {
   HPDF_Page_SetWidth(page, w);
   HPDF_Page_SetHeight(page, h);
   std::wstring why;
+  libraryError_ = libraryDetail_ = 0;
   // A page that fails stays half drawn in the document, which then gives no PDF at all.
-  if (libraryError_ || !PlayMetafile(pdf_, page, metafile, dpiX, dpiY, h, jpegPictures_, fonts_, why) || libraryError_) {
+  if (!PlayMetafile(pdf_, page, metafile, dpiX, dpiY, h, resources_, why) || HPDF_GetError(pdf_) != HPDF_OK) {
     brokenPage_ = true;
     return Fail(why.empty() ? L"the page cannot be drawn" : why), 0;
   }
+  // What libharu refused and the page got over (a face it cannot read) is no failure.
+  libraryError_ = libraryDetail_ = 0;
   ++pages_;
   return 1;
 }
@@ -233,6 +239,40 @@ void PdfDocument::ApplyInfo(bool forXml) {
   HPDF_SetInfoDateAttr(pdf_, HPDF_INFO_CREATION_DATE, date);
 }
 
+// PDF/A wants the colour space the page's RGB means: the system's sRGB profile, as the
+// output intent. (libharu's own call for it misspells the profile's key.) Without the
+// profile the document goes without.
+void PdfDocument::AddOutputIntent() {
+  wchar_t folder[MAX_PATH];
+  DWORD size = sizeof folder;
+  if (!GetColorDirectoryW(nullptr, folder, &size)) return;
+  std::wstring path = std::wstring(folder) + L"\\sRGB Color Space Profile.icm";
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  std::vector<HPDF_BYTE> profile;
+  LARGE_INTEGER length{};
+  DWORD read = 0;
+  if (GetFileSizeEx(h, &length) && length.QuadPart > 128 && length.QuadPart < 1024 * 1024) {
+    profile.resize(static_cast<size_t>(length.QuadPart));
+    if (!ReadFile(h, profile.data(), static_cast<DWORD>(profile.size()), &read, nullptr) || read != profile.size())
+      profile.clear();
+  }
+  CloseHandle(h);
+  if (profile.empty()) return;
+  HPDF_Dict icc = HPDF_DictStream_New(pdf_->mmgr, pdf_->xref);
+  HPDF_Dict intent = icc ? HPDF_Dict_New(pdf_->mmgr) : nullptr;
+  if (!intent || HPDF_Xref_Add(pdf_->xref, intent) != HPDF_OK) return;
+  HPDF_Array intents = HPDF_Array_New(pdf_->mmgr);
+  const char* name = "sRGB IEC61966-2.1";
+  HPDF_STATUS ok = HPDF_Dict_AddNumber(icc, "N", 3) + HPDF_Stream_Write(icc->stream, profile.data(), read) +
+                   HPDF_Dict_AddName(intent, "Type", "OutputIntent") + HPDF_Dict_AddName(intent, "S", "GTS_PDFA1") +
+                   HPDF_Dict_Add(intent, "OutputConditionIdentifier", HPDF_String_New(pdf_->mmgr, name, nullptr)) +
+                   HPDF_Dict_Add(intent, "Info", HPDF_String_New(pdf_->mmgr, name, nullptr)) +
+                   HPDF_Dict_Add(intent, "DestOutputProfile", icc);
+  if (ok == HPDF_OK && intents && HPDF_Dict_Add(pdf_->catalog, "OutputIntents", intents) == HPDF_OK)
+    HPDF_Array_Add(intents, intent);
+}
+
 bool PdfDocument::ApplySecurity() {
   if (masterPassword_.empty() && userPassword_.empty() && restrictions_ == 0) return true;
   std::string master = masterPassword_;
@@ -258,9 +298,15 @@ bool PdfDocument::Finish() {
     // escaped for XML, and the information dictionary then gets them back plain.
     ApplyInfo(true);
     HPDF_PDFA_SetPDFAConformance(pdf_, standard_ == 1 ? HPDF_PDFA_1A : HPDF_PDFA_1B);
+    // libharu names the metadata's subtype "SubType", which readers do not know.
+    if (auto* xmp = static_cast<HPDF_Dict>(HPDF_Dict_GetItem(pdf_->catalog, "Metadata", HPDF_OCLASS_DICT))) {
+      HPDF_Dict_RemoveElement(xmp, "SubType");
+      HPDF_Dict_AddName(xmp, "Subtype", "XML");
+    }
+    AddOutputIntent();
   }
   ApplyInfo(false);
-  if (libraryError_) return Fail(L"libharu cannot write the document's information");
+  if (HPDF_GetError(pdf_) != HPDF_OK) return Fail(L"libharu cannot write the document's information");
   if (!ApplySecurity()) return false;
   if (HPDF_SaveToStream(pdf_) != HPDF_OK) return Fail(L"libharu cannot write the document");
   HPDF_UINT32 size = HPDF_GetStreamSize(pdf_);

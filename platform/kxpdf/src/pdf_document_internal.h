@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "font_cache_internal.h"
+#include "emf_player_internal.h"
 
 namespace kxpdf {
 
@@ -38,10 +38,11 @@ class PdfDocument {
   bool Finish();
   bool ApplySecurity();
   void ApplyInfo(bool forXml);
+  void AddOutputIntent();
   bool Fail(const std::wstring& text);
 
   HPDF_Doc pdf_ = nullptr;
-  FontCache fonts_;
+  DocumentResources resources_;
   std::wstring error_;
   HPDF_STATUS libraryError_ = 0;
   HPDF_STATUS libraryDetail_ = 0;
@@ -57,7 +58,6 @@ class PdfDocument {
   int standard_ = 0;  // 1 PDF/A-1a, 2 PDF/A-1b
   std::string masterPassword_, userPassword_;
   int restrictions_ = 0;
-  bool jpegPictures_ = false;
 
   bool finished_ = false;  // bytes_ holds the whole PDF
   bool fileWritten_ = false;

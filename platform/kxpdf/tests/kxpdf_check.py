@@ -109,10 +109,16 @@ def main():
                     encrypted.startswith("yes") and "change:no" in encrypted and "print:yes" in encrypted)
 
         # PDF/A-1b.
-        _, meta = tool("pdfinfo", "-meta", pdf["pdfa"])
+        complaints = []
+        _, meta = tool("pdfinfo", "-meta", pdf["pdfa"], errors=complaints)
+        checks.equal("pdfinfo reads pdfa.pdf's metadata without complaint", complaints[0].strip(), "")
         checks.true("pdfa.pdf declares PDF/A-1b",
                     "pdfaid:part='1'" in meta and "pdfaid:conformance='B'" in meta)
         checks.true("pdfa.pdf's metadata holds the title", INFO["Title"] in meta)
+        with open(pdf["pdfa"], "rb") as f:
+            raw = f.read()
+        checks.true("pdfa.pdf has the sRGB output intent",
+                    b"/S /GTS_PDFA1" in raw and re.search(rb"/DestOutputProfile \d+ 0 R", raw) is not None)
 
         # Pictures: lossless by default, JPEG when asked for, the alpha as a soft mask.
         def images(path):
@@ -124,6 +130,16 @@ def main():
             kinds = {(row[2], row[8]) for row in images(pdf[name]) if row[0] == "1"}
             checks.true(f"{name}.pdf's pictures: {sorted(kinds)}, want {sorted(want)}", want <= kinds)
         checks.true("pages.pdf has no JPEG", all(row[8] != "jpeg" for row in images(pdf["pages"])))
+        # Each picture once in the document, however many pages draw it.
+        by_page = {}
+        for row in images(pdf["pages"]):
+            by_page.setdefault(row[0], set()).add(row[10])
+        checks.true(f"pages.pdf's pages share their pictures: {by_page}",
+                    len(by_page) == 3 and len({frozenset(v) for v in by_page.values()}) == 1)
+        # Only the faces the pages use go into the file.
+        with open(pdf["pages"], "rb") as f:
+            embedded = f.read().count(b"/FontFile2")
+        checks.equal("pages.pdf embeds the faces pdffonts lists, no more", embedded, len(rows))
 
         # Places: alignment, a world transform and a mapping mode, in points from the top left.
         _, boxes = tool("pdftotext", "-bbox", pdf["layout"], "-")
@@ -132,7 +148,10 @@ def main():
         def near(got, want):
             return abs(got - want) <= 3
         for word, (x, y, edge) in {"TopLeft": (72, 72, "left"), "RightEdge": (525, 150, "right"),
-                                   "Scaled": (150, 225, "left"), "Halved": (300, 375, "left")}.items():
+                                   "Scaled": (150, 225, "left"), "Halved": (300, 375, "left"),
+                                   "Slanted": (72, 450, "left"), "Heavy": (225, 450, "left"),
+                                   "Refused": (375, 450, "left"),
+                                   "Glyphs": (72, 525, "left")}.items():
             box = words.get(word)
             checks.true(f"layout.pdf shows {word}", box is not None)
             if box:

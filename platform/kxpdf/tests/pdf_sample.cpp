@@ -34,6 +34,18 @@ void DrawLayoutPage(kxpdf_test::PageMetafile& page, int) {
   SetViewportExtEx(dc, 500, 500, nullptr);
   page.Text(800, 1000, L"Arial", 32, L"Halved");  // at 300 x 375 points
   SetMapMode(dc, MM_TEXT);
+  // Tahoma has no italic face and Wine's Symbol no bold one: both are simulated. Marlett
+  // libharu cannot read: Arial stands in. Then text by glyph index.
+  page.Text(96, 600, L"Tahoma", 24, L"Slanted", 0, FW_NORMAL, true);
+  page.Text(300, 600, L"Symbol", 24, L"Heavy", 0, FW_BOLD);
+  page.Text(500, 600, L"Marlett", 24, L"Refused");
+  HFONT font = CreateFontW(-24, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Arial");
+  HGDIOBJ old = SelectObject(dc, font);
+  WORD glyphs[6];
+  GetGlyphIndicesW(dc, L"Glyphs", 6, glyphs, 0);
+  ExtTextOutW(dc, 96, 700, ETO_GLYPH_INDEX, nullptr, reinterpret_cast<LPCWSTR>(glyphs), 6, nullptr);
+  SelectObject(dc, old);
+  DeleteObject(font);
 }
 
 const int kWidth = 794, kHeight = 1123;  // A4 at 96 pixels an inch
@@ -49,7 +61,10 @@ bool Write(kxpdf_test::Writer& writer, const std::wstring& folder, const Sample&
   for (int i = 1; i <= sample.pages; ++i) {
     kxpdf_test::PageMetafile page(kWidth, kHeight);
     sample.draw(page, i);
-    ok = writer.savePageEx(doc, page.Close(), page.reference()) == 1 && ok;
+    if (writer.savePageEx(doc, page.Close(), page.reference()) != 1) {
+      fwprintf(stderr, L"%ls page %d: %ls\n", sample.name, i, writer.getError(doc));
+      ok = false;
+    }
   }
   if (sample.inMemory) {
     int size = 0;

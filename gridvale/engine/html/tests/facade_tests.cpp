@@ -136,7 +136,7 @@ TEST(Facade, ImportTypesAndExtensions) {
     int32_t result;
   } cases[] = {
       {L"C:\\data\\rows.foo", 4, -8}, {L"C:\\data\\rows", 4, -8}, {L"C:\\data.d\\rows", 4, -8},
-      {L"C:\\data\\rows.CSV", 4, -3},  // a listed extension: the reader is not built yet
+      {L"C:\\data\\rows.CSV", 4, -2},  // a listed extension: the text reader, which finds no file
       {L"C:\\data\\rows.txt", 0x100, -3}, {L"C:\\data\\rows.txt", 64, -3},
   };
   for (const Case& c : cases) {

@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <wchar.h>
 
+#include <string>
+
 #include "control/instance_api.h"
 #include "layout/messages.h"
 #include "model/gridvale.h"
@@ -73,6 +75,7 @@ GVImportData::GVImportData(GVInstance* instance, KCPOOL pool, KCSUBPOOL sub, con
                                                                      : static_cast<int16_t>(widest + 1);
   line_ = startRow_;
   format_ = request.flags & GV_IMPORT_CSV ? GV_IMPORT_CSV : request.flags & GV_IMPORT_XML ? GV_IMPORT_XML : GV_IMPORT_TEXT;
+  delimiter_ = format_ == GV_IMPORT_CSV ? L',' : L'\t';
 }
 
 GVImportData::~GVImportData() = default;
@@ -82,12 +85,91 @@ int GVImportData::NextTargetColumn(int16_t* column) {
   return 0;
 }
 
-// The text cursor of the text readers comes with them; the base has no lines.
-int GVImportData::NextLine() { return GV_IMPORT_END; }
+void GVImportData::StartText(const wchar_t* text, size_t length) {
+  cursor_ = lineStart_ = text;
+  textEnd_ = text ? text + length : nullptr;
+}
+
+int GVImportData::ReadClipboard(wchar_t** copy) {
+  *copy = nullptr;
+  if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(nullptr)) return GV_IMPORT_NO_FIELD;
+  int result = GV_IMPORT_NO_FIELD;
+  if (HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
+    const auto* text = static_cast<const wchar_t*>(GlobalLock(block));
+    // The block's size bounds the text; it ends at its first terminator.
+    const size_t units = text ? GlobalSize(block) / sizeof(wchar_t) : 0;
+    if (units > 0) {
+      const size_t skip = text[0] == 0xFEFF ? 1 : 0;
+      const size_t length = wcsnlen(text + skip, units - skip);
+      *copy = static_cast<wchar_t*>(KcPoolAlloc(pool_, (length + 1) * sizeof(wchar_t), sub_));
+      if (*copy) {
+        wmemcpy(*copy, text + skip, length);
+        (*copy)[length] = L'\0';
+        result = 0;
+      } else {
+        result = GV_IMPORT_NO_MEMORY;
+      }
+    }
+    if (text) GlobalUnlock(block);
+  }
+  CloseClipboard();
+  return result;
+}
+
+int GVImportData::ScanField(wchar_t** text) {
+  if (text) *text = nullptr;
+  if (!cursor_ || cursor_ >= textEnd_ || *cursor_ == L'\r' || *cursor_ == L'\n') return GV_IMPORT_NO_FIELD;
+  // Nothing is scanned past the longest line, so a lost quote cannot run through the text.
+  const wchar_t* stop = static_cast<size_t>(textEnd_ - lineStart_) > static_cast<size_t>(GV_IMPORT_MAX_LINE)
+                            ? lineStart_ + GV_IMPORT_MAX_LINE + 1
+                            : textEnd_;
+  const wchar_t* p = cursor_;
+  std::wstring quoted;
+  const wchar_t* from = p;
+  const wchar_t* to = p;
+  const bool isQuoted = *p == L'"';
+  if (isQuoted) {
+    // To the quote that is not doubled; delimiters and line breaks are text in between.
+    ++p;
+    for (;;) {
+      const wchar_t* q = p;
+      while (q < stop && *q != L'"') ++q;
+      if (text) quoted.append(p, static_cast<size_t>(q - p));
+      if (q >= stop) {
+        p = q;
+        break;
+      }
+      if (q + 1 < stop && q[1] == L'"') {
+        if (text) quoted.push_back(L'"');
+        p = q + 2;
+        continue;
+      }
+      p = q + 1;
+      break;
+    }
+  }
+  if (!isQuoted) from = p;
+  // An unquoted field runs to the delimiter or the line end; after a closing quote
+  // whatever stands there is dropped.
+  while (p < stop && *p != delimiter_ && *p != L'\r' && *p != L'\n') ++p;
+  if (!isQuoted) to = p;
+  if (p >= stop && stop < textEnd_) return GV_IMPORT_LINE_TOO_LONG;
+  if (p < textEnd_ && *p == delimiter_) ++p;
+  cursor_ = p;
+  if (!text) return 0;
+  const wchar_t* value = isQuoted ? quoted.data() : from;
+  const size_t length = isQuoted ? quoted.size() : static_cast<size_t>(to - from);
+  *text = static_cast<wchar_t*>(KcPoolAlloc(pool_, (length + 1) * sizeof(wchar_t), sub_));
+  if (!*text) return GV_IMPORT_NO_MEMORY;
+  wmemcpy(*text, value, length);
+  (*text)[length] = L'\0';
+  return 0;
+}
 
 int GVImportData::ReadField(wchar_t** text) {
-  if (text) *text = nullptr;
-  return GV_IMPORT_NO_FIELD;
+  const int result = ScanField(text);
+  // With nothing asked for, the end of the line is no failure.
+  return result == GV_IMPORT_NO_FIELD && !text ? 0 : result;
 }
 
 int GVImportData::SkipColumns() {
@@ -99,7 +181,48 @@ int GVImportData::SkipColumns() {
   return 0;
 }
 
-int GVImportData::SkipToStartRow() { return GV_IMPORT_END; }
+int GVImportData::CheckLine() {
+  const wchar_t* start = cursor_;
+  int result;
+  while ((result = ScanField(nullptr)) == 0) {
+  }
+  cursor_ = start;
+  return result == GV_IMPORT_NO_FIELD ? 0 : result;
+}
+
+int GVImportData::NextLine() {
+  if (!cursor_) return GV_IMPORT_END;
+  // The fields left in the line are read over, so a quoted line break stays in its field.
+  int result;
+  while ((result = ScanField(nullptr)) == 0) {
+  }
+  if (result != GV_IMPORT_NO_FIELD) return result;
+  // One CR, one LF or one CR LF pair is one line break.
+  if (cursor_ < textEnd_ && *cursor_ == L'\r') {
+    if (++cursor_ < textEnd_ && *cursor_ == L'\n') ++cursor_;
+  } else if (cursor_ < textEnd_ && *cursor_ == L'\n') {
+    ++cursor_;
+  }
+  if (cursor_ >= textEnd_) {
+    cursor_ = nullptr;
+    return GV_IMPORT_END;
+  }
+  lineStart_ = cursor_;
+  return CheckLine();
+}
+
+int GVImportData::SkipToStartRow() {
+  for (int32_t line = 1; line < startRow_; ++line) {
+    const int result = NextLine();
+    if (result != 0) return result;
+  }
+  if (!cursor_) return GV_IMPORT_END;
+  // Nothing left, or only a line break, is the end of the data.
+  const wchar_t* rest = cursor_;
+  if (rest < textEnd_ && *rest == L'\r') ++rest;
+  if (rest < textEnd_ && *rest == L'\n') ++rest;
+  return rest >= textEnd_ ? GV_IMPORT_END : CheckLine();
+}
 
 // One field into (row, column): 1 stored or dropped, 0 refused. Takes the text over.
 int GVImportData::StoreField(int32_t row, int column, wchar_t* text, int queryMode) {
@@ -118,7 +241,11 @@ int GVImportData::StoreField(int32_t row, int column, wchar_t* text, int queryMo
     data->primary->FreeItem(row, column);
     return 1;
   }
-  const int localeMode = format_ == GV_IMPORT_XML && !XmlRegionalNumbers() ? 1 : 0;
+  // dBase numbers, and XML ones unless the host asks otherwise, have a point as decimal
+  // separator and no grouping, whatever the user's separators.
+  const int localeMode = format_ == GV_IMPORT_DBASE || (format_ == GV_IMPORT_XML && !XmlRegionalNumbers())
+                             ? GV_NUMBERS_POINT
+                             : GV_NUMBERS_LOCALE;
   int accepted = 0;
   void* value = gvConvertItemText(instance_, text, row, column, nullptr, &accepted, localeMode);
   data = instance_->rowData;

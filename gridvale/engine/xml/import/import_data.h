@@ -1,7 +1,9 @@
 // The import run all readers share: a reader appends one report row per source line
 // or record, converting each field to its column's type, and reports how many rows
-// it imported or a small negative code. The XML reader (import_xml.h) is built on
-// it; the text and dBase readers come later.
+// it imported or a small negative code. The base holds the text cursor and field
+// parser of the text reader (import_text.h); the dBase (import_dbase.h) and XML
+// (import_xml.h) readers give their own lines and fields. The graph's import drives
+// a reader without an instance: Open, NextLine, ReadField, Close.
 #pragma once
 
 #include <stdint.h>
@@ -29,11 +31,19 @@ enum : int32_t {
   GV_IMPORT_NO_FIELD = -2,    // no more field in the line, no text, file not readable
   GV_IMPORT_BAD_RANGE = -3,   // rows or columns out of order, or no source
   GV_IMPORT_REFUSED = -4,     // the user stopped after a value failed validation
+  GV_IMPORT_DBF_OPEN = -5,    // the dBase file cannot be opened
+  GV_IMPORT_DBF_BAD = -7,     // dBase header or record shorter than its sizes say, or sizes that do not fit
+  GV_IMPORT_DBF_VERSION = -10,
   GV_IMPORT_NEW_ROW = -100,   // the next field belongs to the next row
   GV_IMPORT_XML_FAILED = -11, // the XML service, a reader or a parse failed
   GV_IMPORT_TEMPLATE = -12,   // the import template cannot be used
   GV_IMPORT_NO_MEMORY = -15,
+  GV_IMPORT_LINE_TOO_LONG = -16,  // a line of text longer than GV_IMPORT_MAX_LINE
 };
+
+// The longest line of text (characters between two line breaks, quoted ones
+// included) a text import reads.
+constexpr int32_t GV_IMPORT_MAX_LINE = 1 << 20;
 
 // What to import: the file name or the text, the source and format flags, and the
 // part of the source: rows from `startRow` to `endRow` (0 or less: to the end),
@@ -63,13 +73,16 @@ class GVImportData {
   virtual ~GVImportData();
   virtual int Open() = 0;
   virtual void Close() = 0;
-  // The first field of the next line: 0, or GV_IMPORT_END.
+  // The first field of the next line: 0, GV_IMPORT_END, or a failure (the text
+  // cursor's GV_IMPORT_LINE_TOO_LONG).
   virtual int NextLine();
   // The next field of the line as a new pool text (null for a null value), or with
-  // a null `text` the field skipped: 0, or GV_IMPORT_NO_FIELD at the end of the line.
+  // a null `text` the field skipped: 0, or GV_IMPORT_NO_FIELD at the end of the line
+  // (the text cursor answers 0 there when no text was asked for).
   virtual int ReadField(wchar_t** text);
   // Drops the fields before the start column: 0, or a failure.
   virtual int SkipColumns();
+  // Moves to the start row's line: 0, or GV_IMPORT_END when nothing is left there.
   virtual int SkipToStartRow();
 
   // Appends the source's rows to the report: the number of rows imported, or a
@@ -97,7 +110,26 @@ class GVImportData {
   int32_t format_;
   int16_t importable_;
 
+  // The clipboard's Unicode text as a new pool text in *copy, without a leading
+  // byte-order mark: 0, GV_IMPORT_NO_FIELD when it holds none, or no memory.
+  int ReadClipboard(wchar_t** copy);
+  // Puts the text cursor at the start of `length` characters of text.
+  void StartText(const wchar_t* text, size_t length);
+
  private:
+  // Scans the field at the cursor: GV_IMPORT_NO_FIELD at the end of the line or text,
+  // GV_IMPORT_LINE_TOO_LONG, or 0 with the field's text when `text` is given.
+  int ScanField(wchar_t** text);
+  // GV_IMPORT_LINE_TOO_LONG when the line at the cursor is longer than the longest
+  // line, else 0; the cursor stays.
+  int CheckLine();
+
   int StoreField(int32_t row, int column, wchar_t* text, int queryMode);
   void Refresh(int32_t rowsBefore);
+
+  // The text cursor: null when no text is left.
+  const wchar_t* cursor_ = nullptr;
+  const wchar_t* textEnd_ = nullptr;
+  const wchar_t* lineStart_ = nullptr;
+  wchar_t delimiter_;
 };

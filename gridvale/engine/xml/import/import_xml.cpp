@@ -153,30 +153,6 @@ void GVImportDataXML::ReportError(uint32_t message, IKcXmlError* error) {
   WriteTrace(trace_, text);
 }
 
-int GVImportDataXML::ReadClipboard() {
-  if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(nullptr)) return GV_IMPORT_NO_FIELD;
-  int result = GV_IMPORT_NO_FIELD;
-  if (HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
-    const auto* text = static_cast<const wchar_t*>(GlobalLock(block));
-    const size_t bytes = GlobalSize(block);
-    if (text && bytes >= sizeof(wchar_t)) {
-      const size_t units = bytes / sizeof(wchar_t);
-      const size_t skip = text[0] == 0xFEFF ? 1 : 0;
-      clipboard_ = static_cast<wchar_t*>(KcPoolAlloc(pool_, (units + 1) * sizeof(wchar_t), sub_));
-      if (clipboard_) {
-        wmemcpy(clipboard_, text + skip, units - skip);
-        clipboard_[units - skip] = L'\0';
-        result = 0;
-      } else {
-        result = GV_IMPORT_NO_MEMORY;
-      }
-    }
-    if (text) GlobalUnlock(block);
-  }
-  CloseClipboard();
-  return result;
-}
-
 int GVImportDataXML::Open() {
   if (endRow_ < startRow_) return GV_IMPORT_BAD_RANGE;
   if (FAILED(KcXmlServiceCreate(&service_)) || !service_) return GV_IMPORT_XML_FAILED;
@@ -203,7 +179,7 @@ int GVImportDataXML::Open() {
 
   HRESULT parsed = E_FAIL;
   if (sourceKind_ == GV_IMPORT_CLIPBOARD) {
-    result = ReadClipboard();
+    result = ReadClipboard(&clipboard_);
     if (result != 0) return result;
     CKX_String text(clipboard_);
     parsed = engine_->ParseText(text.GetObject());

@@ -38,7 +38,6 @@ class GVImportDataXML final : public GVImportData {
   void ReportError(uint32_t message, IKcXmlError* error);
   void Trace(uint32_t message, ...);
   void FreeMapping();
-  int ReadClipboard();
 
   IKcXmlService* service_ = nullptr;
   IKcXmlImportEngine* engine_ = nullptr;

@@ -60,9 +60,11 @@ KCAPI int KcFileDelete(const wchar_t* path);
 
 // Reads a whole text file: a new zero-terminated text (KcNew; the caller frees it with
 // KcDelete), null when the file cannot be read or memory runs out. The encoding is
-// taken from the byte-order mark (UTF-16LE, UTF-8), else UTF-8 when every byte sequence
-// is valid UTF-8, else the ANSI code page; `*encoding` (may be null) gets its code
-// above, `*length` (may be null) the characters without the terminator.
+// taken from the byte-order mark (UTF-16LE, UTF-16BE, UTF-8), else UTF-8 when every
+// byte sequence is valid UTF-8, else the ANSI code page; `*encoding` (may be null) gets
+// its code above or KC_TEXT_UTF16BE, `*length` (may be null) the characters without the
+// terminator.
+#define KC_TEXT_UTF16BE 4  // UTF-16 big-endian with its byte-order mark (read only)
 KCAPI wchar_t* KcFileReadText(const wchar_t* path, int* length, int* encoding);
 // The file-name part of a path: what follows its last "\\", "/" or ":"; the path
 // itself when it has none; null for null.

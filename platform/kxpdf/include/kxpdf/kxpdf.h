@@ -15,6 +15,8 @@
 // (EmfFile_SavePageEx), then either GetData(..., "getpdfbuffer") for a PDF in memory or
 // SetPDFProperty(..., "save", NULL) for the file, and Release. A file not yet written is
 // written by Release (which cannot report a failure: call "save" first to learn of one).
+// A page that fails leaves the document without a PDF: GetData and "save" fail from then
+// on and Release writes nothing, so no half-drawn file is left behind.
 #pragma once
 
 #include <windows.h>
@@ -67,7 +69,10 @@ typedef int(KXPDF_CALL* KXPDF_EMF_SET_PARAM)(int* document, const wchar_t* tempo
 typedef int(KXPDF_CALL* KXPDF_EMF_SAVE_PAGE)(int document, HENHMETAFILE metafile);
 
 // Property keys (SetPDFProperty) and their values.
-#define KXPDF_KEY_STANDARD L"PDFStandard"       // "PDFA-1a", "PDFA-1b" (PDF/A-3 forms: 0)
+// "PDFA-1a" or "PDFA-1b": the PDF/A-1 identification, metadata and sRGB output intent
+// (the PDF/A-3 forms answer 0). A document with passwords or permissions is encrypted,
+// which PDF/A forbids, and then claims no standard.
+#define KXPDF_KEY_STANDARD L"PDFStandard"
 #define KXPDF_KEY_TITLE L"Title"
 #define KXPDF_KEY_AUTHOR L"Author"
 #define KXPDF_KEY_SUBJECT L"Subject"

@@ -1,6 +1,7 @@
-// The XML import against damaged input: thousands of mutated import documents
-// (truncated, bit-flipped, with broken encodings, nested deeply) and mutated import
-// templates. Each import gives a row count or a negative code, never a crash.
+// The imports against damaged input: thousands of mutated XML import documents
+// (truncated, bit-flipped, with broken encodings, nested deeply), mutated import
+// templates, text and CSV files and dBase files (truncated, bit-flipped, with huge
+// counts and lengths). Each import gives a row count or a negative code, never a crash.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 #include "rowdata/retrieve_driver.h"
 #include "xml/ckx_string.h"
 #include "xml/template_lists.h"
+#include "xml/import/tests/dbase_fixture.h"
+#include "xml/import/tests/import_fixture.h"
 
 using layouttest::Narrow;
 using layouttest::Parts;
@@ -132,4 +135,86 @@ TEST(XmlImportFuzz, MutatedTemplatesGiveACountOrACode) {
   EXPECT_GT(refused, 100);
 }
 
+
+// Bytes flipped, cut, doubled or replaced by huge 16- and 32-bit counts.
+std::string MutateBytes(std::mt19937& random, const std::string& bytes, size_t header) {
+  std::string out = bytes;
+  switch (random() % 4) {
+    case 0:
+      out.resize(random() % (out.size() + 1));
+      break;
+    case 1:
+      for (int i = 0, n = 1 + static_cast<int>(random() % 8); i < n && !out.empty(); ++i)
+        out[random() % out.size()] ^= static_cast<char>(1u << (random() % 8));
+      break;
+    case 2: {  // a count or length in the header made huge, zero or negative
+      const size_t at = random() % (header > 4 ? header - 4 : 1);
+      const uint32_t values[] = {0xFFFFFFFFu, 0x7FFFFFFFu, 0x0000FFFFu, 0x00008000u, 0, 1, 0xFFFFu << 16};
+      const uint32_t value = values[random() % std::size(values)];
+      for (size_t i = 0; i < 4 && at + i < out.size(); ++i) out[at + i] = static_cast<char>(value >> (8 * i));
+      break;
+    }
+    default: {
+      const size_t from = random() % (out.size() + 1);
+      const size_t length = random() % 64;
+      if (random() % 2) out.erase(from, length);
+      else out.insert(from, out.substr(from, length));
+      break;
+    }
+  }
+  return out;
+}
+
+TEST(TextImportFuzz, MutatedFilesGiveACountOrACode) {
+  Report report(importtest::Table());
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  const std::wstring base = kxsupport::FreshTempPath(L"gvimportfuzz", L"rows");
+  const std::string lines = kxsupport::ToUtf8(
+      L"name,count,amount,day\r\n\"\u00c5ngstr\u00f6m, \"\"q\"\"\",3,1.5,2024-02-29\r\n\u03a9\u0416\u20ac,-7,2,1999-12-31\r\n"
+      L"\"two\r\nlines\",1\r\nshort\r\n\r\n,,,\r\n");
+  std::string utf16 = "\xFF\xFE";
+  for (wchar_t c : kxsupport::FromUtf8(lines).value_or(L"")) utf16 += static_cast<char>(c & 0xFF), utf16 += static_cast<char>(c >> 8);
+  const std::string sources[] = {lines, "\xEF\xBB\xBF" + lines, utf16};
+  std::mt19937 random(20261228);
+  int imported = 0, refused = 0;
+  for (int i = 0; i < 1500; ++i) {
+    const std::string& source = sources[random() % std::size(sources)];
+    const std::string bytes = MutateBytes(random, source, 16);
+    const std::wstring path = base + (random() % 2 ? L".csv" : L".txt");
+    importtest::WriteFile(path, bytes);
+    const int32_t result = importtest::Import(report, path, 4, 1 + static_cast<int32_t>(random() % 3));
+    ASSERT_TRUE(result >= -16 && result <= static_cast<int32_t>(bytes.size())) << i << ": " << result;
+    (result >= 0 ? imported : refused)++;
+    if (report.rows() > 500) gvReset(report.instance);
+    DeleteFileW(path.c_str());
+  }
+  EXPECT_GT(imported, 100);
+  EXPECT_GT(refused, 100);
+}
+
+TEST(DbaseImportFuzz, MutatedFilesGiveACountOrACode) {
+  Report report(importtest::Table());
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  const std::wstring path = kxsupport::FreshTempPath(L"gvimportfuzz", L"rows.dbf");
+  using namespace dbasetest;
+  const struct {
+    std::string bytes;
+    size_t header;
+  } sources[] = {{DbaseIII(People(), PeopleRecords()), 32 + 32 * People().size() + 1},
+                 {DbaseII(People(), PeopleRecords()), 521}};
+  std::mt19937 random(1228);
+  int imported = 0, refused = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const auto& source = sources[random() % std::size(sources)];
+    const std::string bytes = MutateBytes(random, source.bytes, source.header);
+    importtest::WriteFile(path, bytes);
+    const int32_t result = importtest::Import(report, path, 4, 1 + static_cast<int32_t>(random() % 3));
+    ASSERT_TRUE(result >= -16 && result <= static_cast<int32_t>(bytes.size())) << i << ": " << result;
+    (result >= 0 ? imported : refused)++;
+    if (report.rows() > 500) gvReset(report.instance);
+  }
+  EXPECT_GT(imported, 100);
+  EXPECT_GT(refused, 100);
+  DeleteFileW(path.c_str());
+}
 }  // namespace

@@ -17,47 +17,17 @@
 #include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"
 #include "layout/tests/layout_fixture.h"
+#include "xml/import/tests/import_fixture.h"
 
-using layouttest::Narrow;
-using layouttest::Parts;
-using layouttest::Report;
+using importtest::Item;
+using importtest::Narrow;
+using importtest::Parts;
+using importtest::Report;
+using importtest::Rows;
+using importtest::Table;
+using importtest::WriteFile;
 
 namespace {
-
-// Name, count, amount and day: a text, a long, a number and a date.
-Parts Table(const std::wstring& settings = L"") {
-  Parts parts;
-  parts.columns =
-      L"column=(type=char(60) name=name dbname=\"name\") column=(type=long name=count dbname=\"count\") "
-      L"column=(type=number name=amount dbname=\"amount\") column=(type=date name=day dbname=\"day\")";
-  parts.sections =
-      L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"80\" name=name)\r\n"
-      L"column(band=detail id=2 x=\"100\" y=\"0\" height=\"16\" width=\"60\" name=count)\r\n"
-      L"column(band=detail id=3 x=\"200\" y=\"0\" height=\"16\" width=\"60\" name=amount)\r\n"
-      L"column(band=detail id=4 x=\"300\" y=\"0\" height=\"16\" width=\"60\" format=\"yyyy-mm-dd\" name=day)\r\n" +
-      settings;
-  return parts;
-}
-
-// The item's text, "<null>" for a null value.
-std::wstring Item(Report& report, int32_t row, int32_t column) {
-  std::vector<wchar_t> text(512);
-  int32_t length = static_cast<int32_t>(text.size());
-  const int32_t result = gvGetItemString(report.report(), row, column, 0, 0, text.data(), &length);
-  if (result == -6) return L"<null>";
-  return result == 0 ? std::wstring(text.data()) : L"<" + std::to_wstring(result) + L">";
-}
-
-// The rows as "a|b|c|d" lines.
-std::vector<std::wstring> Rows(Report& report) {
-  std::vector<std::wstring> out;
-  for (int32_t r = 1; r <= report.rows(); ++r) {
-    std::wstring line;
-    for (int c = 1; c <= 4; ++c) line += (c > 1 ? L"|" : L"") + Item(report, r, c);
-    out.push_back(line);
-  }
-  return out;
-}
 
 int32_t ImportText(Report& report, const std::wstring& xml) {
   GVImportRequest request = {xml.c_str(), static_cast<int16_t>(0x402)};
@@ -67,13 +37,6 @@ int32_t ImportText(Report& report, const std::wstring& xml) {
 int32_t ImportFile(Report& report, const std::wstring& path) {
   GVImportRequest request = {path.c_str(), 4};
   return report.report()->ImportFile(&request);
-}
-
-void WriteFile(const std::wstring& path, const std::string& bytes) {
-  FILE* file = _wfopen(path.c_str(), L"wb");
-  ASSERT_NE(file, nullptr);
-  fwrite(bytes.data(), 1, bytes.size(), file);
-  fclose(file);
 }
 
 std::string ReadFile(const std::wstring& path) {
@@ -398,12 +361,14 @@ TEST(XmlImport, TemplateTraceNamesEveryEntry) {
   DeleteFileW(located.c_str());
 }
 
+// The report gvtool imports into: a text and a number.
+const char kToolSource[] =
+    "release 17;\ngridvale(units=1 processing=0)\ndetail(height=20)\ntable(column=(type=char(20) name=g "
+    "dbname=\"g\") column=(type=number name=n dbname=\"n\") retrieve=\"select g, n from t\")\n"
+    "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"80\" name=g)\n";
+
 // gvtool imports as an outside host: by the file's extension, every row.
 TEST(XmlImportTool, ImportPrintsTheResult) {
-  const std::string source =
-      "release 17;\ngridvale(units=1 processing=0)\ndetail(height=20)\ntable(column=(type=char(20) name=g "
-      "dbname=\"g\") column=(type=number name=n dbname=\"n\") retrieve=\"select g, n from t\")\n"
-      "column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"80\" name=g)\n";
   const std::wstring good = kxsupport::FreshTempPath(L"gvimporttool", L"rows.XML");
   const std::wstring bad = kxsupport::FreshTempPath(L"gvimporttool", L"bad.xml");
   WriteFile(good, "<t><r><g>a</g><n>1</n></r><r><g>b</g><n>2.5</n></r></t>");
@@ -412,11 +377,30 @@ TEST(XmlImportTool, ImportPrintsTheResult) {
       kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe",
                             {L"-", L"--import", good, L"--import", bad, L"--import", good + L".csv", L"--import",
                              good + L".foo", L"-d", L"evaluate('g + string(n)', 2)"},
-                            source);
+                            kToolSource);
   EXPECT_EQ(run.exitCode, 0u) << run.out;
-  EXPECT_EQ(run.out, "2\n-11\n-3\n-8\nb2.5\n");
+  EXPECT_EQ(run.out, "2\n-11\n-2\n-8\nb2.5\n");
   DeleteFileW(good.c_str());
   DeleteFileW(bad.c_str());
+}
+
+// gvtool's text imports: a string source, flags as given with the default extension, and
+// start and end rows through the import entry point.
+TEST(TextImportTool, ImportAndImportTextPrintTheResult) {
+  const std::wstring base = kxsupport::FreshTempPath(L"gvimporttool", L"lines");
+  WriteFile(base + L".txt", "a\t1\r\nb\t2\r\nc\t3\r\nd\t4\r\n");
+  WriteFile(base + L".csv", "g,n\r\n\"e,f\",5\r\ng,6\r\n");
+  const kxsupport::ProcessRun run = kxsupport::RunProcess(
+      kxsupport::ProgramDir() + L"gvtool.exe",
+      {L"-", L"--import-text", L"2050", L"x,1\r\ny,2", L"--import", L"264", base, L"--import", base + L".txt", L"2",
+       L"3", L"--import", L"0x808", base + L".csv", L"2", L"0", L"--import-text", L"256", L"z", L"--import",
+       base + L".txt", L"9", L"--import", L"4", base + L".foo", L"-d", L"evaluate('g + string(n)', 9)",
+       L"-d", L"evaluate('g + string(n)', 10)"},
+      kToolSource);
+  EXPECT_EQ(run.exitCode, 0u) << run.out;
+  EXPECT_EQ(run.out, "2\n4\n2\n2\n-3\n-1\n-8\ne,f5\ng6\n");
+  DeleteFileW((base + L".txt").c_str());
+  DeleteFileW((base + L".csv").c_str());
 }
 
 }  // namespace

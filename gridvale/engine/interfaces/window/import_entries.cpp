@@ -1,0 +1,31 @@
+// The import entry point: a part of a file's or text's rows, where semantic slot 75
+// imports them all.
+#include <windows.h>
+
+#include <type_traits>
+
+#include "gvnetengine.h"
+#include "html/output_facade.h"
+#include "interfaces/window/window_guard_internal.h"
+#include "model/gridvale.h"
+
+extern "C" {
+
+int32_t GV_STDCALL gvImportRows(GVInstance* instance, const GVImportRowsRequest* request) {
+  if (!request) return GV_ERR_NOT_REPORT;
+  return gvInstanceForward<int32_t>(instance, GV_ERR_NOT_REPORT, [&](GVGridvale* report) -> int32_t {
+    // Columns are 16-bit in the readers; wider values count as out of range.
+    auto column = [](int32_t value) { return static_cast<int16_t>(value < 0 || value > 0x7FFF ? 0 : value); };
+    GVImportRequest import = {request->source, static_cast<int16_t>(request->flags)};
+    import.startRow = request->startRow;
+    import.endRow = request->endRow;
+    import.startColumn = column(request->startColumn);
+    import.endColumn = column(request->endColumn);
+    import.targetColumn = column(request->targetColumn);
+    return report->ImportFile(&import);
+  });
+}
+
+}  // extern "C"
+
+static_assert(std::is_same_v<decltype(&gvImportRows), GV_PFN_gvImportRows>);
