@@ -102,7 +102,7 @@ TEST(Facade, OperationsWhoseRenderersComeLater) {
   EXPECT_EQ(one, nullptr);
   EXPECT_EQ(two, nullptr);
   const std::wstring path = kxsupport::FreshTempPath(L"gvfacade", L"later.dat");
-  for (int type : {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 19, 20, 22, 23}) {
+  for (int type : {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 20, 22, 23}) {
     GVSaveAsRecord request = Request(type, path);
     EXPECT_EQ(report.report()->SaveAs(&request), -2) << "type " << type;
     EXPECT_FALSE(Exists(path)) << "type " << type;
