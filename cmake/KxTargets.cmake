@@ -28,7 +28,7 @@ endfunction()
 # through the prefix's printer, which Wine's PostScript driver does not serve to two
 # programs at once reliably: they take turns too.
 function(kx_add_test name)
-  cmake_parse_arguments(arg "SCREEN;DATABASE;FOCUS;PRINTER" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(arg "SCREEN;DATABASE;FOCUS;PRINTER;LOCALE" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${arg_SOURCES} ${arg_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE KX_SOURCE_DIR="Z:${CMAKE_SOURCE_DIR}")
@@ -53,6 +53,11 @@ function(kx_add_test name)
   endif()
   if(arg_PRINTER)
     set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK kx_printer)
+  endif()
+  # A program that changes the user's regional settings changes them for every program
+  # of the Wine prefix, so it runs alone.
+  if(arg_LOCALE)
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
   endif()
 endfunction()
 

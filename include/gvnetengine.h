@@ -2267,6 +2267,18 @@ typedef int32_t(GV_STDCALL* GV_PFN_bgrObjectAtPoint)(BGRGRAPH* graph, POINT poin
 #define GV_ORDINAL_bgrGetDrawAreas 665
 typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDrawAreas)(BGRGRAPH* graph, BGRDRAWAREASRECORD* out);
 
+/* PDF. */
+/* The report saved as a PDF in memory, as save-as type 19 saves it into a file: 1 with
+ * the block and its length in bytes (the host's until it gives it to gvFreePDFBuffer;
+ * it outlives the instance); -1 (both null) when no PDF was made, the reason then being
+ * the export message (semantic slot 79); -5 for a bad handle. */
+#define GV_ORDINAL_gvSavePDFToBuffer 670
+typedef int32_t(GV_STDCALL* GV_PFN_gvSavePDFToBuffer)(GVInstance* instance, void** block, int32_t* length);
+/* Frees a block made by gvSavePDFToBuffer: 1; 0 (and nothing freed) for any other
+ * pointer, a block freed before included. */
+#define GV_ORDINAL_gvFreePDFBuffer 671
+typedef int32_t(GV_STDCALL* GV_PFN_gvFreePDFBuffer)(void* block);
+
 #ifdef __cplusplus
 }
 #endif

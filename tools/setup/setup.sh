@@ -12,6 +12,7 @@ packages=(
   nodejs chromium
   libxml2-utils
   python3-xlrd python3-dbfread
+  fop
 )
 
 sudo_() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }

@@ -83,6 +83,25 @@ void gvReadHtmlSwitches() {
 
 void gvReadRtlSwitch() { gvModule().rtlNoAlignment = readSwitch(L"Gridvale", L"RTL_NoAlignment", L"NO"); }
 
+std::wstring gvEngineFolder() {
+  HMODULE self = nullptr;
+  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                          reinterpret_cast<LPCWSTR>(&gvModuleInit), &self))
+    return {};
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(self, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return {};
+    if (n < path.size()) {
+      path.resize(n);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  const size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
+
 int gvModuleInit(HINSTANCE module) {
   GVModuleGlobals& g = gvModule();
   gvRegisterWindowClasses(module);

@@ -8,6 +8,8 @@
 
 #include <stdint.h>
 
+#include <string>
+
 // Module globals: written at start-up, then on the host's user-interface thread.
 struct GVModuleGlobals {
   HINSTANCE module;
@@ -31,6 +33,10 @@ GVModuleGlobals& gvModule();
 #define GV_WINDOW_CLASS_LISTBOX L"kxgvlbnet170"
 #define GV_WINDOW_CLASS_STATIC L"kxgvstnet170"
 #define GV_WINDOW_CLASS_RICHTEXT L"KXRICHTEXTGV"
+
+// The folder of the module the engine's code is in, with a trailing backslash; empty
+// when the system cannot tell. Modules the engine loads come from here by full path.
+std::wstring gvEngineFolder();
 
 // The start-up sequence; 1 always.
 int gvModuleInit(HINSTANCE module);

@@ -11,6 +11,7 @@
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
+#include "xml/export/xml_renderers.h"
 
 wchar_t* gvReportDescribe(GVGridvale* report, const wchar_t* request) {
   return report && request ? gvGridvaleDescribe(report, request) : nullptr;
@@ -38,9 +39,12 @@ int32_t gvReportSetPosition(GVGridvale* report, const wchar_t* objectName, const
   return report->MoveObjectToBand(objectName, bandName, front);
 }
 
+// The message the last PDF or XML export left, else an empty text.
 wchar_t* gvReportExportMessageText(GVGridvale* report) {
   GVInstance* instance = gvOpInstance(report);
-  return instance ? gvInstanceStrDup(instance, L"") : nullptr;
+  if (!instance) return nullptr;
+  const wchar_t* text = GVXMLLastErrorText(instance);
+  return gvInstanceStrDup(instance, text ? text : L"");
 }
 
 void GVGridvale::SetHostText(int which, const wchar_t* text) {

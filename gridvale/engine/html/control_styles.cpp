@@ -414,10 +414,7 @@ void applyFont(GVInstance* instance, const GVHTMLGenArgs* args, GVTextStyle* sty
   }
   if (!font) return;
   auto slot = [&](int index) { return font->slot[index]; };
-  style->fontWeight = static_cast<int16_t>(attrLong(instance, slot(GV_FONT_WEIGHT), 400));
-  style->italic = attrLong(instance, slot(GV_FONT_ITALIC), 0) ? 1 : 0;
-  style->underline = attrLong(instance, slot(GV_FONT_UNDERLINE), 0) ? 1 : 0;
-  style->strikeout = attrLong(instance, slot(GV_FONT_STRIKETHROUGH), 0) ? 1 : 0;
+  gvApplyFontFlags(instance, font, style);
   const int32_t height = attrLong(instance, slot(GV_FONT_HEIGHT), -10);
   // A negative height is points already; a positive one screen pixels.
   const int32_t points = height < 0 ? -height : (height * 72 + 48) / 96;
@@ -466,6 +463,14 @@ int16_t tabIndexOf(GVInstance* instance, const GVHTMLGenArgs* args, const GVColu
 }
 
 }  // namespace
+
+void gvApplyFontFlags(GVInstance* instance, const GVFontRecord* font, GVTextStyle* style) {
+  if (!instance || !font || !style) return;
+  style->fontWeight = static_cast<int16_t>(attrLong(instance, font->slot[GV_FONT_WEIGHT], 400));
+  style->italic = attrLong(instance, font->slot[GV_FONT_ITALIC], 0) ? 1 : 0;
+  style->underline = attrLong(instance, font->slot[GV_FONT_UNDERLINE], 0) ? 1 : 0;
+  style->strikeout = attrLong(instance, font->slot[GV_FONT_STRIKETHROUGH], 0) ? 1 : 0;
+}
 
 void GVHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, GVTextBuffer* text, int32_t row,
                                     int32_t bandBackground, const GVTextStyle* enclosingBox) {

@@ -9,7 +9,9 @@
 #include "kxcommon/kc_textbuf.h"
 
 struct GVColumnGobRecord;
+struct GVFontRecord;
 struct GVInstance;
+struct GVTextStyle;
 
 // --- names ------------------------------------------------------------------------------
 
@@ -39,6 +41,10 @@ int gvIsGeneralFormat(const wchar_t* format);
 // `capacity` characters (terminated). Its length.
 int gvCssFontText(wchar_t* out, int capacity, int32_t points, const wchar_t* face, int family, int pitch,
                   int netscape);
+
+// The weight, italic, underline and strike-through of a font record at the evaluation
+// row into a style.
+void gvApplyFontFlags(GVInstance* instance, const GVFontRecord* font, GVTextStyle* style);
 
 // Appends `length` characters of `text` (to its terminator when negative) with every
 // blank as "&nbsp;" while the appended text stays within `limit` characters (negative:

@@ -32,6 +32,7 @@
 #include "xml/import/import_dbase.h"
 #include "xml/import/import_text.h"
 #include "xml/import/import_xml.h"
+#include "xml/pdf/pdf_saver.h"
 #include "xml/reportfile/data_streams.h"
 #include "xml/reportfile/qfr_file.h"
 
@@ -228,7 +229,7 @@ GVGridvaleRenderer* gvCreateGridvaleRenderer(GVGridvale* report) {
   return new (std::nothrow) GVGridvaleRenderer(report);
 }
 
-// --- XHTML and XSL-FO: their renderers come later (XML: xml/export/xml_output.cpp) ---------
+// --- XHTML: its renderer comes later (XML: xml/export/xml_output.cpp, XSL-FO: xml/xslfo/xslfo_output.cpp)
 
 int32_t GVGridvaleRenderer::GenerateXHTML(void** document, void** secondDocument) {
   if (document) *document = nullptr;
@@ -238,10 +239,12 @@ int32_t GVGridvaleRenderer::GenerateXHTML(void** document, void** secondDocument
 
 void GVGridvaleRenderer::GenerateXHTMLText(int, KCPOOL, KCSUBPOOL, void*, void*, void*, wchar_t**,
                                            uint32_t*, uint32_t*) {}
-void GVGridvaleRenderer::GenerateXSLFO(KCPOOL, KCSUBPOOL, wchar_t**, uint32_t*, uint32_t*) {}
 
-// The PDF export comes later: no page size for any type yet.
-int32_t GVGridvaleRenderer::PDFPageSize(GVSaveAsRecord*) { return 0; }
+// The page of the PDF type only.
+int32_t GVGridvaleRenderer::PDFPageSize(GVSaveAsRecord* request) {
+  if (!request || request->type != 19) return 0;
+  return GVPDFSaver(report_).PageSize(&request->pageWidth, &request->pageHeight);
+}
 
 // --- HTML pages ---------------------------------------------------------------------------
 
@@ -404,6 +407,8 @@ int32_t GVGridvaleRenderer::SaveAs(GVSaveAsRecord* request) {
     case 1: return SaveAsExcel(&saveAs);
     case 22: case 23: return SaveAsWorkbook(&saveAs, type - 22);
     case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 15: case 20: return SaveAsDataFile(&saveAs);
+    case 18: return SaveAsXSLFOFile(fileName);
+    case 19: return GVPDFSaver(report_).SaveAsPDF(fileName);
     // A report file: the complete save into a storage image file.
     case 12: {
       const int32_t saved = gvSaveReportImageFile(fileName, instance, gvQFRRowHeadersAsked(instance));
@@ -587,6 +592,10 @@ int32_t GVGridvaleRenderer::ImportFile(const GVImportRequest* request) {
 
 int32_t GVGridvale::SaveAs(GVSaveAsRecord* request) {
   return renderer_ ? renderer_->SaveAs(request) : GV_OUTPUT_NOTHING;
+}
+
+int32_t GVGridvale::PDFPageSize(GVSaveAsRecord* request) {
+  return renderer_ ? renderer_->PDFPageSize(request) : 0;
 }
 
 int32_t GVGridvale::GenerateText(const wchar_t* fileName, const wchar_t* separator, const wchar_t* quote,

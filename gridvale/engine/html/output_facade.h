@@ -162,6 +162,7 @@ class GVGridvaleRenderer : public IGVGridvaleRenderer {
   int32_t SaveAsHTMLFile(const wchar_t* fileName, int wrapper);
   // Type 17: the XML file, and its external schema or DTD beside it.
   int32_t SaveAsXMLFile(const wchar_t* fileName);
+  int32_t SaveAsXSLFOFile(const wchar_t* fileName);  // type 18: the XSL-FO document in UTF-16
   // Save as text (xml/saveas): SaveAs in a KC_SAVE_* encoding, the request's target completed, types 2, -2 and outside 1-23.
   int32_t SaveAsEncoded(GVSaveAsRecord* request, int32_t encoding);
   int CompleteSaveAsTarget(GVSaveAsRequest* request);

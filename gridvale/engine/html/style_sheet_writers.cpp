@@ -341,21 +341,12 @@ GVHTML40::~GVHTML40() {
 }
 
 void GVHTML40::UseMilliInchResolution() {
-  if (!instance) return;
-  savedResolution[0] = instance->resolutionX;
-  savedResolution[1] = instance->screenResolutionX;
-  savedResolution[2] = instance->resolutionY;
-  savedResolution[3] = instance->screenResolutionY;
-  instance->resolutionX = instance->screenResolutionX = 1000;
-  instance->resolutionY = instance->screenResolutionY = 1000;
+  if (instance) gvUseResolution(instance, 1000, savedResolution);
 }
 
 void GVHTML40::RestoreResolution() {
   if (!instance || savedResolution[0] == -1) return;
-  instance->resolutionX = savedResolution[0];
-  instance->screenResolutionX = savedResolution[1];
-  instance->resolutionY = savedResolution[2];
-  instance->screenResolutionY = savedResolution[3];
+  gvRestoreResolution(instance, savedResolution);
 }
 
 void GVHTML40::IdAttribute(const wchar_t* id) {

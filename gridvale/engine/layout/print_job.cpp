@@ -1,6 +1,7 @@
 // The print job of the print service, the module's cancel state and the job's
 // message pump.
 #include "layout/print_service.h"
+#include "layout/page_sink_internal.h"
 
 #include <string.h>
 #include <wchar.h>
@@ -183,8 +184,8 @@ class JobResources {
 
 class Job {
  public:
-  Job(GVPrintService* service, GVGridvale* report, GVInstance* in)
-      : service_(service), report_(report), in_(in), window_(in->window) {}
+  Job(GVPrintService* service, GVGridvale* report, GVInstance* in, GVPageSink* sink = nullptr)
+      : service_(service), report_(report), in_(in), window_(in->window), sink_(sink) {}
   ~Job() {
     // An unwind (the host destroyed the report in an event) leaves the instance alone.
     if (started_ && Live()) Restore();
@@ -204,11 +205,19 @@ class Job {
   // One sheet (with its newspaper columns) at the current positions: false once the
   // instance is gone.
   bool DrawSheet();
+  void PumpMessages() {
+    if (sink_) sink_->PumpMessages();
+    else gvPrintPumpMessages();
+  }
 
   GVPrintService* service_;
   GVGridvale* report_;
   GVInstance* in_;
   HWND window_;
+  // Pages that go elsewhere than to the context's document, and the context each is
+  // drawn into (the job's own for a printer).
+  GVPageSink* sink_;
+  HDC pageDC_ = nullptr;
   JobResources res_;
   bool started_ = false;
   bool gone_ = false;
@@ -372,17 +381,17 @@ bool Job::DrawSheet() {
     if (in_->rowData && (in_->rowData->firstShownRow != oldFirst || in_->rowData->lastShownRow != oldLast))
       gvEvaluatePageAggregates(in_);
     paint_ = GVPaintContext{};
-    paint_.dc = res_.dc;
+    paint_.dc = pageDC_;
     report_->PaintReport(&paint_);
     if (!Live()) {
       gone_ = true;
       g_printCancelled = 1;
       return false;
     }
-    if (!(in_->modeFlags & GV_LAYOUT_MODE_NATIVE_DOCUMENT)) SelectClipRgn(res_.dc, pageClip_);
+    if (!(in_->modeFlags & GV_LAYOUT_MODE_NATIVE_DOCUMENT)) SelectClipRgn(pageDC_, pageClip_);
     in_->verticalPosition = static_cast<int32_t>(pageTop);
     in_->printPageShift = 0;
-    gvPrintPumpMessages();
+    PumpMessages();
     if (!Live()) {
       gone_ = true;
       g_printCancelled = 1;
@@ -402,7 +411,12 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
 
   // The device context.
   int saved = 0;
-  if (!handed || (in_->stateFlags & GV_STATE_PRINT_RICHTEXT_DC)) {
+  if (sink_) {
+    // The sink's reference context: its owner releases it, no document starts on it.
+    res_.dc = handed;
+    handed = nullptr;
+    showCancelDialog = 0;
+  } else if (!handed || (in_->stateFlags & GV_STATE_PRINT_RICHTEXT_DC)) {
     if (in_->stateFlags & GV_STATE_PRINT_RICHTEXT_DC) res_.dc = handed;
     else res_.dc = usePrintDialog ? service_->RunPrintDialog() : service_->CreatePrinterDC(1);
     if (!Live()) return GV_PRINT_FAILED;
@@ -420,7 +434,9 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
   if (!res_.dc) return GV_PRINT_FAILED;
   if (window_ && (GetWindowLongW(window_, GWL_EXSTYLE) & WS_EX_LAYOUTRTL)) SetLayout(res_.dc, LAYOUT_RTL);
   if (in_->presentationStyle == GV_PRESENTATION_RICHTEXT) {
-    // The rich-text report draws its own pages into the prepared context.
+    // The rich-text report draws its own pages into the prepared context; it has
+    // none to give a sink.
+    if (sink_) return GV_PRINT_FAILED;
     if (handed) in_->stateFlags |= GV_STATE_PRINT_RICHTEXT_DC;
     res_.owned = false;
     return reinterpret_cast<intptr_t>(res_.dc);
@@ -451,8 +467,8 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
   if (in_->detailBand) in_->verticalLineStep = Pixels(in_, in_->detailBand->height);
 
   // Margins, the bands placed inside them on the page, then the printer's layout.
-  pageWidth_ = GetDeviceCaps(dc, HORZRES);
-  pageHeight_ = GetDeviceCaps(dc, VERTRES);
+  pageWidth_ = sink_ ? sink_->PageWidth() : GetDeviceCaps(dc, HORZRES);
+  pageHeight_ = sink_ ? sink_->PageHeight() : GetDeviceCaps(dc, VERTRES);
   service_->ComputeMargins(dc, pageHeight_, pageWidth_);
   const int16_t* margins = in_->printMarginPixels;
   report_->SetDisplaySize(pageWidth_ - margins[2], pageHeight_ - margins[1] - margins[3]);
@@ -528,8 +544,9 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
   service_->ParsePageRanges(&rangeCount, &ranges);
   std::unique_ptr<GVPageSpan[]> rangesOwner(ranges);
 
-  // The engine prints the copies itself unless the driver takes the count.
-  const int copies = in_->print.copies;
+  // The engine prints the copies itself unless the driver takes the count; pages that
+  // go to a sink are made once.
+  const int copies = sink_ ? 1 : in_->print.copies;
   const bool driverCopies = !(in_->modeFlags & GV_MODE_PRINT_COLLATE) && (in_->flags1 & GV_F1_PRINT_DRIVER_COPIES);
   const int firstCopy = copies < 2 || driverCopies ? std::max(copies, 1) : 1;
   const int lastCopy = std::max(copies, 1);
@@ -556,7 +573,7 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
         }
       }
       if (!skip) {
-        gvPrintPumpMessages();
+        PumpMessages();
         if (!Live()) return GV_PRINT_FAILED;
         if (g_cancelDialog && IsWindow(g_cancelDialog)) {
           GVPoolText text(in_, engineCopies ? gvLoadMessage(in_->pool, in_->subPool, 163, 0, long(p), long(pages), long(copy))
@@ -570,10 +587,19 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
           in_->tallRowOffset = 0;
           continuation = 0;
           while (!g_printCancelled) {
-            StartPage(dc);
-            gvSetTextMapMode(dc);
+            if (sink_) {
+              pageDC_ = sink_->BeginPage();
+              if (!pageDC_) {
+                g_printCancelled = 1;
+                break;
+              }
+            } else {
+              pageDC_ = dc;
+              StartPage(dc);
+            }
+            gvSetTextMapMode(pageDC_);
             if (!DrawSheet()) return GV_PRINT_FAILED;
-            if (EndPage(dc) < 0) g_printCancelled = 1;
+            if (sink_ ? sink_->EndPage() != 1 : EndPage(dc) < 0) g_printCancelled = 1;
             ++sent;
             gvSetTextMapMode(dc);
             if (detail > page && !(in_->modeFlags & GV_MODE_HAS_NESTED)) {
@@ -604,6 +630,22 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
 }
 
 }  // namespace
+
+intptr_t gvPrintJobToSink(GVPrintService* service, HDC reference, GVPageSink* sink) {
+  GVGridvale* report = service ? service->Report() : nullptr;
+  GVInstance* in = report ? report->Instance() : nullptr;
+  if (!in || !reference || !sink || g_jobRunning) return GV_PRINT_FAILED;
+  const HWND window = in->window;
+  intptr_t result;
+  bool live;
+  {
+    Job job(service, report, in, sink);
+    result = job.Run(0, reference, 0);
+    live = gvIsLiveInstance(in, window) != 0;
+  }
+  if (result == GV_PRINT_DONE && g_printCancelled) result = GV_PRINT_FAILED;
+  return live || result != GV_PRINT_DONE ? result : GV_PRINT_FAILED;
+}
 
 intptr_t GVPrintService::PrintJob(int showCancelDialog, HDC dc, int usePrintDialog) {
   GVInstance* in = report_ ? report_->Instance() : nullptr;

@@ -42,47 +42,61 @@ GVInstance* compileProxy(GVInstance* owner) {
   return proxy;
 }
 
-// Runs the job on a proxy whose window exists, after loading the image's rows into it.
-int32_t printOnProxy(GVInstance* owner, GVInstance* proxy, HWND window, IStorage* image, int showCancelDialog,
-                     HDC dc) {
+// Runs `run` on a proxy whose window exists, after loading the image's rows into it;
+// `failure` when the proxy cannot be prepared.
+int32_t runOnProxy(GVInstance* owner, GVInstance* proxy, HWND window, IStorage* image, const GVProxyRun& run,
+                   int32_t failure) {
   GVGridvale* proxyReport = proxy->report;
-  if (!owner->report || !proxyReport || gvLoadDataFromStorage(image, proxy, 1) < 0) return 0;
+  if (!owner->report || !proxyReport || gvLoadDataFromStorage(image, proxy, 1) < 0) return failure;
   // Deleted rows print nothing; the proxy keeps none of them.
   const int32_t deleted = proxy->rowData ? proxy->rowData->RowCount(1) : 0;
-  if (deleted > 0 && gvReportRowsDiscard(proxyReport, 1, deleted, 1) != 1) return 0;
+  if (deleted > 0 && gvReportRowsDiscard(proxyReport, 1, deleted, 1) != 1) return failure;
   proxy->eventMask = (proxy->eventMask & ~kPrintEventBits) | (owner->eventMask & kPrintEventBits);
   const bool passEvents = owner->hostCallback != nullptr;
   if (passEvents) {
     gvSetHostCallback(proxy, &gvPrintProxyEventHook, 0);
-    if (!SetPropW(window, GV_PRINT_PROXY_OWNER_PROPERTY, owner)) return 0;
+    if (!SetPropW(window, GV_PRINT_PROXY_OWNER_PROPERTY, owner)) return failure;
   }
   if (owner->stateFlags & GV_STATE_PRINT_PREVIEW) proxy->stateFlags |= GV_STATE_PRINT_PREVIEW;
   proxy->zoom = owner->zoom;
-  const bool hadFile = owner->print.fileName && *owner->print.fileName;
 
-  // The proxy's own job, never through the print dialog: the owner's host chose.
-  const int32_t result = static_cast<int32_t>(proxyReport->PrintJob(showCancelDialog, dc, 0));
+  const int32_t result = run(proxy);
 
   // The owner may have gone while the job pumped messages or sent events; then the
   // job ends with -1 and nothing of the owner is touched.
   const bool owned = ownerLives(owner);
   if (passEvents && IsWindow(window)) RemovePropW(window, GV_PRINT_PROXY_OWNER_PROPERTY);
   if (!owned) return -1;
-  // The proxy's job took the owner's print file once its document started; the
-  // owner's setting goes with it, as its own job would have cleared it.
-  if (hadFile && gvIsLiveInstance(proxy, window) && !proxy->print.fileName && owner->print.fileName) {
-    KcPoolFree(owner->pool, owner->print.fileName);
-    owner->print.fileName = nullptr;
-  }
   return result;
 }
 
 }  // namespace
 
 int32_t gvPrintThroughProxy(GVInstance* owner, int showCancelDialog, HDC dc) {
-  if (!ownerLives(owner) || owner->window || !owner->report) return 0;
+  if (!ownerLives(owner) || owner->window) return 0;
+  const bool hadFile = ownerLives(owner) && owner->print.fileName && *owner->print.fileName;
+  return gvRunOnProxy(
+      owner,
+      [&](GVInstance* proxy) {
+        const HWND window = proxy->window;
+        // The proxy's own job, never through the print dialog: the owner's host chose.
+        const int32_t result = static_cast<int32_t>(proxy->report->PrintJob(showCancelDialog, dc, 0));
+        // The proxy's job took the owner's print file once its document started; the
+        // owner's setting goes with it, as its own job would have cleared it.
+        if (hadFile && ownerLives(owner) && gvIsLiveInstance(proxy, window) && !proxy->print.fileName &&
+            owner->print.fileName) {
+          KcPoolFree(owner->pool, owner->print.fileName);
+          owner->print.fileName = nullptr;
+        }
+        return result;
+      },
+      0);
+}
+
+int32_t gvRunOnProxy(GVInstance* owner, const GVProxyRun& run, int32_t failure) {
+  if (!ownerLives(owner) || !owner->report) return failure;
   GVInstance* compiled = compileProxy(owner);
-  if (!compiled) return 0;
+  if (!compiled) return failure;
   // The proxy is the owner's memory image (definition and rows with their states) made
   // over the compiled instance.
   void* block = nullptr;
@@ -94,16 +108,16 @@ int32_t gvPrintThroughProxy(GVInstance* owner, int showCancelDialog, HDC dc) {
     KcPoolFree(owner->pool, block);
   }
   gvDestroyInstance(compiled);
-  if (!proxy) return 0;
+  if (!proxy) return failure;
   proxy->externalFunction = owner->externalFunction;
   proxy->resourceLocator = owner->resourceLocator;
   proxy->hostData = owner->hostData;
   proxy->hostObject = owner->hostObject;
-  int32_t result = 0;
+  int32_t result = failure;
   HWND window = gvCreateControlEx(0, GV_WINDOW_CLASS_REPORT, L"", 0, 0, 0, 0, 0, nullptr, nullptr,
                                   gvModule().module, proxy);
   if (window) {
-    result = printOnProxy(owner, proxy, window, image, showCancelDialog, dc);
+    result = runOnProxy(owner, proxy, window, image, run, failure);
     // The window takes the proxy instance with it.
     if (IsWindow(window)) DestroyWindow(window);
   } else {

@@ -8,6 +8,8 @@
 
 #include <stdint.h>
 
+#include <functional>
+
 struct GVInstance;
 
 // The property on the proxy's window that holds the owner instance while the job runs.
@@ -17,6 +19,12 @@ struct GVInstance;
 // -1 cancelled, failed or refused), 0 when no proxy could be made (nothing printed).
 // `dc` is a printer context to draw on, or null for one made from the settings.
 int32_t gvPrintThroughProxy(GVInstance* owner, int showCancelDialog, HDC dc);
+
+// Runs `run` on a proxy of the owner (a hidden control made from its definition and
+// rows, passing its print events on) and gives its result; `failure`
+// when no proxy could be made, -1 when the owner went during the run.
+typedef std::function<int32_t(GVInstance* proxy)> GVProxyRun;
+int32_t gvRunOnProxy(GVInstance* owner, const GVProxyRun& run, int32_t failure);
 
 // The proxy's host callback: copies the proxy's event arguments into the owner, calls
 // the owner's host callback as the owner, and, while the owner lives, gives its answer

@@ -14,6 +14,8 @@
 
 #include <stdint.h>
 
+#include <string>
+
 #include "layout/page_range.h"
 
 class GVGridvale;
@@ -37,6 +39,27 @@ enum : uint32_t {
   GV_MASKA_PRINT_PAGE = 0x200,
   GV_MASKA_PRINT_END = 0x800,
 };
+
+// What the native PDF pages are made from (64 bytes, zeroed by the caller).
+struct GVPdfRenderRequest {
+  const wchar_t* fileName;        // the PDF file (null or empty with toMemory)
+  int32_t usePrintSettings;       // 1: the page size of the report's printer settings
+  int32_t paperCode;              // 1 A1, 2 A2, 3 A3, 5 letter, 6 legal, any other A4
+  int32_t orientation;            // 0 the report's or the printer's, 1 landscape, 2 portrait
+  int32_t pdfStandard;            // 1-5: the writer's "PDFStandard"
+  int32_t imageFormat;            // 1 jpg, 2 png, 3 gif, other bmp
+  int32_t reserved1;
+  int32_t handedInMark;           // nonzero: as a context handed in to the job
+  int32_t reserved2;
+  const wchar_t* masterPassword;  // or null
+  int32_t permissions;            // the restriction mask, 0 none
+  const wchar_t* userPassword;    // or null
+  int32_t toMemory;               // nonzero: the PDF comes back in outBuffer
+  void* outBuffer;                // with toMemory: a KcNew block, the caller's
+  int32_t outLength;
+  int32_t noPrinter;              // out: 1 when the report's printer gave no context
+};
+static_assert(sizeof(void*) != 4 || sizeof(GVPdfRenderRequest) == 64, "the render request is 64 bytes");
 
 class GVPrintService {
  public:
@@ -74,6 +97,26 @@ class GVPrintService {
   // printer gave none.
   HDC AnyPrinterDC(int* noPrinter);
 
+  // --- native PDF pages (layout/native_pdf.cpp) ---
+  // Every page of the report, as the job draws it, into an enhanced metafile handed to
+  // the PDF writer. A file: 0 when it is written, -1 when not. In memory: 1 with the
+  // block in the request, -1 without. The reason of a failure is the report's export
+  // message.
+  int32_t PrintToNativePDF(GVPdfRenderRequest* request);
+  // The paper of a request code in the context's pixels, turned for the orientation
+  // (1 landscape, 2 portrait, 0 the report's, else the printer's); 1.
+  int PdfPageSize(int32_t* width, int32_t* height, HDC dc, int paperCode, int orientation);
+  // The portrait paper of a request code in the context's pixels.
+  static void StandardPaperPixels(int32_t* width, int32_t* height, HDC dc, int paperCode);
+  // The page of the printer settings at the reference context's resolution (orientation
+  // 1 portrait, 2 landscape, 0 the printer's); 1.
+  int PrinterPageSize(int32_t* width, int32_t* height, HDC reference, int paperCode, int orientation);
+  // The document information: the print document name (else "Gridvale"), the user as
+  // author, no subject or keywords; each buffer of `capacity` characters.
+  void PdfDocumentInfo(wchar_t* title, wchar_t* author, wchar_t* subject, wchar_t* keywords, int capacity);
+  // ".pdf" appended to a name whose last part has no dot.
+  static void EnsurePdfExtension(std::wstring* name);
+
   // --- the print dialog and print preview (control/print_dialog.cpp,
   // layout/print_preview.cpp) ---
   // The context chosen in the print dialog, null when it was cancelled.
@@ -94,6 +137,10 @@ class GVPrintService {
 // The report's printer context through its print service (null without one;
 // layout/printer_dc.cpp).
 HDC gvReportPrinterDC(GVGridvale* report, int allowPrompt);
+
+// The native PDF pages of a report (a window-less one through a proxy); -1 without a
+// print service.
+int32_t gvPrintToNativePDF(GVGridvale* report, GVPdfRenderRequest* request);
 
 // --- the module's print globals: one job's cancel state for all instances ---
 // 1 once the running (or last) job was cancelled; cleared when a job starts.

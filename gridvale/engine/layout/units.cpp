@@ -101,6 +101,22 @@ int32_t clampClient(int64_t value, int clamp) {
 
 }  // namespace
 
+void gvUseResolution(GVInstance* instance, int16_t dpi, int16_t saved[4]) {
+  saved[0] = instance->resolutionX;
+  saved[1] = instance->screenResolutionX;
+  saved[2] = instance->resolutionY;
+  saved[3] = instance->screenResolutionY;
+  instance->resolutionX = instance->screenResolutionX = dpi;
+  instance->resolutionY = instance->screenResolutionY = dpi;
+}
+
+void gvRestoreResolution(GVInstance* instance, const int16_t saved[4]) {
+  instance->resolutionX = saved[0];
+  instance->screenResolutionX = saved[1];
+  instance->resolutionY = saved[2];
+  instance->screenResolutionY = saved[3];
+}
+
 GVUnitMetrics gvUnitMetricsOf(const GVInstance* instance) {
   GVUnitMetrics m{};
   m.zoom = 100;

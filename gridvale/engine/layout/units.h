@@ -57,6 +57,12 @@ int32_t gvUnitsToThousandthsY(const GVInstance* instance, int32_t value);
 int32_t gvThousandthsToUnitsX(const GVInstance* instance, int32_t value);
 int32_t gvThousandthsToUnitsY(const GVInstance* instance, int32_t value);
 
+// The instance's four resolution fields (device and screen, across and down) into
+// `saved`, then each set to `dpi`: the text outputs that measure in thousandths of an
+// inch hold 1000 while they write. gvRestoreResolution puts the saved values back.
+void gvUseResolution(GVInstance* instance, int16_t dpi, int16_t saved[4]);
+void gvRestoreResolution(GVInstance* instance, const int16_t saved[4]);
+
 // Where the view is scrolled and placed: the terms of the report-to-client sums.
 struct GVClientOrigin {
   int32_t nestedX;        // a nested report's x offset in its parent

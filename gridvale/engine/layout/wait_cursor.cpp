@@ -16,3 +16,20 @@ GVCursor::~GVCursor() {
   SetCursor(previous_);
   if (holder_.owned) KcDelete(holder_.owned);
 }
+
+void GVWaitCursor::Begin(HWND window, HCURSOR cursor) {
+  if (!window || !cursor) return;
+  End();
+  if (GetCapture()) ReleaseCapture();
+  SetCapture(window);
+  window_ = window;
+  previous_ = SetCursor(cursor);
+}
+
+void GVWaitCursor::End() {
+  if (!window_) return;
+  if (previous_) SetCursor(previous_);
+  ReleaseCapture();
+  window_ = nullptr;
+  previous_ = nullptr;
+}

@@ -29,3 +29,21 @@ class GVCursor {
   Holder holder_;
   HCURSOR previous_;
 };
+
+// The wait cursor of an export: the window captures the mouse and the cursor is set
+// until End (or the scope ends); the capture another window held is ended first.
+class GVWaitCursor {
+ public:
+  GVWaitCursor() = default;
+  ~GVWaitCursor() { End(); }
+  GVWaitCursor(const GVWaitCursor&) = delete;
+  GVWaitCursor& operator=(const GVWaitCursor&) = delete;
+
+  // Nothing when either is null.
+  void Begin(HWND window, HCURSOR cursor);
+  void End();
+
+ private:
+  HWND window_ = nullptr;
+  HCURSOR previous_ = nullptr;
+};

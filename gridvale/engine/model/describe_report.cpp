@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "html/output_facade.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/units.h"
 #include "model/bands.h"
@@ -94,6 +95,18 @@ class ReportAnswer {
     wchar_t* escaped = gvDescribeEscape(c_, text);
     gvDescribeAppend(c_, escaped);
     if (escaped) KcPoolFree(c_->pool, escaped);
+    return 0;
+  }
+  // The report's XSL-FO document, as its output facade writes it.
+  int XslFoDocument(GVGridvale* report) {
+    GVGridvaleRenderer* facade = report ? report->Renderer() : nullptr;
+    GVInstance* instance = report ? report->Instance() : nullptr;
+    if (!facade || !instance) return 1;
+    wchar_t* text = nullptr;
+    uint32_t length = 0, capacity = 0;
+    facade->GenerateXSLFO(instance->pool, instance->subPool, &text, &length, &capacity);
+    gvDescribeAppend(c_, text);
+    if (text) KcPoolFree(instance->pool, text);
     return 0;
   }
   int Printer();
@@ -362,8 +375,9 @@ int ReportAnswer::Answer(int16_t token) {
     case GV_RPT_DATA: return gvDescribeData(c_);
     case GV_RPT_SYNTAX_DATA: return gvDescribeSyntaxData(c_);
     case GV_RPT_DATA_HTML: case GV_RPT_DATA_HTMLTABLE: case GV_RPT_DATA_XHTML: case GV_RPT_DATA_XMLWEB:
-    case GV_RPT_DATA_XML: case GV_RPT_DATA_XMLDTD: case GV_RPT_DATA_XMLSCHEMA: case GV_RPT_DATA_XSLFO:
+    case GV_RPT_DATA_XML: case GV_RPT_DATA_XMLDTD: case GV_RPT_DATA_XMLSCHEMA:
       return 1;  // the renderer facade that writes these documents is not part of the engine yet
+    case GV_RPT_DATA_XSLFO: return XslFoDocument(report);
 
     default:
       if (token >= GV_RPT_RICHTEXT_BACKCOLOR && token <= GV_RPT_RICHTEXT_WORDWRAP &&

@@ -436,6 +436,7 @@ class GVGridvale : public GVVisualObject {
   // methods below forward to it and answer -5 (-1 for text files) without one.
   GVGridvaleRenderer* Renderer() const { return renderer_; }
   int32_t SaveAs(GVSaveAsRecord* request);
+  int32_t PDFPageSize(GVSaveAsRecord* request);
   int32_t GenerateText(const wchar_t* fileName, const wchar_t* separator, const wchar_t* quote,
                        const wchar_t* lineEnd, int keepLineBreaks, int encoding);
   int32_t GenerateTextMode2(const wchar_t* fileName, const wchar_t* separator, const wchar_t* quote,

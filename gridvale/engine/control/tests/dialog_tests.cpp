@@ -1,4 +1,4 @@
-// kx_add_test: FOCUS
+// kx_add_test: FOCUS LOCALE
 // The built-in dialogs, each shown for a report control and driven from a second
 // thread as a user would (kxsupport::DialogScript), and the argument-array parser with
 // a table of cases and a fuzz of random texts.

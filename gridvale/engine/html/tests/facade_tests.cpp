@@ -101,18 +101,6 @@ TEST(Facade, OperationsWhoseRenderersComeLater) {
   EXPECT_EQ(facade->GenerateXHTML(&one, &two), -5);
   EXPECT_EQ(one, nullptr);
   EXPECT_EQ(two, nullptr);
-  // XSL-FO appends nothing (the XML export has tests of its own).
-  wchar_t* text = nullptr;
-  uint32_t length = 0, capacity = 0;
-  facade->GenerateXSLFO(report.instance->pool, nullptr, &text, &length, &capacity);
-  EXPECT_EQ(text, nullptr);
-  EXPECT_EQ(length, 0u);
-  const std::wstring path = kxsupport::FreshTempPath(L"gvfacade", L"later.dat");
-  for (int type : {18, 19}) {
-    GVSaveAsRecord request = Request(type, path);
-    EXPECT_EQ(report.report()->SaveAs(&request), -2) << "type " << type;
-    EXPECT_FALSE(Exists(path)) << "type " << type;
-  }
 }
 
 TEST(Facade, SaveAsNameOnlyAndWithoutName) {

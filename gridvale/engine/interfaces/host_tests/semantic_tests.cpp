@@ -421,9 +421,15 @@ TEST_F(SemanticTable, CreatingFromMemoryNeedsEveryOutArgument) {
 TEST_F(SemanticTable, PdfPageSizeReturnsItsStatus) {
   GVInstance* report = Open();
   ASSERT_NE(report, nullptr);
+  // The PDF type: the default page, A4 portrait, in points.
   int32_t width = 7, height = 7, status = kSentinel;
-  EXPECT_EQ(S()->GetPDFPageSize(sem_, report, 19, 0, &width, &height, &status), GV_ERR_NOT_BUILT);
-  EXPECT_EQ(status, GV_ERR_NOT_BUILT);
+  EXPECT_EQ(S()->GetPDFPageSize(sem_, report, 19, 0, &width, &height, &status), 1);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(width, 595);
+  EXPECT_EQ(height, 842);
+  // Any other type: no page, and the sizes cleared.
+  EXPECT_EQ(S()->GetPDFPageSize(sem_, report, 18, 0, &width, &height, &status), 0);
+  EXPECT_EQ(status, 0);
   EXPECT_EQ(width, 0);
   EXPECT_EQ(height, 0);
 }

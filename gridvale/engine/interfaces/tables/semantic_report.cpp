@@ -270,13 +270,27 @@ int32_t GV_STDCALL SemSetSQLPreview(Self*, GVInstance* instance, const wchar_t* 
 
 // --- operations whose engine side is not there yet -----------------------------------------------
 
-// The page size is the PDF exporter's: the sizes stay 0 and the status, -5, is returned.
-int32_t GV_STDCALL SemGetPDFPageSize(Self*, GVInstance* instance, int32_t, int32_t, int32_t* width,
+// The facade answers for the PDF type only; a size word it leaves 0 is not stored.
+int32_t GV_STDCALL SemGetPDFPageSize(Self*, GVInstance* instance, int32_t type, int32_t, int32_t* width,
                                      int32_t* height, int32_t* status) {
   Store(width, 0);
   Store(height, 0);
-  const int32_t result = gvsem::ReportOf(instance) ? GV_ERR_NOT_BUILT : GV_ERR_NO_INSTANCE;
+  GVGridvale* report = gvsem::ReportOf(instance);
+  if (!report) {
+    Store(status, GV_ERR_NO_INSTANCE);
+    return GV_ERR_NO_INSTANCE;
+  }
+  GVSaveAsRecord request = {};
+  request.type = type;
+  int32_t result = 0;
+  try {
+    result = report->PDFPageSize(&request);
+  } catch (...) {
+    result = -1;
+  }
   Store(status, result);
+  if (request.pageWidth != 0) Store(width, request.pageWidth);
+  if (request.pageHeight != 0) Store(height, request.pageHeight);
   return result;
 }
 

@@ -19,6 +19,7 @@
 #include "control/instance_api.h"
 #include "control/notify.h"
 #include "control/recovery.h"
+#include "interfaces/window/handed_blocks_internal.h"
 #include "gvnetengine.h"
 #include "kxcommon/kc_pool.h"
 #include "model/image_format.h"
@@ -36,6 +37,31 @@ HandedOut& handedOut() {
   static HandedOut* table = new HandedOut;  // never destroyed: hosts may free late
   return *table;
 }
+
+}  // namespace
+
+bool gvHandOutBlock(void* block) {
+  HandedOut& table = handedOut();
+  try {
+    std::lock_guard<std::mutex> hold(table.lock);
+    table.blocks.insert(block);
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+bool gvTakeBackBlock(void* block) {
+  try {
+    HandedOut& table = handedOut();
+    std::lock_guard<std::mutex> hold(table.lock);
+    return table.blocks.erase(block) != 0;
+  } catch (...) {
+    return false;  // the table could not be reached: nothing is taken back
+  }
+}
+
+namespace {
 
 // `text` into `buffer`, cut to `capacity` characters with the terminator.
 void copyCut(const wchar_t* text, size_t length, wchar_t* buffer, int32_t capacity) {
@@ -75,11 +101,7 @@ void* GV_STDCALL gvSaveObjectImage(GVInstance* instance, int32_t* length) {
     if (block) memcpy(block, image, size);
     KcPoolFree(instance->pool, image);
     if (!block) return nullptr;
-    HandedOut& table = handedOut();
-    try {
-      std::lock_guard<std::mutex> hold(table.lock);
-      table.blocks.insert(block);
-    } catch (...) {
+    if (!gvHandOutBlock(block)) {
       KcDelete(block);
       return nullptr;
     }
@@ -89,14 +111,7 @@ void* GV_STDCALL gvSaveObjectImage(GVInstance* instance, int32_t* length) {
 }
 
 int32_t GV_STDCALL gvFreeObjectImage(void* image) {
-  if (!image) return 0;
-  try {
-    HandedOut& table = handedOut();
-    std::lock_guard<std::mutex> hold(table.lock);
-    if (table.blocks.erase(image) == 0) return 0;
-  } catch (...) {
-    return 0;  // the table could not be reached: nothing is freed
-  }
+  if (!image || !gvTakeBackBlock(image)) return 0;
   KcDelete(image);
   return 1;
 }

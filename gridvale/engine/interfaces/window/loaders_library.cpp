@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "control/instance_api.h"
+#include "control/module_init.h"
 #include "control/recovery.h"
 #include "gobs/gob_record.h"
 #include "interfaces/window/loaders.h"
@@ -129,30 +130,10 @@ class SyntaxCopy {
   bool lent_ = false;
 };
 
-// The engine's folder, with a trailing backslash.
-std::wstring engineFolder() {
-  HMODULE self = nullptr;
-  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                          reinterpret_cast<LPCWSTR>(&gvSaveLibrary), &self))
-    return {};
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(self, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
-  const size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-}
-
 // Hands the saved entry to the source-control module beside the engine, when there is
 // one; its answer does not matter.
 void tellSourceControl(const wchar_t* library, const wchar_t* entry) {
-  const std::wstring folder = engineFolder();
+  const std::wstring folder = gvEngineFolder();
   if (folder.empty()) return;
   const std::wstring path = folder + L"kxsrcctl.dll";
   HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);

@@ -1,3 +1,4 @@
+// kx_add_test: LOCALE
 // dBase imports through the report's output facade, from files built byte by byte:
 // dBase II and III headers, deleted records, blank days and dates, the regional date
 // order, the file's code page, start and end rows, and headers refused with -7.
