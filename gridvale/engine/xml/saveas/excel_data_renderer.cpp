@@ -47,8 +47,10 @@ void put16(uint8_t* at, uint32_t value) {
   at[1] = static_cast<uint8_t>((value >> 8) & 0xFF);
 }
 
-// Rows and columns a sheet cannot number: refused as the save's failure.
-struct GVSheetSizeException {};
+// The checks before either renderer begins: -1 at once when they fail.
+bool beginSheet(GVSaveAsRequest* request, const GVInstance* instance) {
+  return instance && gvSaveAsRowCount(instance) <= GV_SHEET_ROW_LIMIT && gvBeginSaveAs(request);
+}
 
 }  // namespace
 
@@ -66,7 +68,8 @@ void GVExcelDataRenderer::WriteRecord(uint16_t id, const void* data, uint16_t le
 void GVExcelDataRenderer::OpenSheet(int columns) {
   const bool headings = (Request()->Flags() & GV_SAVEAS_HEADINGS) != 0;
   const int32_t sheetRows = gvSaveAsRowCount(Instance()) + (headings ? 1 : 0);
-  if (sheetRows > kSheetRows || columns > kSheetColumns) throw GVSheetSizeException{};
+  // Rows and columns the sheet's records cannot number: no sheet can be made of them.
+  if (sheetRows > kSheetRows || columns > kSheetColumns) throw GVSaveAsOpenException{};
   OpenOutput(columns, KC_SAVE_KIND_WORKSHEET);
   uint8_t bof[4];
   put16(bof, kBiffVersion);
@@ -175,9 +178,8 @@ void GVExcelDataRenderer::WriteCell(int32_t row, int position) {
 int GVExcelDataRenderer::Render() {
   GVSaveAsRequest* request = Request();
   GVInstance* instance = Instance();
-  if (!request || !instance || gvSaveAsRowCount(instance) > GV_SHEET_ROW_LIMIT || !gvBeginSaveAs(request))
-    return -1;
-  try {
+  if (!beginSheet(request, instance)) return -1;
+  return RunSteps([&]() -> int32_t {
     const int columns = request->BuildColumnMap();
     OpenSheet(columns);
     for (int position = 0; position < columns; ++position) WriteHeading(position);
@@ -186,19 +188,8 @@ int GVExcelDataRenderer::Render() {
       for (int position = 0; position < columns; ++position) WriteCell(row, position);
     WriteRecord(kBiffEof, nullptr, 0);
     // The sheet is whole only when its last bytes reached the file.
-    const int32_t result = CloseOutput() ? rows : -1;
-    request->End();
-    return result;
-  } catch (const GVSaveAsContentException&) {
-  } catch (const GVSaveAsOpenException&) {
-  } catch (const GVSaveAsColumnException&) {
-  } catch (const GVSaveAsWriteException&) {
-  } catch (const GVSheetSizeException&) {
-  } catch (const std::bad_alloc&) {
-  }
-  CloseOutput();
-  request->End();
-  return -1;
+    return CloseOutput() ? rows : -1;
+  });
 }
 
 GVExcel12DataRenderer::GVExcel12DataRenderer(GVInstance* instance, int mode, GVSaveAsRequest* request)
@@ -217,9 +208,7 @@ int GVExcel12DataRenderer::BindInterop() {
 
 int GVExcel12DataRenderer::Render() {
   GVSaveAsRequest* request = Request();
-  GVInstance* instance = Instance();
-  if (!request || !instance || gvSaveAsRowCount(instance) > GV_SHEET_ROW_LIMIT || !gvBeginSaveAs(request))
-    return -1;
+  if (!beginSheet(request, Instance())) return -1;
   try {
     request->BuildColumnMap();
     BindInterop();

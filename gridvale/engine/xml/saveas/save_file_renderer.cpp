@@ -13,6 +13,7 @@ int32_t gvSaveAsRowCount(const GVInstance* instance) {
 }
 
 bool gvBeginSaveAs(GVSaveAsRequest* request) {
+  if (!request) return false;
   try {
     request->Begin();
     return true;

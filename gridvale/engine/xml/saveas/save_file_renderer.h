@@ -5,15 +5,17 @@
 
 #include <stdint.h>
 
-#include "layout/screen_renderer.h"
+#include <new>
 
-class GVSaveAsRequest;
+#include "layout/screen_renderer.h"
+#include "xml/saveas/save_as_request.h"
+
 struct GVInstance;
 
 // The primary buffer's row count (0 without rows).
 int32_t gvSaveAsRowCount(const GVInstance* instance);
 // GVSaveAsRequest::Begin with its query and edit exceptions caught: false when the
-// save must answer -1 at once.
+// save must answer -1 at once (also for a null request).
 bool gvBeginSaveAs(GVSaveAsRequest* request);
 
 class GVSaveFileRenderer : public GVRenderingEngine {
@@ -35,4 +37,22 @@ class GVSaveFileRenderer : public GVRenderingEngine {
   // Closes and frees the output: 1 when every byte reached the file, 0 otherwise
   // (also without an output).
   int CloseOutput();
+  // Runs a render's steps on the begun request: their result, or -1 after a save-as
+  // exception or when memory ran out; the output is closed and the request ended
+  // either way.
+  template <class Steps>
+  int RunSteps(Steps steps) {
+    int32_t result = -1;
+    try {
+      result = steps();
+    } catch (const GVSaveAsContentException&) {
+    } catch (const GVSaveAsOpenException&) {
+    } catch (const GVSaveAsColumnException&) {
+    } catch (const GVSaveAsWriteException&) {
+    } catch (const std::bad_alloc&) {
+    }
+    CloseOutput();
+    Request()->End();
+    return result;
+  }
 };

@@ -110,9 +110,8 @@ void GVTextDataRenderer::WriteCell(int32_t row, int position) {
 
 int GVTextDataRenderer::Render() {
   GVSaveAsRequest* request = Request();
-  if (!request || !Instance()) return -1;
-  if (!gvBeginSaveAs(request)) return -1;
-  try {
+  if (!Instance() || !gvBeginSaveAs(request)) return -1;
+  return RunSteps([&]() -> int32_t {
     const int columns = request->BuildColumnMap();
     OpenOutput(columns, KC_SAVE_KIND_TEXT);
     for (int position = 0; position < columns; ++position) WriteHeading(position);
@@ -120,16 +119,6 @@ int GVTextDataRenderer::Render() {
     for (int32_t row = 0; row < rows; ++row)
       for (int position = 0; position < columns; ++position) WriteCell(row, position);
     // What stayed in the buffer may still be refused: that is a failed save too.
-    const int32_t result = CloseOutput() ? rows : -1;
-    request->End();
-    return result;
-  } catch (const GVSaveAsContentException&) {
-  } catch (const GVSaveAsOpenException&) {
-  } catch (const GVSaveAsColumnException&) {
-  } catch (const GVSaveAsWriteException&) {
-  } catch (const std::bad_alloc&) {
-  }
-  CloseOutput();
-  request->End();
-  return -1;
+    return CloseOutput() ? rows : -1;
+  });
 }

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdio.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,18 +21,8 @@ using layouttest::Report;
 
 namespace {
 
-std::string ReadBytes(const std::wstring& path) {
-  std::string bytes;
-  FILE* file = _wfopen(path.c_str(), L"rb");
-  if (!file) return "<missing>";
-  char chunk[4096];
-  size_t n;
-  while ((n = fread(chunk, 1, sizeof(chunk), file)) > 0) bytes.append(chunk, n);
-  fclose(file);
-  return bytes;
-}
-
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+using kxsupport::FileExists;
+using kxsupport::ReadFileBytes;
 
 int32_t Save(Report& report, int type, const std::wstring& path) {
   GVSaveAsRecord request = {};
@@ -94,7 +82,7 @@ TEST(Sheet, RecordsOfASmallSheetWithHeadings) {
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   const std::wstring path = kxsupport::FreshTempPath(L"gvsheet", L"small.xls");
   ASSERT_EQ(Save(report, -1, path), 2);
-  const std::vector<Record> records = Records(ReadBytes(path));
+  const std::vector<Record> records = Records(ReadFileBytes(path));
   const std::vector<Record> expected = {
       {0x0009, U16(2) + U16(0x10)},
       {0x0042, U16(static_cast<uint16_t>(GetACP()))},
@@ -125,7 +113,7 @@ TEST(Sheet, WithoutHeadingsDataStartsAtRowZeroAndLabelsAreCut) {
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   const std::wstring path = kxsupport::FreshTempPath(L"gvsheet", L"plain.xls");
   ASSERT_EQ(Save(report, 1, path), 1);
-  const std::vector<Record> records = Records(ReadBytes(path));
+  const std::vector<Record> records = Records(ReadFileBytes(path));
   ASSERT_EQ(records.size(), 8u);
   EXPECT_EQ(records[2].data, U16(0) + U16(1) + U16(0) + U16(3));
   EXPECT_EQ(records[3].data, ColWidth(0, 10 * 256));
@@ -167,7 +155,7 @@ TEST(Sheet, RowLimits) {
     fputs("kept", file);
     fclose(file);
     for (int type : {1, 22, 23}) EXPECT_EQ(Save(report, type, path), -1) << type;
-    EXPECT_EQ(ReadBytes(path), "kept");
+    EXPECT_EQ(ReadFileBytes(path), "kept");
   }
   {
     // A sheet numbers its rows in 16 bits: 65,535 sheet rows at most, headings included.
@@ -176,9 +164,9 @@ TEST(Sheet, RowLimits) {
     LoadRows(report, 65535);
     DeleteFileW(path.c_str());
     EXPECT_EQ(Save(report, -1, path), -1);
-    EXPECT_FALSE(Exists(path));
+    EXPECT_FALSE(FileExists(path));
     EXPECT_EQ(Save(report, 1, path), 65535);
-    const std::string bytes = ReadBytes(path);
+    const std::string bytes = ReadFileBytes(path);
     ASSERT_GT(bytes.size(), 24u);
     EXPECT_EQ(bytes.substr(18, 8), U16(0) + U16(65535) + U16(0) + U16(1));  // DIMENSIONS
   }
@@ -192,7 +180,7 @@ TEST(Sheet, WorkbookTypesAreRefusedWithTheInstancesErrorText) {
   for (int type : {22, 23}) {
     report.instance->saveAsErrorText = nullptr;
     EXPECT_EQ(Save(report, type, path), -1);
-    EXPECT_FALSE(Exists(path));
+    EXPECT_FALSE(FileExists(path));
     ASSERT_NE(report.instance->saveAsErrorText, nullptr);
     EXPECT_NE(wcsstr(report.instance->saveAsErrorText, type == 22 ? L".xlsx" : L".xlsb"), nullptr)
         << Narrow(report.instance->saveAsErrorText);
@@ -221,7 +209,7 @@ TEST(DataFile, CsvThroughTheFacade) {
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   const std::wstring path = kxsupport::FreshTempPath(L"gvsheet", L"rows.csv");
   ASSERT_EQ(Save(report, -3, path), 2);
-  EXPECT_EQ(ReadBytes(path),
+  EXPECT_EQ(ReadFileBytes(path),
             "name,amount,price,qty,born,at,kind\r\n"
             "\"Zo\xC3\xAB, \xE2\x82\xAC\",0.25,12.50,7,1999-12-31,2024-01-02 03:04:05.12,Large\r\n"
             ",,,,,,\r\n");
@@ -233,7 +221,7 @@ TEST(DataFile, DbaseThroughTheFacade) {
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   const std::wstring path = kxsupport::FreshTempPath(L"gvsheet", L"rows.dbf");
   ASSERT_EQ(Save(report, 9, path), 2);
-  const std::string b = ReadBytes(path);
+  const std::string b = ReadFileBytes(path);
   ASSERT_GT(b.size(), 32u + 7 * 32 + 1);
   EXPECT_EQ(b[0], '\x03');
   uint32_t records;
@@ -278,7 +266,7 @@ TEST(DataFile, AValueTheWriterRefusesFailsTheSave) {
   const std::wstring path = kxsupport::FreshTempPath(L"gvsheet", L"refused.dbf");
   EXPECT_EQ(Save(report, 9, path), -1);
   EXPECT_EQ(Save(report, 3, path), 2);  // CSV has room for it
-  EXPECT_EQ(ReadBytes(path), "1999-12-31\r\n12000-12-31\r\n");
+  EXPECT_EQ(ReadFileBytes(path), "1999-12-31\r\n12000-12-31\r\n");
   DeleteFileW(path.c_str());
 }
 
@@ -288,7 +276,7 @@ TEST(DataFile, WriterTypesWithoutAWriterFailAndMakeNoFile) {
   const std::wstring path = kxsupport::FreshTempPath(L"gvsheet", L"none.out");
   for (int type : {4, 5, 6, 7, 8, 10, 11, 15, 20}) {
     EXPECT_EQ(Save(report, type, path), -1) << type;
-    EXPECT_FALSE(Exists(path)) << type;
+    EXPECT_FALSE(FileExists(path)) << type;
   }
 }
 
