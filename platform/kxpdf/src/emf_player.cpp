@@ -1167,7 +1167,8 @@ bool Player::OnRecord(const ENHMETARECORD* raw) {
       return true;
     }
     case EMR_EXTSELECTCLIPRGN: {
-      const auto* e = r.As<EMREXTSELECTCLIPRGN>();
+      // A reset (SelectClipRgn with no region) is the 16-byte head without region data.
+      const auto* e = reinterpret_cast<const EMREXTSELECTCLIPRGN*>(r.At(0, 1, offsetof(EMREXTSELECTCLIPRGN, RgnData)));
       if (!e) return Fail(L"a short record");
       Clip& c = dc_.clip;
       if (e->cbRgnData == 0) {

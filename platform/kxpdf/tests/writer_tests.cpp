@@ -210,6 +210,22 @@ TEST_F(WriterTest, AFileThatCannotBeWrittenIsReported) {
   EXPECT_EQ(temp.Files(), std::vector<std::wstring>{});
 }
 
+// The engine's painters clip each cell and then reset the clip with SelectClipRgn(dc,
+// NULL), which records a region record without region data.
+TEST_F(WriterTest, AClipResetWithoutARegionPlays) {
+  int d = OpenDocument();
+  PageMetafile page(kWidth, kHeight);
+  HRGN cell = CreateRectRgn(10, 10, 200, 40);
+  SelectClipRgn(page.dc(), cell);
+  DeleteObject(cell);
+  page.Text(12, 12, L"Arial", 16, L"clipped");
+  SelectClipRgn(page.dc(), nullptr);
+  page.Text(12, 60, L"Arial", 16, L"unclipped");
+  EXPECT_EQ(writer.savePageEx(d, page.Close(), page.reference()), 1) << testing::PrintToString(Error(d));
+  int size = 0;
+  EXPECT_NE(writer.getData(&size, d, KXPDF_KEY_BUFFER), nullptr) << testing::PrintToString(Error(d));
+}
+
 // Metafiles with one bad record, built from a good one: the page fails with a reason and
 // the host goes on.
 std::vector<BYTE> WithRecord(const std::vector<BYTE>& record) {
