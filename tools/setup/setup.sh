@@ -11,6 +11,7 @@ packages=(
   fonts-wine fonts-liberation dpkg-dev 9base python3 python3-html5lib python3-olefile python3-pil ghostscript poppler-utils
   nodejs chromium
   libxml2-utils
+  python3-xlrd python3-dbfread
   fop
 )
 

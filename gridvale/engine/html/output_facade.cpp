@@ -404,6 +404,9 @@ int32_t GVGridvaleRenderer::SaveAs(GVSaveAsRecord* request) {
     case 14: return SaveAsHTMLFile(fileName, 0);
     case 16: return SaveAsHTMLFile(fileName, 1);
     case 17: return SaveAsXMLFile(fileName);
+    case 1: return SaveAsExcel(&saveAs);
+    case 22: case 23: return SaveAsWorkbook(&saveAs, type - 22);
+    case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 15: case 20: return SaveAsDataFile(&saveAs);
     case 18: return SaveAsXSLFOFile(fileName);
     case 19: return GVPDFSaver(report_).SaveAsPDF(fileName);
     // A report file: the complete save into a storage image file.

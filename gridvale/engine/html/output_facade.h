@@ -167,6 +167,9 @@ class GVGridvaleRenderer : public IGVGridvaleRenderer {
   int32_t SaveAsEncoded(GVSaveAsRecord* request, int32_t encoding);
   int CompleteSaveAsTarget(GVSaveAsRequest* request);
   int32_t SaveAsText(GVSaveAsRequest* request);
+  int32_t SaveAsExcel(GVSaveAsRequest* request);  // spreadsheet (xml/saveas): type 1, the BIFF2 worksheet
+  int32_t SaveAsWorkbook(GVSaveAsRequest* request, int mode);  // spreadsheet: types 22 and 23, refused here
+  int32_t SaveAsDataFile(GVSaveAsRequest* request);  // spreadsheet: the data-file writer path, types 3-11, 15, 20
 
   GVGridvale* Report() const { return report_; }
 

@@ -370,6 +370,8 @@ struct GVInstance {
   int32_t rowHeaderSaves;  // the host asked that saves and loads of files carry row headers
   // --- XML export ---
   wchar_t* xmlErrorText;  // the messages of the last export template that did not parse (pool), or null
+  // --- spreadsheet ---
+  wchar_t* saveAsErrorText;  // why the last save-as was refused (pool), or null
 };
 
 #pragma pack(pop)

@@ -31,18 +31,9 @@ using layouttest::Report;
 
 namespace {
 
-std::string ReadBytes(const std::wstring& path) {
-  std::string bytes;
-  FILE* file = _wfopen(path.c_str(), L"rb");
-  if (!file) return "<missing>";
-  char chunk[4096];
-  size_t n;
-  while ((n = fread(chunk, 1, sizeof(chunk), file)) > 0) bytes.append(chunk, n);
-  fclose(file);
-  return bytes;
-}
+std::string ReadBytes(const std::wstring& path) { return kxsupport::ReadFileBytes(path); }
 
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::wstring& path) { return kxsupport::FileExists(path); }
 
 // A report with a heading line and a detail line of two columns, a footer of one
 // (each band writes as many columns as its own widest line), and no rows.
@@ -101,12 +92,6 @@ TEST(Facade, OperationsWhoseRenderersComeLater) {
   EXPECT_EQ(facade->GenerateXHTML(&one, &two), -5);
   EXPECT_EQ(one, nullptr);
   EXPECT_EQ(two, nullptr);
-  const std::wstring path = kxsupport::FreshTempPath(L"gvfacade", L"later.dat");
-  for (int type : {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 20, 22, 23}) {
-    GVSaveAsRecord request = Request(type, path);
-    EXPECT_EQ(report.report()->SaveAs(&request), -2) << "type " << type;
-    EXPECT_FALSE(Exists(path)) << "type " << type;
-  }
 }
 
 TEST(Facade, SaveAsNameOnlyAndWithoutName) {
@@ -581,19 +566,21 @@ TEST(FacadeTool, TextSaveAsAndPageThroughTheExports) {
   const std::wstring text = kxsupport::FreshTempPath(L"gvfacade", L"tool.csv");
   const std::wstring other = kxsupport::FreshTempPath(L"gvfacade", L"tool.txt");
   const std::wstring page = kxsupport::FreshTempPath(L"gvfacade", L"tool.html");
+  const std::wstring csv = kxsupport::FreshTempPath(L"gvfacade", L"tool3.csv");
   const kxsupport::ProcessRun run = Gvtool(
       {L"-", L"--text-sep", L",", L"--text-quote", L"'", L"--text-eol", L"\\n", L"--text-encoding", L"3", L"--text",
-       text, L"--save-as", L"24", other, L"--save-as", L"3", other, L"--locator", L"--html", page},
+       text, L"--save-as", L"24", other, L"--save-as", L"3", csv, L"--locator", L"--html", page},
       source);
   EXPECT_EQ(run.exitCode, 0u) << run.out;
-  ASSERT_EQ(run.out.substr(0, 7), "1\n2\n-2\n") << run.out;
+  ASSERT_EQ(run.out.substr(0, 6), "1\n2\n2\n") << run.out;
+  EXPECT_EQ(ReadBytes(csv), "\"a,b\",1\r\nc,2\r\n");
   EXPECT_EQ(ReadBytes(text), "'G',\n'a,b','1',\n'c','2',\n");
   EXPECT_EQ(ReadBytes(other), "a,b\t1\r\nc\t2\r\n");
   // The page's printed length is its length in characters, its file UTF-8.
   const auto written = kxsupport::FromUtf8(ReadBytes(page));
   ASSERT_TRUE(written.has_value());
-  EXPECT_EQ(run.out.substr(7), std::to_string(written->size()) + "\n");
-  for (const std::wstring& path : {text, other, page}) DeleteFileW(path.c_str());
+  EXPECT_EQ(run.out.substr(6), std::to_string(written->size()) + "\n");
+  for (const std::wstring& path : {text, other, page, csv}) DeleteFileW(path.c_str());
 }
 
 // The page parts and the script sink as a host reaches them: the sink sees the web

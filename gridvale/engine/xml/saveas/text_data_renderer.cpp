@@ -16,12 +16,6 @@
 
 namespace {
 
-int32_t rowCountOf(const GVInstance* instance) {
-  const GVTableData* data = instance ? instance->rowData : nullptr;
-  const int32_t count = data ? data->RowCount(0) : 0;
-  return count > 0 ? count : 0;
-}
-
 // A string needs quotes when it begins with one or holds a tab or a line break;
 // quotes elsewhere in a plain string stay as they are.
 bool needsQuotes(const wchar_t* text) { return text[0] == L'"' || wcspbrk(text, L"\t\r\n") != nullptr; }
@@ -29,38 +23,7 @@ bool needsQuotes(const wchar_t* text) { return text[0] == L'"' || wcspbrk(text, 
 }  // namespace
 
 GVTextDataRenderer::GVTextDataRenderer(GVInstance* instance, GVSaveAsRequest* request)
-    : GVRenderingEngine(instance, request) {}
-
-GVTextDataRenderer::~GVTextDataRenderer() { CloseOutput(); }
-
-int GVTextDataRenderer::DrawTextDirect(HDC dc, const wchar_t* text, int length, RECT* rect, UINT format) {
-  return GVRenderingEngine::DrawTextDirect(dc, text, length, rect, format);
-}
-
-void GVTextDataRenderer::Reset() {
-  CloseOutput();
-  GVRenderingEngine::Reset();
-}
-
-int GVTextDataRenderer::CloseOutput() {
-  KcSaveFile* record = OutputRecord();
-  if (!record) return 0;
-  const int written = KcTextFileClose(record->file, 1, Request()->Encoding());
-  record->file = nullptr;
-  KcSaveFileFree(record);
-  SetOutputRecord(nullptr);
-  return written;
-}
-
-void GVTextDataRenderer::OpenOutput(int columns) {
-  GVSaveAsRequest* request = Request();
-  GVInstance* instance = Instance();
-  KcSaveFile* record = KcSaveFileOpen(instance->pool, instance->subPool, request->FileName(), rowCountOf(instance),
-                                      columns, static_cast<uint32_t>(request->Flags()), request->Encoding(), 0);
-  if (!record) throw GVSaveAsOpenException{};
-  record->kind = KC_SAVE_KIND_TEXT;
-  SetOutputRecord(record);
-}
+    : GVSaveFileRenderer(instance, request) {}
 
 void GVTextDataRenderer::WriteHeading(int position) {
   GVSaveAsRequest* request = Request();
@@ -147,32 +110,15 @@ void GVTextDataRenderer::WriteCell(int32_t row, int position) {
 
 int GVTextDataRenderer::Render() {
   GVSaveAsRequest* request = Request();
-  if (!request || !Instance()) return -1;
-  try {
-    request->Begin();
-  } catch (const GVSaveAsQueryException&) {
-    return -1;
-  } catch (const GVSaveAsEditException&) {
-    return -1;
-  }
-  try {
+  if (!Instance() || !gvBeginSaveAs(request)) return -1;
+  return RunSteps([&]() -> int32_t {
     const int columns = request->BuildColumnMap();
-    OpenOutput(columns);
+    OpenOutput(columns, KC_SAVE_KIND_TEXT);
     for (int position = 0; position < columns; ++position) WriteHeading(position);
-    const int32_t rows = rowCountOf(Instance());
+    const int32_t rows = gvSaveAsRowCount(Instance());
     for (int32_t row = 0; row < rows; ++row)
       for (int position = 0; position < columns; ++position) WriteCell(row, position);
     // What stayed in the buffer may still be refused: that is a failed save too.
-    const int32_t result = CloseOutput() ? rows : -1;
-    request->End();
-    return result;
-  } catch (const GVSaveAsContentException&) {
-  } catch (const GVSaveAsOpenException&) {
-  } catch (const GVSaveAsColumnException&) {
-  } catch (const GVSaveAsWriteException&) {
-  } catch (const std::bad_alloc&) {
-  }
-  CloseOutput();
-  request->End();
-  return -1;
+    return CloseOutput() ? rows : -1;
+  });
 }

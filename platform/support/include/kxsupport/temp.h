@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <stdio.h>
+
 #include <string>
 
 namespace kxsupport {
@@ -15,6 +17,22 @@ inline std::wstring FreshTempPath(const wchar_t* prefix, const wchar_t* name) {
   std::wstring path = std::wstring(dir) + prefix + std::to_wstring(GetCurrentProcessId()) + L"_" + name;
   DeleteFileW(path.c_str());
   return path;
+}
+
+// The bytes of a file, or "<missing>" when it cannot be opened.
+inline std::string ReadFileBytes(const std::wstring& path) {
+  std::string bytes;
+  FILE* file = _wfopen(path.c_str(), L"rb");
+  if (!file) return "<missing>";
+  char chunk[4096];
+  size_t n;
+  while ((n = fread(chunk, 1, sizeof(chunk), file)) > 0) bytes.append(chunk, n);
+  fclose(file);
+  return bytes;
+}
+
+inline bool FileExists(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace kxsupport

@@ -27,18 +27,9 @@ using layouttest::Report;
 
 namespace {
 
-std::string ReadBytes(const std::wstring& path) {
-  std::string bytes;
-  FILE* file = _wfopen(path.c_str(), L"rb");
-  if (!file) return "<missing>";
-  char chunk[4096];
-  size_t n;
-  while ((n = fread(chunk, 1, sizeof(chunk), file)) > 0) bytes.append(chunk, n);
-  fclose(file);
-  return bytes;
-}
+std::string ReadBytes(const std::wstring& path) { return kxsupport::ReadFileBytes(path); }
 
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::wstring& path) { return kxsupport::FileExists(path); }
 
 // A report of the given table columns and inline rows, with one detail column.
 Parts Table(const std::wstring& columns, const std::wstring& rows = L"") {

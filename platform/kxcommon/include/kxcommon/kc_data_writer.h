@@ -1,0 +1,107 @@
+// Data-file writers: the save-as formats that the run-time writes for a report's rows
+// or a graph's points. A writer is a small object of four operations; the caller
+// opens a file, declares every column with a header cell, gives the values row by row,
+// column by column, with value cells, and closes the file. One writer object serves
+// one open file at a time; it is released with KcDelete once closed.
+//
+// Formats served (the save-as writer codes): 3 comma-separated values and 9 dBase III.
+// Every other code makes a writer whose open answers KC_DATA_NO_WRITER.
+//
+// Encodings (the codes of the save-as dialog): 2 the ANSI code page (double-byte code
+// pages included), 4 UTF-8, 8 UTF-16 little-endian, 9 UTF-16 big-endian, each text
+// file starting with the encoding's byte-order mark (none for ANSI); -1, none chosen,
+// is UTF-8 without a mark. Open refuses any other code.
+#pragma once
+
+#include "kxcommon/kc_base.h"
+#include "kxcommon/kc_datetime.h"
+#include "kxcommon/kc_pool.h"
+
+// Writer formats.
+#define KC_DATA_CSV 3
+#define KC_DATA_DBASE3 9
+
+// Encodings.
+#define KC_DATA_ANSI 2
+#define KC_DATA_UTF8 4
+#define KC_DATA_UTF16LE 8
+#define KC_DATA_UTF16BE 9
+#define KC_DATA_NO_ENCODING (-1)
+
+// Options of open: bit 0 writes the column names as a heading line (CSV; a dBase file
+// always names its fields).
+#define KC_DATA_HEADINGS 0x1
+
+// Column kinds of a header cell (the save-as value kinds).
+#define KC_DATA_STRING 1
+#define KC_DATA_NUMBER 2
+#define KC_DATA_DATETIME 3
+#define KC_DATA_DATE 4
+#define KC_DATA_TIME 5
+#define KC_DATA_DECIMAL 6
+
+// Decimals of a header cell when the column has none of its own (a double).
+#define KC_DATA_ANY_DECIMALS (-1)
+
+// An open file; 0 is none.
+typedef intptr_t KCDATAFILE;
+
+// Answers of open besides a file: the file could not be made, the arguments do not fit
+// (KC_DATA_OPEN_FAILED), or the format has no writer (KC_DATA_NO_WRITER).
+#define KC_DATA_OPEN_FAILED ((KCDATAFILE)0)
+#define KC_DATA_NO_WRITER ((KCDATAFILE)-1)
+
+// A value cell: null, a text, a double or a date-time record.
+#define KC_DATA_VALUE_NULL 0
+#define KC_DATA_VALUE_TEXT 1
+#define KC_DATA_VALUE_DOUBLE 2
+#define KC_DATA_VALUE_DATETIME 3
+
+typedef struct KcDataValue {
+  int32_t kind;  // KC_DATA_VALUE_*
+  union {
+    const wchar_t* text;  // zero-terminated; null counts as empty
+    double number;
+    KcDateTime dateTime;  // month 0-11, as row data keeps it
+  } u;
+} KcDataValue;
+
+typedef struct KcDataWriter KcDataWriter;
+
+struct KcDataWriter {
+  int32_t format;  // the format the writer was made for
+  // Creates `fileName` for `columns` columns and about `rowEstimate` rows (a hint; a
+  // negative estimate counts as 0). Scratch memory comes from `pool` and `subPool`
+  // (null: the global allocation). -> the file, KC_DATA_OPEN_FAILED or
+  // KC_DATA_NO_WRITER. Nothing is left on disk when open fails.
+  KCDATAFILE (*open)(KcDataWriter* self, KCPOOL pool, KCSUBPOOL subPool, const wchar_t* fileName,
+                     int32_t rowEstimate, int32_t columns, int32_t options, int32_t encoding);
+  // Declares the next column: its name, its width in characters, its kind
+  // (KC_DATA_STRING ...) and its decimals (KC_DATA_ANY_DECIMALS for a double without
+  // a scale of its own). Every column is declared before the first value cell.
+  // -> nonzero on success.
+  int (*headerCell)(KcDataWriter* self, KCDATAFILE file, const wchar_t* name, int32_t width,
+                    int32_t kind, int32_t decimals);
+  // The next value, row by row and column by column. A value whose kind does not fit
+  // its column is refused. -> nonzero on success.
+  int (*valueCell)(KcDataWriter* self, KCDATAFILE file, const KcDataValue* value);
+  // Finishes and closes the file; a row left incomplete is completed with nulls.
+  // -> nonzero when everything reached the disk. The file is closed either way.
+  int (*close)(KcDataWriter* self, KCDATAFILE file);
+  void* reserved;  // the writer's own
+};
+
+// A writer for `format`; null only when memory runs out. Released with KcDelete after
+// its file was closed.
+KCAPI KcDataWriter* KcCreateDataWriter(int32_t format);
+// The same writer under the name the graph's save-as calls it by.
+KCAPI KcDataWriter* KcSaveAsWriterCreate(int32_t format);
+
+// Converts `length` characters of `text` (up to the terminator when negative) into
+// the code page `codePage` (CP_ACP, CP_UTF8, ...), at most `capacity` bytes, cutting
+// only between characters: a double-byte pair, a UTF-8 sequence and a surrogate pair
+// stay whole; lone surrogates become U+FFFD. Characters the code page lacks become its
+// default character. -> the bytes written (no terminator is added), or -1 for a null
+// text or buffer, a negative capacity or an unknown code page.
+KCAPI int KcMultiByteCut(uint32_t codePage, const wchar_t* text, int length, char* out,
+                         int capacity);

@@ -1,0 +1,334 @@
+// Data-file writers: the writer object with its format dispatch, and what every
+// format shares (the buffered file, the encodings, the value texts).
+#include "kxcommon/kc_data_writer.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <new>
+
+#include "data_writer_internal.h"
+#include "kxcommon/kc_decimal.h"
+
+namespace kcdata {
+
+namespace {
+
+constexpr size_t kBufferBytes = 64 * 1024;
+
+inline bool IsHigh(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+inline bool IsLow(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+int ConvertedBytes(UINT codePage, const wchar_t* text, size_t length, char* out, size_t capacity) {
+  if (length == 0) return 0;
+  return WideCharToMultiByte(codePage, 0, text, static_cast<int>(length), out,
+                             static_cast<int>(capacity), nullptr, nullptr);
+}
+
+}  // namespace
+
+Output::~Output() { Close(); }
+
+bool Output::Create(const wchar_t* path) {
+  file_ = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file_ == INVALID_HANDLE_VALUE) return false;
+  path_ = path;
+  buffer_.reserve(kBufferBytes);
+  return true;
+}
+
+bool Output::Flush() {
+  if (failed_ || file_ == INVALID_HANDLE_VALUE) return false;
+  size_t done = 0;
+  while (done < buffer_.size()) {
+    const DWORD part = static_cast<DWORD>(buffer_.size() - done);
+    DWORD written = 0;
+    if (!WriteFile(file_, buffer_.data() + done, part, &written, nullptr) || written == 0) {
+      failed_ = true;
+      return false;
+    }
+    done += written;
+  }
+  buffer_.clear();
+  return true;
+}
+
+bool Output::Write(const void* bytes, size_t count) {
+  if (failed_ || file_ == INVALID_HANDLE_VALUE) return false;
+  if (buffer_.size() + count > kBufferBytes && !Flush()) return false;
+  buffer_.append(static_cast<const char*>(bytes), count);
+  return buffer_.size() < kBufferBytes || Flush();
+}
+
+bool Output::WriteAt(uint32_t offset, const void* bytes, size_t count) {
+  if (!Flush()) return false;
+  LARGE_INTEGER at, end, zero;
+  at.QuadPart = offset;
+  zero.QuadPart = 0;
+  DWORD written = 0;
+  const bool ok = SetFilePointerEx(file_, zero, &end, FILE_CURRENT) &&
+                  SetFilePointerEx(file_, at, nullptr, FILE_BEGIN) &&
+                  WriteFile(file_, bytes, static_cast<DWORD>(count), &written, nullptr) &&
+                  written == count && SetFilePointerEx(file_, end, nullptr, FILE_BEGIN);
+  if (!ok) failed_ = true;
+  return ok;
+}
+
+bool Output::Close() {
+  if (file_ == INVALID_HANDLE_VALUE) return !failed_;
+  Flush();
+  if (!CloseHandle(file_)) failed_ = true;
+  file_ = INVALID_HANDLE_VALUE;
+  return !failed_;
+}
+
+void Output::Discard() {
+  buffer_.clear();
+  if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+  file_ = INVALID_HANDLE_VALUE;
+  if (!path_.empty()) DeleteFileW(path_.c_str());
+  failed_ = true;
+}
+
+bool Encoder::Known(int32_t encoding) {
+  return encoding == KC_DATA_ANSI || encoding == KC_DATA_UTF8 || encoding == KC_DATA_UTF16LE ||
+         encoding == KC_DATA_UTF16BE || encoding == KC_DATA_NO_ENCODING;
+}
+
+Encoder::Encoder(int32_t encoding)
+    : encoding_(Known(encoding) ? encoding : KC_DATA_ANSI),
+      codePage_(encoding_ == KC_DATA_ANSI ? CP_ACP : CP_UTF8) {}
+
+bool Encoder::Append(std::string* out, const wchar_t* text, size_t length) const {
+  if (length == 0) return true;
+  const std::wstring clean = WellFormed(text, length);
+  if (IsUtf16()) {
+    const size_t at = out->size();
+    out->resize(at + clean.size() * 2);
+    char* p = out->data() + at;
+    const bool big = encoding_ == KC_DATA_UTF16BE;
+    for (wchar_t c : clean) {
+      const auto unit = static_cast<uint16_t>(c);
+      *p++ = static_cast<char>(big ? unit >> 8 : unit & 0xFF);
+      *p++ = static_cast<char>(big ? unit & 0xFF : unit >> 8);
+    }
+    return true;
+  }
+  const int bytes = ConvertedBytes(codePage_, clean.data(), clean.size(), nullptr, 0);
+  if (bytes <= 0) return false;
+  const size_t at = out->size();
+  out->resize(at + static_cast<size_t>(bytes));
+  return ConvertedBytes(codePage_, clean.data(), clean.size(), out->data() + at,
+                        static_cast<size_t>(bytes)) == bytes;
+}
+
+std::string Encoder::ByteOrderMark() const {
+  switch (encoding_) {
+    case KC_DATA_UTF8: return "\xEF\xBB\xBF";
+    case KC_DATA_UTF16LE: return "\xFF\xFE";
+    case KC_DATA_UTF16BE: return "\xFE\xFF";
+    default: return std::string();
+  }
+}
+
+std::wstring WellFormed(const wchar_t* text, size_t length) {
+  std::wstring clean(text, length);
+  for (size_t i = 0; i < clean.size(); ++i) {
+    if (IsHigh(clean[i]) && i + 1 < clean.size() && IsLow(clean[i + 1])) ++i;
+    else if (IsHigh(clean[i]) || IsLow(clean[i])) clean[i] = 0xFFFD;
+  }
+  return clean;
+}
+
+std::string MultiByteCut(UINT codePage, const std::wstring& text, size_t capacity) {
+  std::string out;
+  const int all = ConvertedBytes(codePage, text.data(), text.size(), nullptr, 0);
+  if (all > 0 && static_cast<size_t>(all) <= capacity) {
+    out.resize(static_cast<size_t>(all));
+    ConvertedBytes(codePage, text.data(), text.size(), out.data(), out.size());
+    return out;
+  }
+  // Too long: whole characters (a surrogate pair is one) while they fit. The code
+  // pages served convert each character on its own, so their bytes add up.
+  char one[8];
+  for (size_t i = 0; i < text.size();) {
+    const size_t units = IsHigh(text[i]) && i + 1 < text.size() && IsLow(text[i + 1]) ? 2 : 1;
+    const int bytes = ConvertedBytes(codePage, text.data() + i, units, one, sizeof one);
+    if (bytes <= 0 || out.size() + static_cast<size_t>(bytes) > capacity) break;
+    out.append(one, static_cast<size_t>(bytes));
+    i += units;
+  }
+  return out;
+}
+
+bool NumberText(double number, int32_t decimals, std::string* text) {
+  if (!std::isfinite(number)) return false;
+  char buffer[400];
+  const std::to_chars_result r =
+      decimals < 0 ? std::to_chars(buffer, buffer + sizeof buffer, number)
+                   : std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed,
+                                   decimals);
+  if (r.ec != std::errc()) return false;
+  text->assign(buffer, r.ptr);
+  return true;
+}
+
+bool DecimalText(const wchar_t* text, int32_t decimals, std::string* out) {
+  KcDecimal value;
+  if (!text || KcDecFromText(&value, text) != KC_DEC_OK) return false;
+  if (decimals >= 0 && KcDecRescale(&value, decimals) != KC_DEC_OK) return false;
+  wchar_t buffer[80];
+  if (KcDecToTextN(buffer, 80, &value) < 0) return false;
+  out->clear();
+  for (const wchar_t* p = buffer; *p; ++p) out->push_back(static_cast<char>(*p));
+  return true;
+}
+
+bool DateTimeText(const KcDateTime& value, int32_t kind, std::string* text) {
+  const bool hasDate = value.year != KC_DT_NO_DATE;
+  const bool hasTime = value.hour != KC_DT_NO_TIME;
+  char date[16] = "", time[32] = "";
+  if (hasDate) {
+    const int year = value.year + 1900;
+    if (year < 1 || value.month > 11) return false;
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", year, value.month + 1, value.day);
+  }
+  if (hasTime) {
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", value.hour, value.minute, value.second);
+    if (value.microseconds > 0 && value.microseconds < 1000000) {
+      char fraction[16];
+      std::snprintf(fraction, sizeof fraction, ".%06d", static_cast<int>(value.microseconds));
+      size_t n = strlen(fraction);
+      while (n > 1 && fraction[n - 1] == '0') fraction[--n] = '\0';
+      strcat(time, fraction);
+    }
+  }
+  switch (kind) {
+    case KC_DATA_DATE: text->assign(date); break;
+    case KC_DATA_TIME: text->assign(time); break;
+    default:
+      text->assign(date);
+      if (hasDate && hasTime) text->push_back(' ');
+      text->append(time);
+      break;
+  }
+  return true;
+}
+
+bool DataFile::Declare(const wchar_t* name, int32_t width, int32_t kind, int32_t decimals) {
+  if (Declared() || kind < KC_DATA_STRING || kind > KC_DATA_DECIMAL) return false;
+  declared_.push_back(Column{name ? name : L"", width < 1 ? 1 : width, kind,
+                             decimals < 0 ? KC_DATA_ANY_DECIMALS : decimals});
+  return true;
+}
+
+bool DataFile::Fits(const Column& column, const KcDataValue& value) {
+  switch (value.kind) {
+    case KC_DATA_VALUE_NULL: return true;
+    case KC_DATA_VALUE_TEXT: return column.kind == KC_DATA_STRING || column.kind == KC_DATA_DECIMAL;
+    case KC_DATA_VALUE_DOUBLE: return column.kind == KC_DATA_NUMBER || column.kind == KC_DATA_DECIMAL;
+    case KC_DATA_VALUE_DATETIME:
+      return column.kind == KC_DATA_DATETIME || column.kind == KC_DATA_DATE ||
+             column.kind == KC_DATA_TIME;
+    default: return false;
+  }
+}
+
+}  // namespace kcdata
+
+namespace {
+
+using kcdata::DataFile;
+
+DataFile* FileOf(KcDataWriter* self, KCDATAFILE file) {
+  return self && file > 0 && reinterpret_cast<KCDATAFILE>(self->reserved) == file
+             ? reinterpret_cast<DataFile*>(file)
+             : nullptr;
+}
+
+KCDATAFILE OpenFile(KcDataWriter* self, KCPOOL, KCSUBPOOL, const wchar_t* fileName,
+                    int32_t rowEstimate, int32_t columns, int32_t options, int32_t encoding) {
+  if (!self) return KC_DATA_OPEN_FAILED;
+  if (self->format != KC_DATA_CSV && self->format != KC_DATA_DBASE3) return KC_DATA_NO_WRITER;
+  if (self->reserved || !fileName || !fileName[0] || columns < 1 || !kcdata::Encoder::Known(encoding))
+    return KC_DATA_OPEN_FAILED;
+  DataFile* file = nullptr;
+  try {
+    file = self->format == KC_DATA_CSV ? kcdata::NewCsvFile(columns) : kcdata::NewDbaseFile(columns);
+    if (!file) return KC_DATA_OPEN_FAILED;
+    if (!file->Open(fileName, rowEstimate < 0 ? 0 : rowEstimate, options, encoding)) {
+      delete file;
+      return KC_DATA_OPEN_FAILED;
+    }
+  } catch (...) {
+    delete file;
+    return KC_DATA_OPEN_FAILED;
+  }
+  self->reserved = file;
+  return reinterpret_cast<KCDATAFILE>(file);
+}
+
+int HeaderCell(KcDataWriter* self, KCDATAFILE handle, const wchar_t* name, int32_t width,
+               int32_t kind, int32_t decimals) {
+  DataFile* file = FileOf(self, handle);
+  try {
+    return file && file->Header(name, width, kind, decimals) ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+int ValueCell(KcDataWriter* self, KCDATAFILE handle, const KcDataValue* value) {
+  DataFile* file = FileOf(self, handle);
+  try {
+    return file && value && file->Value(*value) ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+int CloseFile(KcDataWriter* self, KCDATAFILE handle) {
+  DataFile* file = FileOf(self, handle);
+  if (!file) return 0;
+  bool ok = false;
+  try {
+    ok = file->Close();
+  } catch (...) {
+    ok = false;
+  }
+  delete file;
+  self->reserved = nullptr;
+  return ok ? 1 : 0;
+}
+
+}  // namespace
+
+KCAPI KcDataWriter* KcCreateDataWriter(int32_t format) {
+  auto* writer = static_cast<KcDataWriter*>(KcNew(sizeof(KcDataWriter)));
+  if (!writer) return nullptr;
+  writer->format = format;
+  writer->open = OpenFile;
+  writer->headerCell = HeaderCell;
+  writer->valueCell = ValueCell;
+  writer->close = CloseFile;
+  return writer;
+}
+
+KCAPI KcDataWriter* KcSaveAsWriterCreate(int32_t format) { return KcCreateDataWriter(format); }
+
+KCAPI int KcMultiByteCut(uint32_t codePage, const wchar_t* text, int length, char* out,
+                         int capacity) {
+  if (!text || !out || capacity < 0) return -1;
+  CPINFO info;
+  if (codePage != CP_UTF8 && !GetCPInfo(codePage, &info)) return -1;
+  try {
+    const size_t count = length < 0 ? wcslen(text) : static_cast<size_t>(length);
+    const std::string bytes =
+        kcdata::MultiByteCut(codePage, kcdata::WellFormed(text, count), static_cast<size_t>(capacity));
+    memcpy(out, bytes.data(), bytes.size());
+    return static_cast<int>(bytes.size());
+  } catch (...) {
+    return -1;
+  }
+}

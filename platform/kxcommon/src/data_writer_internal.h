@@ -1,0 +1,116 @@
+// Data-file writers: the open file every format derives from, its buffered output
+// and the text conversions the formats share.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "kxcommon/kc_data_writer.h"
+
+namespace kcdata {
+
+// A file created for writing, written through a buffer. The first failure sticks:
+// every later write fails too, and Close reports it.
+class Output {
+ public:
+  Output() = default;
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+  ~Output();
+
+  bool Create(const wchar_t* path);
+  bool Write(const void* bytes, size_t count);
+  bool Write(const std::string& bytes) { return Write(bytes.data(), bytes.size()); }
+  // Writes over bytes already written, at `offset` from the start.
+  bool WriteAt(uint32_t offset, const void* bytes, size_t count);
+  // Flushes and closes -> true when every byte reached the file.
+  bool Close();
+  // Closes and deletes the file (open failed half-way).
+  void Discard();
+  bool Failed() const { return failed_; }
+
+ private:
+  bool Flush();
+
+  HANDLE file_ = INVALID_HANDLE_VALUE;
+  std::wstring path_;
+  std::string buffer_;
+  bool failed_ = false;
+};
+
+// Converts wide text into the bytes of a data file's encoding. Lone surrogates become
+// U+FFFD first, so every encoding gets well-formed input.
+class Encoder {
+ public:
+  static bool Known(int32_t encoding);
+  explicit Encoder(int32_t encoding);
+  int32_t Encoding() const { return encoding_; }
+  // The code page of the single-byte forms (ANSI or UTF-8).
+  UINT CodePage() const { return codePage_; }
+  bool IsUtf16() const { return encoding_ == KC_DATA_UTF16LE || encoding_ == KC_DATA_UTF16BE; }
+  // Appends the text's bytes.
+  bool Append(std::string* out, const wchar_t* text, size_t length) const;
+  // The byte-order mark of the encoding (none for ANSI).
+  std::string ByteOrderMark() const;
+
+ private:
+  int32_t encoding_;
+  UINT codePage_;
+};
+
+// The text with every lone surrogate replaced by U+FFFD.
+std::wstring WellFormed(const wchar_t* text, size_t length);
+// The bytes of `text` in `codePage`, cut to at most `capacity` bytes at a character
+// boundary (a double-byte pair or a UTF-8 sequence stays whole).
+std::string MultiByteCut(UINT codePage, const std::wstring& text, size_t capacity);
+
+// A value's text in the files' locale-independent forms: numbers with "." (fixed
+// `decimals`, or the shortest exact form for KC_DATA_ANY_DECIMALS), dates
+// "YYYY-MM-DD", times "HH:MM:SS" with the fraction when there is one, date-times both
+// separated by a blank. False when the value does not fit the kind.
+bool NumberText(double number, int32_t decimals, std::string* text);
+// A plain decimal text ("-12.345") rescaled to `decimals` (none when negative).
+bool DecimalText(const wchar_t* text, int32_t decimals, std::string* out);
+bool DateTimeText(const KcDateTime& value, int32_t kind, std::string* text);
+
+// One open file of a writer.
+class DataFile {
+ public:
+  explicit DataFile(int32_t columns) : columns_(columns) {}
+  DataFile(const DataFile&) = delete;
+  DataFile& operator=(const DataFile&) = delete;
+  virtual ~DataFile() = default;
+
+  virtual bool Open(const wchar_t* fileName, int32_t rowEstimate, int32_t options,
+                    int32_t encoding) = 0;
+  virtual bool Header(const wchar_t* name, int32_t width, int32_t kind, int32_t decimals) = 0;
+  virtual bool Value(const KcDataValue& value) = 0;
+  virtual bool Close() = 0;
+
+ protected:
+  struct Column {
+    std::wstring name;
+    int32_t width;
+    int32_t kind;
+    int32_t decimals;
+  };
+  // Checks and keeps a declaration; false once every column is declared or for a
+  // kind outside 1-6.
+  bool Declare(const wchar_t* name, int32_t width, int32_t kind, int32_t decimals);
+  bool Declared() const { return static_cast<int32_t>(declared_.size()) == columns_; }
+  // True when the value's kind fits the column's.
+  static bool Fits(const Column& column, const KcDataValue& value);
+
+  int32_t columns_;
+  std::vector<Column> declared_;
+  int32_t current_ = 0;  // the column the next value goes to
+};
+
+DataFile* NewCsvFile(int32_t columns);
+DataFile* NewDbaseFile(int32_t columns);
+
+}  // namespace kcdata
