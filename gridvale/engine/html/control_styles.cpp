@@ -429,14 +429,6 @@ void applyFont(GVInstance* instance, const GVHTMLGenArgs* args, GVTextStyle* sty
                 static_cast<int>(attrLong(instance, slot(GV_FONT_PITCH), 0)), netscape ? 1 : 0);
 }
 
-void positionOf(GVInstance* instance, GVGobRecord* control, GVTextStyle* style) {
-  int32_t values[4] = {};
-  gvGobRectValues(instance, control, values);  // x, y, right, height
-  style->x = values[0];
-  style->y = values[1];
-  style->width = values[2] - values[0];
-  style->height = values[3];
-}
 
 // The page's tab index of a column in a row: rows of the detail come in blocks of the
 // column-slot count, the column's place in the tab order within a block.
@@ -489,7 +481,7 @@ void GVHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, GV
       GVEvalRowScope scope(instance_, at);
       uint32_t colour = 0;
       gvHtmlColumnValueText(instance_, at, column, text, &colour);
-      positionOf(instance_, control, style);
+      gvControlPosition(instance_, control, style);
       style->borderStyle = static_cast<int16_t>(attrLong(instance_, column->border, 0));
       const bool scriptLevel4 = genArgs_ && (netscape ? genArgs_->browserVersion >= 5 : genArgs_->dynamicPage != 0);
       style->readOnly = attrLong(instance_, column->protect, 0) != 0 ||
@@ -523,7 +515,7 @@ void GVHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, GV
       uint32_t colour = 0;
       GVPoolText value(instance_, gvFormatComputeTextLocale(instance_, compute, &colour));
       if (value.get()) KcTextBufAppend(text, value.get(), -1);
-      positionOf(instance_, control, style);
+      gvControlPosition(instance_, control, style);
       style->borderStyle = static_cast<int16_t>(attrLong(instance_, compute->border, 0));
       applyFont(instance_, genArgs_, style, compute->font, compute->color, compute->alignment, &compute->background,
                 bandBackground, static_cast<int32_t>(colour));
@@ -536,7 +528,7 @@ void GVHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, GV
       GVEvalRowScope scope(instance_, row);
       const wchar_t* value = record->text ? gvEvalAttrString(instance_, record->text) : nullptr;
       if (value) KcTextBufAppend(text, value, -1);
-      positionOf(instance_, control, style);
+      gvControlPosition(instance_, control, style);
       style->borderStyle = static_cast<int16_t>(attrLong(instance_, record->border, 0));
       applyFont(instance_, genArgs_, style, record->font, record->color, record->alignment, &record->background,
                 bandBackground, 0);
@@ -550,7 +542,7 @@ void GVHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, GV
     case GV_GOB_GRAPH:
       if (genArgs_ && genArgs_->renderGraphs) PrepareGraph(control, style);
       return;
-    default: positionOf(instance_, control, style); return;
+    default: gvControlPosition(instance_, control, style); return;
   }
 }
 
@@ -789,4 +781,13 @@ void GVHTMLRenderer::WriteColumnCreation(GVTextBuffer* buffer, int32_t column, c
     if (gob->kind == GV_GOB_COLUMN && reinterpret_cast<GVColumnGobRecord*>(gob)->columnNumber == column)
       WriteColumnDefinition(buffer, column, gob);
   genArgs_->writer->WriteString(buffer->text ? buffer->text : L"");
+}
+
+void gvControlPosition(GVInstance* instance, GVGobRecord* control, GVTextStyle* style) {
+  int32_t values[4] = {};
+  gvGobRectValues(instance, control, values);  // x, y, right, height
+  style->x = values[0];
+  style->y = values[1];
+  style->width = values[2] - values[0];
+  style->height = values[3];
 }

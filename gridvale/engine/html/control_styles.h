@@ -10,6 +10,7 @@
 
 struct GVColumnGobRecord;
 struct GVFontRecord;
+struct GVGobRecord;
 struct GVInstance;
 struct GVTextStyle;
 
@@ -45,6 +46,8 @@ int gvCssFontText(wchar_t* out, int capacity, int32_t points, const wchar_t* fac
 // The weight, italic, underline and strike-through of a font record at the evaluation
 // row into a style.
 void gvApplyFontFlags(GVInstance* instance, const GVFontRecord* font, GVTextStyle* style);
+// x, y, width and height of a control at the current row, in pixels of the writer's scale.
+void gvControlPosition(GVInstance* instance, GVGobRecord* control, GVTextStyle* style);
 
 // Appends `length` characters of `text` (to its terminator when negative) with every
 // blank as "&nbsp;" while the appended text stays within `limit` characters (negative:

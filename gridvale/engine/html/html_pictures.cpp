@@ -9,6 +9,7 @@
 
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
+#include "html/control_styles.h"
 #include "html/element_writer.h"
 #include "html/html_page_renderer.h"
 #include "html/text_style.h"
@@ -65,19 +66,6 @@ int gvBitmapToDIBSection(HBITMAP* bitmap) {
   return 1;
 }
 
-namespace {
-
-// x, y, width and height of a control at the current row, in pixels of the writer's scale.
-void positionOf(GVInstance* instance, GVGobRecord* control, GVTextStyle* style) {
-  int32_t v[4];
-  gvGobRectValues(instance, control, v);  // x, y, right, height
-  style->x = v[0];
-  style->y = v[1];
-  style->width = v[2] - v[0];
-  style->height = v[3];
-}
-
-}  // namespace
 
 void GVHTMLRenderer::WritePictureWithLink(GVGobRecord* control, GVTextStyle* cell, const wchar_t* pictureName,
                                           const GVHtmlLink* link, GVExprNode* appendedHtml) {
@@ -163,12 +151,12 @@ void GVHTMLRenderer::WriteGraph(GVGobRecord* graph, GVTextStyle* cell) {
 
 void GVHTMLRenderer::PrepareEllipse(GVGobRecord* control, GVTextStyle* style) {
   ValueBuffer()->length = 0;
-  if (style && instance_) positionOf(instance_, control, style);
+  if (style && instance_) gvControlPosition(instance_, control, style);
 }
 
 void GVHTMLRenderer::PrepareRoundRectangle(GVGobRecord* control, GVTextStyle* style) {
   ValueBuffer()->length = 0;
-  if (style && instance_) positionOf(instance_, control, style);
+  if (style && instance_) gvControlPosition(instance_, control, style);
 }
 
 void GVHTMLRenderer::PrepareLine(GVGobRecord* control, GVTextStyle* style) {
@@ -199,7 +187,7 @@ void GVHTMLRenderer::PrepareRectangle(GVGobRecord* control, GVTextStyle* style) 
   ValueBuffer()->length = 0;
   if (!style || !instance_ || !control || control->kind != GV_GOB_RECTANGLE) return;
   auto* rect = reinterpret_cast<GVRectGobRecord*>(control);
-  positionOf(instance_, control, style);
+  gvControlPosition(instance_, control, style);
   style->backColor = static_cast<int32_t>(gvResolveColor(static_cast<uint32_t>(gvAttrLong(instance_, rect->brush.color))));
   int32_t border = static_cast<int32_t>(gvResolveColor(static_cast<uint32_t>(gvAttrLong(instance_, rect->pen.color))));
   if (gvAttrLong(instance_, rect->brush.hatch) == 7) style->transparent = 1;
@@ -228,5 +216,5 @@ void GVHTMLRenderer::PrepareRectangle(GVGobRecord* control, GVTextStyle* style) 
 void GVHTMLRenderer::PrepareGraph(GVGobRecord* control, GVTextStyle* style) {
   ValueBuffer()->length = 0;
   if (!style || !instance_ || !genArgs_ || !genArgs_->renderGraphs) return;
-  positionOf(instance_, control, style);
+  gvControlPosition(instance_, control, style);
 }

@@ -54,12 +54,7 @@ void Position(GVInstance* instance, GVGobRecord* control, GVTextStyle* style) {
     style->height = AttrLong(instance, button->height, 0);
     return;
   }
-  int32_t values[4] = {};
-  gvGobRectValues(instance, control, values);  // x, y, right, height
-  style->x = values[0];
-  style->y = values[1];
-  style->width = values[2] - values[0];
-  style->height = values[3];
+  gvControlPosition(instance, control, style);
 }
 
 bool FitsCodePage1252(const wchar_t* text) {

@@ -39,16 +39,7 @@ int32_t ImportFile(Report& report, const std::wstring& path) {
   return report.report()->ImportFile(&request);
 }
 
-std::string ReadFile(const std::wstring& path) {
-  std::string bytes;
-  FILE* file = _wfopen(path.c_str(), L"rb");
-  if (!file) return "<missing>";
-  char chunk[4096];
-  size_t n;
-  while ((n = fread(chunk, 1, sizeof(chunk), file)) > 0) bytes.append(chunk, n);
-  fclose(file);
-  return bytes;
-}
+std::string ReadFile(const std::wstring& path) { return kxsupport::ReadFileBytes(path); }
 
 // Every message the engine raises while it lives, shown or not. A window-less report
 // allows none unless it is told to.
