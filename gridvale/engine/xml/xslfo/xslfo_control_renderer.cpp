@@ -32,7 +32,6 @@ namespace {
 constexpr uint32_t kWindowColour = 0x20000000u;
 constexpr uint32_t kShowsNames = 0x20;     // design view: controls show their names
 constexpr uint16_t kBitmapResult = 42;     // a computed field that gives a picture
-constexpr int32_t kPageBody = 10000;       // ten inches of body a page
 constexpr uint32_t kOneLineLess = 0x8000000u;
 constexpr uint32_t kTextLeft = 0x80000000u;
 
@@ -182,7 +181,7 @@ void GVXSLFORenderer::NextRow() {
   if (row + step >= end && instance_->summaryBand && instance_->summaryBand->firstGob)
     needed += BandHeight(instance_->summaryBand, row);
   // A row taller than a page breaks no empty page ahead of itself.
-  if (pagePosition + needed <= kPageBody || pagePosition <= beforeHeight) return;
+  if (pagePosition + needed <= 10 * writer_->Inch() || pagePosition <= beforeHeight) return;  // ten inches of body a page
   writer_->PageBreak();
   pagePosition = pictureTop = beforeHeight;
   ++pageCount;

@@ -81,12 +81,16 @@ std::wstring* GVXSLFO::Current() {
 
 // --- lengths and colours -------------------------------------------------------------------
 
+int32_t GVXSLFO::Inch() const {
+  if (!instance_ || instance_->units != GV_UNITS_PIXELS) return 1000;
+  return savedResolution_[3] > 0 ? savedResolution_[3] : 96;
+}
+
 void GVXSLFO::FormatLength(int32_t value, std::wstring* out) const {
-  // A bare number is no XSL length: pixels carry their unit.
-  if (instance_ && instance_->units == GV_UNITS_PIXELS) {
-    *out += Number(value) + L"px";
-    return;
-  }
+  // A report measured in pixels keeps its pixels, written as inches at the report's own
+  // resolution: a formatter's "px" has a resolution of its own, which would move every
+  // control and the ten-inch page body.
+  if (Inch() != 1000) value = static_cast<int32_t>(static_cast<int64_t>(value) * 1000 / Inch());
   const long magnitude = value < 0 ? -static_cast<long>(value) : static_cast<long>(value);
   wchar_t digits[32];
   swprintf(digits, 32, L"%04ld", magnitude);
@@ -123,8 +127,9 @@ void GVXSLFO::WriteProlog(std::wstring* out, int32_t width, int32_t height, int3
   *out += kEol;
   *out += std::wstring(L"<fo:root xmlns:fo=\"") + kFoNamespace + L"\">" + kEol;
   *out += std::wstring(L"<fo:layout-master-set>") + kEol;
-  const std::wstring pageWidth = width > 8000 ? Length(width + 500) : L"8.5in";
-  const std::wstring pageHeight = height > 10000 ? Length(height + 1000) : L"11in";
+  const int32_t inch = Inch();
+  const std::wstring pageWidth = width > 8 * inch ? Length(width + inch / 2) : L"8.5in";
+  const std::wstring pageHeight = height > 10 * inch ? Length(height + inch) : L"11in";
   std::wstring background = L"transparent";
   if (instance_ && !(instance_->background.color & kWindowColourFlags)) {
     uint32_t colour = instance_->background.color;

@@ -89,6 +89,9 @@ class GVXSLFO {
   static void EscapeText(std::wstring* out, const wchar_t* text, int mode, int pageElements);
   // L(x): thousandths of an inch as inches with three decimals ("8.500in"), pixels
   // of a report measured in pixels as pixels.
+  // One inch in the lengths the writer is given: thousandths, or the pixels of a report
+  // measured in pixels.
+  int32_t Inch() const;
   void FormatLength(int32_t value, std::wstring* out) const;
   std::wstring Length(int32_t value) const;
 

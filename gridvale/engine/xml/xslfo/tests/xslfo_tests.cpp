@@ -135,10 +135,14 @@ TEST(XslfoWriter, LengthsInInchesAndPixels) {
     const wchar_t* written;
   } cases[] = {{8500, L"8.500in"}, {250, L"0.250in"}, {12, L"0.012in"}, {0, L"0.000in"}, {-1500, L"-1.500in"}};
   for (const Case& c : cases) EXPECT_EQ(writer.Length(c.value), c.written) << c.value;
-  // A bare number is no XSL length.
+  // A report measured in pixels is written in inches at its own resolution.
   Report pixels(Source(Bands(0, 30, 0, 0), L"", kColumn, L"1"));
   ASSERT_TRUE(pixels.ok()) << Narrow(pixels.error);
-  EXPECT_EQ(GVXSLFO(pixels.instance).Length(100), L"100px");
+  GVXSLFO pixelWriter(pixels.instance);
+  const int32_t inch = pixelWriter.Inch();
+  EXPECT_NE(inch, 1000);
+  EXPECT_EQ(pixelWriter.Length(inch), L"1.000in");
+  EXPECT_EQ(pixelWriter.Length(inch * 5 / 2), L"2.500in");
 }
 
 // --- documents of reports -------------------------------------------------------------------
@@ -186,6 +190,22 @@ TEST(XslfoDocument, PagesByTheTenInchRuleWithTheCountWrittenIn) {
     // Every sequence repeats the header, each with the final count.
     EXPECT_EQ(Count(fo, L">" + std::to_wstring(pages) + L"</fo:block>"), c.sequences) << c.rows;
     EXPECT_EQ(Count(fo, L"<fo:flow flow-name=\"xsl-region-body\">"), c.sequences) << c.rows;
+  }
+}
+
+// A report measured in pixels pages by ten inches at its own resolution, not by ten
+// thousand pixels.
+TEST(XslfoDocument, PixelReportsPageByTenInchesOfTheirPixels) {
+  HDC screen = GetDC(nullptr);
+  const int inch = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  const std::wstring column = L"column(band=detail id=1 x=\"5\" y=\"5\" height=\"20\" width=\"300\" name=g)\r\n";
+  for (int rows : {10, 11, 21}) {
+    Report report(Source(Bands(0, inch, 0, 0), Rows(rows), column, L"1"));
+    ASSERT_TRUE(report.ok()) << Narrow(report.error);
+    const std::wstring fo = Document(report);
+    EXPECT_EQ(Count(fo, L"<fo:block break-before=\"page\"/>"), static_cast<size_t>((rows - 1) / 10)) << rows;
+    EXPECT_NE(fo.find(L"page-height=\"11in\""), std::wstring::npos) << rows;
   }
 }
 
