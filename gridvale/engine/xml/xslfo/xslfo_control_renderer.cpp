@@ -245,8 +245,10 @@ void GVXSLFORenderer::ApplyFont(GVTextStyle* style, const GVFontRecord* font, co
   gvApplyFontFlags(instance_, font, style);
   // A negative height is points; a positive one a height in the output's units.
   const int32_t height = AttrLong(instance_, slot(GV_FONT_HEIGHT), -10);
-  int32_t points = height < 0 ? -height : (height * 72 + 500) / 1000;
-  const int32_t resolution = instance_->resolutionY > 0 ? instance_->resolutionY : 1000;
+  // A report measured in pixels sizes its fonts in the pixels of its geometry.
+  const int32_t inch = writer_ ? writer_->Inch() : 1000;
+  int32_t points = height < 0 ? -height : (height * 72 + inch / 2) / inch;
+  const int32_t resolution = inch != 1000 ? inch : instance_->resolutionY > 0 ? instance_->resolutionY : 1000;
   int32_t fontHeight = points * resolution / 72;
   if (instance_->zoom > 0 && instance_->zoom != 100) fontHeight = fontHeight * instance_->zoom / 100;
   if ((instance_->stateFlags & GV_STATE_PRINT_PREVIEW) && instance_->previewZoom > 0 && instance_->previewZoom != 100)
@@ -505,7 +507,7 @@ void GVXSLFORenderer::RenderPicture(GVTextStyle* style, const wchar_t* source) {
   writer_->WritePicture(source, style->height, style->width, style);
   const int style_ = instance_->presentationStyle;
   const bool grid = style_ == GV_PRESENTATION_GRID || style_ == GV_PRESENTATION_CROSSTAB || style_ == GV_PRESENTATION_GRID_TREE;
-  pictureTop = pictureTop + top + style->height + (grid ? 40 : 0);
+  pictureTop = pictureTop + top + style->height + (grid ? writer_->Thousandths(40) : 0);
 }
 
 void GVXSLFORenderer::RenderLine(GVTextStyle* style) {
@@ -519,7 +521,7 @@ void GVXSLFORenderer::RenderLine(GVTextStyle* style) {
     style->y += style->height;
     style->height = -style->height;
   }
-  if (style->height < 100) style->height = 100;
+  if (style->height < writer_->Thousandths(100)) style->height = writer_->Thousandths(100);
   if (positioned_) writer_->BeginPositionedContainer(style);
   writer_->WriteLine(style);
   if (positioned_) writer_->EndContainer();

@@ -158,7 +158,8 @@ void GVXSLFOAbsPositionRenderer::EndDocument(GVTextBuffer* output) {
     return;
   }
   std::wstring document;
-  writer_->WriteProlog(&document, widestRight, paged ? 10 * writer_->Inch() : totalHeight, afterHeight);
+  writer_->WriteProlog(&document, widestRight, paged ? 10 * writer_->Inch() : totalHeight, afterHeight,
+                       beforeHeight);
   writer_->AppendRegions(&document);
   writer_->EndDocument(&document);
   document += L"\r\n";

@@ -86,6 +86,11 @@ int32_t GVXSLFO::Inch() const {
   return savedResolution_[3] > 0 ? savedResolution_[3] : 96;
 }
 
+int32_t GVXSLFO::Thousandths(int32_t value) const {
+  const int32_t inch = Inch();
+  return inch == 1000 ? value : static_cast<int32_t>((static_cast<int64_t>(value) * inch + 999) / 1000);
+}
+
 void GVXSLFO::FormatLength(int32_t value, std::wstring* out) const {
   // A report measured in pixels keeps its pixels, written as inches at the report's own
   // resolution: a formatter's "px" has a resolution of its own, which would move every
@@ -117,7 +122,7 @@ void GVXSLFO::WriteColor(uint32_t value, std::wstring* out) const {
 
 // --- the prolog and the regions ----------------------------------------------------------------
 
-void GVXSLFO::WriteProlog(std::wstring* out, int32_t width, int32_t height, int32_t bottomExtent) {
+void GVXSLFO::WriteProlog(std::wstring* out, int32_t width, int32_t height, int32_t bottomExtent, int32_t topExtent) {
   afterExtent_ = bottomExtent;
   const bool before = !before_.empty();
   const bool after = HasAfterRegion();
@@ -142,11 +147,19 @@ void GVXSLFO::WriteProlog(std::wstring* out, int32_t width, int32_t height, int3
     *out += std::wstring(L" margin-top=\"0.25in\"") + kEol;
     *out += L"page-width=\"" + pageWidth + L"\" page-height=\"" + pageHeight + L"\" master-name=\"" + master +
             L"\">" + kEol;
-    *out += L"<fo:region-body background-color=\"" + background;
+    // The body's area covers the region before, and a formatter paints it over the page
+    // header: with a header the colour goes to the header's region and the body stays clear.
+    *out += L"<fo:region-body background-color=\"" + (before ? std::wstring(L"transparent") : background);
     if (after) *out += L"\" margin-bottom=\"" + Length(bottomExtent);
     *out += std::wstring(L"\"/>") + kEol;
     // The regions in the order the page master's content model takes them.
-    if (before) *out += std::wstring(L"<fo:region-before/>") + kEol;
+    // A region without an extent is an area of no height, which clips the page header
+    // away; the body's content is placed below the header already.
+    const std::wstring headerColour =
+        background == L"transparent" || background == L"#ffffff" ? L"" : L" background-color=\"" + background + L"\"";
+    if (before && topExtent > 0)
+      *out += L"<fo:region-before extent=\"" + Length(topExtent) + L"\"" + headerColour + L"/>" + kEol;
+    else if (before) *out += L"<fo:region-before" + headerColour + L"/>" + kEol;
     if (after) *out += L"<fo:region-after extent=\"" + Length(bottomExtent) + L"\"/>" + kEol;
     *out += std::wstring(L"</fo:simple-page-master>") + kEol;
   }
@@ -377,7 +390,7 @@ void GVXSLFO::WritePositionAttributes(GVTextStyle* style) {
     style->slideHeight = 0;
     if (wcschr(style->font, L'p')) {
       // The font's own line at 16.7 thousandths of an inch a point, rounded up.
-      const int32_t minimum = (Points(style->font) * 167 + 9) / 10;
+      const int32_t minimum = Thousandths((Points(style->font) * 167 + 9) / 10);
       if (style->height < minimum) style->height = minimum;
     }
     *out += L" height=\"" + Length(style->height) + L"\"";
@@ -451,8 +464,9 @@ void GVXSLFO::EndTextBox() { *Current() += std::wstring(L"</fo:block>") + kEol +
 // --- tables ------------------------------------------------------------------------------------------
 
 void GVXSLFO::BeginTable(std::wstring* out, int bordered, const GVTextStyle* sizeStyle) {
-  const std::wstring height = sizeStyle && sizeStyle->height > 6000 ? Length(sizeStyle->height) : L"6in";
-  const std::wstring width = sizeStyle && sizeStyle->width > 6000 ? Length(sizeStyle->width) : L"6in";
+  const int32_t six = 6 * Inch();
+  const std::wstring height = sizeStyle && sizeStyle->height > six ? Length(sizeStyle->height) : L"6in";
+  const std::wstring width = sizeStyle && sizeStyle->width > six ? Length(sizeStyle->width) : L"6in";
   *out += L"<fo:block-container height=\"" + height + L"\" width=\"" + width + L"\" background-color=\"transparent\">" +
           kEol + L"<fo:table";
   if (bordered)
@@ -557,13 +571,13 @@ void GVXSLFO::WriteLine(GVTextStyle* style) {
   const bool wide = style && style->width != -1;
   const bool high = style && style->height != -1;
   if (wide) size += L" width=\"" + Length(style->width) + L"\"";
-  if (high) size += L" height=\"" + Length(style->height == 0 ? 100 : style->height) + L"\"";
+  if (high) size += L" height=\"" + Length(style->height == 0 ? Thousandths(100) : style->height) + L"\"";
   WriteSvgOpen(size);
   std::wstring* out = Current();
   *out += std::wstring(L"<svg:g style=\"fill:currentColor; stroke:#000000; stroke-width:0.001in\">") + kEol;
   *out += L"<svg:line x1=\"0\" y1=\"0\"";
   if (wide) *out += L" x2=\"" + Length(style->width) + L"\"";
-  if (high) *out += L" y2=\"" + Length(style->height < 201 ? 0 : style->height) + L"\"";
+  if (high) *out += L" y2=\"" + Length(style->height < Thousandths(201) ? 0 : style->height) + L"\"";
   *out += std::wstring(L"/>") + kEol + L"</svg:g>" + kEol + L"</svg:svg>" + kEol +
           L"</fo:instream-foreign-object></fo:block>" + kEol;
 }

@@ -34,7 +34,8 @@ class GVXSLFO {
   // The XML declaration, the page masters and the opening of the page sequence. A
   // region whose static content is empty is left out of the masters (formatters
   // refuse an empty static content and one without its region).
-  void WriteProlog(std::wstring* out, int32_t width, int32_t height, int32_t bottomExtent);
+  // `topExtent`: the height of the page header, the region before's extent.
+  void WriteProlog(std::wstring* out, int32_t width, int32_t height, int32_t bottomExtent, int32_t topExtent = 0);
   void BeginBodyFlow();
   void BeginAfterRegion();
   void EndAfterRegion();
@@ -92,6 +93,8 @@ class GVXSLFO {
   // One inch in the lengths the writer is given: thousandths, or the pixels of a report
   // measured in pixels.
   int32_t Inch() const;
+  // A length given in thousandths of an inch, in the writer's lengths (rounded up).
+  int32_t Thousandths(int32_t value) const;
   void FormatLength(int32_t value, std::wstring* out) const;
   std::wstring Length(int32_t value) const;
 

@@ -23,7 +23,7 @@ FONT = 'font.face="Liberation Sans" font.height="-10" font.family="2"'
 
 
 def source(header_controls, footer_controls):
-    text = ("release 17;\r\ngridvale(units=2 processing=0)\r\n"
+    text = ("release 17;\r\ngridvale(units=2 processing=0 color=16777215)\r\n"
             f"header(height={HEADER})\r\ndetail(height={DETAIL})\r\n"
             f"summary(height={SUMMARY})\r\nfooter(height={FOOTER})\r\n"
             'table(column=(type=char(60) name=g dbname="g") column=(type=long name=n dbname="n")'
@@ -109,6 +109,20 @@ def render(checks, what, config, fo):
     return pages, shown
 
 
+def dark_pixels(pdf, top, bottom):
+    """Dark pixels of page 1 between two heights in inches, rendered in grey at 50 dpi:
+    text in the PDF's content that the page shows, not only its text layer."""
+    dpi = 50
+    out = subprocess.run(["pdftoppm", "-gray", "-r", str(dpi), "-f", "1", "-l", "1", "-x", "0",
+                          "-y", str(int(top * dpi)), "-W", str(int(8.5 * dpi)), "-H", str(max(1, int((bottom - top) * dpi))),
+                          pdf], capture_output=True).stdout
+    # P5 header: magic, width, height, maximum, then the bytes.
+    fields = out.split(maxsplit=4)
+    if len(fields) < 5 or fields[0] != b"P5":
+        return -1
+    return sum(1 for b in fields[4] if b < 128)
+
+
 def main():
     checks = kxcheck.Checks()
     with kxcheck.temp_dir() as folder:
@@ -142,6 +156,9 @@ def main():
                 checks.true(f"{what}: {row_text!r} in the PDF's text", row_text in shown)
             if header:
                 checks.true(f"{what}: the header on every page", shown.count("Überschrift Ζ Я €") == pages[0])
+                # The body's area must not paint over the header: its text shows on the page.
+                seen = dark_pixels(fo[:-3] + ".pdf", 0.25, 0.25 + HEADER / 1000)
+                checks.true(f"{what}: the header is drawn, not covered ({seen} dark pixels)", seen > 20)
             if footer:
                 checks.true(f"{what}: the page count in the footer", f"Page {pages[0]} of {pages[0]}" in shown)
         what = "marks, buttons and group headers"

@@ -158,7 +158,12 @@ TEST(XslfoDocument, EmptyRegionsAreLeftOutOfThePageMasters) {
     ASSERT_TRUE(report.ok()) << Narrow(report.error);
     const std::wstring fo = Document(report);
     const std::string what = std::string(c.header ? "header" : "-") + (c.footer ? " footer" : " -");
-    EXPECT_EQ(Count(fo, L"<fo:region-before/>"), c.header ? 2u : 0u) << what;
+    // The header's region has the header's height: one without an extent clips it away.
+    EXPECT_EQ(Count(fo, L"<fo:region-before extent=\"0.500in\"/>"), c.header ? 2u : 0u) << what;
+    // The body's area would be painted over the header.
+    if (c.header) {
+      EXPECT_EQ(Count(fo, L"<fo:region-body background-color=\"transparent\""), 2u) << what;
+    }
     EXPECT_EQ(Count(fo, L"flow-name=\"xsl-region-before\""), c.header ? 1u : 0u) << what;
     EXPECT_EQ(Count(fo, L"<fo:region-after extent=\"0.400in\"/>"), c.footer ? 2u : 0u) << what;
     EXPECT_EQ(Count(fo, L"flow-name=\"xsl-region-after\""), c.footer ? 1u : 0u) << what;
@@ -191,6 +196,17 @@ TEST(XslfoDocument, PagesByTheTenInchRuleWithTheCountWrittenIn) {
     EXPECT_EQ(Count(fo, L">" + std::to_wstring(pages) + L"</fo:block>"), c.sequences) << c.rows;
     EXPECT_EQ(Count(fo, L"<fo:flow flow-name=\"xsl-region-body\">"), c.sequences) << c.rows;
   }
+}
+
+// The writer's own thousandths (a font's least height, a line's drawing height) become
+// pixels in a report measured in pixels.
+TEST(XslfoDocument, PixelReportsKeepTheirControlHeights) {
+  const std::wstring text = L"text(band=detail text=\"T\" x=\"5\" y=\"5\" height=\"40\" width=\"300\" font.height=\"-12\" name=t)\r\n";
+  Report report(Source(Bands(0, 60, 0, 0), Rows(1), text, L"1"));
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  const std::wstring fo = Document(report);
+  const std::wstring height = GVXSLFO(report.instance).Length(40);
+  EXPECT_NE(fo.find(L"height=\"" + height + L"\""), std::wstring::npos) << Narrow(fo);
 }
 
 // A report measured in pixels pages by ten inches at its own resolution, not by ten
