@@ -14,8 +14,6 @@ namespace kcdata {
 
 namespace {
 
-constexpr size_t kBufferBytes = 64 * 1024;
-
 inline bool IsHigh(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 inline bool IsLow(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
@@ -26,70 +24,6 @@ int ConvertedBytes(UINT codePage, const wchar_t* text, size_t length, char* out,
 }
 
 }  // namespace
-
-Output::~Output() { Close(); }
-
-bool Output::Create(const wchar_t* path) {
-  file_ = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                      FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file_ == INVALID_HANDLE_VALUE) return false;
-  path_ = path;
-  buffer_.reserve(kBufferBytes);
-  return true;
-}
-
-bool Output::Flush() {
-  if (failed_ || file_ == INVALID_HANDLE_VALUE) return false;
-  size_t done = 0;
-  while (done < buffer_.size()) {
-    const DWORD part = static_cast<DWORD>(buffer_.size() - done);
-    DWORD written = 0;
-    if (!WriteFile(file_, buffer_.data() + done, part, &written, nullptr) || written == 0) {
-      failed_ = true;
-      return false;
-    }
-    done += written;
-  }
-  buffer_.clear();
-  return true;
-}
-
-bool Output::Write(const void* bytes, size_t count) {
-  if (failed_ || file_ == INVALID_HANDLE_VALUE) return false;
-  if (buffer_.size() + count > kBufferBytes && !Flush()) return false;
-  buffer_.append(static_cast<const char*>(bytes), count);
-  return buffer_.size() < kBufferBytes || Flush();
-}
-
-bool Output::WriteAt(uint32_t offset, const void* bytes, size_t count) {
-  if (!Flush()) return false;
-  LARGE_INTEGER at, end, zero;
-  at.QuadPart = offset;
-  zero.QuadPart = 0;
-  DWORD written = 0;
-  const bool ok = SetFilePointerEx(file_, zero, &end, FILE_CURRENT) &&
-                  SetFilePointerEx(file_, at, nullptr, FILE_BEGIN) &&
-                  WriteFile(file_, bytes, static_cast<DWORD>(count), &written, nullptr) &&
-                  written == count && SetFilePointerEx(file_, end, nullptr, FILE_BEGIN);
-  if (!ok) failed_ = true;
-  return ok;
-}
-
-bool Output::Close() {
-  if (file_ == INVALID_HANDLE_VALUE) return !failed_;
-  Flush();
-  if (!CloseHandle(file_)) failed_ = true;
-  file_ = INVALID_HANDLE_VALUE;
-  return !failed_;
-}
-
-void Output::Discard() {
-  buffer_.clear();
-  if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
-  file_ = INVALID_HANDLE_VALUE;
-  if (!path_.empty()) DeleteFileW(path_.c_str());
-  failed_ = true;
-}
 
 bool Encoder::Known(int32_t encoding) {
   return encoding == KC_DATA_ANSI || encoding == KC_DATA_UTF8 || encoding == KC_DATA_UTF16LE ||

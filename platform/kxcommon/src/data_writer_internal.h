@@ -9,37 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "buffered_file_internal.h"
 #include "kxcommon/kc_data_writer.h"
 
 namespace kcdata {
 
-// A file created for writing, written through a buffer. The first failure sticks:
-// every later write fails too, and Close reports it.
-class Output {
+// A file created for writing, written through a buffer; the first failure sticks.
+class Output : public kcfile::BufferedFile {
  public:
-  Output() = default;
-  Output(const Output&) = delete;
-  Output& operator=(const Output&) = delete;
-  ~Output();
-
-  bool Create(const wchar_t* path);
-  bool Write(const void* bytes, size_t count);
+  using BufferedFile::Write;
   bool Write(const std::string& bytes) { return Write(bytes.data(), bytes.size()); }
-  // Writes over bytes already written, at `offset` from the start.
-  bool WriteAt(uint32_t offset, const void* bytes, size_t count);
-  // Flushes and closes -> true when every byte reached the file.
-  bool Close();
-  // Closes and deletes the file (open failed half-way).
-  void Discard();
-  bool Failed() const { return failed_; }
-
- private:
-  bool Flush();
-
-  HANDLE file_ = INVALID_HANDLE_VALUE;
-  std::wstring path_;
-  std::string buffer_;
-  bool failed_ = false;
 };
 
 // Converts wide text into the bytes of a data file's encoding. Lone surrogates become

@@ -8,21 +8,19 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <new>
 
+#include "buffered_file_internal.h"
 #include "kxcommon/kc_format.h"
 
 struct KcTextFile {
-  HANDLE handle;
-  char* buffer;
-  uint32_t used;
-  int markPending;  // the byte-order mark goes before the first text
-  wchar_t carried;  // a high surrogate that ended the last text
-  int failed;
+  kcfile::BufferedFile out;
+  int markPending = 1;  // the byte-order mark goes before the first text
+  wchar_t carried = 0;  // a high surrogate that ended the last text
 };
 
 namespace {
 
-constexpr uint32_t kBufferBytes = 64 * 1024;
 constexpr uint32_t kChunkUnits = 8 * 1024;  // converted at a time: at most 3 bytes a unit
 
 inline bool isHigh(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
@@ -32,40 +30,7 @@ bool knownEncoding(int32_t code) {
          code == KC_SAVE_NO_ENCODING;
 }
 
-bool flush(KcTextFile* file) {
-  if (file->failed) return false;
-  const char* at = file->buffer;
-  uint32_t left = file->used;
-  while (left) {
-    DWORD written = 0;
-    if (!WriteFile(file->handle, at, left, &written, nullptr) || written == 0) {
-      file->failed = 1;
-      return false;
-    }
-    at += written;
-    left -= written;
-  }
-  file->used = 0;
-  return true;
-}
-
-// Room for `bytes` in the buffer (bytes <= kBufferBytes).
-bool reserve(KcTextFile* file, uint32_t bytes) {
-  return kBufferBytes - file->used >= bytes || flush(file);
-}
-
-bool put(KcTextFile* file, const void* bytes, uint32_t count) {
-  const char* at = static_cast<const char*>(bytes);
-  while (count) {
-    if (file->used == kBufferBytes && !flush(file)) return false;
-    const uint32_t part = count < kBufferBytes - file->used ? count : kBufferBytes - file->used;
-    memcpy(file->buffer + file->used, at, part);
-    file->used += part;
-    at += part;
-    count -= part;
-  }
-  return !file->failed;
-}
+bool put(KcTextFile* file, const void* bytes, uint32_t count) { return file->out.Write(bytes, count); }
 
 bool putMark(KcTextFile* file, int32_t encoding) {
   file->markPending = 0;
@@ -83,15 +48,15 @@ bool putMark(KcTextFile* file, int32_t encoding) {
 bool putUtf16(KcTextFile* file, const wchar_t* text, uint32_t count, bool bigEndian) {
   if (!bigEndian) return put(file, text, count * 2);
   while (count) {
-    if (!reserve(file, 2)) return false;
-    uint32_t part = (kBufferBytes - file->used) / 2;
+    char* out = file->out.Space(2);
+    if (!out) return false;
+    uint32_t part = file->out.Room() / 2;
     if (part > count) part = count;
-    char* out = file->buffer + file->used;
     for (uint32_t i = 0; i < part; ++i) {
       out[2 * i] = static_cast<char>(text[i] >> 8);
       out[2 * i + 1] = static_cast<char>(text[i] & 0xFF);
     }
-    file->used += part * 2;
+    file->out.Commit(part * 2);
     text += part;
     count -= part;
   }
@@ -103,14 +68,15 @@ bool putConverted(KcTextFile* file, const wchar_t* text, uint32_t count, UINT co
   while (count) {
     uint32_t part = count > kChunkUnits ? kChunkUnits : count;
     if (part < count && isHigh(text[part - 1])) --part;
-    if (!reserve(file, part * 3)) return false;
-    const int bytes = WideCharToMultiByte(codePage, 0, text, static_cast<int>(part), file->buffer + file->used,
-                                          static_cast<int>(kBufferBytes - file->used), nullptr, nullptr);
+    char* out = file->out.Space(part * 3);
+    if (!out) return false;
+    const int bytes = WideCharToMultiByte(codePage, 0, text, static_cast<int>(part), out,
+                                          static_cast<int>(file->out.Room()), nullptr, nullptr);
     if (bytes <= 0) {
-      file->failed = 1;
+      file->out.Fail();
       return false;
     }
-    file->used += static_cast<uint32_t>(bytes);
+    file->out.Commit(static_cast<uint32_t>(bytes));
     text += part;
     count -= part;
   }
@@ -179,28 +145,22 @@ KCAPI KcSaveFile* KcSaveFileOpen(KCPOOL pool, KCSUBPOOL subPool, const wchar_t* 
   record->dateFormat = compiled(pool, subPool, L"yyyy-mm-dd", false, locale);
   record->timeFormat = compiled(pool, subPool, L"hh:mm:ss", false, locale);
   record->dateTimeFormat = compiled(pool, subPool, L"yyyy-mm-dd hh:mm:ss", false, locale);
-  auto* file = static_cast<KcTextFile*>(KcNew(sizeof(KcTextFile)));
-  char* buffer = static_cast<char*>(KcNew(kBufferBytes));
+  auto* file = new (std::nothrow) KcTextFile;
   if (!record->descriptors || !record->numberFormat || !record->dateFormat || !record->timeFormat ||
-      !record->dateTimeFormat || !file || !buffer) {
-    KcDelete(file);
-    KcDelete(buffer);
+      !record->dateTimeFormat || !file || !file->out.Allocate()) {
+    delete file;
     freeRecord(record);
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
   // The file is made last, so a failed open leaves none behind.
-  const HANDLE handle = CreateFileW(fileName, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
+  if (!file->out.Create(fileName)) {
     const DWORD error = GetLastError();
-    KcDelete(file);
-    KcDelete(buffer);
+    delete file;
     freeRecord(record);
     SetLastError(error);
     return nullptr;
   }
-  *file = KcTextFile{handle, buffer, 0, 1, 0, 0};
   record->file = file;
   return record;
 }
@@ -213,7 +173,7 @@ KCAPI void KcSaveFileFree(KcSaveFile* record) {
 }
 
 KCAPI uint32_t KcTextFileWrite(KCTEXTFILE file, const wchar_t* text, uint32_t byteCount, int32_t encoding) {
-  if (!file || file->failed || !knownEncoding(encoding) || (!text && byteCount)) return 0;
+  if (!file || file->out.Failed() || !knownEncoding(encoding) || (!text && byteCount)) return 0;
   uint32_t count = byteCount / 2;
   if (file->markPending && !putMark(file, encoding)) return 0;
   if (encoding == KC_SAVE_UTF16LE || encoding == KC_SAVE_UTF16BE)
@@ -234,7 +194,7 @@ KCAPI uint32_t KcTextFileWrite(KCTEXTFILE file, const wchar_t* text, uint32_t by
 }
 
 KCAPI uint32_t KcTextFileWriteBytes(KCTEXTFILE file, const void* bytes, uint32_t count) {
-  if (!file || file->failed || (!bytes && count)) return 0;
+  if (!file || file->out.Failed() || (!bytes && count)) return 0;
   return put(file, bytes, count) ? count : 0;
 }
 
@@ -243,13 +203,12 @@ KCAPI int KcTextFileClose(KCTEXTFILE file, int close, int32_t encoding) {
   if (file->carried) {
     const wchar_t lone = file->carried;
     file->carried = 0;
-    if (knownEncoding(encoding) && !file->failed) putText(file, &lone, 1, encoding);
+    if (knownEncoding(encoding) && !file->out.Failed()) putText(file, &lone, 1, encoding);
   }
-  const bool written = flush(file);
+  const bool written = file->out.Flush();
   if (close) {
-    CloseHandle(file->handle);
-    KcDelete(file->buffer);
-    KcDelete(file);
+    file->out.Close();
+    delete file;
   }
   return written ? 1 : 0;
 }

@@ -16,17 +16,18 @@
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_pool.h"
+#include "kxcommon/kc_savefile.h"
 
 // Writer formats.
 #define KC_DATA_CSV 3
 #define KC_DATA_DBASE3 9
 
-// Encodings.
-#define KC_DATA_ANSI 2
-#define KC_DATA_UTF8 4
-#define KC_DATA_UTF16LE 8
-#define KC_DATA_UTF16BE 9
-#define KC_DATA_NO_ENCODING (-1)
+// Encodings: the save files' codes.
+#define KC_DATA_ANSI KC_SAVE_ANSI
+#define KC_DATA_UTF8 KC_SAVE_UTF8
+#define KC_DATA_UTF16LE KC_SAVE_UTF16LE
+#define KC_DATA_UTF16BE KC_SAVE_UTF16BE
+#define KC_DATA_NO_ENCODING KC_SAVE_NO_ENCODING
 
 // Options of open: bit 0 writes the column names as a heading line (CSV; a dBase file
 // always names its fields).
