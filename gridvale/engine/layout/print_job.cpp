@@ -22,12 +22,14 @@
 #include "layout/messages.h"
 #include "layout/page_layout.h"
 #include "layout/paint_entry.h"
+#include "layout/printer_dc.h"
 #include "layout/screen_renderer.h"
 #include "layout/units.h"
 #include "model/bands.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
+#include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
@@ -92,6 +94,16 @@ namespace {
 bool g_jobRunning = false;
 
 int32_t Pixels(GVInstance* in, int32_t units) { return gvUnitsToPixelsY(in, units); }
+
+// The print file is written over from its start without being cut: a file already there
+// is emptied first, so that it holds the new document only. A port or device name is
+// no file and is left alone.
+void EmptyExistingFile(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+}
 
 // The view fields the job moves and puts back.
 struct SavedView {
@@ -281,6 +293,9 @@ void Job::Start() {
 
   in_->stateFlags |= GV_STATE_PRINTING;
   in_->printStatus &= ~GV_PRINT_STATUS_ABORT;
+  // The pages show the aggregates and group breaks of the rows as they are now, also
+  // those a hidden window (a print proxy's always is) put off or never made.
+  gvRecalcAndRegroup(in_);
   wasPreview_ = (in_->stateFlags & GV_STATE_PRINT_PREVIEW) != 0;
   if (!in_->printTimeStamp) {
     if (auto* stamp = static_cast<KcDateTime*>(gvInstanceAlloc(in_, sizeof(KcDateTime)))) {
@@ -469,7 +484,19 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
   // Margins, the bands placed inside them on the page, then the printer's layout.
   pageWidth_ = sink_ ? sink_->PageWidth() : GetDeviceCaps(dc, HORZRES);
   pageHeight_ = sink_ ? sink_->PageHeight() : GetDeviceCaps(dc, VERTRES);
-  service_->ComputeMargins(dc, pageHeight_, pageWidth_);
+  if (sink_) {
+    // A sink's page is the whole paper: its margins reach past the printable border of
+    // the reference printer as the printer's own pages do, so both hold the same rows.
+    const GVPrintBorder border = gvPrintableBorder(dc);
+    gvComputeMarginsWith(in_, border, pageHeight_ - border.top - border.bottom, pageWidth_ - border.left - border.right);
+    int16_t* m = in_->printMarginPixels;
+    m[0] = static_cast<int16_t>(m[0] + border.left);
+    m[1] = static_cast<int16_t>(m[1] + border.top);
+    m[2] = static_cast<int16_t>(m[2] + border.right);
+    m[3] = static_cast<int16_t>(m[3] + border.bottom);
+  } else {
+    service_->ComputeMargins(dc, pageHeight_, pageWidth_);
+  }
   const int16_t* margins = in_->printMarginPixels;
   report_->SetDisplaySize(pageWidth_ - margins[2], pageHeight_ - margins[1] - margins[3]);
   if (GVPaintService* paint = report_->PaintService()) paint->LayoutBands(pageWidth_ - margins[2], pageHeight_ - margins[3]);
@@ -496,7 +523,10 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
     info.lpszDocName = name;
     // A print file the host set is where this document goes; it serves one document.
     std::wstring output = in_->print.fileName ? in_->print.fileName : L"";
-    if (!output.empty()) info.lpszOutput = output.c_str();
+    if (!output.empty()) {
+      info.lpszOutput = output.c_str();
+      EmptyExistingFile(output);
+    }
     if (StartDocW(dc, &info) <= 0) {
       g_printCancelled = 1;
     } else {
@@ -626,7 +656,9 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
     if (!Notify(GV_NOTIFY_PRINT_END, static_cast<uint32_t>(sent), 0, nullptr)) return GV_PRINT_FAILED;
   }
   in_->currentPrintPage = 0;
-  return g_printCancelled ? GV_PRINT_FAILED : GV_PRINT_DONE;
+  // A job that sent no page (every page outside the range or skipped by the host) printed
+  // nothing: it is no success.
+  return g_printCancelled || sent == 0 ? GV_PRINT_FAILED : GV_PRINT_DONE;
 }
 
 }  // namespace
@@ -668,7 +700,7 @@ intptr_t GVPrintService::PrintJob(int showCancelDialog, HDC dc, int usePrintDial
 // --- the report object's forwarders ---------------------------------------------------------
 
 intptr_t GVGridvale::PrintJob(int showCancelDialog, HDC dc, int usePrintDialog) {
-  return printService_ ? printService_->PrintJob(showCancelDialog, dc, usePrintDialog) : 0;
+  return printService_ ? printService_->PrintJob(showCancelDialog, dc, usePrintDialog) : GV_PRINT_FAILED;
 }
 
 int GVGridvale::CancelPrint() {
