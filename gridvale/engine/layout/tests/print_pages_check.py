@@ -121,6 +121,15 @@ with kxcheck.temp_dir() as folder:
         c.true("wide: left page has the rows", "Row 001" in wide.text(1) and "Far" not in wide.text(1))
         c.true("wide: right page has the far text", "Far" in wide.text(2) and "Row 001" not in wide.text(2))
 
+    # A box a little wider than the page: its blank tail gets no sheet of its own, but
+    # right-aligned text in it does.
+    for alignment, sheets in (("0", 3), ("1", 6)):
+        edge = Printed(folder, "edge" + alignment, source(
+            extra=f'text(band=detail text="Edge" alignment="{alignment}" x="10" y="2" height="16" width="760" name=e)\r\n'))
+        c.equal(f"edge (alignment {alignment}): pages", edge.pages, sheets)
+        if edge.pages == sheets:
+            c.true(f"edge (alignment {alignment}): the last sheet shows the text", "Edge" in edge.text(sheets))
+
     # A detail band taller than the page: each row continues on a second sheet.
     tall = Printed(folder, "tall", source(rows=2, detail=1500,
                                          extra=f'text(band=detail text="Bottom" x="10" y="1400" height="16" width="80" name=b)\r\n'))
