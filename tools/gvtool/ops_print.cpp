@@ -14,14 +14,15 @@ std::wstring Quoted(const std::wstring& text) {
   return quoted + L"'";
 }
 
-// --print PATH: the print file set to PATH, then gvPrintEx without a cancel dialog: the
-// stored result (0 printed, -1 not).
+// --print PATH: the print file set to PATH, then gvPrintEx without a cancel dialog on the
+// report with its data side: the stored result (0 printed, -1 not).
 void PrintTo(Session& session, const std::vector<std::wstring>& args) {
   const std::wstring error = session.Modify(L"gridvale.print.filename=" + Quoted(args[0]));
   if (!error.empty()) {
     Print(L"! " + error);
     return;
   }
+  session.EnsureData();
   int32_t result = 0;
   SEM(PrintEx, session.instance(), 0, &result);
   Print(Number(result));

@@ -8,6 +8,7 @@
 #include "control/paint_service_internal.h"
 #include "expr/expr_node.h"
 #include "gobs/attr_eval.h"
+#include "gobs/font_resolution.h"
 #include "gobs/gob_attrs.h"
 #include "gobs/gob_objects.h"
 #include "kxcommon/kc_pool.h"
@@ -95,18 +96,16 @@ int GVPaintService::MakeLogFont(GVFontRecord* font, LOGFONTW* out, HDC dc) {
   *out = LOGFONTW{};
   GVInstance* in = Instance();
   if (!font || !in) return 0;
-  int expression = 0;
-  for (GVExprNode* attr : font->slot) expression |= isExpression(attr) ? 1 : 0;
-  auto value = [&](int slot) { return gvAttrLong(in, font->slot[slot]); };
+  GVResolvedFont resolved;
+  gvResolveFont(in, font, &resolved);
 
-  out->lfCharSet = static_cast<BYTE>(value(GV_FONT_CHARSET));
-  if (const wchar_t* face = gvEvalAttrString(in, font->slot[GV_FONT_FACE]))
-    wcsncpy(out->lfFaceName, face, LF_FACESIZE - 1);
-  const int32_t family = value(GV_FONT_FAMILY);
-  const int32_t pitch = value(GV_FONT_PITCH);
+  out->lfCharSet = resolved.charSet;
+  wcsncpy(out->lfFaceName, resolved.face, LF_FACESIZE - 1);
+  const int32_t family = resolved.family;
+  const int32_t pitch = resolved.pitch;
   out->lfPitchAndFamily = static_cast<BYTE>((family >= 1 && family <= 5 ? family << 4 : 0) |
                                             (pitch == 1 ? FIXED_PITCH : pitch == 2 ? VARIABLE_PITCH : 0));
-  const int32_t height = value(GV_FONT_HEIGHT);
+  const int32_t height = resolved.height;
   if (height < 0) {
     const int resolution = gvPaintMirror(in) ? in->screenResolutionY : dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
     int32_t pixels = -MulDiv(-height, resolution, 72);
@@ -116,14 +115,14 @@ int GVPaintService::MakeLogFont(GVFontRecord* font, LOGFONTW* out, HDC dc) {
   } else {
     out->lfHeight = gvUnitsToPixelsY(in, height);
   }
-  out->lfItalic = static_cast<BYTE>(value(GV_FONT_ITALIC));
-  out->lfStrikeOut = static_cast<BYTE>(value(GV_FONT_STRIKETHROUGH));
-  out->lfWeight = value(GV_FONT_WEIGHT);
-  out->lfEscapement = value(GV_FONT_ESCAPEMENT);
-  out->lfOrientation = value(GV_FONT_ORIENTATION);
-  out->lfWidth = value(GV_FONT_WIDTH);
-  out->lfUnderline = static_cast<BYTE>(value(GV_FONT_UNDERLINE));
-  return expression;
+  out->lfItalic = resolved.italic;
+  out->lfStrikeOut = resolved.strikeOut;
+  out->lfWeight = resolved.weight;
+  out->lfEscapement = resolved.escapement;
+  out->lfOrientation = resolved.orientation;
+  out->lfWidth = resolved.width;
+  out->lfUnderline = resolved.underline;
+  return resolved.varies;
 }
 
 void GVPaintService::SelectFont(GVFontRecord* font, GVPaintContext* context, int measure, int unshared) {

@@ -183,5 +183,11 @@ GVAggregateResults* gvAggregateResultsAt(GVInstance* instance, int16_t range, in
 // Returns the number of aggregates met.
 int gvExprBindAggregates(GVInstance* instance, GVExprNode** tree);
 
+// Gives `to` the page, object and group aggregate lists of `from` (a report of the same
+// definition) that it lacks, entry for entry, so that the aggregate references `to`
+// took over bound from `from` find their entries. 1 when every list was copied, 0 when
+// one could not be.
+int gvCopyAggregateLists(GVInstance* to, GVInstance* from);
+
 // Installs the evaluators' aggregate hooks (done by every entry point here too).
 void gvInstallAggregateHooks();

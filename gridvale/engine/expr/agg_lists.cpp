@@ -6,9 +6,12 @@
 
 #include <string.h>
 
+#include <vector>
+
 #include "expr/agg.h"
 #include "expr/agg_internal.h"
 #include "expr/agg_state.h"
+#include "expr/tree_helpers.h"
 #include "gobs/gob_record.h"
 #include "model/instance.h"
 #include "rowdata/group_breaks.h"
@@ -94,6 +97,26 @@ int gvAggregateListAppend(GVInstance* instance, GVAggregateList** list, GVExprNo
   if (gvIsCumulativeToken(node->code)) grown->hasCumulative = 1;
   *list = grown;
   return count;
+}
+
+int gvCopyAggregateLists(GVInstance* to, GVInstance* from) {
+  if (!to || !from) return 0;
+  std::vector<int16_t> ranges = {GV_RANGE_PAGE, GV_RANGE_OBJECT};
+  for (GVGroupNode* node = gvGroupNodes(from); node; node = node->next) ranges.push_back(node->level);
+  int copied = 1;
+  for (const int16_t range : ranges) {
+    const GVAggregateList* source = listOf(from, range);
+    if (!source || source->count <= 0 || listOf(to, range)) continue;
+    GVAggregateList* list = nullptr;
+    bool whole = true;
+    for (int i = 0; i < source->count && whole; ++i) {
+      GVExprNode* entry = source->entries[i] ? gvExprCopy(to, source->entries[i], nullptr) : nullptr;
+      whole = entry && gvAggregateListAppend(to, &list, entry) == i;
+    }
+    if (list) list->hasCumulative = source->hasCumulative;
+    if (!whole || !setListOf(to, range, list)) copied = 0;
+  }
+  return copied;
 }
 
 GVAggregateResults* gvAggregateResultsAt(GVInstance* instance, int16_t range, int32_t row, int bufferKind) {

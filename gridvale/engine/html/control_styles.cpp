@@ -8,6 +8,7 @@
 
 #include "gobs/gob_record.h"
 #include "gobs/attr_eval.h"
+#include "gobs/font_resolution.h"
 #include "control/richtext_host.h"
 #include "html/client_rows.h"
 #include "html/element_writer.h"
@@ -415,7 +416,9 @@ void applyFont(GVInstance* instance, const GVHTMLGenArgs* args, GVTextStyle* sty
   if (!font) return;
   auto slot = [&](int index) { return font->slot[index]; };
   gvApplyFontFlags(instance, font, style);
-  const int32_t height = attrLong(instance, slot(GV_FONT_HEIGHT), -10);
+  GVResolvedFont resolved;
+  gvResolveFont(instance, font, &resolved);
+  const int32_t height = resolved.height;
   // A negative height is points already; a positive one screen pixels.
   const int32_t points = height < 0 ? -height : (height * 72 + 48) / 96;
   const int32_t zoom = instance->zoom > 0 && instance->zoom != 100 ? instance->zoom : 100;
@@ -423,8 +426,7 @@ void applyFont(GVInstance* instance, const GVHTMLGenArgs* args, GVTextStyle* sty
   style->fontPixelHeight = shown * 96 / 72;
   const bool netscape = args && args->isNetscape;
   style->avgCharWidth = style->fontPixelHeight * (netscape ? 90 : 60) / 100;
-  const wchar_t* face = slot(GV_FONT_FACE) ? gvEvalAttrString(instance, slot(GV_FONT_FACE)) : nullptr;
-  gvCssFontText(style->font, GVTextStyle::kFontCapacity, shown, face ? face : L"Arial",
+  gvCssFontText(style->font, GVTextStyle::kFontCapacity, shown, resolved.face,
                 static_cast<int>(attrLong(instance, slot(GV_FONT_FAMILY), 0)),
                 static_cast<int>(attrLong(instance, slot(GV_FONT_PITCH), 0)), netscape ? 1 : 0);
 }

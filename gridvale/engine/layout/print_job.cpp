@@ -22,12 +22,14 @@
 #include "layout/messages.h"
 #include "layout/page_layout.h"
 #include "layout/paint_entry.h"
+#include "layout/printer_dc.h"
 #include "layout/screen_renderer.h"
 #include "layout/units.h"
 #include "model/bands.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
+#include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
@@ -92,6 +94,16 @@ namespace {
 bool g_jobRunning = false;
 
 int32_t Pixels(GVInstance* in, int32_t units) { return gvUnitsToPixelsY(in, units); }
+
+// The print file is written over from its start without being cut: a file already there
+// is emptied first, so that it holds the new document only. A port or device name is
+// no file and is left alone.
+void EmptyExistingFile(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+}
 
 // The view fields the job moves and puts back.
 struct SavedView {
@@ -205,6 +217,10 @@ class Job {
   // One sheet (with its newspaper columns) at the current positions: false once the
   // instance is gone.
   bool DrawSheet();
+  // Whether the sheet at the current positions would draw nothing but background on
+  // its page, found by drawing it into a metafile first: false once the instance is
+  // gone, else true with `blank` set.
+  bool ProbeBlankSheet(bool* blank);
   void PumpMessages() {
     if (sink_) sink_->PumpMessages();
     else gvPrintPumpMessages();
@@ -281,6 +297,9 @@ void Job::Start() {
 
   in_->stateFlags |= GV_STATE_PRINTING;
   in_->printStatus &= ~GV_PRINT_STATUS_ABORT;
+  // The pages show the aggregates and group breaks of the rows as they are now, also
+  // those a hidden window (a print proxy's always is) put off or never made.
+  gvRecalcAndRegroup(in_);
   wasPreview_ = (in_->stateFlags & GV_STATE_PRINT_PREVIEW) != 0;
   if (!in_->printTimeStamp) {
     if (auto* stamp = static_cast<KcDateTime*>(gvInstanceAlloc(in_, sizeof(KcDateTime)))) {
@@ -404,6 +423,102 @@ bool Job::DrawSheet() {
   return true;
 }
 
+namespace {
+
+// What a metafile of one sheet draws inside its page: text, lines, shapes and pictures
+// count; fills without a source (band and object backgrounds) do not.
+struct SheetInk {
+  RECTL page;
+  POINTL position = {0, 0};
+  bool ink = false;
+};
+
+bool Meets(const RECTL& a, const RECTL& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The bounds a drawing record gives, inclusive as metafiles keep them; an empty one
+// (right below left) is made by no drawing at all.
+bool InkIn(SheetInk* sheet, RECTL bounds) {
+  if (bounds.right < bounds.left || bounds.bottom < bounds.top) return false;
+  bounds.right += 1;
+  bounds.bottom += 1;
+  return Meets(bounds, sheet->page);
+}
+
+int CALLBACK FindInk(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data) {
+  auto* sheet = reinterpret_cast<SheetInk*>(data);
+  switch (record->iType) {
+    case EMR_EXTTEXTOUTW:
+    case EMR_EXTTEXTOUTA: {
+      const auto* text = reinterpret_cast<const EMREXTTEXTOUTW*>(record);
+      if (text->emrtext.nChars == 0) break;
+      RECTL bounds = text->rclBounds;
+      // Clipped text draws inside its rectangle only.
+      if (text->emrtext.fOptions & ETO_CLIPPED) {
+        const RECTL& clip = text->emrtext.rcl;
+        bounds = {std::max(bounds.left, clip.left), std::max(bounds.top, clip.top),
+                  std::min(bounds.right, clip.right - 1), std::min(bounds.bottom, clip.bottom - 1)};
+      }
+      sheet->ink = InkIn(sheet, bounds);
+      break;
+    }
+    case EMR_MOVETOEX: sheet->position = reinterpret_cast<const EMRMOVETOEX*>(record)->ptl; break;
+    case EMR_LINETO: {
+      const POINTL to = reinterpret_cast<const EMRLINETO*>(record)->ptl;
+      sheet->ink = InkIn(sheet, {std::min(to.x, sheet->position.x), std::min(to.y, sheet->position.y),
+                                 std::max(to.x, sheet->position.x), std::max(to.y, sheet->position.y)});
+      sheet->position = to;
+      break;
+    }
+    case EMR_BITBLT:
+      // A fill without a source bitmap is background.
+      if (reinterpret_cast<const EMRBITBLT*>(record)->cbBmiSrc == 0) break;
+      sheet->ink = InkIn(sheet, reinterpret_cast<const EMRBITBLT*>(record)->rclBounds);
+      break;
+    case EMR_RECTANGLE: case EMR_ROUNDRECT: case EMR_ELLIPSE: case EMR_ARC: case EMR_ARCTO: case EMR_CHORD:
+    case EMR_PIE: case EMR_ANGLEARC:
+      sheet->ink = InkIn(sheet, reinterpret_cast<const EMRRECTANGLE*>(record)->rclBox);
+      break;
+    case EMR_POLYLINE: case EMR_POLYLINE16: case EMR_POLYGON: case EMR_POLYGON16: case EMR_POLYBEZIER:
+    case EMR_POLYBEZIER16: case EMR_POLYBEZIERTO: case EMR_POLYBEZIERTO16: case EMR_POLYLINETO:
+    case EMR_POLYLINETO16: case EMR_POLYPOLYLINE: case EMR_POLYPOLYLINE16: case EMR_POLYPOLYGON:
+    case EMR_POLYPOLYGON16: case EMR_POLYDRAW: case EMR_POLYDRAW16: case EMR_STRETCHBLT: case EMR_MASKBLT:
+    case EMR_PLGBLT: case EMR_SETDIBITSTODEVICE: case EMR_STRETCHDIBITS: case EMR_ALPHABLEND:
+    case EMR_TRANSPARENTBLT: case EMR_GRADIENTFILL: case EMR_POLYTEXTOUTA: case EMR_POLYTEXTOUTW:
+    case EMR_STROKEPATH: case EMR_STROKEANDFILLPATH: case EMR_FILLPATH:
+      // Each of these begins with its bounds after the record header.
+      sheet->ink = InkIn(sheet, reinterpret_cast<const EMRPOLYLINE*>(record)->rclBounds);
+      break;
+    default: break;
+  }
+  return sheet->ink ? 0 : 1;
+}
+
+}  // namespace
+
+bool Job::ProbeBlankSheet(bool* blank) {
+  *blank = false;
+  HDC probe = CreateEnhMetaFileW(res_.dc, nullptr, nullptr, nullptr);
+  if (!probe) return true;
+  const HDC page = pageDC_;
+  pageDC_ = probe;
+  gvSetTextMapMode(probe);
+  const bool drawn = DrawSheet();
+  pageDC_ = page;
+  HENHMETAFILE sheet = CloseEnhMetaFile(probe);
+  if (!drawn || !sheet) {
+    if (sheet) DeleteEnhMetaFile(sheet);
+    return drawn;
+  }
+  SheetInk ink;
+  ink.page = {0, 0, pageWidth_, pageHeight_};
+  EnumEnhMetaFile(nullptr, sheet, &FindInk, &ink, nullptr);
+  DeleteEnhMetaFile(sheet);
+  *blank = !ink.ink;
+  return true;
+}
+
 intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
   if ((in_->stateFlags & GV_STATE_PRINT_RICHTEXT_DC) && ((in_->stateFlags & GV_STATE_PRINTING) || g_cancelDialog))
     return GV_PRINT_FAILED;
@@ -469,7 +584,19 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
   // Margins, the bands placed inside them on the page, then the printer's layout.
   pageWidth_ = sink_ ? sink_->PageWidth() : GetDeviceCaps(dc, HORZRES);
   pageHeight_ = sink_ ? sink_->PageHeight() : GetDeviceCaps(dc, VERTRES);
-  service_->ComputeMargins(dc, pageHeight_, pageWidth_);
+  if (sink_) {
+    // A sink's page is the whole paper: its margins reach past the printable border of
+    // the reference printer as the printer's own pages do, so both hold the same rows.
+    const GVPrintBorder border = gvPrintableBorder(dc);
+    gvComputeMarginsWith(in_, border, pageHeight_ - border.top - border.bottom, pageWidth_ - border.left - border.right);
+    int16_t* m = in_->printMarginPixels;
+    m[0] = static_cast<int16_t>(m[0] + border.left);
+    m[1] = static_cast<int16_t>(m[1] + border.top);
+    m[2] = static_cast<int16_t>(m[2] + border.right);
+    m[3] = static_cast<int16_t>(m[3] + border.bottom);
+  } else {
+    service_->ComputeMargins(dc, pageHeight_, pageWidth_);
+  }
   const int16_t* margins = in_->printMarginPixels;
   report_->SetDisplaySize(pageWidth_ - margins[2], pageHeight_ - margins[1] - margins[3]);
   if (GVPaintService* paint = report_->PaintService()) paint->LayoutBands(pageWidth_ - margins[2], pageHeight_ - margins[3]);
@@ -496,7 +623,10 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
     info.lpszDocName = name;
     // A print file the host set is where this document goes; it serves one document.
     std::wstring output = in_->print.fileName ? in_->print.fileName : L"";
-    if (!output.empty()) info.lpszOutput = output.c_str();
+    if (!output.empty()) {
+      info.lpszOutput = output.c_str();
+      EmptyExistingFile(output);
+    }
     if (StartDocW(dc, &info) <= 0) {
       g_printCancelled = 1;
     } else {
@@ -587,20 +717,26 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
           in_->tallRowOffset = 0;
           continuation = 0;
           while (!g_printCancelled) {
-            if (sink_) {
-              pageDC_ = sink_->BeginPage();
-              if (!pageDC_) {
-                g_printCancelled = 1;
-                break;
+            // A page across that would hold nothing but the blank tail of the objects
+            // the page before it cut off is no sheet.
+            bool blank = false;
+            if (in_->printPagesAcross > 0 && !ProbeBlankSheet(&blank)) return GV_PRINT_FAILED;
+            if (!blank) {
+              if (sink_) {
+                pageDC_ = sink_->BeginPage();
+                if (!pageDC_) {
+                  g_printCancelled = 1;
+                  break;
+                }
+              } else {
+                pageDC_ = dc;
+                StartPage(dc);
               }
-            } else {
-              pageDC_ = dc;
-              StartPage(dc);
+              gvSetTextMapMode(pageDC_);
+              if (!DrawSheet()) return GV_PRINT_FAILED;
+              if (sink_ ? sink_->EndPage() != 1 : EndPage(dc) < 0) g_printCancelled = 1;
+              ++sent;
             }
-            gvSetTextMapMode(pageDC_);
-            if (!DrawSheet()) return GV_PRINT_FAILED;
-            if (sink_ ? sink_->EndPage() != 1 : EndPage(dc) < 0) g_printCancelled = 1;
-            ++sent;
             gvSetTextMapMode(dc);
             if (detail > page && !(in_->modeFlags & GV_MODE_HAS_NESTED)) {
               in_->tallRowOffset += static_cast<int32_t>(page);
@@ -626,7 +762,9 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
     if (!Notify(GV_NOTIFY_PRINT_END, static_cast<uint32_t>(sent), 0, nullptr)) return GV_PRINT_FAILED;
   }
   in_->currentPrintPage = 0;
-  return g_printCancelled ? GV_PRINT_FAILED : GV_PRINT_DONE;
+  // A job that sent no page (every page outside the range or skipped by the host) printed
+  // nothing: it is no success.
+  return g_printCancelled || sent == 0 ? GV_PRINT_FAILED : GV_PRINT_DONE;
 }
 
 }  // namespace
@@ -668,7 +806,7 @@ intptr_t GVPrintService::PrintJob(int showCancelDialog, HDC dc, int usePrintDial
 // --- the report object's forwarders ---------------------------------------------------------
 
 intptr_t GVGridvale::PrintJob(int showCancelDialog, HDC dc, int usePrintDialog) {
-  return printService_ ? printService_->PrintJob(showCancelDialog, dc, usePrintDialog) : 0;
+  return printService_ ? printService_->PrintJob(showCancelDialog, dc, usePrintDialog) : GV_PRINT_FAILED;
 }
 
 int GVGridvale::CancelPrint() {

@@ -7,6 +7,7 @@
 #include "control/module_init.h"
 #include "control/notify.h"
 #include "control/report_ops.h"
+#include "expr/agg.h"
 #include "rowdata/table_data.h"
 #include "interfaces/window/loaders.h"
 #include "kxcommon/kc_pool.h"
@@ -48,6 +49,9 @@ int32_t runOnProxy(GVInstance* owner, GVInstance* proxy, HWND window, IStorage* 
                    int32_t failure) {
   GVGridvale* proxyReport = proxy->report;
   if (!owner->report || !proxyReport || gvLoadDataFromStorage(image, proxy, 1) < 0) return failure;
+  // The image carries the definition with its aggregates bound, but of their lists only
+  // the report-wide one: the page, object and group lists come from the owner.
+  if (!gvCopyAggregateLists(proxy, owner)) return failure;
   // Deleted rows print nothing; the proxy keeps none of them.
   const int32_t deleted = proxy->rowData ? proxy->rowData->RowCount(1) : 0;
   if (deleted > 0 && gvReportRowsDiscard(proxyReport, 1, deleted, 1) != 1) return failure;
@@ -73,7 +77,7 @@ int32_t runOnProxy(GVInstance* owner, GVInstance* proxy, HWND window, IStorage* 
 }  // namespace
 
 int32_t gvPrintThroughProxy(GVInstance* owner, int showCancelDialog, HDC dc) {
-  if (!ownerLives(owner) || owner->window) return 0;
+  if (!ownerLives(owner) || owner->window) return GV_PRINT_FAILED;
   const bool hadFile = ownerLives(owner) && owner->print.fileName && *owner->print.fileName;
   return gvRunOnProxy(
       owner,
@@ -90,11 +94,15 @@ int32_t gvPrintThroughProxy(GVInstance* owner, int showCancelDialog, HDC dc) {
         }
         return result;
       },
-      0);
+      GV_PRINT_FAILED);
 }
 
 int32_t gvRunOnProxy(GVInstance* owner, const GVProxyRun& run, int32_t failure) {
   if (!ownerLives(owner) || !owner->report) return failure;
+  // Until its data side is made a window-less report holds the rows it came with only
+  // as retained ones, which no image carries: the data side is made first, as every
+  // other output of the report needs it.
+  if (!owner->window && !(owner->style & GV_STYLE_DATA_ONLY) && owner->report->InitData() != 1) return failure;
   GVInstance* compiled = compileProxy(owner);
   if (!compiled) return failure;
   // The proxy is the owner's memory image (definition and rows with their states) made

@@ -74,8 +74,8 @@ class GVPrintService {
   // Prints the report. `showCancelDialog` shows the modeless cancel dialog for a
   // context the job makes; `dc` is a context handed in (the job neither starts nor
   // ends a document on it), or null; `usePrintDialog` makes the context through the
-  // print dialog instead of from the settings. GV_PRINT_DONE or GV_PRINT_FAILED; for a
-  // rich-text report the prepared context itself.
+  // print dialog instead of from the settings. GV_PRINT_DONE, or GV_PRINT_FAILED (also
+  // when no page was sent); for a rich-text report the prepared context itself.
   intptr_t PrintJob(int showCancelDialog, HDC dc, int usePrintDialog);
   // The print settings' page range as spans (gvParsePageRange): 1 when the whole
   // text parsed, else 0 with the spans before the fault. The list is the caller's
@@ -168,8 +168,9 @@ int32_t gvPrintPageNumber(const GVInstance* instance, int count);
 // --- the print entry points (interfaces/window/print_entries.cpp) ---
 // gvPrint: the job with a context from the settings. gvPrintEx: the print dialog when
 // the instance allows dialogs and the settings ask for a prompt, else as gvPrint; a
-// window-less report prints through a proxy. Both: -1 for a nested child, 0 without a
-// print service, else the job's result. `options` is reserved (null).
+// window-less report prints through a proxy. Both: -1 for a nested child, an unknown
+// instance or one without a print service, else the job's result (never 0 when no page
+// was sent). `options` is reserved (null).
 int32_t gvPrint(GVInstance* instance, int showCancelDialog, void* options);
 int32_t gvPrintEx(GVInstance* instance, int showCancelDialog, void* options);
 // 1 unless the instance lays out for a printer; then the smaller of the printer's two

@@ -10,6 +10,7 @@
 #include "expr/expr_node.h"
 #include "expr/tree_helpers.h"
 #include "gobs/attr_eval.h"
+#include "gobs/font_resolution.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_nested.h"
 #include "gobs/gob_record.h"
@@ -47,25 +48,25 @@ GVFontRecord* fontOf(const GVGobRecord* record) {
   }
 }
 
-// A font made from the font record's values evaluated for the current row.
+// A font made from the object's resolved font for the current row.
 HFONT makeFont(GVInstance* instance, HDC dc, GVFontRecord* font) {
+  GVResolvedFont resolved;
+  gvResolveFont(instance, font, &resolved);
   LOGFONTW face = {};
-  const int32_t height = gvEvalAttrLong(instance, font->slot[GV_FONT_HEIGHT]);
   // A negative height is a size in points, a positive one a length in report units.
-  if (height < 0) face.lfHeight = -MulDiv(-height, GetDeviceCaps(dc, LOGPIXELSY), 72);
-  else if (height > 0) face.lfHeight = gvUnitsToPixelsY(instance, height);
-  face.lfWidth = gvEvalAttrLong(instance, font->slot[GV_FONT_WIDTH]);
-  face.lfWeight = gvEvalAttrLong(instance, font->slot[GV_FONT_WEIGHT]);
-  face.lfItalic = gvEvalAttrLong(instance, font->slot[GV_FONT_ITALIC]) ? 1 : 0;
-  face.lfUnderline = gvEvalAttrLong(instance, font->slot[GV_FONT_UNDERLINE]) ? 1 : 0;
-  face.lfStrikeOut = gvEvalAttrLong(instance, font->slot[GV_FONT_STRIKETHROUGH]) ? 1 : 0;
-  face.lfCharSet = static_cast<BYTE>(gvEvalAttrLong(instance, font->slot[GV_FONT_CHARSET]));
-  const int32_t family = gvEvalAttrLong(instance, font->slot[GV_FONT_FAMILY]);
-  const int32_t pitch = gvEvalAttrLong(instance, font->slot[GV_FONT_PITCH]);
+  if (resolved.height < 0) face.lfHeight = -MulDiv(-resolved.height, GetDeviceCaps(dc, LOGPIXELSY), 72);
+  else face.lfHeight = gvUnitsToPixelsY(instance, resolved.height);
+  face.lfWidth = resolved.width;
+  face.lfWeight = resolved.weight;
+  face.lfItalic = resolved.italic ? 1 : 0;
+  face.lfUnderline = resolved.underline ? 1 : 0;
+  face.lfStrikeOut = resolved.strikeOut ? 1 : 0;
+  face.lfCharSet = resolved.charSet;
+  const int32_t family = resolved.family;
+  const int32_t pitch = resolved.pitch;
   face.lfPitchAndFamily = static_cast<BYTE>(((family >= 1 && family <= 5) ? family << 4 : 0) |
                                             ((pitch >= 0 && pitch <= 2) ? pitch : 0));
-  if (const wchar_t* name = gvEvalAttrString(instance, font->slot[GV_FONT_FACE]))
-    wcsncpy(face.lfFaceName, name, LF_FACESIZE - 1);
+  wcsncpy(face.lfFaceName, resolved.face, LF_FACESIZE - 1);
   return CreateFontIndirectW(&face);
 }
 

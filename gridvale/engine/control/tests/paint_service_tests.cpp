@@ -391,6 +391,49 @@ TEST(PaintPrimitives, FontsAreSharedByValueAndReleased) {
   EXPECT_EQ(first->references, 2);
 }
 
+// An object's font attributes that are missing come from the report's default font:
+// the same face, point size and weight on the screen, a printer and a PDF page's
+// metafile, each at its own resolution.
+TEST(PaintPrimitives, MissingFontAttributesTakeTheReportsDefaultOnEveryDevice) {
+  Parts parts;
+  parts.sections =
+      L"text(band=header text=\"a\" x=\"0\" y=\"0\" height=\"16\" width=\"50\" name=bare)\r\n"
+      L"text(band=header text=\"b\" x=\"0\" y=\"0\" height=\"16\" width=\"50\" name=faced font.face=\"Tahoma\")\r\n"
+      L"text(band=header text=\"c\" x=\"0\" y=\"0\" height=\"16\" width=\"50\" name=sized font.height=\"-14\" "
+      L"font.weight=\"700\")\r\n";
+  Report r(parts);
+  ASSERT_TRUE(r.ok()) << layouttest::Narrow(r.error);
+  GVPaintService* service = r.report()->PaintService();
+  ASSERT_NE(service, nullptr);
+  struct Case {
+    const wchar_t* name;
+    const wchar_t* face;
+    int points, weight;
+  } cases[] = {{L"bare", L"Arial", 10, 400}, {L"faced", L"Tahoma", 10, 400}, {L"sized", L"Arial", 14, 700}};
+
+  Canvas canvas(10, 10);
+  std::vector<std::pair<std::string, HDC>> devices = {{"screen", canvas.dc()}};
+  wchar_t printer[300] = {};
+  DWORD size = 300;
+  HDC printerDC = GetDefaultPrinterW(printer, &size) ? CreateDCW(L"WINSPOOL", printer, nullptr, nullptr) : nullptr;
+  if (printerDC) devices.push_back({"printer", printerDC});
+  HDC metafile = CreateEnhMetaFileW(printerDC ? printerDC : canvas.dc(), nullptr, nullptr, nullptr);
+  ASSERT_NE(metafile, nullptr);
+  devices.push_back({"PDF page", metafile});
+  for (const auto& [device, dc] : devices) {
+    for (const Case& c : cases) {
+      LOGFONTW font;
+      service->MakeLogFont(reinterpret_cast<GVTextGobRecord*>(r.Gob(c.name))->font, &font, dc);
+      const std::string what = device + " " + layouttest::Narrow(c.name);
+      EXPECT_EQ(layouttest::Narrow(font.lfFaceName), layouttest::Narrow(c.face)) << what;
+      EXPECT_EQ(font.lfHeight, -MulDiv(c.points, GetDeviceCaps(dc, LOGPIXELSY), 72)) << what;
+      EXPECT_EQ(font.lfWeight, c.weight) << what;
+    }
+  }
+  DeleteEnhMetaFile(CloseEnhMetaFile(metafile));
+  if (printerDC) DeleteDC(printerDC);
+}
+
 TEST(PaintPrimitives, TwoColourPrinterTurnsColoursBlack) {
   Parts parts;
   Report r(parts);

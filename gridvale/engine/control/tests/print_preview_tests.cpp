@@ -22,6 +22,7 @@
 #include "kxsupport/utf8.h"
 #include "layout/page_layout.h"
 #include "layout/print_preview.h"
+#include "layout/print_service.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
 #include "model/modify.h"
@@ -339,6 +340,35 @@ TEST(PrintDialog, PrintToFileReplacesTheHostsFileWithTheChosenOne) {
   // The print-file filter was chosen: the name gains ".prn".
   EXPECT_EQ(kxsupport::Narrow(c.instance->print.fileName ? c.instance->print.fileName : L""),
             kxsupport::Narrow(chosen + L".prn"));
+}
+
+// A range the settings held before is gone once the user confirms "All pages".
+TEST(PrintDialog, AllPagesClearsAnEarlierRange) {
+  if (!HasPrinter()) GTEST_SKIP() << "the prefix has no printer";
+  Control c(DialogReport(), 300, 200);
+  ASSERT_TRUE(c.ok()) << kxsupport::Narrow(c.error);
+  Modify(c.instance, L"gridvale.print.page.range='2-3'");
+  ASSERT_EQ(Describe(c.instance, L"gridvale.print.page.range"), L"2-3");
+  bool shown = false;
+  std::thread user([&] {
+    HWND dialog = WaitForDialog(L"Print");
+    if (!dialog) return;
+    shown = true;
+    SendDlgItemMessageW(dialog, kPageRange, BM_SETCHECK, BST_UNCHECKED, 0);
+    SendDlgItemMessageW(dialog, kAllPages, BM_SETCHECK, BST_CHECKED, 0);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  HDC dc = gvRunPrintDialog(c.instance->report);
+  user.join();
+  EXPECT_TRUE(shown);
+  ASSERT_NE(dc, nullptr);
+  DeleteDC(dc);
+  EXPECT_EQ(Describe(c.instance, L"gridvale.print.page.range"), L"");
+  int32_t count = -1;
+  GVPageSpan* spans = nullptr;
+  EXPECT_EQ(c.instance->report->PrintService()->ParsePageRanges(&count, &spans), 1);
+  delete[] spans;
+  EXPECT_EQ(count, 0) << "every page prints";
 }
 
 TEST(PrintDialog, CancelledChangesNothing) {

@@ -18,19 +18,19 @@ GVGridvale* ReportOfLive(GVInstance* instance) {
 
 int32_t gvPrint(GVInstance* instance, int showCancelDialog, void*) {
   GVGridvale* report = ReportOfLive(instance);
-  if (!report) return 0;
+  if (!report) return GV_PRINT_FAILED;
   if (instance->modeFlags & GV_MODE_NESTED_CHILD) return GV_PRINT_FAILED;
-  if (!report->PrintService()) return 0;
+  if (!report->PrintService()) return GV_PRINT_FAILED;
   return static_cast<int32_t>(report->PrintJob(showCancelDialog, nullptr, 0));
 }
 
 int32_t gvPrintEx(GVInstance* instance, int showCancelDialog, void*) {
   GVGridvale* report = ReportOfLive(instance);
-  if (!report) return 0;
+  if (!report) return GV_PRINT_FAILED;
   if (instance->modeFlags & GV_MODE_NESTED_CHILD) return GV_PRINT_FAILED;
   // A report without a window prints through a hidden copy of itself.
   if (!instance->window) return gvPrintThroughProxy(instance, showCancelDialog, nullptr);
-  if (!report->PrintService()) return 0;
+  if (!report->PrintService()) return GV_PRINT_FAILED;
   // A host that runs without a user (or did not ask) never waits on the print dialog.
   const int prompt = gvDialogsAllowed(instance) && (instance->modeFlags & GV_MODE_PRINT_PROMPT) ? 1 : 0;
   return static_cast<int32_t>(report->PrintJob(showCancelDialog, nullptr, prompt));

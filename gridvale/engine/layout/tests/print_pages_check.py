@@ -15,8 +15,6 @@ for tool in ("gs", "pdfinfo", "pdftotext"):
 ROWS = 120  # three pages of about 52 rows on A4 at 300 dots per inch
 
 
-FONT = 'font.face="Arial" font.height="-10"'
-
 
 def source(rows=ROWS, detail=20, extra=""):
     data = " ".join(f'"Row {i:03d}"' for i in range(1, rows + 1))
@@ -27,10 +25,10 @@ def source(rows=ROWS, detail=20, extra=""):
         f"detail(height={detail})\r\n"
         "summary(height=0)\r\nfooter(height=20)\r\n"
         'table(column=(type=char(20) name=a dbname="a") retrieve="select a from t")\r\n'
-        f'column(band=detail id=1 x="10" y="2" height="16" width="120" name=a {FONT})\r\n'
-        f'text(band=header text="Title" x="10" y="2" height="16" width="120" name=t {FONT})\r\n'
+        f'column(band=detail id=1 x="10" y="2" height="16" width="120" name=a)\r\n'
+        f'text(band=header text="Title" x="10" y="2" height="16" width="120" name=t)\r\n'
         "compute(band=footer expression=\"'Page ' + string(page()) + ' of ' + string(pagecount())\" "
-        f'x="10" y="2" height="16" width="200" name=p {FONT})\r\n'
+        f'x="10" y="2" height="16" width="200" name=p)\r\n'
         f"{extra}"
         f"data({data})\r\n"
     )
@@ -117,15 +115,24 @@ with kxcheck.temp_dir() as folder:
         c.true("columns: second sheet", "Row 105" in news.text(2))
 
     # A report twice the printable width: two pages across for every page down.
-    wide = Printed(folder, "wide", source(extra=f'text(band=detail text="Far" x="1000" y="2" height="16" width="60" name=far {FONT})\r\n'))
+    wide = Printed(folder, "wide", source(extra=f'text(band=detail text="Far" x="1000" y="2" height="16" width="60" name=far)\r\n'))
     c.equal("wide: pages", wide.pages, 6)
     if wide.pages == 6:
         c.true("wide: left page has the rows", "Row 001" in wide.text(1) and "Far" not in wide.text(1))
         c.true("wide: right page has the far text", "Far" in wide.text(2) and "Row 001" not in wide.text(2))
 
+    # A box a little wider than the page: its blank tail gets no sheet of its own, but
+    # right-aligned text in it does.
+    for alignment, sheets in (("0", 3), ("1", 6)):
+        edge = Printed(folder, "edge" + alignment, source(
+            extra=f'text(band=detail text="Edge" alignment="{alignment}" x="10" y="2" height="16" width="760" name=e)\r\n'))
+        c.equal(f"edge (alignment {alignment}): pages", edge.pages, sheets)
+        if edge.pages == sheets:
+            c.true(f"edge (alignment {alignment}): the last sheet shows the text", "Edge" in edge.text(sheets))
+
     # A detail band taller than the page: each row continues on a second sheet.
     tall = Printed(folder, "tall", source(rows=2, detail=1500,
-                                         extra=f'text(band=detail text="Bottom" x="10" y="1400" height="16" width="80" name=b {FONT})\r\n'))
+                                         extra=f'text(band=detail text="Bottom" x="10" y="1400" height="16" width="80" name=b)\r\n'))
     c.equal("tall: pages", tall.pages, 4)
     if tall.pages == 4:
         c.true("tall: first sheet has row 1", "Row 001" in tall.text(1) and "Bottom" not in tall.text(1))
@@ -148,4 +155,9 @@ with kxcheck.temp_dir() as folder:
     c.true("events: 2325 counts the pages sent", "EVENT 2325 2 0" in events.lines)
     if events.pages == 2:
         c.true("events: pages 1 and 3 printed", "Page 1 of 3" in events.text(1) and "Page 3 of 3" in events.text(2))
+    # A print into the file of an earlier, longer one: the file holds the new document only.
+    again = Printed(folder, "long", source(rows=2))
+    c.equal("again: result", again.result(), "0")
+    c.equal("again: the pages of the new document", again.pages, 1)
+    c.true("again: one document in the file", again.ps_text.count("%%EOF") == 1)
 c.done()

@@ -10,8 +10,6 @@ import sys
 import kxcheck
 
 ROWS = 90
-# A font the Wine PostScript driver embeds in a form Ghostscript reads.
-FONT = 'font.face="Arial" font.height="-10"'
 
 
 def report_source():
@@ -22,10 +20,10 @@ def report_source():
         "header(height=24)\r\ndetail(height=24)\r\nsummary(height=0)\r\nfooter(height=24)\r\n"
         'table(column=(type=char(20) name=a dbname="a") retrieve="select a from t")\r\n'
         f"data({rows})\r\n"
-        f'text(band=header text="Rows" x="4" y="2" height="20" width="200" name=t_title {FONT})\r\n'
-        f'column(band=detail id=1 x="4" y="2" height="20" width="200" name=a {FONT})\r\n'
+        f'text(band=header text="Rows" x="4" y="2" height="20" width="200" name=t_title)\r\n'
+        f'column(band=detail id=1 x="4" y="2" height="20" width="200" name=a)\r\n'
         "compute(band=footer expression=\"'Page ' + string(page()) + ' of ' + string(pagecount())\" "
-        f'x="4" y="2" height="20" width="300" name=c_page {FONT})\r\n')
+        f'x="4" y="2" height="20" width="300" name=c_page)\r\n')
 
 
 def pages(ps, pdf):
@@ -66,10 +64,13 @@ def main():
         # A host's window-less report has its data side; a describe makes it in gvtool.
         data = ["-d", "gridvale.units"]
         proxy = printed("proxy", *data)
+        # Printed first thing, the report has its data side made for the print.
+        bare = printed("bare")
         checks.true(f"the windowed job printed more than one page: {len(windowed)}", len(windowed) > 1)
-        checks.equal("the proxy's page count", len(proxy), len(windowed))
-        for n, (w, p) in enumerate(zip(windowed, proxy), 1):
-            checks.equal(f"page {n}", p, w)
+        for name, texts in (("proxy", proxy), ("bare", bare)):
+            checks.equal(f"{name}: the page count", len(texts), len(windowed))
+            for n, (w, p) in enumerate(zip(windowed, texts), 1):
+                checks.equal(f"{name}: page {n}", p, w)
         if windowed:
             last = len(windowed)
             checks.true(f"page 1 shows its rows and footer: {windowed[0]!r}",

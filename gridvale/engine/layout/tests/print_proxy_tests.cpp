@@ -349,15 +349,36 @@ TEST(ProxyPrint, WithoutAHostCallbackTheProxyPrintsAndSetsNoProperty) {
   EXPECT_TRUE(host.events.empty());
 }
 
-TEST(ProxyPrint, AReportBeforeItsDataSideStillPrints) {
-  PrintHost host;
-  PrintSide side(false, &host, false);
-  ASSERT_TRUE(side.ok());
-  const OutputPath file(L"bare.ps");
-  EXPECT_EQ(side.Print(file), 0);
-  EXPECT_GT(FileSize(file), 0) << "a result of 0 is a printed document";
-  ASSERT_FALSE(host.events.empty());
-  EXPECT_EQ(host.events.back()[0], 2325u);
+// The print makes the data side the host did not make: the rows the report came with
+// print, on the pages the report with its data side prints.
+TEST(ProxyPrint, AReportBeforeItsDataSideHasItMadeAndPrintsItsRows) {
+  PrintHost bareHost, readyHost;
+  PrintSide bare(false, &bareHost, false), ready(false, &readyHost);
+  ASSERT_TRUE(bare.ok() && ready.hasRows());
+  ASSERT_EQ(bare.instance()->rowData ? bare.instance()->rowData->RowCount(0) : 0, 0) << "no rows before the print";
+  const OutputPath bareFile(L"bare.ps"), readyFile(L"ready.ps");
+  EXPECT_EQ(bare.Print(bareFile), 0);
+  EXPECT_EQ(ready.Print(readyFile), 0);
+  EXPECT_GT(FileSize(bareFile), 0) << "a result of 0 is a printed document";
+  ASSERT_FALSE(bareHost.proxyRows.empty());
+  EXPECT_EQ(bareHost.proxyRows[0].size(), static_cast<size_t>(kPrintRows));
+  EXPECT_EQ(bareHost.proxyRows, readyHost.proxyRows);
+  EXPECT_EQ(bareHost.events, readyHost.events) << "the same pages were announced and sent";
+  EXPECT_TRUE(bare.hasRows()) << "the report keeps the data side the print made";
+}
+
+// A print that sends no page answers failure, through the proxy as in a window.
+TEST(ProxyPrint, APrintThatSendsNoPageFails) {
+  for (bool windowed : {false, true}) {
+    PrintHost host;
+    PrintSide side(windowed, &host);
+    ASSERT_TRUE(side.hasRows());
+    side.instance()->print.pageRange = KcPoolStrDup(side.instance()->pool, L"90-99", side.instance()->subPool);
+    const OutputPath file(L"none.ps");
+    EXPECT_EQ(side.Print(file), GV_PRINT_FAILED) << (windowed ? "windowed" : "window-less");
+    ASSERT_FALSE(host.events.empty());
+    EXPECT_EQ(host.events.back(), (std::vector<uint32_t>{2325, 0, 0}));
+  }
 }
 
 TEST(ProxyPrint, AnOwnerItsHostDestroysEndsTheJobWithMinusOne) {
@@ -394,8 +415,8 @@ TEST(ProxyPrint, OnlyAWindowLessReportPrintsThroughAProxy) {
   PrintHost host;
   PrintSide windowed(true, &host);
   ASSERT_TRUE(windowed.hasRows());
-  EXPECT_EQ(gvPrintThroughProxy(windowed.instance(), 0, nullptr), 0);
-  EXPECT_EQ(gvPrintThroughProxy(nullptr, 0, nullptr), 0);
+  EXPECT_EQ(gvPrintThroughProxy(windowed.instance(), 0, nullptr), GV_PRINT_FAILED);
+  EXPECT_EQ(gvPrintThroughProxy(nullptr, 0, nullptr), GV_PRINT_FAILED);
   EXPECT_TRUE(host.events.empty());
 }
 

@@ -101,8 +101,7 @@ std::wstring ReportSource(int rows) {
   source.bands = L"header(height=20)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=20)\r\n";
   for (int i = 1; i <= rows; ++i) source.rows += L"\"Row " + std::to_wstring(i) + L"\" ";
   source.sections =
-      L"column(band=detail id=1 x=\"10\" y=\"2\" height=\"16\" width=\"120\" name=a "
-      L"font.face=\"Arial\" font.height=\"-10\")\r\n";
+      L"column(band=detail id=1 x=\"10\" y=\"2\" height=\"16\" width=\"120\" name=a)\r\n";
   return painttest::TextOf(source);
 }
 
