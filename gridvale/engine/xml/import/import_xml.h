@@ -7,6 +7,8 @@
 
 #include "xml/import/import_data.h"
 
+#include <string>
+
 struct IKcXmlImportEngine;
 struct IKcXmlValueReader;
 struct IKcXmlTrace;
@@ -34,6 +36,14 @@ class GVImportDataXML final : public GVImportData {
   // The use-template name (a pool text) or null when there is none; -12 in *result
   // when the named template is missing.
   int FindTemplate(IKcString** xml);
+  // The report's export template (or the default one) when the data is an export of
+  // it: 1 with the text in *xml, else 0.
+  int FindExportTemplate(IKcString** xml);
+  // The name of the data's document element, from the start of the source; empty when
+  // it cannot be read.
+  std::wstring DataRootName();
+  static std::wstring PeekText(const std::string& bytes);
+  static std::wstring RootElementName(const std::wstring& text);
   int MatchColumns();
   void ReportError(uint32_t message, IKcXmlError* error);
   void Trace(uint32_t message, ...);
