@@ -60,6 +60,13 @@ const wchar_t* gvImportFailureText(int32_t code) {
   }
 }
 
+void gvReportImportFailure(GVInstance* instance, int32_t code, const wchar_t* reason) {
+  if (!instance) return;
+  const std::wstring text = L"Import failed (" + std::to_wstring(code) + L"): " + (reason ? reason : L"") + L".";
+  const wchar_t* caption = instance->messageTitle && *instance->messageTitle ? instance->messageTitle : L"Import";
+  gvMessageBox(instance, text.c_str(), caption, MB_TASKMODAL | MB_ICONERROR, IDOK);
+}
+
 int gvIsImportableColumn(const GVTableData* data, int column) {
   if (!data || column < 1 || column > data->ColumnCount()) return 0;
   const GVColumnEntry& entry = data->columns[column];

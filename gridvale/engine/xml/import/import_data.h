@@ -48,6 +48,9 @@ enum : int32_t {
 // The reason of an import result below 0 (docs/imports.md lists them); null for a code
 // no import answers.
 const wchar_t* gvImportFailureText(int32_t code);
+// Raises "Import failed (CODE): REASON." through the engine's message road (shown where
+// prompts are allowed, always told to the host's message listener).
+void gvReportImportFailure(GVInstance* instance, int32_t code, const wchar_t* reason);
 
 // The longest line of text (characters between two line breaks, quoted ones
 // included) a text import reads.
