@@ -55,6 +55,13 @@ bool IsXmlChar(long code) {
          (code >= 0xE000 && code <= 0xFFFD) || code >= 0x10000;
 }
 
+// A data export whose template made no document writes nothing, and says so.
+HRESULT NoDocument(GVInstance* instance) {
+  const wchar_t* earlier = GVXMLLastErrorText(instance);
+  if (!earlier || !*earlier) GVXMLSetLastErrorText(instance, L"The export template makes no XML document");
+  return E_FAIL;
+}
+
 // The document's messages after a write failed become the instance's last XML error
 // text, unless an earlier step left one.
 void NoteWriteFailure(GVInstance* instance, GVXML* document) {
@@ -239,7 +246,7 @@ HRESULT GVXMLRenderer::ApplyInternalSubset() {
 }
 
 HRESULT GVXMLRenderer::RenderToFile(IKcString* path, IKcString* encoding) {
-  if (!options_->document) return S_OK;
+  if (!options_->document) return NoDocument(instance_);
   ApplyInternalSubset();
   const HRESULT status =
       options_->document->SaveFile(path, encoding, options_->includeWhitespace, options_->expandEmptyTags);
@@ -248,7 +255,7 @@ HRESULT GVXMLRenderer::RenderToFile(IKcString* path, IKcString* encoding) {
 }
 
 HRESULT GVXMLRenderer::RenderToString(CKX_String* out) {
-  if (!options_->document) return S_OK;
+  if (!options_->document) return NoDocument(instance_);
   ApplyInternalSubset();
   if (options_->expandEmptyTags) options_->document->SetOutputOptions(KC_XML_EXPAND_EMPTY_TAGS);
   GVXMLStringRef text;

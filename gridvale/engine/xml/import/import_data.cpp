@@ -398,7 +398,9 @@ std::wstring GVImportData::FailureMessage(int32_t code, int32_t line, int column
     text += L"; ";
   }
   text += reason ? reason : L"the import stopped";
-  return text + L". The report's rows are as they were before the import.";
+  // In query mode the rows hold criteria, and those stored before the failure stay.
+  const bool queryMode = instance_ && (instance_->stateFlags & GV_STATE_QUERY_MODE);
+  return text + (queryMode ? L"." : L". The report's rows are as they were before the import.");
 }
 
 void GVImportData::ReportFailure(const std::wstring& text) {

@@ -222,7 +222,7 @@ int GVImportDataXML::Open() {
   return result;
 }
 
-std::wstring GVImportDataXML::DataRootName() {
+std::wstring GVImportDataXML::DataStart() {
   std::wstring text;
   if (sourceKind_ == GV_IMPORT_STRING) {
     text.assign(source_ ? source_ : L"", source_ ? wcsnlen(source_, kPeekUnits) : 0);
@@ -236,10 +236,8 @@ std::wstring GVImportDataXML::DataRootName() {
     CloseHandle(file);
     bytes.resize(read);
     text = PeekText(bytes);
-  } else {
-    return {};
   }
-  return RootElementName(text);
+  return text;
 }
 
 std::wstring GVImportDataXML::PeekText(const std::string& bytes) {
@@ -298,14 +296,15 @@ std::wstring GVImportDataXML::RootElementName(const std::wstring& text) {
 // element is the template's; other data goes to the columns in order.
 int GVImportDataXML::FindExportTemplate(IKcString** xml) {
   if (!instance_ || !instance_->rowData) return 0;
-  const std::wstring root = DataRootName();
+  const std::wstring start = DataStart();
+  const std::wstring root = RootElementName(start);
   if (root.empty()) return 0;
   std::wstring text;
   if (IGV_ExportDataXMLTemplate* current = GVXMLCurrentTemplate(instance_)) {
     const std::wstring own = TextOf(current->GetXml());
     if (own.find(L"__kxband") == std::wstring::npos || RootElementName(own) != root) return 0;
     text = own;
-  } else if (instance_->groups) {
+  } else if (instance_->groups && start.find(L"<" + root + L"_row") != std::wstring::npos) {
     text = GVXMLDefaultTemplateText(instance_, root, L"1.0");
   } else {
     return 0;

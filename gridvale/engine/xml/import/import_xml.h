@@ -39,10 +39,11 @@ class GVImportDataXML final : public GVImportData {
   // The report's export template (or the default one) when the data is an export of
   // it: 1 with the text in *xml, else 0.
   int FindExportTemplate(IKcString** xml);
-  // The name of the data's document element, from the start of the source; empty when
-  // it cannot be read.
-  std::wstring DataRootName();
+  // The start of the source's text (file sources decoded by their byte-order mark or
+  // bytes); empty when it cannot be read.
+  std::wstring DataStart();
   static std::wstring PeekText(const std::string& bytes);
+  // The name of the document element the text starts with, empty when there is none.
   static std::wstring RootElementName(const std::wstring& text);
   int MatchColumns();
   void ReportError(uint32_t message, IKcXmlError* error);
