@@ -422,16 +422,18 @@ int GVImportDataXML::MatchColumns() {
     if (entry->source && wcscmp(entry->source, L"__kxband") == 0) {
       entry->number = -1;
     } else {
+      // An export template's "~t" expression that is a column's name reads into it.
+      const wchar_t* wanted = entry->column && wcsncmp(entry->column, L"~t", 2) == 0 ? entry->column + 2 : entry->column;
       for (int c = 1; c <= columns; ++c) {
-        if (!gvIsImportableColumn(data, c) || !data->columns[c].name || !entry->column ||
-            wcscmp(data->columns[c].name, entry->column) != 0)
+        if (!gvIsImportableColumn(data, c) || !data->columns[c].name || !wanted ||
+            wcscmp(data->columns[c].name, wanted) != 0)
           continue;
         named = c;
         entry->number = static_cast<int16_t>(taken[static_cast<size_t>(c)] ? -2 : c);
         break;
       }
       // A template of the export names the column control, which may differ from its column.
-      GVGobRecord* control = !named && entry->column ? GVXMLFindControl(instance_, entry->column) : nullptr;
+      GVGobRecord* control = !named && wanted ? GVXMLFindControl(instance_, wanted) : nullptr;
       const int c = control && control->kind == GV_GOB_COLUMN ? reinterpret_cast<GVColumnGobRecord*>(control)->columnNumber : 0;
       if (c >= 1 && c <= columns && gvIsImportableColumn(data, c)) {
         named = c;

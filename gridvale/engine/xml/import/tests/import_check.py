@@ -2,8 +2,8 @@
 
 Round trips: gvtool exports a report's rows (Latin, CJK, a character beyond the BMP,
 markup characters, quotes, CR LF, a lone CR, nulls) as XML through the default
-template, a detail template, a template with values in attributes and a group
-template, plain and grouped, with --xml and save-as 17; xml.dom.minidom reads each
+template, a detail template, a template with values in attributes, one with a value
+in a CDATA section and a group template, plain and grouped, with --xml and save-as 17; xml.dom.minidom reads each
 document and must find every text as the rows hold it; then a report without rows
 imports each document, saves its rows as UTF-16 text and Python's csv module must
 read back exactly the source rows.
@@ -59,6 +59,8 @@ def template(xml, encoding="UTF-8"):
 DETAIL = ('<rows><row __kxband="detail" key="id"><name>name</name><at>at</at><amount>amount</amount>'
           '<grp>grp</grp></row></rows>')
 ATTRIBUTES = '<rows><row __kxband="detail" id="id" name="name" grp="grp"><v><at>at</at></v><amount>amount</amount></row></rows>'
+CDATA = ('<rows><row __kxband="detail" id="id"><name><![CDATA[~tname]]></name><at>at</at><amount>amount</amount>'
+         '<grp>grp</grp></row></rows>')
 GROUP = ('<groups><g __kxband="group" grp="grp"><first>name</first><row __kxband="detail"><id>id</id>'
          '<name>name</name><at>at</at><amount>amount</amount></row></g></groups>')
 
@@ -69,6 +71,7 @@ KINDS = [
     ("detail template", template(DETAIL), False, "element"),
     ("detail template grouped", template(DETAIL, "UTF-16LE"), True, "element"),
     ("attribute template", template(ATTRIBUTES), False, "attribute"),
+    ("CDATA template", template(CDATA), False, "element"),
     ("group template", template(GROUP), True, "element"),
 ]
 
@@ -84,7 +87,9 @@ def exported_names(path, where):
     document = minidom.parse(path)
     if where == "attribute":
         return sorted(e.getAttribute("name") for e in document.getElementsByTagName("row") if e.getAttribute("name"))
-    return sorted(e.firstChild.data for e in document.getElementsByTagName("name") if e.firstChild)
+    texts = ("".join(n.data for n in e.childNodes if n.nodeType in (n.TEXT_NODE, n.CDATA_SECTION_NODE))
+             for e in document.getElementsByTagName("name"))
+    return sorted(t for t in texts if t)
 
 
 def saved_rows(path, columns):
