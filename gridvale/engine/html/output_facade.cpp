@@ -559,15 +559,20 @@ int32_t GVGridvaleRenderer::ImportFile(const GVImportRequest* request) {
     // By the extension, compared without case.
     const wchar_t* name = request->fileName ? request->fileName : L"";
     const wchar_t* dot = wcsrchr(name, L'.');
-    if (!dot || wcspbrk(dot, L"\\/")) return GV_OUTPUT_IMPORT_EXTENSION;
-    if (_wcsicmp(dot, L".txt") == 0) type = GV_IMPORT_TEXT;
-    else if (_wcsicmp(dot, L".dbf") == 0) type = GV_IMPORT_DBASE;
-    else if (_wcsicmp(dot, L".xml") == 0) type = GV_IMPORT_XML;
-    else if (_wcsicmp(dot, L".csv") == 0) type = GV_IMPORT_CSV;
-    else return GV_OUTPUT_IMPORT_EXTENSION;
+    if (dot && wcspbrk(dot, L"\\/")) dot = nullptr;
+    if (dot && _wcsicmp(dot, L".txt") == 0) type = GV_IMPORT_TEXT;
+    else if (dot && _wcsicmp(dot, L".dbf") == 0) type = GV_IMPORT_DBASE;
+    else if (dot && _wcsicmp(dot, L".xml") == 0) type = GV_IMPORT_XML;
+    else if (dot && _wcsicmp(dot, L".csv") == 0) type = GV_IMPORT_CSV;
+    if (type == 4) {
+      gvReportImportFailure(instance, GV_OUTPUT_IMPORT_EXTENSION,
+                            L"the file name ends in none of .txt, .csv, .dbf and .xml");
+      return GV_OUTPUT_IMPORT_EXTENSION;
+    }
     readerFlags = static_cast<uint16_t>(type | GV_IMPORT_FILE);
   } else if (type != GV_IMPORT_CLIPBOARD && type != GV_IMPORT_STRING && type != GV_IMPORT_FILE &&
              type != GV_IMPORT_TEXT && type != GV_IMPORT_CSV && type != GV_IMPORT_DBASE && type != GV_IMPORT_XML) {
+    gvReportImportFailure(instance, GV_OUTPUT_IMPORT_TYPE, L"the flags name no import format or source kind");
     return GV_OUTPUT_IMPORT_TYPE;
   }
   // A file name without an extension that names no file gets the reader's.

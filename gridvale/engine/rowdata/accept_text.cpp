@@ -53,6 +53,17 @@ constexpr uint16_t kMsgBadCriterion = 101;     // "Specified criterion is invali
 constexpr uint16_t kMsgGridvaleError = 159;    // "Gridvale Error"
 constexpr size_t kValidationTextChars = 80;
 
+// The characters of a text: a surrogate pair counts once.
+size_t codePoints(const std::wstring& text) {
+  size_t count = text.size();
+  for (size_t i = 0; i + 1 < text.size(); ++i)
+    if (text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      --count;
+      ++i;
+    }
+  return count;
+}
+
 // Edit-style setting bits by style (the column gob's edit-style word).
 constexpr uint32_t bit(int n) { return 1u << n; }
 
@@ -336,7 +347,8 @@ void* gvConvertItemText(GVInstance* instance, const wchar_t* text, int32_t row, 
     switch (type) {
       case GV_COL_CHAR:
       case GV_COL_TIMESTAMP:
-        typeRefused = e.size > 1 && s.size() > static_cast<size_t>(e.size - 1);
+        // char(n) holds n characters: a surrogate pair is one.
+        typeRefused = e.size > 1 && codePoints(s) > static_cast<size_t>(e.size - 1);
         break;
       case GV_COL_NUMBER:
       case GV_COL_DECIMAL:

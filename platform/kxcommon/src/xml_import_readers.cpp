@@ -247,7 +247,7 @@ class TemplateReader final : public ReaderBase {
         if (!column.empty() && !Add(step.node->name, PathOf(here, detailAt), column, 0)) return E_OUTOFMEMORY;
       }
     }
-    return S_OK;
+    return AddEnclosing(detail) ? S_OK : E_OUTOFMEMORY;
   }
 
  private:
@@ -268,6 +268,30 @@ class TemplateReader final : public ReaderBase {
     std::wstring out;
     for (auto part = parts.rbegin(); part != parts.rend(); ++part) out += (out.empty() ? L"" : L"/") + **part;
     return out;
+  }
+
+  // The values of the elements that enclose the detail band (its group bands and the
+  // rows of a grouped export): their attributes and the leaves beside the path down to
+  // the detail element, as labels that step up from the row ("../name", "../../@key").
+  // They come after the detail band's own, which win a column both name.
+  bool AddEnclosing(const XmlNode* detail) {
+    std::wstring up;
+    const XmlNode* path = detail;
+    for (const XmlNode* owner = detail->parent; owner && owner->type == KC_XML_ELEMENT;
+         path = owner, owner = owner->parent) {
+      up += L"../";
+      for (const XmlNode* attribute : owner->attributes) {
+        if (attribute->name == kBandMarker) continue;
+        const std::wstring column = Trimmed(attribute->value);
+        if (!column.empty() && !Add(attribute->name, up + L"@" + attribute->name, column, 0)) return false;
+      }
+      for (const XmlNode* child = FirstElement(owner); child; child = NextElement(child)) {
+        if (child == path || FirstElement(child)) continue;
+        const std::wstring column = Trimmed(TextOf(child));
+        if (!column.empty() && !Add(child->name, up + child->name, column, 0)) return false;
+      }
+    }
+    return true;
   }
 
   bool AddAttributes(const XmlNode* element, size_t at, size_t top) {
@@ -372,6 +396,11 @@ class MappedReader final : public ReaderBase {
     for (const Target& target : targets) {
       const XmlNode* at = row;
       for (const std::wstring& name : target.elements) {
+        if (name == L"..") {
+          at = at->parent && at->parent->type == KC_XML_ELEMENT ? at->parent : nullptr;
+          if (!at) break;
+          continue;
+        }
         const XmlNode* child = FirstElement(at);
         while (child && child->name != name) child = NextElement(child);
         at = child;

@@ -155,9 +155,14 @@ bool Writer::Put(std::wstring_view text, Where where) {
         }
         break;
       case L'\r':
-        // Parsers turn a bare CR into LF: a reference keeps it.
+        // Parsers turn a bare CR into LF: a reference keeps it, outside the CDATA
+        // section in which it stands.
         if (where == kText || where == kAttribute) {
           out_ += L"&#xD;";
+          continue;
+        }
+        if (where == kCdata) {
+          out_ += L"]]>&#xD;<![CDATA[";
           continue;
         }
         break;

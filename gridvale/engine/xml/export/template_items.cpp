@@ -215,16 +215,42 @@ HRESULT GVXMLGVControlItem::WithLocale(GVXML* document, F make) {
 HRESULT GVXMLGVControlItem::Emit(GVXML* document, IKcXmlNode* parent, int32_t* row, IKcXmlNode** out) {
   *out = nullptr;
   parentNode_ = parent;
-  const std::wstring text = ValueText(TakeRow(row));
+  const int32_t at = TakeRow(row);
+  const std::wstring text = ValueText(at);
+  if (!GVXMLCheckValue(text, DataBound() ? at : 0, OwnerName())) return E_FAIL;
   return WithLocale(document, [&] { return TextNode(document, text, out); });
 }
 
 HRESULT GVXMLGVAttributeItem::Emit(GVXML* document, IKcXmlNode* parent, int32_t* row, IKcXmlNode** out) {
   *out = nullptr;
   parentNode_ = parent;
-  const std::wstring text = ValueText(TakeRow(row));
+  const int32_t at = TakeRow(row);
+  const std::wstring text = ValueText(at);
+  if (!GVXMLCheckValue(text, DataBound() ? at : 0, OwnerName())) return E_FAIL;
   WithLocale(document, [&] { return AttributeNode(document, attributeName_, text, out); });
   return S_OK;
+}
+
+bool GVXMLGVControlItem::DataBound() const {
+  switch (control_ ? control_->kind : 0xFFFF) {
+    case GV_GOB_COLUMN:
+    case GV_GOB_COMPUTE:
+    case GV_GOB_TABLEBLOB:
+    case GV_GOB_INKPIC:
+    case GV_GOB_REPORT: return true;
+    default: return false;
+  }
+}
+
+std::wstring GVXMLGVControlItem::OwnerName() const {
+  if (!control_) return L"a control";
+  if (control_->kind == GV_GOB_COLUMN && instance_ && instance_->rowData) {
+    const int column = reinterpret_cast<GVColumnGobRecord*>(control_)->columnNumber;
+    const GVTableData* data = instance_->rowData;
+    if (column >= 1 && column <= data->ColumnCount() && data->columns[column].name)
+      return std::wstring(L"column ") + data->columns[column].name;
+  }
+  return std::wstring(L"control ") + (control_->name ? control_->name : L"");
 }
 
 std::wstring GVXMLGVControlItem::ValueText(int32_t row) {
@@ -378,16 +404,31 @@ std::wstring GVXMLGVExprTextItem::Text(int32_t* row) {
   return text;
 }
 
+std::wstring GVXMLGVExprTextItem::CheckedText(int32_t* row, bool* held) {
+  const int32_t at = tree_ ? (row ? *row : rowCursor_) : 0;
+  std::wstring text = Text(row);
+  *held = GVXMLCheckValue(text, at, L"expression " + GVXMLTextOf(text_.GetObject()));
+  return text;
+}
+
 HRESULT GVXMLGVExprTextItem::Emit(GVXML* document, IKcXmlNode*, int32_t* row, IKcXmlNode** out) {
-  return TextNode(document, Text(row), out);
+  bool held = true;
+  const std::wstring text = CheckedText(row, &held);
+  if (!held) return E_FAIL;
+  return TextNode(document, text, out);
 }
 
 HRESULT GVXMLGVExprAttributeItem::Emit(GVXML* document, IKcXmlNode*, int32_t* row, IKcXmlNode** out) {
-  return AttributeNode(document, attributeName_, Text(row), out);
+  bool held = true;
+  const std::wstring text = CheckedText(row, &held);
+  if (!held) return E_FAIL;
+  return AttributeNode(document, attributeName_, text, out);
 }
 
 HRESULT GVXMLGVExprCDATASectionItem::Emit(GVXML* document, IKcXmlNode*, int32_t* row, IKcXmlNode** out) {
-  const CKX_String text(Text(row).c_str());
+  bool held = true;
+  const CKX_String text(CheckedText(row, &held).c_str());
+  if (!held) return E_FAIL;
   return document->CreateCDATASection(text.GetObject(), out);
 }
 

@@ -121,6 +121,10 @@ class GVXMLGVControlItem : public GVXMLItem {
  protected:
   // The row to emit, moving the cursor of data-bound controls on.
   int32_t TakeRow(int32_t* row);
+  // Whether the control shows a value of each row.
+  bool DataBound() const;
+  // "column NAME" for a column control, else "control NAME": what a value belongs to.
+  std::wstring OwnerName() const;
   // Runs `make` with the service's locale switched to the control's code page.
   template <class F>
   HRESULT WithLocale(GVXML* document, F make);
@@ -164,6 +168,8 @@ class GVXMLGVExprTextItem : public GVXMLItem {
 
   // The literal text, or the expression's value for the row (the cursor moves on).
   std::wstring Text(int32_t* row);
+  // Text, with *held false when the text holds a character XML cannot hold.
+  std::wstring CheckedText(int32_t* row, bool* held);
   bool Compiled() const { return tree_ != nullptr; }
 
  protected:

@@ -1,6 +1,9 @@
 // The export options, the three renderers, the default template and the render scope.
 #include "xml/export/xml_renderers.h"
 
+#include <stdio.h>
+#include <wctype.h>
+
 #include <new>
 #include <string>
 #include <vector>
@@ -31,6 +34,44 @@ bool Exportable(const GVColumnEntry& column) {
 
 void AppendElement(std::wstring* text, const std::wstring& name) {
   *text += L"<" + name + L">" + name + L"</" + name + L">";
+}
+
+// The first value of the export in progress that XML cannot hold, described; the
+// outermost render scope owns it.
+thread_local std::wstring* t_valueFailure = nullptr;
+
+// The code point at `at` (advancing it); -1 for a surrogate without its partner.
+long NextCode(const std::wstring& text, size_t& at) {
+  const wchar_t unit = text[at++];
+  if (unit >= 0xD800 && unit <= 0xDBFF) {
+    if (at < text.size() && text[at] >= 0xDC00 && text[at] <= 0xDFFF) return 0x10000 + ((unit - 0xD800) << 10) + (text[at++] - 0xDC00);
+    return -1;
+  }
+  return unit >= 0xDC00 && unit <= 0xDFFF ? -1 : unit;
+}
+
+bool IsXmlChar(long code) {
+  return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+         (code >= 0xE000 && code <= 0xFFFD) || code >= 0x10000;
+}
+
+// A data export whose template made no document writes nothing, and says so.
+HRESULT NoDocument(GVInstance* instance) {
+  const wchar_t* earlier = GVXMLLastErrorText(instance);
+  if (!earlier || !*earlier) GVXMLSetLastErrorText(instance, L"The export template makes no XML document");
+  return E_FAIL;
+}
+
+// The document's messages after a write failed become the instance's last XML error
+// text, unless an earlier step left one.
+void NoteWriteFailure(GVInstance* instance, GVXML* document) {
+  if (!instance || !document) return;
+  const wchar_t* earlier = GVXMLLastErrorText(instance);
+  if (earlier && *earlier) return;
+  GVXMLStringRef errors;
+  document->GetErrorText(errors.Out());
+  const wchar_t* text = GVXMLText(errors.Get());
+  GVXMLSetLastErrorText(instance, text && *text ? text : L"The XML document could not be written");
 }
 
 }  // namespace
@@ -121,9 +162,14 @@ HRESULT GVXMLRendererBase::Render() {
 }
 
 HRESULT GVXMLRendererBase::BuildDefaultTemplate(IKcString* rootName, CKX_String* out) {
-  const std::wstring root = GVXMLTextOf(rootName);
-  std::wstring text = L"<?xml version=\"" + GVXMLTextOf(options_->version.GetObject()) +
-                      L"\" encoding=\"UTF-16LE\" standalone=\"no\"?><" + root + L">";
+  const std::wstring text =
+      GVXMLDefaultTemplateText(instance_, GVXMLTextOf(rootName), GVXMLTextOf(options_->version.GetObject()));
+  out->AssignText(nullptr, text.c_str());
+  return out->IsEmpty() ? E_OUTOFMEMORY : S_OK;
+}
+
+std::wstring GVXMLDefaultTemplateText(GVInstance* instance_, const std::wstring& root, const std::wstring& version) {
+  std::wstring text = L"<?xml version=\"" + version + L"\" encoding=\"UTF-16LE\" standalone=\"no\"?><" + root + L">";
   GVTableData* data = instance_ ? instance_->rowData : nullptr;
   const int columns = data ? data->ColumnCount() : 0;
   if (instance_ && instance_->groups) {
@@ -155,9 +201,7 @@ HRESULT GVXMLRendererBase::BuildDefaultTemplate(IKcString* rootName, CKX_String*
       if (Exportable(data->columns[c]) && data->columns[c].name) AppendElement(&text, data->columns[c].name);
     text += L"</" + root + L"_row>";
   }
-  text += L"</" + root + L">";
-  out->AssignText(nullptr, text.c_str());
-  return out->IsEmpty() ? E_OUTOFMEMORY : S_OK;
+  return text + L"</" + root + L">";
 }
 
 HRESULT GVXMLRendererBase::LoadTemplate(GVXML* scratch) {
@@ -202,18 +246,22 @@ HRESULT GVXMLRenderer::ApplyInternalSubset() {
 }
 
 HRESULT GVXMLRenderer::RenderToFile(IKcString* path, IKcString* encoding) {
-  if (!options_->document) return S_OK;
+  if (!options_->document) return NoDocument(instance_);
   ApplyInternalSubset();
-  return options_->document->SaveFile(path, encoding, options_->includeWhitespace, options_->expandEmptyTags);
+  const HRESULT status =
+      options_->document->SaveFile(path, encoding, options_->includeWhitespace, options_->expandEmptyTags);
+  if (FAILED(status)) NoteWriteFailure(instance_, options_->document);
+  return status;
 }
 
 HRESULT GVXMLRenderer::RenderToString(CKX_String* out) {
-  if (!options_->document) return S_OK;
+  if (!options_->document) return NoDocument(instance_);
   ApplyInternalSubset();
   if (options_->expandEmptyTags) options_->document->SetOutputOptions(KC_XML_EXPAND_EMPTY_TAGS);
   GVXMLStringRef text;
   const CKX_String encoding = options_->EffectiveEncoding();
   const HRESULT status = options_->document->SaveText(options_->includeWhitespace, encoding.GetObject(), text.Out());
+  if (FAILED(status)) NoteWriteFailure(instance_, options_->document);
   out->Set(text.Get());
   return status;
 }
@@ -267,15 +315,44 @@ HRESULT GVDTDRenderer::RenderToString(CKX_String* out) {
 
 HRESULT GVRenderScope::Run() {
   if (!renderer_) return E_POINTER;
-  if (!instance_) return renderer_->Render();
-  const int32_t saved = instance_->evalRow;
-  instance_->evalRow = 0;
+  std::wstring failure;
+  const bool outermost = t_valueFailure == nullptr;
+  if (outermost) {
+    t_valueFailure = &failure;
+    GVXMLSetLastErrorText(instance_, nullptr);
+  }
+  const int32_t saved = instance_ ? instance_->evalRow : 0;
+  if (instance_) instance_->evalRow = 0;
   HRESULT status = E_FAIL;
   try {
     status = renderer_->Render();
   } catch (...) {
     status = E_FAIL;
   }
-  instance_->evalRow = saved;
+  if (instance_) instance_->evalRow = saved;
+  if (outermost) {
+    t_valueFailure = nullptr;
+    if (!failure.empty()) {
+      GVXMLSetLastErrorText(instance_, failure.c_str());
+      if (SUCCEEDED(status)) status = E_FAIL;
+    }
+  }
   return status;
+}
+
+bool GVXMLCheckValue(const std::wstring& text, int32_t row, const std::wstring& owner) {
+  for (size_t at = 0; at < text.size();) {
+    const long code = NextCode(text, at);
+    if (IsXmlChar(code)) continue;
+    if (t_valueFailure && t_valueFailure->empty()) {
+      wchar_t character[32];
+      if (code < 0) swprintf(character, 32, L"a surrogate without its partner");
+      else swprintf(character, 32, L"the character U+%04lX", code);
+      std::wstring where = row > 0 ? L"Row " + std::to_wstring(row) + L", " + owner : owner;
+      if (!where.empty()) where[0] = static_cast<wchar_t>(towupper(where[0]));
+      *t_valueFailure = where + L": the value holds " + character + L", which XML cannot hold";
+    }
+    return false;
+  }
+  return true;
 }

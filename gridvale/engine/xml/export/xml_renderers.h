@@ -13,6 +13,8 @@
 
 #include <stdint.h>
 
+#include <string>
+
 #include "kxcommon/kc_string.h"
 #include "xml/ckx_string.h"
 
@@ -112,7 +114,10 @@ class GVDTDRenderer final : public GVXSDRenderer {
   HRESULT RenderToString(CKX_String* out) override;
 };
 
-// Runs a renderer with the instance's evaluation row at 0, restored afterwards.
+// Runs a renderer with the instance's evaluation row at 0, restored afterwards. The
+// outermost scope of an export clears the instance's last XML error text first; a
+// value that XML cannot hold (GVXMLCheckValue) makes it fail with that value's row and
+// column as the error text.
 class GVRenderScope {
  public:
   GVRenderScope(GVXMLRendererBase* renderer, GVInstance* instance) : renderer_(renderer), instance_(instance) {}
@@ -122,6 +127,16 @@ class GVRenderScope {
   GVXMLRendererBase* renderer_;
   GVInstance* instance_;
 };
+
+// The template an export without one writes: an element `root` with one `root`_row
+// element per row (grouped reports: per first-level group, the group's columns, then
+// `root`_group1 ... down to the detail band's element) holding one element per column.
+std::wstring GVXMLDefaultTemplateText(GVInstance* instance, const std::wstring& root, const std::wstring& version);
+
+// false when `text` holds a character XML cannot hold (a control other than TAB, CR and
+// LF, U+FFFE, U+FFFF or a surrogate without its partner); the first such value of the
+// export in progress is noted with its row (1-based, 0 for none) and what it belongs to.
+bool GVXMLCheckValue(const std::wstring& text, int32_t row, const std::wstring& owner);
 
 // The instance's last XML error text (a pool text), or null.
 const wchar_t* GVXMLLastErrorText(const GVInstance* instance);

@@ -42,6 +42,31 @@ int XmlRegionalNumbers() {
 
 }  // namespace
 
+const wchar_t* gvImportFailureText(int32_t code) {
+  switch (code) {
+    case GV_IMPORT_NO_FIELD: return L"the file cannot be read or is empty, or the clipboard holds no text";
+    case GV_IMPORT_BAD_RANGE: return L"the rows or columns asked for are out of order or beyond the report's columns, or there is no source";
+    case GV_IMPORT_REFUSED: return L"a value failed the column's type or validation";
+    case GV_IMPORT_DBF_OPEN: return L"the dBase file cannot be opened";
+    case GV_IMPORT_DBF_BAD: return L"the dBase file's header or a record is shorter than its sizes say";
+    case GV_IMPORT_DBF_VERSION: return L"the dBase file's version byte is not 2, 3 or 0x83";
+    case GV_IMPORT_XML_FAILED: return L"the XML data does not parse, or the XML service cannot read it";
+    case GV_IMPORT_TEMPLATE: return L"the XML import template is missing, does not parse or matches no column";
+    case GV_IMPORT_NO_ROWS: return L"the source holds no row to import";
+    case GV_IMPORT_NUL_TEXT: return L"the text holds NUL characters (binary data, or UTF-16 that cannot be recognised)";
+    case GV_IMPORT_NO_MEMORY: return L"memory ran out";
+    case GV_IMPORT_LINE_TOO_LONG: return L"a line of the text is longer than 1,048,576 characters";
+    default: return nullptr;
+  }
+}
+
+void gvReportImportFailure(GVInstance* instance, int32_t code, const wchar_t* reason) {
+  if (!instance) return;
+  const std::wstring text = L"Import failed (" + std::to_wstring(code) + L"): " + (reason ? reason : L"") + L".";
+  const wchar_t* caption = instance->messageTitle && *instance->messageTitle ? instance->messageTitle : L"Import";
+  gvMessageBox(instance, text.c_str(), caption, MB_TASKMODAL | MB_ICONERROR, IDOK);
+}
+
 int gvIsImportableColumn(const GVTableData* data, int column) {
   if (!data || column < 1 || column > data->ColumnCount()) return 0;
   const GVColumnEntry& entry = data->columns[column];
@@ -224,8 +249,7 @@ int GVImportData::SkipToStartRow() {
   return rest >= textEnd_ ? GV_IMPORT_END : CheckLine();
 }
 
-// One field into (row, column): 1 stored or dropped, 0 refused. Takes the text over.
-int GVImportData::StoreField(int32_t row, int column, wchar_t* text, int queryMode) {
+int GVImportData::StoreField(int32_t row, int column, wchar_t* text, int queryMode, std::wstring* refused) {
   GVTableData* data = instance_->rowData;
   if (text && !*text) {  // an empty field keeps the column's value
     KcPoolFree(pool_, text);
@@ -234,6 +258,7 @@ int GVImportData::StoreField(int32_t row, int column, wchar_t* text, int queryMo
   if (text && data->columns[column].valuesText) text = gvValueListDisplayToData(instance_, text, column);
   if (queryMode) {
     const int accepted = gvAcceptCriteriaText(instance_, text ? text : L"", column, row, 0);
+    if (accepted != 1 && text) *refused = text;
     if (text) KcPoolFree(pool_, text);
     return accepted == 1;
   }
@@ -249,6 +274,7 @@ int GVImportData::StoreField(int32_t row, int column, wchar_t* text, int queryMo
   int accepted = 0;
   void* value = gvConvertItemText(instance_, text, row, column, nullptr, &accepted, localeMode);
   data = instance_->rowData;
+  if (!accepted) *refused = text;
   KcPoolFree(pool_, text);
   if (!accepted) return 0;
   if (value) {
@@ -261,9 +287,18 @@ int GVImportData::StoreField(int32_t row, int column, wchar_t* text, int queryMo
 int32_t GVImportData::Run() {
   GVTableData* data = instance_ ? instance_->rowData : nullptr;
   if (!data || !data->primary) return GV_IMPORT_BAD_RANGE;
+  failureReported_ = false;
   int result = Open();
-  if (result != 0) return result;
+  if (result == GV_IMPORT_END) result = GV_IMPORT_NO_ROWS;
+  if (result != 0) {
+    Close();
+    if (!failureReported_) ReportFailure(FailureMessage(result, 0, 0, nullptr));
+    return result;
+  }
   const int32_t rowsBefore = PrimaryRows(instance_);
+  int32_t failedLine = 0;
+  int failedColumn = 0;
+  std::wstring refused;
   const int queryMode = (instance_->stateFlags & GV_STATE_QUERY_MODE) != 0;
   const int columns = data->ColumnCount();
   int32_t imported = 0;
@@ -308,7 +343,9 @@ int32_t GVImportData::Run() {
         stop = true;
         break;
       }
-      if (StoreField(row, target, text, queryMode)) continue;
+      if (StoreField(row, target, text, queryMode, &refused)) continue;
+      failedLine = line;
+      failedColumn = target;
       int answer = IDNO;
       if (showMessages_) {
         wchar_t* question = gvLoadMessage(instance_->pool, instance_->subPool, kMsgContinueImport, 0);
@@ -336,9 +373,47 @@ int32_t GVImportData::Run() {
     if (result != 0) break;
   }
   Close();
+  const bool failed = result != 0 && result != GV_IMPORT_END;
+  if (failed && !queryMode) DropRowsAfter(rowsBefore);
   if (!queryMode) Refresh(rowsBefore);
-  if (result != 0 && result != GV_IMPORT_END) return result;
-  return imported;
+  if (!failed && imported == 0) result = GV_IMPORT_NO_ROWS;
+  else if (!failed) return imported;
+  if (!failureReported_ || result == GV_IMPORT_REFUSED)
+    ReportFailure(FailureMessage(result, failedLine, failedColumn, result == GV_IMPORT_REFUSED ? &refused : nullptr));
+  return result;
+}
+
+std::wstring GVImportData::FailureMessage(int32_t code, int32_t line, int column, const std::wstring* value) const {
+  const wchar_t* reason = gvImportFailureText(code);
+  std::wstring text = L"Import failed (" + std::to_wstring(code) + L"): ";
+  if (line > 0 && column > 0) {
+    const GVTableData* data = instance_ ? instance_->rowData : nullptr;
+    const wchar_t* name = data && column <= data->ColumnCount() ? data->columns[column].name : nullptr;
+    text += L"row " + std::to_wstring(line) + L" of the source, column " +
+            (name ? std::wstring(name) : std::to_wstring(column)) + L": ";
+    if (value) {
+      std::wstring shown = value->size() > 80 ? value->substr(0, 80) + L"..." : *value;
+      text += L"the value \"" + shown + L"\" is not valid for the column";
+    }
+    text += L"; ";
+  }
+  text += reason ? reason : L"the import stopped";
+  // In query mode the rows hold criteria, and those stored before the failure stay.
+  const bool queryMode = instance_ && (instance_->stateFlags & GV_STATE_QUERY_MODE);
+  return text + (queryMode ? L"." : L". The report's rows are as they were before the import.");
+}
+
+void GVImportData::ReportFailure(const std::wstring& text) {
+  failureReported_ = true;
+  if (!instance_) return;
+  const wchar_t* caption = instance_->messageTitle && *instance_->messageTitle ? instance_->messageTitle : L"Import";
+  gvMessageBox(instance_, text.c_str(), caption, MB_TASKMODAL | MB_ICONERROR, IDOK);
+}
+
+void GVImportData::DropRowsAfter(int32_t rowsBefore) {
+  GVTableData* data = instance_ ? instance_->rowData : nullptr;
+  if (!data || !data->primary) return;
+  for (int32_t count = PrimaryRows(instance_); count > rowsBefore; --count) gvTableDeleteRow(data, count, 0);
 }
 
 void GVImportData::Refresh(int32_t rowsBefore) {

@@ -8,6 +8,8 @@
 
 #include <stdint.h>
 
+#include <string>
+
 #include "kxcommon/kc_pool.h"
 
 struct GVInstance;
@@ -37,9 +39,18 @@ enum : int32_t {
   GV_IMPORT_NEW_ROW = -100,   // the next field belongs to the next row
   GV_IMPORT_XML_FAILED = -11, // the XML service, a reader or a parse failed
   GV_IMPORT_TEMPLATE = -12,   // the import template cannot be used
+  GV_IMPORT_NO_ROWS = -13,    // the source holds no row to import (from the start row on)
+  GV_IMPORT_NUL_TEXT = -14,   // the text holds NUL characters: binary data, or UTF-16 not recognised
   GV_IMPORT_NO_MEMORY = -15,
   GV_IMPORT_LINE_TOO_LONG = -16,  // a line of text longer than GV_IMPORT_MAX_LINE
 };
+
+// The reason of an import result below 0 (docs/imports.md lists them); null for a code
+// no import answers.
+const wchar_t* gvImportFailureText(int32_t code);
+// Raises "Import failed (CODE): REASON." through the engine's message road (shown where
+// prompts are allowed, always told to the host's message listener).
+void gvReportImportFailure(GVInstance* instance, int32_t code, const wchar_t* reason);
 
 // The longest line of text (characters between two line breaks, quoted ones
 // included) a text import reads.
@@ -85,8 +96,9 @@ class GVImportData {
   // Moves to the start row's line: 0, or GV_IMPORT_END when nothing is left there.
   virtual int SkipToStartRow();
 
-  // Appends the source's rows to the report: the number of rows imported, or a
-  // negative code. Rows imported before a failure stay, marked new and modified.
+  // Appends the source's rows to the report: the number of rows imported (at least 1),
+  // or a negative code. A failure leaves the report's rows as they were (outside query
+  // mode) and raises a message that gives its reason.
   int32_t Run();
 
   int32_t StartRow() const { return startRow_; }
@@ -115,6 +127,11 @@ class GVImportData {
   int ReadClipboard(wchar_t** copy);
   // Puts the text cursor at the start of `length` characters of text.
   void StartText(const wchar_t* text, size_t length);
+  // Raises the message of a failure (through the engine's message road, which shows it
+  // only where prompts are allowed); Run then raises no message of its own.
+  void ReportFailure(const std::wstring& text);
+
+  bool failureReported_ = false;
 
  private:
   // Scans the field at the cursor: GV_IMPORT_NO_FIELD at the end of the line or text,
@@ -124,7 +141,14 @@ class GVImportData {
   // line, else 0; the cursor stays.
   int CheckLine();
 
-  int StoreField(int32_t row, int column, wchar_t* text, int queryMode);
+  // One field into (row, column): 1 stored or dropped, 0 refused with the text in
+  // *refused. Takes the text over.
+  int StoreField(int32_t row, int column, wchar_t* text, int queryMode, std::wstring* refused);
+  // The message of a failure: the code, the source line and column when a value was
+  // refused (with the value), the reason.
+  std::wstring FailureMessage(int32_t code, int32_t line, int column, const std::wstring* value) const;
+  // Drops the rows appended after the first `rowsBefore`.
+  void DropRowsAfter(int32_t rowsBefore);
   void Refresh(int32_t rowsBefore);
 
   // The text cursor: null when no text is left.

@@ -6,7 +6,10 @@
 
 #include <wchar.h>
 
+#include <string>
+
 #include "kxcommon/kc_file.h"
+#include "kxcommon/kc_pool.h"
 
 GVImportDataTXT::GVImportDataTXT(GVInstance* instance, KCPOOL pool, KCSUBPOOL sub,
                                  const GVImportRequestData& request)
@@ -14,11 +17,57 @@ GVImportDataTXT::GVImportDataTXT(GVInstance* instance, KCPOOL pool, KCSUBPOOL su
 
 GVImportDataTXT::~GVImportDataTXT() { Close(); }
 
+namespace {
+
+// The file's UTF-16 text when it has no byte-order mark and its NUL bytes say UTF-16:
+// most of its units hold one NUL byte, on the same side (ASCII text in UTF-16). Null
+// when the bytes do not look so, or the file cannot be read.
+wchar_t* ReadUtf16WithoutMark(const wchar_t* path, int* length) {
+  *length = 0;
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  LARGE_INTEGER size = {};
+  std::string bytes;
+  if (GetFileSizeEx(file, &size) && size.QuadPart >= 2 && size.QuadPart < 0x7FFFFFFF) {
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    DWORD read = 0;
+    if (!::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) read = 0;
+    bytes.resize(read);
+  }
+  CloseHandle(file);
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t units = bytes.size() / 2;
+  if (units == 0 || (b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF)) return nullptr;
+  size_t evenNul = 0, oddNul = 0;
+  for (size_t i = 0; i < units; ++i) {
+    evenNul += b[2 * i] == 0;
+    oddNul += b[2 * i + 1] == 0;
+  }
+  const bool little = oddNul > evenNul;
+  const size_t side = little ? oddNul : evenNul, other = little ? evenNul : oddNul;
+  if (side * 2 < units || other * 4 > side) return nullptr;
+  auto* text = static_cast<wchar_t*>(KcNew((units + 1) * sizeof(wchar_t)));
+  if (!text) return nullptr;
+  for (size_t i = 0; i < units; ++i)
+    text[i] = static_cast<wchar_t>(little ? b[2 * i] | b[2 * i + 1] << 8 : b[2 * i] << 8 | b[2 * i + 1]);
+  text[units] = L'\0';
+  *length = static_cast<int>(units);
+  return text;
+}
+
+}  // namespace
+
 int GVImportDataTXT::ReadFile() {
   int length = 0;
-  // The run-time's reader takes the encoding from the byte-order mark or the bytes.
-  fileText_ = source_ && *source_ ? KcFileReadText(source_, &length, nullptr) : nullptr;
+  if (!source_ || !*source_) return GV_IMPORT_NO_FIELD;
+  // The run-time's reader takes the encoding from the byte-order mark or the bytes;
+  // UTF-16 without a mark is known by its NUL bytes.
+  fileText_ = ReadUtf16WithoutMark(source_, &length);
+  if (!fileText_) fileText_ = KcFileReadText(source_, &length, nullptr);
   if (!fileText_ || length <= 0) return GV_IMPORT_NO_FIELD;
+  // A NUL is no character of text: the file is binary, or in an encoding not recognised.
+  if (wmemchr(fileText_, L'\0', static_cast<size_t>(length))) return GV_IMPORT_NUL_TEXT;
   StartText(fileText_, static_cast<size_t>(length));
   return 0;
 }

@@ -6,12 +6,14 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <wchar.h>
+#include <wctype.h>
 
 #include <string>
 #include <vector>
 
 #include "control/instance_api.h"
 #include "gobs/attr_eval.h"
+#include "gobs/gob_record.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_strings.h"
 #include "kxcommon/kc_xml.h"
@@ -20,6 +22,8 @@
 #include "model/instance.h"
 #include "rowdata/table_data.h"
 #include "xml/ckx_string.h"
+#include "xml/export/export_lookups.h"
+#include "xml/export/xml_renderers.h"
 #include "xml/template_lists.h"
 
 namespace {
@@ -52,6 +56,8 @@ enum : uint32_t {
 };
 
 constexpr int kLocatedNameSize = 1024;
+// The characters of the data's start read to find its document element.
+constexpr size_t kPeekUnits = 16384;
 
 std::wstring SharedString(uint32_t id) {
   wchar_t buffer[512];
@@ -131,7 +137,8 @@ void GVImportDataXML::Trace(uint32_t message, ...) {
 }
 
 void GVImportDataXML::ReportError(uint32_t message, IKcXmlError* error) {
-  if (!showMessages_ && !trace_) return;
+  failureReported_ = true;
+  if (!instance_ && !trace_) return;
   std::wstring text = SharedString(message) + L"\r\n\r\n";
   int kind = KC_XML_ERROR;
   if (error) {
@@ -148,7 +155,9 @@ void GVImportDataXML::ReportError(uint32_t message, IKcXmlError* error) {
     if (source) source->Release();
   }
   const std::wstring caption = SharedString(kind == KC_XML_WARNING ? kMsgWarningCaption : kMsgErrorCaption);
-  if (showMessages_) gvMessageBox(instance_, text.c_str(), caption.c_str(), MB_TASKMODAL | MB_ICONERROR, IDOK);
+  // The engine's message road shows it where prompts are allowed, and tells the host's
+  // message listener in any case.
+  if (instance_) gvMessageBox(instance_, text.c_str(), caption.c_str(), MB_TASKMODAL | MB_ICONERROR, IDOK);
   WriteTrace(trace_, caption);
   WriteTrace(trace_, text);
 }
@@ -202,7 +211,109 @@ int GVImportDataXML::Open() {
     if (error) error->Release();
     return GV_IMPORT_XML_FAILED;
   }
-  return SkipToStartRow();
+  result = SkipToStartRow();
+  if (result == GV_IMPORT_END) {
+    ReportFailure(std::wstring(L"Import failed (") + std::to_wstring(GV_IMPORT_NO_ROWS) + L"): " +
+                  (templateMode_ ? L"no element of the XML data is a row of the import template"
+                                 : L"the XML data holds no row") +
+                  (startRow_ > 1 ? L" from the start row on" : L"") + L".");
+    return GV_IMPORT_NO_ROWS;
+  }
+  return result;
+}
+
+std::wstring GVImportDataXML::DataStart() {
+  std::wstring text;
+  if (sourceKind_ == GV_IMPORT_STRING) {
+    text.assign(source_ ? source_ : L"", source_ ? wcsnlen(source_, kPeekUnits) : 0);
+  } else if (sourceKind_ == GV_IMPORT_FILE && source_) {
+    HANDLE file = CreateFileW(source_, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    std::string bytes(kPeekUnits * 2, '\0');
+    DWORD read = 0;
+    if (!::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) read = 0;
+    CloseHandle(file);
+    bytes.resize(read);
+    text = PeekText(bytes);
+  }
+  return text;
+}
+
+std::wstring GVImportDataXML::PeekText(const std::string& bytes) {
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t n = bytes.size();
+  std::wstring text;
+  const bool bomLe = n >= 2 && b[0] == 0xFF && b[1] == 0xFE, bomBe = n >= 2 && b[0] == 0xFE && b[1] == 0xFF;
+  if (bomLe || bomBe || (n >= 2 && (b[0] == 0 || b[1] == 0))) {
+    const bool big = bomBe || (!bomLe && b[0] == 0);
+    for (size_t i = bomLe || bomBe ? 2 : 0; i + 1 < n; i += 2)
+      text.push_back(static_cast<wchar_t>(big ? b[i] << 8 | b[i + 1] : b[i + 1] << 8 | b[i]));
+    return text;
+  }
+  const size_t skip = n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;
+  const int units = MultiByteToWideChar(CP_UTF8, 0, bytes.data() + skip, static_cast<int>(n - skip), nullptr, 0);
+  if (units <= 0) return text;
+  text.resize(static_cast<size_t>(units));
+  MultiByteToWideChar(CP_UTF8, 0, bytes.data() + skip, static_cast<int>(n - skip), text.data(), units);
+  return text;
+}
+
+std::wstring GVImportDataXML::RootElementName(const std::wstring& text) {
+  size_t at = text.size() && text[0] == 0xFEFF ? 1 : 0;
+  while (at < text.size()) {
+    if (iswspace(text[at])) {
+      ++at;
+    } else if (text.compare(at, 2, L"<?") == 0) {
+      const size_t end = text.find(L"?>", at + 2);
+      if (end == std::wstring::npos) return {};
+      at = end + 2;
+    } else if (text.compare(at, 4, L"<!--") == 0) {
+      const size_t end = text.find(L"-->", at + 4);
+      if (end == std::wstring::npos) return {};
+      at = end + 3;
+    } else if (text.compare(at, 2, L"<!") == 0) {
+      // A document type declaration, its internal subset in brackets.
+      int depth = 0;
+      for (at += 2; at < text.size() && (depth > 0 || text[at] != L'>'); ++at)
+        depth += text[at] == L'[' ? 1 : text[at] == L']' ? -1 : 0;
+      if (at >= text.size()) return {};
+      ++at;
+    } else if (text[at] == L'<') {
+      size_t end = at + 1;
+      while (end < text.size() && !iswspace(text[end]) && text[end] != L'/' && text[end] != L'>') ++end;
+      return end < text.size() ? text.substr(at + 1, end - at - 1) : std::wstring();
+    } else {
+      return {};
+    }
+  }
+  return {};
+}
+
+// Without an import template, an export of the report reads back through the template
+// it was written with: the current export template when it marks its detail band, else
+// for a grouped report the default one. Either is used only when the data's document
+// element is the template's; other data goes to the columns in order.
+int GVImportDataXML::FindExportTemplate(IKcString** xml) {
+  if (!instance_ || !instance_->rowData) return 0;
+  const std::wstring start = DataStart();
+  const std::wstring root = RootElementName(start);
+  if (root.empty()) return 0;
+  std::wstring text;
+  if (IGV_ExportDataXMLTemplate* current = GVXMLCurrentTemplate(instance_)) {
+    const std::wstring own = TextOf(current->GetXml());
+    if (own.find(L"__kxband") == std::wstring::npos || RootElementName(own) != root) return 0;
+    text = own;
+  } else if (instance_->groups && start.find(L"<" + root + L"_row") != std::wstring::npos) {
+    text = GVXMLDefaultTemplateText(instance_, root, L"1.0");
+  } else {
+    return 0;
+  }
+  CKX_String holder(text.c_str());
+  *xml = holder.GetObject();
+  if (!*xml) return 0;
+  (*xml)->AddRef();
+  return 1;
 }
 
 int GVImportDataXML::FindTemplate(IKcString** xml) {
@@ -211,7 +322,7 @@ int GVImportDataXML::FindTemplate(IKcString** xml) {
   const wchar_t* name = settings && settings->UseTemplateAttribute()
                             ? gvEvalAttrString(instance_, settings->UseTemplateAttribute())
                             : nullptr;
-  if (!name || !*name) return 0;
+  if (!name || !*name) return FindExportTemplate(xml);
   Trace(kMsgTraceTemplate, name);
   IGV_ImportDataXMLTemplate* first = settings->First();
   if (!first)
@@ -311,13 +422,22 @@ int GVImportDataXML::MatchColumns() {
     if (entry->source && wcscmp(entry->source, L"__kxband") == 0) {
       entry->number = -1;
     } else {
+      // An export template's "~t" expression that is a column's name reads into it.
+      const wchar_t* wanted = entry->column && wcsncmp(entry->column, L"~t", 2) == 0 ? entry->column + 2 : entry->column;
       for (int c = 1; c <= columns; ++c) {
-        if (!gvIsImportableColumn(data, c) || !data->columns[c].name || !entry->column ||
-            wcscmp(data->columns[c].name, entry->column) != 0)
+        if (!gvIsImportableColumn(data, c) || !data->columns[c].name || !wanted ||
+            wcscmp(data->columns[c].name, wanted) != 0)
           continue;
         named = c;
         entry->number = static_cast<int16_t>(taken[static_cast<size_t>(c)] ? -2 : c);
         break;
+      }
+      // A template of the export names the column control, which may differ from its column.
+      GVGobRecord* control = !named && wanted ? GVXMLFindControl(instance_, wanted) : nullptr;
+      const int c = control && control->kind == GV_GOB_COLUMN ? reinterpret_cast<GVColumnGobRecord*>(control)->columnNumber : 0;
+      if (c >= 1 && c <= columns && gvIsImportableColumn(data, c)) {
+        named = c;
+        entry->number = static_cast<int16_t>(taken[static_cast<size_t>(c)] ? -2 : c);
       }
     }
     if (entry->kind == 1) Trace(kMsgTraceEntryLabel, Cut(entry->label, 256).c_str());

@@ -7,6 +7,8 @@
 
 #include "xml/import/import_data.h"
 
+#include <string>
+
 struct IKcXmlImportEngine;
 struct IKcXmlValueReader;
 struct IKcXmlTrace;
@@ -34,6 +36,15 @@ class GVImportDataXML final : public GVImportData {
   // The use-template name (a pool text) or null when there is none; -12 in *result
   // when the named template is missing.
   int FindTemplate(IKcString** xml);
+  // The report's export template (or the default one) when the data is an export of
+  // it: 1 with the text in *xml, else 0.
+  int FindExportTemplate(IKcString** xml);
+  // The start of the source's text (file sources decoded by their byte-order mark or
+  // bytes); empty when it cannot be read.
+  std::wstring DataStart();
+  static std::wstring PeekText(const std::string& bytes);
+  // The name of the document element the text starts with, empty when there is none.
+  static std::wstring RootElementName(const std::wstring& text);
   int MatchColumns();
   void ReportError(uint32_t message, IKcXmlError* error);
   void Trace(uint32_t message, ...);

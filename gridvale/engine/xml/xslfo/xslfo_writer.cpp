@@ -25,18 +25,38 @@ std::wstring Number(long value) {
   return digits;
 }
 
+// How many UTF-16 units at `p` form an XML character: 1, 2 for a surrogate pair, 0 for
+// a unit XML cannot hold (a control other than TAB, CR and LF, U+FFFE, U+FFFF or a
+// surrogate without its partner).
+int XmlUnits(const wchar_t* p) {
+  const wchar_t c = *p;
+  if (c >= 0xD800 && c <= 0xDBFF) return p[1] >= 0xDC00 && p[1] <= 0xDFFF ? 2 : 0;
+  if (c >= 0xDC00 && c <= 0xDFFF) return 0;
+  if (c == 0xFFFE || c == 0xFFFF) return 0;
+  return c >= 0x20 || c == L'\t' || c == L'\n' || c == L'\r' ? 1 : 0;
+}
+
+// Appends the XML character at `p` (a pair stays whole) and answers the units it took;
+// a unit XML cannot hold is dropped.
+int AppendXmlChar(std::wstring* out, const wchar_t* p) {
+  const int units = XmlUnits(p);
+  if (units > 0) out->append(p, static_cast<size_t>(units));
+  return units > 0 ? units : 1;
+}
+
 // An attribute value: the characters a double-quoted value cannot hold as they are.
 void AppendAttr(std::wstring* out, const wchar_t* text) {
-  for (const wchar_t* p = text; p && *p; ++p) {
+  for (const wchar_t* p = text; p && *p;) {
     switch (*p) {
       case L'&': *out += L"&amp;"; break;
       case L'<': *out += L"&lt;"; break;
       case L'>': *out += L"&gt;"; break;
       case L'"': *out += L"&quot;"; break;
-      default:
-        if (*p >= 0x20 || *p == L'\t') *out += *p;
-        break;
+      case L'\r':
+      case L'\n': break;
+      default: p += AppendXmlChar(out, p); continue;
     }
+    ++p;
   }
 }
 
@@ -254,8 +274,13 @@ void GVXSLFO::WriteNewLine() { *Current() += kEol; }
 void GVXSLFO::WriteComment(const wchar_t* text) {
   *Current() += L"<!-- ";
   // "--" cannot stand inside a comment.
-  for (const wchar_t* p = text; p && *p; ++p)
-    if (!(*p == L'-' && (p[1] == L'-' || p[1] == 0))) *Current() += *p;
+  for (const wchar_t* p = text; p && *p;) {
+    if (*p == L'-' && (p[1] == L'-' || p[1] == 0)) {
+      ++p;
+      continue;
+    }
+    p += AppendXmlChar(Current(), p);
+  }
   *Current() += L" -->";
 }
 
@@ -299,9 +324,11 @@ void GVXSLFO::EscapeText(std::wstring* out, const wchar_t* text, int mode, int p
           *out += c;
         }
         break;
+      case L'\t': *out += c; break;
       default:
-        // Control characters are no XML characters at all; the text goes without them.
-        if (c >= 0x20 || c == L'\t') *out += c;
+        // Controls, U+FFFE, U+FFFF and surrogates without their partner are no XML
+        // characters at all; the text goes without them, a pair stays whole.
+        if (c >= 0x20) p += AppendXmlChar(out, p) - 1;
         break;
     }
   }

@@ -124,7 +124,37 @@ def main():
         checks.equal("a template that does not parse writes nothing", lines[0], "0")
         checks.true(f"and prints the parser's message ({text.strip()[:200]})",
                     len(lines) == 2 and lines[1].startswith("error ") and len(lines[1]) > len("error "))
+        unwritable(checks, folder)
     checks.done()
+
+
+# Values XML cannot hold, with how the failure names them.
+UNWRITABLE = [("a\x01b", "U+0001"), ("a\ufffeb", "U+FFFE"), ("a\ud800b", "a surrogate without its partner")]
+
+
+def unwritable(checks, folder):
+    """A value holding a character XML cannot hold fails the export, naming the row and
+    column, and writes no file."""
+    for n, (value, named) in enumerate(UNWRITABLE):
+        report = os.path.join(folder, f"bad{n}.srd")
+        text = ("release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=24)\r\n"
+                'table(column=(type=long name=id dbname="id") column=(type=char(40) name=s dbname="s"))\r\n'
+                f'data(1, "fine", 2, {quoted(value)})\r\n'
+                'column(band=detail id=2 x="2" y="2" height="20" width="200" name=s)\r\n')
+        # UTF-16 holds the lone surrogate the report's data has.
+        with open(report, "wb") as f:
+            f.write(b"\xff\xfe" + text.encode("utf-16-le", "surrogatepass"))
+        out, saved = os.path.join(folder, f"bad{n}.xml"), os.path.join(folder, f"bad{n}s.xml")
+        code, got = kxcheck.run("gvtool", kxcheck.windows_path(report), "--xml", kxcheck.windows_path(out),
+                                "--export-message", "--save-as", "17", kxcheck.windows_path(saved), "--export-message")
+        lines = got.rstrip("\n").split("\n")
+        message = f"Row 2, column s: the value holds {'the character ' if named.startswith('U+') else ''}{named}"
+        label = f"a value holding {named}"
+        checks.equal(f"{label}: --xml prints 0 and the reason", lines[:2], ["0", "error " + message + ", which XML cannot hold"])
+        checks.equal(f"{label}: the export message", lines[2:3], [message + ", which XML cannot hold"])
+        checks.equal(f"{label}: save-as 17 fails with the same message", lines[3:],
+                     ["-1", message + ", which XML cannot hold"])
+        checks.true(f"{label}: no file", not os.path.exists(out) and not os.path.exists(saved))
 
 
 main()

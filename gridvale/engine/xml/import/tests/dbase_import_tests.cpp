@@ -56,7 +56,7 @@ TEST_F(DbaseImport, DbaseIIAndIIIFiles) {
     EXPECT_EQ(Rows(report), kPeople) << f.name;
     EXPECT_EQ(ImportBytes(report, f.bytes, kDbaseFile, 2, 2), 1) << f.name;  // the second record not deleted
     EXPECT_EQ(Rows(report).back(), kPeople[1]) << f.name;
-    EXPECT_EQ(ImportBytes(report, f.bytes, kDbaseFile, 4), -1) << f.name;  // past the last record
+    EXPECT_EQ(ImportBytes(report, f.bytes, kDbaseFile, 4), -13) << f.name;  // past the last record: no row
     EXPECT_EQ(report.rows(), 4) << f.name;
   }
 }
@@ -135,7 +135,7 @@ TEST_F(DbaseImport, DatesInTheRegionalOrder) {
 }
 
 // Sizes in the header that do not fit the file are refused with -7 before any record
-// is read; a record cut short ends the import with -7 after the rows before it.
+// is read; a record cut short fails the import with -7 and leaves no row of it.
 TEST_F(DbaseImport, BadFilesAreRefused) {
   const std::string good = DbaseIII(People(), PeopleRecords());
   auto with = [&](size_t at, std::initializer_list<unsigned char> bytes) {
@@ -156,7 +156,7 @@ TEST_F(DbaseImport, BadFilesAreRefused) {
       {"fields past the record's end", with(10, {0x10, 0x00}), -7, 0},
       {"no CR within the header length", with(8, {0x60, 0x00}), -7, 0},
       {"huge record count", with(4, {0xFF, 0xFF, 0xFF, 0x7F}), 3, 3},
-      {"a record cut short", good.substr(0, records + 2 * 44 + 10), -7, 1},
+      {"a record cut short", good.substr(0, records + 2 * 44 + 10), -7, 0},
       {"a header cut short", good.substr(0, 40), -7, 0},
       {"only the version byte", good.substr(0, 1), -7, 0},
       {"an empty file", "", -7, 0},

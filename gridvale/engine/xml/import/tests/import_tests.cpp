@@ -121,9 +121,9 @@ TEST(XmlImport, DefaultMappingCases) {
        L"<d><r><x><name>n</name><count>1</count></x><amount>4</amount><day>2020-01-02</day><more>9</more></r></d>",
        1, {L"n|1|4|1/2/2020"}},
       {"a row without child elements is one value", L"<d><r>solo</r></d>", 1, {L"solo|<null>|<null>|<null>"}},
-      {"no rows", L"<d/>", -1, {}},
-      {"a value that does not convert stops the import", L"<d><r><name>x</name></r><r><name>y</name><count>no</count></r><r/></d>",
-       -4, {L"x|<null>|<null>|<null>", L"y|<null>|<null>|<null>"}},
+      {"no rows", L"<d/>", -13, {}},
+      {"a value that does not convert fails the import and leaves no row of it",
+       L"<d><r><name>x</name></r><r><name>y</name><count>no</count></r><r/></d>", -4, {}},
   };
   for (const Case& c : cases) {
     Report report(Table());
@@ -389,7 +389,7 @@ TEST(TextImportTool, ImportAndImportTextPrintTheResult) {
        L"-d", L"evaluate('g + string(n)', 10)"},
       kToolSource);
   EXPECT_EQ(run.exitCode, 0u) << run.out;
-  EXPECT_EQ(run.out, "2\n4\n2\n2\n-3\n-1\n-8\ne,f5\ng6\n");
+  EXPECT_EQ(run.out, "2\n4\n2\n2\n-3\n-13\n-8\ne,f5\ng6\n");
   DeleteFileW((base + L".txt").c_str());
   DeleteFileW((base + L".csv").c_str());
 }

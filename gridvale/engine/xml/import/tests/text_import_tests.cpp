@@ -46,8 +46,8 @@ TEST(TextImport, Table) {
       {"start and end rows", kTabText, L"a\t1\r\nb\t2\r\nc\t3\r\nd\t4\r\ne\t5", 2, 4, 3,
        {L"b|2|<null>|<null>", L"c|3|<null>|<null>", L"d|4|<null>|<null>"}},
       {"end row past the text", kTabText, L"a\r\nb", 1, 9, 2, {L"a|<null>|<null>|<null>", L"b|<null>|<null>|<null>"}},
-      {"a start row after the last line imports nothing", kTabText, L"a\r\nb\r\n", 3, 0, -1, {}},
-      {"an empty text", kTabText, L"", 1, 0, -1, {}},
+      {"a start row after the last line imports nothing", kTabText, L"a\r\nb\r\n", 3, 0, -13, {}},
+      {"an empty text", kTabText, L"", 1, 0, -13, {}},
       {"CSV: a quoted comma and doubled quotes; text after the closing quote is dropped", kCsvText,
        L"\"a, \"\"b\"\" c\"junk,4\r\nplain,5", 1, 0, 2, {L"a, \"b\" c|4|<null>|<null>", L"plain|5|<null>|<null>"}},
       {"tab: a quoted field the same; a quote inside an unquoted field is text", kTabText,
@@ -63,8 +63,8 @@ TEST(TextImport, Table) {
        {L"a|<null>|<null>|<null>", L"b|<null>|<null>|<null>", L"c|<null>|<null>|<null>", L"d|<null>|<null>|<null>"}},
       {"an empty field keeps the initial value, blanks are kept", kCsvText, L" x ,,3", 1, 0, 1,
        {L" x |<null>|3|<null>"}},
-      {"a value that does not convert ends the import after its row", kTabText, L"a\t1\r\nb\tnone\r\nc\t3", 1, 0, -4,
-       {L"a|1|<null>|<null>", L"b|<null>|<null>|<null>"}},
+      {"a value that does not convert fails the import and leaves no row of it", kTabText,
+       L"a\t1\r\nb\tnone\r\nc\t3", 1, 0, -4, {}},
       {"Latin, Greek, Cyrillic and the euro", kTabText, L"\u00c5\u00e9 \u03a9\u03bb \u0416\u044f \u20ac\t1", 1, 0, 1,
        {L"\u00c5\u00e9 \u03a9\u03bb \u0416\u044f \u20ac|1|<null>|<null>"}},
       {"a leading byte-order mark is no text", kTabText, L"\ufeffbom\t1", 1, 0, 1, {L"bom|1|<null>|<null>"}},
@@ -167,8 +167,8 @@ TEST(TextImport, SourceKindsAndTypes) {
   EXPECT_EQ(Rows(report), (RowList{L"a|2|<null>|<null>", L"a|1|<null>|<null>"}));
 }
 
-// A line is read up to 1 MB: a longer one ends the import with its own code before any
-// of its fields is stored; the rows before it stay.
+// A line is read up to 1 MB: a longer one fails the import with its own code, and the
+// rows before it go with it.
 TEST(TextImport, LongestLine) {
   Report report(Table());
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
@@ -180,7 +180,7 @@ TEST(TextImport, LongestLine) {
   EXPECT_EQ(Import(report, L"e\t5\r\n\"" + std::wstring(GV_IMPORT_MAX_LINE + 10, L'q'), kTabText),
             GV_IMPORT_LINE_TOO_LONG);
   EXPECT_EQ(Rows(report),
-            (RowList{L"a|1|2|1/2/2020", L"b|2|<null>|<null>", L"c|3|<null>|<null>", L"e|5|<null>|<null>"}));
+            (RowList{L"a|1|2|1/2/2020", L"b|2|<null>|<null>"}));
 }
 
 // The user's number separators for the life of a test.

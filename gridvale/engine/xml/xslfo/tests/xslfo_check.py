@@ -176,7 +176,41 @@ def main():
             checks.equal(f"{what}: header buttons", shown.count("Go"), 2)
             checks.equal(f"{what}: footer buttons", shown.count("Foot"), 0)
             checks.equal(f"{what}: check box labels", shown.count("Done"), 12)
+        unwritable(checks, folder, config)
     checks.done()
+
+
+# Texts with units XML cannot hold (U+FFFE, U+FFFF, surrogates without partners, a C0
+# control) and what the page shows of each: the file goes without those units.
+UNWRITABLE = [("n1 a\ufffeb", "n1 ab"), ("n2 c\uffffd", "n2 cd"), ("n3 e\ud800f", "n3 ef"), ("n4 g\udc00h", "n4 gh"),
+              ("n5 i\x01j", "n5 ij"), ("n6 \u00e9\u20ac", "n6 \u00e9\u20ac")]
+
+
+def unwritable(checks, folder, config):
+    what = "characters XML cannot hold"
+    values = ", ".join('"' + text + '"' for text, _ in UNWRITABLE)
+    report = ("release 17;\r\ngridvale(units=2 processing=0)\r\ndetail(height=400)\r\n"
+              'table(column=(type=char(40) name=g dbname="g"))\r\n'
+              f"data({values})\r\n"
+              f'text(band=detail text="lbl\ufffe\ud800end" x="3000" y="50" height="250" width="1500" {FONT} name=label)\r\n'
+              f'column(band=detail id=1 x="100" y="50" height="250" width="2500" {FONT} name=g)\r\n')
+    path, fo = os.path.join(folder, "unwritable.srd"), os.path.join(folder, "unwritable.fo")
+    with open(path, "wb") as out:
+        out.write(b"\xff\xfe" + report.encode("utf-16-le", "surrogatepass"))
+    _, out = kxcheck.run("gvtool", kxcheck.windows_path(path), "--save-as", "18", kxcheck.windows_path(fo))
+    checks.equal(f"{what}: save-as result", out.splitlines()[-1:], [str(len(UNWRITABLE))])
+    with open(fo, "rb") as f:
+        text = f.read().decode("utf-16", "surrogatepass")
+    for unit in ("\ufffe", "\uffff", "\x01"):
+        checks.true(f"{what}: no U+{ord(unit):04X} in the file", unit not in text)
+    checks.true(f"{what}: no surrogate without its partner in the file",
+                all(not 0xD800 <= ord(c) <= 0xDFFF for c in text))
+    result = render(checks, what, config, fo)
+    if result:
+        _, shown = result
+        for _, wanted in UNWRITABLE:
+            checks.true(f"{what}: {wanted!r} in the PDF's text", wanted in shown)
+        checks.equal(f"{what}: the text control's text", shown.count("lblend"), len(UNWRITABLE))
 
 
 main()
