@@ -810,7 +810,17 @@ bool Player::Text(const Record& r, const EMRTEXT& e, bool ansi) {
     // Glyphs of the selected face, written as the characters it draws with them.
     const PdfFont* own = fonts_.Get(pdf_, dc_.font, error_);
     if (!own) return false;
-    for (auto& c : wide) c = own->glyphChars[c] ? own->glyphChars[c] : L' ';
+    std::wstring chars;
+    for (wchar_t g : wide) {
+      char32_t c = g < own->glyphChars.size() && own->glyphChars[g] ? own->glyphChars[g] : U' ';
+      if (c >= 0x10000) {
+        chars += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+        chars += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+      } else {
+        chars += static_cast<wchar_t>(c);
+      }
+    }
+    wide = chars;
   }
   std::vector<FontRun> runs = fonts_.Runs(pdf_, dc_.font, wide, error_);
   if (runs.empty()) return false;

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <cwctype>
 
-#include "font_fallback_internal.h"
+#include "kxcommon/kc_fontlink.h"
 
 namespace kxpdf {
 
@@ -308,10 +308,10 @@ std::vector<FontRun> FontCache::Runs(HPDF_Doc pdf, const LOGFONTW& font, const s
         break;
       }
     if (!face && c >= 0x20) {
-      std::wstring other = FallbackFaceFor(ownFace, c);
-      if (!other.empty()) {
+      wchar_t other[LF_FACESIZE] = {};
+      if (KcFallbackFace(ownFace.c_str(), c, other, LF_FACESIZE) && _wcsicmp(other, ownFace.c_str()) != 0) {
         LOGFONTW linked = font;
-        wcsncpy(linked.lfFaceName, other.c_str(), LF_FACESIZE - 1);
+        wcsncpy(linked.lfFaceName, other, LF_FACESIZE - 1);
         linked.lfFaceName[LF_FACESIZE - 1] = 0;
         std::wstring ignored;
         if (const PdfFont* f = Get(pdf, linked, ignored); f && (code = f->Code(c)) != 0) {
@@ -425,7 +425,18 @@ bool FontCache::Load(HPDF_Doc pdf, LOGFONTW logical, PdfFont& out, std::wstring&
     if (again) DeleteObject(again);
     DeleteDC(probe);
   }
-  AddSupplementaryCodes(def, out.covered, SupplementaryGlyphs(cmap), out.aliases);
+  std::vector<std::pair<char32_t, unsigned>> supplementary;
+  if (!cmap.empty()) {
+    std::vector<uint32_t> pairs(2 * size_t(KcCmapSupplementary(cmap.data(), static_cast<uint32_t>(cmap.size()), nullptr, 0)));
+    uint32_t n = KcCmapSupplementary(cmap.data(), static_cast<uint32_t>(cmap.size()), pairs.data(),
+                                     static_cast<uint32_t>(pairs.size() / 2));
+    for (uint32_t i = 0; i < n && 2 * size_t(i) + 1 < pairs.size(); ++i) {
+      supplementary.emplace_back(pairs[2 * i], pairs[2 * i + 1]);
+      if (pairs[2 * i + 1] < out.glyphChars.size() && out.glyphChars[pairs[2 * i + 1]] == 0)
+        out.glyphChars[pairs[2 * i + 1]] = pairs[2 * i];
+    }
+  }
+  AddSupplementaryCodes(def, out.covered, supplementary, out.aliases);
   out.font = HPDF_GetFont(pdf, name, "UTF-8");
   if (!out.font) {
     HPDF_ResetError(pdf);

@@ -22,7 +22,7 @@ struct PdfFont {
   // Characters beyond the basic plane the face has, each with the free code of the basic
   // plane that draws its glyph (the PDF's text map gives the character back), sorted.
   std::vector<std::pair<char32_t, wchar_t>> aliases;
-  std::vector<wchar_t> glyphChars;  // by glyph index, a character drawn with it (0 none)
+  std::vector<char32_t> glyphChars;  // by glyph index, a character drawn with it (0 none)
   bool fakeBold = false;    // bold asked for, but the face's file is not bold
   bool fakeItalic = false;  // likewise for italic
 
