@@ -282,8 +282,10 @@ int DrawLinked(HDC dc, std::wstring text, RECT* rect, UINT format) {
     int used = 0;
     size_t lastSpace = SIZE_MAX;
     while (end < items.size() && !items[end].lineFeed) {
-      if (wrap && used + items[end].width > room && end > first && !items[end].space) {
-        if (lastSpace != SIZE_MAX) end = lastSpace;
+      // A word that does not fit goes to the next line; a word longer than the line
+      // stays whole on its own, as DrawText leaves it.
+      if (wrap && used + items[end].width > room && !items[end].space && lastSpace != SIZE_MAX) {
+        end = lastSpace;
         break;
       }
       if (items[end].space) lastSpace = end;
