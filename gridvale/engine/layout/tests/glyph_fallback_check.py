@@ -31,6 +31,14 @@ def report(face):
             f"data({data})\r\n")
 
 
+def checkbox_report(label):
+    return ("release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=40)\r\n"
+            'table(column=(type=char(1) name=f dbname="f"))\r\n'
+            'column(band=detail id=1 x="10" y="2" height="36" width="300" name=f font.face="Arial" '
+            f'font.height="-24" checkbox.text="{label}" checkbox.on="Y" checkbox.off="N")\r\n'
+            'data("Y")\r\n')
+
+
 def text_lines(image):
     """The ink of each text line (rows of ink between blank rows), cropped to its box."""
     image = image.convert("L")
@@ -91,4 +99,14 @@ with kxcheck.temp_dir() as folder:
             base = os.path.join(folder, name + "-" + road.replace(".", "-"))
             subprocess.run(["pdftoppm", "-r", "96", "-png", "-singlefile", pdf, base], check=True)
             look(c, f"{face} {road}", Image.open(base + ".png"))
+    # A check box's label on the screen.
+    shown = {}
+    for name, label in (("kanji", "x\u6771y"), ("box", "x\u0378y")):
+        path = os.path.join(folder, f"checkbox-{name}.srd")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(checkbox_report(label))
+        bmp = os.path.join(folder, f"checkbox-{name}.bmp")
+        kxcheck.run("gvtool", kxcheck.windows_path(path), "--paint", kxcheck.windows_path(bmp), "400x60")
+        shown[name] = Image.open(bmp).convert("RGB").tobytes()
+    c.true("a check box's kanji is not drawn as a box", shown["kanji"] != shown["box"])
 c.done()
