@@ -13,6 +13,7 @@ packages=(
   libxml2-utils
   python3-xlrd python3-dbfread
   fop
+  fonts-dejavu-core fonts-droid-fallback fonts-symbola fonts-wqy-microhei
 )
 
 sudo_() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }

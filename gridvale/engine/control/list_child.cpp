@@ -9,6 +9,7 @@
 
 #include "control/child_ctrl_internal.h"
 #include "control/control_object.h"
+#include "kxcommon/kc_fontlink.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_sort.h"
 #include "model/gridvale.h"
@@ -321,7 +322,8 @@ void GVListBoxCtrl::DrawEntry(HDC dc, int index, const RECT& rect) {
   UINT flags = DT_NOPREFIX | DT_NOCLIP | DT_SINGLELINE | DT_VCENTER;
   if (s->rightToLeft) flags |= DT_RTLREADING | DT_RIGHT;
   RECT textRect = rect;
-  DrawTextW(dc, entryText(s->entries[index]), -1, &textRect, flags);
+  if (KcDrawLinkedText(dc, entryText(s->entries[index]), -1, &textRect, flags) < 0)
+    DrawTextW(dc, entryText(s->entries[index]), -1, &textRect, flags);
   SetTextColor(dc, oldColor);
   if (oldFont) SelectObject(dc, oldFont);
 }

@@ -14,6 +14,7 @@
 #include "gobs/attr_eval.h"
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
+#include "kxcommon/kc_fontlink.h"
 #include "kxcommon/kc_picture.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_theme.h"
@@ -362,7 +363,7 @@ void GVCheckBoxService::PaintCell(GVPaintContext* context, int32_t row, GVGob* c
       flags = DT_RTLREADING | DT_SINGLELINE | DT_RIGHT;
       if (options & GV_CHECKBOX_LEFTTEXT) r.right -= 2 * s;
     }
-    DrawTextW(dc, settings->text, -1, &r, flags);
+    if (KcDrawLinkedText(dc, settings->text, -1, &r, flags) < 0) DrawTextW(dc, settings->text, -1, &r, flags);
   }
   SetBkMode(dc, mode);
   if (!Misses(context, &box)) {
@@ -596,7 +597,7 @@ void GVRadioButtonService::PaintCell(GVPaintContext* context, int32_t row, GVGob
       if (leftText) label.right -= 2 * s;
     }
     const wchar_t* text = table->entries[i].display ? table->entries[i].display : L"";
-    DrawTextW(dc, text, -1, &label, flags);
+    if (KcDrawLinkedText(dc, text, -1, &label, flags) < 0) DrawTextW(dc, text, -1, &label, flags);
     button.top = ButtonTop(*cell, option, s);
     button.bottom = std::min<LONG>(button.top + s, cell->bottom);
     if (Misses(context, &button)) continue;

@@ -16,6 +16,7 @@
 #include "gobs/attr_eval.h"
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
+#include "kxcommon/kc_fontlink.h"
 #include "model/gridvale.h"
 #include "model/instance.h"
 #include "rowdata/code_tables.h"
@@ -304,8 +305,9 @@ void GVDropDownService::PaintCell(GVPaintContext* context, int32_t row, GVGob* c
     DeleteObject(brush);
   }
   const int mode = SetBkMode(dc, TRANSPARENT);
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
-            RightToLeft(record) ? DT_RTLREADING | DT_NOPREFIX | DT_RIGHT : DT_NOPREFIX);
+  const UINT flags = RightToLeft(record) ? DT_RTLREADING | DT_NOPREFIX | DT_RIGHT : DT_NOPREFIX;
+  if (KcDrawLinkedText(dc, text.c_str(), static_cast<int>(text.size()), &textRect, flags) < 0)
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect, flags);
   SetBkMode(dc, mode);
   GVPaintService::ForgetSelections(context);
 }

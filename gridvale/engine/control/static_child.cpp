@@ -10,6 +10,7 @@
 #include "control/list_child.h"
 #include "control/paint_cells.h"
 #include "control/paint_service.h"
+#include "kxcommon/kc_fontlink.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/colours.h"
 #include "model/gridvale.h"
@@ -106,7 +107,7 @@ void GVStaticCtrl::Paint() {
       RECT rect = {1, -1, s->width + 1, s->height + 1};
       UINT flags = DT_NOPREFIX | DT_NOCLIP;
       if (s->rightToLeft) flags |= DT_RTLREADING | DT_RIGHT;
-      DrawTextW(dc, s->text, -1, &rect, flags);
+      if (KcDrawLinkedText(dc, s->text, -1, &rect, flags) < 0) DrawTextW(dc, s->text, -1, &rect, flags);
       if (highlighted) {
         const int right = s->width - 1, bottom = s->height - 1;
         gvDrawDottedLine(instance_, dc, 0, 0, right, 0);

@@ -7,6 +7,7 @@
 
 #include "control/theme_draw.h"
 #include "kxcommon/kc_draw.h"
+#include "kxcommon/kc_fontlink.h"
 #include "layout/rotated_text.h"
 #include "layout/screen_renderer.h"
 #include "model/instance.h"
@@ -97,6 +98,12 @@ int GVRenderingEngine::DrawTextDirect(HDC dc, const wchar_t* text, int length, R
   if (!dc || !text || !rect) return 0;
   // DrawTextExW may write into the text it is given (DT_MODIFYSTRING).
   std::vector<wchar_t> copy = copyOf(text, length);
+  // Characters the font lacks are drawn by a face that has them.
+  const int linked = KcDrawLinkedText(dc, copy.data(), static_cast<int>(copy.size() - 1), rect, format);
+  if (linked >= 0) {
+    Record(true);
+    return linked;
+  }
   DRAWTEXTPARAMS params = {sizeof(params), 1, 0, 0, 0};
   const int height = DrawTextExW(dc, copy.data(), static_cast<int>(copy.size() - 1), rect,
                                  format | DT_EXPANDTABS | DT_TABSTOP, &params);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kxcommon/kc_draw.h"
+#include "kxcommon/kc_fontlink.h"
 
 namespace {
 
@@ -126,7 +127,9 @@ KCAPI int KcDrawTextEx(HDC dc, const wchar_t* text, int length, RECT* rect, UINT
   } else {
     std::vector<wchar_t> buffer(copy.begin(), copy.end());
     buffer.push_back(L'\0');
-    height = DrawTextExW(dc, buffer.data(), static_cast<int>(copy.size()), rect, format, nullptr);
+    // Characters the font lacks are drawn by a face that has them.
+    height = KcDrawLinkedText(dc, copy.c_str(), static_cast<int>(copy.size()), rect, format);
+    if (height < 0) height = DrawTextExW(dc, buffer.data(), static_cast<int>(copy.size()), rect, format, nullptr);
     const int line = lineHeightOf(dc);
     if (heightCorrection != 0.0 && line > 0 && height > 0) {
       height += static_cast<int>(ceil(height / line * heightCorrection));

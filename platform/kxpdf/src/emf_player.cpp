@@ -4,7 +4,11 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <vector>
+
+#include <hpdf_doc.h>
+#include <hpdf_pages.h>
 
 #include "jpeg_encoder_internal.h"
 #include "utf8_internal.h"
@@ -34,10 +38,20 @@ struct Pen {
   COLORREF color = 0;
 };
 
+// A pattern brush's bitmap as RGB pixels, rows from the top. A monochrome brush draws its
+// 0 pixels in the text colour and its 1 pixels in the background colour of the moment.
+struct Pattern {
+  int width = 0, height = 0;
+  std::vector<BYTE> rgb;
+  bool mono = false;
+  std::vector<bool> set;  // mono: the pixels that are 1
+};
+
 struct Brush {
-  unsigned style = BS_SOLID;
+  unsigned style = BS_SOLID;  // BS_DIBPATTERNPT for every pattern brush
   COLORREF color = RGB(255, 255, 255);
   unsigned hatch = 0;
+  std::shared_ptr<const Pattern> pattern;
 };
 
 struct GdiObject {
@@ -128,7 +142,8 @@ class Record {
 class Player {
  public:
   Player(HPDF_Doc pdf, HPDF_Page page, DocumentResources& resources)
-      : pdf_(pdf), page_(page), jpeg_(resources.jpegPictures), fonts_(resources.fonts), pictures_(resources.pictures) {}
+      : pdf_(pdf), page_(page), jpeg_(resources.jpegPictures), fonts_(resources.fonts), pictures_(resources.pictures),
+        patterns_(resources.patterns) {}
 
   bool Play(HENHMETAFILE metafile, int dpiX, int dpiY, HPDF_REAL pageHeight, std::wstring& error);
 
@@ -173,8 +188,12 @@ class Player {
   void SetFill(COLORREF c);
   void SetStroke(const Pen& pen);
   void FillHatch(const Path& path, const Brush& brush);
+  bool FillPattern(const Path& path, const Brush& brush);
+  bool MakePattern(const Record& r, bool mono, std::shared_ptr<const Pattern>& out);
+  template <typename P>
+  bool PolyDraw(const Record& r);
   void FillRects(const std::vector<RECT>& rects, COLORREF color);
-  bool Text(const Record& r);
+  bool Text(const Record& r, const EMRTEXT& e, bool ansi);
   struct Source {
     uint64_t offBmi, cbBmi, offBits, cbBits;
     DWORD usage;
@@ -199,6 +218,9 @@ class Player {
 
   DcState dc_;
   std::vector<DcState> saved_;
+  int dpiX_ = 96, dpiY_ = 96;
+  HPDF_REAL pageHeight_ = 0;
+  std::map<std::string, HPDF_Dict>& patterns_;
   std::map<DWORD, GdiObject> objects_;
   double devicePxPerMmX_ = 96 / 25.4, devicePxPerMmY_ = 96 / 25.4;
   double m_[6] = {1, 0, 0, 1, 0, 0};
@@ -435,8 +457,10 @@ bool Player::Shape(Path path, bool fill) {
   }
   ApplyClip();
   const Brush& brush = dc_.brush;
-  bool solid = fill && brush.style != BS_NULL && brush.style != BS_HATCHED;
+  bool patterned = fill && brush.style == BS_DIBPATTERNPT && brush.pattern;
+  bool solid = fill && brush.style != BS_NULL && brush.style != BS_HATCHED && !patterned;
   bool hatched = fill && brush.style == BS_HATCHED;
+  if (patterned && !FillPattern(path, brush)) return false;
   bool stroke = (dc_.pen.style & PS_STYLE_MASK) != PS_NULL;
   if (hatched) FillHatch(path, brush);
   if (!solid && !stroke) return true;
@@ -520,6 +544,195 @@ bool Player::PolyPoly(const Record& r, bool polygon) {
   return Shape(std::move(path), polygon);
 }
 
+// Lines and Béziers from the current position, each point with its type; a figure closes
+// where its point says so. Types GDI would refuse draw nothing.
+template <typename P>
+bool Player::PolyDraw(const Record& r) {
+  const auto* head = r.As<EMRPOLYDRAW16>();  // the same head as the 32-bit form
+  if (!head) return Fail(L"a short poly-draw record");
+  const uint64_t at = offsetof(EMRPOLYDRAW16, apts);
+  const BYTE* data = r.At(at, head->cpts, sizeof(P));
+  const BYTE* types = r.At(at + uint64_t(head->cpts) * sizeof(P), head->cpts, 1);
+  if (!data || !types) return Fail(L"a poly-draw record whose points run past it");
+  std::vector<Point> logical(head->cpts);
+  for (DWORD i = 0; i < head->cpts; ++i) {
+    P p;
+    memcpy(&p, data + i * sizeof(P), sizeof(P));
+    logical[i] = {static_cast<double>(p.x), static_cast<double>(p.y)};
+  }
+  for (DWORD i = 0; i < head->cpts; ++i) {
+    BYTE type = types[i] & ~PT_CLOSEFIGURE;
+    if (type == PT_BEZIERTO) {
+      bool three = i + 2 < head->cpts && (types[i + 1] & ~PT_CLOSEFIGURE) == PT_BEZIERTO &&
+                   (types[i + 2] & ~PT_CLOSEFIGURE) == PT_BEZIERTO;
+      if (!three) return true;
+      i += 2;
+    } else if (type != PT_MOVETO && type != PT_LINETO) {
+      return true;
+    }
+  }
+  Path path;
+  Point figure = dc_.current;
+  path.push_back({PathOp::Move, {Map(figure.x, figure.y)}});
+  for (DWORD i = 0; i < head->cpts; ++i) {
+    BYTE type = types[i] & ~PT_CLOSEFIGURE;
+    DWORD last = i;
+    if (type == PT_MOVETO) {
+      path.push_back({PathOp::Move, {Map(logical[i].x, logical[i].y)}});
+      figure = logical[i];
+    } else if (type == PT_LINETO) {
+      path.push_back({PathOp::Line, {Map(logical[i].x, logical[i].y)}});
+    } else {
+      last = i + 2;
+      path.push_back({PathOp::Curve,
+                      {Map(logical[i].x, logical[i].y), Map(logical[i + 1].x, logical[i + 1].y),
+                       Map(logical[last].x, logical[last].y)}});
+    }
+    dc_.current = logical[last];
+    if (types[last] & PT_CLOSEFIGURE) {
+      path.push_back({PathOp::Close, {}});
+      dc_.current = figure;
+    }
+    i = last;
+  }
+  // Inside a path, the figure goes on from where it stands.
+  if (inPath_ && !path_.empty()) path.erase(path.begin());
+  return Shape(std::move(path), false);
+}
+
+// The bitmap of a pattern brush record, decoded by GDI like a picture's.
+bool Player::MakePattern(const Record& r, bool mono, std::shared_ptr<const Pattern>& out) {
+  const auto* e = r.As<EMRCREATEDIBPATTERNBRUSHPT>();
+  const BYTE* bmi = e ? r.At(e->offBmi, 1, e->cbBmi) : nullptr;
+  const BYTE* bits = e ? r.At(e->offBits, 1, e->cbBits) : nullptr;
+  if (!bmi || !bits || e->cbBmi < sizeof(BITMAPINFOHEADER)) return Fail(L"a pattern brush whose bitmap runs past it");
+  BITMAPINFOHEADER h;
+  memcpy(&h, bmi, sizeof h);
+  int64_t width = h.biWidth, height = h.biHeight < 0 ? -int64_t(h.biHeight) : h.biHeight;
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > e->cbBmi || width <= 0 || height <= 0 ||
+      width * height > 1024 * 1024)
+    return Fail(L"a pattern brush with a bad bitmap");
+  uint64_t stride = ((uint64_t(width) * h.biBitCount + 31) / 32) * 4;
+  bool plain = h.biCompression == BI_RGB || h.biCompression == BI_BITFIELDS;
+  if (plain && (h.biBitCount == 0 || stride * height > e->cbBits))
+    return Fail(L"a pattern brush whose pixels run past it");
+  auto pattern = std::make_shared<Pattern>();
+  pattern->width = static_cast<int>(width);
+  pattern->height = static_cast<int>(height);
+  pattern->rgb.resize(size_t(width) * height * 3);
+  if (mono && h.biBitCount == 1 && h.biCompression == BI_RGB) {
+    pattern->mono = true;
+    pattern->set.resize(size_t(width) * height);
+    for (int64_t y = 0; y < height; ++y) {
+      const BYTE* row = bits + size_t(h.biHeight > 0 ? height - 1 - y : y) * stride;
+      for (int64_t x = 0; x < width; ++x) pattern->set[size_t(y * width + x)] = (row[x / 8] >> (7 - x % 8)) & 1;
+    }
+    out = pattern;
+    return true;
+  }
+  BITMAPINFO target{};
+  target.bmiHeader = {sizeof(BITMAPINFOHEADER), static_cast<LONG>(width), -static_cast<LONG>(height), 1, 32, BI_RGB};
+  void* pixels = nullptr;
+  HDC memory = CreateCompatibleDC(nullptr);
+  HBITMAP section = memory ? CreateDIBSection(memory, &target, DIB_RGB_COLORS, &pixels, nullptr, 0) : nullptr;
+  bool ok = section && pixels;
+  if (ok) {
+    HGDIOBJ old = SelectObject(memory, section);
+    std::vector<BYTE> info(e->cbBmi + 1024, 0);
+    memcpy(info.data(), bmi, e->cbBmi);
+    // Palette indexes of a pattern brush name the logical palette, which a PDF page has
+    // not: they are read as colours of the bitmap's own table.
+    ok = SetDIBitsToDevice(memory, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
+                           static_cast<UINT>(height), bits, reinterpret_cast<BITMAPINFO*>(info.data()),
+                           DIB_RGB_COLORS) != 0;
+    GdiFlush();
+    SelectObject(memory, old);
+    for (size_t i = 0; ok && i < size_t(width) * height; ++i) {
+      const BYTE* px = static_cast<const BYTE*>(pixels) + i * 4;
+      pattern->rgb[i * 3] = px[2];
+      pattern->rgb[i * 3 + 1] = px[1];
+      pattern->rgb[i * 3 + 2] = px[0];
+    }
+  }
+  if (section) DeleteObject(section);
+  if (memory) DeleteDC(memory);
+  if (!ok) return Fail(L"GDI cannot decode a pattern brush's bitmap");
+  out = pattern;
+  return true;
+}
+
+// Fills the path with a tiling pattern of the brush's bitmap, laid from the device's
+// origin in device pixels as GDI lays it.
+bool Player::FillPattern(const Path& path, const Brush& brush) {
+  const Pattern& pattern = *brush.pattern;
+  std::vector<BYTE> rgb = pattern.rgb;
+  if (pattern.mono) {
+    COLORREF zero = Plain(dc_.textColor), one = Plain(dc_.bkColor);
+    for (size_t i = 0; i < pattern.set.size(); ++i) {
+      COLORREF c = pattern.set[i] ? one : zero;
+      rgb[i * 3] = GetRValue(c), rgb[i * 3 + 1] = GetGValue(c), rgb[i * 3 + 2] = GetBValue(c);
+    }
+  }
+  const double matrix[6] = {72.0 / dpiX_, 0, 0, -72.0 / dpiY_, 0, pageHeight_};
+  std::string key(reinterpret_cast<const char*>(&pattern.width), sizeof pattern.width);
+  key.append(reinterpret_cast<const char*>(&pattern.height), sizeof pattern.height);
+  key.append(reinterpret_cast<const char*>(matrix), sizeof matrix);
+  key.append(reinterpret_cast<const char*>(rgb.data()), rgb.size());
+  HPDF_Dict& object = patterns_[key];
+  std::string name = "KxPattern";
+  if (!object) {
+    HPDF_Image image = HPDF_LoadRawImageFromMem(pdf_, rgb.data(), static_cast<HPDF_UINT>(pattern.width),
+                                                static_cast<HPDF_UINT>(pattern.height), HPDF_CS_DEVICE_RGB, 8);
+    HPDF_Dict dict = image ? HPDF_DictStream_New(pdf_->mmgr, pdf_->xref) : nullptr;
+    HPDF_Array box = dict ? HPDF_Array_New(pdf_->mmgr) : nullptr;
+    HPDF_Array place = box ? HPDF_Array_New(pdf_->mmgr) : nullptr;
+    HPDF_Dict resources = place ? HPDF_Dict_New(pdf_->mmgr) : nullptr;
+    HPDF_Dict xobjects = resources ? HPDF_Dict_New(pdf_->mmgr) : nullptr;
+    if (!xobjects) {
+      patterns_.erase(key);
+      return Fail(L"libharu cannot make a pattern");
+    }
+    HPDF_STATUS ok = HPDF_Dict_AddName(dict, "Type", "Pattern") + HPDF_Dict_AddNumber(dict, "PatternType", 1) +
+                     HPDF_Dict_AddNumber(dict, "PaintType", 1) + HPDF_Dict_AddNumber(dict, "TilingType", 1);
+    for (int v : {0, 0, pattern.width, pattern.height}) ok += HPDF_Array_AddNumber(box, v);
+    for (double v : matrix) ok += HPDF_Array_AddReal(place, static_cast<HPDF_REAL>(v));
+    ok += HPDF_Dict_Add(dict, "BBox", box) + HPDF_Dict_AddNumber(dict, "XStep", pattern.width) +
+          HPDF_Dict_AddNumber(dict, "YStep", pattern.height) + HPDF_Dict_Add(dict, "Matrix", place) +
+          HPDF_Dict_Add(xobjects, "I", image) + HPDF_Dict_Add(resources, "XObject", xobjects) +
+          HPDF_Dict_Add(dict, "Resources", resources);
+    char content[96];
+    snprintf(content, sizeof content, "q %d 0 0 %d 0 %d cm /I Do Q\n", pattern.width, -pattern.height, pattern.height);
+    ok += HPDF_Stream_WriteStr(dict->stream, content);
+    if (ok != HPDF_OK) {
+      patterns_.erase(key);
+      return Fail(L"libharu cannot make a pattern");
+    }
+    object = dict;
+  }
+  // The page names the pattern in its resources.
+  auto* page = static_cast<HPDF_PageAttr>(page_->attr);
+  HPDF_Dict resources = static_cast<HPDF_Dict>(HPDF_Dict_GetItem(page_, "Resources", HPDF_OCLASS_DICT));
+  if (!resources || !page || !page->stream) return Fail(L"libharu's page has no resources");
+  HPDF_Dict names = static_cast<HPDF_Dict>(HPDF_Dict_GetItem(resources, "Pattern", HPDF_OCLASS_DICT));
+  if (!names) {
+    names = HPDF_Dict_New(pdf_->mmgr);
+    if (!names || HPDF_Dict_Add(resources, "Pattern", names) != HPDF_OK) return Fail(L"libharu cannot name a pattern");
+  }
+  name += std::to_string(object->header.obj_id & 0xFFFFFF);
+  if (!HPDF_Dict_GetItem(names, name.c_str(), HPDF_OCLASS_DICT) && HPDF_Dict_Add(names, name.c_str(), object) != HPDF_OK)
+    return Fail(L"libharu cannot name a pattern");
+  HPDF_Page_GSave(page_);
+  HPDF_Stream_WriteStr(page->stream, ("/Pattern cs /" + name + " scn\n").c_str());
+  Emit(path);
+  if (dc_.fillMode == ALTERNATE) HPDF_Page_Eofill(page_);
+  else HPDF_Page_Fill(page_);
+  HPDF_Page_GRestore(page_);
+  haveFill_ = haveStroke_ = false;
+  lineWidth_ = -1;
+  lineStyle_ = ~0u;
+  return true;
+}
+
 GdiObject Player::Stock(DWORD index) {
   GdiObject o;
   HGDIOBJ h = GetStockObject(static_cast<int>(index & 0x7FFFFFFF));
@@ -560,11 +773,10 @@ bool Player::Region(const Record& r, uint64_t offset, uint64_t size, std::vector
   return true;
 }
 
-bool Player::Text(const Record& r) {
-  const auto* t = r.As<EMREXTTEXTOUTW>();
-  if (!t) return Fail(L"a short text record");
-  const EMRTEXT& e = t->emrtext;
-  const BYTE* chars = r.At(e.offString, e.nChars, sizeof(wchar_t));
+// A text of an EMRTEXT (whose offsets count from the record's start): characters, or
+// with ansi bytes in the code page of the font's character set.
+bool Player::Text(const Record& r, const EMRTEXT& e, bool ansi) {
+  const BYTE* chars = r.At(e.offString, e.nChars, ansi ? 1 : sizeof(wchar_t));
   if (!chars) return Fail(L"a text record whose characters run past it");
   bool pdy = (e.fOptions & ETO_PDY) != 0;
   const BYTE* dx = e.offDx && e.nChars ? r.At(e.offDx, e.nChars, pdy ? 8 : 4) : nullptr;
@@ -577,13 +789,38 @@ bool Player::Text(const Record& r) {
   }
   if (e.nChars == 0) return true;
 
-  std::wstring wide(e.nChars, L'\0');
-  memcpy(wide.data(), chars, e.nChars * sizeof(wchar_t));
+  std::wstring wide;
+  if (ansi) {
+    UINT codePage = CP_ACP;
+    CHARSETINFO charset{};
+    if (dc_.font.lfCharSet != DEFAULT_CHARSET &&
+        TranslateCharsetInfo(reinterpret_cast<DWORD*>(static_cast<uintptr_t>(dc_.font.lfCharSet)), &charset,
+                             TCI_SRCCHARSET))
+      codePage = charset.ciACP;
+    const char* bytes = reinterpret_cast<const char*>(chars);
+    int n = MultiByteToWideChar(codePage, 0, bytes, static_cast<int>(e.nChars), nullptr, 0);
+    wide.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    if (n > 0) MultiByteToWideChar(codePage, 0, bytes, static_cast<int>(e.nChars), wide.data(), n);
+    if (wide.empty()) return true;
+  } else {
+    wide.resize(e.nChars);
+    memcpy(wide.data(), chars, e.nChars * sizeof(wchar_t));
+  }
   if (e.fOptions & ETO_GLYPH_INDEX) {
     // Glyphs of the selected face, written as the characters it draws with them.
     const PdfFont* own = fonts_.Get(pdf_, dc_.font, error_);
     if (!own) return false;
-    for (auto& c : wide) c = own->glyphChars[c] ? own->glyphChars[c] : L' ';
+    std::wstring chars;
+    for (wchar_t g : wide) {
+      char32_t c = g < own->glyphChars.size() && own->glyphChars[g] ? own->glyphChars[g] : U' ';
+      if (c >= 0x10000) {
+        chars += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+        chars += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+      } else {
+        chars += static_cast<wchar_t>(c);
+      }
+    }
+    wide = chars;
   }
   std::vector<FontRun> runs = fonts_.Runs(pdf_, dc_.font, wide, error_);
   if (runs.empty()) return false;
@@ -685,7 +922,9 @@ bool Player::Text(const Record& r) {
   HPDF_Page_BeginText(page_);
   HPDF_Page_SetTextMatrix(page_, dir.x * scale, dir.y * scale, upright.x * scale, upright.y * scale, baseline.x,
                           baseline.y);
-  double spacing = e.nChars > 0 ? (advance - natural) / e.nChars / scale : 0;
+  size_t shown = 0;
+  for (const auto& run : runs) shown += run.text.size();
+  double spacing = shown > 0 ? (advance - natural) / shown / scale : 0;
   HPDF_Page_SetCharSpace(page_, static_cast<HPDF_REAL>(std::clamp(spacing, -30.0, 300.0)));
   for (size_t i = 0; i < runs.size(); ++i) {
     HPDF_Page_SetFontAndSize(page_, runs[i].font->font, static_cast<HPDF_REAL>(kFontUnit));
@@ -918,6 +1157,9 @@ bool Player::Blt(const Record& r, DWORD rop, const RECTL& dest, bool hasSource) 
     ApplyClip();
     FillHatch(p, dc_.brush);
     return true;
+  } else if (rop == PATCOPY && dc_.brush.style == BS_DIBPATTERNPT && dc_.brush.pattern) {
+    ApplyClip();
+    return FillPattern(p, dc_.brush);
   } else {
     return true;  // inversions and masks have no PDF form: left out
   }
@@ -1088,12 +1330,12 @@ bool Player::OnRecord(const ENHMETARECORD* raw) {
     }
     case EMR_CREATEDIBPATTERNBRUSHPT:
     case EMR_CREATEMONOBRUSH: {
-      const auto* e = r.As<EMRCREATEDIBPATTERNBRUSHPT>();
+      const auto* e = r.As<EMRCREATEDIBPATTERNBRUSHPT>();  // the same layout for both
       if (!e) return Fail(L"a short record");
-      // A pattern has no PDF form here: a mid grey stands for it.
       GdiObject o;
       o.kind = GdiObject::BrushObject;
-      o.brush = {BS_SOLID, RGB(128, 128, 128), 0};
+      o.brush.style = BS_DIBPATTERNPT;
+      if (!MakePattern(r, raw->iType == EMR_CREATEMONOBRUSH, o.brush.pattern)) return false;
       objects_[e->ihBrush] = o;
       return true;
     }
@@ -1305,6 +1547,25 @@ bool Player::OnRecord(const ENHMETARECORD* raw) {
       if (raw->iType != EMR_ARC) p.push_back({PathOp::Close, {}});
       return Shape(std::move(p), raw->iType != EMR_ARC);
     }
+    case EMR_ANGLEARC: {
+      const auto* e = r.As<EMRANGLEARC>();
+      if (!e) return Fail(L"a short record");
+      if (!std::isfinite(e->eStartAngle) || !std::isfinite(e->eSweepAngle)) return true;
+      // A line from the current position to the arc's start, then the arc; turns past a
+      // whole one draw the same circle.
+      double cx = e->ptlCenter.x, cy = e->ptlCenter.y, radius = e->nRadius;
+      double t0 = e->eStartAngle * kPi / 180, sweep = std::clamp<double>(e->eSweepAngle, -360, 360) * kPi / 180;
+      double end = (e->eStartAngle + std::fmod(static_cast<double>(e->eSweepAngle), 360.0)) * kPi / 180;
+      Path p;
+      p.push_back({PathOp::Move, {Map(dc_.current.x, dc_.current.y)}});
+      if (radius > 0 && sweep != 0) AddArc(p, cx, cy, radius, radius, t0, t0 + sweep, false);
+      else p.push_back({PathOp::Line, {Map(cx + radius * std::cos(t0), cy - radius * std::sin(t0))}});
+      dc_.current = {cx + radius * std::cos(end), cy - radius * std::sin(end)};
+      if (inPath_ && !path_.empty()) p.erase(p.begin());
+      return Shape(std::move(p), false);
+    }
+    case EMR_POLYDRAW: return PolyDraw<POINTL>(r);
+    case EMR_POLYDRAW16: return PolyDraw<POINTS>(r);
     case EMR_SETPIXELV: {
       const auto* e = r.As<EMRSETPIXELV>();
       if (!e || inPath_) return e != nullptr || Fail(L"a short record");
@@ -1335,14 +1596,15 @@ bool Player::OnRecord(const ENHMETARECORD* raw) {
       if (brush.style == BS_NULL) return true;
       std::vector<RECT> device;
       for (const auto& rc : rects) device.push_back(MapRect({rc.left, rc.top, rc.right, rc.bottom}));
-      if (brush.style == BS_HATCHED) {
+      if (brush.style == BS_HATCHED || (brush.style == BS_DIBPATTERNPT && brush.pattern)) {
         Path p;
         for (const auto& rc : device)
           AddPolyline(p, {{double(rc.left), double(rc.top)}, {double(rc.right), double(rc.top)},
                           {double(rc.right), double(rc.bottom)}, {double(rc.left), double(rc.bottom)}},
                       true, true);
         ApplyClip();
-        FillHatch(p, brush);
+        if (brush.style == BS_HATCHED) FillHatch(p, brush);
+        else return FillPattern(p, brush);
         return true;
       }
       FillRects(device, brush.color);
@@ -1350,7 +1612,26 @@ bool Player::OnRecord(const ENHMETARECORD* raw) {
     }
 
     // Text.
-    case EMR_EXTTEXTOUTW: return Text(r);
+    case EMR_EXTTEXTOUTW:
+    case EMR_EXTTEXTOUTA: {
+      const auto* t = r.As<EMREXTTEXTOUTW>();  // the same layout for both
+      if (!t) return Fail(L"a short text record");
+      return Text(r, t->emrtext, raw->iType == EMR_EXTTEXTOUTA);
+    }
+    case EMR_POLYTEXTOUTW:
+    case EMR_POLYTEXTOUTA: {
+      const auto* t = r.As<EMRPOLYTEXTOUTW>();
+      if (!t) return Fail(L"a short text record");
+      if (t->cStrings < 0 || !r.At(offsetof(EMRPOLYTEXTOUTW, aemrtext), uint64_t(t->cStrings), sizeof(EMRTEXT)))
+        return Fail(L"a text record whose texts run past it");
+      for (LONG i = 0; i < t->cStrings; ++i) {
+        EMRTEXT e;
+        memcpy(&e, r.At(offsetof(EMRPOLYTEXTOUTW, aemrtext) + uint64_t(i) * sizeof(EMRTEXT), 1, sizeof(EMRTEXT)),
+               sizeof e);
+        if (!Text(r, e, raw->iType == EMR_POLYTEXTOUTA)) return false;
+      }
+      return true;
+    }
 
     // Pictures.
     case EMR_BITBLT:
@@ -1405,6 +1686,9 @@ bool Player::OnRecord(const ENHMETARECORD* raw) {
 }
 
 bool Player::Play(HENHMETAFILE metafile, int dpiX, int dpiY, HPDF_REAL pageHeight, std::wstring& error) {
+  dpiX_ = dpiX;
+  dpiY_ = dpiY;
+  pageHeight_ = pageHeight;
   // Device pixels from here on: x to the right, y down from the page's top.
   HPDF_Page_Concat(page_, static_cast<HPDF_REAL>(72.0 / dpiX), 0, 0, static_cast<HPDF_REAL>(-72.0 / dpiY), 0,
                    pageHeight);

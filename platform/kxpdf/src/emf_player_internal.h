@@ -5,6 +5,7 @@
 
 #include <hpdf.h>
 
+#include <map>
 #include <string>
 #include <unordered_map>
 
@@ -17,6 +18,7 @@ namespace kxpdf {
 struct DocumentResources {
   FontCache fonts;
   std::unordered_map<std::string, HPDF_Image> pictures;
+  std::map<std::string, HPDF_Dict> patterns;  // tiling patterns of pattern brushes
   bool jpegPictures = false;
 };
 

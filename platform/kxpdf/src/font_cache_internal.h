@@ -19,9 +19,15 @@ struct PdfFont {
   double descent = 0.2;  // per em
   double cellPerEm = 1.0;  // (ascent + descent + external) per em: a positive lfHeight is a cell
   std::vector<bool> covered;  // the basic plane's characters the face has glyphs for
-  std::vector<wchar_t> glyphChars;  // by glyph index, a character drawn with it (0 none)
+  // Characters beyond the basic plane the face has, each with the free code of the basic
+  // plane that draws its glyph (the PDF's text map gives the character back), sorted.
+  std::vector<std::pair<char32_t, wchar_t>> aliases;
+  std::vector<char32_t> glyphChars;  // by glyph index, a character drawn with it (0 none)
   bool fakeBold = false;    // bold asked for, but the face's file is not bold
   bool fakeItalic = false;  // likewise for italic
+
+  // The code that draws the character in this face, or 0 when the face lacks it.
+  wchar_t Code(char32_t c) const;
 };
 
 // A piece of a text that one face draws.
@@ -38,11 +44,13 @@ class FontCache {
   ~FontCache();
 
   // The PDF font for a logical font (its face, weight and slant), or null with the
-  // reason in error. Faces that are not TrueType fall back to Arial, then Tahoma.
+  // reason in error. Faces that are not TrueType fall back to Arial, then Tahoma. A face
+  // of a TrueType collection is taken from its collection.
   const PdfFont* Get(HPDF_Doc pdf, const LOGFONTW& font, std::wstring& error);
   // The text cut into runs of faces that have its characters: the logical font's own
-  // face first, then Arial, Tahoma and DejaVu Sans for what it lacks (as Windows links
-  // fonts on the screen). Empty with the reason in error when no face can be had.
+  // face first, then for what it lacks the faces the system links to it and those of
+  // FallbackFaces. A run's text holds the codes its face draws (see PdfFont::aliases).
+  // Empty with the reason in error when no face can be had.
   std::vector<FontRun> Runs(HPDF_Doc pdf, const LOGFONTW& font, const std::wstring& text, std::wstring& error);
   // Deletes the temporary files; call after the document is freed.
   void DeleteFiles();

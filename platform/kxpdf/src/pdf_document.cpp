@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cwchar>
 #include <ctime>
+#include <iterator>
+#include <vector>
 
 #include "emf_player_internal.h"
 #include "utf8_internal.h"
@@ -221,6 +223,23 @@ void PdfDocument::ApplyInfo(bool forXml) {
                                                                  {HPDF_INFO_CREATOR, &creator_}};
   for (const auto& [type, text] : infos)
     if (!text->empty()) HPDF_SetInfoAttr(pdf_, type, Utf8(forXml ? XmlEscaped(*text) : *text).c_str());
+  // libharu's encoder writes a character beyond the basic plane as a space: the
+  // dictionary's texts are written as UTF-16 with their surrogate pairs instead. (An
+  // encrypted document's identifier is made from the texts as libharu holds them, so
+  // there they stay libharu's.)
+  const char* keys[] = {"Title", "Author", "Subject", "Keywords", "Creator"};
+  bool secured = !(masterPassword_.empty() && userPassword_.empty() && restrictions_ == 0);
+  for (size_t i = 0; !forXml && !secured && pdf_->info && i < std::size(infos); ++i) {
+    const std::wstring& text = *infos[i].second;
+    if (text.empty()) continue;
+    std::vector<HPDF_BYTE> bytes{0xFE, 0xFF};
+    for (wchar_t c : text) {
+      bytes.push_back(static_cast<HPDF_BYTE>(c >> 8));
+      bytes.push_back(static_cast<HPDF_BYTE>(c & 0xFF));
+    }
+    HPDF_Binary value = HPDF_Binary_New(pdf_->mmgr, bytes.data(), static_cast<HPDF_UINT>(bytes.size()));
+    if (value) HPDF_Dict_Add(pdf_->info, keys[i], value);
+  }
   SYSTEMTIME now;
   GetLocalTime(&now);
   TIME_ZONE_INFORMATION zone;

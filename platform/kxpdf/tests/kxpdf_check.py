@@ -3,16 +3,24 @@ comes back character for character (Latin, Greek, Cyrillic, the euro), every fon
 embedded and subset, the page count and document information are those set, passwords
 and permissions hold, PDF/A-1b is declared, a PDF made in memory is the one a file save
 gives, pictures are lossless or JPEG as asked with their alpha as a soft mask, and words
-stand where the page put them."""
+stand where the page put them. A page of other programs' records (PolyDraw, AngleArc, ANSI
+text, PolyTextOut, pattern brushes) shows them in its pixels and text; characters beyond
+the basic plane and those a face lacks come back from faces that have them, and a face of a
+TrueType collection is embedded as itself. Markup characters in the title and author keep
+the XMP metadata well-formed XML."""
 import os
 import re
 import shutil
 import subprocess
 import sys
+import xml.dom.minidom
 
 import kxcheck
 
-for tool in ("pdftotext", "pdffonts", "pdfinfo", "pdfimages"):
+MARKUP_TITLE = "Tom & Jerry <\"quoted\"> 'single' \U0001F600"
+MARKUP_AUTHOR = 'A&B <x> "y"'
+
+for tool in ("pdftotext", "pdffonts", "pdfinfo", "pdfimages", "pdftoppm"):
     if not shutil.which(tool):
         sys.exit(f"kxpdf_check: {tool} is missing: install poppler-utils (tools/setup/setup.sh does)")
 
@@ -52,7 +60,8 @@ def main():
     with kxcheck.temp_dir() as work:
         kxcheck.run("kxpdf_sample", kxcheck.windows_path(work))
         pdf = {name: os.path.join(work, name + ".pdf")
-               for name in ("pages", "buffer", "secured", "restricted", "pdfa", "layout", "jpeg")}
+               for name in ("pages", "buffer", "secured", "restricted", "pdfa", "layout", "jpeg", "records",
+                            "markup")}
         for name, path in pdf.items():
             checks.true(f"{name}.pdf was written", os.path.exists(path))
 
@@ -160,7 +169,107 @@ def main():
         if "Scaled" in words:
             height = words["Scaled"][3] - words["Scaled"][1]
             checks.true(f"Scaled is drawn twice its size: {height} points high", 13 <= height <= 19)
+        check_records(checks, pdf["records"], work)
+        check_markup(checks, pdf["markup"])
     checks.done()
+
+
+def word_boxes(path):
+    _, boxes = tool("pdftotext", "-bbox", path, "-")
+    found = []
+    for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>', boxes):
+        found.append((m.group(5), tuple(float(m.group(i)) for i in range(1, 5))))
+    return found
+
+
+def check_records(checks, path, work):
+    from PIL import Image
+
+    words = word_boxes(path)
+    where = {}
+    for word, box in words:
+        where.setdefault(word, []).append(box)
+    # Text records: the page's pixels are 96 an inch, 0.75 points each.
+    for word, (x, y) in {"Łódź": (75, 487.5), "Ansi": (None, 487.5), "PolyFirst": (75, 525),
+                         "PolySecond": (300, 525)}.items():
+        boxes = where.get(word, [])
+        checks.true(f"records.pdf shows {word}: {sorted(where)}", len(boxes) == 1)
+        if boxes:
+            box = boxes[0]
+            checks.true(f"{word} at {x}, {y}: {box}", (x is None or abs(box[0] - x) <= 3) and abs(box[1] - y) <= 4)
+    _, text = tool("pdftotext", "-enc", "UTF-8", path, "-")
+    for line in ("a\U0001F600b", "x\u6771\u4eac\u3042y\U0001F600z\U0001F3B8w"):
+        checks.true(f"records.pdf's text holds {line!r}: {text!r}", line in text)
+    # Each face of the collection is embedded as itself: the fixed-pitch one draws "iii"
+    # wider.
+    iii = where.get("iii", [])
+    checks.equal("two texts of the collection's faces", len(iii), 2)
+    if len(iii) == 2:
+        mono, proportional = iii[0][2] - iii[0][0], iii[1][2] - iii[1][0]
+        checks.true(f"the fixed-pitch face is the collection's second: {mono} > {proportional}", mono > proportional * 1.3)
+    _, listing = tool("pdffonts", path)
+    names = [row.split()[0].split("+")[-1].split(",")[0] for row in listing.splitlines()[2:] if row.strip()]
+    for face in ("DejaVuSans", "DroidSansFallback", "Symbola", "WenQuanYiMicroHeiMono", "WenQuanYiMicroHei"):
+        checks.true(f"records.pdf embeds {face}: {names}", any(n.replace("Full", "") == face for n in names))
+    # Pixels at the page's own resolution.
+    base = os.path.join(work, "records")
+    code, _ = tool("pdftoppm", "-r", "96", "-png", "-singlefile", path, base)
+    checks.equal("pdftoppm renders records.pdf", code, 0)
+    if code != 0:
+        return
+    image = Image.open(base + ".png").convert("RGB")
+
+    def near(p, want, slack=60):
+        return all(abs(a - b) <= slack for a, b in zip(p, want))
+
+    red, blue, white = (255, 0, 0), (0, 0, 255), (255, 255, 255)
+    for what, point, want in (("PolyDraw's line", (150, 50), red), ("PolyDraw's Bézier", (269, 115), red),
+                              ("PolyDraw's closing line", (150, 85), red), ("inside PolyDraw's figure", (200, 70), white),
+                              ("AngleArc's line", (400, 150), blue), ("AngleArc's top", (500, 100), blue),
+                              ("below AngleArc", (500, 190), white)):
+        got = image.getpixel(point)
+        checks.true(f"{what} at {point}: {got}", near(got, want))
+
+    def colours(box):
+        counts = {}
+        for y in range(box[1], box[3]):
+            for x in range(box[0], box[2]):
+                p = image.getpixel((x, y))
+                counts[p] = counts.get(p, 0) + 1
+        return counts
+
+    for what, box, wanted in (("pattern brush", (60, 260, 240, 340), ((0, 200, 0), (255, 255, 0))),
+                              ("monochrome pattern brush", (360, 260, 540, 340), ((255, 0, 255), (0, 255, 255)))):
+        counts = colours(box)
+        total = sum(counts.values())
+        for colour in wanted:
+            share = sum(n for p, n in counts.items() if near(p, colour, 30)) / total
+            checks.true(f"{what} shows {colour} over a third of its box: {share:.2f}", share > 0.35)
+        grey = sum(n for p, n in counts.items() if near(p, (128, 128, 128), 20)) / total
+        checks.true(f"{what} has no grey: {grey:.2f}", grey < 0.05)
+
+
+def check_markup(checks, path):
+    code, fields = info(path)
+    checks.equal("markup.pdf opens", code, 0)
+    checks.equal("markup.pdf's title", fields.get("Title"), MARKUP_TITLE)
+    checks.equal("markup.pdf's author", fields.get("Author"), MARKUP_AUTHOR)
+    _, meta = tool("pdfinfo", "-meta", path)
+    try:
+        document = xml.dom.minidom.parseString(meta.encode("utf-8"))
+    except Exception as error:  # the metadata is no XML
+        checks.true(f"markup.pdf's XMP metadata parses as XML: {error}: {meta!r}", False)
+        return
+
+    def items(tag):
+        values = []
+        for element in document.getElementsByTagName(tag):
+            for li in element.getElementsByTagName("rdf:li"):
+                values.append("".join(n.data for n in li.childNodes if n.nodeType == n.TEXT_NODE))
+        return values
+
+    checks.equal("markup.pdf's XMP title", items("dc:title"), [MARKUP_TITLE])
+    checks.equal("markup.pdf's XMP author", items("dc:creator"), [MARKUP_AUTHOR])
 
 
 if __name__ == "__main__":
