@@ -18,7 +18,6 @@ import re
 import sqlite3
 import subprocess
 import sys
-import tempfile
 from xml.dom import minidom
 
 HERE = os.path.dirname(os.path.abspath(__file__))
