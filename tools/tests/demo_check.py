@@ -11,6 +11,7 @@ import sys
 
 import kxcheck
 
+sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.join(kxcheck.SOURCE, "tools"))
 import demo_files  # noqa: E402
 
