@@ -33,21 +33,25 @@ class Report:
     """An example report, the SELECT that gives its rows in the database, and per row the
     texts its pages show (in order)."""
 
-    def __init__(self, name, query, shown, library=None):
+    def __init__(self, name, query, shown, library=None, totals=None):
         self.name = name
         self.source = os.path.join(EXAMPLES, name + ".srd")
         self.query = query
         self.shown = shown          # row of the query -> the texts a page shows for it
         self.library = library      # (entry, source) of a nested child saved into a library
+        self.totals = totals        # (SELECT, row -> texts): the subtotals and totals shown, in order
 
 
 REPORTS = [
     Report("employees", "select emp_id, first_name, last_name, salary, hire_date from employee",
-           lambda r: [r["last_name"], money(r["salary"])]),
+           lambda r: [r["last_name"], money(r["salary"])],
+           totals=("select sum(salary) as total from employee", lambda r: [money(r["total"])])),
     Report("department_salaries",
            "select d.dept_id, d.dept_name, d.location, e.emp_id, e.first_name, e.last_name, e.salary "
            "from department d join employee e on e.dept_id = d.dept_id order by d.dept_id, e.emp_id",
-           lambda r: [f"{r['first_name']} {r['last_name']}", money(r["salary"])]),
+           lambda r: [f"{r['first_name']} {r['last_name']}", money(r["salary"])],
+           totals=("select count(*) as headcount, sum(salary) as subtotal from employee group by dept_id "
+                   "order by dept_id", lambda r: [f"Headcount {r['headcount']}", money(r["subtotal"])])),
     Report("department_tree",
            "select d.dept_name, e.emp_id, e.first_name, e.last_name, e.email "
            "from department d join employee e on e.dept_id = d.dept_id order by d.dept_name, e.emp_id",
@@ -80,10 +84,10 @@ class Demo:
     def path(self, name):
         return os.path.join(self.out, name)
 
-    def rows(self, report):
+    def rows(self, report, query=None):
         """The report's rows in the database, as {column: value}."""
         with sqlite3.connect(self.database) as db:
-            cursor = db.execute(report.query)
+            cursor = db.execute(query or report.query)
             names = [d[0] for d in cursor.description]
             return [dict(zip(names, row)) for row in cursor.fetchall()]
 
@@ -298,6 +302,7 @@ def check(demo, report, rows):
     found = []
     want = len(rows)
     shown = [[t for t in report.shown(r) if t] for r in rows]
+    totals = [report.totals[1](r) for r in demo.rows(report, report.totals[0])] if report.totals else []
 
     def add(path, reader):
         if not os.path.exists(path) or os.path.getsize(path) == 0:
@@ -310,8 +315,12 @@ def check(demo, report, rows):
             what, problem = f"{os.path.getsize(path):,} bytes", str(error)
         found.append(Finding(path, what, problem))
 
-    def rows_problem(got):
-        return None if got == want else f"{got} of {want} rows as in the database"
+    def rows_problem(got, text=None):
+        if got != want:
+            return f"{got} of {want} rows as in the database"
+        if text is not None and in_order(text, totals) != len(totals):
+            return f"{in_order(text, totals)} of {len(totals)} subtotals and totals as in the database"
+        return None
 
     def values_problem(wrong):
         if not wrong:
@@ -337,8 +346,10 @@ def check(demo, report, rows):
         ghostscript("-sDEVICE=png16m", "-r72", "-dFirstPage=1", "-dLastPage=1", f"-sOutputFile={p(n + '-printed-page1.png')}",
                     pdf)
         pages = pdf_pages(pdf)
-        got = in_order(pdf_text(pdf), shown)
-        return f"{pages} printed pages, {got} rows shown, {os.path.getsize(path):,} bytes of PostScript", rows_problem(got)
+        text = pdf_text(pdf)
+        got = in_order(text, shown)
+        return f"{pages} printed pages, {got} rows shown, {os.path.getsize(path):,} bytes of PostScript", \
+            rows_problem(got, text)
 
     add(p(n + ".ps"), printed)
     if os.path.exists(p(n + "-printed.pdf")):
@@ -347,14 +358,16 @@ def check(demo, report, rows):
 
     def engine_pdf(path):
         pages = pdf_pages(path)
-        got = in_order(pdf_text(path), shown)
-        return f"{pages} pages, {got} rows shown, {os.path.getsize(path):,} bytes", rows_problem(got)
+        text = pdf_text(path)
+        got = in_order(text, shown)
+        return f"{pages} pages, {got} rows shown, {os.path.getsize(path):,} bytes", rows_problem(got, text)
 
     add(p(n + ".pdf"), engine_pdf)
 
     def web(path):
-        got = in_order(html_text(path), shown)
-        return f"web page, {got} rows shown, {os.path.getsize(path):,} bytes", rows_problem(got)
+        text = html_text(path)
+        got = in_order(text, shown)
+        return f"web page, {got} rows shown, {os.path.getsize(path):,} bytes", rows_problem(got, text)
 
     add(p(n + ".html"), web)
 

@@ -2,8 +2,8 @@
 """The demo's files for every example report over the sample database, read by their readers
 (PIL, Ghostscript, pdfinfo and pdftotext, html5lib, xmllint with the XSD, Python's csv,
 xlrd): each is written, not empty and accepted, and shows the database's rows, value by
-value where the file holds values (XML, CSV, XLS) and every row's shown texts in order on
-the pages (printed pages, the engine's PDF, the web page). The worksheet's labels are
+value where the file holds values (XML, CSV, XLS) and every row's shown texts, and the
+subtotals and totals, in order on the pages (printed pages, the engine's PDF, the web page). The worksheet's labels are
 single-byte text in the ANSI code page: rows with letters outside it are not compared."""
 import os
 import sqlite3
