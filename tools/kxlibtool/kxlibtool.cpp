@@ -104,10 +104,6 @@ int ListThroughKxcommon(const std::wstring& path, const std::wstring& pattern) {
         return 0;
       },
       &entries);
-  if (n < 0) {
-    KcLibClose(lib);
-    return Fail(L"cannot list library " + path + L" (error " + std::to_wstring(n) + L")");
-  }
   std::vector<char> chunk(64 * 1024);
   for (Listed& entry : entries) {
     int64_t read = 0;
@@ -119,7 +115,8 @@ int ListThroughKxcommon(const std::wstring& path, const std::wstring& pattern) {
     entry.damaged = got < 0 || read != entry.size;
   }
   KcLibClose(lib);
-  return PrintListing(entries, path);
+  const int listed = PrintListing(entries, path);
+  return n < 0 ? Fail(L"cannot list library " + path + L" (error " + std::to_wstring(n) + L")") : listed;
 }
 
 int List(const std::wstring& path, const std::wstring& givenPattern) {
@@ -138,10 +135,6 @@ int List(const std::wstring& path, const std::wstring& givenPattern) {
             {Ansi(r->name), r->timeStamp, r->size, Ansi(r->comment)});
       },
       &entries);
-  if (rc != 0) {
-    lm.get()->CloseLibrary(h);
-    return Fail(L"cannot list library " + path + L" (error " + std::to_wstring(rc) + L")");
-  }
   // The reader lists an entry whose fields do not fit the file with size 0; opening and
   // reading it tells such an entry from an empty one.
   std::vector<char> chunk(64 * 1024);
@@ -156,7 +149,9 @@ int List(const std::wstring& path, const std::wstring& givenPattern) {
     entry.damaged = got < 0 || read != entry.size;
   }
   lm.get()->CloseLibrary(h);
-  return PrintListing(entries, path);
+  // A listing the reader ends with an error still shows the entries it listed.
+  const int listed = PrintListing(entries, path);
+  return rc != 0 ? Fail(L"cannot list library " + path + L" (error " + std::to_wstring(rc) + L")") : listed;
 }
 
 int Read(const std::wstring& path, const std::wstring& entry) {
