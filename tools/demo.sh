@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # The demo: builds a sample database through the ODBC driver from the Windows side, shows
-# rows coming back, then lets the engine retrieve every example report from it. Called by
-# ./kx demo after the build, with KX_BUILD_DIR exported and the build's wineserver up.
+# rows coming back, then lets the engine retrieve every example report from it, and writes
+# what the engine makes of each report into build/demo/ (tools/demo_files.py: the control
+# painted, the printed pages, the engine's PDF, the web page, XML with its XSD, CSV and XLS,
+# each read back by its reader), with a stand-alone graph. The painted grouped report is
+# kept as docs/images/demo-department_salaries.png. Called by ./kx demo after the build,
+# with KX_BUILD_DIR exported and the build's wineserver up.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${KX_BUILD_DIR:?KX_BUILD_DIR must name the build directory}
@@ -55,4 +59,13 @@ for source in "$top"/examples/reports/*.srd; do
   lines=$(printf '%s\n' "$out" | wc -l)
   [ "$lines" -le 40 ] || echo "... ($((lines - 40)) more lines)"
 done
+
+# Every file of every example report, read back on the Linux side by the system's Python,
+# which has the readers' packages.
+echo "== the files the engine writes, each read back by its reader"
+(cd "$top" && /usr/bin/python3 tools/demo_files.py "$build" "$demo" "$db") || status=1
+if [ -f "$demo/department_salaries.png" ]; then
+  mkdir -p "$top/docs/images"
+  cp "$demo/department_salaries.png" "$top/docs/images/demo-department_salaries.png"
+fi
 exit $status

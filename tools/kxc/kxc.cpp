@@ -46,17 +46,50 @@ void Print(const std::wstring& line) {
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
 }
 
-// The script text: UTF-16 with its byte-order mark, else UTF-8 (a mark is skipped), else
-// the system's code page.
-bool ReadScript(const wchar_t* path, std::wstring& text) {
+// UTF-16 code units from bytes in the given order, a trailing odd byte dropped.
+std::wstring Utf16(std::string_view bytes, bool bigEndian) {
+  std::wstring text(bytes.size() / 2, L'\0');
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto first = static_cast<unsigned char>(bytes[2 * i]);
+    const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+    text[i] = static_cast<wchar_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+  }
+  return text;
+}
+
+// The script text: UTF-16 with its byte-order mark in either order; UTF-16 without a mark,
+// which a script's NUL bytes give away (its order from the side they fall on); else UTF-8
+// (a mark is skipped), else the system's code page. False with `problem` set for a file
+// that cannot be read or holds NUL bytes in no UTF-16 pattern.
+bool ReadScript(const wchar_t* path, std::wstring& text, std::wstring& problem) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  if (!in) {
+    problem = L"cannot read the file";
+    return false;
+  }
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
-    text.assign(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+  std::string_view body(bytes);
+  if (body.size() >= 2 && body.substr(0, 2) == "\xFF\xFE") {
+    text = Utf16(body.substr(2), false);
     return true;
   }
-  std::string_view body(bytes);
+  if (body.size() >= 2 && body.substr(0, 2) == "\xFE\xFF") {
+    text = Utf16(body.substr(2), true);
+    return true;
+  }
+  if (body.find('\0') != std::string_view::npos) {
+    size_t evenNuls = 0, oddNuls = 0;
+    for (size_t i = 0; i < body.size(); ++i)
+      if (body[i] == '\0') ++(i % 2 ? oddNuls : evenNuls);
+    // A text of UTF-16 units: its NULs are the high bytes of Latin letters, so they fall
+    // on one side; zero code units put NULs on both.
+    if (body.size() % 2 != 0 || evenNuls == oddNuls) {
+      problem = L"NUL bytes in a file that is no UTF-16 text";
+      return false;
+    }
+    text = Utf16(body, evenNuls > oddNuls);
+    return true;
+  }
   if (body.size() >= 3 && body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
   if (auto wide = kxsupport::FromUtf8(body)) {
     text = *wide;
@@ -108,15 +141,30 @@ int CompileBlocks(RtSession* session, cm_context* context, uint32_t group, const
   return result;
 }
 
+// What kxc says when a block compile fails without a message: the blocks it found, and
+// that every other block belongs to the type a class or forward block declares.
+std::wstring Unexplained(const std::vector<SourceBlock>& blocks) {
+  if (blocks.empty()) return L"the file holds no //$block line: nothing was compiled";
+  std::wstring found;
+  bool declaresType = false;
+  for (const SourceBlock& block : blocks) {
+    if (!found.empty()) found += L", ";
+    found += BlockKindName(block.kind) + L" at line " + std::to_wstring(block.line);
+    declaresType = declaresType || block.kind == CM_BLOCK_CLASS || block.kind == CM_BLOCK_FORWARD;
+  }
+  std::wstring text = L"the compile failed without a message; blocks found: " + found;
+  if (!declaresType) text += L"; no class or forward block declares the type the other blocks belong to";
+  return text;
+}
+
 int Compile(const Request& request) {
-  std::wstring text;
-  if (!ReadScript(request.file, text)) {
-    std::fwprintf(stderr, L"kxc: cannot read %ls\n", request.file);
+  std::wstring text, problem;
+  if (!ReadScript(request.file, text, problem)) {
+    std::fwprintf(stderr, L"kxc: %ls: %ls\n", request.file, problem.c_str());
     return 1;
   }
   std::vector<SourceBlock> blocks;
   if (request.blocks) {
-    std::wstring problem;
     if (!SplitSourceBlocks(text, blocks, problem)) {
       std::fwprintf(stderr, L"kxc: %ls: %ls\n", request.file, problem.c_str());
       return 1;
@@ -143,12 +191,15 @@ int Compile(const Request& request) {
   const int result = request.blocks ? CompileBlocks(session, context, group, blocks, request.pass)
                                     : cm_compile_script(context, group, text.c_str());
   Print(L"result: " + std::to_wstring(result));
+  size_t listed = 0;
   if (KCLIST list = cm_get_error_list(context)) {
     for (void* item = KcListFirst(list); item; item = KcListNext(list)) {
       const auto* entry = static_cast<const cm_error_entry*>(item);
       Print(entry->text ? entry->text : L"");
+      ++listed;
     }
   }
+  if (request.blocks && result != 1 && listed == 0) Print(L"kxc: " + Unexplained(blocks));
   if (request.dumpClasses) DumpClasses(session, group, Print);
   std::fflush(stdout);
   cm_free_error_list(context);

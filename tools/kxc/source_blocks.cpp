@@ -42,6 +42,12 @@ int32_t KindOf(const std::wstring& word) {
 
 }  // namespace
 
+std::wstring BlockKindName(int32_t kind) {
+  for (const KindName& k : kKindNames)
+    if (k.kind == kind) return k.name;
+  return std::to_wstring(kind);
+}
+
 bool SplitSourceBlocks(const std::wstring& source, std::vector<SourceBlock>& blocks, std::wstring& problem) {
   blocks.clear();
   size_t at = 0;
@@ -59,7 +65,7 @@ bool SplitSourceBlocks(const std::wstring& source, std::vector<SourceBlock>& blo
         problem = L"line " + std::to_wstring(line) + L": no block kind \"" + word + L"\"";
         return false;
       }
-      blocks.push_back({kind, std::wstring()});
+      blocks.push_back({kind, std::wstring(), line});
     } else if (blocks.empty()) {
       if (!Trim(body).empty()) {
         problem = L"line " + std::to_wstring(line) + L": text before the first //$block line";

@@ -8,7 +8,11 @@
 struct SourceBlock {
   int32_t kind;
   std::wstring text;  // the lines after the marker, line ends kept
+  int line = 0;       // the marker's line in the file
 };
+
+// The name of a block kind as markers write it ("external"), or its number.
+std::wstring BlockKindName(int32_t kind);
 
 // Splits `source` at its marker lines. False with `problem` set when a line that is no
 // marker comes before the first one (blank lines excepted) or a marker names no kind.

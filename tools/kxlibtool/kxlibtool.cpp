@@ -1,15 +1,16 @@
 // kxlibtool: lists, reads and writes library files from the command line.
 //
-//   kxlibtool list LIBRARY [PATTERN]          name<TAB>yyyy-mm-dd hh:mm:ss
-//   (UTC)<TAB>size<TAB>comment kxlibtool read LIBRARY ENTRY              the entry's body to
-//   standard output kxlibtool put LIBRARY ENTRY FILE [COMMENT] kxlibtool create LIBRARY [--unicode]
-//   [COMMENT]
+//   kxlibtool list LIBRARY [PATTERN]          name<TAB>yyyy-mm-dd hh:mm:ss (UTC)<TAB>size<TAB>comment
+//                                             (size "damaged" for an entry that cannot be read whole)
+//   kxlibtool read LIBRARY ENTRY              the entry's body to standard output
+//   kxlibtool put LIBRARY ENTRY FILE [COMMENT]
+//   kxlibtool create LIBRARY [--unicode] [COMMENT]
 //
 // Libraries of the single-byte form are read through kxlibdir, loaded by name as the
 // system loads it; those of the Unicode form, which kxlibdir does not read, through
 // kxcommon. Both take the same entry-name patterns (kxnamepattern.h), so a listing's
 // PATTERN means the same for either form. Writing goes through kxcommon. Exit codes: 0 success, 1 a library or entry
-// that cannot be read or written, 2 a usage error. Text output is UTF-8.
+// that cannot be read or written (a listing with a damaged entry included), 2 a usage error. Text output is UTF-8.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -56,32 +57,66 @@ std::wstring Ansi(const char* text) {
   return out;
 }
 
-std::string Line(const std::wstring& name, uint32_t time, uint32_t size,
-                 const std::wstring& comment) {
-  const time_t t = static_cast<time_t>(time);
+// One listed entry; `damaged` when its body cannot be read whole.
+struct Listed {
+  std::wstring name;
+  uint32_t time = 0;
+  uint32_t size = 0;
+  std::wstring comment;
+  bool damaged = false;
+};
+
+std::string Line(const Listed& entry) {
+  const time_t t = static_cast<time_t>(entry.time);
   char stamp[32] = "1970-01-01 00:00:00";
   if (const tm* utc = gmtime(&t)) strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", utc);
-  return kxsupport::ToUtf8(name) + "\t" + stamp + "\t" + std::to_string(size) + "\t" +
-         kxsupport::ToUtf8(comment) + "\n";
+  return kxsupport::ToUtf8(entry.name) + "\t" + stamp + "\t" +
+         (entry.damaged ? std::string("damaged") : std::to_string(entry.size)) + "\t" +
+         kxsupport::ToUtf8(entry.comment) + "\n";
 }
 
+// Prints the listing; 1 with a message when an entry is damaged.
+int PrintListing(const std::vector<Listed>& entries, const std::wstring& path) {
+  size_t damaged = 0;
+  for (const Listed& entry : entries) {
+    Out(Line(entry));
+    if (entry.damaged) ++damaged;
+  }
+  if (damaged == 0) return 0;
+  return Fail(std::to_wstring(damaged) + (damaged == 1 ? L" damaged entry in " : L" damaged entries in ") +
+              path);
+}
 
 bool IsUnicodeLibrary(const std::wstring& path) {
   return KcLibGetForm(nullptr, path.c_str()) == KC_LIB_FORM_UNICODE;
 }
 
+// The listing shows an entry by its directory fields, which a damaged entry may still
+// have; an entry counts as sound when its body reads whole to its end.
 int ListThroughKxcommon(const std::wstring& path, const std::wstring& pattern) {
   KCLIB lib = KcLibOpen(nullptr, path.c_str(), KC_LIB_READ, 0);
   if (!lib) return Fail(L"cannot open library " + path);
+  std::vector<Listed> entries;
   const int n = KcLibEnumEntriesMatching(
       lib, pattern.c_str(),
-      [](KcLibEntryRecord* r, void*) {
-        Out(Line(r->name, r->time, r->size, r->comment));
+      [](KcLibEntryRecord* r, void* user) {
+        static_cast<std::vector<Listed>*>(user)->push_back({r->name, r->time, r->size, r->comment});
         return 0;
       },
-      nullptr);
+      &entries);
+  std::vector<char> chunk(64 * 1024);
+  for (Listed& entry : entries) {
+    int64_t read = 0;
+    int got = KcLibEntryOpen(lib, entry.name.c_str(), KC_LIB_READ, nullptr);
+    if (got == 0) {
+      while ((got = KcLibEntryRead(lib, chunk.data(), static_cast<uint32_t>(chunk.size()))) > 0) read += got;
+      KcLibEntryClose(lib);
+    }
+    entry.damaged = got < 0 || read != entry.size;
+  }
   KcLibClose(lib);
-  return n < 0 ? Fail(L"cannot list library " + path + L" (error " + std::to_wstring(n) + L")") : 0;
+  const int listed = PrintListing(entries, path);
+  return n < 0 ? Fail(L"cannot list library " + path + L" (error " + std::to_wstring(n) + L")") : listed;
 }
 
 int List(const std::wstring& path, const std::wstring& givenPattern) {
@@ -92,15 +127,31 @@ int List(const std::wstring& path, const std::wstring& givenPattern) {
   LM_LibraryHandle* h = lm.get()->OpenLibrary(path.c_str(), LM_MODE_READ);
   if (!h) return Fail(L"cannot open library " + path);
   std::wstring buffer = pattern;
+  std::vector<Listed> entries;
   const int rc = lm.get()->ListEntries(
       h, buffer.data(),
-      [](const LM_EntryRecord* r, void*) {
-        Out(Line(Ansi(r->name), r->timeStamp, r->size, Ansi(r->comment)));
+      [](const LM_EntryRecord* r, void* user) {
+        static_cast<std::vector<Listed>*>(user)->push_back(
+            {Ansi(r->name), r->timeStamp, r->size, Ansi(r->comment)});
       },
-      nullptr);
+      &entries);
+  // The reader lists an entry whose fields do not fit the file with size 0; opening and
+  // reading it tells such an entry from an empty one.
+  std::vector<char> chunk(64 * 1024);
+  for (Listed& entry : entries) {
+    std::wstring name = entry.name;
+    int64_t read = 0;
+    int got = lm.get()->OpenEntry(h, name.data(), LM_MODE_READ, 0);
+    if (got == 0) {
+      while ((got = lm.get()->ReadEntry(h, chunk.data(), static_cast<uint32_t>(chunk.size()))) > 0) read += got;
+      lm.get()->CloseEntry(h);
+    }
+    entry.damaged = got < 0 || read != entry.size;
+  }
   lm.get()->CloseLibrary(h);
-  return rc != 0 ? Fail(L"cannot list library " + path + L" (error " + std::to_wstring(rc) + L")")
-                 : 0;
+  // A listing the reader ends with an error still shows the entries it listed.
+  const int listed = PrintListing(entries, path);
+  return rc != 0 ? Fail(L"cannot list library " + path + L" (error " + std::to_wstring(rc) + L")") : listed;
 }
 
 int Read(const std::wstring& path, const std::wstring& entry) {

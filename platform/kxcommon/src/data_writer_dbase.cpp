@@ -191,23 +191,29 @@ class DbaseFile : public DataFile {
     size_t offset = 0;
   };
 
-  // The name cut to 10 bytes between characters; one an earlier field has already
-  // ends in "_" and the field's number instead.
+  // The field's name: the column's name cut to kNameBytes, "COL_n" when that is empty or
+  // holds a NUL; a name taken already (in any case) keeps what of its head fits before
+  // "_n", then "COL_n" (n the field's ordinal). Never longer than kNameBytes.
   std::string UniqueName(const std::wstring& wide) {
-    std::string name = MultiByteCut(codePage_, WellFormed(wide.data(), wide.size()), kNameBytes);
-    if (name.empty() || name.find('\0') != std::string::npos)
-      name = "COL_" + std::to_string(fields_.size() + 1);
+    // Open keeps the descriptors, and so the field count, within the 16-bit header
+    // length; the bound also tells the compiler how long the ordinal's digits are.
+    const unsigned ordinal = static_cast<unsigned>(fields_.size() % (kLengthLimit / kDescriptorBytes)) + 1;
+    char suffix[8];
+    const int digits = std::snprintf(suffix, sizeof suffix, "_%u", ordinal);
+    const size_t suffixBytes = digits > 0 && static_cast<size_t>(digits) < sizeof suffix ? static_cast<size_t>(digits) : 0;
+    const std::wstring clean = WellFormed(wide.data(), wide.size());
+    std::string name = MultiByteCut(codePage_, clean, kNameBytes);
+    if (name.empty() || name.find('\0') != std::string::npos) name = std::string("COL").append(suffix, suffixBytes);
     auto taken = [this](const std::string& candidate) {
       for (const Field& f : fields_)
         if (_stricmp(f.name.c_str(), candidate.c_str()) == 0) return true;
       return false;
     };
     if (taken(name)) {
-      const std::string suffix = "_" + std::to_string(fields_.size() + 1);
-      const std::wstring head = WellFormed(wide.data(), wide.size());
-      name = MultiByteCut(codePage_, head, kNameBytes - suffix.size()) + suffix;
-      if (taken(name)) name = "COL" + suffix;
+      name = MultiByteCut(codePage_, clean, kNameBytes - suffixBytes).append(suffix, suffixBytes);
+      if (taken(name)) name = std::string("COL").append(suffix, suffixBytes);
     }
+    if (name.size() > kNameBytes) name.resize(kNameBytes);
     return name;
   }
 

@@ -171,6 +171,22 @@ TEST(DataWriterDbase, HeaderFieldsRecordsAndEndMark) {
   EXPECT_EQ(records, first + std::string(h.recordLength, ' ') + "\x1A");
 }
 
+// Field names are unique regardless of case and never longer than 10 bytes: a taken name
+// keeps what of its head fits before "_" and its ordinal, an empty one is "COL_" and its
+// ordinal.
+TEST(DataWriterDbase, FieldNamesAreUniqueWithinTenBytes) {
+  const std::vector<Column> columns = {{L"amount", 4, KC_DATA_STRING, 0},       {L"AMOUNT", 4, KC_DATA_STRING, 0},
+                                       {L"", 4, KC_DATA_STRING, 0},             {L"col_3", 4, KC_DATA_STRING, 0},
+                                       {L"customer_name", 4, KC_DATA_STRING, 0}, {L"customer_nom", 4, KC_DATA_STRING, 0},
+                                       {L"amount_2", 4, KC_DATA_STRING, 0}};
+  const std::string b = save(KC_DATA_DBASE3, KC_DATA_ANSI, 0, columns, std::vector<KcDataValue>(7, kNull), L"names.dbf");
+  const DbaseHeader h = readHeader(b);
+  std::vector<std::string> names;
+  for (const auto& field : h.fields) names.push_back(field.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"amount", "AMOUNT_2", "COL_3", "col_3_4", "customer_n", "customer_6",
+                                             "amount_2_7"}));
+}
+
 TEST(DataWriterDbase, UnicodeEncodingsWriteUtf8Text) {
   for (int encoding : {KC_DATA_UTF8, KC_DATA_UTF16LE, KC_DATA_UTF16BE}) {
     const std::string b = save(KC_DATA_DBASE3, encoding, 0, {{L"\u0418\u043C\u044F", 2, KC_DATA_STRING, 0}},

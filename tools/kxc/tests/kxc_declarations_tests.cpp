@@ -340,6 +340,18 @@ TEST(KxcDeclarationsTest, DumpClassesListsTheModel) {
 }
 
 // A block file kxc cannot split is refused before anything compiles.
+// A block compile that fails without a message of the compiler's own is explained by
+// kxc: the blocks it found, and that no block declares the type the others belong to.
+TEST(KxcDeclarationsTest, FailureWithoutMessageSaysWhatWasFound) {
+  const std::string prototypes = "function long GetTickCount () library \"kernel32.dll\"\n";
+  EXPECT_EQ(Blocks("\n" + External(prototypes)),
+            (std::vector<std::string>{"result: 0",
+                                      "kxc: the compile failed without a message; blocks found: external at line 2; "
+                                      "no class or forward block declares the type the other blocks belong to"}));
+  // With the type declared the same block compiles, and kxc adds nothing.
+  EXPECT_EQ(Blocks(Class("") + External(prototypes)), std::vector<std::string>{"result: 1"});
+}
+
 TEST(KxcDeclarationsTest, BlockFilesNeedMarkers) {
   const std::wstring dir = kxsupport::FreshTempPath(L"kxcdecl", L"bad");
   CreateDirectoryW(dir.c_str(), nullptr);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -185,6 +186,47 @@ TEST(KxcTest, UsageAndUnreadableFiles) {
   EXPECT_EQ(RunKxc({L"compile", Fixture(L"ok_simple.kxs"), L"--options"}).exitCode, 2u);
   EXPECT_EQ(RunKxc({L"compile", Fixture(L"ok_simple.kxs"), L"--options", L"x"}).exitCode, 2u);
   EXPECT_EQ(RunKxc({L"compile", Fixture(L"no_such_file.kxs")}).exitCode, 1u);
+}
+
+// A script reads the same in UTF-8 and in UTF-16 of either byte order, with or without a
+// byte-order mark (without one, the side its NUL bytes fall on gives the order); a file
+// with NUL bytes in no UTF-16 pattern is refused.
+TEST(KxcTest, ScriptsReadInEveryEncoding) {
+  std::ifstream in(Fixture(L"lex_dates.kxs").c_str(), std::ios::binary);
+  const std::string utf8((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A non-ASCII letter in a comment, so that a reading as bytes would differ too.
+  const std::wstring text = L"// Zo\u00EB \u6771\u4EAC\r\n" + *kxsupport::FromUtf8(utf8);
+  auto utf16 = [&](bool bigEndian, bool mark) {
+    std::string bytes;
+    if (mark) bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (wchar_t c : text) {
+      const char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
+      bytes += bigEndian ? high : low;
+      bytes += bigEndian ? low : high;
+    }
+    return bytes;
+  };
+  const std::vector<std::string> expected = {"result: 0", "(0004): Error       C0079: Invalid date constant",
+                                             "(0006): Error       C0078: Invalid time constant"};
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"UTF-8", kxsupport::ToUtf8(text)},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + kxsupport::ToUtf8(text)},
+      {"UTF-16LE with its mark", utf16(false, true)},
+      {"UTF-16BE with its mark", utf16(true, true)},
+      {"UTF-16LE without a mark", utf16(false, false)},
+      {"UTF-16BE without a mark", utf16(true, false)},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = CompileText(c.bytes);
+    EXPECT_EQ(run.exitCode, 0u) << c.what;
+    EXPECT_EQ(Lines(run.out), expected) << c.what;
+  }
+  const ToolRun nul = CompileText(std::string("long a\0\0\0 = 1\r\n", 15));
+  EXPECT_EQ(nul.exitCode, 1u);
+  EXPECT_TRUE(nul.out.empty()) << nul.out;
 }
 
 // Every export resolves by name and by its fixed ordinal to the same address.

@@ -1,8 +1,11 @@
-// kxlibtool as a black box: its listing patterns over libraries of both forms.
+// kxlibtool as a black box: its listing patterns over libraries of both forms, and the
+// listing of damaged entries.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -88,4 +91,90 @@ TEST(KxlibtoolList, PatternsMeanTheSameForBothForms) {
   }
   DeleteFileW(single.c_str());
   DeleteFileW(unicode.c_str());
+}
+
+namespace {
+
+std::string ReadBytes(const std::wstring& path) {
+  std::ifstream in(path.c_str(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::wstring& path, const std::string& bytes) {
+  std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void PutU32(std::string& bytes, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// The size fields of `kxlibtool list`, by entry name.
+std::vector<std::pair<std::string, std::string>> Sizes(const std::string& out) {
+  std::vector<std::pair<std::string, std::string>> sizes;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+    if (fields.size() >= 3) sizes.emplace_back(fields[0], fields[2]);
+  }
+  return sizes;
+}
+
+}  // namespace
+
+// An entry whose fields leave the file, or whose chain of blocks is broken, lists with
+// "damaged" for its size and makes the listing exit 1; an empty entry lists as 0, and the
+// sound entries with their sizes, in both forms.
+TEST(KxlibtoolList, DamagedEntriesAreNamedAndFailTheListing) {
+  struct Damage {
+    const char* label;
+    uint32_t offset;  // in the entry record
+    uint32_t value;
+    bool unicodeOpens;  // kxcommon checks an entry's own fields when it opens a library
+  };
+  const Damage damages[] = {
+      {"first block behind the file", 8, 0x10000000, true},
+      {"data length larger than the file", 12, 0x7FFFFFFF, true},
+      {"first block 0", 8, 0, false},
+  };
+  for (int form : {KC_LIB_FORM_SINGLE_BYTE, KC_LIB_FORM_UNICODE}) {
+    for (const Damage& damage : damages) {
+      const std::wstring path = TempLibrary(L"damaged.kxl");
+      ASSERT_EQ(KcLibCreateEx(nullptr, path.c_str(), nullptr, form), 0);
+      KCLIB lib = KcLibOpen(nullptr, path.c_str(), KC_LIB_READWRITE, 0);
+      ASSERT_NE(lib, nullptr);
+      for (const auto& [name, body] : {std::pair{L"a.win", std::string(700, 'a')}, std::pair{L"b.win", std::string("bb")},
+                                       std::pair{L"c.win", std::string()}}) {
+        ASSERT_EQ(KcLibEntryOpen(lib, name, KC_LIB_READWRITE, nullptr), 0);
+        if (!body.empty()) {
+          ASSERT_EQ(KcLibEntryWrite(lib, body.data(), static_cast<uint32_t>(body.size())), int(body.size()));
+        }
+        ASSERT_EQ(KcLibEntryClose(lib), 0);
+      }
+      ASSERT_EQ(KcLibClose(lib), 0);
+      std::string bytes = ReadBytes(path);
+      // The entry record of b.win: its name at 24 (single-byte) or 28 (UTF-16).
+      const std::string name = form == KC_LIB_FORM_UNICODE ? std::string("b\0.\0w\0i\0n\0\0\0", 12) : std::string("b.win\0", 6);
+      const size_t at = bytes.find(name);
+      ASSERT_NE(at, std::string::npos);
+      PutU32(bytes, at - (form == KC_LIB_FORM_UNICODE ? 28 : 24) + damage.offset, damage.value);
+      WriteBytes(path, bytes);
+
+      const kxsupport::ProcessRun run =
+          kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxlibtool.exe", {L"list", path});
+      const std::string what = std::string(damage.label) + (form == KC_LIB_FORM_UNICODE ? " (U)" : " (S)");
+      if (form == KC_LIB_FORM_UNICODE && !damage.unicodeOpens) {
+        // Such a directory does not open: the listing fails whole.
+        EXPECT_EQ(run.out, "") << what;
+        EXPECT_EQ(run.exitCode, 1u) << what;
+      } else {
+        using Sizes_ = std::vector<std::pair<std::string, std::string>>;
+        EXPECT_EQ(Sizes(run.out), (Sizes_{{"a.win", "700"}, {"b.win", "damaged"}, {"c.win", "0"}})) << what;
+        EXPECT_EQ(run.exitCode, 1u) << what;
+      }
+      DeleteFileW(path.c_str());
+    }
+  }
 }

@@ -1,3 +1,4 @@
+# kx_add_test: LOCALE
 """Spreadsheet and data files written by gvtool --save-as, read by the tools people read
 them with: python3-xlrd opens each BIFF2 sheet (written under ANSI code pages with Latin,
 Greek, Cyrillic, the euro sign and double-byte Japanese) and reads every cell, headings,
