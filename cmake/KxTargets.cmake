@@ -94,8 +94,8 @@ endfunction()
 # <area>_check.py the patterns find, named PREFIX_<area>_check. These checks run on the
 # Linux side: they start our programs through tools/wine-run and read what they wrote with
 # Linux tools (Ghostscript, poppler, html5lib, ...), which a program under Wine cannot run.
-# They import tools/scripttest/kxcheck.py; a script asks for kx_add_test's FOCUS, DATABASE
-# and PRINTER options in its first lines, e.g.
+# They import tools/scripttest/kxcheck.py; a script asks for kx_add_test's FOCUS, DATABASE,
+# PRINTER and LOCALE options in its first lines, e.g.
 #   # kx_add_test: FOCUS
 # The system's Python, which has the Debian packages the checks import (html5lib), even
 # where another python3 comes first on the PATH.
@@ -128,6 +128,10 @@ function(kx_add_script_folder prefix)
       endif()
       if(mark MATCHES "PRINTER")
         set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK kx_printer)
+      endif()
+      # Wine under another locale changes the shared prefix's regional settings.
+      if(mark MATCHES "LOCALE")
+        set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
       endif()
     endforeach()
   endforeach()
