@@ -117,19 +117,25 @@ def read_xls(path):
 
 
 def read_xml(path, names):
-    """Each element whose children name every column is a row, in document order."""
-    root = ElementTree.parse(path).getroot()
-    rows = []
-    for element in root.iter():
-        children = {child.tag: child for child in element}
-        if not all(name in children for name in names):
-            continue
-        row = []
-        for name in names:
-            child = children[name]
-            row.append(None if child.get(XSI_NIL) == "true" else "".join(child.itertext()))
-        rows.append(row)
-    return rows
+    """The rows in document order: an element whose leaf children, with those of its
+    ancestors (a group's column stands in the group's element), name every column and
+    that holds no such element itself."""
+    def value(leaf):
+        return None if leaf.get(XSI_NIL) == "true" else "".join(leaf.itertext())
+
+    def visit(element, inherited):
+        values = dict(inherited)
+        values.update((child.tag, value(child)) for child in element if len(child) == 0 and child.tag in names)
+        rows = []
+        for child in element:
+            if len(child):
+                rows += visit(child, values)
+        if not rows and all(name in values for name in names) and any(
+                child.tag in names for child in element):
+            rows.append([values[name] for name in names])
+        return rows
+
+    return visit(ElementTree.parse(path).getroot(), {})
 
 
 def check_file(checks, folder, note):
@@ -164,6 +170,7 @@ def main():
         kxcheck.run("gvhost_roundtrip_tests", "--gtest_brief=1", check=False, timeout=1200)
         notes = sorted(glob.glob(os.path.join(folder, "*.json")))
         checks.true("the program kept its files", len(notes) > 0)
+        print(f"{len(notes)} files read back")
         for path in notes:
             with open(path, encoding="utf-8") as f:
                 note = json.load(f)

@@ -231,10 +231,13 @@ struct Output {
 };
 
 constexpr int32_t kFileSource = 8;
+// Not a save-as type: the XML text a host asks for and writes to a file itself.
+constexpr int32_t kXmlText = -17;
 const Output kOutputs[] = {
     {"xml_default", Reader::Import, 17, GV_SAVE_ENCODING_NONE, 0x400 | kFileSource, false, L".xml", Template::Default},
     {"xml_detail", Reader::Import, 17, GV_SAVE_ENCODING_NONE, 0x400 | kFileSource, false, L".xml", Template::Detail},
     {"xml_group", Reader::Import, 17, GV_SAVE_ENCODING_NONE, 0x400 | kFileSource, false, L".xml", Template::Group},
+    {"xml_text", Reader::Import, kXmlText, 0, 0x400 | kFileSource, false, L".xml", Template::Default},
     {"text", Reader::Import, 2, GV_SAVE_ENCODING_UTF16LE, 0x100 | kFileSource, true, L".txt"},
     {"csv", Reader::Import, 3, GV_SAVE_ENCODING_UTF8, 0x800 | kFileSource, true, L".csv"},
     {"dbase", Reader::Import, 9, GV_SAVE_ENCODING_UTF8, 0x200 | kFileSource, false, L".dbf"},
@@ -271,8 +274,8 @@ std::wstring Source(const ReportCase& report, const Output& output) {
 // Reports and outputs that fail on this build only through a fault being mended
 // elsewhere: skipped until those mends are merged.
 const std::set<std::string> kAwaitingMend = {
-    "grouped/xml_default", "tree/xml_default", "longtext/dbase", "nonascii/dbase", "nonbmp/dbase",
-    "nonascii/xls", "nonbmp/xls",
+    "grouped/xml_default", "grouped/xml_text", "tree/xml_default", "tree/xml_text",
+    "longtext/dbase", "nonascii/dbase", "nonbmp/dbase", "nonascii/xls", "nonbmp/xls",
 };
 
 // --- the databases --------------------------------------------------------------------------------
@@ -520,6 +523,29 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
     return message;
   }
 
+  // The report's XML text written in the encoding its declaration names (UTF-8, else
+  // UTF-16LE after its mark): the row count, or -1 when no text was made.
+  int32_t SaveXmlText(GVInstance* instance, const std::wstring& path) {
+    auto generate = engine_.ByName<GV_PFN_gvGenerateXMLText>("gvGenerateXMLText");
+    const int32_t length = generate(instance, GV_XML_TEXT_DATA, nullptr, 0);
+    if (length <= 0) return -1;
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    generate(instance, GV_XML_TEXT_DATA, text.data(), length + 1);
+    text.resize(static_cast<size_t>(length));
+    const std::wstring declaration = text.substr(0, text.find(L"?>"));
+    std::string bytes;
+    if (declaration.find(L"UTF-8") != std::wstring::npos) {
+      bytes = kxsupport::ToUtf8(text);
+    } else {
+      bytes = "\xFF\xFE";
+      for (wchar_t c : text) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    }
+    FILE* f = _wfopen(path.c_str(), L"wb");
+    if (!f) return -1;
+    const bool written = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return fclose(f) == 0 && written ? Rows(instance) : -1;
+  }
+
   // Writes the report to the output: the save's result (rows written, or negative).
   int32_t Save(GVInstance* instance, const std::wstring& path, std::vector<uint8_t>* memory) {
     switch (output_.reader) {
@@ -544,6 +570,7 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
         return status == 0 ? Rows(instance) : status;
       }
       default:
+        if (output_.saveType == kXmlText) return SaveXmlText(instance, path);
         return engine_.ByName<GV_PFN_gvSaveAsEncoded>("gvSaveAsEncoded")(
             instance, output_.saveType, path.c_str(), output_.headings ? 1 : 0, output_.encoding);
     }
