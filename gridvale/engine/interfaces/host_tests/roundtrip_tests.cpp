@@ -54,7 +54,7 @@ struct Table {
 struct ReportCase {
   const char* name;
   Table table;
-  std::wstring layout;  // report settings after processing=, then its groups and objects
+  std::wstring layout;  // its groups, tree and objects beside the column objects
   int processing = 0;
   bool grouped = false;
   std::optional<Table> child;  // the rows of the nested child report, per parent id
@@ -271,8 +271,7 @@ std::wstring Source(const ReportCase& report, const Output& output) {
          (output.kind != Template::None ? XmlSettings(report, output.kind) : L"");
 }
 
-// Reports and outputs that fail on this build only through a fault being mended
-// elsewhere: skipped until those mends are merged.
+// Cases skipped by name: their output or its reader loses values of the report.
 const std::set<std::string> kAwaitingMend = {
     "grouped/xml_default", "grouped/xml_text", "tree/xml_default", "tree/xml_text",
     "longtext/dbase", "nonascii/dbase", "nonbmp/dbase", "nonascii/xls", "nonbmp/xls",
@@ -432,7 +431,7 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
     if (instance) instances_.push_back(instance);
     return instance;
   }
-  // A report compiled with its window-less data side, connected and with its library list.
+  // A report compiled with its library list and window-less data side, connected.
   GVInstance* Compile(const std::wstring& source) {
     GVInstance* instance = nullptr;
     wchar_t error[256] = {};
@@ -442,15 +441,16 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
   }
   GVInstance* Prepare(GVInstance* instance) {
     if (!instance) return nullptr;
+    // The library list goes before the data side, which takes the nested children.
+    if (!library_.empty()) {
+      const wchar_t* list[] = {library_.c_str()};
+      ext_->lpVtbl->SetLibraryList(ext_, instance, list, 1);
+    }
     EXPECT_EQ(ext_->lpVtbl->InitData(ext_, instance), 1);
     const std::wstring params = L"ConnectString=" + Quoted(db_->connectString, L'\'');
     int32_t result = 0;
     sem_->lpVtbl->SetTransTexts(sem_, instance, L"", L"ODBC", L"", db_->user.c_str(), db_->password.c_str(), L"",
                                 L"", params.c_str(), &result);
-    if (!library_.empty()) {
-      const wchar_t* list[] = {library_.c_str()};
-      ext_->lpVtbl->SetLibraryList(ext_, instance, list, 1);
-    }
     return instance;
   }
 
@@ -499,6 +499,29 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
     }
     return rows;
   }
+  // The rows of a nested child attached to a parent row, through its describe (item
+  // access reads a child at its parent's first row).
+  std::vector<Row> AttachedValues(GVInstance* child) {
+    std::vector<Row> rows;
+    const std::vector<std::wstring> names = ColumnNames(child);
+    for (int32_t r = 1; r <= Rows(child); ++r) {
+      Row row;
+      for (const std::wstring& name : names) {
+        const std::wstring value = Evaluate(child, L"if(isnull(" + name + L"), '<null>', string(" + name + L"))", r);
+        row.push_back(value == L"<null>" ? Cell() : Cell(value));
+      }
+      rows.push_back(row);
+    }
+    return rows;
+  }
+  std::wstring Evaluate(GVInstance* instance, const std::wstring& expression, int32_t row) {
+    wchar_t* answer = nullptr;
+    sem_->lpVtbl->Describe(sem_, instance, (L"evaluate(\"" + expression + L"\", " + std::to_wstring(row) + L")").c_str(),
+                           &answer);
+    std::wstring text = answer ? answer : L"";
+    if (answer) ext_->lpVtbl->PoolFree(ext_, instance, answer);
+    return text;
+  }
   // The rows of each parent row's nested child, for reports with one.
   std::vector<std::vector<Row>> ChildValues(GVInstance* instance) {
     std::vector<std::vector<Row>> children;
@@ -510,7 +533,7 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
         children.push_back({{L"<no child>"}});
         continue;
       }
-      children.push_back(Values(child));
+      children.push_back(AttachedValues(child));
       ext_->lpVtbl->ReleaseNestedChild(ext_, 0, child, 0);
     }
     return children;
@@ -637,12 +660,7 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
     if (form == kForms.end()) return Item(instance, row, ColumnNumber(instance, column.name));
     std::wstring expression = form->second;
     expression.replace(expression.find(L'#'), 1, column.name);
-    wchar_t* answer = nullptr;
-    sem_->lpVtbl->Describe(sem_, instance, (L"evaluate(\"" + expression + L"\", " + std::to_wstring(row) + L")").c_str(),
-                           &answer);
-    std::wstring text = answer ? answer : L"";
-    if (answer) ext_->lpVtbl->PoolFree(ext_, instance, answer);
-    return text;
+    return Evaluate(instance, expression, row);
   }
   int32_t ColumnNumber(GVInstance* instance, const std::wstring& name) {
     int32_t column = 0;
@@ -711,6 +729,16 @@ TEST_P(RoundTrip, EveryValueComesBackOrTheSaveNamesTheCell) {
   ASSERT_EQ(retrieved, static_cast<int32_t>(report_.table.rows.size()));
   const std::vector<Row> held = Values(report);
   const std::vector<std::vector<Row>> children = ChildValues(report);
+  if (report_.child) {
+    // Each parent row holds its own child rows: those of the child table with its id.
+    std::vector<std::vector<Row>> own;
+    for (const Row& parent : report_.table.rows) {
+      own.emplace_back();
+      for (const Row& row : report_.child->rows)
+        if (row[0] == parent[0]) own.back().push_back(row);
+    }
+    ASSERT_EQ(children, own);
+  }
 
   const std::wstring path = folder_ + L"\\out" + output_.extension;
   std::vector<uint8_t> memory;
