@@ -1,4 +1,4 @@
-# kx_add_test: DATABASE
+# kx_add_test: DATABASE LOCALE
 """The round-trip table's files read on the Linux side: gvhost_roundtrip_tests keeps every
 XML, text, CSV, dBase and XLS file it wrote, with a note of the rows the report held, and
 the real readers of each format (xml.etree, Python's csv, dbfread, xlrd) read them back:
@@ -55,12 +55,18 @@ def canonical(value, kind):
     return value
 
 
-def compare(checks, label, note, columns, rows, empty_is_null):
-    """Compares the rows read from a file with the note's rows, column by column."""
+def compare(checks, label, note, columns, rows, empty_is_null, user_mark="."):
+    """Compares the rows read from a file with the note's rows, column by column; texts
+    of numbers and time fractions in a user's form have `user_mark` as decimal mark."""
     want = note["rows"]
     checks.equal(f"{label}: rows", len(rows), len(want))
     for number, (got_row, want_row) in enumerate(zip(rows, want), 1):
         for (name, kind), got, expected in zip(columns, got_row, want_row):
+            if isinstance(expected, str) and (kind == "number" or kind.startswith("decimal")):
+                # The note's numbers are the report's string() of them, in the user's form.
+                expected = expected.replace(",", ".")
+            if isinstance(got, str) and (kind in ("number", "datetime", "time") or kind.startswith("decimal")):
+                got = got.replace(user_mark, ".")
             got, expected = canonical(got, kind), canonical(expected, kind)
             if empty_is_null and kind.startswith("char"):
                 # The format writes a NULL text as an empty one.
@@ -138,9 +144,9 @@ def read_xml(path, names):
     return visit(ElementTree.parse(path).getroot(), {})
 
 
-def check_file(checks, folder, note):
+def check_file(checks, folder, note, locale, user_mark):
     path = os.path.join(folder, note["file"])
-    label = note["file"]
+    label = f"{locale} {note['file']}" if locale else note["file"]
     columns = data_columns(note)
     names = [name for name, _ in columns]
     want = dict(note, rows=data_rows(note))
@@ -149,35 +155,60 @@ def check_file(checks, folder, note):
         encoding, delimiter = ("utf-16", "\t") if kind == "text" else ("utf-8-sig", ",")
         headings, rows = read_delimited(path, note, encoding, delimiter)
         checks.equal(f"{label}: headings", headings, names)
-        compare(checks, label, want, columns, rows, empty_is_null=True)
+        compare(checks, label, want, columns, rows, empty_is_null=True,
+                user_mark=user_mark if kind == "text" else ".")
     elif kind == "dbase":
         compare(checks, label, want, columns, read_dbase(path), empty_is_null=True)
     elif kind == "xls":
         rows = read_xls(path)
         checks.equal(f"{label}: headings", rows[0] if rows else None, names)
-        compare(checks, label, want, columns, rows[1:], empty_is_null=True)
+        compare(checks, label, want, columns, rows[1:], empty_is_null=True, user_mark=user_mark)
     elif kind.startswith("xml"):
         compare(checks, label, want, columns, read_xml(path, names), empty_is_null=True)
     else:
         checks.failures.append(f"{label}: no reader for {kind}")
 
 
+# The program as CTest runs it, and its SQLite cases again under a locale whose decimal
+# mark is a comma: a file written and read under the user's settings holds the same
+# values. Text files and worksheet labels write numbers and time fractions in the user's
+# form; the other formats with a point. The program's own failures under the default
+# locale are its CTest entry's.
+RUNS = [(None, "*", "."), ("ru_RU.UTF-8", "*sqlite*", ",")]
+
+
+def run_table(checks, folder, locale, cases):
+    saved = os.environ.get("LC_ALL")
+    os.environ["KX_ROUNDTRIP_FILES"] = kxcheck.windows_path(folder)
+    if locale:
+        os.environ["LC_ALL"] = locale
+    try:
+        code, out = kxcheck.run("gvhost_roundtrip_tests", "--gtest_brief=1", f"--gtest_filter={cases}",
+                                check=False, timeout=1200)
+    finally:
+        if saved is None:
+            os.environ.pop("LC_ALL", None)
+        else:
+            os.environ["LC_ALL"] = saved
+    if locale:
+        checks.true(f"under {locale} every case passes:\n{out[-3000:]}", code == 0)
+
+
 def main():
     checks = kxcheck.Checks()
-    with kxcheck.temp_dir() as folder:
-        os.environ["KX_ROUNDTRIP_FILES"] = kxcheck.windows_path(folder)
-        # The program's own failures are its CTest entry's; here only its files count.
-        kxcheck.run("gvhost_roundtrip_tests", "--gtest_brief=1", check=False, timeout=1200)
-        notes = sorted(glob.glob(os.path.join(folder, "*.json")))
-        checks.true("the program kept its files", len(notes) > 0)
-        print(f"{len(notes)} files read back")
-        for path in notes:
-            with open(path, encoding="utf-8") as f:
-                note = json.load(f)
-            try:
-                check_file(checks, folder, note)
-            except Exception as error:  # a file its reader refuses fails its case
-                checks.failures.append(f"{note['file']}: {type(error).__name__}: {error}")
+    for locale, cases, user_mark in RUNS:
+        with kxcheck.temp_dir() as folder:
+            run_table(checks, folder, locale, cases)
+            notes = sorted(glob.glob(os.path.join(folder, "*.json")))
+            checks.true(f"the program kept its files ({locale or 'default locale'})", len(notes) > 0)
+            print(f"{len(notes)} files read back ({locale or 'default locale'})")
+            for path in notes:
+                with open(path, encoding="utf-8") as f:
+                    note = json.load(f)
+                try:
+                    check_file(checks, folder, note, locale, user_mark)
+                except Exception as error:  # a file its reader refuses fails its case
+                    checks.failures.append(f"{locale or ''} {note['file']}: {type(error).__name__}: {error}")
     checks.done()
 
 
