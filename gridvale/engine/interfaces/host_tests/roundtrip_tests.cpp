@@ -770,8 +770,8 @@ TEST_P(RoundTrip, EveryValueComesBackOrTheSaveNamesTheCell) {
   }
   EXPECT_EQ(got, want) << "held:\n" << Show(held) << "read back:\n" << Show(got);
   if (output_.reader != Reader::Import) {
-          EXPECT_EQ(ChildValues(back), children);
-        }
+    EXPECT_EQ(ChildValues(back), children) << "the nested child rows";
+  }
 }
 
 // One case per report and output; the group template only for reports with groups.
