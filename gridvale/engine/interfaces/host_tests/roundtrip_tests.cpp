@@ -130,6 +130,10 @@ std::vector<ReportCase> Reports() {
          {L"4", tokyo + L" \u30c6\u30b9\u30c8"}}}},
       {"nonbmp",
        {L"rt_nonbmp", {kId, Text(L"s", 20)}, {{L"1", guitar}, {L"2", L"a\U0001F600b"}, {L"3", L"ab" + guitar}}}},
+      {"nonbmp_full",
+       {L"rt_nonbmp_full",
+        {kId, Text(L"s", 3)},
+        {{L"1", L"ab" + guitar}, {L"2", guitar + guitar + guitar}, {L"3", L"\U0001F600"}}}},
       {"linebreaks",
        {L"rt_linebreaks",
         {kId, Text(L"s", 40)},
@@ -274,7 +278,10 @@ std::wstring Source(const ReportCase& report, const Output& output) {
 // Cases skipped by name: their output or its reader loses values of the report.
 const std::set<std::string> kAwaitingMend = {
     "grouped/xml_default", "grouped/xml_text", "tree/xml_default", "tree/xml_text",
-    "longtext/dbase", "nonascii/dbase", "nonbmp/dbase", "nonascii/xls", "nonbmp/xls",
+    "longtext/dbase", "nonascii/dbase", "nonbmp/dbase", "nonbmp_full/dbase",
+    "nonascii/xls", "nonbmp/xls", "nonbmp_full/xls",
+    "nonbmp_full/xml_default", "nonbmp_full/xml_detail", "nonbmp_full/xml_text", "nonbmp_full/text",
+    "nonbmp_full/csv",
 };
 
 // --- the databases --------------------------------------------------------------------------------
