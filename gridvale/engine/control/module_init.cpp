@@ -117,6 +117,9 @@ int gvModuleInit(HINSTANCE module) {
   g.htmlThinBorder = 1;
   gvInstallAggregateHooks();
   setlocale(LC_ALL, "");
+  // Plain number texts (data files, XML, expressions) have a point whatever the user's
+  // separators, which the formatters read from the settings themselves.
+  setlocale(LC_NUMERIC, "C");
   return 1;
 }
 

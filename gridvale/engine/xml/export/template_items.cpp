@@ -281,20 +281,22 @@ std::wstring GVXMLGVControlItem::ColumnText(int32_t row) {
   const int type = data ? gvItemColumnType(data, column) : -1;
   switch (type) {
     case GV_COL_DATETIME:
-    case GV_COL_DATE: {
+    case GV_COL_DATE:
+    case GV_COL_TIME: {
+      // In ISO form whatever the column's display format, as the schema declares them.
       KcDateTime value = {};
       if (gvItemGetDateTime(data, instance_, 0, row, column, &value, 0) != GV_ITEM_OK) return std::wstring();
+      if (type == GV_COL_TIME) return GVXMLIsoTime(value);
       return type == GV_COL_DATE ? GVXMLIsoDate(value) : GVXMLIsoDateTime(value, xsdMode_);
     }
     case GV_COL_CHAR:
     case GV_COL_NUMBER:
-    case GV_COL_TIME:
     case GV_COL_TIMESTAMP:
     case GV_COL_DECIMAL:
     case GV_COL_REAL:
     case GV_COL_LONG:
     case GV_COL_ULONG: {
-      const wchar_t* format = type == GV_COL_TIME && parser_ ? parser_->TimeFormat() : nullptr;
+      const wchar_t* format = nullptr;
       // Most values fit a small buffer; a longer one is read again into a pool block.
       wchar_t small[128];
       wchar_t* text = small;

@@ -266,9 +266,11 @@ int GVImportData::StoreField(int32_t row, int column, wchar_t* text, int queryMo
     data->primary->FreeItem(row, column);
     return 1;
   }
-  // dBase numbers, and XML ones unless the host asks otherwise, have a point as decimal
-  // separator and no grouping, whatever the user's separators.
-  const int localeMode = format_ == GV_IMPORT_DBASE || (format_ == GV_IMPORT_XML && !XmlRegionalNumbers())
+  // dBase and CSV numbers, and XML ones unless the host asks otherwise, have a point as
+  // decimal separator and no grouping, whatever the user's separators (a comma separates
+  // the fields of CSV, as the CSV save writes them).
+  const int localeMode = format_ == GV_IMPORT_DBASE || format_ == GV_IMPORT_CSV ||
+                                 (format_ == GV_IMPORT_XML && !XmlRegionalNumbers())
                              ? GV_NUMBERS_POINT
                              : GV_NUMBERS_LOCALE;
   int accepted = 0;

@@ -9,6 +9,7 @@
 
 #include <iterator>
 #include <new>
+#include <string>
 
 #include "kxcommon/kc_data_writer.h"
 #include "kxcommon/kc_decimal.h"
@@ -17,6 +18,7 @@
 #include "layout/messages.h"
 #include "model/instance.h"
 #include "rowdata/table_data.h"
+#include "xml/export/xml_renderers.h"
 #include "xml/saveas/save_as_request.h"
 
 namespace {
@@ -45,6 +47,30 @@ constexpr uint16_t kWorkbookRefused = 1160;
 void put16(uint8_t* at, uint32_t value) {
   at[0] = static_cast<uint8_t>(value & 0xFF);
   at[1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+}
+
+// A value the sheet cannot hold fails the save: the export message names its row
+// (1-based) and column.
+[[noreturn]] void refuseCell(GVInstance* instance, int32_t row, int32_t column, const wchar_t* reason) {
+  const GVTableData* data = instance->rowData;
+  const wchar_t* name = data && column >= 1 && column <= data->ColumnCount() ? data->columns[column].name : nullptr;
+  const std::wstring message = L"Row " + std::to_wstring(row + 1) + L", column " +
+                               (name && name[0] ? std::wstring(name) : L"#" + std::to_wstring(column)) + L": " +
+                               reason;
+  GVXMLSetLastErrorText(instance, message.c_str());
+  throw GVSaveAsColumnException{};
+}
+
+// Whether a label holds the whole text in the ANSI code page's bytes.
+bool labelHolds(const wchar_t* text) {
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  return bytes - 1 <= kLabelBytes;
+}
+
+// Whether a decimal reads back from the sheet's double as the same number.
+bool doubleHolds(const KcDecimal* value, double number) {
+  KcDecimal back = {};
+  return KcDecFromDouble(&back, number) == 0 && KcDecCompare(&back, value) == 0;
 }
 
 // The checks before either renderer begins: -1 at once when they fail.
@@ -143,11 +169,20 @@ void GVExcelDataRenderer::WriteCell(int32_t row, int position) {
     if (const void* value = request->Value()) {
       wchar_t text[100];
       switch (output->descriptors[taken].kind) {
-        case KC_SAVE_STRING: WriteLabel(sheetRow, column, static_cast<const wchar_t*>(value), false); break;
+        case KC_SAVE_STRING: {
+          const auto* string = static_cast<const wchar_t*>(value);
+          if (!labelHolds(string))
+            refuseCell(Instance(), row, request->CurrentColumn(), L"the text is longer than a worksheet cell holds (255 bytes).");
+          WriteLabel(sheetRow, column, string, false);
+          break;
+        }
         case KC_SAVE_NUMBER: WriteNumber(sheetRow, column, *static_cast<const double*>(value)); break;
         case KC_SAVE_DECIMAL: {
+          const auto* decimal = static_cast<const KcDecimal*>(value);
           double number = 0;
-          KcDecToDouble(&number, static_cast<const KcDecimal*>(value));
+          KcDecToDouble(&number, decimal);
+          if (!doubleHolds(decimal, number))
+            refuseCell(Instance(), row, request->CurrentColumn(), L"the decimal has more digits than a worksheet number holds.");
           WriteNumber(sheetRow, column, number);
           break;
         }

@@ -69,9 +69,9 @@ SHEETS = [
     ("en_US.UTF-8", 1252, ["Zoë Ärger", "€ 5"]),
     ("el_GR.UTF-8", 1253, ["Ωμέγα", "€ 5"]),
     ("ru_RU.UTF-8", 1251, ["Жук", "€ 5"]),
-    # Greek and Cyrillic letters are in code page 932 too; the long label's double-byte
-    # pairs stay whole where it is cut at 255 bytes.
-    ("ja_JP.UTF-8", 932, ["日本語 Ωμ Жук", "日" * 200]),
+    # Greek and Cyrillic letters are in code page 932 too; a label of 254 bytes of
+    # double-byte pairs is written whole.
+    ("ja_JP.UTF-8", 932, ["日本語 Ωμ Жук", "日" * 127]),
 ]
 
 

@@ -107,8 +107,8 @@ TEST(Sheet, RecordsOfASmallSheetWithHeadings) {
   DeleteFileW(path.c_str());
 }
 
-TEST(Sheet, WithoutHeadingsDataStartsAtRowZeroAndLabelsAreCut) {
-  const std::wstring longText(300, L'x');
+TEST(Sheet, WithoutHeadingsDataStartsAtRowZeroAndLabelsAreWhole) {
+  const std::wstring longText(255, L'x');
   Report report(SmallSheet(L"\"" + longText + L"\", null, null"));
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   const std::wstring path = kxsupport::FreshTempPath(L"gvsheet", L"plain.xls");
@@ -121,6 +121,40 @@ TEST(Sheet, WithoutHeadingsDataStartsAtRowZeroAndLabelsAreCut) {
   EXPECT_EQ(records[6].data, Label(0, 0, std::string(255, 'x')));
   EXPECT_EQ(records[7].id, 0x000A);
   DeleteFileW(path.c_str());
+}
+
+// A value no cell can hold fails the save, naming its row and column: a text of more
+// than 255 bytes, a decimal that a double would round.
+TEST(Sheet, AValueACellCannotHoldFailsTheSaveNamingItsCell) {
+  struct Case {
+    std::wstring rows;
+    const char* message;
+  };
+  const std::wstring tooLong = L"\"" + std::wstring(256, L'x') + L"\"";
+  const Case cases[] = {
+      {L"\"a\", 1.5, null, \"b\", 2, null", nullptr},
+      {L"\"a\", 1.5, null, " + tooLong + L", 2, null", "Row 2, column a_long_heading: "},
+      {L"\"a\", 99999999999999.99, null", "Row 1, column price: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.rows));
+    Parts parts = SmallSheet(c.rows);
+    parts.columns = L"column=(type=char(300) name=a_long_heading dbname=\"a\") "
+                    L"column=(type=decimal(2) name=price dbname=\"price\") column=(type=date name=born dbname=\"born\")";
+    Report report(parts);
+    ASSERT_TRUE(report.ok()) << Narrow(report.error);
+    const std::wstring path = kxsupport::FreshTempPath(L"gvsheet", L"refused.xls");
+    const int32_t saved = Save(report, 1, path);
+    const wchar_t* message = report.instance->xmlErrorText;
+    if (!c.message) {
+      EXPECT_GT(saved, 0);
+    } else {
+      EXPECT_EQ(saved, -1);
+      ASSERT_NE(message, nullptr);
+      EXPECT_EQ(Narrow(message).rfind(c.message, 0), 0u) << Narrow(message);
+    }
+    DeleteFileW(path.c_str());
+  }
 }
 
 // Loads `count` rows of one number column.

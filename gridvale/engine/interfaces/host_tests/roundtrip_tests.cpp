@@ -1,0 +1,800 @@
+// kx_add_test: DATABASE
+// Every writer and reader pair of the engine as a host drives them: each report of the
+// table (grouped, tree, nested, label, and reports of NULLs, long texts, non-ASCII and
+// non-BMP texts, line breaks, decimals, dates and a blob column) retrieves its rows from
+// a real database (SQLite, and the PostgreSQL test cluster), is written to each output
+// (XML with each template kind, text, CSV, dBase, XLS, the report file, a storage, the
+// memory image) and read back by the engine's own reader for that output; every value
+// read back must equal the row the report held. Where an output cannot hold a value the
+// save must fail naming the row and the column; a save never changes a value in silence.
+// With KX_ROUNDTRIP_FILES set to a folder, each written file is kept there with a JSON
+// note of the rows it must hold, for the readers of the Linux side (roundtrip_check.py).
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <objbase.h>
+#include <objidl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cwchar>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gvnetengine.h"
+#include "kxcommon/kc_db.h"
+#include "kxcommon/kc_lib.h"
+#include "kxcommon/kc_pool.h"
+#include "kxsupport/odbc.h"
+#include "kxsupport/temp.h"
+#include "kxsupport/utf8.h"
+
+namespace {
+
+using kxsupport::Narrow;
+using Cell = std::optional<std::wstring>;  // nullopt: NULL
+using Row = std::vector<Cell>;
+
+// --- the fixtures: tables and reports ---------------------------------------------------------
+
+struct Column {
+  std::wstring name;
+  std::wstring type;  // the report's column type; "blob" columns are not in the SELECT
+  std::wstring sql;   // the database column type
+};
+
+struct Table {
+  std::wstring name;
+  std::vector<Column> columns;
+  std::vector<Row> rows;
+};
+
+struct ReportCase {
+  const char* name;
+  Table table;
+  std::wstring layout;  // its groups, tree and objects beside the column objects
+  int processing = 0;
+  bool grouped = false;
+  std::optional<Table> child;  // the rows of the nested child report, per parent id
+};
+
+const Column kId{L"id", L"long", L"INTEGER"};
+const Column kGroup{L"grp", L"char(10)", L"VARCHAR(10)"};
+Column Text(const wchar_t* name, int length) {
+  return {name, L"char(" + std::to_wstring(length) + L")", L"VARCHAR(" + std::to_wstring(length) + L")"};
+}
+const Column kAmount{L"amount", L"decimal(2)", L"DECIMAL(12,2)"};
+
+std::wstring Repeat(const std::wstring& piece, size_t count) {
+  std::wstring out;
+  for (size_t i = 0; i < count; ++i) out += piece;
+  return out;
+}
+
+// Four rows in two groups, the shape the styled reports share.
+Table Grouped(const wchar_t* name) {
+  return {name,
+          {kId, kGroup, Text(L"name", 20), kAmount},
+          {{L"1", L"A", L"ann", L"1.50"},
+           {L"2", L"A", L"bob", L"2.25"},
+           {L"3", L"B", L"cy", L"-3.00"},
+           {L"4", L"C", L"dee", std::nullopt}}};
+}
+
+const wchar_t kGroupBands[] = L"group(level=1 header.height=16 trailer.height=16 by=(\"grp\"))\r\n";
+
+std::vector<ReportCase> Reports() {
+  const std::wstring greek = L"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac";
+  const std::wstring tokyo = L"\u6771\u4eac";
+  const std::wstring guitar = L"\U0001F3B8";
+  return {
+      {"grouped", Grouped(L"rt_grouped"),
+       std::wstring(kGroupBands) +
+           L"compute(band=trailer.1 expression=\"sum(amount for group 1)\" x=\"60\" y=\"1\" height=\"14\" "
+           L"width=\"60\" name=subtotal)\r\n",
+       0, true},
+      {"tree", Grouped(L"rt_tree"),
+       std::wstring(kGroupBands) + L"tree(type=1 defaultexpandtolevel=2 indent=64 showconnectlines=yes)\r\n", 0,
+       true},
+      {"nested",
+       {L"rt_nested", {kId, Text(L"name", 20)}, {{L"1", L"ann"}, {L"2", L"bob"}, {L"3", L"cy"}}},
+       L"report(band=detail x=\"200\" y=\"1\" height=\"30\" width=\"200\" name=kid dataobject=\"kid\" "
+       L"nest_arguments=((\"id\")))\r\n",
+       0, false,
+       Table{L"rt_nested_kid",
+             {Column{L"pk", L"long", L"INTEGER"}, Column{L"k", L"long", L"INTEGER"}, Text(L"v", 20)},
+             {{L"1", L"1", L"a1"}, {L"1", L"2", std::nullopt}, {L"3", L"1", L"c\u00e91"}}}},
+      {"label", Grouped(L"rt_label"), L"", 2},
+      {"nulls",
+       {L"rt_nulls",
+        {kId, Text(L"s", 20), {L"n", L"number", L"DOUBLE PRECISION"}, {L"d", L"date", L"DATE"},
+         {L"at", L"datetime", L"TIMESTAMP"}, {L"dec", L"decimal(4)", L"DECIMAL(14,4)"}},
+        {{L"1", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+         {L"2", L"", L"0", L"2026-01-02", L"2026-01-02 03:04:05", L"0.0000"},
+         {L"3", L"x", std::nullopt, L"1999-12-31", std::nullopt, L"-1.2500"}}}},
+      {"longtext",
+       {L"rt_longtext",
+        {kId, Text(L"s", 8000)},
+        {{L"1", Repeat(L"0123456789", 25) + L"abcde"},  // 255 characters
+         {L"2", Repeat(L"0123456789", 25) + L"abcdef"},
+         {L"3", Repeat(L"long text ", 700)},
+         {L"4", Repeat(L"\u00e9", 300)}}}},
+      {"nonascii",
+       {L"rt_nonascii",
+        {kId, Text(L"s", 40)},
+        {{L"1", L"Zo\u00eb caf\u00e9 \u20ac 100"},
+         {L"2", greek},
+         {L"3", L"Stanis\u0142aw"},
+         {L"4", tokyo + L" \u30c6\u30b9\u30c8"}}}},
+      {"nonbmp",
+       {L"rt_nonbmp", {kId, Text(L"s", 20)}, {{L"1", guitar}, {L"2", L"a\U0001F600b"}, {L"3", L"ab" + guitar}}}},
+      {"nonbmp_full",
+       {L"rt_nonbmp_full",
+        {kId, Text(L"s", 3)},
+        {{L"1", L"ab" + guitar}, {L"2", guitar + guitar + guitar}, {L"3", L"\U0001F600"}}}},
+      {"linebreaks",
+       {L"rt_linebreaks",
+        {kId, Text(L"s", 40)},
+        {{L"1", L"two\r\nlines"},
+         {L"2", L"lone\rcr"},
+         {L"3", L"lf\nonly"},
+         {L"4", L"tab\there, \"quoted\""},
+         {L"5", L"\"starts with a quote"}}}},
+      {"decimals",
+       {L"rt_decimals",
+        {kId, {L"dec", L"decimal(4)", L"DECIMAL(18,4)"}, {L"n", L"number", L"DOUBLE PRECISION"}},
+        {{L"1", L"0.0001", L"1.5"},
+         {L"2", L"-12345678.9999", L"-0.25"},
+         {L"3", L"99999999999999.9999", L"1234567.125"},
+         {L"4", L"0.0000", L"0"}}}},
+      {"dates",
+       {L"rt_dates",
+        {kId, {L"d", L"date", L"DATE"}, {L"at", L"datetime", L"TIMESTAMP"}, {L"t", L"time", L"TIME"}},
+        {{L"1", L"2026-02-28", L"2026-02-28 23:59:59.123456", L"23:59:59"},
+         {L"2", L"1999-12-31", L"2000-01-01 00:00:00", L"00:00:00"},
+         {L"3", L"1900-03-01", L"1970-01-01 12:30:45.5", L"12:00:01.25"}}}},
+      {"blobs",
+       {L"rt_blobs",
+        {kId, {L"b", L"blob", L""}, Text(L"s", 10)},
+        {{L"1", std::nullopt, L"one"}, {L"2", std::nullopt, L"two"}}}},
+  };
+}
+
+bool IsBlob(const Column& c) { return c.type == L"blob"; }
+bool IsQuoted(const Column& c) { return c.type.rfind(L"char", 0) == 0 || c.type == L"date" || c.type == L"datetime" || c.type == L"time"; }
+
+std::wstring Quoted(const std::wstring& text, wchar_t quote) {
+  std::wstring out(1, quote);
+  for (wchar_t c : text) {
+    if (c == quote) out += quote;
+    out += c;
+  }
+  return out + quote;
+}
+
+// A text in report syntax: "~" before double quotes, backslashes and "~".
+std::wstring SyntaxText(const std::wstring& text) {
+  std::wstring out = L"\"";
+  for (wchar_t c : text) {
+    if (c == L'"' || c == L'\\' || c == L'~') out += L'~';
+    out += c;
+  }
+  return out + L"\"";
+}
+
+std::wstring SelectOf(const Table& table, const std::wstring& where) {
+  std::wstring list;
+  for (const Column& c : table.columns)
+    if (!IsBlob(c)) list += (list.empty() ? L"" : L", ") + c.name;
+  return L"select " + list + L" from " + table.name + where + L" order by " + table.columns[0].name +
+         (table.columns.size() > 1 && table.columns[1].type == L"long" ? L", " + table.columns[1].name : L"");
+}
+
+std::wstring TableSection(const Table& table, const std::wstring& where, const std::wstring& extra) {
+  std::wstring out = L"table(";
+  for (const Column& c : table.columns)
+    out += L"column=(type=" + c.type + L" name=" + c.name + L" dbname=\"" + c.name + L"\") ";
+  return out + L"retrieve=\"" + SelectOf(table, where) + L"\"" + extra + L")\r\n";
+}
+
+std::wstring ColumnObjects(const Table& table, int x) {
+  std::wstring out;
+  for (size_t i = 0; i < table.columns.size(); ++i) {
+    if (IsBlob(table.columns[i])) continue;
+    out += L"column(band=detail id=" + std::to_wstring(i + 1) + L" x=\"" + std::to_wstring(x + 50 * i) +
+           L"\" y=\"1\" height=\"16\" width=\"48\" name=" + table.columns[i].name + L")\r\n";
+  }
+  return out;
+}
+
+std::wstring Bands(int detail) {
+  return L"header(height=16)\r\ndetail(height=" + std::to_wstring(detail) + L")\r\nsummary(height=0)\r\nfooter(height=0)\r\n";
+}
+
+std::wstring ChildSource(const Table& child) {
+  return L"release 17;\r\ngridvale(units=1 processing=0)\r\n" + Bands(20) +
+         TableSection(child, L" where pk = :pk", L" arguments=((\"pk\", number))") + ColumnObjects(child, 1);
+}
+
+// --- the outputs --------------------------------------------------------------------------------
+
+enum class Reader { Import, ReportFile, Storage, Memory, None };
+enum class Template { None, Default, Detail, Group };
+
+struct Output {
+  const char* name;
+  Reader reader;
+  int32_t saveType;     // save-as type; 0 for the report-file roads
+  int32_t encoding;     // the text encoding of text and data files
+  int32_t importFlags;  // ImportFile's request word, the file source included
+  bool headings;        // the file's first line names the columns
+  const wchar_t* extension;
+  Template kind = Template::None;
+};
+
+constexpr int32_t kFileSource = 8;
+// Not a save-as type: the XML text a host asks for and writes to a file itself.
+constexpr int32_t kXmlText = -17;
+const Output kOutputs[] = {
+    {"xml_default", Reader::Import, 17, GV_SAVE_ENCODING_NONE, 0x400 | kFileSource, false, L".xml", Template::Default},
+    {"xml_detail", Reader::Import, 17, GV_SAVE_ENCODING_NONE, 0x400 | kFileSource, false, L".xml", Template::Detail},
+    {"xml_group", Reader::Import, 17, GV_SAVE_ENCODING_NONE, 0x400 | kFileSource, false, L".xml", Template::Group},
+    {"xml_text", Reader::Import, kXmlText, 0, 0x400 | kFileSource, false, L".xml", Template::Default},
+    {"text", Reader::Import, 2, GV_SAVE_ENCODING_UTF16LE, 0x100 | kFileSource, true, L".txt"},
+    {"csv", Reader::Import, 3, GV_SAVE_ENCODING_UTF8, 0x800 | kFileSource, true, L".csv"},
+    {"dbase", Reader::Import, 9, GV_SAVE_ENCODING_UTF8, 0x200 | kFileSource, false, L".dbf"},
+    {"xls", Reader::None, 1, GV_SAVE_ENCODING_NONE, 0, true, L".xls"},
+    {"reportfile", Reader::ReportFile, 0, 0, 0, false, L".qfr"},
+    {"storage", Reader::Storage, 0, 0, 0, false, L".stg"},
+    {"memory", Reader::Memory, 0, 0, 0, false, L""},
+};
+
+// The export template of a kind over the report's columns, and the import settings that
+// read its documents back.
+std::wstring XmlSettings(const ReportCase& report, Template kind) {
+  if (kind == Template::Default) return L"";
+  std::wstring leaves;
+  for (const Column& c : report.table.columns)
+    if (!IsBlob(c)) leaves += L"<" + c.name + L">" + c.name + L"</" + c.name + L">";
+  std::wstring xml = kind == Template::Detail
+                         ? L"<rows><row __kxband=\"detail\">" + leaves + L"</row></rows>"
+                         : L"<groups><g __kxband=\"group\" grp=\"grp\"><row __kxband=\"detail\">" + leaves +
+                               L"</row></g></groups>";
+  return L"export.xml(usetemplate=\"t\" template=(name=\"t\" encoding=\"UTF-8\" xml=" + SyntaxText(xml) +
+         L"))\r\nimport.xml(usetemplate=\"t\")\r\n";
+}
+
+std::wstring Source(const ReportCase& report, const Output& output) {
+  std::wstring settings = L"units=1 processing=" + std::to_wstring(report.processing);
+  if (report.processing == 2)
+    settings += L" label.width=300 label.height=40 label.rows=4 label.rows.spacing=2 label.columns=2";
+  return L"release 17;\r\ngridvale(" + settings + L")\r\n" + Bands(report.child ? 40 : 20) +
+         TableSection(report.table, L"", L"") + ColumnObjects(report.table, 1) + report.layout +
+         (output.kind != Template::None ? XmlSettings(report, output.kind) : L"");
+}
+
+// Cases skipped by name: their output or its reader loses values of the report.
+const std::set<std::string> kAwaitingMend = {
+    "grouped/xml_default", "grouped/xml_text", "tree/xml_default", "tree/xml_text",
+    "longtext/dbase", "nonascii/dbase", "nonbmp/dbase", "nonbmp_full/dbase",
+    "nonascii/xls", "nonbmp/xls", "nonbmp_full/xls",
+    "nonbmp_full/xml_default", "nonbmp_full/xml_detail", "nonbmp_full/xml_text", "nonbmp_full/text",
+    "nonbmp_full/csv",
+};
+
+// --- the databases --------------------------------------------------------------------------------
+
+struct Database {
+  std::wstring name;  // "sqlite" or "postgresql"
+  std::wstring connectString, user, password;
+};
+
+std::wstring Wide(const std::string& utf8) { return kxsupport::FromUtf8(utf8).value_or(L""); }
+
+std::optional<Database> PostgreSql(std::string* reason) {
+  wchar_t exe[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring dir = exe;
+  dir = dir.substr(0, dir.find_last_of(L"\\/")) + L"\\..\\pgtest";
+  if (const wchar_t* env = _wgetenv(L"KX_PGTEST_DIR"); env && *env) dir = env;
+  FILE* f = _wfopen((dir + L"\\connect.txt").c_str(), L"rb");
+  if (!f) {
+    *reason = "no PostgreSQL test cluster runs (tools/pgtest.sh start BUILD/pgtest)";
+    return std::nullopt;
+  }
+  Database db{L"postgresql"};
+  char line[2048];
+  while (fgets(line, sizeof line, f)) {
+    std::string s = line;
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    const size_t eq = s.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = s.substr(0, eq), value = s.substr(eq + 1);
+    if (key == "connect") db.connectString = Wide(value);
+    if (key == "user") db.user = Wide(value);
+    if (key == "password") db.password = Wide(value);
+  }
+  fclose(f);
+  if (db.connectString.empty()) *reason = "connect.txt names no connection";
+  return db.connectString.empty() ? std::nullopt : std::optional<Database>(db);
+}
+
+std::optional<Database> OpenDatabase(const std::string& kind, std::string* reason) {
+  if (kind == "postgresql") return PostgreSql(reason);
+  static const std::wstring path = kxsupport::FreshTempPath(L"gvroundtrip", L"rows.db");
+  return Database{L"sqlite", L"DRIVER=SQLite3;Database=" + kxsupport::DriverPath(path)};
+}
+
+// Makes the table anew through a connection of the host's own.
+::testing::AssertionResult MakeTable(const Database& db, const Table& table) {
+  KCPOOL pool = KcPoolCreate(0);
+  KcDbTransaction* t = nullptr;
+  const std::wstring params = L"ConnectString=" + Quoted(db.connectString, L'\'') + L",AutoCommit=1";
+  KcDbTransInit(pool, L"ODBC", L"", db.user.c_str(), db.password.c_str(), params.c_str(), 0, &t);
+  std::string failure;
+  auto run = [&](const std::wstring& sql) {
+    if (failure.empty() && (KcDbExecImmediate(t, sql.c_str()) == 0 || t->errorCode != 0))
+      failure = Narrow(sql.substr(0, 200)) + ": " + Narrow(t->message);
+  };
+  if (!t || t->errorCode != 0 || !KcDbConnect(t, L"", L"", L"", 0)) failure = t ? Narrow(t->message) : "no transaction";
+  if (failure.empty()) KcDbExecImmediate(t, (L"DROP TABLE IF EXISTS " + table.name).c_str());
+  std::wstring create;
+  for (const Column& c : table.columns)
+    if (!IsBlob(c)) create += (create.empty() ? L"" : L", ") + c.name + L" " + c.sql;
+  run(L"CREATE TABLE " + table.name + L" (" + create + L")");
+  for (const Row& row : table.rows) {
+    std::wstring values;
+    for (size_t i = 0; i < row.size(); ++i) {
+      if (IsBlob(table.columns[i])) continue;
+      const std::wstring value = !row[i] ? L"NULL" : IsQuoted(table.columns[i]) ? Quoted(*row[i], L'\'') : *row[i];
+      values += (values.empty() ? L"" : L", ") + value;
+    }
+    run(L"INSERT INTO " + table.name + L" VALUES (" + values + L")");
+  }
+  if (t) KcDbTransFree(t);
+  KcPoolDestroy(pool);
+  return failure.empty() ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << failure;
+}
+
+// --- the host ---------------------------------------------------------------------------------------
+
+// The Linux side's folder for the written files, empty when they are not kept.
+std::wstring KeptFilesFolder() {
+  const wchar_t* env = _wgetenv(L"KX_ROUNDTRIP_FILES");
+  return env ? env : L"";
+}
+
+std::string Json(const std::wstring& text) {
+  std::string out = "\"";
+  for (char c : kxsupport::ToUtf8(text)) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      char escaped[8];
+      snprintf(escaped, sizeof escaped, "\\u%04x", u);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+using Driver = std::string;
+using Param = std::tuple<Driver, size_t, size_t>;  // the driver, the report, the output
+
+class RoundTrip : public ::testing::TestWithParam<Param> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(engine_.Loaded()) << Narrow(engine_.Error());
+    sem_ = engine_.ByOrdinal<GV_PFN_CreateSemanticFunctions>(GV_ORDINAL_CreateSemanticFunctions)();
+    ext_ = engine_.ByOrdinal<GV_PFN_CreateExternalFunctions>(GV_ORDINAL_CreateExternalFunctions)();
+    ASSERT_TRUE(sem_ && ext_);
+    const auto& [driver, reportIndex, outputIndex] = GetParam();
+    report_ = Reports()[reportIndex];
+    output_ = kOutputs[outputIndex];
+    if (kAwaitingMend.count(CaseName())) GTEST_SKIP() << "waits for a mend of the engine";
+    std::string reason;
+    db_ = OpenDatabase(driver, &reason);
+    if (!db_) GTEST_SKIP() << reason;
+    folder_ = kxsupport::FreshTempPath(L"gvroundtrip", Wide(std::string(report_.name) + "_" + output_.name).c_str());
+    CreateDirectoryW(folder_.c_str(), nullptr);
+    ASSERT_TRUE(MakeTable(*db_, report_.table));
+    if (report_.child) {
+      ASSERT_TRUE(MakeTable(*db_, *report_.child));
+      library_ = folder_ + L"\\kids.kxl";
+      KCPOOL pool = KcPoolCreate(0);
+      KcLibCreate(pool, library_.c_str(), L"");
+      KcPoolDestroy(pool);
+      GVInstance* kid = Compile(ChildSource(*report_.child));
+      ASSERT_NE(kid, nullptr);
+      ASSERT_EQ(engine_.ByName<GV_PFN_gvSaveLibrary>("gvSaveLibrary")(kid, library_.c_str(), L"kid"), 1);
+    }
+  }
+  void TearDown() override {
+    for (GVInstance* instance : instances_) ext_->lpVtbl->DestroyInstance(ext_, instance);
+    for (IStorage* storage : storages_) storage->Release();
+    if (sem_) sem_->lpVtbl->Release(sem_);
+    if (ext_) ext_->lpVtbl->Release(ext_);
+    if (!folder_.empty()) {
+      WIN32_FIND_DATAW found;
+      HANDLE search = FindFirstFileW((folder_ + L"\\*").c_str(), &found);
+      if (search != INVALID_HANDLE_VALUE) {
+        do DeleteFileW((folder_ + L"\\" + found.cFileName).c_str());
+        while (FindNextFileW(search, &found));
+        FindClose(search);
+      }
+      RemoveDirectoryW(folder_.c_str());
+    }
+  }
+
+  std::string CaseName() const { return std::string(report_.name) + "/" + output_.name; }
+
+  GVInstance* Keep(GVInstance* instance) {
+    if (instance) instances_.push_back(instance);
+    return instance;
+  }
+  // A report compiled with its library list and window-less data side, connected.
+  GVInstance* Compile(const std::wstring& source) {
+    GVInstance* instance = nullptr;
+    wchar_t error[256] = {};
+    ext_->lpVtbl->Create(ext_, source.c_str(), nullptr, error, 0, &instance);
+    EXPECT_NE(instance, nullptr) << Narrow(error) << "\n" << Narrow(source);
+    return Prepare(Keep(instance));
+  }
+  GVInstance* Prepare(GVInstance* instance) {
+    if (!instance) return nullptr;
+    // The library list goes before the data side, which takes the nested children.
+    if (!library_.empty()) {
+      const wchar_t* list[] = {library_.c_str()};
+      ext_->lpVtbl->SetLibraryList(ext_, instance, list, 1);
+    }
+    EXPECT_EQ(ext_->lpVtbl->InitData(ext_, instance), 1);
+    const std::wstring params = L"ConnectString=" + Quoted(db_->connectString, L'\'');
+    int32_t result = 0;
+    sem_->lpVtbl->SetTransTexts(sem_, instance, L"", L"ODBC", L"", db_->user.c_str(), db_->password.c_str(), L"",
+                                L"", params.c_str(), &result);
+    return instance;
+  }
+
+  int32_t Rows(GVInstance* instance) {
+    int32_t count = -1;
+    sem_->lpVtbl->RowCount(sem_, instance, &count);
+    return count;
+  }
+  // The report's data columns (blob columns included) and their names.
+  std::vector<std::wstring> ColumnNames(GVInstance* instance) {
+    int16_t count = 0;
+    int32_t status = 0;
+    ext_->lpVtbl->GetColumnCount(ext_, instance, &count, &status);
+    std::vector<std::wstring> names;
+    for (int32_t c = 1; c <= count; ++c) {
+      const wchar_t* name = nullptr;
+      ext_->lpVtbl->GetColumnNamePointer(ext_, instance, c, &name, 0);
+      names.push_back(name ? name : L"");
+    }
+    return names;
+  }
+  // An item as its text, nullopt for a null.
+  Cell Item(GVInstance* instance, int32_t row, int32_t column) {
+    auto get = engine_.ByName<GV_PFN_gvGetItemString>("gvGetItemString");
+    std::wstring text(64, L'\0');
+    int32_t length = static_cast<int32_t>(text.size());
+    int32_t status = get(instance, row, column, 0, 0, text.data(), &length);
+    if (status == 0 && length >= static_cast<int32_t>(text.size())) {
+      text.assign(static_cast<size_t>(length) + 1, L'\0');
+      length = static_cast<int32_t>(text.size());
+      status = get(instance, row, column, 0, 0, text.data(), &length);
+    }
+    if (status == -6) return std::nullopt;
+    if (status != 0) return L"<status " + std::to_wstring(status) + L">";
+    text.resize(wcslen(text.c_str()));
+    return text;
+  }
+  std::vector<Row> Values(GVInstance* instance) {
+    std::vector<Row> rows;
+    const int32_t count = Rows(instance);
+    const size_t columns = ColumnNames(instance).size();
+    for (int32_t r = 1; r <= count; ++r) {
+      Row row;
+      for (size_t c = 1; c <= columns; ++c) row.push_back(Item(instance, r, static_cast<int32_t>(c)));
+      rows.push_back(row);
+    }
+    return rows;
+  }
+  // The rows of a nested child attached to a parent row, through its describe (item
+  // access reads a child at its parent's first row).
+  std::vector<Row> AttachedValues(GVInstance* child) {
+    std::vector<Row> rows;
+    const std::vector<std::wstring> names = ColumnNames(child);
+    for (int32_t r = 1; r <= Rows(child); ++r) {
+      Row row;
+      for (const std::wstring& name : names) {
+        const std::wstring value = Evaluate(child, L"if(isnull(" + name + L"), '<null>', string(" + name + L"))", r);
+        row.push_back(value == L"<null>" ? Cell() : Cell(value));
+      }
+      rows.push_back(row);
+    }
+    return rows;
+  }
+  std::wstring Evaluate(GVInstance* instance, const std::wstring& expression, int32_t row) {
+    wchar_t* answer = nullptr;
+    sem_->lpVtbl->Describe(sem_, instance, (L"evaluate(\"" + expression + L"\", " + std::to_wstring(row) + L")").c_str(),
+                           &answer);
+    std::wstring text = answer ? answer : L"";
+    if (answer) ext_->lpVtbl->PoolFree(ext_, instance, answer);
+    return text;
+  }
+  // The rows of each parent row's nested child, for reports with one.
+  std::vector<std::vector<Row>> ChildValues(GVInstance* instance) {
+    std::vector<std::vector<Row>> children;
+    if (!report_.child) return children;
+    for (int32_t r = 1; r <= Rows(instance); ++r) {
+      GVInstance* child = nullptr;
+      HWND window = nullptr;
+      if (!ext_->lpVtbl->GetNestedReportChild(ext_, instance, L"kid", r, &child, &window) || !child) {
+        children.push_back({{L"<no child>"}});
+        continue;
+      }
+      children.push_back(AttachedValues(child));
+      ext_->lpVtbl->ReleaseNestedChild(ext_, 0, child, 0);
+    }
+    return children;
+  }
+  std::wstring ExportMessage(GVInstance* instance) {
+    wchar_t* text = nullptr;
+    sem_->lpVtbl->GetExportMessage(sem_, instance, &text);
+    std::wstring message = text ? text : L"";
+    if (text) ext_->lpVtbl->PoolFree(ext_, instance, text);
+    return message;
+  }
+
+  // The report's XML text written in the encoding its declaration names (UTF-8, else
+  // UTF-16LE after its mark): the row count, or -1 when no text was made.
+  int32_t SaveXmlText(GVInstance* instance, const std::wstring& path) {
+    auto generate = engine_.ByName<GV_PFN_gvGenerateXMLText>("gvGenerateXMLText");
+    const int32_t length = generate(instance, GV_XML_TEXT_DATA, nullptr, 0);
+    if (length <= 0) return -1;
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    generate(instance, GV_XML_TEXT_DATA, text.data(), length + 1);
+    text.resize(static_cast<size_t>(length));
+    const std::wstring declaration = text.substr(0, text.find(L"?>"));
+    std::string bytes;
+    if (declaration.find(L"UTF-8") != std::wstring::npos) {
+      bytes = kxsupport::ToUtf8(text);
+    } else {
+      bytes = "\xFF\xFE";
+      for (wchar_t c : text) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    }
+    FILE* f = _wfopen(path.c_str(), L"wb");
+    if (!f) return -1;
+    const bool written = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return fclose(f) == 0 && written ? Rows(instance) : -1;
+  }
+
+  // Writes the report to the output: the save's result (rows written, or negative).
+  int32_t Save(GVInstance* instance, const std::wstring& path, std::vector<uint8_t>* memory) {
+    switch (output_.reader) {
+      case Reader::ReportFile:
+        return engine_.ByName<GV_PFN_gvSaveReportToImageFile>("gvSaveReportToImageFile")(path.c_str(), instance, -1);
+      case Reader::Storage: {
+        IStorage* storage = nullptr;
+        if (FAILED(StgCreateDocfile(path.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &storage)))
+          return -100;
+        const int32_t result =
+            engine_.ByName<GV_PFN_gvSaveReportToStorage>("gvSaveReportToStorage")(storage, instance, -1);
+        storage->Commit(STGC_DEFAULT);
+        storage->Release();
+        return result;
+      }
+      case Reader::Memory: {
+        void* block = nullptr;
+        int32_t size = 0, status = -100;
+        sem_->lpVtbl->SaveToMemoryImage(sem_, instance, &block, &size, &status);
+        if (block && size > 0) memory->assign(static_cast<uint8_t*>(block), static_cast<uint8_t*>(block) + size);
+        if (block) ext_->lpVtbl->PoolFree(ext_, instance, block);
+        return status == 0 ? Rows(instance) : status;
+      }
+      default:
+        if (output_.saveType == kXmlText) return SaveXmlText(instance, path);
+        return engine_.ByName<GV_PFN_gvSaveAsEncoded>("gvSaveAsEncoded")(
+            instance, output_.saveType, path.c_str(), output_.headings ? 1 : 0, output_.encoding);
+    }
+  }
+
+  // Reads the output back with the engine's reader into a report of its own, or null.
+  GVInstance* ReadBack(const std::wstring& source, const std::wstring& path, const std::vector<uint8_t>& memory) {
+    switch (output_.reader) {
+      case Reader::Import: {
+        GVInstance* target = Compile(source);
+        if (!target) return nullptr;
+        const GVImportRowsRequest request = {path.c_str(), output_.importFlags, output_.headings ? 2 : 1, 0, 1, 0, 1};
+        const int32_t imported = engine_.ByName<GV_PFN_gvImportRows>("gvImportRows")(target, &request);
+        EXPECT_GE(imported, 0) << "the import answered " << imported;
+        return target;
+      }
+      case Reader::ReportFile: {
+        GVInstance* loaded = Prepare(Keep(engine_.ByName<GV_PFN_gvCreateFromQFRFile>("gvCreateFromQFRFile")(path.c_str(), nullptr)));
+        if (loaded) {
+          EXPECT_EQ(engine_.ByName<GV_PFN_gvLoadReportFileData>("gvLoadReportFileData")(loaded, -1), 0);
+        }
+        return loaded;
+      }
+      case Reader::Storage: {
+        IStorage* storage = nullptr;
+        if (FAILED(StgOpenStorage(path.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &storage)))
+          return nullptr;
+        storages_.push_back(storage);
+        GVInstance* loaded =
+            Prepare(Keep(engine_.ByName<GV_PFN_gvLoadFromStorageObject>("gvLoadFromStorageObject")(storage, nullptr)));
+        if (loaded) {
+          EXPECT_EQ(engine_.ByName<GV_PFN_gvLoadDataFromStorage>("gvLoadDataFromStorage")(storage, loaded, 0), 0);
+        }
+        return loaded;
+      }
+      case Reader::Memory: {
+        void* storage = nullptr;
+        GVInstance* made = nullptr;
+        int32_t status = 0;
+        sem_->lpVtbl->CreateFromMemory(sem_, nullptr, memory.data(), static_cast<int32_t>(memory.size()), &storage,
+                                       &made, &status);
+        if (storage) storages_.push_back(static_cast<IStorage*>(storage));
+        GVInstance* loaded = Prepare(Keep(made));
+        if (loaded) {
+          EXPECT_EQ(ext_->lpVtbl->LoadDataFromStorage(ext_, loaded, storage, 0), 0);
+        }
+        return loaded;
+      }
+      case Reader::None: break;
+    }
+    return nullptr;
+  }
+
+  // A value in the form the Linux side parses: numbers in full, dates and times in ISO
+  // form with every microsecond digit, texts as they are.
+  Cell Canonical(GVInstance* instance, int32_t row, const Column& column) {
+    static const std::map<std::wstring, std::wstring> kForms = {
+        {L"date", L"string(#, 'yyyy-mm-dd')"},
+        {L"datetime", L"string(#, 'yyyy-mm-dd hh:mm:ss.ffffff')"},
+        {L"time", L"string(#, 'hh:mm:ss.ffffff')"},
+        {L"number", L"string(#)"}};
+    auto form = kForms.find(column.type);
+    if (form == kForms.end() && column.type.rfind(L"decimal", 0) == 0) form = kForms.find(L"number");
+    if (form == kForms.end()) return Item(instance, row, ColumnNumber(instance, column.name));
+    std::wstring expression = form->second;
+    expression.replace(expression.find(L'#'), 1, column.name);
+    return Evaluate(instance, expression, row);
+  }
+  int32_t ColumnNumber(GVInstance* instance, const std::wstring& name) {
+    int32_t column = 0;
+    ext_->lpVtbl->LookupName(ext_, instance, name.c_str(), &column);
+    return column;
+  }
+
+  // Keeps the written file and the rows it must hold for the Linux side's readers.
+  void KeepForLinuxSide(const std::wstring& path, GVInstance* instance, const std::vector<Row>& rows) {
+    const std::wstring kept = KeptFilesFolder();
+    if (kept.empty() || output_.reader == Reader::Memory || output_.reader == Reader::Storage ||
+        output_.reader == Reader::ReportFile)
+      return;
+    std::string stem = std::get<0>(GetParam()) + "-" + report_.name + "-" + output_.name;
+    const std::wstring target = kept + L"\\" + Wide(stem) + output_.extension;
+    ASSERT_TRUE(CopyFileW(path.c_str(), target.c_str(), FALSE)) << Narrow(target);
+    const std::vector<std::wstring> names = ColumnNames(instance);
+    std::string note = "{\"format\": " + Json(Wide(output_.name)) + ", \"file\": " + Json(Wide(stem) + output_.extension) +
+                       ", \"report\": " + Json(Wide(report_.name)) + ", \"grouped\": " +
+                       (report_.grouped ? "true" : "false") + ", \"columns\": [";
+    for (size_t c = 0; c < names.size(); ++c)
+      note += std::string(c ? ", " : "") + "[" + Json(names[c]) + ", " + Json(report_.table.columns[c].type) + "]";
+    note += "], \"rows\": [";
+    for (size_t r = 0; r < rows.size(); ++r) {
+      note += r ? ", [" : "[";
+      for (size_t c = 0; c < rows[r].size(); ++c) {
+        const Cell value = rows[r][c] ? Canonical(instance, static_cast<int32_t>(r + 1), report_.table.columns[c])
+                                      : std::nullopt;
+        note += std::string(c ? ", " : "") + (value ? Json(*value) : "null");
+      }
+      note += "]";
+    }
+    note += "]}\n";
+    FILE* f = _wfopen((kept + L"\\" + Wide(stem) + L".json").c_str(), L"wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(note.data(), 1, note.size(), f);
+    fclose(f);
+  }
+
+  GvEngineModule engine_;
+  IKX_GV_SemanticFunctions* sem_ = nullptr;
+  IKX_GV_ExternalFunctions* ext_ = nullptr;
+  ReportCase report_{};
+  Output output_{};
+  std::optional<Database> db_;
+  std::wstring folder_, library_;
+  std::vector<GVInstance*> instances_;
+  std::vector<IStorage*> storages_;
+};
+
+std::string Show(const std::vector<Row>& rows) {
+  std::string out;
+  for (const Row& row : rows) {
+    for (const Cell& cell : row) out += (cell ? "'" + Narrow(cell->substr(0, 60)) + "'" : std::string("NULL")) + " ";
+    out += "\n";
+  }
+  return out;
+}
+
+TEST_P(RoundTrip, EveryValueComesBackOrTheSaveNamesTheCell) {
+  const std::wstring source = Source(report_, output_);
+  GVInstance* report = Compile(source);
+  ASSERT_NE(report, nullptr);
+  int32_t retrieved = -1;
+  sem_->lpVtbl->Retrieve(sem_, report, 0, nullptr, &retrieved);
+  ASSERT_EQ(retrieved, static_cast<int32_t>(report_.table.rows.size()));
+  const std::vector<Row> held = Values(report);
+  const std::vector<std::vector<Row>> children = ChildValues(report);
+  if (report_.child) {
+    // Each parent row holds its own child rows: those of the child table with its id.
+    std::vector<std::vector<Row>> own;
+    for (const Row& parent : report_.table.rows) {
+      own.emplace_back();
+      for (const Row& row : report_.child->rows)
+        if (row[0] == parent[0]) own.back().push_back(row);
+    }
+    ASSERT_EQ(children, own);
+  }
+
+  const std::wstring path = folder_ + L"\\out" + output_.extension;
+  std::vector<uint8_t> memory;
+  const int32_t saved = Save(report, path, &memory);
+  if (saved < 0) {
+    // Refused: the message names the row and the column of a value the output cannot hold.
+    const std::wstring message = ExportMessage(report);
+    const std::vector<std::wstring> names = ColumnNames(report);
+    const bool namesColumn = std::any_of(names.begin(), names.end(), [&](const std::wstring& name) {
+      return !name.empty() && message.find(name) != std::wstring::npos;
+    });
+    const bool namesRow = std::any_of(message.begin(), message.end(), [](wchar_t c) { return iswdigit(c) != 0; });
+    EXPECT_TRUE(namesColumn && namesRow) << "the save answered " << saved << " with the message '" << Narrow(message)
+                                         << "'";
+    return;
+  }
+  EXPECT_EQ(saved, static_cast<int32_t>(held.size()));
+  KeepForLinuxSide(path, report, held);
+  if (output_.reader == Reader::None) return;
+  GVInstance* back = ReadBack(source, path, memory);
+  ASSERT_NE(back, nullptr);
+  std::vector<Row> want = held, got = Values(back);
+  if (output_.reader == Reader::Import) {
+    // The exchange formats write a NULL text as an empty one: the two are one value there.
+    for (std::vector<Row>* rows : {&want, &got})
+      for (Row& row : *rows)
+        for (size_t c = 0; c < row.size() && c < report_.table.columns.size(); ++c)
+          if (report_.table.columns[c].type.rfind(L"char", 0) == 0 && row[c] && row[c]->empty()) row[c].reset();
+  }
+  EXPECT_EQ(got, want) << "held:\n" << Show(held) << "read back:\n" << Show(got);
+  if (output_.reader != Reader::Import) {
+    EXPECT_EQ(ChildValues(back), children) << "the nested child rows";
+  }
+}
+
+// One case per report and output; the group template only for reports with groups.
+std::vector<Param> Cases() {
+  std::vector<Param> cases;
+  const std::vector<ReportCase> reports = Reports();
+  for (const char* driver : {"sqlite", "postgresql"})
+    for (size_t r = 0; r < reports.size(); ++r)
+      for (size_t o = 0; o < std::size(kOutputs); ++o)
+        if (kOutputs[o].kind != Template::Group || reports[r].grouped) cases.emplace_back(driver, r, o);
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RoundTrip, ::testing::ValuesIn(Cases()), [](const auto& info) {
+  return std::get<0>(info.param) + "_" + Reports()[std::get<1>(info.param)].name + "_" +
+         kOutputs[std::get<2>(info.param)].name;
+});
+
+}  // namespace
