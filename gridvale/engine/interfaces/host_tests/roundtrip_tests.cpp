@@ -277,11 +277,8 @@ std::wstring Source(const ReportCase& report, const Output& output) {
 
 // Cases skipped by name: their output or its reader loses values of the report.
 const std::set<std::string> kAwaitingMend = {
-    "grouped/xml_default", "grouped/xml_text", "tree/xml_default", "tree/xml_text",
     "longtext/dbase", "nonascii/dbase", "nonbmp/dbase", "nonbmp_full/dbase",
     "nonascii/xls", "nonbmp/xls", "nonbmp_full/xls",
-    "nonbmp_full/xml_default", "nonbmp_full/xml_detail", "nonbmp_full/xml_text", "nonbmp_full/text",
-    "nonbmp_full/csv",
 };
 
 // --- the databases --------------------------------------------------------------------------------
