@@ -83,6 +83,8 @@ class CsvFile : public DataFile {
     return Next();
   }
 
+  void Discard() override { out_.Discard(); }
+
   bool Close() override {
     bool ok = true;
     if (Declared()) {
