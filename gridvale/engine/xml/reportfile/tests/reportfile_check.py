@@ -159,6 +159,37 @@ def check_children(checks, folder):
                          "--child", "town", "0", "gridvale.data")
     checks.equal("drop-down rows loaded without a library", out.strip().splitlines()[-3:], ["1 0", "Oslo", "Tromso"])
 
+    # Saved over the file it was loaded from, with no child shown: the children's
+    # definitions stay in the file (the drop-down one and the nested one), as a compound
+    # file and as an image.
+    stg = os.path.join(folder, "nested.stg")
+    kxcheck.run("gvtool", kxcheck.windows_path(write(folder, "parent.srd", NESTED_PARENT)), "--load-qfr",
+                kxcheck.windows_path(nested_img), "--save-storage", kxcheck.windows_path(stg))
+    for what, path, child in (("drop-down image", dropdown_img, None), ("nested image", nested_img, "kid"),
+                              ("nested compound file", stg, "kid")):
+        owner = parent if child is None else kxcheck.windows_path(os.path.join(folder, "parent.srd"))
+        save = "--save-storage" if path.endswith(".stg") else "--save-qfr"
+        _, out = kxcheck.run("gvtool", owner, "--load-qfr", kxcheck.windows_path(path), save,
+                             kxcheck.windows_path(path))
+        checks.equal(f"{what}: loaded and saved over itself", out.strip().splitlines()[-2:], ["1 0", "2"])
+        if path.endswith(".stg"):
+            with olefile.OleFileIO(path) as ole:
+                checks.true(f"{what}: the child's definition stays", ole.exists("gvstg/source_1"))
+        else:
+            with open(path, "rb") as f:
+                children = dict((c[0], c) for c in parse(f.read())[1][2])
+            checks.true(f"{what}: the child's definition stays",
+                        "gvstg" in children and "source_1" in dict(children["gvstg"][1]))
+        if child is None:
+            _, out = kxcheck.run("gvtool", owner, "--load-qfr", kxcheck.windows_path(path), "--click", "10", "10",
+                                 "--child", "town", "0", "gridvale.data")
+            checks.equal(f"{what}: the drop-down loads again", out.strip().splitlines()[-3:], ["1 0", "Oslo", "Tromso"])
+        else:
+            _, out = kxcheck.run("gvtool", owner, "--load-qfr", kxcheck.windows_path(path), "--child", "kid", "1",
+                                 "gridvale.data")
+            checks.equal(f"{what}: the nested child loads again", out.strip().splitlines()[-3:],
+                         ["1 0", "1\ta1", "2\ta2"])
+
 
 def object_records(data):
     """The records of an "object" stream: "PGV", "1700", mark 0, count, length-framed."""
