@@ -307,6 +307,28 @@ def main():
         db.close()
         checks.equal("the update changed the database", got, [("cy", 2.0, 0), ("ann", 1.5, 7), ("bo", None, 9)])
 
+        # Edits to and from NULL saved in a report file with row headers and loaded back,
+        # as an image and as a compound file: the values stay, and the update writes them.
+        for save, name, a_value in (("--save-qfr", "edited.img", "NULL"), ("--save-storage", "edited.stg", "ann")):
+            edited = kxcheck.windows_path(os.path.join(folder, name))
+            _, out = kxcheck.run("gvtool", *connected(source, rows_db), "--row-headers",
+                                 "--load-qfr", kxcheck.windows_path(headed), "--set", "1", "a", a_value,
+                                 "--set", "2", "n", "4.5", "--set", "2", "n", "NULL", "--set", "2", "n", "5.5",
+                                 save, edited)
+            checks.equal(f"{name}: headed load, edits to and from NULL, save", out.strip().splitlines()[-6:],
+                         ["1 0", "0", "0", "0", "0", "2"])
+            _, out = kxcheck.run("gvtool", *connected(source, rows_db), "--row-headers",
+                                 "--load-qfr", edited, "--item", "1", "1", "--item", "2", "2",
+                                 "--status", "1", "--update")
+            checks.equal(f"{name}: the values loaded back, the row still modified, the update",
+                         out.strip().splitlines()[-5:],
+                         ["1 0", "! -6" if a_value == "NULL" else a_value, "5.5", "datamodified", "0"])
+            with sqlite3.connect(rows_db) as db:
+                got = db.execute("select a, n, k from t order by k").fetchall()
+            db.close()
+            checks.equal(f"{name}: the update wrote the edits", got,
+                         [("cy", 2.0, 0), (None if a_value == "NULL" else a_value, 1.5, 7), ("bo", None, 9)])
+
         # An older single-byte file: its "object" of version 0999 is refused and its
         # single-byte source compiled; without a source nothing loads.
         older = b"PGV0999\0" + struct.pack("<I", 0)
