@@ -231,13 +231,15 @@ int gvQFRReadValue(GVDataReader& in, GVInstance* instance, int type, uint32_t le
   }
   const uint32_t bytes = fixedBytes(type);
   if (!bytes || length != bytes) return 0;
+  // Streams of version 104 and below keep decimals in an older encoding of the same
+  // size that this reader does not convert: such a stream is refused, not misread.
+  if (type == GV_COL_DECIMAL && legacyDecimal) return 0;
   void* value = gvInstanceAlloc(instance, bytes);
   if (!value || !in.Read(value, bytes)) {
     if (value) KcPoolFree(instance->pool, value);
     return 0;
   }
   if (in.swap) swapValue(type, value);
-  (void)legacyDecimal;
   *out = value;
   return 1;
 }

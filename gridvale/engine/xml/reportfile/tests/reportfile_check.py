@@ -191,6 +191,30 @@ def check_children(checks, folder):
                          ["1 0", "1\ta1", "2\ta2"])
 
 
+DECIMALS = ("release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=20)\r\n"
+            'table(column=(type=char(10) name=a dbname="a") column=(type={kind} name=d dbname="d"))\r\n'
+            'data("x", 12.5, "y", null)\r\n')
+
+
+def check_older_decimals(checks, folder):
+    """Data streams of version 104 and below keep decimals in an older encoding: a file
+    of that version with a decimal column is refused, one without loads its rows."""
+    for kind, want in (("decimal(2)", "1 -8"), ("number", "1 0")):
+        source = write(folder, "decimals.srd", DECIMALS.format(kind=kind))
+        image = os.path.join(folder, "decimals.img")
+        kxcheck.run("gvtool", kxcheck.windows_path(source), "--save-qfr", kxcheck.windows_path(image))
+        with open(image, "rb") as f:
+            data = f.read()
+        checks.equal(f"{kind}: two data streams of version 110", data.count(b"DAT110\0"), 2)
+        with open(image, "wb") as f:
+            f.write(data.replace(b"DAT110\0", b"DAT104\0"))
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(source), "--load-qfr", kxcheck.windows_path(image),
+                             "-d", "gridvale.data")
+        lines = out.strip().splitlines()
+        checks.equal(f"{kind}: a version 104 file loads", lines[-3:] if want == "1 0" else lines[-1:],
+                     ["1 0", "x\t12.5", "y"] if want == "1 0" else [want])
+
+
 def object_records(data):
     """The records of an "object" stream: "PGV", "1700", mark 0, count, length-framed."""
     assert data[:8] == b"PGV1700\0", f"object header {data[:8]!r}"
@@ -347,6 +371,7 @@ def main():
             checks.equal("the compiled single-byte source saved as UTF-16", ole.openstream("source").read(),
                          data["source"])
         check_children(checks, folder)
+        check_older_decimals(checks, folder)
     checks.done()
 
 
