@@ -94,6 +94,26 @@ TEST(DataWriterCsv, HeadingsQuotingNullsAndValueForms) {
             "3\r\n");
 }
 
+TEST(DataWriterCsv, AnsiTextOutsideTheCodePageIsRefused) {
+  if (GetACP() != 1252) GTEST_SKIP() << "a Latin ANSI code page";
+  const std::wstring path = kxsupport::FreshTempPath(L"kc_dw", L"ansi.csv");
+  for (const wchar_t* value : {L"Stanis\u0142aw", L"\u592A\u90CE"}) {
+    KcDataWriter* writer = KcCreateDataWriter(KC_DATA_CSV);
+    KCDATAFILE file = writer->open(writer, nullptr, nullptr, path.c_str(), 1, 1, 0, KC_DATA_ANSI);
+    ASSERT_GT(file, 0);
+    ASSERT_EQ(writer->headerCell(writer, file, L"name", 20, KC_DATA_STRING, 0), 1);
+    const KcDataValue cell = text(value);
+    EXPECT_EQ(writer->valueCell(writer, file, &cell), 0);
+    EXPECT_EQ(KcDataWriterError(writer), KC_DATA_ERROR_UNMAPPABLE);
+    EXPECT_EQ(writer->close(writer, file), 0);
+    EXPECT_FALSE(exists(path));
+    KcDelete(writer);
+  }
+  // UTF-8 holds them.
+  EXPECT_EQ(save(KC_DATA_CSV, KC_DATA_UTF8, 0, {{L"name", 20, KC_DATA_STRING, 0}}, {text(L"\u592A\u90CE")}),
+            "\xEF\xBB\xBF\xE5\xA4\xAA\xE9\x83\x8E\r\n");
+}
+
 TEST(DataWriterCsv, EveryEncodingStartsWithItsMark) {
   struct Case {
     int encoding;
