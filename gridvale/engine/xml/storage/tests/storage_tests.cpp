@@ -728,6 +728,28 @@ TEST(StorageWrappers, DamagedCompoundFilesAreRefusedBeforeTheSystemOpensThem) {
     if (opened) opened->Release();
   }
 
+  // A file of 4096-byte sectors passes the same check.
+  STGOPTIONS options{};
+  options.usVersion = 1;
+  options.ulSectorSize = 4096;
+  IStorage* large = nullptr;
+  ASSERT_EQ(StgCreateStorageEx(path.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, STGFMT_DOCFILE, 0,
+                               &options, nullptr, IID_IStorage, reinterpret_cast<void**>(&large)), S_OK);
+  put(large, L"big", pattern(20000));
+  put(large, L"alpha", bytesOf("hello"));
+  large->Commit(STGC_DEFAULT);
+  large->Release();
+  opened = nullptr;
+  ASSERT_EQ(gvOpenStorageFile(path.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &opened), S_OK);
+  EXPECT_EQ(get(opened, L"big"), pattern(20000));
+  EXPECT_EQ(get(opened, L"alpha"), bytesOf("hello"));
+  opened->Release();
+  Bytes cut = readFile(path);
+  cut.resize(cut.size() - 4096);
+  writeFile(path, cut);
+  EXPECT_EQ(gvOpenStorageFile(path.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &opened),
+            STG_E_DOCFILECORRUPT);
+
   // Every cut at a sector's end is refused or opens with its streams readable.
   for (size_t length = 1024; length < sound.size(); length += 512) {
     writeFile(path, Bytes(sound.begin(), sound.begin() + static_cast<ptrdiff_t>(length)));
