@@ -1,8 +1,11 @@
 // The save-file renderers' shared steps.
 #include "xml/saveas/save_file_renderer.h"
 
+#include <wchar.h>
+
 #include <string>
 
+#include "kxcommon/kc_data_writer.h"
 #include "kxcommon/kc_savefile.h"
 #include "layout/messages.h"
 #include "model/instance.h"
@@ -44,6 +47,17 @@ void gvSaveAsRefuseCell(GVInstance* instance, int32_t row, int column, GVSaveAsC
   setRefusal(instance, text);
   if (cell) KcPoolFree(instance->pool, cell);
   if (text) KcPoolFree(instance->pool, text);
+}
+
+bool gvSaveAsAnsiHolds(const wchar_t* text) {
+  const int length = text ? static_cast<int>(wcslen(text)) : 0;
+  if (length == 0) return true;
+  std::string bytes(static_cast<size_t>(length) * 2 + 2, '\0');
+  const int used = KcMultiByteCut(CP_ACP, text, length, bytes.data(), static_cast<int>(bytes.size()));
+  if (used <= 0) return false;
+  std::wstring back(static_cast<size_t>(length) + 1, L'\0');
+  const int units = MultiByteToWideChar(CP_ACP, 0, bytes.data(), used, back.data(), length + 1);
+  return units == length && back.compare(0, static_cast<size_t>(length), text) == 0;
 }
 
 void gvSaveAsClearRefusal(GVInstance* instance) {

@@ -31,6 +31,8 @@ struct GVSaveAsCellException {};
 // line), the table column `column`, the fault and the file's format ("dBase", ...).
 void gvSaveAsRefuseCell(GVInstance* instance, int32_t row, int column, GVSaveAsCellFault fault,
                         const wchar_t* format);
+// True when the ANSI code page holds every character of `text` as it is.
+bool gvSaveAsAnsiHolds(const wchar_t* text);
 // Clears what an earlier refusal left, when a save begins.
 void gvSaveAsClearRefusal(GVInstance* instance);
 
