@@ -196,6 +196,36 @@ DECIMALS = ("release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=20)\
             'data("x", 12.5, "y", null)\r\n')
 
 
+INLINE_CHILD = ("release 17;\r\ngridvale(units=1 processing=0)\r\n"
+                "header(height=0) detail(height=20) summary(height=0) footer(height=0)\r\n"
+                'table(column=(type=long name=k dbname="k") column=(type=char(10) name=v dbname="v"))\r\n'
+                'column(band=detail id=2 x="1" y="1" height="18" width="50" name=v)\r\n'
+                'data(1, "c1", 2, "c2")\r\n')
+INLINE_PARENT = ("release 17;\r\ngridvale(units=1 processing=0)\r\n"
+                 "header(height=0) detail(height=40) summary(height=0) footer(height=0)\r\n"
+                 'table(column=(type=long name=id dbname="id") column=(type=char(10) name=name dbname="name"))\r\n'
+                 'column(band=detail id=2 x="1" y="1" height="18" width="50" name=name)\r\n'
+                 'report(band=detail x="60" y="1" height="30" width="200" name=kid dataobject="inline")\r\n'
+                 'data(1, "ann", 2, "bob")\r\n')
+
+
+def check_inline_children(checks, folder):
+    """A nested child whose rows are its own inline data: the file keeps them, and the
+    child read back from the file (its definition has no rows) shows them again."""
+    library = kxcheck.windows_path(os.path.join(folder, "inline.kxl"))
+    kxcheck.run("kxlibtool", "create", library)
+    kxcheck.run("gvtool", kxcheck.windows_path(write(folder, "inline.srd", INLINE_CHILD)), "--save-library",
+                library, "inline")
+    parent = kxcheck.windows_path(write(folder, "inline-parent.srd", INLINE_PARENT))
+    image = kxcheck.windows_path(os.path.join(folder, "inline.img"))
+    _, out = kxcheck.run("gvtool", parent, "--lib", library, "--child", "kid", "1", "gridvale.data",
+                         "--save-qfr", image)
+    checks.equal("inline child shown and saved", out.strip().splitlines()[-3:], ["1\tc1", "2\tc2", "2"])
+    _, out = kxcheck.run("gvtool", parent, "--load-qfr", image, "--child", "kid", "2", "gridvale.data")
+    checks.equal("inline child's rows loaded from the file", out.strip().splitlines()[-3:],
+                 ["1 0", "1\tc1", "2\tc2"])
+
+
 def check_older_decimals(checks, folder):
     """Data streams of version 104 and below keep decimals in an older encoding: a file
     of that version with a decimal column is refused, one without loads its rows."""
@@ -372,6 +402,7 @@ def main():
                          data["source"])
         check_children(checks, folder)
         check_older_decimals(checks, folder)
+        check_inline_children(checks, folder)
     checks.done()
 
 
