@@ -482,6 +482,9 @@ int GVNestedReport::RetrieveForRow(GVInstance* parent, GVGobRecord* object, int3
       entry.bandCode = static_cast<uint16_t>(gvNestedBandCode(parent, object));
     }
     if (keepsOwnRows(child)) {
+      // A child read from a report file has no rows of its definition: the file kept them.
+      if (child->rowData && child->rowData->RowCount(0) == 0)
+        gvQFRLoadKeptNestedRows(root, parent, child, gvNestedObjectNumber(object) - 1, row);
       entry.flags = static_cast<uint16_t>((entry.flags | GV_NESTED_OWN_ROWS) & ~GV_NESTED_STALE);
       return 1;
     }

@@ -96,6 +96,16 @@ std::string MultiByteCut(UINT codePage, const std::wstring& text, size_t capacit
   return out;
 }
 
+bool Representable(UINT codePage, const std::wstring& text) {
+  if (text.empty() || codePage == CP_UTF8) return true;
+  const std::string bytes = MultiByteCut(codePage, text, text.size() * 4 + 4);
+  const int units = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  if (units <= 0 || static_cast<size_t>(units) != text.size()) return false;
+  std::wstring back(static_cast<size_t>(units), L'\0');
+  MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), back.data(), units);
+  return back == text;
+}
+
 bool NumberText(double number, int32_t decimals, std::string* text) {
   if (!std::isfinite(number)) return false;
   char buffer[400];
@@ -215,11 +225,13 @@ int HeaderCell(KcDataWriter* self, KCDATAFILE handle, const wchar_t* name, int32
 
 int ValueCell(KcDataWriter* self, KCDATAFILE handle, const KcDataValue* value) {
   DataFile* file = FileOf(self, handle);
+  if (!file) return 0;
   try {
-    return file && value && file->Value(*value) ? 1 : 0;
+    if (value && file->Value(*value)) return 1;
   } catch (...) {
-    return 0;
   }
+  file->SetError(KC_DATA_ERROR_VALUE);  // when the format gave no reason of its own
+  return 0;
 }
 
 int CloseFile(KcDataWriter* self, KCDATAFILE handle) {
@@ -227,7 +239,8 @@ int CloseFile(KcDataWriter* self, KCDATAFILE handle) {
   if (!file) return 0;
   bool ok = false;
   try {
-    ok = file->Close();
+    if (file->Error() != KC_DATA_ERROR_NONE) file->Discard();
+    else ok = file->Close();
   } catch (...) {
     ok = false;
   }
@@ -250,6 +263,11 @@ KCAPI KcDataWriter* KcCreateDataWriter(int32_t format) {
 }
 
 KCAPI KcDataWriter* KcSaveAsWriterCreate(int32_t format) { return KcCreateDataWriter(format); }
+
+KCAPI int32_t KcDataWriterError(const KcDataWriter* writer) {
+  const auto* file = writer ? static_cast<const DataFile*>(writer->reserved) : nullptr;
+  return file ? file->Error() : KC_DATA_ERROR_NONE;
+}
 
 KCAPI int KcMultiByteCut(uint32_t codePage, const wchar_t* text, int length, char* out,
                          int capacity) {

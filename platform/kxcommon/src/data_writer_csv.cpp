@@ -2,7 +2,8 @@
 // then one line per row, fields separated by "," and lines ended by "\r\n". A field
 // holding a comma, a double quote or a line break is enclosed in double quotes with
 // its quotes doubled; a null is an empty field. The file starts with the encoding's
-// byte-order mark (none for ANSI).
+// byte-order mark (none for ANSI). A text with characters the ANSI code page lacks is
+// refused, never written with a replacement.
 #include <new>
 
 #include "data_writer_internal.h"
@@ -66,7 +67,11 @@ class CsvFile : public DataFile {
           if (!DecimalText(text, column.decimals, &plain)) return false;
           AppendAscii(&line_, plain);
         } else {
-          AppendField(&line_, text, wcslen(text));
+          const size_t length = wcslen(text);
+          // ANSI holds what its code page has: another character fails the cell.
+          if (!encoder_.IsUtf16() && !Representable(encoder_.CodePage(), WellFormed(text, length)))
+            return Refuse(KC_DATA_ERROR_UNMAPPABLE);
+          AppendField(&line_, text, length);
         }
         break;
       }
@@ -82,6 +87,8 @@ class CsvFile : public DataFile {
     }
     return Next();
   }
+
+  void Discard() override { out_.Discard(); }
 
   bool Close() override {
     bool ok = true;

@@ -13,8 +13,15 @@
 // A dBase file holds single-byte text: ANSI in its code page (named by the header's
 // language driver byte), and UTF-8 for the Unicode encodings (UTF-16 would put zero
 // bytes into fields that readers trim of zeros and blanks); it has no byte-order mark.
+// No language driver names UTF-8, so the file's code page is also named in the code-page
+// file beside it (the same name with ".cpg": "UTF-8", or the ANSI code page's number),
+// which readers of the format take before the driver byte.
+//
+// A text the field cannot hold as it is, longer than its bytes or with characters the
+// ANSI code page lacks, is refused (never cut or replaced).
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "data_writer_internal.h"
 
@@ -78,6 +85,7 @@ class DbaseFile : public DataFile {
       CPINFO info;
       maxBytesPerChar_ = GetCPInfo(CP_ACP, &info) ? static_cast<int32_t>(info.MaxCharSize) : 2;
     }
+    fileName_ = fileName;
     return out_.Create(fileName);
   }
 
@@ -133,8 +141,10 @@ class DbaseFile : public DataFile {
           rightAligned = true;
         } else {
           const wchar_t* text = value.u.text ? value.u.text : L"";
-          bytes = MultiByteCut(codePage_, WellFormed(text, wcslen(text)),
-                               static_cast<size_t>(field.length));
+          const std::wstring clean = WellFormed(text, wcslen(text));
+          if (!Representable(codePage_, clean)) return Refuse(KC_DATA_ERROR_UNMAPPABLE);
+          bytes = MultiByteCut(codePage_, clean, static_cast<size_t>(field.length) + 1);
+          if (bytes.size() > static_cast<size_t>(field.length)) return Refuse(KC_DATA_ERROR_TOO_LONG);
         }
         break;
       case KC_DATA_VALUE_DOUBLE:
@@ -160,8 +170,10 @@ class DbaseFile : public DataFile {
     if (++current_ < columns_) return true;
     current_ = 0;
     ++records_;
-    return out_.Write(record_);
+    return out_.Write(record_) || Refuse(KC_DATA_ERROR_WRITE);
   }
+
+  void Discard() override { out_.Discard(); }
 
   bool Close() override {
     bool ok = !out_.Failed();
@@ -179,10 +191,24 @@ class DbaseFile : public DataFile {
       ok = out_.WriteAt(4, count, sizeof count);
     }
     if (!out_.Close()) ok = false;
+    if (ok) ok = WriteCodePageFile();
     return ok;
   }
 
  private:
+  // The code-page file beside the table: the file name with its extension (or with
+  // none) replaced by ".cpg".
+  bool WriteCodePageFile() {
+    std::wstring path = fileName_;
+    const size_t slash = path.find_last_of(L"\\/:");
+    const size_t dot = path.rfind(L'.');
+    if (dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash)) path.resize(dot);
+    path += L".cpg";
+    const std::string text = codePage_ == CP_UTF8 ? "UTF-8" : std::to_string(GetACP());
+    Output marker;
+    return marker.Create(path.c_str()) && marker.Write(text) && marker.Close();
+  }
+
   struct Field {
     std::string name;
     char type = 'C';
@@ -267,6 +293,7 @@ class DbaseFile : public DataFile {
   }
 
   Output out_;
+  std::wstring fileName_;
   UINT codePage_ = CP_ACP;
   int32_t maxBytesPerChar_ = 1;
   std::vector<Field> fields_;

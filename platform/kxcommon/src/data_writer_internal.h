@@ -46,6 +46,9 @@ std::wstring WellFormed(const wchar_t* text, size_t length);
 // The bytes of `text` in `codePage`, cut to at most `capacity` bytes at a character
 // boundary (a double-byte pair or a UTF-8 sequence stays whole).
 std::string MultiByteCut(UINT codePage, const std::wstring& text, size_t capacity);
+// True when `codePage` holds every character of `text` as it is (converting to it and
+// back gives the same text: no default character, no nearest letter).
+bool Representable(UINT codePage, const std::wstring& text);
 
 // A value's text in the files' locale-independent forms: numbers with "." (fixed
 // `decimals`, or the shortest exact form for KC_DATA_ANY_DECIMALS), dates
@@ -69,8 +72,21 @@ class DataFile {
   virtual bool Header(const wchar_t* name, int32_t width, int32_t kind, int32_t decimals) = 0;
   virtual bool Value(const KcDataValue& value) = 0;
   virtual bool Close() = 0;
+  // Closes and deletes the file (after a refused cell: it would lack the value).
+  virtual void Discard() = 0;
+  // Why the first refused value cell was refused (KC_DATA_ERROR_*).
+  int32_t Error() const { return error_; }
+  void SetError(int32_t error) {
+    if (error_ == KC_DATA_ERROR_NONE) error_ = error;
+  }
 
  protected:
+  // Records why a cell is refused: false.
+  bool Refuse(int32_t error) {
+    SetError(error);
+    return false;
+  }
+
   struct Column {
     std::wstring name;
     int32_t width;
@@ -87,6 +103,7 @@ class DataFile {
   int32_t columns_;
   std::vector<Column> declared_;
   int32_t current_ = 0;  // the column the next value goes to
+  int32_t error_ = KC_DATA_ERROR_NONE;
 };
 
 DataFile* NewCsvFile(int32_t columns);

@@ -94,6 +94,26 @@ TEST(DataWriterCsv, HeadingsQuotingNullsAndValueForms) {
             "3\r\n");
 }
 
+TEST(DataWriterCsv, AnsiTextOutsideTheCodePageIsRefused) {
+  if (GetACP() != 1252) GTEST_SKIP() << "a Latin ANSI code page";
+  const std::wstring path = kxsupport::FreshTempPath(L"kc_dw", L"ansi.csv");
+  for (const wchar_t* value : {L"Stanis\u0142aw", L"\u592A\u90CE"}) {
+    KcDataWriter* writer = KcCreateDataWriter(KC_DATA_CSV);
+    KCDATAFILE file = writer->open(writer, nullptr, nullptr, path.c_str(), 1, 1, 0, KC_DATA_ANSI);
+    ASSERT_GT(file, 0);
+    ASSERT_EQ(writer->headerCell(writer, file, L"name", 20, KC_DATA_STRING, 0), 1);
+    const KcDataValue cell = text(value);
+    EXPECT_EQ(writer->valueCell(writer, file, &cell), 0);
+    EXPECT_EQ(KcDataWriterError(writer), KC_DATA_ERROR_UNMAPPABLE);
+    EXPECT_EQ(writer->close(writer, file), 0);
+    EXPECT_FALSE(exists(path));
+    KcDelete(writer);
+  }
+  // UTF-8 holds them.
+  EXPECT_EQ(save(KC_DATA_CSV, KC_DATA_UTF8, 0, {{L"name", 20, KC_DATA_STRING, 0}}, {text(L"\u592A\u90CE")}),
+            "\xEF\xBB\xBF\xE5\xA4\xAA\xE9\x83\x8E\r\n");
+}
+
 TEST(DataWriterCsv, EveryEncodingStartsWithItsMark) {
   struct Case {
     int encoding;
@@ -144,7 +164,7 @@ TEST(DataWriterDbase, HeaderFieldsRecordsAndEndMark) {
                                        {L"born", 10, KC_DATA_DATE, 0},
                                        {L"at", 26, KC_DATA_DATETIME, 0}};
   const std::vector<KcDataValue> values = {
-      text(L"Anna Maria"), number(42), text(L"12.5"), number(0.25), when(1999, 12, 31),
+      text(L"Anna"), number(42), text(L"12.5"), number(0.25), when(1999, 12, 31),
       when(2024, 1, 2, 3, 4, 5),
       kNull, kNull, kNull, kNull, kNull, kNull};
   const std::string b = save(KC_DATA_DBASE3, KC_DATA_ANSI, 0, columns, values, L"data.dbf");
@@ -165,7 +185,7 @@ TEST(DataWriterDbase, HeaderFieldsRecordsAndEndMark) {
     EXPECT_EQ(h.fields[i].decimals, expected[i].decimals);
   }
   const std::string records = b.substr(h.headerLength);
-  const std::string first = std::string(" Anna M") + std::string(18, ' ') + "42" +
+  const std::string first = std::string(" Anna  ") + std::string(18, ' ') + "42" +
                             std::string(15, ' ') + "12.50" + std::string(12, ' ') + "0.250000" +
                             "19991231" + "2024-01-02 03:04:05" + std::string(7, ' ');
   EXPECT_EQ(records, first + std::string(h.recordLength, ' ') + "\x1A");
@@ -190,12 +210,11 @@ TEST(DataWriterDbase, FieldNamesAreUniqueWithinTenBytes) {
 TEST(DataWriterDbase, UnicodeEncodingsWriteUtf8Text) {
   for (int encoding : {KC_DATA_UTF8, KC_DATA_UTF16LE, KC_DATA_UTF16BE}) {
     const std::string b = save(KC_DATA_DBASE3, encoding, 0, {{L"\u0418\u043C\u044F", 2, KC_DATA_STRING, 0}},
-                               {text(L"\u20AC\u03A9\u0416")}, L"u.dbf");
+                               {text(L"\u20AC\u03A9")}, L"u.dbf");
     const DbaseHeader h = readHeader(b);
     ASSERT_EQ(h.fields.size(), 1u);
     EXPECT_EQ(h.fields[0].name, "\xD0\x98\xD0\xBC\xD1\x8F");
     EXPECT_EQ(h.fields[0].length, 6);  // two characters of up to three bytes
-    // The third character does not fit and is left out whole.
     EXPECT_EQ(b.substr(h.headerLength), std::string(" \xE2\x82\xAC\xCE\xA9 \x1A"));
   }
 }
@@ -232,10 +251,59 @@ TEST(DataWriter, RefusesWhatDoesNotFit) {
     const KcDataValue wrongKind = text(L"x");
     EXPECT_EQ(writer->valueCell(writer, file, &wrongKind), 0);
     EXPECT_EQ(writer->valueCell(writer, 12345, &early), 0);  // no file of this writer
-    EXPECT_EQ(writer->close(writer, file), 1);
+    EXPECT_EQ(KcDataWriterError(writer), KC_DATA_ERROR_VALUE);
+    // A file with a refused value does not stay.
+    EXPECT_EQ(writer->close(writer, file), 0);
+    EXPECT_FALSE(exists(path));
+    EXPECT_EQ(KcDataWriterError(writer), KC_DATA_ERROR_NONE);
     KcDelete(writer);
   }
   DeleteFileW(path.c_str());
+}
+
+// A text a dBase field cannot hold as it is fails its cell with the reason, and the
+// file goes; a table that is written names its code page in the file beside it.
+TEST(DataWriterDbase, TextsTheFieldCannotHoldAreRefusedAndTheCodePageIsNamed) {
+  const bool latin = GetACP() == 1252;
+  const std::wstring longest(254, L'x');
+  struct Case {
+    int encoding;
+    int32_t width;
+    std::wstring value;
+    int32_t error;
+  } cases[] = {
+      {KC_DATA_UTF8, 2, L"\u20AC\u03A9\u0416", KC_DATA_ERROR_TOO_LONG},  // 9 bytes in a 6-byte field
+      {KC_DATA_UTF8, 300, longest + L"x", KC_DATA_ERROR_TOO_LONG},      // 254 bytes at most
+      {KC_DATA_NO_ENCODING, 300, std::wstring(85, L'\u6771'), KC_DATA_ERROR_TOO_LONG},
+      {KC_DATA_UTF8, 300, longest, KC_DATA_ERROR_NONE},
+      {KC_DATA_UTF8, 20, L"\u00E9\u20AC\u0100\u0141 \u03A9 \u6771\u4EAC", KC_DATA_ERROR_NONE},
+      {KC_DATA_ANSI, 20, L"Stanis\u0142aw", latin ? KC_DATA_ERROR_UNMAPPABLE : KC_DATA_ERROR_NONE},
+      {KC_DATA_ANSI, 20, L"\u592A\u90CE", latin ? KC_DATA_ERROR_UNMAPPABLE : KC_DATA_ERROR_NONE},
+      {KC_DATA_ANSI, 20, L"Zo\u00EB \u20AC", KC_DATA_ERROR_NONE},
+  };
+  const std::wstring path = kxsupport::FreshTempPath(L"kc_dw", L"cells.dbf");
+  const std::wstring marker = path.substr(0, path.size() - 4) + L".cpg";
+  for (const Case& c : cases) {
+    DeleteFileW(path.c_str());
+    DeleteFileW(marker.c_str());
+    KcDataWriter* writer = KcCreateDataWriter(KC_DATA_DBASE3);
+    KCDATAFILE file = writer->open(writer, nullptr, nullptr, path.c_str(), 1, 1, 0, c.encoding);
+    ASSERT_GT(file, 0);
+    ASSERT_EQ(writer->headerCell(writer, file, L"name", c.width, KC_DATA_STRING, 0), 1);
+    const KcDataValue value = text(c.value.c_str());
+    EXPECT_EQ(writer->valueCell(writer, file, &value), c.error == KC_DATA_ERROR_NONE ? 1 : 0) << c.value.size();
+    EXPECT_EQ(KcDataWriterError(writer), c.error) << c.value.size();
+    EXPECT_EQ(writer->close(writer, file), c.error == KC_DATA_ERROR_NONE ? 1 : 0);
+    KcDelete(writer);
+    EXPECT_EQ(exists(path), c.error == KC_DATA_ERROR_NONE);
+    if (c.error != KC_DATA_ERROR_NONE) {
+      EXPECT_FALSE(exists(marker));
+      continue;
+    }
+    EXPECT_EQ(bytesOf(marker), c.encoding == KC_DATA_ANSI ? std::to_string(GetACP()) : std::string("UTF-8"));
+  }
+  DeleteFileW(path.c_str());
+  DeleteFileW(marker.c_str());
 }
 
 TEST(MultiByteCut, CutsBetweenCharacters) {

@@ -275,11 +275,6 @@ std::wstring Source(const ReportCase& report, const Output& output) {
          (output.kind != Template::None ? XmlSettings(report, output.kind) : L"");
 }
 
-// Cases skipped by name: their output or its reader loses values of the report.
-const std::set<std::string> kAwaitingMend = {
-    "longtext/dbase", "nonascii/dbase", "nonbmp/dbase", "nonbmp_full/dbase",
-    "nonascii/xls", "nonbmp/xls", "nonbmp_full/xls",
-};
 
 // --- the databases --------------------------------------------------------------------------------
 
@@ -394,7 +389,6 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
     const auto& [driver, reportIndex, outputIndex] = GetParam();
     report_ = Reports()[reportIndex];
     output_ = kOutputs[outputIndex];
-    if (kAwaitingMend.count(CaseName())) GTEST_SKIP() << "waits for a mend of the engine";
     std::string reason;
     db_ = OpenDatabase(driver, &reason);
     if (!db_) GTEST_SKIP() << reason;
@@ -429,7 +423,6 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
     }
   }
 
-  std::string CaseName() const { return std::string(report_.name) + "/" + output_.name; }
 
   GVInstance* Keep(GVInstance* instance) {
     if (instance) instances_.push_back(instance);

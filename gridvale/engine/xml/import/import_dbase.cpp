@@ -1,10 +1,14 @@
 // The dBase import reader. Every size the header gives is checked against the file
 // before a record is read: a header or record that does not fit is refused with
-// GV_IMPORT_DBF_BAD, never read past.
+// GV_IMPORT_DBF_BAD, never read past. The text's code page is the one the code-page
+// file beside the table names (the same name with ".cpg"), else the one of the header's
+// language driver byte, else ANSI.
 #include "xml/import/import_dbase.h"
 
 #include <string.h>
 #include <wchar.h>
+
+#include <string>
 
 #include "kxcommon/kc_text.h"
 
@@ -44,6 +48,44 @@ UINT CodePageOfDriver(unsigned char driver) {
   for (const Entry& entry : kDrivers)
     if (entry.driver == driver) return IsValidCodePage(entry.codePage) ? entry.codePage : CP_ACP;
   return CP_ACP;
+}
+
+// The code page a code-page file names: "UTF-8" (or "UTF8", "65001"), or a Windows code
+// page by its number, alone or after "ANSI", "CP" or "windows-"; 0 without such a file or
+// for a name that is not known.
+UINT CodePageOfMarker(const wchar_t* tablePath) {
+  std::wstring path = tablePath;
+  const size_t slash = path.find_last_of(L"\\/:");
+  const size_t dot = path.rfind(L'.');
+  if (dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash)) path.resize(dot);
+  path += L".cpg";
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  char text[64] = {};
+  DWORD read = 0;
+  const BOOL ok = ReadFile(file, text, sizeof text - 1, &read, nullptr);
+  CloseHandle(file);
+  if (!ok) return 0;
+  std::string name;
+  for (DWORD i = 0; i < read; ++i) {
+    const char c = text[i];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      if (!name.empty() && name.back() != ' ') name.push_back(' ');
+      continue;
+    }
+    name.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+  }
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  if (name == "UTF-8" || name == "UTF8" || name == "65001") return CP_UTF8;
+  for (const char* prefix : {"ANSI ", "CP", "WINDOWS-"})
+    if (name.rfind(prefix, 0) == 0) {
+      name.erase(0, strlen(prefix));
+      break;
+    }
+  if (name.empty() || name.size() > 5 || name.find_first_not_of("0123456789") != std::string::npos) return 0;
+  const UINT codePage = static_cast<UINT>(std::stoul(name));
+  return IsValidCodePage(codePage) ? codePage : 0;
 }
 
 bool Blank(const unsigned char* bytes, size_t count) {
@@ -136,6 +178,7 @@ int GVImportDataDBF::Open() {
     return GV_IMPORT_DBF_OPEN;
   }
   fileSize_ = static_cast<uint64_t>(size.QuadPart);
+  codePage_ = CP_ACP;
   unsigned char version = 0;
   int result = ReadExactly(&version, 1);
   if (result == 0) {
@@ -143,6 +186,8 @@ int GVImportDataDBF::Open() {
     else if (version == 3 || version == 0x83) result = ReadHeaderIII();
     else result = GV_IMPORT_DBF_VERSION;
   }
+  if (result == 0)
+    if (const UINT named = CodePageOfMarker(source_)) codePage_ = named;
   if (result == 0) result = SkipToStartRow();
   if (result != 0 && result != GV_IMPORT_END) Close();
   return result;

@@ -5,6 +5,7 @@
 #include <wchar.h>
 
 #include <string>
+#include <vector>
 
 #include "control/edit_table.h"
 #include "control/instance_api.h"
@@ -64,6 +65,31 @@ int32_t readChildRows(GVStream* stream, GVInstance* child, GVQFRTextForm form) {
   return status;
 }
 
+// The kept "neststg" of the file the report (or its root) was loaded from, or null.
+GVStorage* keptNested(GVInstance* owner, GVReportFileRecord** recordOut) {
+  const GVNestedContext* context = gvNestedContextOf(owner);
+  GVReportFileRecord* record = gvQFRRecord(context && context->root ? context->root : owner, 0);
+  if (recordOut) *recordOut = record;
+  GVStorage* raw = nullptr;
+  if (!record || !record->nestedNode || !record->reader || FAILED(gvWrapStorage(record->nestedNode, false, &raw)))
+    return nullptr;
+  return raw;
+}
+
+// A drop-down child no editor has made keeps the rows the file gave it: its stream is
+// copied from the kept "neststg". 0 when copied or none is kept, 1 when the copy failed.
+int copyKeptRows(GVInstance* instance, const GVColumnGobRecord* column, GVStorage* nested) {
+  GVStorageHold kept(keptNested(instance, nullptr));
+  if (!kept) return 0;
+  const std::wstring name = dropDownName(instance, column);
+  GVStreamHold stream(gvQFROpenStream(kept.get(), name.c_str()));
+  if (!stream) return 0;
+  std::vector<uint8_t> bytes;
+  return gvQFRReadWhole(stream.get(), &bytes) && gvQFRWriteStream(nested, name.c_str(), bytes.data(), bytes.size())
+             ? 0
+             : 1;
+}
+
 struct ReadWalk {
   GVStorage* storage;
   GVQFRTextForm form;
@@ -75,7 +101,7 @@ int gvQFRSaveDropDownData(GVGridvale* report, GVGob* gob, void* nested) {
   const GVColumnGobRecord* column = dropDownColumn(gob);
   GVInstance* instance = report ? report->Instance() : nullptr;
   GVInstance* child = column && instance ? editorChild(instance, column) : nullptr;
-  if (!child) return 0;
+  if (!child) return column && instance ? copyKeptRows(instance, column, static_cast<GVStorage*>(nested)) : 0;
   GVStream* stream = gvQFRCreateStream(static_cast<GVStorage*>(nested), dropDownName(instance, column).c_str());
   if (!stream) return 1;
   int32_t status;
@@ -122,12 +148,9 @@ int32_t gvQFRReadDropDownRows(GVStorage* storage, GVInstance* instance, GVQFRTex
 
 bool gvQFRLoadKeptDropDownRows(GVInstance* owner, const GVColumnGobRecord* column, GVInstance* child) {
   if (!owner || !column || !child || !child->rowData) return false;
-  const GVNestedContext* context = gvNestedContextOf(owner);
-  GVReportFileRecord* record = gvQFRRecord(context && context->root ? context->root : owner, 0);
-  if (!record || !record->nestedNode || !record->reader) return false;
-  GVStorage* raw = nullptr;
-  if (FAILED(gvWrapStorage(record->nestedNode, false, &raw)) || !raw) return false;
-  GVStorageHold nested(raw);
+  GVReportFileRecord* record = nullptr;
+  GVStorageHold nested(keptNested(owner, &record));
+  if (!nested) return false;
   GVStreamHold stream(gvQFROpenStream(nested.get(), dropDownName(owner, column).c_str()));
   if (!stream) return false;
   return readChildRows(stream.get(), child, static_cast<GVQFRTextForm>(static_cast<GVQFRFile*>(record->reader)->TextForm())) == 0;

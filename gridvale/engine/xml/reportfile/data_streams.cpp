@@ -231,13 +231,15 @@ int gvQFRReadValue(GVDataReader& in, GVInstance* instance, int type, uint32_t le
   }
   const uint32_t bytes = fixedBytes(type);
   if (!bytes || length != bytes) return 0;
+  // Streams of version 104 and below keep decimals in an older encoding of the same
+  // size that this reader does not convert: such a stream is refused, not misread.
+  if (type == GV_COL_DECIMAL && legacyDecimal) return 0;
   void* value = gvInstanceAlloc(instance, bytes);
   if (!value || !in.Read(value, bytes)) {
     if (value) KcPoolFree(instance->pool, value);
     return 0;
   }
   if (in.swap) swapValue(type, value);
-  (void)legacyDecimal;
   *out = value;
   return 1;
 }
@@ -281,7 +283,8 @@ void writeArguments(GVDataWriter& out, const GVRetrieveValues* arguments) {
 }
 
 // The list read, or null with *ok 0 when the stream breaks the format.
-GVRetrieveValues* readArguments(GVDataReader& in, GVInstance* instance, GVQFRTextForm form, int* ok) {
+GVRetrieveValues* readArguments(GVDataReader& in, GVInstance* instance, int legacyDecimal, GVQFRTextForm form,
+                                int* ok) {
   *ok = 0;
   uint16_t count = 0;
   if (!in.U16(&count) || static_cast<uint64_t>(count) * 7 > in.Left()) return nullptr;
@@ -299,7 +302,7 @@ GVRetrieveValues* readArguments(GVDataReader& in, GVInstance* instance, GVQFRTex
     if (!type && length != kNone) break;
     if (static_cast<int16_t>(reference) < 0) {
       a.elementCount = -1;
-      if (!gvQFRReadValue(in, instance, type, length, 0, form, &a.value)) break;
+      if (!gvQFRReadValue(in, instance, type, length, legacyDecimal, form, &a.value)) break;
       continue;
     }
     const int16_t elements = static_cast<int16_t>(reference);
@@ -311,7 +314,9 @@ GVRetrieveValues* readArguments(GVDataReader& in, GVInstance* instance, GVQFRTex
     int16_t e = 0;
     for (; e < elements; ++e) {
       uint32_t elementLength = 0;
-      if (!in.U32(&elementLength) || !gvQFRReadValue(in, instance, type, elementLength, 0, form, &array[e])) break;
+      if (!in.U32(&elementLength) ||
+          !gvQFRReadValue(in, instance, type, elementLength, legacyDecimal, form, &array[e]))
+        break;
     }
     if (e < elements) break;
   }
@@ -557,7 +562,7 @@ int32_t gvQFRReadData(GVStream* stream, GVInstance* instance, GVStorage* nested,
   }
   if (kind == GV_QFR_BUFFER_PRIMARY && header.hasArguments) {
     int ok = 0;
-    GVRetrieveValues* arguments = readArguments(in, instance, form, &ok);
+    GVRetrieveValues* arguments = readArguments(in, instance, legacyDecimal, form, &ok);
     if (!ok) return GV_QFR_FAILED;
     if (table->retrieveValues) gvFreeRetrieveArgs(instance, static_cast<GVRetrieveValues*>(table->retrieveValues));
     table->retrieveValues = arguments;

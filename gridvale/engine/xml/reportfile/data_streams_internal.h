@@ -77,7 +77,8 @@ class GVRowHeaderScope {
 void gvQFRWriteValue(GVDataWriter& out, int type, const void* value);
 // One value of `length` bytes into a new block of the instance's pool (null for -1 and
 // for blobs, whose bytes are passed over): 1, or 0 when the length does not fit the type
-// or the bytes left.
+// or the bytes left, and for a decimal of a stream whose `legacyDecimal` encoding is not
+// read.
 int gvQFRReadValue(GVDataReader& in, GVInstance* instance, int type, uint32_t length, int legacyDecimal,
                    GVQFRTextForm form, void** out);
 // The decimal value of up to `count` ASCII digits (up to the first other byte).

@@ -58,6 +58,77 @@ bool isMemoryRoot(GVStorage* root, std::wstring* path) {
   return memory;
 }
 
+// The streams and storages of `from` copied into `to` element by element: the memory
+// tree's streams write only at their end, so the system's CopyTo cannot fill them. A
+// storage that lists no elements (a memory tree) copies itself with its own CopyTo.
+bool copyElements(GVStorage* from, GVStorage* to, int depth) {
+  if (depth > 8) return false;
+  IEnumSTATSTG* elements = nullptr;
+  if (FAILED(from->EnumElements(0, nullptr, 0, &elements)) || !elements)
+    return SUCCEEDED(from->CopyTo(0, nullptr, nullptr, to));
+  bool ok = true;
+  STATSTG status{};
+  ULONG fetched = 0;
+  while (ok && elements->Next(1, &status, &fetched) == S_OK && fetched == 1) {
+    const wchar_t* name = status.pwcsName ? status.pwcsName : L"";
+    if (status.type == STGTY_STREAM) {
+      GVStream* raw = nullptr;
+      std::vector<uint8_t> bytes;
+      ok = SUCCEEDED(from->OpenStream(name, nullptr, GV_QFR_OPEN_READ, 0, &raw)) && raw;
+      if (ok) {
+        GVStreamHold stream(raw);
+        ok = gvQFRReadWhole(stream.get(), &bytes) && gvQFRWriteStream(to, name, bytes.data(), bytes.size());
+      }
+    } else if (status.type == STGTY_STORAGE) {
+      GVStorage* source = nullptr;
+      GVStorage* target = nullptr;
+      ok = SUCCEEDED(from->OpenStorage(name, nullptr, GV_QFR_OPEN_READ, nullptr, 0, &source)) && source;
+      GVStorageHold sourceHold(source);
+      ok = ok && SUCCEEDED(to->CreateStorage(name, GV_QFR_CREATE, 0, 0, &target)) && target;
+      GVStorageHold targetHold(target);
+      ok = ok && copyElements(source, target, depth + 1);
+    }
+    CoTaskMemFree(status.pwcsName);
+    status.pwcsName = nullptr;
+  }
+  elements->Release();
+  return ok;
+}
+
+// A copy of a file's "gvstg" in a memory tree, or null when it cannot be made.
+IStorage* memoryCopyOf(GVStorage* children) {
+  IStorage* memory = nullptr;
+  if (FAILED(gvNewMemoryStorage(L"gvstg", 0, 0, &memory)) || !memory) return nullptr;
+  GVStorage* target = nullptr;
+  if (FAILED(gvWrapStorage(memory, false, &target)) || !target) {
+    memory->Release();
+    return nullptr;
+  }
+  bool copied = false;
+  try {
+    copied = copyElements(children, target, 0);
+  } catch (const std::bad_alloc&) {
+    copied = false;
+  }
+  target->Release();
+  if (!copied) {
+    memory->Release();
+    return nullptr;
+  }
+  return memory;
+}
+
+// The root of the file a report was loaded from (the node kept, else the path opened).
+GVStorage* openRoot(const GVReportFileRecord* record) {
+  GVStorage* raw = nullptr;
+  if (record->rootNode) {
+    if (FAILED(gvWrapStorage(record->rootNode, false, &raw))) return nullptr;
+  } else if (!record->path || FAILED(gvOpenStorage(record->path, nullptr, GV_QFR_FILE_READ, nullptr, 0, &raw))) {
+    return nullptr;
+  }
+  return raw;
+}
+
 // The definition of `storage`: the object image "object[_C]", else its compiled source.
 GVInstance* loadDefinition(GVQFRFile* reader, GVStorage* storage, void* context, int32_t child, bool* fromImage) {
   *fromImage = false;
@@ -201,6 +272,9 @@ GVInstance* GVQFRFile::LoadFileBlob(void*, void* context, int32_t, GVStorage* st
         record->rootNode->AddRef();
       }
     }
+    // The children's definitions of a file are kept in memory: a save over the same
+    // file, which empties it first, still finds those of children never shown.
+    if (!record->childNode && !record->rootNode) record->childNode = memoryCopyOf(childHold.get());
     GVStream* lookup = nullptr;
     if (!record->lookup &&
         SUCCEEDED(childHold->OpenStream(L"gvlookup", nullptr, GV_QFR_OPEN_READ, 0, &lookup)) && lookup) {
@@ -222,18 +296,17 @@ GVInstance* GVQFRFile::LoadStorage(GVStorage* storage, void* context) {
 
 GVInstance* GVQFRFile::LoadGV(GVInstance* instance, const wchar_t* child) {
   GVReportFileRecord* record = gvQFRRecord(instance, 0);
-  if (!record || !child || !child[0] || (!record->path && !record->rootNode)) return nullptr;
+  if (!record || !child || !child[0] || (!record->path && !record->rootNode && !record->childNode)) return nullptr;
   if (record->lookup && !childTable(record)->Find(child)) return nullptr;
   GVStorageHold root;
   GVStorage* raw = nullptr;
-  if (record->rootNode) {
-    if (FAILED(gvWrapStorage(record->rootNode, false, &raw)) || !raw) return nullptr;
-  } else if (FAILED(gvOpenStorage(record->path, nullptr, GV_QFR_FILE_READ, nullptr, 0, &raw)) || !raw) {
-    return nullptr;
+  if (record->childNode) {
+    if (FAILED(gvWrapStorage(record->childNode, false, &raw)) || !raw) return nullptr;
+  } else {
+    root.reset(openRoot(record));
+    if (!root || FAILED(root->OpenStorage(L"gvstg", nullptr, GV_QFR_OPEN_READ, nullptr, 0, &raw)) || !raw)
+      return nullptr;
   }
-  root.reset(raw);
-  raw = nullptr;
-  if (FAILED(root->OpenStorage(L"gvstg", nullptr, GV_QFR_OPEN_READ, nullptr, 0, &raw)) || !raw) return nullptr;
   GVStorageHold children(raw);
   if (!record->lookup) {
     GVStream* lookup = nullptr;
@@ -249,8 +322,9 @@ GVInstance* GVQFRFile::LoadGV(GVInstance* instance, const wchar_t* child) {
   GVInstance* loaded = loadDefinition(this, children.get(), instance->runtimeContext, number, &fromImage);
   if (!loaded) return nullptr;
   adopt(loaded, instance->runtimeContext);
+  if (!root) root.reset(openRoot(record));
   GVStorage* ole = nullptr;
-  if (SUCCEEDED(root->OpenStorage(L"olestg", nullptr, GV_QFR_OPEN_READ, nullptr, 0, &ole)) && ole) {
+  if (root && SUCCEEDED(root->OpenStorage(L"olestg", nullptr, GV_QFR_OPEN_READ, nullptr, 0, &ole)) && ole) {
     GVStorageHold oleHold(ole);
     LoadOleObjects(oleHold.get(), loaded, number);
   }

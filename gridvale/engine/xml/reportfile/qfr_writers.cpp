@@ -77,6 +77,7 @@ struct ChildSave {
   GVQFRChildTable table;
   bool failed;
   int depth;
+  GVInstance* origin;  // the report saved: the file it was loaded from holds the children not made
 };
 
 void saveChildrenOf(GVInstance* parent, ChildSave* save);
@@ -102,17 +103,26 @@ int saveDropDownColumn(GVGridvale* report, GVGob* gob, void* argument) {
   if ((column->editStyle & GV_EDIT_STYLE_MASK) != GV_EDIT_STYLE_DDDW) return 0;
   const auto* settings = static_cast<const GVDddwSettings*>(column->editSettings);
   const GVEditEntry* entry = gvEditEntryAt(parent, column->editIndex);
-  if (!settings || !entry) return 0;
-  return saveChild(entry->dropDownInstance, settings->name, save);
+  if (!settings) return 0;
+  // An editor never opened has made no child: the file the report came from has it.
+  return saveChild(entry ? entry->dropDownInstance : nullptr, settings->name, save);
 }
 
-// A child saved once under its name, then the child's own children.
+// A child saved once under its name, then the child's own children. A child no view
+// has made yet is taken from the file its report was loaded from, so that a save keeps
+// the definitions of children that were never shown.
 int saveChild(GVInstance* child, const wchar_t* name, ChildSave* save) {
-  if (!child || !name || !name[0]) return 0;
+  if (!name || !name[0]) return 0;
   if (save->table.Find(name)) {
-    saveChildrenOf(child, save);
+    if (child) saveChildrenOf(child, save);
     return save->failed ? 1 : 0;
   }
+  OwnedInstance fromFile;
+  if (!child && save->origin) {
+    fromFile.reset(gvQFRLoadChild(save->origin, name));
+    child = fromFile.get();
+  }
+  if (!child) return 0;
   if (!save->childStorage &&
       (FAILED(save->root->CreateStorage(L"gvstg", GV_QFR_CREATE, 0, 0, &save->childStorage)) ||
        !save->childStorage)) {
@@ -247,7 +257,7 @@ int32_t GVQFRFile::SaveOleObjects(GVStorage* storage, GVInstance* instance) {
 
 int32_t GVQFRFile::SaveChildren(GVStorage* storage, GVInstance* instance) {
   if (!storage || !instance) return GV_QFR_MISSING;
-  ChildSave save{nullptr, storage, {}, false, 0};
+  ChildSave save{nullptr, storage, {}, false, 0, instance};
   saveChildrenOf(instance, &save);
   GVStorageHold childStorage(save.childStorage);
   if (save.failed) return GV_QFR_STREAM;

@@ -120,6 +120,20 @@ KcDataValue CellValue(GVInstance* instance, const ExportColumn& column, int32_t 
   return value;
 }
 
+// Names a cell the writer refused, by the writer's reason (a write that failed names
+// no cell).
+void RefuseCell(GVInstance* instance, KcDataWriter* writer, int32_t row, int column) {
+  const wchar_t* format = writer->format == KC_DATA_DBASE3 ? L"dBase" : L"CSV";
+  switch (KcDataWriterError(writer)) {
+    case KC_DATA_ERROR_TOO_LONG: gvSaveAsRefuseCell(instance, row, column, GV_SAVEAS_CELL_TOO_LONG, format); break;
+    case KC_DATA_ERROR_UNMAPPABLE:
+      gvSaveAsRefuseCell(instance, row, column, GV_SAVEAS_CELL_UNMAPPABLE, format);
+      break;
+    case KC_DATA_ERROR_VALUE: gvSaveAsRefuseCell(instance, row, column, GV_SAVEAS_CELL_VALUE, format); break;
+    default: break;
+  }
+}
+
 // Declares the columns and writes the rows: the rows written, or -1.
 int32_t WriteRows(GVSaveAsRequest* request, KcDataWriter* writer) {
   GVInstance* instance = request->Instance();
@@ -137,7 +151,9 @@ int32_t WriteRows(GVSaveAsRequest* request, KcDataWriter* writer) {
     for (int32_t row = 0; ok && row < rows; ++row)
       for (const ExportColumn& c : columns) {
         const KcDataValue value = CellValue(instance, c, row, &text);
-        if (!(ok = writer->valueCell(writer, file, &value) != 0)) break;
+        if ((ok = writer->valueCell(writer, file, &value) != 0)) continue;
+        RefuseCell(instance, writer, row + 1, c.number);
+        break;
       }
   } catch (...) {
     ok = false;  // memory ran out; the file is still closed
@@ -152,6 +168,7 @@ int32_t WriteRows(GVSaveAsRequest* request, KcDataWriter* writer) {
 int32_t gvSaveDataFile(GVSaveAsRequest* request) {
   GVInstance* instance = request ? request->Instance() : nullptr;
   if (!instance || !instance->rowData) return -1;
+  gvSaveAsClearRefusal(instance);
   if (!gvBeginSaveAs(request)) return -1;
   KcDataWriter* writer = KcCreateDataWriter(request->WriterFormat());
   int32_t result = -1;

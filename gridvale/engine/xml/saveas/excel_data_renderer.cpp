@@ -1,5 +1,7 @@
 // The BIFF2 worksheet: BOF, CODEPAGE (the ANSI code page, so that readers decode the
-// labels), DIMENSIONS, a COLWIDTH per column, the heading and data cells (LABEL for
+// labels; a label holds up to 255 bytes of it, and a text that needs more or has
+// characters outside it fails the save, naming the cell, rather than be cut or get a
+// near letter), DIMENSIONS, a COLWIDTH per column, the heading and data cells (LABEL for
 // texts and dates, NUMBER for numbers and decimals), EOF. Rows and columns are
 // numbered in 16 bits and column widths address 8-bit columns: a report that needs
 // more sheet rows or columns than that is refused before the file is made.
@@ -7,9 +9,10 @@
 
 #include <windows.h>
 
+#include <wchar.h>
+
 #include <iterator>
 #include <new>
-#include <string>
 
 #include "kxcommon/kc_data_writer.h"
 #include "kxcommon/kc_decimal.h"
@@ -18,7 +21,6 @@
 #include "layout/messages.h"
 #include "model/instance.h"
 #include "rowdata/table_data.h"
-#include "xml/export/xml_renderers.h"
 #include "xml/saveas/save_as_request.h"
 
 namespace {
@@ -49,33 +51,15 @@ void put16(uint8_t* at, uint32_t value) {
   at[1] = static_cast<uint8_t>((value >> 8) & 0xFF);
 }
 
-// A value the sheet cannot hold fails the save: the export message names its row
-// (1-based) and column.
-[[noreturn]] void refuseCell(GVInstance* instance, int32_t row, int32_t column, const wchar_t* reason) {
-  const GVTableData* data = instance->rowData;
-  const wchar_t* name = data && column >= 1 && column <= data->ColumnCount() ? data->columns[column].name : nullptr;
-  const std::wstring message = L"Row " + std::to_wstring(row + 1) + L", column " +
-                               (name && name[0] ? std::wstring(name) : L"#" + std::to_wstring(column)) + L": " +
-                               reason;
-  GVXMLSetLastErrorText(instance, message.c_str());
-  throw GVSaveAsColumnException{};
-}
-
-// Whether a label holds the whole text in the ANSI code page's bytes.
-bool labelHolds(const wchar_t* text) {
-  const int bytes = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  return bytes - 1 <= kLabelBytes;
+// The checks before either renderer begins: -1 at once when they fail.
+bool beginSheet(GVSaveAsRequest* request, const GVInstance* instance) {
+  return instance && gvSaveAsRowCount(instance) <= GV_SHEET_ROW_LIMIT && gvBeginSaveAs(request);
 }
 
 // Whether a decimal reads back from the sheet's double as the same number.
 bool doubleHolds(const KcDecimal* value, double number) {
   KcDecimal back = {};
   return KcDecFromDouble(&back, number) == 0 && KcDecCompare(&back, value) == 0;
-}
-
-// The checks before either renderer begins: -1 at once when they fail.
-bool beginSheet(GVSaveAsRequest* request, const GVInstance* instance) {
-  return instance && gvSaveAsRowCount(instance) <= GV_SHEET_ROW_LIMIT && gvBeginSaveAs(request);
 }
 
 }  // namespace
@@ -110,15 +94,31 @@ void GVExcelDataRenderer::OpenSheet(int columns) {
   WriteRecord(kBiffDimensions, dimensions, sizeof dimensions);
 }
 
-void GVExcelDataRenderer::WriteLabel(uint16_t row, uint16_t column, const wchar_t* text, bool heading) {
-  uint8_t label[8 + kLabelBytes] = {};
+void GVExcelDataRenderer::WriteLabel(uint16_t row, uint16_t column, const wchar_t* text, bool heading,
+                                     int32_t reportRow) {
+  uint8_t label[8 + kLabelBytes + 1] = {};
   put16(label, row);
   put16(label + 2, column);
   if (heading) label[6] = kHeadingAlignment;
-  const int bytes = KcMultiByteCut(CP_ACP, text ? text : L"", -1, reinterpret_cast<char*>(label + 8), kLabelBytes);
-  const uint8_t length = static_cast<uint8_t>(bytes > 0 ? bytes : 0);
-  label[7] = length;
-  WriteRecord(kBiffLabel, label, static_cast<uint16_t>(8 + length));
+  const wchar_t* value = text ? text : L"";
+  const int length = static_cast<int>(wcslen(value));
+  // One byte more than a label holds tells a text that is too long.
+  const int bytes = KcMultiByteCut(CP_ACP, value, length, reinterpret_cast<char*>(label + 8), kLabelBytes + 1);
+  GVSaveAsCellFault fault = GV_SAVEAS_CELL_TOO_LONG;
+  bool refused = bytes > kLabelBytes;
+  if (!refused && bytes > 0) {
+    wchar_t back[kLabelBytes + 1];
+    const int units = MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(label + 8), bytes, back, kLabelBytes);
+    refused = units != length || wmemcmp(back, value, static_cast<size_t>(length)) != 0;
+    fault = GV_SAVEAS_CELL_UNMAPPABLE;
+  }
+  if (refused) {
+    gvSaveAsRefuseCell(Instance(), reportRow, Request()->CurrentColumn(), fault, L"worksheet");
+    throw GVSaveAsCellException{};
+  }
+  const uint8_t used = static_cast<uint8_t>(bytes > 0 ? bytes : 0);
+  label[7] = used;
+  WriteRecord(kBiffLabel, label, static_cast<uint16_t>(8 + used));
 }
 
 void GVExcelDataRenderer::WriteNumber(uint16_t row, uint16_t column, double value) {
@@ -153,7 +153,7 @@ void GVExcelDataRenderer::WriteHeading(int position) {
   colWidth[1] = static_cast<uint8_t>(position);
   put16(colWidth + 2, static_cast<uint32_t>(width) * 256);
   WriteRecord(kBiffColWidth, colWidth, sizeof colWidth);
-  if (headings) WriteLabel(0, static_cast<uint16_t>(position), request->Heading(), true);
+  if (headings) WriteLabel(0, static_cast<uint16_t>(position), request->Heading(), true, 0);
 }
 
 void GVExcelDataRenderer::WriteCell(int32_t row, int position) {
@@ -169,26 +169,24 @@ void GVExcelDataRenderer::WriteCell(int32_t row, int position) {
     if (const void* value = request->Value()) {
       wchar_t text[100];
       switch (output->descriptors[taken].kind) {
-        case KC_SAVE_STRING: {
-          const auto* string = static_cast<const wchar_t*>(value);
-          if (!labelHolds(string))
-            refuseCell(Instance(), row, request->CurrentColumn(), L"the text is longer than a worksheet cell holds (255 bytes).");
-          WriteLabel(sheetRow, column, string, false);
+        case KC_SAVE_STRING:
+          WriteLabel(sheetRow, column, static_cast<const wchar_t*>(value), false, row + 1);
           break;
-        }
         case KC_SAVE_NUMBER: WriteNumber(sheetRow, column, *static_cast<const double*>(value)); break;
         case KC_SAVE_DECIMAL: {
           const auto* decimal = static_cast<const KcDecimal*>(value);
           double number = 0;
           KcDecToDouble(&number, decimal);
-          if (!doubleHolds(decimal, number))
-            refuseCell(Instance(), row, request->CurrentColumn(), L"the decimal has more digits than a worksheet number holds.");
+          if (!doubleHolds(decimal, number)) {
+            gvSaveAsRefuseCell(Instance(), row + 1, request->CurrentColumn(), GV_SAVEAS_CELL_VALUE, L"worksheet");
+            throw GVSaveAsCellException{};
+          }
           WriteNumber(sheetRow, column, number);
           break;
         }
         case KC_SAVE_DATE:
           KcFormatDateTime(text, 99, output->dateFormat, static_cast<const KcDateTime*>(value), 0);
-          WriteLabel(sheetRow, column, text, false);
+          WriteLabel(sheetRow, column, text, false, row + 1);
           break;
         case KC_SAVE_DATETIME:
         case KC_SAVE_TIME: {
@@ -197,7 +195,7 @@ void GVExcelDataRenderer::WriteCell(int32_t row, int position) {
               output->descriptors[taken].kind == KC_SAVE_TIME ? output->timeFormat : output->dateTimeFormat;
           KcFormatDateTime(text, 99, format, moment, 0);
           AppendFraction(text, std::size(text), moment->microseconds);
-          WriteLabel(sheetRow, column, text, false);
+          WriteLabel(sheetRow, column, text, false, row + 1);
           break;
         }
         default: throw GVSaveAsColumnException{};
@@ -213,6 +211,7 @@ void GVExcelDataRenderer::WriteCell(int32_t row, int position) {
 int GVExcelDataRenderer::Render() {
   GVSaveAsRequest* request = Request();
   GVInstance* instance = Instance();
+  gvSaveAsClearRefusal(instance);
   if (!beginSheet(request, instance)) return -1;
   return RunSteps([&]() -> int32_t {
     const int columns = request->BuildColumnMap();

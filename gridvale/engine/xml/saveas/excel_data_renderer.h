@@ -1,5 +1,6 @@
 // The spreadsheet save-as renderers: a report's rows as a BIFF2 worksheet written
-// record by record, and the workbook renderer of the Excel 12 types, which needs an
+// record by record (its labels hold the ANSI code page only: a text it cannot hold
+// fails the save naming the cell), and the workbook renderer of the Excel 12 types, which needs an
 // outside interop module that this platform does not have.
 #pragma once
 
@@ -25,8 +26,10 @@ class GVExcelDataRenderer : public GVSaveFileRenderer {
   void OpenSheet(int columns);
   void WriteHeading(int position);
   void WriteCell(int32_t row, int position);
-  // A LABEL of the text cut to 255 bytes of the ANSI code page.
-  void WriteLabel(uint16_t row, uint16_t column, const wchar_t* text, bool heading);
+  // A LABEL of the text in the ANSI code page. A text longer than 255 bytes or with
+  // characters the code page lacks is refused: the cell (report row `reportRow` from 1,
+  // 0 for the heading) is named and GVSaveAsCellException thrown.
+  void WriteLabel(uint16_t row, uint16_t column, const wchar_t* text, bool heading, int32_t reportRow);
   void WriteNumber(uint16_t row, uint16_t column, double value);
   void WriteRecord(uint16_t id, const void* data, uint16_t length);
 };

@@ -18,6 +18,24 @@ int32_t gvSaveAsRowCount(const GVInstance* instance);
 // save must answer -1 at once (also for a null request).
 bool gvBeginSaveAs(GVSaveAsRequest* request);
 
+// Why a save refused a cell: the file's format cannot hold its value as it is.
+enum GVSaveAsCellFault : int {
+  GV_SAVEAS_CELL_TOO_LONG = 0,    // a text longer than the cell or field holds
+  GV_SAVEAS_CELL_UNMAPPABLE = 1,  // characters the file's code page lacks
+  GV_SAVEAS_CELL_VALUE = 2,       // a value the field's kind or width cannot take
+};
+// A refused cell: the renderer has recorded it with gvSaveAsRefuseCell.
+struct GVSaveAsCellException {};
+// Names a refused cell in the instance's save-as error text and in the export message
+// (the one the host reads with GetExportMessage): `row` from 1 (0 for the heading
+// line), the table column `column`, the fault and the file's format ("dBase", ...).
+void gvSaveAsRefuseCell(GVInstance* instance, int32_t row, int column, GVSaveAsCellFault fault,
+                        const wchar_t* format);
+// True when the ANSI code page holds every character of `text` as it is.
+bool gvSaveAsAnsiHolds(const wchar_t* text);
+// Clears what an earlier refusal left, when a save begins.
+void gvSaveAsClearRefusal(GVInstance* instance);
+
 class GVSaveFileRenderer : public GVRenderingEngine {
  public:
   GVSaveFileRenderer(GVInstance* instance, GVSaveAsRequest* request);
@@ -49,6 +67,10 @@ class GVSaveFileRenderer : public GVRenderingEngine {
     } catch (const GVSaveAsOpenException&) {
     } catch (const GVSaveAsColumnException&) {
     } catch (const GVSaveAsWriteException&) {
+    } catch (const GVSaveAsCellException&) {
+      // The file would lack the refused value: it does not stay.
+      CloseOutput();
+      DeleteFileW(Request()->FileName());
     } catch (const std::bad_alloc&) {
     }
     CloseOutput();

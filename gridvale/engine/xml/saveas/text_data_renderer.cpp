@@ -1,5 +1,7 @@
 // The text save-as renderer: headings, then one line per row, cells separated by a
-// tab; strings that would break the line or begin with a quote go between quotes.
+// tab; strings that would break the line or begin with a quote go between quotes. In
+// the ANSI encoding a string with characters the code page lacks fails the save,
+// naming its cell, rather than be written with replacements.
 #include "xml/saveas/text_data_renderer.h"
 
 #include <wchar.h>
@@ -48,6 +50,13 @@ void GVTextDataRenderer::WriteCell(int32_t row, int position) {
   KcSaveFile* output = OutputRecord();
   request->FetchValue(row, position);
   if (const void* value = request->Value()) {
+    if (output->descriptors[output->current].kind == KC_SAVE_STRING && request->Encoding() == KC_SAVE_ANSI &&
+        !gvSaveAsAnsiHolds(static_cast<const wchar_t*>(value))) {
+      const int32_t column = request->CurrentColumn();
+      request->ReleaseValue();
+      gvSaveAsRefuseCell(Instance(), row + 1, column, GV_SAVEAS_CELL_UNMAPPABLE, L"text");
+      throw GVSaveAsCellException{};
+    }
     wchar_t text[100];
     switch (output->descriptors[output->current].kind) {
       case KC_SAVE_STRING: {
@@ -110,6 +119,7 @@ void GVTextDataRenderer::WriteCell(int32_t row, int position) {
 
 int GVTextDataRenderer::Render() {
   GVSaveAsRequest* request = Request();
+  gvSaveAsClearRefusal(Instance());
   if (!Instance() || !gvBeginSaveAs(request)) return -1;
   return RunSteps([&]() -> int32_t {
     const int columns = request->BuildColumnMap();

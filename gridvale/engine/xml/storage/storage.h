@@ -33,7 +33,9 @@ HRESULT gvLoadStorageFromBlob(const void* bytes, uint32_t length, DWORD ignored1
 // temporary file ("gve" prefix) in the temporary folder. 0 or E_FAIL (out null).
 HRESULT gvCreateImageStorageFile(const wchar_t* path, DWORD mode, DWORD reserved, IStorage** out);
 // A compound file through the OLE open, any other file read as a storage image (the file
-// is closed again; a later Commit rewrites it from the tree).
+// is closed again; a later Commit rewrites it from the tree). A compound file whose header
+// or sector chains do not fit the file is refused with STG_E_DOCFILECORRUPT before the
+// OLE open sees it.
 HRESULT gvOpenStorageFile(const wchar_t* path, IStorage* priority, DWORD mode, SNB exclusions,
                           DWORD reserved, IStorage** out);
 

@@ -325,8 +325,12 @@ HRESULT gvOpenStorageFile(const wchar_t* path, IStorage* priority, DWORD mode, S
   if (!out) return STG_E_INVALIDPARAMETER;
   *out = nullptr;
   if (!path) return STG_E_INVALIDPARAMETER;
-  if (StgIsStorageFile(path) == S_OK)
+  if (StgIsStorageFile(path) == S_OK) {
+    // Damage is refused here: the system's code may loop on a chain that leaves the file.
+    const HRESULT sound = gvCheckCompoundFile(path);
+    if (FAILED(sound)) return sound;
     return StgOpenStorage(path, priority, mode, exclusions, reserved, out);
+  }
   GVMemStorage* root = nullptr;
   HRESULT hr = gvReadImageFile(path, GV_STORAGE_FILE, &root);
   *out = root;

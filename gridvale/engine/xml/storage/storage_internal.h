@@ -154,3 +154,8 @@ HRESULT gvReadStorageImage(GVMemStorage* root, GVImageSource& source);
 // again. E_FAIL when it cannot be opened, the reader's status otherwise (out null on
 // failure).
 HRESULT gvReadImageFile(const wchar_t* path, DWORD kind, GVMemStorage** out);
+// Checks a compound file before the system's storage code opens it: its header against
+// the file's length, and every sector chain its directory reaches (each walked once,
+// inside the file, long enough for its stream). S_OK, STG_E_FILENOTFOUND, or
+// STG_E_DOCFILECORRUPT for a damaged file.
+HRESULT gvCheckCompoundFile(const wchar_t* path);

@@ -67,6 +67,13 @@ typedef struct KcDataValue {
   } u;
 } KcDataValue;
 
+// Why a writer refused a value cell (KcDataWriterError).
+#define KC_DATA_ERROR_NONE 0
+#define KC_DATA_ERROR_VALUE 1       // the value does not fit its column's kind or field
+#define KC_DATA_ERROR_TOO_LONG 2    // the text is longer than the field holds
+#define KC_DATA_ERROR_UNMAPPABLE 3  // the text has characters the file's encoding lacks
+#define KC_DATA_ERROR_WRITE 4       // the file could not be written
+
 typedef struct KcDataWriter KcDataWriter;
 
 struct KcDataWriter {
@@ -83,14 +90,21 @@ struct KcDataWriter {
   // -> nonzero on success.
   int (*headerCell)(KcDataWriter* self, KCDATAFILE file, const wchar_t* name, int32_t width,
                     int32_t kind, int32_t decimals);
-  // The next value, row by row and column by column. A value whose kind does not fit
-  // its column is refused. -> nonzero on success.
+  // The next value, row by row and column by column. A value the file cannot hold as
+  // it is (its kind does not fit the column, a text longer than its field, characters
+  // the encoding lacks) is refused, never cut or replaced; KcDataWriterError tells why.
+  // After a refused value the file is deleted when it is closed. -> nonzero on success.
   int (*valueCell)(KcDataWriter* self, KCDATAFILE file, const KcDataValue* value);
   // Finishes and closes the file; a row left incomplete is completed with nulls.
-  // -> nonzero when everything reached the disk. The file is closed either way.
+  // -> nonzero when everything reached the disk. The file is closed either way, and
+  // deleted (with 0) when a value cell was refused.
   int (*close)(KcDataWriter* self, KCDATAFILE file);
   void* reserved;  // the writer's own
 };
+
+// Why the open file's first refused value cell was refused: KC_DATA_ERROR_*, NONE
+// while nothing was refused or when no file is open.
+KCAPI int32_t KcDataWriterError(const KcDataWriter* writer);
 
 // A writer for `format`; null only when memory runs out. Released with KcDelete after
 // its file was closed.

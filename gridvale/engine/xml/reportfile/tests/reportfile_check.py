@@ -159,6 +159,91 @@ def check_children(checks, folder):
                          "--child", "town", "0", "gridvale.data")
     checks.equal("drop-down rows loaded without a library", out.strip().splitlines()[-3:], ["1 0", "Oslo", "Tromso"])
 
+    # Saved over the file it was loaded from, with no child shown: the children's
+    # definitions stay in the file (the drop-down one and the nested one), as a compound
+    # file and as an image.
+    stg = os.path.join(folder, "nested.stg")
+    kxcheck.run("gvtool", kxcheck.windows_path(write(folder, "parent.srd", NESTED_PARENT)), "--load-qfr",
+                kxcheck.windows_path(nested_img), "--save-storage", kxcheck.windows_path(stg))
+    for what, path, child in (("drop-down image", dropdown_img, None), ("nested image", nested_img, "kid"),
+                              ("nested compound file", stg, "kid")):
+        owner = parent if child is None else kxcheck.windows_path(os.path.join(folder, "parent.srd"))
+        save = "--save-storage" if path.endswith(".stg") else "--save-qfr"
+        _, out = kxcheck.run("gvtool", owner, "--load-qfr", kxcheck.windows_path(path), save,
+                             kxcheck.windows_path(path))
+        checks.equal(f"{what}: loaded and saved over itself", out.strip().splitlines()[-2:], ["1 0", "2"])
+        if path.endswith(".stg"):
+            with olefile.OleFileIO(path) as ole:
+                checks.true(f"{what}: the child's definition stays", ole.exists("gvstg/source_1"))
+        else:
+            with open(path, "rb") as f:
+                children = dict((c[0], c) for c in parse(f.read())[1][2])
+            checks.true(f"{what}: the child's definition stays",
+                        "gvstg" in children and "source_1" in dict(children["gvstg"][1]))
+        if child is None:
+            _, out = kxcheck.run("gvtool", owner, "--load-qfr", kxcheck.windows_path(path), "--click", "10", "10",
+                                 "--child", "town", "0", "gridvale.data")
+            checks.equal(f"{what}: the drop-down loads again", out.strip().splitlines()[-3:], ["1 0", "Oslo", "Tromso"])
+        else:
+            _, out = kxcheck.run("gvtool", owner, "--load-qfr", kxcheck.windows_path(path), "--child", "kid", "1",
+                                 "gridvale.data")
+            checks.equal(f"{what}: the nested child loads again", out.strip().splitlines()[-3:],
+                         ["1 0", "1\ta1", "2\ta2"])
+
+
+DECIMALS = ("release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=20)\r\n"
+            'table(column=(type=char(10) name=a dbname="a") column=(type={kind} name=d dbname="d"))\r\n'
+            'data("x", 12.5, "y", null)\r\n')
+
+
+INLINE_CHILD = ("release 17;\r\ngridvale(units=1 processing=0)\r\n"
+                "header(height=0) detail(height=20) summary(height=0) footer(height=0)\r\n"
+                'table(column=(type=long name=k dbname="k") column=(type=char(10) name=v dbname="v"))\r\n'
+                'column(band=detail id=2 x="1" y="1" height="18" width="50" name=v)\r\n'
+                'data(1, "c1", 2, "c2")\r\n')
+INLINE_PARENT = ("release 17;\r\ngridvale(units=1 processing=0)\r\n"
+                 "header(height=0) detail(height=40) summary(height=0) footer(height=0)\r\n"
+                 'table(column=(type=long name=id dbname="id") column=(type=char(10) name=name dbname="name"))\r\n'
+                 'column(band=detail id=2 x="1" y="1" height="18" width="50" name=name)\r\n'
+                 'report(band=detail x="60" y="1" height="30" width="200" name=kid dataobject="inline")\r\n'
+                 'data(1, "ann", 2, "bob")\r\n')
+
+
+def check_inline_children(checks, folder):
+    """A nested child whose rows are its own inline data: the file keeps them, and the
+    child read back from the file (its definition has no rows) shows them again."""
+    library = kxcheck.windows_path(os.path.join(folder, "inline.kxl"))
+    kxcheck.run("kxlibtool", "create", library)
+    kxcheck.run("gvtool", kxcheck.windows_path(write(folder, "inline.srd", INLINE_CHILD)), "--save-library",
+                library, "inline")
+    parent = kxcheck.windows_path(write(folder, "inline-parent.srd", INLINE_PARENT))
+    image = kxcheck.windows_path(os.path.join(folder, "inline.img"))
+    _, out = kxcheck.run("gvtool", parent, "--lib", library, "--child", "kid", "1", "gridvale.data",
+                         "--save-qfr", image)
+    checks.equal("inline child shown and saved", out.strip().splitlines()[-3:], ["1\tc1", "2\tc2", "2"])
+    _, out = kxcheck.run("gvtool", parent, "--load-qfr", image, "--child", "kid", "2", "gridvale.data")
+    checks.equal("inline child's rows loaded from the file", out.strip().splitlines()[-3:],
+                 ["1 0", "1\tc1", "2\tc2"])
+
+
+def check_older_decimals(checks, folder):
+    """Data streams of version 104 and below keep decimals in an older encoding: a file
+    of that version with a decimal column is refused, one without loads its rows."""
+    for kind, want in (("decimal(2)", "1 -8"), ("number", "1 0")):
+        source = write(folder, "decimals.srd", DECIMALS.format(kind=kind))
+        image = os.path.join(folder, "decimals.img")
+        kxcheck.run("gvtool", kxcheck.windows_path(source), "--save-qfr", kxcheck.windows_path(image))
+        with open(image, "rb") as f:
+            data = f.read()
+        checks.equal(f"{kind}: two data streams of version 110", data.count(b"DAT110\0"), 2)
+        with open(image, "wb") as f:
+            f.write(data.replace(b"DAT110\0", b"DAT104\0"))
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(source), "--load-qfr", kxcheck.windows_path(image),
+                             "-d", "gridvale.data")
+        lines = out.strip().splitlines()
+        checks.equal(f"{kind}: a version 104 file loads", lines[-3:] if want == "1 0" else lines[-1:],
+                     ["1 0", "x\t12.5", "y"] if want == "1 0" else [want])
+
 
 def object_records(data):
     """The records of an "object" stream: "PGV", "1700", mark 0, count, length-framed."""
@@ -276,6 +361,28 @@ def main():
         db.close()
         checks.equal("the update changed the database", got, [("cy", 2.0, 0), ("ann", 1.5, 7), ("bo", None, 9)])
 
+        # Edits to and from NULL saved in a report file with row headers and loaded back,
+        # as an image and as a compound file: the values stay, and the update writes them.
+        for save, name, a_value in (("--save-qfr", "edited.img", "NULL"), ("--save-storage", "edited.stg", "ann")):
+            edited = kxcheck.windows_path(os.path.join(folder, name))
+            _, out = kxcheck.run("gvtool", *connected(source, rows_db), "--row-headers",
+                                 "--load-qfr", kxcheck.windows_path(headed), "--set", "1", "a", a_value,
+                                 "--set", "2", "n", "4.5", "--set", "2", "n", "NULL", "--set", "2", "n", "5.5",
+                                 save, edited)
+            checks.equal(f"{name}: headed load, edits to and from NULL, save", out.strip().splitlines()[-6:],
+                         ["1 0", "0", "0", "0", "0", "2"])
+            _, out = kxcheck.run("gvtool", *connected(source, rows_db), "--row-headers",
+                                 "--load-qfr", edited, "--item", "1", "1", "--item", "2", "2",
+                                 "--status", "1", "--update")
+            checks.equal(f"{name}: the values loaded back, the row still modified, the update",
+                         out.strip().splitlines()[-5:],
+                         ["1 0", "! -6" if a_value == "NULL" else a_value, "5.5", "datamodified", "0"])
+            with sqlite3.connect(rows_db) as db:
+                got = db.execute("select a, n, k from t order by k").fetchall()
+            db.close()
+            checks.equal(f"{name}: the update wrote the edits", got,
+                         [("cy", 2.0, 0), (None if a_value == "NULL" else a_value, 1.5, 7), ("bo", None, 9)])
+
         # An older single-byte file: its "object" of version 0999 is refused and its
         # single-byte source compiled; without a source nothing loads.
         older = b"PGV0999\0" + struct.pack("<I", 0)
@@ -294,6 +401,8 @@ def main():
             checks.equal("the compiled single-byte source saved as UTF-16", ole.openstream("source").read(),
                          data["source"])
         check_children(checks, folder)
+        check_older_decimals(checks, folder)
+        check_inline_children(checks, folder)
     checks.done()
 
 

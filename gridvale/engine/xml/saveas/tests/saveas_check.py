@@ -1,7 +1,8 @@
 """Text files of save-as type 2 checked on the Linux side: gvtool saves a report's rows
 (Latin, Greek, Cyrillic and the euro sign, quotes, a tab and a line break inside a value,
-nulls, numbers and date-times) with headings in each encoding of the save path, and
-Python's csv module reads every file back: each cell must equal the row's value."""
+nulls, numbers and date-times) with headings in each Unicode encoding of the save path, and
+Python's csv module reads every file back: each cell must equal the row's value. In the
+ANSI encoding the save fails naming the first cell its code page cannot hold."""
 import csv
 import io
 import os
@@ -21,10 +22,9 @@ ROWS = [
     (None, "6", None),
 ]
 HEADINGS = ["name", "amount", "at"]
-# (code, Python codec, whether every character survives)
-ENCODINGS = [(-1, "utf-8", True), (4, "utf-8-sig", True), (8, "utf-16", True), (9, "utf-16", True),
-             (2, "cp1252", False)]
-MARKS = {-1: b"", 4: b"\xef\xbb\xbf", 8: b"\xff\xfe", 9: b"\xfe\xff", 2: b""}
+# (code, Python codec) of the encodings that hold every character
+ENCODINGS = [(-1, "utf-8"), (4, "utf-8-sig"), (8, "utf-16"), (9, "utf-16")]
+MARKS = {-1: b"", 4: b"\xef\xbb\xbf", 8: b"\xff\xfe", 9: b"\xfe\xff"}
 
 
 def quoted(text):
@@ -51,12 +51,12 @@ def main():
         with open(report, "w", encoding="utf-8", newline="") as f:
             f.write(source())
         args = [kxcheck.windows_path(report)]
-        for code, _, _ in ENCODINGS:
+        for code, _ in ENCODINGS:
             args += ["--save-flags", "1", "--save-encoding", str(code), "--save-as", "2",
                      kxcheck.windows_path(os.path.join(folder, f"rows{code}.txt"))]
         _, out = kxcheck.run("gvtool", *args)
         checks.equal("results", out.split(), [str(len(ROWS))] * len(ENCODINGS))
-        for code, codec, whole in ENCODINGS:
+        for code, codec in ENCODINGS:
             with open(os.path.join(folder, f"rows{code}.txt"), "rb") as f:
                 data = f.read()
             checks.true(f"encoding {code}: the file begins with {MARKS[code]!r}", data.startswith(MARKS[code]))
@@ -70,11 +70,18 @@ def main():
             checks.equal(f"encoding {code}: headings", table[0], HEADINGS)
             for i, (row, got) in enumerate(zip(ROWS, table[1:]), 1):
                 want = ["" if value is None else value for value in row]
-                if not whole:
-                    # The ANSI code page keeps what it can hold; the rest is replaced.
-                    want = [w if all(ord(c) < 128 or c in "ëé€" for c in w) else None for w in want]
-                    got = [g if w is not None else None for g, w in zip(got, want)]
                 checks.equal(f"encoding {code}: row {i}", got, want)
+
+        # ANSI holds what its code page has: the Greek row fails the save, naming its cell,
+        # and no file is left.
+        ansi = os.path.join(folder, "rows2.txt")
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(report), "--save-flags", "1", "--save-encoding", "2",
+                             "--save-as", "2", kxcheck.windows_path(ansi), "--export-message")
+        lines = out.strip().split("\n")
+        checks.equal("ANSI: the save fails", lines[0], "-1")
+        checks.true(f"ANSI: the message names the cell ({lines[-1]!r})",
+                    lines[-1].startswith("Row 2, column name:") and "code page" in lines[-1])
+        checks.true("ANSI: no file is left", not os.path.exists(ansi))
     checks.done()
 
 

@@ -21,7 +21,7 @@ except ImportError as missing:
 REPORT = """release 17;
 gridvale(processing=0)
 detail(height=20)
-table(column=(type=char(40) name=name dbname="t.name") column=(type=number name=amount dbname="amount")
+table(column=(type=char(400) name=name dbname="t.name") column=(type=number name=amount dbname="amount")
  column=(type=decimal(2) name=price dbname="price") column=(type=long name=qty dbname="qty")
  column=(type=date name=born dbname="born") column=(type=datetime name=at dbname="at")
  retrieve="select name, amount, price, qty, born, at from t")
@@ -69,9 +69,8 @@ SHEETS = [
     ("en_US.UTF-8", 1252, ["Zoë Ärger", "€ 5"]),
     ("el_GR.UTF-8", 1253, ["Ωμέγα", "€ 5"]),
     ("ru_RU.UTF-8", 1251, ["Жук", "€ 5"]),
-    # Greek and Cyrillic letters are in code page 932 too; a label of 254 bytes of
-    # double-byte pairs is written whole.
-    ("ja_JP.UTF-8", 932, ["日本語 Ωμ Жук", "日" * 127]),
+    # Greek and Cyrillic letters are in code page 932 too; a label holds 255 bytes.
+    ("ja_JP.UTF-8", 932, ["日本語 Ωμ Жук", "日" * 127 + "x"]),
 ]
 
 
@@ -157,5 +156,61 @@ with kxcheck.temp_dir() as folder:
                          "born": datetime.date(1999, 12, 31), "at": "2024-01-02 03:04:05.12"})
             want.append({"name": name, "amount": None, "price": None, "qty": None, "born": None, "at": ""})
         checks.equal(f"dbf {code}: records", [dict(r) for r in records], want)
+
+# --- texts a file cannot hold fail the save, naming the cell ----------------------------------
+# (save-as type, encoding, name, what the message says); the first of the two rows is the
+# row named. An XLS label holds 255 bytes of the ANSI code page, a dBase field 254 bytes.
+REFUSED = [("1", None, "太郎", "code page"), ("1", None, "Stanisław", "code page"),
+           ("1", None, "x" * 256, "longer"), ("-1", None, "Łódź", "code page"),
+           ("9", "2", "Stanisław", "code page"), ("9", "4", "x" * 255, "longer"),
+           ("9", "4", "東" * 85, "longer")]
+with kxcheck.temp_dir() as folder:
+    for number, (save_type, encoding, name, reason) in enumerate(REFUSED):
+        path = os.path.join(folder, f"refused{number}.{'dbf' if save_type == '9' else 'xls'}")
+        operations = ["--save-encoding", encoding] if encoding else []
+        out = gvtool(folder, [name], *operations, "--save-as", save_type, kxcheck.windows_path(path),
+                     "--export-message", locale="en_US.UTF-8").strip().split("\n")
+        what = f"refused {save_type} {name[:12]!r}"
+        checks.equal(f"{what}: result", out[0], "-1")
+        message = out[1] if len(out) > 1 else ""
+        checks.true(f"{what}: the message names the cell and why ({message!r})",
+                    message.startswith("Row 1, column name:") and reason in message)
+        checks.true(f"{what}: no file is left", not os.path.exists(path))
+
+# --- dBase text in UTF-8 read back by dbfread and by the engine's own dBase import ------------
+ROUND_TRIP = ["é€ĀŁ Ω 東京", "日本語 Жук 😀", "x" * 254]
+IMPORT_TARGET = """release 17;
+gridvale(processing=0)
+detail(height=20)
+table(column=(type=char(400) name=name dbname="t.name") column=(type=number name=amount dbname="amount")
+ column=(type=decimal(2) name=price dbname="price") column=(type=long name=qty dbname="qty")
+ column=(type=char(20) name=born dbname="born") column=(type=char(40) name=at dbname="at")
+ retrieve="select name, amount, price, qty, born, at from t")
+"""
+with kxcheck.temp_dir() as folder:
+    for code in ["4", "-1", "2"]:
+        names = ROUND_TRIP if code != "2" else ["Zoë € ä", "plain"]
+        path = os.path.join(folder, f"trip{code}.dbf")
+        out = gvtool(folder, names, "--save-encoding", code, "--save-as", "9", kxcheck.windows_path(path),
+                     locale="en_US.UTF-8")
+        checks.equal(f"dbf trip {code}: rows written", out.strip(), str(2 * len(names)))
+        marker = os.path.join(folder, f"trip{code}.cpg")
+        named = open(marker, encoding="ascii").read() if os.path.exists(marker) else None
+        checks.equal(f"dbf trip {code}: the code-page file", named, "1252" if code == "2" else "UTF-8")
+        python_codec = {"UTF-8": "utf-8", "1252": "cp1252"}.get(named, "ascii")
+        table = dbfread.DBF(path, encoding=python_codec, lowernames=True)
+        checks.equal(f"dbf trip {code}: dbfread's names", [r["name"] for r in table],
+                     [n for n in names for _ in range(2)])
+        # The engine's import reads the same file back.
+        target = os.path.join(folder, "target.srd")
+        with open(target, "w", encoding="utf-8") as f:
+            f.write(IMPORT_TARGET)
+        back = os.path.join(folder, f"back{code}.csv")
+        out = kxcheck.run("gvtool", kxcheck.windows_path(target), "--import", kxcheck.windows_path(path),
+                          "--save-encoding", "-1", "--save-as", "3", kxcheck.windows_path(back))[1]
+        checks.equal(f"dbf trip {code}: import and save", out.split(), [str(2 * len(names))] * 2)
+        with open(back, newline="", encoding="utf-8") as f:
+            imported = [row[0] for row in csv.reader(f)]
+        checks.equal(f"dbf trip {code}: imported names", imported, [n for n in names for _ in range(2)])
 
 checks.done()

@@ -107,9 +107,9 @@ TEST(Sheet, RecordsOfASmallSheetWithHeadings) {
   DeleteFileW(path.c_str());
 }
 
-TEST(Sheet, WithoutHeadingsDataStartsAtRowZeroAndLabelsAreWhole) {
-  const std::wstring longText(255, L'x');
-  Report report(SmallSheet(L"\"" + longText + L"\", null, null"));
+TEST(Sheet, WithoutHeadingsDataStartsAtRowZeroAndLabelsHoldTheirWholeText) {
+  const std::wstring longest(255, L'x');
+  Report report(SmallSheet(L"\"" + longest + L"\", null, null"));
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   const std::wstring path = kxsupport::FreshTempPath(L"gvsheet", L"plain.xls");
   ASSERT_EQ(Save(report, 1, path), 1);
@@ -154,6 +154,34 @@ TEST(Sheet, AValueACellCannotHoldFailsTheSaveNamingItsCell) {
       EXPECT_EQ(Narrow(message).rfind(c.message, 0), 0u) << Narrow(message);
     }
     DeleteFileW(path.c_str());
+  }
+}
+
+// A text a label cannot hold as it is (more than 255 bytes, characters outside the ANSI
+// code page) fails the save naming its cell, and no sheet is left.
+TEST(Sheet, TextsALabelCannotHoldFailTheSaveNamingTheCell) {
+  const bool latin = GetACP() == 1252;
+  struct Case {
+    std::wstring text;
+    int type;
+    const wchar_t* cell;
+    const wchar_t* reason;
+  } cases[] = {
+      {std::wstring(256, L'x'), 1, L"Row 2, column", L"longer"},
+      {L"Stanis\u0142aw", -1, L"Row 2, column", L"code page"},
+      {L"\u592A\u90CE", 1, L"Row 2, column", L"code page"},
+  };
+  for (const Case& c : cases) {
+    if (!latin && c.reason[0] == L'c') continue;
+    Report report(SmallSheet(L"\"ok\", 1, 2024-02-29, \"" + c.text + L"\", 2, 2024-03-01"));
+    ASSERT_TRUE(report.ok()) << Narrow(report.error);
+    const std::wstring path = kxsupport::FreshTempPath(L"gvsheet", L"refused.xls");
+    EXPECT_EQ(Save(report, c.type, path), -1);
+    EXPECT_FALSE(FileExists(path));
+    ASSERT_NE(report.instance->saveAsErrorText, nullptr);
+    const std::wstring message = report.instance->saveAsErrorText;
+    EXPECT_EQ(message.find(c.cell), 0u) << Narrow(message);
+    EXPECT_NE(message.find(c.reason), std::wstring::npos) << Narrow(message);
   }
 }
 

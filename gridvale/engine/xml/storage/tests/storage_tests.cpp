@@ -627,6 +627,144 @@ TEST(StorageWrappers, ImageFilesOpenAsMemoryTrees) {
   EXPECT_EQ(opened, nullptr);
 }
 
+// A compound file of the system's storage code with a small stream, a stream of many
+// sectors and a storage inside, as its bytes.
+Bytes compoundFileBytes(const std::wstring& path) {
+  IStorage* root = nullptr;
+  if (StgCreateDocfile(path.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &root) != S_OK)
+    return {};
+  put(root, L"alpha", bytesOf("hello"));
+  put(root, L"big", pattern(20000));
+  IStorage* sub = child(root, L"sub", true);
+  if (sub) {
+    put(sub, L"beta", pattern(300));
+    sub->Release();
+  }
+  root->Commit(STGC_DEFAULT);
+  root->Release();
+  return readFile(path);
+}
+
+uint32_t u32At(const Bytes& b, size_t at) {
+  return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
+         static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+void setU32(Bytes* b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) (*b)[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// Where a directory entry of a 512-byte-sector file lies (the directory's first sector).
+size_t entryAt(const Bytes& b, uint32_t id) { return 512 + static_cast<size_t>(u32At(b, 0x30)) * 512 + id * 128; }
+
+// The id of the entry whose name is `name`, searched in the directory's first sector.
+uint32_t entryNamed(const Bytes& b, const wchar_t* name) {
+  for (uint32_t id = 0; id < 4; ++id) {
+    const size_t at = entryAt(b, id);
+    std::wstring found;
+    for (size_t i = 0; i + 1 < 64 && (b[at + i] || b[at + i + 1]); i += 2)
+      found += static_cast<wchar_t>(b[at + i] | b[at + i + 1] << 8);
+    if (found == name) return id;
+  }
+  return 0xFFFFFFFFu;
+}
+
+TEST(StorageWrappers, DamagedCompoundFilesAreRefusedBeforeTheSystemOpensThem) {
+  ComScope com;
+  const std::wstring path = tempPath(L"kx-storage-damaged.stg");
+  const Bytes sound = compoundFileBytes(path);
+  ASSERT_GT(sound.size(), 8192u);
+  ASSERT_EQ(sound.size() % 512, 0u);
+  IStorage* opened = nullptr;
+  ASSERT_EQ(gvOpenStorageFile(path.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &opened), S_OK);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(get(opened, L"big"), pattern(20000));
+  opened->Release();
+
+  const uint32_t big = entryNamed(sound, L"big");
+  ASSERT_NE(big, 0xFFFFFFFFu);
+  const uint32_t directory = u32At(sound, 0x30);
+  const size_t fat = 512 + static_cast<size_t>(u32At(sound, 0x4C)) * 512;
+  struct Damage {
+    const char* what;
+    void (*apply)(Bytes*, uint32_t big, uint32_t directory, size_t fat);
+  };
+  const Damage damages[] = {
+      {"cut to 4096 bytes", [](Bytes* b, uint32_t, uint32_t, size_t) { b->resize(4096); }},
+      {"cut inside its last sector", [](Bytes* b, uint32_t, uint32_t, size_t) { b->resize(b->size() - 100); }},
+      {"cut to its header", [](Bytes* b, uint32_t, uint32_t, size_t) { b->resize(512); }},
+      {"sector shift 7", [](Bytes* b, uint32_t, uint32_t, size_t) { (*b)[0x1E] = 7; }},
+      {"sector shift 20", [](Bytes* b, uint32_t, uint32_t, size_t) { (*b)[0x1E] = 20; }},
+      {"no sector table", [](Bytes* b, uint32_t, uint32_t, size_t) { setU32(b, 0x2C, 0); }},
+      {"more table sectors than the file", [](Bytes* b, uint32_t, uint32_t, size_t) { setU32(b, 0x2C, 0x7FFFFFFF); }},
+      {"table sector past the end", [](Bytes* b, uint32_t, uint32_t, size_t) { setU32(b, 0x4C, 0x00100000); }},
+      {"directory past the end", [](Bytes* b, uint32_t, uint32_t, size_t) { setU32(b, 0x30, 0x00100000); }},
+      {"directory chain loops", [](Bytes* b, uint32_t, uint32_t dir, size_t fat) { setU32(b, fat + 4 * dir, dir); }},
+      {"stream chain loops",
+       [](Bytes* b, uint32_t big, uint32_t, size_t fat) {
+         const uint32_t start = u32At(*b, entryAt(*b, big) + 0x74);
+         setU32(b, fat + 4 * (start + 2), start);
+       }},
+      {"stream chain leaves the file",
+       [](Bytes* b, uint32_t big, uint32_t, size_t fat) {
+         setU32(b, fat + 4 * u32At(*b, entryAt(*b, big) + 0x74), 0x00200000);
+       }},
+      {"stream longer than its chain",
+       [](Bytes* b, uint32_t big, uint32_t, size_t) { setU32(b, entryAt(*b, big) + 0x78, 2000000); }},
+      {"directory tree loops",
+       [](Bytes* b, uint32_t big, uint32_t, size_t) { setU32(b, entryAt(*b, big) + 0x44, 0); }},
+      {"sibling past the directory", [](Bytes* b, uint32_t big, uint32_t, size_t) {
+         setU32(b, entryAt(*b, big) + 0x48, 5000);
+       }},
+  };
+  for (const Damage& damage : damages) {
+    Bytes bytes = sound;
+    damage.apply(&bytes, big, directory, fat);
+    writeFile(path, bytes);
+    opened = nullptr;
+    EXPECT_EQ(gvOpenStorageFile(path.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &opened),
+              STG_E_DOCFILECORRUPT)
+        << damage.what;
+    EXPECT_EQ(opened, nullptr) << damage.what;
+    if (opened) opened->Release();
+  }
+
+  // A file of 4096-byte sectors passes the same check.
+  STGOPTIONS options{};
+  options.usVersion = 1;
+  options.ulSectorSize = 4096;
+  IStorage* large = nullptr;
+  ASSERT_EQ(StgCreateStorageEx(path.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, STGFMT_DOCFILE, 0,
+                               &options, nullptr, IID_IStorage, reinterpret_cast<void**>(&large)), S_OK);
+  put(large, L"big", pattern(20000));
+  put(large, L"alpha", bytesOf("hello"));
+  large->Commit(STGC_DEFAULT);
+  large->Release();
+  opened = nullptr;
+  ASSERT_EQ(gvOpenStorageFile(path.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &opened), S_OK);
+  EXPECT_EQ(get(opened, L"big"), pattern(20000));
+  EXPECT_EQ(get(opened, L"alpha"), bytesOf("hello"));
+  opened->Release();
+  Bytes cut = readFile(path);
+  cut.resize(cut.size() - 4096);
+  writeFile(path, cut);
+  EXPECT_EQ(gvOpenStorageFile(path.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &opened),
+            STG_E_DOCFILECORRUPT);
+
+  // Every cut at a sector's end is refused or opens with its streams readable.
+  for (size_t length = 1024; length < sound.size(); length += 512) {
+    writeFile(path, Bytes(sound.begin(), sound.begin() + static_cast<ptrdiff_t>(length)));
+    opened = nullptr;
+    const HRESULT hr = gvOpenStorageFile(path.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &opened);
+    if (hr == S_OK) {
+      EXPECT_EQ(get(opened, L"big"), pattern(20000)) << length;
+      opened->Release();
+    } else {
+      EXPECT_EQ(hr, STG_E_DOCFILECORRUPT) << length;
+    }
+  }
+  DeleteFileW(path.c_str());
+}
+
 // Files for storage_check.py: the sample tree as an image and as a compound file, and the
 // check's own image loaded and saved again.
 TEST(StorageFiles, ForTheLinuxCheck) {
