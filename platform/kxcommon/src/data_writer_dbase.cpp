@@ -143,7 +143,8 @@ class DbaseFile : public DataFile {
           const wchar_t* text = value.u.text ? value.u.text : L"";
           const std::wstring clean = WellFormed(text, wcslen(text));
           if (!Representable(codePage_, clean)) return Refuse(KC_DATA_ERROR_UNMAPPABLE);
-          bytes = MultiByteCut(codePage_, clean, static_cast<size_t>(field.length) + 1);
+          // The whole text, so that a field too narrow for it is refused rather than cut.
+          bytes = MultiByteCut(codePage_, clean, clean.size() * 4 + 4);
           if (bytes.size() > static_cast<size_t>(field.length)) return Refuse(KC_DATA_ERROR_TOO_LONG);
         }
         break;

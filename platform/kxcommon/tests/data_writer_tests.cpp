@@ -272,7 +272,8 @@ TEST(DataWriterDbase, TextsTheFieldCannotHoldAreRefusedAndTheCodePageIsNamed) {
     std::wstring value;
     int32_t error;
   } cases[] = {
-      {KC_DATA_UTF8, 2, L"\u20AC\u03A9\u0416", KC_DATA_ERROR_TOO_LONG},  // 9 bytes in a 6-byte field
+      {KC_DATA_UTF8, 2, L"\u20AC\u03A9\u0416", KC_DATA_ERROR_TOO_LONG},  // 7 bytes in a 6-byte field
+      {KC_DATA_UTF8, 3, L"\U0001F3B8\U0001F3B8\U0001F3B8", KC_DATA_ERROR_TOO_LONG},  // 12 bytes in 9, not cut
       {KC_DATA_UTF8, 300, longest + L"x", KC_DATA_ERROR_TOO_LONG},      // 254 bytes at most
       {KC_DATA_NO_ENCODING, 300, std::wstring(85, L'\u6771'), KC_DATA_ERROR_TOO_LONG},
       {KC_DATA_UTF8, 300, longest, KC_DATA_ERROR_NONE},

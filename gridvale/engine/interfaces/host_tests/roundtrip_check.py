@@ -100,7 +100,14 @@ class DecimalFields(dbfread.FieldParser):
 
 
 def read_dbase(path):
-    table = dbfread.DBF(path, parserclass=DecimalFields, char_decode_errors="strict")
+    # The code page the table's texts are in is named in NAME.cpg beside it.
+    encoding = None
+    code_page = os.path.splitext(path)[0] + ".cpg"
+    if os.path.exists(code_page):
+        with open(code_page, encoding="ascii") as f:
+            name = f.read().strip()
+        encoding = "cp" + name if name.isdigit() else name
+    table = dbfread.DBF(path, parserclass=DecimalFields, char_decode_errors="strict", encoding=encoding)
     return [list(record.values()) for record in table]
 
 

@@ -19,7 +19,6 @@
 #include <cwchar>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -674,6 +673,13 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
     std::string stem = std::get<0>(GetParam()) + "-" + report_.name + "-" + output_.name;
     const std::wstring target = kept + L"\\" + Wide(stem) + output_.extension;
     ASSERT_TRUE(CopyFileW(path.c_str(), target.c_str(), FALSE)) << Narrow(target);
+    if (output_.reader == Reader::Import && output_.extension == std::wstring(L".dbf")) {
+      // The table's code page is named in the file beside it.
+      const std::wstring codePage = path.substr(0, path.size() - 4) + L".cpg";
+      if (GetFileAttributesW(codePage.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        ASSERT_TRUE(CopyFileW(codePage.c_str(), (kept + L"\\" + Wide(stem) + L".cpg").c_str(), FALSE));
+      }
+    }
     const std::vector<std::wstring> names = ColumnNames(instance);
     std::string note = "{\"format\": " + Json(Wide(output_.name)) + ", \"file\": " + Json(Wide(stem) + output_.extension) +
                        ", \"report\": " + Json(Wide(report_.name)) + ", \"grouped\": " +
