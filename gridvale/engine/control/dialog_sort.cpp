@@ -22,9 +22,11 @@
 #include "expr/expr_node.h"
 #include "interfaces/window/window_entries.h"
 #include "kxcommon/kc_pool.h"
+#include "layout/layout_visitor.h"
 #include "model/instance.h"
 #include "model/syntax_context.h"
 #include "module/dialog_ids.h"
+#include "rowdata/visible_rows.h"
 
 namespace {
 
@@ -211,6 +213,15 @@ int32_t insertionRow(const DragLists& lists, int y, int32_t* slot) {
 
 void hideMarker(GVInstance* list) { modifyList(list, L"r1.visible=0 r2.visible=0 r3.visible=0"); }
 
+// After its rows changed a list is laid out again and repainted: a report control laid
+// out without rows shows none of the rows inserted later until it is.
+void refresh(GVInstance* list, HWND window) {
+  if (!list || !list->report) return;
+  gvRunLayout(list->report, nullptr, 0);
+  gvComputeVisibleRows(list, 1);
+  if (window && IsWindow(window)) InvalidateRect(window, nullptr, FALSE);
+}
+
 // The drop target under a dialog point: the sort list (with the insertion row), or none.
 bool overSortList(HWND dialog, const DragLists& lists, POINT point, int32_t* row) {
   MapWindowPoints(dialog, lists.sort, &point, 1);
@@ -246,12 +257,14 @@ void drop(HWND dialog, DragLists& lists, POINT point) {
       const int32_t count = gvReportRowCount(lists.sortList->report);
       gvReportRowsTransfer(lists.sortList->report, lists.dragRow, lists.dragRow, kPrimary, lists.sortList->report,
                            row > count ? 0 : row > lists.dragRow ? row - 1 : row, kPrimary, 1);
+      refresh(lists.sortList, lists.sort);
     }
     return;
   }
   if (onSort) insertRow(lists.sortList, lists.sort, row, itemText(from, lists.dragRow, 1), L"a");
   // A criterion dragged off the sort list is removed; Source Data never loses items.
   if (lists.dragList == GV_SRT_LIST && !onSort) gvReportDeleteRow(lists.sortList->report, lists.dragRow, 0);
+  refresh(lists.sortList, lists.sort);
 }
 
 // A double-click on a criterion edits its expression in Modify Expression.
@@ -336,6 +349,8 @@ void fillLists(SortRecord& record, DragLists& lists) {
   swprintf(text, 160, L"r1.width=%ld r3.x=%ld sort.width=%ld sort_order.x=%ld", width, 1000L / lists.resolution + width - 41,
            std::max(width - 400, 200L), std::max(width - 340, 260L));
   modifyList(lists.sortList, text);
+  refresh(lists.sortList, lists.sort);
+  refresh(lists.sourceList, lists.source);
 }
 
 void closeLists(DragLists& lists) {

@@ -469,6 +469,81 @@ TEST(SortDialog, BuildsTheSortByDraggingColumns) {
   Scripted(L"2", [&] { EXPECT_EQ(gvReportSetSortText(c.instance->report, nullptr), -1); });
 }
 
+// The sort list as the control paints it: dark pixels per row of its client area.
+std::vector<int> DarkPixelsPerLine(HWND list) {
+  RECT client{};
+  GetClientRect(list, &client);
+  const int width = client.right, height = client.bottom;
+  BITMAPINFO info = {};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  SendMessageW(list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  GdiFlush();
+  std::vector<int> dark(static_cast<size_t>(height), 0);
+  const auto* pixel = static_cast<const uint32_t*>(bits);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const uint32_t p = pixel[y * width + x];
+      if (((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF)) < 3 * 96) ++dark[static_cast<size_t>(y)];
+    }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return dark;
+}
+
+// While a column is dragged over the sort list the marker stands across the list at the
+// insertion row, under the criteria the list shows; the drop hides it again.
+TEST(SortDialog, TheMarkerShowsWhereTheDropGoes) {
+  Control c(Report(kColumns, kRows));
+  ASSERT_TRUE(c.ok());
+  ASSERT_EQ(gvReportSetSortText(c.instance->report, L"a D"), 1);
+  bool ran = false;
+  std::vector<int> during, after;
+  int width = 0, boundary = 0;
+  std::thread user([&] {
+    OnSortDialog(
+        [&](SortDrags& d, HWND dialog) {
+          SendMessageW(GetDlgItem(dialog, 112), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(12, d.RowY(2)));
+          POINT point = {12, d.Before(2)};
+          MapWindowPoints(d.Sort(), dialog, &point, 1);
+          SendMessageW(dialog, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+          during = DarkPixelsPerLine(d.Sort());
+          SendMessageW(dialog, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+          after = DarkPixelsPerLine(d.Sort());
+          RECT client{};
+          GetClientRect(d.Sort(), &client);
+          width = client.right;
+          boundary = d.RowY(2) - d.RowY(1);  // one row height below the top
+        },
+        &ran);
+  });
+  EXPECT_EQ(gvReportSetSortText(c.instance->report, nullptr), 1);
+  user.join();
+  ASSERT_TRUE(ran);
+  ASSERT_GT(width, 0);
+  auto fullLines = [&](const std::vector<int>& dark, int from, int to) {
+    int lines = 0;
+    for (int y = std::max(from, 0); y < std::min<int>(to, static_cast<int>(dark.size())); ++y)
+      if (dark[static_cast<size_t>(y)] > width * 9 / 10) ++lines;
+    return lines;
+  };
+  auto ink = [](const std::vector<int>& dark, int from, int to) {
+    int count = 0;
+    for (int y = from; y < to && y < static_cast<int>(dark.size()); ++y) count += dark[static_cast<size_t>(y)];
+    return count;
+  };
+  EXPECT_GT(ink(during, 0, boundary - 3), 10) << "the criterion of row 1 is shown";
+  EXPECT_GE(fullLines(during, boundary - 3, boundary + 3), 1) << "the marker at the row boundary";
+  EXPECT_EQ(fullLines(during, boundary + 4, static_cast<int>(during.size())), 0);
+  EXPECT_EQ(fullLines(after, 0, static_cast<int>(after.size())), 0) << "the drop hides the marker";
+  EXPECT_GT(ink(after, boundary, 2 * boundary), 10) << "the dropped column is shown in row 2";
+  EXPECT_EQ(Describe(c.instance, L"gridvale.table.sort"), L"a D,b A");
+}
+
 TEST(SortDialog, EditsACriterionInModifyExpression) {
   Control c(Report(kColumns, kRows));
   ASSERT_TRUE(c.ok());
