@@ -10,12 +10,16 @@ std::vector<std::wstring>& libraries() {
   return list;
 }
 
-// --lib PATH: appends to the instance's library list.
+// --lib PATH: appends to the instance's library list; 1 when the list was set, 0 when
+// the engine refused it (a window-less report whose data side exists takes none), and
+// the path is then not kept.
 void Lib(Session& session, const std::vector<std::wstring>& args) {
   libraries().push_back(args[0]);
   std::vector<const wchar_t*> paths;
   for (const std::wstring& path : libraries()) paths.push_back(path.c_str());
-  EXT(SetLibraryList, session.instance(), paths.data(), static_cast<int32_t>(paths.size()));
+  const int32_t set = EXT(SetLibraryList, session.instance(), paths.data(), static_cast<int32_t>(paths.size()));
+  if (set != 1) libraries().pop_back();
+  Print(Number(set == 1 ? 1 : 0));
 }
 
 void GV_STDCALL PrintMessage(GVInstance*, const wchar_t* text) { Print(std::wstring(L"MESSAGE: ") + Lines(text)); }
@@ -170,7 +174,7 @@ void BandObjects(Session& session, const std::vector<std::wstring>& args) {
 }
 
 const ToolOperation kOperations[] = {
-    {L"--lib", 1, 0, Lib, "--lib PATH             appends PATH to the report's library list"},
+    {L"--lib", 1, 0, Lib, "--lib PATH             appends PATH to the report's library list: 1, or 0 when refused (after --db or a data operation)"},
     {L"--messages", 0, 0, Messages, "--messages             from now on prints every message the engine raises"},
     {L"--on", 2, 1, On, "--on CODE ANSWER [ARG1]  answers notification CODE with ANSWER (only when its ARG1 is ARG1), printing EVENT CODE ARG1 ARG2"},
     {L"--tree", 1, 0, Tree, "--tree TEXT            a tree call (expand R L, collapse R L, expandall, ...): its result"},

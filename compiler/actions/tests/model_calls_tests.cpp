@@ -67,6 +67,35 @@ TEST_F(ModelCallsTest, FieldDescriptorsFollowTheInheritedFields) {
   EXPECT_EQ(RtReflectFieldDescriptor(session, Group(), ClassOf(L"u_base"), 0, 0, &name, &value), 0);
 }
 
+// Each field keeps only the descriptors written after it: none carry over to the next
+// fields of the same type, whether they are declared on lines of their own or in one list.
+TEST_F(ModelCallsTest, EachFieldHasOnlyItsOwnDescriptors) {
+  const std::wstring lines =
+      L"type u_lines from nonvisualobject\r\n"
+      L"string is_a descriptor \"label\" = \"A\" descriptor \"hint\" = \"first\"\r\n"
+      L"string is_b\r\n"
+      L"string is_c descriptor \"label\" = \"C\"\r\nend type\r\n";
+  const std::wstring list =
+      L"type u_list from nonvisualobject\r\n"
+      L"string is_a descriptor \"label\" = \"A\" descriptor \"hint\" = \"first\", is_b, "
+      L"is_c descriptor \"label\" = \"C\"\r\nend type\r\n";
+  using Pairs = std::vector<std::pair<std::wstring, std::wstring>>;
+  const std::vector<Pairs> expected = {{{L"label", L"A"}, {L"hint", L"first"}}, {}, {{L"label", L"C"}}};
+  for (const auto& [name, source] : {std::pair{L"u_lines", lines}, std::pair{L"u_list", list}}) {
+    ASSERT_EQ(Compile(name, {{CM_BLOCK_CLASS, source}}, CM_PASS_ALL), 1) << name;
+    EXPECT_TRUE(messages_.empty()) << (messages_.empty() ? L"" : messages_[0]);
+    for (uint32_t field = 0; field < expected.size(); ++field) {
+      Pairs found;
+      const wchar_t* key = nullptr;
+      const wchar_t* value = nullptr;
+      for (uint32_t i = 0; i < 8 && RtReflectFieldDescriptor(session, Group(), ClassOf(name), field, i, &key, &value);
+           ++i)
+        found.emplace_back(key ? key : L"", value ? value : L"");
+      EXPECT_EQ(found, expected[field]) << "field " << field << " of " << name;
+    }
+  }
+}
+
 // The typedefs pass takes an unknown type silently, unless the session is strict.
 TEST_F(ModelCallsTest, AStrictSessionReportsUnknownTypesInTheTypedefsPass) {
   const std::wstring source = L"global type u_strict from nonvisualobject\r\nu_nowhere iu_x\r\nend type\r\n";

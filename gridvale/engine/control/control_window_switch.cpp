@@ -83,7 +83,10 @@ LRESULT GVGridvaleCtrl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
       if (instance->presentationStyle == GV_PRESENTATION_RICHTEXT) {
         result = DefaultAnswer(message, wParam, lParam);
       } else {
-        const RECT whole = {0, 0, 1024, 1024};
+        // At least the first 1024 x 1024 pixels, and the whole client when it is larger.
+        RECT client = {};
+        GetClientRect(window, &client);
+        const RECT whole = {0, 0, client.right > 1024 ? client.right : 1024, client.bottom > 1024 ? client.bottom : 1024};
         result = Paint(reinterpret_cast<HDC>(wParam), &whole);
       }
       inPrintClient_ = 0;

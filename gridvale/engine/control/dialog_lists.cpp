@@ -30,13 +30,7 @@ std::wstring lastPart(const std::wstring& name) {
 }
 
 // The named computed fields, band by band from the top.
-void addComputedFields(HWND list, GVInstance* instance);
-
-void add(HWND list, const std::wstring& text) {
-  SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-}
-
-void addComputedFields(HWND list, GVInstance* instance) {
+void addComputedFields(std::vector<std::wstring>* names, GVInstance* instance) {
   std::vector<const GVBandRecord*> bands;
   for (const GVBandRecord* band = instance->headerBands; band; band = band->next) bands.push_back(band);
   for (const GVGroupRecord* group = instance->groups; group; group = group->next) bands.push_back(&group->header);
@@ -48,30 +42,37 @@ void addComputedFields(HWND list, GVInstance* instance) {
   for (const GVBandRecord* band : bands) {
     if (!band) continue;
     for (const GVGobRecord* gob = band->firstGob; gob; gob = gob->next)
-      if (gob->kind == GV_GOB_COMPUTE && gob->name && gob->name[0]) add(list, gob->name);
+      if (gob->kind == GV_GOB_COMPUTE && gob->name && gob->name[0]) names->push_back(gob->name);
   }
 }
 
 }  // namespace
 
-void gvDialogFillColumns(HWND list, GVInstance* instance, GVDialogColumnNames unnamed) {
+std::vector<std::wstring> gvDialogColumnNames(GVInstance* instance, GVDialogColumnNames unnamed) {
+  std::vector<std::wstring> names;
   GVTableData* data = instance ? instance->rowData : nullptr;
-  if (!list || !data) return;
+  if (!data) return names;
   for (int c = 1; c <= data->ColumnCount(); ++c) {
     const GVColumnEntry& column = data->columns[c];
     if (!listable(column)) continue;
     if (column.name && column.name[0]) {
-      add(list, column.name);
+      names.push_back(column.name);
       continue;
     }
     std::wstring text = L"#" + std::to_wstring(c);
     const std::wstring dbName = column.dbName ? column.dbName : L"";
     if (unnamed == GV_DIALOG_COLUMNS_DBNAME) text += L"=" + lastPart(dbName).substr(0, kDbNameChars);
     if (unnamed == GV_DIALOG_COLUMNS_SORT && !dbName.empty()) text += L" /* " + dbName + L" */";
-    add(list, text);
+    names.push_back(text);
   }
-  if (unnamed != GV_DIALOG_COLUMNS_SORT) return;
-  addComputedFields(list, instance);
+  if (unnamed == GV_DIALOG_COLUMNS_SORT) addComputedFields(&names, instance);
+  return names;
+}
+
+void gvDialogFillColumns(HWND list, GVInstance* instance, GVDialogColumnNames unnamed) {
+  if (!list) return;
+  for (const std::wstring& name : gvDialogColumnNames(instance, unnamed))
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
 }
 
 void gvDialogFillFunctions(HWND list, GVInstance* instance) {

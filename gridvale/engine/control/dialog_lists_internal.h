@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 struct GVInstance;
 
@@ -15,8 +16,10 @@ enum GVDialogColumnNames {
   GV_DIALOG_COLUMNS_SORT,    // "#3 /* t.b */" when it has a database name
 };
 
-// Fills a list box with the listable columns (1 to the last, no blobs, none handled like
-// blobs, none computed), then, for the sort dialog, the named computed fields.
+// The listable columns (1 to the last, no blobs, none handled like blobs, none
+// computed), then, for the sort dialog, the named computed fields.
+std::vector<std::wstring> gvDialogColumnNames(GVInstance* instance, GVDialogColumnNames unnamed);
+// Fills a list box with gvDialogColumnNames.
 void gvDialogFillColumns(HWND list, GVInstance* instance, GVDialogColumnNames unnamed);
 // Fills a list box with the built-in function prototypes, the scope "all".
 void gvDialogFillFunctions(HWND list, GVInstance* instance);

@@ -1,11 +1,13 @@
-// The "Specify Sort Columns" dialog: criteria taken from the report's columns and
-// computed fields into a sort list, marked ascending or descending and edited as
-// expressions. The result is a sort text of the form the row data parses: each
+// The "Specify Sort Columns" dialog: criteria dragged from a list of the report's
+// columns and computed fields into a sort list, reordered there by dragging, dropped
+// off it to remove them, marked ascending ("a") or descending ("d") in their order
+// column and edited as expressions. The result is a sort text of the form the row data parses: each
 // criterion's expression, a blank, its order letter and a blank.
 #include <windows.h>
 
 #include <wchar.h>
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
@@ -14,12 +16,17 @@
 #include "control/dialog_common.h"
 #include "control/dialog_lists_internal.h"
 #include "control/instance_api.h"
+#include "control/module_init.h"
+#include "control/notify.h"
 #include "control/report_ops.h"
 #include "expr/expr_node.h"
+#include "interfaces/window/window_entries.h"
 #include "kxcommon/kc_pool.h"
+#include "layout/layout_visitor.h"
 #include "model/instance.h"
 #include "model/syntax_context.h"
 #include "module/dialog_ids.h"
+#include "rowdata/visible_rows.h"
 
 namespace {
 
@@ -80,118 +87,363 @@ std::vector<Criterion> parseCurrent(const std::wstring& text) {
   return criteria;
 }
 
-std::wstring rowText(const Criterion& criterion) { return criterion.text + L"\t" + criterion.order; }
+// The two lists are report controls showing small built-in reports: the sort list
+// ("sort_expr": the expression and its order letter) and the Source Data list (one text
+// column). Rows are 166 thousandths of an inch high; r1, r2 and r3 draw the insertion
+// marker (a line with two end marks) where a dragged item would land.
+constexpr int kRowUnits = 166;
+constexpr int kSourceFrame = GV_SRT_SOURCE_FRAME, kListFrame = GV_SRT_LIST_FRAME;
+constexpr int kNotifyDoubleClicked = 1280, kNotifyClicked = 1281;
+constexpr uint32_t kMaskDoubleClicked = 0x8000, kMaskClicked = 0x10000;
+constexpr UINT kAcceptText = 1338;
+constexpr int32_t kPrimary = 0;
 
-void showCriteria(HWND dialog, const SortRecord& record, int select) {
-  HWND list = GetDlgItem(dialog, GV_SRT_LIST);
-  SendMessageW(list, LB_RESETCONTENT, 0, 0);
-  for (const Criterion& criterion : record.criteria)
-    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(rowText(criterion).c_str()));
-  SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(select), 0);
-  const bool chosen = select >= 0 && static_cast<size_t>(select) < record.criteria.size();
-  EnableWindow(GetDlgItem(dialog, GV_SRT_ASCENDING), chosen);
-  EnableWindow(GetDlgItem(dialog, GV_SRT_REMOVE), chosen);
-  CheckDlgButton(dialog, GV_SRT_ASCENDING,
-                 chosen && record.criteria[static_cast<size_t>(select)].order == L'a' ? BST_CHECKED : BST_UNCHECKED);
+std::wstring listSource(bool sortList, int width) {
+  const std::wstring font = L" font.face=\"Tahoma\" font.height=\"-8\" font.weight=\"400\" background.mode=\"1\"";
+  std::wstring text =
+      L"release 17;\r\ngridvale(units=2 processing=0 nouserprompt=yes)\r\n"
+      L"header(height=0) detail(height=166) summary(height=0) footer(height=0)\r\n"
+      L"table(column=(type=char(390) name=sort dbname=\"sort\")";
+  if (sortList) text += L" column=(type=char(1) name=sort_order dbname=\"sort_order\")";
+  text += L")\r\n";
+  const int orderWidth = 300;
+  const int first = sortList ? std::max(width - orderWidth - 80, 200) : std::max(width - 40, 200);
+  text += L"column(band=detail id=1 x=\"20\" y=\"10\" height=\"146\" width=\"" + std::to_wstring(first) +
+          L"\" name=sort tabsequence=10 border=\"0\"" + font + L")\r\n";
+  if (sortList)
+    text += L"column(band=detail id=2 x=\"" + std::to_wstring(first + 40) + L"\" y=\"10\" height=\"146\" width=\"" +
+            std::to_wstring(orderWidth) + L"\" name=sort_order tabsequence=20 edit.limit=1 border=\"0\"" + font + L")\r\n";
+  for (const wchar_t* marker :
+       {L"rectangle(band=foreground x=\"0\" y=\"0\" height=\"20\" width=\"1000\" name=r1",
+        L"rectangle(band=foreground x=\"0\" y=\"-52\" height=\"104\" width=\"41\" name=r2",
+        L"rectangle(band=foreground x=\"959\" y=\"-52\" height=\"104\" width=\"41\" name=r3"})
+    text += std::wstring(marker) + L" visible=\"0\" brush.color=\"0\" pen.color=\"0\")\r\n";
+  return text;
 }
 
-int selectedRow(HWND dialog) {
-  return static_cast<int>(SendDlgItemMessageW(dialog, GV_SRT_LIST, LB_GETCURSEL, 0, 0));
+struct DragLists {
+  HWND sort = nullptr, source = nullptr;
+  GVInstance* sortList = nullptr;
+  GVInstance* sourceList = nullptr;
+  int resolution = 96;
+  bool dragging = false;
+  int dragList = 0;     // the id of the list the drag began in
+  int32_t dragRow = 0;  // 1-based
+};
+
+GVInstance* listOf(const DragLists& lists, int id) {
+  return id == GV_SRT_LIST ? lists.sortList : id == GV_SRT_SOURCE ? lists.sourceList : nullptr;
 }
 
-void editRow(HWND dialog, SortRecord& record, int row) {
-  if (row < 0 || static_cast<size_t>(row) >= record.criteria.size()) return;
-  wchar_t* text = gvInstanceStrDup(record.instance, record.criteria[static_cast<size_t>(row)].text.c_str());
+void modifyList(GVInstance* list, const std::wstring& text) {
+  if (!list || !list->report) return;
+  if (wchar_t* failed = gvReportModify(list->report, text.c_str())) KcPoolFree(list->pool, failed);
+}
+
+std::wstring itemText(GVInstance* list, int32_t row, int32_t column) {
+  wchar_t* text = nullptr;
+  int32_t length = 0;
+  std::wstring out;
+  if (gvGetItemStringEx(list->report, row, column, kPrimary, 0, &text, &length, nullptr, nullptr) == 0 && text)
+    out.assign(text, static_cast<size_t>(length));
+  if (text) KcPoolFree(list->pool, text);
+  return out;
+}
+
+// A new row before `before` (past the last: at the end) holding the texts.
+void insertRow(GVInstance* list, HWND window, int32_t before, const std::wstring& text, const wchar_t* order) {
+  const int32_t count = gvReportRowCount(list->report);
+  const int32_t row = gvReportInsertRow(list->report, before > count ? 0 : before, 0);
+  if (row < 1) return;
+  gvWndSetItemString(window, row, 1, text.substr(0, kItemChars).c_str());
+  if (order) gvWndSetItemString(window, row, 2, order);
+}
+
+LRESULT CALLBACK listNotice(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void*, uint32_t dialog) {
+  // The lists' notifications go to the dialog as a parent's would.
+  return SendMessageW(reinterpret_cast<HWND>(static_cast<uintptr_t>(dialog)), message, wParam,
+                      lParam ? lParam : reinterpret_cast<LPARAM>(window));
+}
+
+// A list made in the place of its frame static, which is hidden.
+GVInstance* makeList(HWND dialog, int frameId, int id, bool sortList, HWND* window, int resolution) {
+  HWND frame = GetDlgItem(dialog, frameId);
+  RECT place{};
+  GetWindowRect(frame, &place);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
+  const int clientWidth = (place.right - place.left - GetSystemMetrics(SM_CXVSCROLL) - 4) * 1000 / resolution;
+  wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+  GVInstance* list = gvCompile(listSource(sortList, clientWidth).c_str(), error, nullptr, nullptr);
+  if (!list) return nullptr;
+  HWND control = gvCreateControl(GV_WINDOW_CLASS_REPORT, L"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP,
+                                 place.left, place.top, place.right - place.left, place.bottom - place.top, dialog,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, list);
+  if (!control) {
+    gvDestroyInstance(list);
+    return nullptr;
+  }
+  SetWindowPos(control, frame, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ShowWindow(frame, SW_HIDE);
+  list->eventMask |= kMaskClicked | kMaskDoubleClicked;
+  gvSetHostCallback(list, &listNotice, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(dialog)));
+  *window = control;
+  return list;
+}
+
+// The row a drop at the sort list's client y would be inserted before, and the slot of
+// the marker: 0 and row 1 for an empty list.
+int32_t insertionRow(const DragLists& lists, int y, int32_t* slot) {
+  *slot = 0;
+  const int32_t count = gvReportRowCount(lists.sortList->report);
+  if (count < 1) return 1;
+  auto describeNumber = [&](const wchar_t* request) {
+    wchar_t* text = gvReportDescribe(lists.sortList->report, request);
+    const long value = text ? wcstol(text, nullptr, 10) : 0;
+    if (text) KcPoolFree(lists.sortList->pool, text);
+    return static_cast<int32_t>(value);
+  };
+  const int32_t first = describeNumber(L"gridvale.firstrowonpage");
+  const int32_t last = describeNumber(L"gridvale.lastrowonpage");
+  if (first < 1) return 1;
+  int32_t k = (std::max(y, 0) * 1000 / lists.resolution + kRowUnits / 2) / kRowUnits;
+  if (first + k > last + 1) k = last + 1 - first;
+  *slot = k;
+  return first + k;
+}
+
+void hideMarker(GVInstance* list) { modifyList(list, L"r1.visible=0 r2.visible=0 r3.visible=0"); }
+
+// After its rows changed a list is laid out again and repainted: a report control laid
+// out without rows shows none of the rows inserted later until it is.
+void refresh(GVInstance* list, HWND window) {
+  if (!list || !list->report) return;
+  gvRunLayout(list->report, nullptr, 0);
+  gvComputeVisibleRows(list, 1);
+  if (window && IsWindow(window)) InvalidateRect(window, nullptr, FALSE);
+}
+
+// The drop target under a dialog point: the sort list (with the insertion row), or none.
+bool overSortList(HWND dialog, const DragLists& lists, POINT point, int32_t* row) {
+  MapWindowPoints(dialog, lists.sort, &point, 1);
+  RECT client{};
+  GetClientRect(lists.sort, &client);
+  if (!PtInRect(&client, point)) return false;
+  int32_t slot = 0;
+  *row = insertionRow(lists, point.y, &slot);
+  wchar_t text[160];
+  swprintf(text, 160, L"r1.visible=1 r2.visible=1 r3.visible=1 r1.y=%d r2.y=%d r3.y=%d", slot * kRowUnits,
+           slot * kRowUnits - 52, slot * kRowUnits - 52);
+  modifyList(lists.sortList, text);
+  return true;
+}
+
+void track(HWND dialog, const DragLists& lists, POINT point) {
+  int32_t row = 0;
+  if (!overSortList(dialog, lists, point, &row)) hideMarker(lists.sortList);
+}
+
+void drop(HWND dialog, DragLists& lists, POINT point) {
+  lists.dragging = false;
+  ReleaseCapture();
+  GVInstance* from = listOf(lists, lists.dragList);
+  if (!from) return;
+  gvReportSelectRow(from->report, lists.dragRow, 0, 1);
+  int32_t row = 0;
+  const bool onSort = overSortList(dialog, lists, point, &row);
+  hideMarker(lists.sortList);
+  if (onSort && lists.dragList == GV_SRT_LIST) {
+    // Within the sort list the row moves to the insertion row (counted before it left).
+    if (row != lists.dragRow && row != lists.dragRow + 1) {
+      const int32_t count = gvReportRowCount(lists.sortList->report);
+      gvReportRowsTransfer(lists.sortList->report, lists.dragRow, lists.dragRow, kPrimary, lists.sortList->report,
+                           row > count ? 0 : row > lists.dragRow ? row - 1 : row, kPrimary, 1);
+      refresh(lists.sortList, lists.sort);
+    }
+    return;
+  }
+  if (onSort) insertRow(lists.sortList, lists.sort, row, itemText(from, lists.dragRow, 1), L"a");
+  // A criterion dragged off the sort list is removed; Source Data never loses items.
+  if (lists.dragList == GV_SRT_LIST && !onSort) gvReportDeleteRow(lists.sortList->report, lists.dragRow, 0);
+  refresh(lists.sortList, lists.sort);
+}
+
+// A double-click on a criterion edits its expression in Modify Expression.
+void editRow(HWND dialog, SortRecord& record, DragLists& lists, int32_t row) {
+  if (row < 1 || row > gvReportRowCount(lists.sortList->report)) return;
+  wchar_t* text = gvInstanceStrDup(record.instance, itemText(lists.sortList, row, 1).c_str());
   if (!text) return;
   wchar_t* edited = text;
-  if (record.control->ModifyExpressionDialog(dialog, nullptr, &edited, 0) > 0 && gvIsKnownInstance(record.instance)) {
-    record.criteria[static_cast<size_t>(row)].text = edited ? edited : L"";
+  if (record.control->ModifyExpressionDialog(dialog, nullptr, &edited, 0) > 0 && gvIsKnownInstance(record.instance))
+    gvWndSetItemString(lists.sort, row, 1, edited ? edited : L"");
+  if (gvIsKnownInstance(record.instance)) {
     if (edited && edited != text) KcPoolFree(record.instance->pool, edited);
-    showCriteria(dialog, record, row);
+    KcPoolFree(record.instance->pool, text);
   }
-  if (gvIsKnownInstance(record.instance)) KcPoolFree(record.instance->pool, text);
 }
 
-// OK: blank criteria are dropped, every other one must compile.
-bool confirm(HWND dialog, SortRecord& record) {
+// OK: the criteria in list order; blank ones are dropped, every other one must compile.
+bool confirm(HWND dialog, SortRecord& record, DragLists& lists) {
+  if (SendMessageW(lists.sort, kAcceptText, 0, 0) < 0) return false;
   std::vector<Criterion> kept;
-  for (size_t row = 0; row < record.criteria.size(); ++row) {
-    const std::wstring text = trimmed(record.criteria[row].text);
+  const int32_t count = gvReportRowCount(lists.sortList->report);
+  for (int32_t row = 1; row <= count; ++row) {
+    const std::wstring text = trimmed(itemText(lists.sortList, row, 1));
     if (text.empty()) continue;
     GVExprNode* tree = gvExprCompile(record.instance, text.c_str(), GV_EXPR_NO_KEYWORD, 0);
     if (!tree) {
       gvDialogWarning(record.instance, dialog, kMsgSortInvalid, kMsgTitleError);
-      showCriteria(dialog, record, static_cast<int>(row));
-      SetFocus(GetDlgItem(dialog, GV_SRT_LIST));
+      gvReportSetCurrentCell(lists.sortList->report, row, 1);
+      SetFocus(lists.sort);
       return false;
     }
     gvExprFreeTree(record.instance->pool, tree);
-    kept.push_back({text, record.criteria[row].order});
+    const std::wstring order = itemText(lists.sortList, row, 2);
+    kept.push_back({text, !order.empty() && towlower(order[0]) == L'd' ? L'd' : L'a'});
   }
   record.criteria = kept;
   return true;
 }
 
-void command(HWND dialog, SortRecord& record, int id, int code) {
+struct SortDialogState {
+  SortRecord* record;
+  DragLists lists;
+};
+
+// A clicked notification begins a drag of the clicked row; in the sort list only a click
+// on the expression does, so that a click in the order column edits the letter.
+bool beginDrag(HWND dialog, DragLists& lists, int id) {
+  GVInstance* list = listOf(lists, id);
+  if (!list) return false;
+  const int32_t row = static_cast<int32_t>(list->eventArgs[2]);
+  const auto* object = reinterpret_cast<const wchar_t*>(static_cast<uintptr_t>(list->eventArgs[3]));
+  if (row < 1 || row > gvReportRowCount(list->report)) return false;
+  if (id == GV_SRT_LIST && !(object && _wcsicmp(object, L"sort") == 0)) return false;
+  lists.dragging = true;
+  lists.dragList = id;
+  lists.dragRow = row;
+  gvReportSelectRow(list->report, row, 1, 1);
+  SetCapture(dialog);
+  return true;
+}
+
+void fillLists(SortRecord& record, DragLists& lists) {
+  for (const Criterion& criterion : record.criteria) {
+    const wchar_t order[2] = {criterion.order, 0};
+    insertRow(lists.sortList, lists.sort, gvReportRowCount(lists.sortList->report) + 1, criterion.text, order);
+  }
+  record.criteria.clear();
+  for (const std::wstring& name : gvDialogColumnNames(record.instance, GV_DIALOG_COLUMNS_SORT))
+    insertRow(lists.sourceList, lists.source, gvReportRowCount(lists.sourceList->report) + 1, name, nullptr);
+  for (GVInstance* list : {lists.sortList, lists.sourceList}) {
+    hideMarker(list);
+    gvReportSetCurrentCell(list->report, 0, 1);
+  }
+  // The columns fill the lists' client width; the order column keeps to the right.
+  RECT client{};
+  GetClientRect(lists.source, &client);
+  wchar_t text[160];
+  swprintf(text, 160, L"sort.width=%ld", std::max(client.right * 1000L / lists.resolution - 40, 200L));
+  modifyList(lists.sourceList, text);
+  GetClientRect(lists.sort, &client);
+  const long width = client.right * 1000L / lists.resolution;
+  swprintf(text, 160, L"r1.width=%ld r3.x=%ld sort.width=%ld sort_order.x=%ld", width, 1000L / lists.resolution + width - 41,
+           std::max(width - 400, 200L), std::max(width - 340, 260L));
+  modifyList(lists.sortList, text);
+  refresh(lists.sortList, lists.sort);
+  refresh(lists.sourceList, lists.source);
+}
+
+void closeLists(DragLists& lists) {
+  if (lists.dragging) ReleaseCapture();
+  lists.dragging = false;
+  for (HWND window : {lists.sort, lists.source})
+    if (window && IsWindow(window)) DestroyWindow(window);  // the window takes its instance with it
+  lists = DragLists{};
+}
+
+bool command(HWND dialog, SortDialogState& state, int id, int code) {
+  SortRecord& record = *state.record;
+  DragLists& lists = state.lists;
+  if (id == GV_SRT_LIST || id == GV_SRT_SOURCE) {
+    if (code == kNotifyClicked && beginDrag(dialog, lists, id)) {
+      gvWndSetOwnerValue(id == GV_SRT_LIST ? lists.sort : lists.source, 1, listOf(lists, id));
+    } else if (code == kNotifyDoubleClicked && id == GV_SRT_LIST) {
+      const int32_t row = static_cast<int32_t>(lists.sortList->eventArgs[2]);
+      lists.dragging = false;
+      ReleaseCapture();
+      editRow(dialog, record, lists, row);
+      if (lists.sort) gvWndSetOwnerValue(lists.sort, 1, lists.sortList);
+    }
+    return true;
+  }
   switch (id) {
-    case GV_SRT_SOURCE: {
-      // Taking a source item adds it as the last criterion.
-      std::wstring item;
-      if (code != LBN_SELCHANGE || gvDialogTakeChoice(dialog, GV_SRT_SOURCE, &item) < 0) return;
-      record.criteria.push_back({item.substr(0, kItemChars), L'a'});
-      showCriteria(dialog, record, static_cast<int>(record.criteria.size()) - 1);
-      return;
-    }
-    case GV_SRT_LIST:
-      if (code == LBN_SELCHANGE) showCriteria(dialog, record, selectedRow(dialog));
-      else if (code == LBN_DBLCLK) editRow(dialog, record, selectedRow(dialog));
-      return;
-    case GV_SRT_ASCENDING: {
-      const int row = selectedRow(dialog);
-      if (code != BN_CLICKED || row < 0 || static_cast<size_t>(row) >= record.criteria.size()) return;
-      record.criteria[static_cast<size_t>(row)].order =
-          IsDlgButtonChecked(dialog, GV_SRT_ASCENDING) == BST_CHECKED ? L'a' : L'd';
-      showCriteria(dialog, record, row);
-      return;
-    }
-    case GV_SRT_REMOVE: {
-      const int row = selectedRow(dialog);
-      if (row < 0 || static_cast<size_t>(row) >= record.criteria.size()) return;
-      record.criteria.erase(record.criteria.begin() + row);
-      showCriteria(dialog, record, row < static_cast<int>(record.criteria.size()) ? row : row - 1);
-      return;
-    }
     case IDOK:
-      if (confirm(dialog, record)) EndDialog(dialog, IDOK);
-      return;
-    case IDCANCEL: EndDialog(dialog, IDCANCEL); return;
-    case GV_SRT_HELP: gvDialogShowHelp(record.instance, L"help.typeid.setsort"); return;
-    default: return;
+      if (confirm(dialog, record, lists)) {
+        closeLists(lists);
+        EndDialog(dialog, IDOK);
+      }
+      return true;
+    case IDCANCEL:
+      closeLists(lists);
+      EndDialog(dialog, IDCANCEL);
+      return true;
+    case GV_SRT_HELP: gvDialogShowHelp(record.instance, L"help.typeid.setsort"); return true;
+    default: return false;
   }
 }
+
+POINT pointOf(LPARAM lParam) { return {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}; }
 
 INT_PTR CALLBACK sortProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   try {
     if (message == WM_INITDIALOG) {
-      auto* record = reinterpret_cast<SortRecord*>(lParam);
-      gvDialogBind(dialog, kProperty, record);
-      gvDialogHelpButton(dialog, GV_SRT_HELP, record->instance, 1);
-      gvDialogFillColumns(GetDlgItem(dialog, GV_SRT_SOURCE), record->instance, GV_DIALOG_COLUMNS_SORT);
-      const INT tabStop = 120;
-      SendDlgItemMessageW(dialog, GV_SRT_LIST, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tabStop));
+      auto* state = reinterpret_cast<SortDialogState*>(lParam);
+      gvDialogBind(dialog, kProperty, state);
+      SortRecord& record = *state->record;
+      DragLists& lists = state->lists;
+      gvDialogHelpButton(dialog, GV_SRT_HELP, record.instance, 1);
+      lists.resolution = record.instance->screenResolutionY > 0 ? record.instance->screenResolutionY : 96;
+      lists.sortList = makeList(dialog, kListFrame, GV_SRT_LIST, true, &lists.sort, lists.resolution);
+      lists.sourceList = makeList(dialog, kSourceFrame, GV_SRT_SOURCE, false, &lists.source, lists.resolution);
+      if (!lists.sortList || !lists.sourceList) {
+        closeLists(lists);
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+      }
+      fillLists(record, lists);
       for (int hint : {GV_SRT_HINT_DRAG, GV_SRT_HINT_EDIT})
-        if (record->font) SendDlgItemMessageW(dialog, hint, WM_SETFONT, reinterpret_cast<WPARAM>(record->font), FALSE);
-      showCriteria(dialog, *record, record->criteria.empty() ? -1 : 0);
+        if (record.font) SendDlgItemMessageW(dialog, hint, WM_SETFONT, reinterpret_cast<WPARAM>(record.font), FALSE);
       gvDialogPlace(dialog);
       return TRUE;
     }
-    auto* record = static_cast<SortRecord*>(gvDialogRecord(dialog, kProperty));
-    if (!record) return FALSE;
+    auto* state = static_cast<SortDialogState*>(gvDialogRecord(dialog, kProperty));
+    if (!state) return FALSE;
+    DragLists& lists = state->lists;
     switch (message) {
       case WM_CTLCOLORDLG:
-      case WM_CTLCOLORSTATIC: return gvDialogColor(message, wParam, record->brush);
-      case WM_COMMAND: command(dialog, *record, LOWORD(wParam), HIWORD(wParam)); return TRUE;
-      case WM_DESTROY: gvDialogUnbind(dialog, kProperty); return FALSE;
+      case WM_CTLCOLORSTATIC: return gvDialogColor(message, wParam, state->record->brush);
+      case WM_COMMAND: return command(dialog, *state, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+      case WM_SETCURSOR:
+        if (!lists.dragging) return FALSE;
+        SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);
+        return TRUE;
+      case WM_MOUSEMOVE:
+        if (lists.dragging) track(dialog, lists, pointOf(lParam));
+        return TRUE;
+      case WM_LBUTTONUP:
+        if (lists.dragging) drop(dialog, lists, pointOf(lParam));
+        return TRUE;
+      case WM_CAPTURECHANGED:
+        if (lists.dragging && reinterpret_cast<HWND>(lParam) != dialog) {
+          lists.dragging = false;
+          hideMarker(lists.sortList);
+        }
+        return TRUE;
+      case WM_DESTROY:
+        closeLists(lists);
+        gvDialogUnbind(dialog, kProperty);
+        return FALSE;
       default: return FALSE;
     }
   } catch (const std::bad_alloc&) {
@@ -216,8 +468,9 @@ int GVGridvaleCtrl::SortDialog(wchar_t** text) {
     record.font = CreateFontW(-(resolution / 9), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0,
                               DRAFT_QUALITY, VARIABLE_PITCH | FF_SWISS, L"Tahoma");
     record.brush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    SortDialogState state{&record, {}};
     const INT_PTR answer = gvRunDialog(instance, GV_DLG_SORT, nullptr, GV_DIALOG_HOURGLASS | GV_DIALOG_DISABLE_POPUP,
-                                       sortProcedure, reinterpret_cast<LPARAM>(&record));
+                                       sortProcedure, reinterpret_cast<LPARAM>(&state));
     if (record.font) DeleteObject(record.font);
     if (record.brush) DeleteObject(record.brush);
     if (answer != IDOK || !gvIsKnownInstance(instance)) return 0;

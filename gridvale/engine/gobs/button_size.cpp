@@ -33,7 +33,8 @@ bool pictureSize(GVInstance* instance, const GVButtonGobRecord* button, int* wid
   }
   const GVExprValue* file = reinterpret_cast<const GVExprValue*>(button->fileName);
   if (!file || !file->text || !file->text[0]) return false;
-  return KcPictureFileSize(file->text, width, height) && *width >= 0 && *height >= 0;
+  // The run-time answers 0 when it measured the picture.
+  return KcPictureFileSize(file->text, width, height) == 0 && *width >= 0 && *height >= 0;
 }
 
 }  // namespace

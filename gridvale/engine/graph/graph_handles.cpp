@@ -71,10 +71,16 @@ int32_t categoryValue(BGRGRAPH* graph, const BGRVALUE* record, QFCPPDATA** out) 
     *out = value;
     return 0;
   }
-  // Another type goes through its text.
+  // Another type goes through its text: a text value's own characters, any other value
+  // as the axis's display format writes it.
   wchar_t text[256];
   uint32_t colour = 0;
-  const wchar_t* formatted = value->Format(text, 256, &colour);
+  const wchar_t* formatted = nullptr;
+  if (have == QFCPP_TYPE_TEXT) {
+    if (value->GetText(&formatted) < 0) formatted = nullptr;
+  } else {
+    formatted = value->Format(text, 256, &colour);
+  }
   QFCPPDATA* converted = nullptr;
   const int32_t rc = formatted ? qfcppValueFromText(graph, display, formatted, &converted, type) : -1;
   value->Delete();

@@ -68,7 +68,7 @@ void GVHTMLRenderer::WriteDDGVFrame(GVInstance* child, GVTextBuffer* html, const
   // The focus events test and call the parent's page object, which the frame belongs to.
   const std::wstring owner = parent ? parent : L"";
   templateArgs_.string = owner.c_str();
-  writer->ExpandSection(templateText_, L"InputEventsDDGV", &templateArgs_, html);
+  writer->ExpandAttributes(templateText_, L"InputEventsDDGV", &templateArgs_, html);
   templateArgs_.string = nullptr;
   add(html, L">\r\n");
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cwchar>
+#include <cwctype>
 #include <new>
 #include <string>
 #include <string_view>
@@ -26,7 +27,13 @@ const wchar_t* EscapeOf(wchar_t c) {
     case L'>': return L"&gt;";
     case L'"': return L"&quot;";
     case L'\'': return L"&#39;";
-    default: return nullptr;
+    default:
+      // Control characters have no valid form in HTML, neither raw nor as references
+      // (tab, line feed, form feed and carriage return are white space): the
+      // replacement character stands for each.
+      if ((c < 0x20 && c != L'\t' && c != L'\n' && c != L'\f' && c != L'\r') || (c >= 0x7F && c <= 0x9F))
+        return L"\xFFFD";
+      return nullptr;
   }
 }
 
@@ -126,6 +133,13 @@ void gvHtmlAppendAttribute(GVTextBuffer* out, const wchar_t* value) {
     Append(out, reference);
     run = p + 1;
   }
+}
+
+void gvHtmlAppendAttributes(GVTextBuffer* out, const wchar_t* text) {
+  if (!out || !text || !text[0]) return;
+  const bool blankBefore = out->length > 0 && out->text && std::iswspace(out->text[out->length - 1]);
+  if (out->length > 0 && !blankBefore && !std::iswspace(text[0])) KcTextBufAppendChar(out, L' ');
+  Append(out, text);
 }
 
 int gvHtmlDecimalText(wchar_t* out, long long value) {
@@ -239,7 +253,7 @@ void GVHTML32::BeginAnchor(const wchar_t* name, const wchar_t* href, const wchar
   if (!href || gvHtmlIsSafeUrl(href)) WriteAttr(L" HREF=\"", href, L"\"");
   WriteAttr(L" NAME=\"", name, L"\" ");
   if (target) WriteAttr(L"TARGET= \"", target, L"\"");
-  Append(&body, attrs);
+  AppendAttributes(attrs);
   AppendSpaced(events);
   Append(&body, L">");
 }
@@ -252,7 +266,7 @@ void GVHTML32::WriteBlockStart(const wchar_t* tag, const wchar_t* attrs, GVTextS
   Append(&body, tag);
   IdAttribute(id);
   if (style) StyleAttributes(style, 0, 0);
-  Append(&body, attrs);
+  AppendAttributes(attrs);
   Append(&body, L">\r\n");
 }
 
@@ -267,7 +281,7 @@ void GVHTML32::BeginForm(const wchar_t* name, const wchar_t* method, const wchar
   WriteAttr(L"<FORM  NAME=\"", name, L"\"");
   WriteAttr(L" METHOD=\"", method, L"\"");
   WriteAttr(L" ACTION=\"", action, L"\"");
-  Append(&body, attrs);
+  AppendAttributes(attrs);
   Append(&body, L">\r\n");
 }
 
@@ -299,14 +313,14 @@ void GVHTML32::Image(const wchar_t* src, const wchar_t* alt, int32_t height, int
     if (style) style->widthGiven = 1;
   }
   if (style) StyleAttributes(style, 1, noClass);
-  Append(&body, attrs);
+  AppendAttributes(attrs);
   Append(&body, L">");
 }
 
 void GVHTML32::Button(const wchar_t* name, const wchar_t* value, const wchar_t* events,
                       GVTextStyle* style, const wchar_t* attrs) {
   WriteAttr(L"<INPUT TYPE=\"button\" NAME=\"", name, L"\" ");
-  Append(&body, attrs);
+  AppendAttributes(attrs);
   WriteAttr(L" VALUE=\"", value, L"\"");
   if (style && !OldNetscape()) {
     if (!style->transparent && style->backColor == SystemColor(COLOR_BTNFACE))
@@ -317,7 +331,7 @@ void GVHTML32::Button(const wchar_t* name, const wchar_t* value, const wchar_t* 
     // Browsers that know DISABLED get it; the others get no events at all.
     if (!WriteDisabled()) events = nullptr;
   }
-  Append(&body, events);
+  AppendAttributes(events);
   Append(&body, L">");
 }
 
@@ -337,16 +351,16 @@ void GVHTML32::WriteCheckable(const wchar_t* type, const wchar_t* name, const wc
   Append(&body, L"<INPUT TYPE=\"");
   Append(&body, type);
   WriteAttr(L"\" NAME=\"", name, L"\" ");
-  Append(&body, attrs);
+  AppendAttributes(attrs);
   if (checked) Append(&body, L" CHECKED");
   WriteAttr(L" VALUE=\"", value, L"\"");
   if (tabIndex != -1) WriteNumber(L" TABINDEX=", tabIndex);
   if (styleFirst && style) StyleAttributes(style, 0, 0);
   if (disabled) {
     Append(&body, L" DISABLED");
-    Append(&body, disabledEvents ? disabledEvents : kClickGuard);
+    AppendAttributes(disabledEvents ? disabledEvents : kClickGuard);
   } else {
-    Append(&body, events);
+    AppendAttributes(events);
   }
   if (!styleFirst && style) StyleAttributes(style, 1, 0);
   AppendSpaced(trailing);
@@ -371,7 +385,7 @@ void GVHTML32::RadioButton(const wchar_t* name, const wchar_t* value, int checke
 void GVHTML32::HiddenField(const wchar_t* name, const wchar_t* value, const wchar_t* trailing,
                            GVTextStyle* style, int htmlEscape, const wchar_t* attrs) {
   WriteAttr(L"<INPUT TYPE=\"hidden\" NAME=\"", name, L"\" ");
-  Append(&body, attrs);
+  AppendAttributes(attrs);
   if (htmlEscape) {
     WriteAttr(L" VALUE=\"", value, L"\"");
   } else {
@@ -382,7 +396,7 @@ void GVHTML32::HiddenField(const wchar_t* name, const wchar_t* value, const wcha
     KcTextBufFree(&escaped);
   }
   if (style) StyleAttributes(style, 0, 0);
-  Append(&body, trailing);
+  AppendAttributes(trailing);
   Append(&body, L">");
 }
 
@@ -398,11 +412,11 @@ void GVHTML32::ImageButton(const wchar_t* name, const wchar_t* src, const wchar_
            L"<DIV STYLE=\"DISPLAY:block;VISIBILITY:visible;BORDER-WIDTH:3px;BORDER-STYLE:outset;\">");
     if (style->enabled) {
       Append(&body, L"<A HREF=\"#\" ");
-      Append(&body, events);
+      AppendAttributes(events);
       Append(&body, L">");
     }
     WriteAttr(L"<IMG NAME=\"", name, L"\" ");
-    Append(&body, attrs);
+    AppendAttributes(attrs);
     WriteUrlAttr(L" SRC=\"", src);
     if (alt) WriteAttr(L" ALT=\"", alt, L"\"");
     WriteNumber(L" WIDTH=", style->width);
@@ -412,7 +426,7 @@ void GVHTML32::ImageButton(const wchar_t* name, const wchar_t* src, const wchar_
     return;
   }
   WriteAttr(L"<INPUT TYPE=\"image\" NAME=\"", name, L"\" ");
-  Append(&body, attrs);
+  AppendAttributes(attrs);
   WriteUrlAttr(L" SRC=\"", src);
   if (alt) WriteAttr(L" ALT=\"", alt, L"\"");
   const bool grey = !style->enabled && msie && browserVersion >= 4;
@@ -427,7 +441,7 @@ void GVHTML32::ImageButton(const wchar_t* name, const wchar_t* src, const wchar_
     Append(&body, inlineGrey ? L" DISABLED" : L" DISABLED style=\"filter:gray\"");
   else if (!style->enabled)
     events = nullptr;
-  Append(&body, events);
+  AppendAttributes(events);
   Append(&body, L">");
 }
 
@@ -438,7 +452,7 @@ void GVHTML32::WriteSizes(int size, int maxLength, const wchar_t* value) {
 }
 
 void GVHTML32::WriteEnd(const wchar_t* events, const wchar_t* trailing) {
-  Append(&body, events);
+  AppendAttributes(events);
   AppendSpaced(trailing);
   Append(&body, L">");
 }
@@ -447,7 +461,7 @@ void GVHTML32::PasswordField(const wchar_t* name, int size, int maxLength, const
                              const wchar_t* events, GVTextStyle* style, const wchar_t* trailing,
                              const wchar_t* attrs) {
   WriteAttr(L"<INPUT TYPE=\"password\" NAME=\"", name, L"\" ");
-  Append(&body, attrs);
+  AppendAttributes(attrs);
   WriteSizes(size, maxLength, value);
   if (style && !OldNetscape()) {
     ApplyLoweredBorder(style, msie);
@@ -461,7 +475,7 @@ void GVHTML32::WriteFormButton(const wchar_t* type, const wchar_t* name, const w
   Append(&body, L"<INPUT TYPE=\"");
   Append(&body, type);
   WriteAttr(L"\" NAME=\"", name, L"\" ");
-  Append(&body, attrs);
+  AppendAttributes(attrs);
   WriteAttr(L" VALUE=\"", value, L"\"");
   if (style && !OldNetscape()) StyleAttributes(style, 1, 0);
   Append(&body, L">");
@@ -481,7 +495,7 @@ void GVHTML32::TextField(const wchar_t* name, int size, int maxLength, const wch
                          const wchar_t* events, GVTextStyle* style, int readOnly,
                          const wchar_t* trailing, const wchar_t* attrs) {
   WriteAttr(L"<INPUT TYPE=\"text\" NAME=\"", name, L"\" ");
-  Append(&body, attrs);
+  AppendAttributes(attrs);
   WriteSizes(size, maxLength, value);
   if (readOnly) Append(&body, L" READONLY ");
   if (style && !style->enabled) Append(&body, L" DISABLED");
@@ -504,10 +518,10 @@ void GVHTML32::Option(const wchar_t* value, int selected) {
 void GVHTML32::BeginSelect(const wchar_t* name, const wchar_t* events, GVTextStyle* style,
                            const wchar_t* trailing, const wchar_t* attrs) {
   WriteAttr(L"<SELECT NAME=\"", name, L"\" ");
-  Append(&body, attrs);
+  AppendAttributes(attrs);
   Append(&body, L" ");
   if (style && !OldNetscape()) StyleAttributes(style, 1, 0);
-  Append(&body, events);
+  AppendAttributes(events);
   AppendSpaced(trailing);
   if (style && !style->enabled) Append(&body, L" DISABLED");
   Append(&body, L">");
@@ -554,7 +568,7 @@ void GVHTML32::DropDownButton(const wchar_t* name, const wchar_t* events,
   Append(&attrs, L" NAME=\"");
   gvHtmlAppendAttribute(&attrs, name);
   Append(&attrs, L"_dArrow\"");
-  Append(&attrs, events);
+  gvHtmlAppendAttributes(&attrs, events);
   Image(L"images/ddgv1.gif", nullptr, -1, -1, attrs.text, &arrow, 0);
   KcTextBufFree(&attrs);
 }
@@ -566,7 +580,7 @@ void GVHTML32::BeginSpan(const wchar_t* attrs, GVTextStyle* style, const wchar_t
   Append(&body, L"<SPAN");
   IdAttribute(id);
   if (style) StyleAttributes(style, 0, 0);
-  Append(&body, attrs);
+  AppendAttributes(attrs);
   AppendSpaced(events);
   Append(&body, L">");
 }
@@ -618,7 +632,7 @@ void GVHTML32::WriteCell(const wchar_t* tag, bool header, const wchar_t* attrs, 
   if (columnSpan > 1) WriteNumber(L" COLSPAN=", columnSpan);
   if (rowSpan > 1) WriteNumber(L" ROWSPAN=", rowSpan);
   if (width > 0) WriteNumber(L" WIDTH=", width);
-  Append(&body, attrs);
+  AppendAttributes(attrs);
   Append(&body, L">");
 }
 
@@ -634,7 +648,7 @@ void GVHTML32::BeginTextArea(const wchar_t* name, int rows, int columns, int wra
                              const wchar_t* attrs) {
   if (style && style->overflow == 6) style->overflow = 3;
   WriteAttr(L"    <TEXTAREA NAME=\"", name, L"\" ");
-  Append(&body, attrs);
+  AppendAttributes(attrs);
   if (rows > 0) WriteNumber(L" ROWS=", rows);
   if (columns > 0) WriteNumber(L" COLS=", columns);
   Append(&body, wrap ? L" WRAP" : L" WRAP=\"off\"");
@@ -663,7 +677,7 @@ void GVHTML32::BeginRow(const wchar_t* attrs, GVTextStyle* style, const wchar_t*
     StyleAttributes(style, 0, 0);
     style->height = height;
   }
-  Append(&body, attrs);
+  AppendAttributes(attrs);
   Append(&body, L">");
 }
 
@@ -708,6 +722,16 @@ int GVHTML32::ExpandSection(const wchar_t* templateText, const wchar_t* section,
                             KcTemplateArgs* args, GVTextBuffer* out) {
   if (!expander) return KC_TEMPLATE_ENOMEM;
   return expander->ExpandSection(templateText, section, out ? out : CurrentTarget(), args);
+}
+
+int GVHTML32::ExpandAttributes(const wchar_t* templateText, const wchar_t* section, KcTemplateArgs* args,
+                               GVTextBuffer* out) {
+  if (!expander) return KC_TEMPLATE_ENOMEM;
+  GVTextBuffer expanded{};
+  const int status = expander->ExpandSection(templateText, section, &expanded, args);
+  if (expanded.length > 0) gvHtmlAppendAttributes(out ? out : CurrentTarget(), expanded.text);
+  KcTextBufFree(&expanded);
+  return status;
 }
 
 int GVHTML32::ExpandText(const wchar_t* templateText, KcTemplateArgs* args, GVTextBuffer* out) {

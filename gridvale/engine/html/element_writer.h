@@ -42,11 +42,16 @@ enum : int {
 
 // HTML escaping of data. Line feeds become "<BR>" unless `keepLineEnds`; a CR next
 // to a LF is dropped; with `spaceRuns` the inner blanks of a run become "&nbsp;".
-// Every "&", "<", ">", '"' and "'" is escaped. Null appends nothing.
+// Every "&", "<", ">", '"' and "'" is escaped; a control character other than white
+// space (C0, DEL and C1) becomes U+FFFD, having no valid form. Null appends nothing.
 void gvHtmlAppendText(GVTextBuffer* out, const wchar_t* text, int keepLineEnds, int spaceRuns);
 // An attribute value (the text between the quotes): as gvHtmlAppendText, except that
 // CR and LF stay in the value as character references.
 void gvHtmlAppendAttribute(GVTextBuffer* out, const wchar_t* value);
+// Attribute text (markup such as `onClick="..." TABINDEX=2`) after what `out` holds,
+// with a blank in front when neither `out` ends nor the text starts with white space,
+// so that two attributes never run together. Null or empty appends nothing.
+void gvHtmlAppendAttributes(GVTextBuffer* out, const wchar_t* text);
 // The decimal digits of `value`, with "-" when negative, into `out` (kDecimalTextSize
 // characters); returns the count. Pages write numbers per cell, where printf is costly.
 constexpr int kDecimalTextSize = 24;
@@ -169,6 +174,10 @@ class GVHTML32 {
                             KcTemplateArgs* args, GVTextBuffer* out);  // 52
   virtual int ExpandText(const wchar_t* templateText, KcTemplateArgs* args,
                          GVTextBuffer* out);  // 53
+  // A section that expands to attribute text, appended to `out` (the current target
+  // when null) as gvHtmlAppendAttributes does; the expander's status.
+  int ExpandAttributes(const wchar_t* templateText, const wchar_t* section, KcTemplateArgs* args,
+                       GVTextBuffer* out);
   virtual void NewLine();                     // 54
   virtual void AppendUrlEncoded(GVTextBuffer* out, const wchar_t* text);     // 55
   virtual void AppendScriptEscaped(GVTextBuffer* out, const wchar_t* text);  // 56
@@ -215,6 +224,8 @@ class GVHTML32 {
   void WriteNumber(const wchar_t* prefix, long value);
   // A blank and the text, when there is one.
   void AppendSpaced(const wchar_t* text);
+  // Attribute text into the body, apart from the attribute before it.
+  void AppendAttributes(const wchar_t* text) { gvHtmlAppendAttributes(&body, text); }
   static void WriteAttrTo(GVTextBuffer* out, const wchar_t* prefix, const wchar_t* value,
                           const wchar_t* suffix);
   // " DISABLED" for the browsers that know it: true when written.

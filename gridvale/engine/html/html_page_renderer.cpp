@@ -348,12 +348,12 @@ void GVHTMLRenderer::WriteEventAttributes(GVTextBuffer* buffer, GVGobRecord* con
   templateArgs_.Init(rowno_, -1, name);
   templateArgs_.numbers[1] = id;
   templateArgs_.numbers[2] = level;
-  genArgs_->writer->ExpandSection(templateText_, section, &templateArgs_, buffer);
+  genArgs_->writer->ExpandAttributes(templateText_, section, &templateArgs_, buffer);
   if (!optional) return;
   if (doubleClickedEventOf(genArgs_))
-    genArgs_->writer->ExpandSection(templateText_, L"DoubleClickedEvent", &templateArgs_, buffer);
+    genArgs_->writer->ExpandAttributes(templateText_, L"DoubleClickedEvent", &templateArgs_, buffer);
   if (rButtonDownEventOf(genArgs_))
-    genArgs_->writer->ExpandSection(templateText_, L"RButtonDownEvent", &templateArgs_, buffer);
+    genArgs_->writer->ExpandAttributes(templateText_, L"RButtonDownEvent", &templateArgs_, buffer);
 }
 
 void GVHTMLRenderer::WriteRegionAttributes(GVTextBuffer* buffer, GVBandRecord* band) {
@@ -371,11 +371,11 @@ void GVHTMLRenderer::WriteRegionAttributes(GVTextBuffer* buffer, GVBandRecord* b
   templateArgs_.Init(rowno_, -1, L"gridvale");
   templateArgs_.numbers[1] = id;
   templateArgs_.numbers[2] = level;
-  genArgs_->writer->ExpandSection(templateText_, L"RegionEvents", &templateArgs_, buffer);
+  genArgs_->writer->ExpandAttributes(templateText_, L"RegionEvents", &templateArgs_, buffer);
   if (doubleClickedEventOf(genArgs_))
-    genArgs_->writer->ExpandSection(templateText_, L"DoubleClickedEvent", &templateArgs_, buffer);
+    genArgs_->writer->ExpandAttributes(templateText_, L"DoubleClickedEvent", &templateArgs_, buffer);
   if (rButtonDownEventOf(genArgs_))
-    genArgs_->writer->ExpandSection(templateText_, L"RButtonDownEvent", &templateArgs_, buffer);
+    genArgs_->writer->ExpandAttributes(templateText_, L"RButtonDownEvent", &templateArgs_, buffer);
 }
 
 int GVHTMLRenderer::WriteDisplayEvents(GVTextBuffer* buffer, GVGobRecord* control, GVTextStyle* cell) {

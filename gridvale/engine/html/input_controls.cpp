@@ -37,7 +37,7 @@ void AppendLockedEvents(GVHTML32* writer, const wchar_t* templateText, GVHTMLTem
     return;
   }
   for (const wchar_t* section : {readOnlySection, L"DoubleClickedEvent", L"RButtonDownEvent"})
-    writer->ExpandSection(templateText, section, args, out);
+    writer->ExpandAttributes(templateText, section, args, out);
 }
 
 constexpr int16_t kNoTabOrder = 32766;
@@ -191,11 +191,11 @@ void GVHTMLRenderer::AppendInputEvents(GVTextBuffer* events, GVGobRecord* contro
     templateArgs_.controlName = name;
     templateArgs_.numbers[1] = id;
     templateArgs_.numbers[2] = level;
-    genArgs_->writer->ExpandSection(templateText_, section, &templateArgs_, events);
+    genArgs_->writer->ExpandAttributes(templateText_, section, &templateArgs_, events);
     if (inputFlags & kInputOptional) {
       // The optional sections expand to nothing when their switches are off.
-      genArgs_->writer->ExpandSection(templateText_, L"DoubleClickedEvent", &templateArgs_, events);
-      genArgs_->writer->ExpandSection(templateText_, L"RButtonDownEvent", &templateArgs_, events);
+      genArgs_->writer->ExpandAttributes(templateText_, L"DoubleClickedEvent", &templateArgs_, events);
+      genArgs_->writer->ExpandAttributes(templateText_, L"RButtonDownEvent", &templateArgs_, events);
     }
     return;
   }
@@ -214,7 +214,7 @@ void GVHTMLRenderer::AppendInputEvents(GVTextBuffer* events, GVGobRecord* contro
 
 void GVHTMLRenderer::AppendCellControlId(GVTextBuffer* id) {
   if (!genArgs_ || !genArgs_->writer || !genArgs_->shareDataRendering) return;
-  genArgs_->writer->ExpandSection(templateText_, L"CellControlId", &templateArgs_, id);
+  genArgs_->writer->ExpandAttributes(templateText_, L"CellControlId", &templateArgs_, id);
 }
 
 void GVHTMLRenderer::WriteColumn(GVGobRecord* control, GVTextStyle* cell, const wchar_t* text) {
@@ -668,7 +668,7 @@ void GVHTMLRenderer::WriteDropDownField(const wchar_t* name, const GVTextBuffer&
   GVHTML32* writer = genArgs_->writer;
   GVTextBuffer all = {};
   KcTextBufAppendBuf(&all, &events);
-  if (genArgs_->generateJavaScript) writer->ExpandSection(templateText_, L"DDGVCellControlId", &templateArgs_, &all);
+  if (genArgs_->generateJavaScript) writer->ExpandAttributes(templateText_, L"DDGVCellControlId", &templateArgs_, &all);
   if (gvModule().htmlThinBorder) moveForThinBorder(cell, onePixel_);
   writer->TextField(name, 0, 0, shown, textOf(all), cell, readOnly, appended, id);
   writer->DropDownButton(name, nullptr, cell, 0, 0);

@@ -428,7 +428,7 @@ void GVHTML40::StyleAttributes(GVTextStyle* style, int withTabIndex, int noClass
 void GVHTML40::PushButton(const wchar_t* name, const wchar_t* text, const wchar_t* picture,
                           const wchar_t* events, GVTextStyle* style, const wchar_t* attrs) {
   WriteAttr(L"<BUTTON TYPE=\"button\" NAME=\"", name, L"\" ");
-  Append(&body, attrs);
+  AppendAttributes(attrs);
   WriteAttr(L" TITLE=\"", text, L"\"");
   if (style && !OldNetscape()) {
     if (!style->transparent && style->backColor == static_cast<int32_t>(GetSysColor(COLOR_BTNFACE)))
@@ -436,7 +436,7 @@ void GVHTML40::PushButton(const wchar_t* name, const wchar_t* text, const wchar_
     StyleAttributes(style, 1, 0);
   }
   if (style && !style->enabled && !WriteDisabled()) events = nullptr;
-  Append(&body, events);
+  AppendAttributes(events);
   Append(&body, L">");
   if (style) {
     GVTextStyle content = *style;
@@ -496,7 +496,7 @@ void GVHTML40::BeginLabel(const wchar_t* forName, const wchar_t* attrs, GVTextSt
   IdAttribute(id);
   if (!OldNetscape()) WriteAttr(L" for=\"", forName, L"\"");
   if (style) StyleAttributes(style, 0, 0);
-  Append(&body, attrs);
+  AppendAttributes(attrs);
   AppendSpaced(events);
   Append(&body, L">");
 }

@@ -379,6 +379,9 @@ int ReportModifier::RichText(int16_t token) {
   // another style, so the value is read as the next request.
   GVInstance* instance = I();
   if (instance->presentationStyle != GV_PRESENTATION_RICHTEXT) return 1;
+  // The options are the rich-text control's: without the control (none was made, as
+  // for a window-less or no-prompt report) the request is refused, its value unread.
+  if (!instance->window || !IsWindow(instance->window)) return 1;
   struct Option {
     int16_t token;
     WPARAM code;
@@ -419,7 +422,7 @@ int ReportModifier::RichText(int16_t token) {
     else if (token == GV_RPT_RICHTEXT_INPUTFIELDBACKCOLOR) settings->inputFieldBackColor = value;
     else if (option->bit) setBit(settings->flags, option->bit, on);
   }
-  if (instance->window) SendMessageW(instance->window, 3070, option->code, static_cast<LPARAM>(value));
+  SendMessageW(instance->window, 3070, option->code, static_cast<LPARAM>(value));
   c_->flags.relayoutMark = 1;
   return 0;
 }

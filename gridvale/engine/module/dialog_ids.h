@@ -57,7 +57,8 @@
 #define GV_SRT_HINT_EDIT 114
 #define GV_SRT_ASCENDING 115
 #define GV_SRT_HELP 116
-#define GV_SRT_REMOVE 117
+#define GV_SRT_SOURCE_FRAME 118
+#define GV_SRT_LIST_FRAME 119
 
 // The file-save dialog's hook template: "&Encoding:" and its drop-down.
 #define GV_SAV_ENCODING_LABEL 110

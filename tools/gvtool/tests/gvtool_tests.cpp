@@ -684,38 +684,82 @@ TEST(Gvtool, TheHookIsOffWithoutItsSettingsFile) {
 
 // --paint writes a 24-bit BMP of exactly the client size (400x300 unless a size is
 // given) showing the report; --scroll-to answers the first shown row.
+// The whole client is painted at any size, wider and taller than the screen too: every
+// pixel of the picture is the report's red background.
 TEST(Gvtool, PaintsTheControlWindowIntoABmpOfTheClientSize) {
   const std::wstring path = kxsupport::FreshTempPath(L"gvtool_paint", L"picture.bmp");
   const std::wstring sized = kxsupport::FreshTempPath(L"gvtool_paint", L"sized.bmp");
-  const ToolRun run = RunTool({L"-", L"--paint", path, L"--paint", sized, L"120x80", L"--paint", path, L"12by5"},
+  const std::wstring wide = kxsupport::FreshTempPath(L"gvtool_paint", L"wide.bmp");
+  const std::wstring large = kxsupport::FreshTempPath(L"gvtool_paint", L"large.bmp");
+  const ToolRun run = RunTool({L"-", L"--paint", path, L"--paint", sized, L"120x80", L"--paint", path, L"12by5",
+                               L"--paint", wide, L"1200x300", L"--paint", large, L"2100x1500"},
                               "release 17;\ngridvale(units=1 color=255 processing=0)\n"
                               "header(height=20) detail(height=20) summary(height=0) footer(height=0)\n"
                               "table(column=(type=long name=id dbname=\"id\") retrieve=\"select id from t\")\n");
   ASSERT_EQ(run.exitCode, 0u) << run.out;
-  EXPECT_EQ(run.out, "\n\nthe size is not WIDTHxHEIGHT\n");
-  for (const auto& [file, width, height] : {std::tuple{path, 400, 300}, std::tuple{sized, 120, 80}}) {
+  EXPECT_EQ(run.out, "\n\nthe size is not WIDTHxHEIGHT\n\n\n");
+  for (const auto& [file, width, height] : {std::tuple{path, 400, 300}, std::tuple{sized, 120, 80},
+                                            std::tuple{wide, 1200, 300}, std::tuple{large, 2100, 1500}}) {
     HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    const DWORD size = GetFileSize(h, nullptr);
+    std::vector<uint8_t> bytes(size);
+    DWORD read = 0;
+    ReadFile(h, bytes.data(), size, &read, nullptr);
+    CloseHandle(h);
+    ASSERT_GE(read, sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER));
     BITMAPFILEHEADER fileHeader = {};
     BITMAPINFOHEADER info = {};
-    DWORD read = 0;
-    ReadFile(h, &fileHeader, sizeof(fileHeader), &read, nullptr);
-    ReadFile(h, &info, sizeof(info), &read, nullptr);
-    uint8_t pixel[3] = {};
-    ReadFile(h, pixel, 3, &read, nullptr);  // the bottom-left pixel: the red background
-    const DWORD size = GetFileSize(h, nullptr);
-    CloseHandle(h);
+    memcpy(&fileHeader, bytes.data(), sizeof fileHeader);
+    memcpy(&info, bytes.data() + sizeof fileHeader, sizeof info);
     EXPECT_EQ(fileHeader.bfType, 0x4D42);
     EXPECT_EQ(info.biWidth, width);
     EXPECT_EQ(info.biHeight, height) << "bottom-up";
     EXPECT_EQ(info.biBitCount, 24);
-    EXPECT_EQ(size, fileHeader.bfOffBits + static_cast<DWORD>(((width * 3 + 3) & ~3) * height));
-    EXPECT_EQ(pixel[0], 0);
-    EXPECT_EQ(pixel[1], 0);
-    EXPECT_EQ(pixel[2], 255);
+    const int stride = (width * 3 + 3) & ~3;
+    ASSERT_EQ(size, fileHeader.bfOffBits + static_cast<DWORD>(stride * height));
+    int others = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const uint8_t* pixel = bytes.data() + fileHeader.bfOffBits + (height - 1 - y) * stride + x * 3;
+        if (pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 255) continue;
+        if (others++ == 0) firstX = x, firstY = y;
+      }
+    EXPECT_EQ(others, 0) << width << "x" << height << ": first at (" << firstX << ", " << firstY << ")";
   }
-  DeleteFileW(path.c_str());
-  DeleteFileW(sized.c_str());
+  for (const std::wstring& file : {path, sized, wide, large}) DeleteFileW(file.c_str());
+}
+
+// A button with "originalsize" takes the size of its picture file plus 5 pixels after a
+// modify: a 40 x 20 picture makes it 45 x 25.
+TEST(Gvtool, AButtonTakesTheSizeOfItsPictureFile) {
+  const std::wstring picture = kxsupport::FreshTempPath(L"gvtool_button", L"picture.bmp");
+  {
+    const int width = 40, height = 20, stride = (width * 3 + 3) & ~3;
+    BITMAPFILEHEADER fileHeader = {};
+    BITMAPINFOHEADER info = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    fileHeader.bfType = 0x4D42;
+    fileHeader.bfOffBits = sizeof fileHeader + sizeof info;
+    fileHeader.bfSize = fileHeader.bfOffBits + static_cast<DWORD>(stride * height);
+    std::string bytes(reinterpret_cast<const char*>(&fileHeader), sizeof fileHeader);
+    bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
+    bytes.append(static_cast<size_t>(stride * height), '\x7F');
+    FILE* f = _wfopen(picture.c_str(), L"wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+  }
+  const std::string report = "release 17;\ngridvale(units=1 nouserprompt=yes)\n"
+                             "table(column=(type=long name=a dbname=\"a\"))\n"
+                             "button(band=detail x=\"10\" y=\"5\" height=\"30\" width=\"100\" text=\"Go\" filename=\"" +
+                             kxsupport::Narrow(picture) + "\" originalsize=yes name=k)\ndata(1)\n";
+  const ToolRun run = RunTool({L"-", L"-d", L"k.width", L"-m", L"k.text='Run'", L"-d", L"k.width", L"-d", L"k.height",
+                               L"-m", L"k.filename='nosuch.bmp'", L"-d", L"k.width"},
+                              report);
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  // The compile leaves the size as written; a picture that cannot be read changes nothing.
+  EXPECT_EQ(run.out, "100\n\n45\n25\n\n45\n");
+  DeleteFileW(picture.c_str());
 }
 
 TEST(Gvtool, ScrollsTheControlWindowToARow) {

@@ -369,23 +369,179 @@ TEST(ExpressionDialog, ListsInsertColumnsFunctionsAndOperators) {
 
 // --- the sort dialog -----------------------------------------------------------------------
 
-TEST(SortDialog, BuildsTheSortFromTheColumns) {
+// The sort dialog's two lists are report controls; a user drags with the mouse. The
+// helper drives them as the mouse does: a button press on a list row, a move and the
+// release over a point of the dialog, which holds the mouse while the drag lasts.
+class SortDrags {
+ public:
+  explicit SortDrags(HWND dialog)
+      : dialog_(dialog), sort_(GetDlgItem(dialog, 111)), source_(GetDlgItem(dialog, 112)) {
+    HDC dc = GetDC(nullptr);
+    resolution_ = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(nullptr, dc);
+  }
+  bool Ok() const { return sort_ && source_; }
+  HWND Sort() const { return sort_; }
+  // The client y of the middle of a list row (1-based): rows are 166 thousandths high.
+  int RowY(int row) const { return ((row - 1) * 166 + 83) * resolution_ / 1000; }
+  int Rows(HWND list) const { return static_cast<int>(SendMessageW(list, 1320, 0, 0)); }
+  // Presses on `row` of `from` at client x `x`, moves to and releases over the client
+  // point (x, y) of `to`.
+  void Drag(HWND from, int row, HWND to, int y, int x = 12) {
+    SendMessageW(from, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, RowY(row)));
+    POINT point = {12, y};
+    MapWindowPoints(to, dialog_, &point, 1);
+    SendMessageW(dialog_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+    SendMessageW(dialog_, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+  }
+  // The boundary between rows `row` - 1 and `row` of the sort list: a drop there inserts
+  // before `row`.
+  int Before(int row) const { return (row - 1) * 166 * resolution_ / 1000 + 2; }
+
+ private:
+  HWND dialog_, sort_, source_;
+  int resolution_ = 96;
+};
+
+// Waits for the sort dialog of this process and runs `steps` on it, then presses OK.
+template <class Steps>
+void OnSortDialog(Steps steps, bool* ran) {
+  HWND dialog = nullptr;
+  for (int wait = 0; wait < 500 && !(dialog = kxsupport::FindProcessDialog(L"Specify Sort Columns")); ++wait) Sleep(20);
+  if (!dialog) return;
+  SortDrags drags(dialog);
+  if (drags.Ok()) {
+    steps(drags, dialog);
+    *ran = true;
+  }
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+}
+
+// Columns dragged from Source Data land at the row under the mouse; a criterion
+// dragged within the sort list moves, one dragged off it is removed, and a press on the
+// order column drags nothing. OK gives the criteria in list order.
+TEST(SortDialog, BuildsTheSortByDraggingColumns) {
+  Control c(Report(kColumns + L" column=(type=long name=k dbname=\"t.k\")", L"\"x\" 1 5 \"y\" 2 4 \"z\" 3 6"));
+  ASSERT_TRUE(c.ok());
+  ASSERT_EQ(gvReportSetSortText(c.instance->report, L"a D"), 1);
+  bool ran = false;
+  std::vector<int> counts;
+  std::thread user([&] {
+    OnSortDialog(
+        [&](SortDrags& d, HWND) {
+          HWND source = GetDlgItem(GetParent(d.Sort()), 112);
+          counts.push_back(d.Rows(d.Sort()));                // a d
+          counts.push_back(d.Rows(source));
+          d.Drag(source, 2, d.Sort(), d.Before(2));          // a d, b a
+          d.Drag(source, 3, d.Sort(), d.Before(1));          // k a, a d, b a
+          counts.push_back(d.Rows(d.Sort()));
+          d.Drag(d.Sort(), 2, source, 20);                   // k a, b a: a d dropped off the list
+          counts.push_back(d.Rows(d.Sort()));
+          d.Drag(d.Sort(), 2, d.Sort(), d.Before(1));        // b a, k a
+          RECT client{};
+          GetClientRect(d.Sort(), &client);
+          d.Drag(d.Sort(), 1, source, 20, client.right - 16);  // the order column: no drag
+          d.Drag(source, 1, source, 30);                     // onto Source Data: nothing
+          counts.push_back(d.Rows(d.Sort()));
+          counts.push_back(d.Rows(source));
+        },
+        &ran);
+  });
+  EXPECT_EQ(gvReportSetSortText(c.instance->report, nullptr), 1);
+  user.join();
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(counts, (std::vector<int>{1, 3, 3, 2, 2, 3}));
+  EXPECT_EQ(Describe(c.instance, L"gridvale.table.sort"), L"b A,k A");
+
+  // Every criterion dragged off: OK gives a blank, no sort; Cancel gives nothing.
+  ran = false;
+  std::thread clear([&] {
+    OnSortDialog(
+        [](SortDrags& d, HWND dialog) {
+          for (int i = 0; i < 2; ++i) d.Drag(d.Sort(), 1, GetDlgItem(dialog, 112), 20);
+        },
+        &ran);
+  });
+  EXPECT_EQ(gvReportSetSortText(c.instance->report, nullptr), 1);
+  clear.join();
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(Describe(c.instance, L"gridvale.table.sort"), L"?");
+  Scripted(L"2", [&] { EXPECT_EQ(gvReportSetSortText(c.instance->report, nullptr), -1); });
+}
+
+// The sort list as the control paints it: dark pixels per row of its client area.
+std::vector<int> DarkPixelsPerLine(HWND list) {
+  RECT client{};
+  GetClientRect(list, &client);
+  const int width = client.right, height = client.bottom;
+  BITMAPINFO info = {};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  SendMessageW(list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  GdiFlush();
+  std::vector<int> dark(static_cast<size_t>(height), 0);
+  const auto* pixel = static_cast<const uint32_t*>(bits);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const uint32_t p = pixel[y * width + x];
+      if (((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF)) < 3 * 96) ++dark[static_cast<size_t>(y)];
+    }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return dark;
+}
+
+// While a column is dragged over the sort list the marker stands across the list at the
+// insertion row, under the criteria the list shows; the drop hides it again.
+TEST(SortDialog, TheMarkerShowsWhereTheDropGoes) {
   Control c(Report(kColumns, kRows));
   ASSERT_TRUE(c.ok());
   ASSERT_EQ(gvReportSetSortText(c.instance->report, L"a D"), 1);
-  auto lines = Scripted(L"?111;?112;112=b;115;1", [&] {
-    EXPECT_EQ(gvReportSetSortText(c.instance->report, nullptr), 1);
+  bool ran = false;
+  std::vector<int> during, after;
+  int width = 0, boundary = 0;
+  std::thread user([&] {
+    OnSortDialog(
+        [&](SortDrags& d, HWND dialog) {
+          SendMessageW(GetDlgItem(dialog, 112), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(12, d.RowY(2)));
+          POINT point = {12, d.Before(2)};
+          MapWindowPoints(d.Sort(), dialog, &point, 1);
+          SendMessageW(dialog, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+          during = DarkPixelsPerLine(d.Sort());
+          SendMessageW(dialog, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+          after = DarkPixelsPerLine(d.Sort());
+          RECT client{};
+          GetClientRect(d.Sort(), &client);
+          width = client.right;
+          boundary = d.RowY(2) - d.RowY(1);  // one row height below the top
+        },
+        &ran);
   });
-  EXPECT_TRUE(Has(lines, L"DIALOG: Specify Sort Columns"));
-  EXPECT_TRUE(Has(lines, L"111: a\td"));
-  EXPECT_TRUE(Has(lines, L"112: a\tb"));
-  EXPECT_EQ(Describe(c.instance, L"gridvale.table.sort"), L"a D,b D");
-
-  // Removing every criterion answers a blank: no sort.
-  Scripted(L"117;117;1", [&] { EXPECT_EQ(gvReportSetSortText(c.instance->report, nullptr), 1); });
-  EXPECT_EQ(Describe(c.instance, L"gridvale.table.sort"), L"?");
-
-  Scripted(L"2", [&] { EXPECT_EQ(gvReportSetSortText(c.instance->report, nullptr), -1); });
+  EXPECT_EQ(gvReportSetSortText(c.instance->report, nullptr), 1);
+  user.join();
+  ASSERT_TRUE(ran);
+  ASSERT_GT(width, 0);
+  auto fullLines = [&](const std::vector<int>& dark, int from, int to) {
+    int lines = 0;
+    for (int y = std::max(from, 0); y < std::min<int>(to, static_cast<int>(dark.size())); ++y)
+      if (dark[static_cast<size_t>(y)] > width * 9 / 10) ++lines;
+    return lines;
+  };
+  auto ink = [](const std::vector<int>& dark, int from, int to) {
+    int count = 0;
+    for (int y = from; y < to && y < static_cast<int>(dark.size()); ++y) count += dark[static_cast<size_t>(y)];
+    return count;
+  };
+  EXPECT_GT(ink(during, 0, boundary - 3), 10) << "the criterion of row 1 is shown";
+  EXPECT_GE(fullLines(during, boundary - 3, boundary + 3), 1) << "the marker at the row boundary";
+  EXPECT_EQ(fullLines(during, boundary + 4, static_cast<int>(during.size())), 0);
+  EXPECT_EQ(fullLines(after, 0, static_cast<int>(after.size())), 0) << "the drop hides the marker";
+  EXPECT_GT(ink(after, boundary, 2 * boundary), 10) << "the dropped column is shown in row 2";
+  EXPECT_EQ(Describe(c.instance, L"gridvale.table.sort"), L"a D,b A");
 }
 
 TEST(SortDialog, EditsACriterionInModifyExpression) {
@@ -394,7 +550,7 @@ TEST(SortDialog, EditsACriterionInModifyExpression) {
   ASSERT_EQ(gvReportSetSortText(c.instance->report, L"a A"), 1);
   // A double-click on the criterion, once the watcher has served the sort dialog, opens
   // Modify Expression, which the second part answers; the sort dialog is confirmed once
-  // the edited criterion is back in its list.
+  // Modify Expression is gone. An invalid expression keeps the dialog open.
   Recorder recorder;
   {
     kxsupport::DialogScript watcher(L"|110=b * 2;1", recorder.Output(), 0, 5000);
@@ -402,14 +558,9 @@ TEST(SortDialog, EditsACriterionInModifyExpression) {
       for (int wait = 0; wait < 500 && watcher.Served() < 1; ++wait) Sleep(20);
       HWND dialog = kxsupport::FindProcessDialog(L"Specify Sort Columns");
       if (!dialog) return;
-      HWND list = GetDlgItem(dialog, 111);
-      PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(111, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
-      for (int wait = 0; wait < 500; ++wait) {
-        wchar_t row[64] = {};
-        if (SendMessageW(list, LB_GETTEXTLEN, 0, 0) < 64) SendMessageW(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(row));
-        if (wcsncmp(row, L"b * 2", 5) == 0 && IsWindowEnabled(dialog)) break;
-        Sleep(20);
-      }
+      SortDrags d(dialog);
+      PostMessageW(d.Sort(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(12, d.RowY(1)));
+      for (int wait = 0; wait < 500 && !(watcher.Served() >= 2 && IsWindowEnabled(dialog)); ++wait) Sleep(20);
       PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     });
     EXPECT_EQ(gvReportSetSortText(c.instance->report, nullptr), 1);

@@ -193,6 +193,32 @@ def main():
         checks.equal("hit on the label of category 2 (part, series, data)", found[1], (3, 0, 2))
         checks.equal("hit on the category label band beside the labels", found[2][0], 10)
 
+        # One series has no legend: its legend area is empty and the graph area takes the
+        # room a legend of two series has, down to the bottom margin; no legend box is drawn.
+        one, one_areas, _, _ = graph_run(folder, "one_series", 6, 400, 300, calls)
+        two, two_areas, _, _ = graph_run(folder, "two_series", 6, 400, 300,
+                                         series_calls({"S1": values, "S2": values}) + ["SetTitle \"\""])
+        checks.equal("the legend area of one series", one_areas[1][2:], (0, 0))
+        checks.true(f"the legend area of two series {two_areas[1]} is not empty", two_areas[1][2] > 0 and two_areas[1][3] > 0)
+        checks.equal("the graph area of one series is as wide as with two", one_areas[2][2], two_areas[2][2])
+        checks.true(f"the graph area of one series {one_areas[2]} reaches below the two-series legend's top "
+                    f"{two_areas[1][1]}", one_areas[2][1] + one_areas[2][3] > two_areas[1][1])
+        lx, ly, lw, lh = two_areas[1]
+        legend_ink = [(x, y) for y in range(ly, ly + lh) for x in range(lx, lx + lw) if two.at(x, y) == PALETTE[2]]
+        checks.true("the two-series legend shows the second series' box", len(legend_ink) > 4)
+        below_plot = one_areas[9][1] + one_areas[9][3] + 2
+        stray = [(x, y) for y in range(below_plot, one.height) for x in range(one.width)
+                 if one.at(x, y) in (PALETTE[1], PALETTE[2])]
+        checks.equal("series-coloured pixels below the plot of one series (a legend box)", stray[:5], [])
+
+        # A category found by its text on a numeric category axis: the text is read as a number.
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(report_file(folder)), "--graph", "6", "400", "300",
+                             "--bgr", "SetCategoryAxisType 2", "--bgr", "InsertCategory n:5 0", "--bgr",
+                             "InsertCategory n:12.5 0", "--bgr", "FindCategory s:5", "--bgr", "FindCategory s:12.5",
+                             "--bgr", "FindCategory n:12.5", "--bgr", "FindCategory s:five", "--bgr", "FindCategory s:7")
+        checks.equal("FindCategory of texts and a number on a numeric axis", out.strip().split("\n")[-5:],
+                     ["1", "2", "2", "-2", "-1"])
+
         # The title stands in its area, centred, and a hit on its text finds the title.
         picture, areas, _, _ = graph_run(folder, "title", 6, 400, 300, series_calls({"S": values}) + ["SetTitle Sales"])
         tx, ty, tw, th = areas[0]

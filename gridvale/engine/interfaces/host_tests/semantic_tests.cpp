@@ -557,6 +557,17 @@ TEST_F(SemanticTable, ObjectsAndColumnsDescribed) {
   EXPECT_EQ(std::wstring(buffer), L"1\tn\t1");
   EXPECT_EQ(S()->DescribeObjectByName(sem_, report, L"nosuch", buffer, &result), 1);
   EXPECT_EQ(result, GV_ERR_NOT_REPORT);
+  // A column object: kind 1, the object's name and its column number as it stands.
+  GVInstance* objects = Open(
+      L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=64)\r\n"
+      L"table(column=(type=long name=id dbname=\"id\") column=(type=char(20) name=nm dbname=\"nm\"))\r\n"
+      L"column(band=detail id=2 x=\"10\" y=\"2\" height=\"60\" width=\"200\" name=nm_obj)\r\n");
+  ASSERT_NE(objects, nullptr);
+  EXPECT_EQ(S()->DescribeObjectByName(sem_, objects, L"NM_OBJ", buffer, &result), 1);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(std::wstring(buffer), L"1\tnm_obj\t2");
+  EXPECT_EQ(S()->DescribeObjectByName(sem_, objects, L"id", buffer, &result), 1);
+  EXPECT_EQ(std::wstring(buffer), L"1\tid\t0");
   // By number: the number as given; the result is left alone on success.
   result = kSentinel;
   EXPECT_EQ(S()->DescribeColumnByNumber(sem_, report, 3, buffer, &result), 1);

@@ -145,8 +145,8 @@ int32_t GV_STDCALL SemSetPosition(Self*, GVInstance* instance, const wchar_t* ob
 
 // --- descriptions --------------------------------------------------------------------------------
 
-// An object by name ("kind<TAB>name", a column "1<TAB>name<TAB>number less one"), else a
-// column of that name without an object. At most GV_OBJECT_DESCRIPTION_CHARS characters.
+// An object by name ("kind<TAB>name", a column object "1<TAB>name<TAB>its column number"),
+// else a column of that name without an object ("1<TAB>name<TAB>number less one"). At most GV_OBJECT_DESCRIPTION_CHARS characters.
 int32_t GV_STDCALL SemDescribeObjectByName(Self*, GVInstance* instance, const wchar_t* name,
                                            wchar_t* buffer, int32_t* out) {
   return Call(instance, out, [&](GVGridvale* report) -> int32_t {
@@ -156,7 +156,7 @@ int32_t GV_STDCALL SemDescribeObjectByName(Self*, GVInstance* instance, const wc
     std::wstring text;
     if (const GVGobRecord* record = report->FindObjectByName(lower.c_str())) {
       if (record->kind == GV_GOB_COLUMN) {
-        const int32_t number = reinterpret_cast<const GVColumnGobRecord*>(record)->columnNumber - 1;
+        const int32_t number = reinterpret_cast<const GVColumnGobRecord*>(record)->columnNumber;
         text = Described(kKindColumn, record->name, &number);
       } else {
         text = Described(record->kind, record->name, nullptr);

@@ -121,9 +121,10 @@ class NestedReports : public ::testing::Test {
     const std::vector<std::wstring> tables = Tables();
     args.insert(args.end(), tables.begin(), tables.end());
     args.insert(args.end(), ops.begin(), ops.end());
-    // Each statement prints its result first: the output after them.
+    // The library list and each statement print their results first: the output after them.
     std::string out = Gvtool(args);
-    for (size_t line = 0; line < tables.size() / 2 && !out.empty(); ++line) out.erase(0, out.find('\n') + 1);
+    EXPECT_EQ(out.substr(0, 2), "1\n") << "the library list is set before the data side exists";
+    for (size_t line = 0; line < tables.size() / 2 + 1 && !out.empty(); ++line) out.erase(0, out.find('\n') + 1);
     return out;
   }
 
@@ -142,6 +143,22 @@ TEST_F(NestedReports, EachParentRowHasItsOwnChildRows) {
                                              L"--child", L"kid", L"1", L"gridvale.data"});
   // Row 4 does not exist; a destroyed object takes its child with it.
   EXPECT_EQ(out, "3\n1\ta1\r\n2\ta2\n0\n1\tc1\na2\n!\n\n!\n") << out;
+}
+
+// A library list given after the data side exists is refused, and says so: the child
+// cannot be attached. Given first, the same list is taken.
+TEST_F(NestedReports, ALibraryListAfterTheDataSideIsRefusedWithItsResult) {
+  Entry(L"child", Child("c"));
+  const std::wstring parent = Write(L"late.srd", Parent(kKid));
+  std::vector<std::wstring> args = {parent, L"--db", L"ODBC", Connect(), L"--lib", library_};
+  const std::vector<std::wstring> tables = Tables();
+  args.insert(args.end(), tables.begin(), tables.end());
+  args.insert(args.end(), {L"-r", L"--child", L"kid", L"1", L"evaluate(\"rowcount()\", 1)"});
+  DeleteFileW(database_.c_str());
+  const std::string late = Gvtool(args);
+  ASSERT_EQ(late.substr(0, 2), "0\n") << late;
+  EXPECT_EQ(late.substr(late.size() - 4), "3\n!\n") << late;
+  EXPECT_EQ(Run(Parent(kKid), {L"-r", L"--child", L"kid", L"1", L"evaluate(\"rowcount()\", 1)"}), "3\n2\n");
 }
 
 // Saved with its rows, a parent keeps each row's child rows in its report file: loaded

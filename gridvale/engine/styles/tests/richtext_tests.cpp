@@ -355,6 +355,35 @@ TEST(RichTextControl, RichTextAttributesReachTheControl) {
   EXPECT_EQ(out.substr(out.find('\n') + 1), "yes\n\nno\n\nyes\n");
 }
 
+// Without a rich-text control (a report that asks for no prompts gets none, and a
+// window-less one has none) the richtext.* options are refused with a message, never
+// answered as done.
+TEST(RichTextControl, RichTextAttributesWithoutTheControlAreRefused) {
+  for (const bool noPrompt : {true, false}) {
+    const std::string source = std::string("release 17;\ngridvale(processing=7") + (noPrompt ? " nouserprompt=yes" : "") +
+                               ")\ntable(column=(type=char(20) name=who dbname=\"who\") retrieve=\"select who from t\")\n"
+                               "column(band=detail id=1 name=who)\ndata(\"ann\")\n";
+    std::vector<std::wstring> args = {L"-"};
+    if (noPrompt) args.insert(args.end(), {L"--send", L"0"});  // asks for the control window
+    args.insert(args.end(), {L"-d", L"gridvale.richtext.backcolor", L"-m", L"gridvale.richtext.backcolor=255", L"-m",
+                             L"gridvale.richtext.wordwrap=no", L"-d", L"gridvale.richtext.backcolor"});
+    const kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe", args, source);
+    ASSERT_EQ(run.exitCode, 0u) << run.out;
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = run.out.find('\n', at)) != std::string::npos; at = end + 1)
+      lines.push_back(run.out.substr(at, end - at));
+    const size_t first = noPrompt ? 1 : 0;
+    ASSERT_EQ(lines.size(), first + 4) << run.out;
+    if (noPrompt) {
+      EXPECT_EQ(lines[0], "the control window could not be made");
+    }
+    EXPECT_FALSE(lines[first + 1].empty()) << noPrompt << ": the modify answered success";
+    EXPECT_FALSE(lines[first + 2].empty()) << noPrompt << ": the modify answered success";
+    EXPECT_EQ(lines[first + 3], lines[first]) << noPrompt << ": the option changed";
+    EXPECT_NE(lines[first + 3], "255");
+  }
+}
+
 // A cell's rich text is printed by the control into the cell's rectangle, and nowhere
 // outside it.
 TEST(RichTextControl, AValueIsDrawnIntoItsCellOnly) {

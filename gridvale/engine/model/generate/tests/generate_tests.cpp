@@ -476,6 +476,40 @@ TEST_P(SelectRoad, OneTableWithKeyIsUpdatable) {
             std::wstring::npos);
 }
 
+// With a key of two columns the report is updatable only when the SELECT has both: an
+// UPDATE by part of the key would change every row that shares that part.
+TEST_P(SelectRoad, APartOfTheKeyLeavesTheReportReadOnly) {
+  DirectConnection direct(db_);
+  for (const wchar_t* sql : {L"DROP TABLE IF EXISTS gen_pair",
+                             L"CREATE TABLE gen_pair (a INTEGER NOT NULL, b INTEGER NOT NULL, v VARCHAR(10), "
+                             L"PRIMARY KEY (a, b))",
+                             L"INSERT INTO gen_pair VALUES (1, 1, 'x')", L"INSERT INTO gen_pair VALUES (1, 2, 'y')"})
+    ASSERT_TRUE(direct.Run(sql)) << direct.Message();
+  const struct {
+    const wchar_t* select;
+    bool updatable;
+  } cases[] = {
+      {L"SELECT v FROM gen_pair", false},
+      {L"SELECT a, v FROM gen_pair", false},
+      {L"SELECT v, b FROM gen_pair", false},
+      {L"SELECT b, v, a FROM gen_pair", true},
+  };
+  for (const auto& c : cases) {
+    const std::wstring text = Section(c.select);
+    ASSERT_NE(text.rfind(L"!", 0), 0u) << retrievetest::Narrow(text);
+    EXPECT_EQ(text.find(L"\tupdate=\"gen_pair\" updatewhere=1") != std::wstring::npos, c.updatable)
+        << retrievetest::Narrow(text);
+    EXPECT_EQ(text.find(L"update=yes") != std::wstring::npos, c.updatable) << retrievetest::Narrow(text);
+    size_t keys = 0;
+    for (size_t at = text.find(L"key=yes"); at != std::wstring::npos; at = text.find(L"key=yes", at + 1)) ++keys;
+    EXPECT_EQ(keys, c.updatable ? 2u : 0u) << retrievetest::Narrow(text);
+    if (c.updatable) {
+      EXPECT_NE(text.find(L"key=yes updatewhereclause = yes name=a "), std::wstring::npos) << retrievetest::Narrow(text);
+      EXPECT_NE(text.find(L"key=yes updatewhereclause = yes name=b "), std::wstring::npos) << retrievetest::Narrow(text);
+    }
+  }
+}
+
 TEST_P(SelectRoad, JoinIsReadOnlyWithQualifiedNames) {
   const std::wstring text = Section(
       L"SELECT e.emp_id, d.dept_id, d.name FROM gen_emp e JOIN gen_dept d ON e.dept_id = d.dept_id");
