@@ -203,10 +203,15 @@ class DbaseFile : public DataFile {
       return false;
     };
     if (taken(name)) {
-      const std::string suffix = "_" + std::to_string(fields_.size() + 1);
+      // The field's number in a buffer of known size, so that the name's length is bounded.
+      char suffix[16];
+      const int written = std::snprintf(suffix, sizeof suffix, "_%u", static_cast<unsigned>(fields_.size() + 1));
+      const size_t suffixLength =
+          written > 0 && written < static_cast<int>(sizeof suffix) ? static_cast<size_t>(written) : 0;
       const std::wstring head = WellFormed(wide.data(), wide.size());
-      name = MultiByteCut(codePage_, head, kNameBytes - suffix.size()) + suffix;
-      if (taken(name)) name = "COL" + suffix;
+      name = MultiByteCut(codePage_, head, kNameBytes - suffixLength);
+      name.append(suffix, suffixLength);
+      if (taken(name)) name = std::string("COL").append(suffix, suffixLength);
     }
     return name;
   }
