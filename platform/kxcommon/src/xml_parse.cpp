@@ -17,6 +17,8 @@
 
 #include <stdio.h>
 
+#include <algorithm>
+
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -141,6 +143,30 @@ class SafeParser : public XercesDOMParser {
 
   Messages& MessageSink() { return messages_; }
 
+  // The attributes of the parsed elements, kept beside the tree: Xerces' attribute map
+  // looks each new name up among the element's others, which makes an element of many
+  // attributes quadratic. The tree's elements carry only the attributes a DTD gives.
+  using Attributes = std::vector<std::pair<std::wstring, std::wstring>>;
+  std::unordered_map<const DOMNode*, Attributes>& ElementAttributes() { return attributes_; }
+
+  void startElement(const XMLElementDecl& decl, const unsigned int urlId, const XMLCh* const prefix,
+                    const RefVectorOf<XMLAttr>& list, const XMLSize_t count, const bool isEmpty,
+                    const bool isRoot) override {
+    XercesDOMParser::startElement(decl, urlId, prefix, list, 0, isEmpty, isRoot);
+    if (count == 0) return;
+    // The new element is the current node; were an empty one ended already, its
+    // parent would be, with the element as its last child.
+    DOMNode* current = getCurrentNode();
+    const DOMNode* element = isEmpty && current && current->getLastChild() ? current->getLastChild() : current;
+    if (!element) return;
+    Attributes& kept = attributes_[element];
+    kept.reserve(count);
+    for (XMLSize_t i = 0; i < count; ++i) {
+      const XMLAttr* attribute = list.elementAt(i);
+      kept.emplace_back(wide(attribute->getQName()), wide(attribute->getValue()));
+    }
+  }
+
  private:
   void Stop(const XMLCh* entity) {
     if (stopped_) return;
@@ -212,6 +238,7 @@ class SafeParser : public XercesDOMParser {
   Refuser refuser_;
   SecurityManager security_;
   std::unordered_map<std::u16string, size_t> lengths_;
+  std::unordered_map<const DOMNode*, Attributes> attributes_;
   size_t expandedChars_ = 0;
   int depth_ = 0;
   bool stopped_ = false;
@@ -281,8 +308,10 @@ Declared sniffDeclaration(const void* bytes, size_t size, bool utf16) {
   return declared;
 }
 
-// Our tree from the parser's, walked without recursion.
-void convert(xercesc::DOMDocument* source, XmlNode* document) {
+// Our tree from the parser's, walked without recursion, with the attributes the parser
+// kept beside it.
+void convert(xercesc::DOMDocument* source, XmlNode* document,
+             std::unordered_map<const DOMNode*, SafeParser::Attributes>& kept) {
   std::vector<std::pair<DOMNode*, XmlNode*>> work{{source, document}};
   while (!work.empty()) {
     auto [from, into] = work.back();
@@ -293,13 +322,35 @@ void convert(xercesc::DOMDocument* source, XmlNode* document) {
         case DOMNode::ELEMENT_NODE: {
           made = new XmlNode(KC_XML_ELEMENT, wide(child->getNodeName()), std::wstring());
           into->Link(made, nullptr);
+          // The element's attributes in the order of their names, as Xerces' own map
+          // keeps them: the defaults of a DTD (which the tree holds, in that order)
+          // merged with the element's own, which win over a default of their name.
           DOMNamedNodeMap* attributes = child->getAttributes();
-          XMLSize_t count = attributes ? attributes->getLength() : 0;
-          made->attributes.reserve(count);
-          for (XMLSize_t i = 0; i < count; ++i) {
+          const XMLSize_t defaults = attributes ? attributes->getLength() : 0;
+          const auto found = kept.empty() ? kept.end() : kept.find(child);
+          SafeParser::Attributes own;
+          if (found != kept.end()) own = std::move(found->second);
+          // Names compare by their UTF-16 units, as Xerces compares them.
+          std::sort(own.begin(), own.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+          made->attributes.reserve(defaults + own.size());
+          size_t next = 0;
+          for (XMLSize_t i = 0; i < defaults; ++i) {
             DOMNode* attribute = attributes->item(i);
-            made->PutAttribute(wide(attribute->getNodeName()), wide(attribute->getNodeValue()));
+            std::wstring name = wide(attribute->getNodeName());
+            while (next < own.size() && own[next].first < name) {
+              made->AddNewAttribute(std::move(own[next].first), std::move(own[next].second));
+              ++next;
+            }
+            if (next < own.size() && own[next].first == name) {
+              made->AddNewAttribute(std::move(own[next].first), std::move(own[next].second));
+              ++next;
+            } else {
+              made->AddNewAttribute(std::move(name), wide(attribute->getNodeValue()));
+            }
           }
+          // The parser refuses an element with one attribute twice, so each is new.
+          for (; next < own.size(); ++next)
+            made->AddNewAttribute(std::move(own[next].first), std::move(own[next].second));
           work.emplace_back(child, made);
           continue;
         }
@@ -372,7 +423,7 @@ HRESULT kcXmlParse(const void* bytes, size_t size, bool utf16, std::wstring_view
           declaration->second = declared.standalone;
           document->Link(declaration, nullptr);
         }
-        convert(tree, document);
+        convert(tree, document, parser.ElementAttributes());
       }
     }
   } catch (const OutOfMemoryException&) {

@@ -493,6 +493,41 @@ TEST_F(Fixture, HandlesDeepNestingWithoutRecursion) {
   EXPECT_EQ(take(content), L"x");
 }
 
+// Parsed attributes stand in the order of their names with their prefixes, on empty
+// elements and the root too; a DTD's defaults join them, one the element gives wins.
+TEST_F(Fixture, ReadsAttributesInTheOrderOfTheirNames) {
+  const struct {
+    const wchar_t* text;
+    const wchar_t* written;
+  } cases[] = {
+      {L"<r b=\"2\" xsi:nil=\"true\" a=\"1\"><e z=\"&amp;\" y=\"\"/><f/></r>",
+       L"<r a=\"1\" b=\"2\" xsi:nil=\"true\"><e y=\"\" z=\"&amp;\"/><f/></r>"},
+      {L"<!DOCTYPE r [<!ATTLIST e d CDATA 'x' k CDATA 'y'>]><r><e a=\"1\" k=\"2\"/><e/></r>",
+       L"<r><e a=\"1\" d=\"x\" k=\"2\"/><e d=\"x\" k=\"y\"/></r>"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(parse(c.text), S_OK) << c.text;
+    const std::wstring whole = write();
+    EXPECT_NE(whole.find(c.written), std::wstring::npos) << whole;
+  }
+  // A wide element: every one of its attributes, found by name.
+  std::wstring wide = L"<r";
+  for (int i = 0; i < 3000; ++i) wide += L" a" + std::to_wstring(i) + L"=\"" + std::to_wstring(i * 7) + L"\"";
+  ASSERT_EQ(parse(wide + L"/>"), S_OK);
+  Ref<IKcXmlNode> root;
+  doc->GetDocumentElement(&root);
+  int count = 0;
+  ASSERT_EQ(root->GetAttributeCount(&count), S_OK);
+  EXPECT_EQ(count, 3000);
+  Ref<IKcXmlElement> element;
+  as(root.get(), IID_IKcXmlElement, element);
+  IKcString* value = nullptr;
+  ASSERT_EQ(element->GetAttribute(Str(L"a2999"), &value), S_OK);
+  EXPECT_EQ(take(value), L"20993");
+  // One attribute twice is refused, as before.
+  EXPECT_NE(parse(L"<r a=\"1\" a=\"2\"/>"), S_OK);
+}
+
 TEST_F(Fixture, EditsTheTree) {
   ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"r"), nullptr, nullptr, nullptr), S_OK);
   Ref<IKcXmlNode> root, a, b, removed;
