@@ -153,8 +153,11 @@ int main(int argc, char** argv) {
   KcSetQuiet(1);
   Setup();
   kxbench::RatioTable table;
-  table.Add("korlang_100k/compile", Compile, 1)->Unit(benchmark::kMillisecond);
-  table.Add("korlang_100k/scanner_pass", Scan, 1)->Unit(benchmark::kMillisecond);
+  // Each side five times, the two taking turns; the table keeps each side's fastest run.
+  for (int run = 0; run < 5; ++run) {
+    table.Add("korlang_100k/compile", Compile, 1)->Unit(benchmark::kMillisecond);
+    table.Add("korlang_100k/scanner_pass", Scan, 1)->Unit(benchmark::kMillisecond);
+  }
   return table.Run(argc, argv, {{"100,000 lines: compile over one scan", "korlang_100k/compile",
                                  "korlang_100k/scanner_pass"}});
 }
