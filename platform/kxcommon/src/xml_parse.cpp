@@ -5,7 +5,10 @@
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/internal/XMLScanner.hpp>
+#include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
@@ -18,6 +21,7 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <memory>
 
 #include <string>
 #include <unordered_map>
@@ -244,6 +248,131 @@ class SafeParser : public XercesDOMParser {
   bool stopped_ = false;
 };
 
+// The element's attributes as our nodes, in the order of their names (UTF-16 units), as
+// Xerces' DOM orders them; the parser has refused a name given twice.
+void addSortedAttributes(XmlNode* element, SafeParser::Attributes own) {
+  std::sort(own.begin(), own.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  element->attributes.reserve(own.size());
+  for (auto& [name, value] : own) element->AddNewAttribute(std::move(name), std::move(value));
+}
+
+// Builds our tree straight from the scanner's events, as Xerces' DOM parser would
+// build its own: adjacent text merged into one node, each CDATA section a node of its
+// own, comments and instructions where they stand. A document type declaration stops
+// it (HasDocumentType): such a document takes the DOM road, whose entity rules the
+// service keeps; without one a document can name no entity but the predefined ones.
+class TreeBuilder final : public DefaultHandler {
+ public:
+  struct HasDocumentType {};
+
+  explicit TreeBuilder(XmlNode* document) : current_(document) {}
+
+  bool HasRoot() const { return root_; }
+
+  void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname,
+                    const xercesc::Attributes& list) override {
+    auto* made = new XmlNode(KC_XML_ELEMENT, wide(qname), std::wstring());
+    current_->Link(made, nullptr);
+    current_ = made;
+    text_ = nullptr;
+    root_ = true;
+    const XMLSize_t count = list.getLength();
+    if (count == 0) return;
+    SafeParser::Attributes own;
+    own.reserve(count);
+    for (XMLSize_t i = 0; i < count; ++i) own.emplace_back(wide(list.getQName(i)), wide(list.getValue(i)));
+    addSortedAttributes(made, std::move(own));
+  }
+
+  void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override {
+    if (current_->parent) current_ = current_->parent;
+    text_ = nullptr;
+  }
+
+  void characters(const XMLCh* const chars, const XMLSize_t length) override {
+    if (current_->type != KC_XML_ELEMENT) return;  // nothing stands outside the root
+    const auto* text = reinterpret_cast<const wchar_t*>(chars);
+    if (inCdata_) {
+      Add(KC_XML_CDATA, std::wstring(), std::wstring(text, length));
+      cdataMade_ = true;
+      return;
+    }
+    if (text_) {
+      text_->value.append(text, length);
+      return;
+    }
+    text_ = Add(KC_XML_TEXT, std::wstring(), std::wstring(text, length));
+  }
+
+  void ignorableWhitespace(const XMLCh* const chars, const XMLSize_t length) override { characters(chars, length); }
+
+  void comment(const XMLCh* const chars, const XMLSize_t length) override {
+    Add(KC_XML_COMMENT, std::wstring(), std::wstring(reinterpret_cast<const wchar_t*>(chars), length));
+  }
+
+  void processingInstruction(const XMLCh* const target, const XMLCh* const data) override {
+    Add(KC_XML_PROCESSING_INSTRUCTION, wide(target), wide(data));
+  }
+
+  void startCDATA() override {
+    inCdata_ = true;
+    cdataMade_ = false;
+  }
+
+  void endCDATA() override {
+    // An empty section is a node too.
+    if (!cdataMade_) Add(KC_XML_CDATA, std::wstring(), std::wstring());
+    inCdata_ = false;
+  }
+
+  void startDTD(const XMLCh* const, const XMLCh* const, const XMLCh* const) override { throw HasDocumentType(); }
+
+ private:
+  XmlNode* Add(int type, std::wstring name, std::wstring value) {
+    auto* made = new XmlNode(type, std::move(name), std::move(value));
+    current_->Link(made, nullptr);
+    text_ = nullptr;
+    return made;
+  }
+
+  XmlNode* current_;
+  XmlNode* text_ = nullptr;  // the text node that characters go on into
+  bool inCdata_ = false;
+  bool cdataMade_ = false;
+  bool root_ = false;
+};
+
+// Parses without Xerces' DOM: false, with the document and the messages as they were,
+// when the document declares a document type.
+bool buildTree(MemBufInputSource& input, XmlNode* document, std::vector<XmlMessage>* messages) {
+  const size_t before = messages->size();
+  Messages sink(messages);
+  Refuser refuser(sink);
+  SecurityManager security;
+  security.setEntityExpansionLimit(KC_XML_MAX_EXPANSIONS);
+  TreeBuilder builder(document);
+  auto reader = std::make_unique<SAX2XMLReaderImpl>();
+  reader->setFeature(XMLUni::fgSAX2CoreNameSpaces, false);
+  reader->setFeature(XMLUni::fgSAX2CoreValidation, false);
+  reader->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
+  reader->setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
+  reader->setProperty(XMLUni::fgXercesSecurityManager, &security);
+  reader->setXMLEntityResolver(&refuser);
+  reader->setErrorHandler(&sink);
+  reader->setContentHandler(&builder);
+  reader->setLexicalHandler(&builder);
+  try {
+    reader->parse(input);
+  } catch (const TreeBuilder::HasDocumentType&) {
+    document->Clear();
+    messages->resize(before);
+    return false;
+  }
+  if (messages->size() == before && !builder.HasRoot())
+    sink.Add(KC_XML_FATAL, L"The document has no root element", wide(input.getSystemId()), 0, 0);
+  return true;
+}
+
 // The pseudo-attributes of an XML declaration at the start of the input.
 struct Declared {
   bool present = false;
@@ -406,6 +535,20 @@ HRESULT kcXmlParse(const void* bytes, size_t size, bool utf16, std::wstring_view
     static const XMLByte nothing[1] = {0};
     MemBufInputSource input(size ? static_cast<const XMLByte*>(bytes) : nothing, size, system.c_str(), false);
     if (utf16) input.setEncoding(u"UTF-16LE");
+    if (buildTree(input, document, messages)) {
+      if (messages->size() == before) {
+        Declared declared = sniffDeclaration(bytes, size, utf16);
+        if (declared.present) {
+          auto* declaration = new XmlNode(KC_XML_DECLARATION, std::wstring(), declared.version);
+          declaration->first = declared.encoding;
+          declaration->second = declared.standalone;
+          document->Link(declaration, document->firstChild);
+        }
+        return S_OK;
+      }
+      document->Clear();
+      return E_FAIL;
+    }
     SafeParser parser(messages);
     XMLPScanToken token;
     bool going = parser.parseFirst(input, token);
