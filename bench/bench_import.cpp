@@ -1,6 +1,8 @@
 // Importing an XML file of 100,000 rows of 8 columns into a report against a plain
 // Xerces SAX pass over the same file. The ratio is what the import engine, the
 // conversion of every value and the row store cost over reading the document once.
+// Then one row element with 40,000 attributes against one with 20,000: an import that
+// grows with the attributes, not with their square, stays under twice the time.
 #include <windows.h>
 
 #include <cstdio>
@@ -59,9 +61,42 @@ const std::wstring& File() {
   return path;
 }
 
-GVInstance* NewReport() {
+const wchar_t kAttributesSource[] =
+    L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\ntable("
+    L"column=(type=char(10) name=s dbname=\"t.s\") column=(type=long name=n dbname=\"t.n\") "
+    L"retrieve=\"select s, n from t\")\r\n";
+
+// A document of one row whose element carries `count` attributes.
+std::wstring AttributesFile(int count) {
+  wchar_t dir[MAX_PATH + 1];
+  GetTempPathW(MAX_PATH + 1, dir);
+  const std::wstring name = std::wstring(dir) + L"bench_import_attributes_" + std::to_wstring(count) + L"_" +
+                            std::to_wstring(GetCurrentProcessId()) + L".xml";
+  FILE* file = _wfopen(name.c_str(), L"wb");
+  if (!file) {
+    std::fprintf(stderr, "cannot write %ls\n", name.c_str());
+    std::exit(1);
+  }
+  std::fputs("<?xml version=\"1.0\"?><data><row", file);
+  for (int i = 0; i < count; ++i) std::fprintf(file, " a%d=\"1\"", i);
+  std::fputs("><s>x</s><n>1</n></row></data>", file);
+  std::fclose(file);
+  return name;
+}
+
+const std::wstring& AttributesFile20000() {
+  static const std::wstring path = AttributesFile(20000);
+  return path;
+}
+
+const std::wstring& AttributesFile40000() {
+  static const std::wstring path = AttributesFile(40000);
+  return path;
+}
+
+GVInstance* NewReport(const wchar_t* source = kSource) {
   wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
-  GVInstance* instance = gvCompile(kSource, error, nullptr, nullptr);
+  GVInstance* instance = gvCompile(source, error, nullptr, nullptr);
   if (!instance || !instance->report || instance->report->InitData() != 1) {
     std::fprintf(stderr, "the report does not compile: %ls\n", error);
     std::exit(1);
@@ -85,6 +120,24 @@ void Import(benchmark::State& state) {
   }
   gvDestroyInstance(instance);
 }
+
+void ImportAttributes(benchmark::State& state, const std::wstring& path) {
+  GVInstance* instance = NewReport(kAttributesSource);
+  for (auto _ : state) {
+    GVImportRequest request = {path.c_str(), 4};
+    if (instance->report->ImportFile(&request) != 1) {
+      state.SkipWithError("the import did not take its row");
+      break;
+    }
+    state.PauseTiming();
+    gvReset(instance);
+    state.ResumeTiming();
+  }
+  gvDestroyInstance(instance);
+}
+
+void ImportAttributes20000(benchmark::State& state) { ImportAttributes(state, AttributesFile20000()); }
+void ImportAttributes40000(benchmark::State& state) { ImportAttributes(state, AttributesFile40000()); }
 
 // The characters of every element counted, as the least a reader of the file does.
 class Counter final : public xercesc::DefaultHandler {
@@ -124,9 +177,18 @@ int main(int argc, char** argv) {
     table.Add("xml_import_100k/ImportFile", Import, 1)->Unit(benchmark::kMillisecond);
     table.Add("xml_import_100k/sax_pass", SaxPass, 1)->Unit(benchmark::kMillisecond);
   }
-  const int result = table.Run(argc, argv, {{"100,000 rows of 8 columns: XML import over a SAX pass",
-                                             "xml_import_100k/ImportFile", "xml_import_100k/sax_pass"}});
+  for (int run = 0; run < 5; ++run) {
+    table.Add("xml_import_attributes/40000", ImportAttributes40000, 1)->Unit(benchmark::kMillisecond);
+    table.Add("xml_import_attributes/20000", ImportAttributes20000, 1)->Unit(benchmark::kMillisecond);
+  }
+  const int result = table.Run(argc, argv,
+                               {{"100,000 rows of 8 columns: XML import over a SAX pass", "xml_import_100k/ImportFile",
+                                 "xml_import_100k/sax_pass"},
+                                {"one element: 40,000 attributes over 20,000 (goal < 2)",
+                                 "xml_import_attributes/40000", "xml_import_attributes/20000"}});
   DeleteFileW(File().c_str());
+  DeleteFileW(AttributesFile20000().c_str());
+  DeleteFileW(AttributesFile40000().c_str());
   xercesc::XMLPlatformUtils::Terminate();
   return result;
 }

@@ -121,7 +121,12 @@ void Compile(benchmark::State& state) {
   for (auto _ : state) {
     const int result = cm_compile_script(c.context, c.group, c.script.c_str());
     benchmark::DoNotOptimize(result);
+    const bool failed = result != 1 || cm_get_error_list(c.context);
     cm_free_error_list(c.context);
+    if (failed) {
+      state.SkipWithError("the script did not compile");
+      break;
+    }
   }
   Lines(state);
 }
@@ -153,8 +158,13 @@ int main(int argc, char** argv) {
   KcSetQuiet(1);
   Setup();
   kxbench::RatioTable table;
-  table.Add("korlang_100k/compile", Compile, 1)->Unit(benchmark::kMillisecond);
-  table.Add("korlang_100k/scanner_pass", Scan, 1)->Unit(benchmark::kMillisecond);
+  // Each side five times, the two taking turns; the table keeps each side's fastest run.
+  // A compile runs once a turn: the context runs out of memory (message 627) after about
+  // eight compiles of the script.
+  for (int run = 0; run < 5; ++run) {
+    table.Add("korlang_100k/compile", Compile, 1)->Unit(benchmark::kMillisecond)->Iterations(1);
+    table.Add("korlang_100k/scanner_pass", Scan, 1)->Unit(benchmark::kMillisecond);
+  }
   return table.Run(argc, argv, {{"100,000 lines: compile over one scan", "korlang_100k/compile",
                                  "korlang_100k/scanner_pass"}});
 }

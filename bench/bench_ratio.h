@@ -81,7 +81,7 @@ class RatioTable {
     std::map<std::string, double> nsPerOp;
     void ReportRuns(const std::vector<Run>& runs) override {
       for (const Run& run : runs) {
-        if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+        if (run.run_type != Run::RT_Iteration || run.iterations == 0 || run.error_occurred) continue;
         const std::string name = CleanName(run.benchmark_name());
         auto ops = ops_.find(name.substr(0, name.find("/threads:")));
         if (ops == ops_.end()) continue;
@@ -99,7 +99,7 @@ class RatioTable {
     const std::map<std::string, double>& ops_;
   };
 
-  // The run's name without the options it carries (minimum time, real time).
+  // The run's name without the options it carries (minimum time, iterations, real time).
   static std::string CleanName(const std::string& full) {
     std::string name;
     size_t start = 0;
@@ -107,7 +107,7 @@ class RatioTable {
       size_t end = full.find('/', start);
       if (end == std::string::npos) end = full.size();
       const std::string part = full.substr(start, end - start);
-      if (part.rfind("min_time:", 0) != 0 && part != "real_time")
+      if (part.rfind("min_time:", 0) != 0 && part.rfind("iterations:", 0) != 0 && part != "real_time")
         name += (name.empty() ? "" : "/") + part;
       start = end + 1;
     }

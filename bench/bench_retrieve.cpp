@@ -280,8 +280,11 @@ int main(int argc, char** argv) {
   // Both roads must see the same rows before their times mean anything.
   if (Retrieve(g_small) != kSmallRows || PlainOdbc(kSmallQuery) != kSmallRows) Fail("the row counts differ");
   kxbench::RatioTable table;
-  table.Add("retrieve_100k/engine", EngineRetrieve, kSmallRows)->Unit(benchmark::kMillisecond);
-  table.Add("retrieve_100k/odbc_loop", OdbcLoop, kSmallRows)->Unit(benchmark::kMillisecond);
+  // Each side five times, the two taking turns; the table keeps each side's fastest run.
+  for (int run = 0; run < 5; ++run) {
+    table.Add("retrieve_100k/engine", EngineRetrieve, kSmallRows)->Unit(benchmark::kMillisecond);
+    table.Add("retrieve_100k/odbc_loop", OdbcLoop, kSmallRows)->Unit(benchmark::kMillisecond);
+  }
   const int result = table.Run(argc, argv, {{"retrieve 100k rows x 8 (goal < 1.3)", "retrieve_100k/engine",
                                              "retrieve_100k/odbc_loop"}});
   gvDestroyInstance(g_small);

@@ -67,6 +67,7 @@ void free_tables(cm_parser* parser, gr_tables* t) {
   gr_free(parser, t->yydef);
   gr_free(parser, t->toklist);
   gr_free(parser, t->toktext);
+  gr_free(parser, t->exca_start);
   gr_free(parser, t);
 }
 
@@ -87,6 +88,25 @@ void* read_section(cm_parser* parser, const uint8_t* bytes, uint32_t size, uint3
 
 int32_t section_length(const cm_parser* parser, int section) {
   return parser->tables->header[3 + 2 * section];
+}
+
+// The start of each state's exception list; the first mark of a state counts, as a
+// scan from the front finds it.
+bool index_exceptions(cm_parser* parser, gr_tables* t, const int32_t* lengths) {
+  const int32_t nstates = lengths[GR_SEC_YYPACT] / 2;
+  const int32_t pairs = lengths[GR_SEC_YYEXCA] / 4;
+  t->exca_start = static_cast<int32_t*>(
+      gr_alloc(parser, static_cast<size_t>(nstates) * sizeof(int32_t), parser->table_subpool));
+  if (t->exca_start == nullptr)
+    return false;
+  for (int32_t s = 0; s < nstates; ++s)
+    t->exca_start[s] = -1;
+  for (int32_t p = 0; p < pairs; ++p) {
+    const int state = t->yyexca[2 * p + 1];
+    if (t->yyexca[2 * p] == -1 && state >= 0 && state < nstates && t->exca_start[state] < 0)
+      t->exca_start[state] = p + 1;
+  }
+  return true;
 }
 
 }  // namespace
@@ -131,7 +151,7 @@ gr_tables* gr_read_ptree(cm_parser* parser, const void* resource, uint32_t size)
         t->header[2 + 2 * s] = static_cast<int32_t>(at);
         at += static_cast<uint32_t>(lengths[s]);
       }
-      ok = tables_consistent(t, lengths);
+      ok = tables_consistent(t, lengths) && index_exceptions(parser, t, lengths);
     }
   }
   if (!ok) {
@@ -370,11 +390,8 @@ int gr_parse_basic(cm_parser* parser, void* owner, gr_token_fn tokens, gr_action
         GR_TRACE(parser, GR_TRACE_PARSER, L"Look for exceptions\n");
         const int pairs = section_length(parser, GR_SEC_YYEXCA) / 4;
         const int16_t* x = t->yyexca;
-        int p = 0;
-        while (p < pairs && !(x[2 * p] == -1 && x[2 * p + 1] == state))
-          ++p;
         n = 0;  // a state without its list is an error
-        for (++p; p < pairs; ++p) {
+        for (int p = t->exca_start[state]; p >= 0 && p < pairs; ++p) {
           GR_TRACE(parser, GR_TRACE_PARSER, L"Searching token %d\n", x[2 * p]);
           if (x[2 * p] < 0 || x[2 * p] == lookahead) {
             n = x[2 * p + 1];

@@ -72,6 +72,9 @@ struct gr_tables {
   int16_t* yydef;      // per state: default production, 0 error, -2 exceptions
   uint16_t* toklist;   // per token from 258: offset into toktext
   char* toktext;       // zero-terminated token names
+  // Per state: the first (token, action) pair of its yyexca list, -1 for none; made
+  // from yyexca when the tables are read, so that a parse step never scans the list.
+  int32_t* exca_start;
 };
 
 // Parser record; the fields keep this order (32-bit words on the target).

@@ -615,14 +615,15 @@ int32_t GVHTMLRenderer::LineHeightOf(const GVTextStyle* style) {
   if (!style) return 0;
   // Every cell of a column asks with the same font: a context and a font per cell made
   // large pages crawl.
-  std::wstring key(style->font);
-  key += L'|' + std::to_wstring(style->fontPixelHeight) + L'|' + std::to_wstring(style->fontWeight) + L'|' +
-         std::to_wstring(style->italic) + std::to_wstring(style->underline) + std::to_wstring(style->strikeout);
-  const auto found = lineHeights_.find(key);
-  if (found != lineHeights_.end()) return found->second;
+  for (const LineHeight& known : lineHeights_)
+    if (known.pixelHeight == style->fontPixelHeight && known.weight == style->fontWeight &&
+        known.italic == style->italic && known.underline == style->underline && known.strikeout == style->strikeout &&
+        known.font == style->font)
+      return known.measured;
   SIZE blank = {};
   const int32_t measured = MeasureText(style, L" ", &blank) ? blank.cy : 0;
-  lineHeights_.emplace(std::move(key), measured);
+  lineHeights_.push_back({style->font, style->fontPixelHeight, style->fontWeight, style->italic, style->underline,
+                          style->strikeout, measured});
   return measured;
 }
 

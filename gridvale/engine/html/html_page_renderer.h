@@ -287,7 +287,14 @@ class GVHTMLRenderer : public GVTextRenderer {
   GVHTMLGenArgs* genArgs_;
   int32_t rowno_ = -1;
   int sectionFlag_ = 0;
-  std::map<std::wstring, int32_t> lineHeights_;  // LineHeightOf by font
+  // LineHeightOf by font: the few fonts of a page, compared field by field, so that a
+  // cell's question makes no key text.
+  struct LineHeight {
+    std::wstring font;
+    int32_t pixelHeight, weight, italic, underline, strikeout;
+    int32_t measured;
+  };
+  std::vector<LineHeight> lineHeights_;
   const wchar_t* templateText_ = nullptr;
   GVHTMLTemplateArgs templateArgs_;
   int32_t firstRow_ = -1;

@@ -420,7 +420,11 @@ void XmlNode::PutAttribute(std::wstring_view attributeName, std::wstring_view at
     existing->value = attributeValue;
     return;
   }
-  auto* attribute = new XmlNode(KC_XML_ATTRIBUTE, std::wstring(attributeName), std::wstring(attributeValue));
+  AddNewAttribute(std::wstring(attributeName), std::wstring(attributeValue));
+}
+
+void XmlNode::AddNewAttribute(std::wstring attributeName, std::wstring attributeValue) {
+  auto* attribute = new XmlNode(KC_XML_ATTRIBUTE, std::move(attributeName), std::move(attributeValue));
   try {
     attributes.push_back(attribute);
   } catch (...) {

@@ -137,6 +137,9 @@ class XmlNode : public IKcXmlElement,
   XmlNode* FindAttribute(std::wstring_view attributeName) const;
   // Sets or replaces an attribute. Throws std::bad_alloc.
   void PutAttribute(std::wstring_view attributeName, std::wstring_view attributeValue);
+  // Adds an attribute of a name the element does not have yet (a parsed element's,
+  // which the parser has checked), without looking for it. Throws std::bad_alloc.
+  void AddNewAttribute(std::wstring attributeName, std::wstring attributeValue);
   // A copy (deep: with its descendants), without parent. Throws std::bad_alloc.
   XmlNode* Copy(bool deep) const;
 

@@ -5,7 +5,10 @@
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/internal/XMLScanner.hpp>
+#include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
@@ -16,6 +19,9 @@
 #include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
 #include <stdio.h>
+
+#include <algorithm>
+#include <memory>
 
 #include <string>
 #include <unordered_map>
@@ -141,6 +147,30 @@ class SafeParser : public XercesDOMParser {
 
   Messages& MessageSink() { return messages_; }
 
+  // The attributes of the parsed elements, kept beside the tree: Xerces' attribute map
+  // looks each new name up among the element's others, which makes an element of many
+  // attributes quadratic. The tree's elements carry only the attributes a DTD gives.
+  using Attributes = std::vector<std::pair<std::wstring, std::wstring>>;
+  std::unordered_map<const DOMNode*, Attributes>& ElementAttributes() { return attributes_; }
+
+  void startElement(const XMLElementDecl& decl, const unsigned int urlId, const XMLCh* const prefix,
+                    const RefVectorOf<XMLAttr>& list, const XMLSize_t count, const bool isEmpty,
+                    const bool isRoot) override {
+    XercesDOMParser::startElement(decl, urlId, prefix, list, 0, isEmpty, isRoot);
+    if (count == 0) return;
+    // The new element is the current node; were an empty one ended already, its
+    // parent would be, with the element as its last child.
+    DOMNode* current = getCurrentNode();
+    const DOMNode* element = isEmpty && current && current->getLastChild() ? current->getLastChild() : current;
+    if (!element) return;
+    Attributes& kept = attributes_[element];
+    kept.reserve(count);
+    for (XMLSize_t i = 0; i < count; ++i) {
+      const XMLAttr* attribute = list.elementAt(i);
+      kept.emplace_back(wide(attribute->getQName()), wide(attribute->getValue()));
+    }
+  }
+
  private:
   void Stop(const XMLCh* entity) {
     if (stopped_) return;
@@ -212,10 +242,136 @@ class SafeParser : public XercesDOMParser {
   Refuser refuser_;
   SecurityManager security_;
   std::unordered_map<std::u16string, size_t> lengths_;
+  std::unordered_map<const DOMNode*, Attributes> attributes_;
   size_t expandedChars_ = 0;
   int depth_ = 0;
   bool stopped_ = false;
 };
+
+// The element's attributes as our nodes, in the order of their names (UTF-16 units), as
+// Xerces' DOM orders them; the parser has refused a name given twice.
+void addSortedAttributes(XmlNode* element, SafeParser::Attributes own) {
+  std::sort(own.begin(), own.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  element->attributes.reserve(own.size());
+  for (auto& [name, value] : own) element->AddNewAttribute(std::move(name), std::move(value));
+}
+
+// Builds our tree straight from the scanner's events, as Xerces' DOM parser would
+// build its own: adjacent text merged into one node, each CDATA section a node of its
+// own, comments and instructions where they stand. A document type declaration stops
+// it (HasDocumentType): such a document takes the DOM road, whose entity rules the
+// service keeps; without one a document can name no entity but the predefined ones.
+class TreeBuilder final : public DefaultHandler {
+ public:
+  struct HasDocumentType {};
+
+  explicit TreeBuilder(XmlNode* document) : current_(document) {}
+
+  bool HasRoot() const { return root_; }
+
+  void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname,
+                    const xercesc::Attributes& list) override {
+    auto* made = new XmlNode(KC_XML_ELEMENT, wide(qname), std::wstring());
+    current_->Link(made, nullptr);
+    current_ = made;
+    text_ = nullptr;
+    root_ = true;
+    const XMLSize_t count = list.getLength();
+    if (count == 0) return;
+    SafeParser::Attributes own;
+    own.reserve(count);
+    for (XMLSize_t i = 0; i < count; ++i) own.emplace_back(wide(list.getQName(i)), wide(list.getValue(i)));
+    addSortedAttributes(made, std::move(own));
+  }
+
+  void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override {
+    if (current_->parent) current_ = current_->parent;
+    text_ = nullptr;
+  }
+
+  void characters(const XMLCh* const chars, const XMLSize_t length) override {
+    if (current_->type != KC_XML_ELEMENT) return;  // nothing stands outside the root
+    const auto* text = reinterpret_cast<const wchar_t*>(chars);
+    if (inCdata_) {
+      Add(KC_XML_CDATA, std::wstring(), std::wstring(text, length));
+      cdataMade_ = true;
+      return;
+    }
+    if (text_) {
+      text_->value.append(text, length);
+      return;
+    }
+    text_ = Add(KC_XML_TEXT, std::wstring(), std::wstring(text, length));
+  }
+
+  void ignorableWhitespace(const XMLCh* const chars, const XMLSize_t length) override { characters(chars, length); }
+
+  void comment(const XMLCh* const chars, const XMLSize_t length) override {
+    Add(KC_XML_COMMENT, std::wstring(), std::wstring(reinterpret_cast<const wchar_t*>(chars), length));
+  }
+
+  void processingInstruction(const XMLCh* const target, const XMLCh* const data) override {
+    Add(KC_XML_PROCESSING_INSTRUCTION, wide(target), wide(data));
+  }
+
+  void startCDATA() override {
+    inCdata_ = true;
+    cdataMade_ = false;
+  }
+
+  void endCDATA() override {
+    // An empty section is a node too.
+    if (!cdataMade_) Add(KC_XML_CDATA, std::wstring(), std::wstring());
+    inCdata_ = false;
+  }
+
+  void startDTD(const XMLCh* const, const XMLCh* const, const XMLCh* const) override { throw HasDocumentType(); }
+
+ private:
+  XmlNode* Add(int type, std::wstring name, std::wstring value) {
+    auto* made = new XmlNode(type, std::move(name), std::move(value));
+    current_->Link(made, nullptr);
+    text_ = nullptr;
+    return made;
+  }
+
+  XmlNode* current_;
+  XmlNode* text_ = nullptr;  // the text node that characters go on into
+  bool inCdata_ = false;
+  bool cdataMade_ = false;
+  bool root_ = false;
+};
+
+// Parses without Xerces' DOM: false, with the document and the messages as they were,
+// when the document declares a document type.
+bool buildTree(MemBufInputSource& input, XmlNode* document, std::vector<XmlMessage>* messages) {
+  const size_t before = messages->size();
+  Messages sink(messages);
+  Refuser refuser(sink);
+  SecurityManager security;
+  security.setEntityExpansionLimit(KC_XML_MAX_EXPANSIONS);
+  TreeBuilder builder(document);
+  auto reader = std::make_unique<SAX2XMLReaderImpl>();
+  reader->setFeature(XMLUni::fgSAX2CoreNameSpaces, false);
+  reader->setFeature(XMLUni::fgSAX2CoreValidation, false);
+  reader->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
+  reader->setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
+  reader->setProperty(XMLUni::fgXercesSecurityManager, &security);
+  reader->setXMLEntityResolver(&refuser);
+  reader->setErrorHandler(&sink);
+  reader->setContentHandler(&builder);
+  reader->setLexicalHandler(&builder);
+  try {
+    reader->parse(input);
+  } catch (const TreeBuilder::HasDocumentType&) {
+    document->Clear();
+    messages->resize(before);
+    return false;
+  }
+  if (messages->size() == before && !builder.HasRoot())
+    sink.Add(KC_XML_FATAL, L"The document has no root element", wide(input.getSystemId()), 0, 0);
+  return true;
+}
 
 // The pseudo-attributes of an XML declaration at the start of the input.
 struct Declared {
@@ -281,8 +437,10 @@ Declared sniffDeclaration(const void* bytes, size_t size, bool utf16) {
   return declared;
 }
 
-// Our tree from the parser's, walked without recursion.
-void convert(xercesc::DOMDocument* source, XmlNode* document) {
+// Our tree from the parser's, walked without recursion, with the attributes the parser
+// kept beside it.
+void convert(xercesc::DOMDocument* source, XmlNode* document,
+             std::unordered_map<const DOMNode*, SafeParser::Attributes>& kept) {
   std::vector<std::pair<DOMNode*, XmlNode*>> work{{source, document}};
   while (!work.empty()) {
     auto [from, into] = work.back();
@@ -293,13 +451,35 @@ void convert(xercesc::DOMDocument* source, XmlNode* document) {
         case DOMNode::ELEMENT_NODE: {
           made = new XmlNode(KC_XML_ELEMENT, wide(child->getNodeName()), std::wstring());
           into->Link(made, nullptr);
+          // The element's attributes in the order of their names, as Xerces' own map
+          // keeps them: the defaults of a DTD (which the tree holds, in that order)
+          // merged with the element's own, which win over a default of their name.
           DOMNamedNodeMap* attributes = child->getAttributes();
-          XMLSize_t count = attributes ? attributes->getLength() : 0;
-          made->attributes.reserve(count);
-          for (XMLSize_t i = 0; i < count; ++i) {
+          const XMLSize_t defaults = attributes ? attributes->getLength() : 0;
+          const auto found = kept.empty() ? kept.end() : kept.find(child);
+          SafeParser::Attributes own;
+          if (found != kept.end()) own = std::move(found->second);
+          // Names compare by their UTF-16 units, as Xerces compares them.
+          std::sort(own.begin(), own.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+          made->attributes.reserve(defaults + own.size());
+          size_t next = 0;
+          for (XMLSize_t i = 0; i < defaults; ++i) {
             DOMNode* attribute = attributes->item(i);
-            made->PutAttribute(wide(attribute->getNodeName()), wide(attribute->getNodeValue()));
+            std::wstring name = wide(attribute->getNodeName());
+            while (next < own.size() && own[next].first < name) {
+              made->AddNewAttribute(std::move(own[next].first), std::move(own[next].second));
+              ++next;
+            }
+            if (next < own.size() && own[next].first == name) {
+              made->AddNewAttribute(std::move(own[next].first), std::move(own[next].second));
+              ++next;
+            } else {
+              made->AddNewAttribute(std::move(name), wide(attribute->getNodeValue()));
+            }
           }
+          // The parser refuses an element with one attribute twice, so each is new.
+          for (; next < own.size(); ++next)
+            made->AddNewAttribute(std::move(own[next].first), std::move(own[next].second));
           work.emplace_back(child, made);
           continue;
         }
@@ -355,6 +535,20 @@ HRESULT kcXmlParse(const void* bytes, size_t size, bool utf16, std::wstring_view
     static const XMLByte nothing[1] = {0};
     MemBufInputSource input(size ? static_cast<const XMLByte*>(bytes) : nothing, size, system.c_str(), false);
     if (utf16) input.setEncoding(u"UTF-16LE");
+    if (buildTree(input, document, messages)) {
+      if (messages->size() == before) {
+        Declared declared = sniffDeclaration(bytes, size, utf16);
+        if (declared.present) {
+          auto* declaration = new XmlNode(KC_XML_DECLARATION, std::wstring(), declared.version);
+          declaration->first = declared.encoding;
+          declaration->second = declared.standalone;
+          document->Link(declaration, document->firstChild);
+        }
+        return S_OK;
+      }
+      document->Clear();
+      return E_FAIL;
+    }
     SafeParser parser(messages);
     XMLPScanToken token;
     bool going = parser.parseFirst(input, token);
@@ -372,7 +566,7 @@ HRESULT kcXmlParse(const void* bytes, size_t size, bool utf16, std::wstring_view
           declaration->second = declared.standalone;
           document->Link(declaration, nullptr);
         }
-        convert(tree, document);
+        convert(tree, document, parser.ElementAttributes());
       }
     }
   } catch (const OutOfMemoryException&) {

@@ -127,6 +127,19 @@ class Writer {
 bool Writer::Put(std::wstring_view text, Where where) {
   size_t at = 0;
   while (at < text.size()) {
+    // A run of printable ASCII other than the markup characters stands as it is in
+    // every place and every encoding: it goes in whole.
+    size_t run = at;
+    while (run < text.size()) {
+      const wchar_t c = text[run];
+      if (c < 0x20 || c > 0x7E || c == L'&' || c == L'<' || c == L'>' || c == L'"') break;
+      ++run;
+    }
+    if (run > at) {
+      out_.append(text.data() + at, run - at);
+      at = run;
+      continue;
+    }
     long code = nextCode(text, at);
     if (!isXmlChar(code)) return Fail(code, L"in XML");
     switch (code) {

@@ -493,6 +493,93 @@ TEST_F(Fixture, HandlesDeepNestingWithoutRecursion) {
   EXPECT_EQ(take(content), L"x");
 }
 
+// Parsed attributes stand in the order of their names with their prefixes, on empty
+// elements and the root too; a DTD's defaults join them, one the element gives wins.
+TEST_F(Fixture, ReadsAttributesInTheOrderOfTheirNames) {
+  const struct {
+    const wchar_t* text;
+    const wchar_t* written;
+  } cases[] = {
+      {L"<r b=\"2\" xsi:nil=\"true\" a=\"1\"><e z=\"&amp;\" y=\"\"/><f/></r>",
+       L"<r a=\"1\" b=\"2\" xsi:nil=\"true\"><e y=\"\" z=\"&amp;\"/><f/></r>"},
+      {L"<!DOCTYPE r [<!ATTLIST e d CDATA 'x' k CDATA 'y'>]><r><e a=\"1\" k=\"2\"/><e/></r>",
+       L"<r><e a=\"1\" d=\"x\" k=\"2\"/><e d=\"x\" k=\"y\"/></r>"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(parse(c.text), S_OK) << c.text;
+    const std::wstring whole = write();
+    EXPECT_NE(whole.find(c.written), std::wstring::npos) << whole;
+  }
+  // A wide element: every one of its attributes, found by name.
+  std::wstring wide = L"<r";
+  for (int i = 0; i < 3000; ++i) wide += L" a" + std::to_wstring(i) + L"=\"" + std::to_wstring(i * 7) + L"\"";
+  ASSERT_EQ(parse(wide + L"/>"), S_OK);
+  Ref<IKcXmlNode> root;
+  doc->GetDocumentElement(&root);
+  int count = 0;
+  ASSERT_EQ(root->GetAttributeCount(&count), S_OK);
+  EXPECT_EQ(count, 3000);
+  Ref<IKcXmlElement> element;
+  as(root.get(), IID_IKcXmlElement, element);
+  IKcString* value = nullptr;
+  ASSERT_EQ(element->GetAttribute(Str(L"a2999"), &value), S_OK);
+  EXPECT_EQ(take(value), L"20993");
+  // One attribute twice is refused, as before.
+  EXPECT_NE(parse(L"<r a=\"1\" a=\"2\"/>"), S_OK);
+}
+
+// What a parse keeps of a document, written back with the root's child count: merged
+// text and references, CDATA sections (empty ones too), comments and instructions in and
+// around the root, the declaration, line ends, and what a malformed document says.
+TEST_F(Fixture, ReadsEveryKindOfContent) {
+  const struct {
+    const wchar_t* text;
+    const wchar_t* written;  // null: the parse fails, `message` its first message
+    int children;
+    const wchar_t* message;
+  } cases[] = {
+      {L"<r>a&amp;b&#x41;&lt;c&gt;&quot;&apos;</r>", L"<r>a&amp;bA&lt;c&gt;\"'</r>", 1, nullptr},
+      {L"<r>one<![CDATA[two<>]]>three<![CDATA[]]><![CDATA[x]]></r>",
+       L"<r>one<![CDATA[two<>]]>three<![CDATA[]]><![CDATA[x]]></r>", 5, nullptr},
+      {L"<!--before--><?pi data?><r><!--in--><?t d?>x<e/>y</r><!--after-->",
+       L"<!--before-->\r\n<?pi data?>\r\n<r><!--in--><?t d?>x<e/>y</r>\r\n<!--after-->", 5, nullptr},
+      {L"<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"yes\"?>\r\n<r>\r\n <a> b \r c</a>\n</r>\n",
+       L"<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"yes\"?>\r\n<r>\n <a> b \n c</a>\n</r>", 3, nullptr},
+      {L"<r a=\"x&#10;y\tz  w\" b='&lt;&amp;'/>", L"<r a=\"x&#xA;y z  w\" b=\"&lt;&amp;\"/>", 0, nullptr},
+      {L"<r>\U0001F600 \u00e9</r>", L"<r>\U0001F600 \u00e9</r>", 1, nullptr},
+      {L"<r><a></r>", nullptr, 0, L"expected end of tag 'a'"},
+      {L"<r>&unknown;</r>", nullptr, 0, L"entity 'unknown' not found"},
+      {L"", nullptr, 0, L"invalid document structure"},
+      {L"<?xml version=\"1.0\"?>", nullptr, 0, L"invalid document structure"},
+      {L"<r/><s/>", nullptr, 0, L"comment or processing instruction expected"},
+  };
+  for (const auto& c : cases) {
+    const HRESULT parsed = parse(c.text);
+    if (!c.written) {
+      EXPECT_NE(parsed, S_OK) << c.text;
+      const std::vector<std::wstring> texts = messages();
+      ASSERT_FALSE(texts.empty()) << c.text;
+      EXPECT_EQ(texts[0], c.message) << c.text;
+      continue;
+    }
+    ASSERT_EQ(parsed, S_OK) << c.text;
+    EXPECT_EQ(write(), c.written) << c.text;
+    Ref<IKcXmlNode> root;
+    ASSERT_EQ(doc->GetDocumentElement(&root), S_OK);
+    int children = 0;
+    IKcXmlNode* child = nullptr;
+    root->GetFirstChild(&child);
+    while (child) {
+      ++children;
+      IKcXmlNode* next = nullptr;
+      child->GetNextSibling(&next);
+      child->Release();
+      child = next;
+    }
+    EXPECT_EQ(children, c.children) << c.text;
+  }
+}
+
 TEST_F(Fixture, EditsTheTree) {
   ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"r"), nullptr, nullptr, nullptr), S_OK);
   Ref<IKcXmlNode> root, a, b, removed;

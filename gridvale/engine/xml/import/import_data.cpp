@@ -268,13 +268,15 @@ int GVImportData::StoreField(int32_t row, int column, wchar_t* text, int queryMo
   }
   // dBase and CSV numbers, and XML ones unless the host asks otherwise, have a point as
   // decimal separator and no grouping, whatever the user's separators (a comma separates
-  // the fields of CSV, as the CSV save writes them).
-  const int localeMode = format_ == GV_IMPORT_DBASE || format_ == GV_IMPORT_CSV ||
-                                 (format_ == GV_IMPORT_XML && !XmlRegionalNumbers())
-                             ? GV_NUMBERS_POINT
-                             : GV_NUMBERS_LOCALE;
+  // the fields of CSV, as the CSV save writes them). The host's setting is read once for
+  // the import, not once a field.
+  if (numbersMode_ < 0)
+    numbersMode_ = format_ == GV_IMPORT_DBASE || format_ == GV_IMPORT_CSV ||
+                           (format_ == GV_IMPORT_XML && !XmlRegionalNumbers())
+                       ? GV_NUMBERS_POINT
+                       : GV_NUMBERS_LOCALE;
   int accepted = 0;
-  void* value = gvConvertItemText(instance_, text, row, column, nullptr, &accepted, localeMode);
+  void* value = gvConvertItemText(instance_, text, row, column, nullptr, &accepted, numbersMode_);
   data = instance_->rowData;
   if (!accepted) *refused = text;
   KcPoolFree(pool_, text);

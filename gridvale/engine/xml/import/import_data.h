@@ -121,6 +121,9 @@ class GVImportData {
   int32_t line_ = 0;  // the source line or record being read
   int32_t format_;
   int16_t importable_;
+  // How the fields' numbers are read (GV_NUMBERS_*), settled at the first number of
+  // the import; -1 before.
+  int numbersMode_ = -1;
 
   // The clipboard's Unicode text as a new pool text in *copy, without a leading
   // byte-order mark: 0, GV_IMPORT_NO_FIELD when it holds none, or no memory.
