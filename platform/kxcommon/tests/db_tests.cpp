@@ -17,6 +17,7 @@
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxsupport/odbc.h"
+#include "kxsupport/pgtest.h"
 #include "kxsupport/utf8.h"
 
 namespace {
@@ -44,55 +45,8 @@ std::wstring TempDatabasePath() {
          std::to_wstring(++counter) + L".db";
 }
 
-// What the PostgreSQL fixture left: the connection string and credentials, or why not.
-struct PgSettings {
-  bool ok = false;
-  std::string reason;
-  std::wstring connect, user, password;
-};
-
-PgSettings ReadPgSettings() {
-  PgSettings pg;
-  std::wstring dir;
-  if (const wchar_t* env = _wgetenv(L"KX_PGTEST_DIR"); env != nullptr && *env != L'\0') {
-    dir = env;
-  } else {
-    wchar_t exe[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    dir = exe;
-    dir = dir.substr(0, dir.find_last_of(L"\\/")) + L"\\..\\pgtest";
-  }
-  auto read = [](const std::wstring& path) -> std::optional<std::vector<std::string>> {
-    FILE* f = _wfopen(path.c_str(), L"rb");
-    if (f == nullptr) return std::nullopt;
-    std::vector<std::string> lines;
-    char line[2048];
-    while (fgets(line, sizeof(line), f) != nullptr) {
-      std::string s = line;
-      while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-      lines.push_back(s);
-    }
-    fclose(f);
-    return lines;
-  };
-  if (auto lines = read(dir + L"\\connect.txt")) {
-    for (const auto& l : *lines) {
-      const auto eq = l.find('=');
-      if (eq == std::string::npos) continue;
-      const std::string key = l.substr(0, eq), value = l.substr(eq + 1);
-      if (key == "connect") pg.connect = Wide(value);
-      if (key == "user") pg.user = Wide(value);
-      if (key == "password") pg.password = Wide(value);
-    }
-    pg.ok = !pg.connect.empty();
-    if (!pg.ok) pg.reason = "connect.txt names no connection";
-  } else if (auto skip = read(dir + L"\\skip.txt"); skip && !skip->empty()) {
-    pg.reason = "no PostgreSQL server: " + (*skip)[0];
-  } else {
-    pg.reason = "no PostgreSQL server was started (run tools/pgtest.sh start BUILD/pgtest)";
-  }
-  return pg;
-}
+using kxsupport::PgSettings;
+using kxsupport::ReadPgSettings;
 
 std::wstring Doubled(const std::wstring& text, wchar_t q = L'\'') {
   std::wstring out;

@@ -27,6 +27,7 @@
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/odbc.h"
+#include "kxsupport/pgtest.h"
 #include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"
 
@@ -285,31 +286,12 @@ struct Database {
 std::wstring Wide(const std::string& utf8) { return kxsupport::FromUtf8(utf8).value_or(L""); }
 
 std::optional<Database> PostgreSql(std::string* reason) {
-  wchar_t exe[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, exe, MAX_PATH);
-  std::wstring dir = exe;
-  dir = dir.substr(0, dir.find_last_of(L"\\/")) + L"\\..\\pgtest";
-  if (const wchar_t* env = _wgetenv(L"KX_PGTEST_DIR"); env && *env) dir = env;
-  FILE* f = _wfopen((dir + L"\\connect.txt").c_str(), L"rb");
-  if (!f) {
-    *reason = "no PostgreSQL test cluster runs (tools/pgtest.sh start BUILD/pgtest)";
+  const kxsupport::PgSettings pg = kxsupport::ReadPgSettings();
+  if (!pg.ok) {
+    *reason = pg.reason;
     return std::nullopt;
   }
-  Database db{L"postgresql"};
-  char line[2048];
-  while (fgets(line, sizeof line, f)) {
-    std::string s = line;
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-    const size_t eq = s.find('=');
-    if (eq == std::string::npos) continue;
-    const std::string key = s.substr(0, eq), value = s.substr(eq + 1);
-    if (key == "connect") db.connectString = Wide(value);
-    if (key == "user") db.user = Wide(value);
-    if (key == "password") db.password = Wide(value);
-  }
-  fclose(f);
-  if (db.connectString.empty()) *reason = "connect.txt names no connection";
-  return db.connectString.empty() ? std::nullopt : std::optional<Database>(db);
+  return Database{L"postgresql", pg.connect, pg.user, pg.password};
 }
 
 std::optional<Database> OpenDatabase(const std::string& kind, std::string* reason) {

@@ -30,6 +30,7 @@
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 #include "kxsupport/odbc.h"
+#include "kxsupport/pgtest.h"
 
 namespace retrievetest {
 
@@ -69,35 +70,12 @@ struct Database {
 
 // The PostgreSQL test cluster's settings, or why there is none.
 inline std::optional<Database> PostgreSql(std::string* reason) {
-  wchar_t exe[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, exe, MAX_PATH);
-  std::wstring dir = exe;
-  dir = dir.substr(0, dir.find_last_of(L"\\/")) + L"\\..\\pgtest";
-  if (const wchar_t* env = _wgetenv(L"KX_PGTEST_DIR"); env && *env) dir = env;
-  FILE* f = _wfopen((dir + L"\\connect.txt").c_str(), L"rb");
-  if (!f) {
-    if (reason) *reason = "no PostgreSQL test cluster runs (tools/pgtest.sh start BUILD/pgtest)";
+  const kxsupport::PgSettings pg = kxsupport::ReadPgSettings();
+  if (!pg.ok) {
+    if (reason) *reason = pg.reason;
     return std::nullopt;
   }
-  Database db;
-  db.name = L"postgresql";
-  char line[2048];
-  while (fgets(line, sizeof line, f)) {
-    std::string s = line;
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-    const auto eq = s.find('=');
-    if (eq == std::string::npos) continue;
-    const std::string key = s.substr(0, eq), value = s.substr(eq + 1);
-    if (key == "connect") db.connectString = Wide(value);
-    if (key == "user") db.user = Wide(value);
-    if (key == "password") db.password = Wide(value);
-  }
-  fclose(f);
-  if (db.connectString.empty()) {
-    if (reason) *reason = "connect.txt names no connection";
-    return std::nullopt;
-  }
-  return db;
+  return Database{L"postgresql", pg.connect, pg.user, pg.password};
 }
 
 // Runs statements on a database outside the engine (set-up and checks).
