@@ -102,6 +102,15 @@ def write(folder, name, text, encoding="utf-8"):
     return path
 
 
+def check_nest_arguments(checks, what, nested):
+    """Each parent row's stream carries the arguments its own row retrieved the child with:
+    pk is the parent's id, 1 and 2."""
+    for name, pk in (("datanest_1_0", 1.0), ("datanest_2_0", 2.0)):
+        if name in nested:
+            checks.equal(f"{what}: {name} arguments", parse_data(nested[name], False)["arguments"],
+                         [(2, 0xFFFF, struct.pack("<d", pk))])
+
+
 def check_children(checks, folder):
     """The rows of a nested child per parent row and of a drop-down child, saved with
     their parents and loaded back without a database."""
@@ -132,6 +141,7 @@ def check_children(checks, folder):
             data = parse_data(nested[name], False)
             checks.equal(f"{name} descriptors", data["columns"], child_columns)
             checks.equal(f"{name} rows", [r["values"] for r in data["rows"]], rows)
+    check_nest_arguments(checks, "retrieved and saved", nested)
     _, out = kxcheck.run("gvtool", parent, "--load-qfr", kxcheck.windows_path(nested_img), "--child", "kid", "1",
                          "gridvale.data", "--child", "kid", "2", 'evaluate("rowcount()", 1)')
     checks.equal("nested rows loaded without a database", out.strip().splitlines()[-4:], ["1 0", "1\ta1", "2\ta2", "0"])
@@ -180,6 +190,9 @@ def check_children(checks, folder):
                 children = dict((c[0], c) for c in parse(f.read())[1][2])
             checks.true(f"{what}: the child's definition stays",
                         "gvstg" in children and "source_1" in dict(children["gvstg"][1]))
+            if child is not None:
+                check_nest_arguments(checks, f"{what} saved again",
+                                     dict(children["neststg"][1]) if "neststg" in children else {})
         if child is None:
             _, out = kxcheck.run("gvtool", owner, "--load-qfr", kxcheck.windows_path(path), "--click", "10", "10",
                                  "--child", "town", "0", "gridvale.data")
