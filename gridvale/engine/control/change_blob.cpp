@@ -14,6 +14,7 @@
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_pool.h"
 #include "model/instance.h"
+#include "rowdata/blob_values.h"
 #include "rowdata/filter_sort.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/item_values.h"
@@ -131,8 +132,19 @@ bool writeRows(GV_IMI_BLOB* blob, GVTableData* data, GVDataBuffer* buffer) {
     for (int c = 1; c <= columns; ++c) {
       const GVColumnEntry& e = data->columns[c];
       if (carriesBlob(e)) {
-        // The cells' data lives with their objects, which this report has none of.
-        if (!gvBlobPutByte(blob, kNull) || !gvBlobPutU32BE(blob, 0xFFFFFFFFu)) return false;
+        // The cell's bytes as n + 1 bytes: their count (little-endian), the bytes, a zero;
+        // n counts the first two.
+        const auto* cell = static_cast<const GVBlobValue*>(row[c]);
+        if (!cell || cell->length > 0x7FFFFFF0u) {
+          if (!gvBlobPutByte(blob, kNull) || !gvBlobPutU32BE(blob, 0xFFFFFFFFu)) return false;
+          continue;
+        }
+        const uint32_t count = cell->length;
+        const uint8_t little[4] = {static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8),
+                                   static_cast<uint8_t>(count >> 16), static_cast<uint8_t>(count >> 24)};
+        if (!gvBlobPutByte(blob, kValue) || !gvBlobPutU32BE(blob, count + 4) || !gvBlobPutBytes(blob, little, 4) ||
+            !gvBlobPutBytes(blob, cell->bytes, count) || !gvBlobPutByte(blob, 0))
+          return false;
         continue;
       }
       if (!carriesValues(e.type)) continue;
@@ -200,8 +212,17 @@ bool readRecord(GV_IMI_BLOB_ITER* cursor, GVInstance* instance, const GVTableDat
       uint8_t marker = 0;
       uint32_t n = 0;
       if (cursor->GetByte(&marker) || cursor->GetU32(&n)) return false;
-      // The data is read past; there is no cell to give it to.
-      if (marker != kNull && (n == 0xFFFFFFFFu || cursor->Skip(n + 1) != GV_BLOB_OK)) return false;
+      cell.present = true;
+      if (marker == kNull) continue;
+      // n + 1 bytes: the data's count (little-endian, n - 4), the data and a zero.
+      const uint8_t* at = cursor->Current();
+      if (n < 4 || n == 0xFFFFFFFFu || !at || cursor->Position() + static_cast<uint64_t>(n) + 1 > cursor->End())
+        return false;
+      const uint32_t count = static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+                             static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+      if (count != n - 4) return false;
+      if (!(cell.value = gvNewBlobValue(instance, at + 4, count))) return false;
+      if (cursor->Skip(n + 1) != GV_BLOB_OK) return false;
       continue;
     }
     if (!carriesValues(e.type)) continue;
@@ -238,6 +259,8 @@ int32_t moveRow(GVDataBuffer* from, int32_t index, GVDataBuffer* to) {
 void storeCell(GVInstance* instance, GVDataBuffer* buffer, int32_t row, int column, Record::Cell& cell) {
   if (!cell.present) return;
   buffer->FreeItem(row, column);
+  if (buffer->table && buffer->table->columns[column].IsBlob() && cell.value)
+    static_cast<GVBlobValue*>(cell.value)->rowIndex = row;
   if (buffer->SetItemRaw(row, column, cell.value) != 0 && cell.value) KcPoolFree(instance->pool, cell.value);
   cell.value = nullptr;
   if (cell.originalMarker != kOriginalValue && cell.originalMarker != kOriginalNull) return;

@@ -49,8 +49,9 @@ enum : uint16_t {
   GV_NESTED_CTX_PRINTER_UNITS = 0x8000,
 };
 
-// One parent row's data for one nested object: the child's three buffers while the
-// child is not attached to the row, and what the layout keeps of the child for it.
+// One parent row's data for one nested object: the child's three buffers and the
+// retrieval arguments its rows were retrieved (or read) with while the child is not
+// attached to the row, and what the layout keeps of the child for it.
 struct GVNestedRowEntry {
   GVInstance* child;      // the nested object's child instance, null before it is made
   GVGobRecord* object;    // the nested object
@@ -64,6 +65,7 @@ struct GVNestedRowEntry {
   int32_t pageCount;
   uint16_t bandCode;      // GV_NESTED_BAND_*
   uint16_t flags;         // GV_NESTED_*
+  void* arguments;        // the row's GVRetrieveValues (the child's pool), or null
 };
 
 // What a child instance's nestedBlock points at. It begins with the GVNestedEntry

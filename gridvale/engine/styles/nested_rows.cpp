@@ -4,6 +4,7 @@
 
 #include <new>
 #include <string>
+#include <utility>
 
 #include "control/instance_api.h"
 #include "control/notify.h"
@@ -49,9 +50,11 @@ bool keepsOwnRows(const GVInstance* child) {
   return !data || (data->sourceKind != GV_SOURCE_SELECT && data->sourceKind != GV_SOURCE_PROCEDURE);
 }
 
-// Moves the entry's rows into the child's buffers (which hold none).
+// Moves the entry's rows into the child's buffers (which hold none), and trades the
+// child's retrieval arguments for the row's, which saveRows trades back.
 void loadRows(GVInstance* child, GVNestedRowEntry* entry) {
   GVTableData* data = child->rowData;
+  std::swap(data->retrieveValues, entry->arguments);
   for (int kind = 0; kind < 3; ++kind) {
     GVDataBuffer* buffer = bufferOf(data, kind);
     if (!buffer) continue;
@@ -74,6 +77,7 @@ void saveRows(GVInstance* child, GVNestedRowEntry* entry) {
     buffer->rows = nullptr;
     buffer->rowCount = buffer->capacity = 0;
   }
+  std::swap(data->retrieveValues, entry->arguments);
   entry->currentRow = data->currentRow;
   data->currentRow = 0;
 }
@@ -97,6 +101,8 @@ void freeEntryRows(GVNestedRowEntry* entry) {
     entry->rows[kind] = nullptr;
     entry->rowCount[kind] = entry->capacity[kind] = 0;
   }
+  gvFreeRetrieveArgs(child, static_cast<GVRetrieveValues*>(entry->arguments));
+  entry->arguments = nullptr;
   entry->totalHeight = -1;
 }
 

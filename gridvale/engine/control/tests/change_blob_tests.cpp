@@ -3,6 +3,7 @@
 // originals, and the blocks it refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,7 +15,10 @@
 #include "model/gridvale.h"
 #include "model/instance.h"
 #include "model/syntax_context.h"
+#include "gobs/gob_record.h"
+#include "rowdata/blob_values.h"
 #include "rowdata/item_access.h"
+#include "rowdata/item_values.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/row_edit.h"
 #include "rowdata/filter_sort.h"
@@ -308,6 +312,72 @@ TEST_F(ChangeBlob, ChangedRowsTravelIntoAnotherReportWithTheirStates) {
   ASSERT_EQ(gvSetChanges(a, bytes.data(), static_cast<int32_t>(bytes.size())), 0);
   EXPECT_EQ(gvItemRowCount(a->rowData, 0), 3);
   EXPECT_EQ(gvItemRowCount(a->rowData, 1), 1);
+}
+
+TEST_F(ChangeBlob, TableBlobCellsTravelWithEveryByte) {
+  // The report syntax makes no table-blob controls: the column is bound to one by hand.
+  const wchar_t source[] = L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\n"
+                           L"table(column=(type=long name=id dbname=\"id\" key=yes update=yes) "
+                           L"column=(type=blob name=pic dbname=\"pic\") update=\"t\")\r\n";
+  GVGobRecord control = {};
+  control.kind = GV_GOB_TABLEBLOB;
+  a = Open(std::wstring(source) + L"data(1, 2, 3)\r\n");
+  b = Open(source);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  for (GVInstance* instance : {a, b}) instance->rowData->columns[2].boundControl = &control;
+  const std::vector<uint8_t> binary = {0, 'b', 0, 0xFF, 0, 0};
+  std::vector<uint8_t> large(1 << 20);
+  for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<uint8_t>(i * 7 + i / 256);
+  const std::vector<const std::vector<uint8_t>*> cells = {&binary, &large, nullptr};
+  for (int32_t row = 0; row < 3; ++row) {
+    const std::vector<uint8_t>* cell = cells[static_cast<size_t>(row)];
+    if (cell) {
+      ASSERT_EQ(gvSetItemRaw(a, row, 2, gvNewBlobValue(a, cell->data(), static_cast<uint32_t>(cell->size()))), 0);
+    }
+    const int32_t id = 10 + row;
+    ASSERT_EQ(gvItemSetLong(a->rowData, a, 0, row + 1, 1, &id), 0);  // the row is changed
+  }
+  int32_t rows = 0;
+  const std::vector<uint8_t> image = TakeChanges(a, &rows);
+  ASSERT_EQ(rows, 3);
+  // The first row's cell: marker 0, n = 6 + 4, its count little-endian, the bytes, a zero.
+  const std::vector<uint8_t> first = {0, 0, 0, 0, 10, 6, 0, 0, 0, 0, 'b', 0, 0xFF, 0, 0, 0};
+  EXPECT_NE(std::search(image.begin(), image.end(), first.begin(), first.end()), image.end());
+
+  ASSERT_EQ(gvSetChanges(b, image.data(), static_cast<int32_t>(image.size())), 0);
+  ASSERT_EQ(gvItemRowCount(b->rowData, 0), 3);
+  for (int32_t row = 0; row < 3; ++row) {
+    const std::vector<uint8_t>* cell = cells[static_cast<size_t>(row)];
+    const auto* value = static_cast<const GVBlobValue*>(b->rowData->primary->rows[row][2]);
+    if (!cell) {
+      EXPECT_EQ(value, nullptr) << row;
+      continue;
+    }
+    ASSERT_NE(value, nullptr) << row;
+    EXPECT_EQ(value->rowIndex, row);
+    EXPECT_TRUE(std::vector<uint8_t>(value->bytes, value->bytes + value->length) == *cell) << row;
+  }
+  // Taken again out of the report that received it, the image carries the same cells.
+  int32_t again = 0;
+  const std::vector<uint8_t> second = TakeChanges(b, &again);
+  EXPECT_EQ(second.size(), image.size());
+  EXPECT_NE(std::search(second.begin(), second.end(), first.begin(), first.end()), second.end());
+  EXPECT_NE(std::search(second.begin(), second.end(), large.begin(), large.end()), second.end());
+
+  // A count that disagrees with n is a malformed image; nothing is merged for the row.
+  std::vector<uint8_t> damaged = image;
+  const auto at = std::search(damaged.begin(), damaged.end(), first.begin(), first.end());
+  ASSERT_NE(at, damaged.end());
+  at[5] = 7;
+  GVInstance* c = Open(source);
+  ASSERT_NE(c, nullptr);
+  c->rowData->columns[2].boundControl = &control;
+  EXPECT_EQ(gvSetChanges(c, damaged.data(), static_cast<int32_t>(damaged.size())), -1);
+  EXPECT_EQ(gvItemRowCount(c->rowData, 0), 0);
+  c->rowData->columns[2].boundControl = nullptr;
+  gvDestroyInstance(c);
+  for (GVInstance* instance : {a, b}) instance->rowData->columns[2].boundControl = nullptr;
 }
 
 TEST_F(ChangeBlob, BlocksThatDoNotFitAreRefused) {

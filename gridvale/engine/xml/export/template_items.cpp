@@ -13,6 +13,7 @@
 #include "layout/colours.h"
 #include "model/instance.h"
 #include "model/syntax_context.h"
+#include "rowdata/blob_values.h"
 #include "rowdata/item_access.h"
 #include "rowdata/item_values.h"
 #include "rowdata/table_data.h"
@@ -321,8 +322,7 @@ std::wstring GVXMLGVControlItem::ColumnText(int32_t row) {
 }
 
 std::wstring GVXMLGVControlItem::BlobHexText(int32_t row) {
-  // A blob control shows the blob column of its own name; the value names the
-  // temporary file that holds the bytes.
+  // A blob control shows the blob column of its own name: the bytes its cell holds.
   GVTableData* data = instance_->rowData;
   if (!data || !data->primary || !control_->name) return std::wstring();
   int column = 0;
@@ -331,23 +331,14 @@ std::wstring GVXMLGVControlItem::BlobHexText(int32_t row) {
       column = c;
   if (!column) return std::wstring();
   const GVFetchedItem value(data->primary, row - 1, column);
-  const wchar_t* path = value.as<wchar_t>();
-  if (!path || !*path) return std::wstring();
-  void* block = gvReadFileToPool(instance_, path);
-  if (!block) return std::wstring();
-  const uint32_t length = *static_cast<const uint32_t*>(block);
-  std::wstring text;
-  // The whole file is the value; one of four bytes or fewer writes nothing.
-  if (length > 4) {
-    static const wchar_t kDigits[] = L"0123456789ABCDEF";
-    const auto* bytes = static_cast<const unsigned char*>(block) + 4;
-    text.resize(static_cast<size_t>(length) * 2);
-    for (uint32_t i = 0; i < length; ++i) {
-      text[2 * i] = kDigits[bytes[i] >> 4];
-      text[2 * i + 1] = kDigits[bytes[i] & 0x0F];
-    }
+  const auto* blob = value.as<GVBlobValue>();
+  if (!blob) return std::wstring();
+  static const wchar_t kDigits[] = L"0123456789ABCDEF";
+  std::wstring text(static_cast<size_t>(blob->length) * 2, L'0');
+  for (uint32_t i = 0; i < blob->length; ++i) {
+    text[2 * i] = kDigits[blob->bytes[i] >> 4];
+    text[2 * i + 1] = kDigits[blob->bytes[i] & 0x0F];
   }
-  KcPoolFree(instance_->pool, block);
   return text;
 }
 

@@ -15,6 +15,7 @@
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_swap.h"
 #include "model/instance.h"
+#include "rowdata/blob_values.h"
 #include "rowdata/item_values.h"
 #include "rowdata/retrieve_args.h"
 #include "rowdata/row_buffers.h"
@@ -74,6 +75,56 @@ void swapValue(int type, void* value) {
     case GV_COL_ULONG: KcSwap32(value); break;
     default: break;
   }
+}
+
+// --- blob values ----------------------------------------------------------------------------
+
+// One part of a blob value: u32 L = k + 4, then the block {u32 k, k bytes}.
+void writeBlobPart(GVDataWriter& out, const uint8_t* bytes, uint32_t length) {
+  out.U32(length + 4);
+  out.U32(length);
+  out.Write(bytes, length);
+}
+
+// A blob column's item: one part, two for a two-part cell (each -1 when absent).
+void writeBlob(GVDataWriter& out, GVBlobCellKind kind, const GVBlobValue* value) {
+  if (!value) out.U32(kNone);
+  else writeBlobPart(out, value->bytes, value->length);
+  if (kind != GV_BLOB_CELL_TWO_PART) return;
+  if (const uint8_t* second = value ? value->Second() : nullptr) writeBlobPart(out, second, value->secondLength);
+  else out.U32(kNone);
+}
+
+// One part whose length word L was read: false when L is no block {u32 k, k bytes}.
+bool readBlobPart(GVDataReader& in, uint32_t length, std::vector<uint8_t>* bytes, bool* present) {
+  *present = false;
+  bytes->clear();
+  if (length == kNone) return true;
+  uint32_t count = 0;
+  if (length < 4 || length > in.Left() || !in.U32(&count) || count != length - 4) return false;
+  bytes->resize(count);
+  if (count && !in.Read(bytes->data(), count)) return false;
+  *present = true;
+  return true;
+}
+
+// A blob column's item (its first length word read): *out the new value, null when no
+// part holds bytes; false when the stream breaks the format or memory ran out.
+bool readBlob(GVDataReader& in, GVInstance* instance, GVBlobCellKind kind, uint32_t length, void** out) {
+  *out = nullptr;
+  std::vector<uint8_t> first, second;
+  bool hasFirst = false, hasSecond = false;
+  if (!readBlobPart(in, length, &first, &hasFirst)) return false;
+  if (kind == GV_BLOB_CELL_TWO_PART) {
+    uint32_t secondLength = 0;
+    if (!in.U32(&secondLength) || !readBlobPart(in, secondLength, &second, &hasSecond)) return false;
+  }
+  if (!hasFirst && !hasSecond) return true;
+  GVBlobValue* value = gvNewBlobValue(instance, first.data(), static_cast<uint32_t>(first.size()),
+                                      hasSecond ? second.data() : nullptr,
+                                      hasSecond ? static_cast<uint32_t>(second.size()) : GV_BLOB_NO_PART);
+  *out = value;
+  return value != nullptr;
 }
 
 }  // namespace
@@ -419,6 +470,7 @@ bool storeRow(GVInstance* instance, GVDataBuffer* buffer, PendingRow& pending, b
   const int slots = table->slotsPerRow;
   if (slots < 2) return false;
   for (int c = 1; c < slots; ++c) {
+    if (table->columns[c].IsBlob() && pending.values[c]) static_cast<GVBlobValue*>(pending.values[c])->rowIndex = row;
     if (buffer->SetItemRaw(row, c, pending.values[c]) != 0) {
       freePending(instance, pending);
       return false;
@@ -481,7 +533,10 @@ int32_t gvQFRWriteRows(GVStream* stream, GVStorage* nested, GVInstance* instance
     for (int c = 1; c < table->slotsPerRow; ++c) {
       const GVColumnEntry& column = table->columns[c];
       void* value = row ? gvFetchItemValue(instance, c, buffer->storageKind, row[c]) : nullptr;
-      gvQFRWriteValue(out, column.type, value);
+      if (column.IsBlob())
+        writeBlob(out, gvBlobCellKind(column), static_cast<const GVBlobValue*>(value));
+      else
+        gvQFRWriteValue(out, column.type, value);
       if (value) gvReleaseItemValue(instance, c, buffer->storageKind, value);
     }
   }
@@ -507,13 +562,19 @@ int32_t gvQFRWriteOriginalData(GVStream* stream, GVInstance* instance, int32_t k
     void** originals = header ? header->originals : nullptr;
     out.U32(kNone);
     for (int c = 1; c < table->slotsPerRow; ++c) {
-      const int type = table->columns[c].type;
-      if (!originals || originals[c] == GV_ORIGINAL_UNCHANGED || !encodable(type))
+      const GVColumnEntry& column = table->columns[c];
+      const int type = column.type;
+      if (!originals || originals[c] == GV_ORIGINAL_UNCHANGED || (!encodable(type) && !column.IsBlob())) {
         out.U32(kNone);
-      else if (!originals[c])
+      } else if (!originals[c]) {
         out.U32(kNullKept);
-      else
+      } else if (column.IsBlob()) {
+        // A kept blob original is one part, the first of a two-part value.
+        const auto* blob = static_cast<const GVBlobValue*>(originals[c]);
+        writeBlobPart(out, blob->bytes, blob->length);
+      } else {
         gvQFRWriteValue(out, type, originals[c]);
+      }
     }
   }
   return out.Flush() ? 0 : GV_QFR_FAILED;
@@ -552,8 +613,10 @@ int32_t gvQFRReadData(GVStream* stream, GVInstance* instance, GVStorage* nested,
     uint32_t length = 0;
     if (!in.U32(&length) || length != kNone) return GV_QFR_FAILED;
     for (uint32_t c = 1; c < header.entries; ++c) {
+      const GVColumnEntry& column = table->columns[c];
       if (!in.U32(&length) ||
-          !gvQFRReadValue(in, instance, table->columns[c].type, length, legacyDecimal, form, &pending.values[c])) {
+          !(column.IsBlob() ? readBlob(in, instance, gvBlobCellKind(column), length, &pending.values[c])
+                            : gvQFRReadValue(in, instance, column.type, length, legacyDecimal, form, &pending.values[c]))) {
         freePending(instance, pending);
         return GV_QFR_FAILED;
       }
@@ -595,14 +658,14 @@ int32_t gvQFRReadOriginalData(GVStream* stream, GVInstance* instance, int32_t ki
         if (length != kNullKept) return GV_QFR_FAILED;
         continue;
       }
-      if (table->columns[c].IsBlob()) {
-        if (length != kNullKept && !in.Skip(length)) return GV_QFR_FAILED;
-        continue;  // blobs keep no originals in files
-      }
       void* value = nullptr;
-      if (length != kNullKept &&
-          !gvQFRReadValue(in, instance, table->columns[c].type, length, legacyDecimal, form, &value))
+      if (table->columns[c].IsBlob()) {
+        // A kept blob original is one part.
+        if (length != kNullKept && !readBlob(in, instance, GV_BLOB_CELL_PLAIN, length, &value)) return GV_QFR_FAILED;
+      } else if (length != kNullKept &&
+                 !gvQFRReadValue(in, instance, table->columns[c].type, length, legacyDecimal, form, &value)) {
         return GV_QFR_FAILED;
+      }
       if (!present || !buffer->MakeOriginals(static_cast<int32_t>(r))) {
         if (value) KcPoolFree(instance->pool, value);
         if (present) return GV_QFR_FAILED;

@@ -76,7 +76,8 @@ class GVRowHeaderScope {
 // One value as length and bytes (-1 for null or a type without an encoding).
 void gvQFRWriteValue(GVDataWriter& out, int type, const void* value);
 // One value of `length` bytes into a new block of the instance's pool (null for -1 and
-// for blobs, whose bytes are passed over): 1, or 0 when the length does not fit the type
+// for a blob type, whose bytes are passed over: blob columns are read by the row
+// readers with their cells' kind): 1, or 0 when the length does not fit the type
 // or the bytes left, and for a decimal of a stream whose `legacyDecimal` encoding is not
 // read.
 int gvQFRReadValue(GVDataReader& in, GVInstance* instance, int type, uint32_t length, int legacyDecimal,

@@ -15,6 +15,7 @@
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_hash.h"
 #include "model/instance.h"
+#include "rowdata/blob_values.h"
 #include "rowdata/item_values.h"
 #include "xml/export/export_lookups.h"
 #include "xml/export/string_builder.h"
@@ -246,10 +247,10 @@ TEST(XmlExportRows, ItemTexts) {
 }
 
 TEST(XmlExportRows, BlobsAsHexDigits) {
-  // A table blob and an ink picture show the blob column of their name: the file its
-  // value names, two upper-case digits per byte; a file of four bytes or fewer, a
-  // missing file and a null give empty text. The report syntax reads neither kind of
-  // section yet: their records join the report's names by hand.
+  // A table blob and an ink picture show the blob column of their name: the bytes of its
+  // cell, two upper-case digits per byte; an empty value and a null give empty text. The
+  // report syntax reads neither kind of section yet: their records join the report's
+  // names by hand.
   Parts parts;
   parts.columns = L"column=(type=long name=id dbname=\"id\") column=(type=blob name=pic dbname=\"pic\") "
                   L"column=(type=blob name=ink dbname=\"ink\")";
@@ -265,28 +266,14 @@ TEST(XmlExportRows, BlobsAsHexDigits) {
   blobs[1].name = gvInstanceStrDup(instance, L"ink");
   for (GVGobRecord& blob : blobs) ASSERT_EQ(KcHashInsert(instance->nameTable, &blob), 1);
 
-  wchar_t folder[MAX_PATH];
-  GetTempPathW(MAX_PATH, folder);
-  const std::wstring five = std::wstring(folder) + L"gvxml_blob5.bin", four = std::wstring(folder) + L"gvxml_blob4.bin",
-                     missing = std::wstring(folder) + L"gvxml_no_such_blob.bin";
   const unsigned char bytes[] = {0x00, 0x1F, 0xA0, 0xFF, 0x7E};
-  for (const auto& [path, size] : {std::pair{five, 5}, std::pair{four, 4}}) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(file, bytes, static_cast<DWORD>(size), &written, nullptr);
-    CloseHandle(file);
-  }
-  gvSetItemRaw(instance, 0, 2, gvInstanceStrDup(instance, five.c_str()));
-  gvSetItemRaw(instance, 0, 3, gvInstanceStrDup(instance, four.c_str()));
-  gvSetItemRaw(instance, 1, 3, gvInstanceStrDup(instance, five.c_str()));
-  gvSetItemRaw(instance, 2, 2, gvInstanceStrDup(instance, missing.c_str()));
+  gvSetItemRaw(instance, 0, 2, gvNewBlobValue(instance, bytes, 5));
+  gvSetItemRaw(instance, 0, 3, gvNewBlobValue(instance, bytes, 0));
+  gvSetItemRaw(instance, 1, 3, gvNewBlobValue(instance, bytes, 5, bytes, 2));
   EXPECT_EQ(Body(Generate(report, kData)),
             "<r><x><p>001FA0FF7E</p><k></k></x><x><p></p><k>001FA0FF7E</k></x><x><p></p><k></k></x></r>");
   for (GVGobRecord& blob : blobs)
     if (KcHashFind(instance->nameTable, blob.name) == &blob) KcHashRemoveCurrent(instance->nameTable);
-  DeleteFileW(five.c_str());
-  DeleteFileW(four.c_str());
 }
 
 TEST(XmlExportRows, TemplateThatDoesNotParse) {

@@ -102,6 +102,15 @@ def write(folder, name, text, encoding="utf-8"):
     return path
 
 
+def check_nest_arguments(checks, what, nested):
+    """Each parent row's stream carries the arguments its own row retrieved the child with:
+    pk is the parent's id, 1 and 2."""
+    for name, pk in (("datanest_1_0", 1.0), ("datanest_2_0", 2.0)):
+        if name in nested:
+            checks.equal(f"{what}: {name} arguments", parse_data(nested[name], False)["arguments"],
+                         [(2, 0xFFFF, struct.pack("<d", pk))])
+
+
 def check_children(checks, folder):
     """The rows of a nested child per parent row and of a drop-down child, saved with
     their parents and loaded back without a database."""
@@ -132,6 +141,7 @@ def check_children(checks, folder):
             data = parse_data(nested[name], False)
             checks.equal(f"{name} descriptors", data["columns"], child_columns)
             checks.equal(f"{name} rows", [r["values"] for r in data["rows"]], rows)
+    check_nest_arguments(checks, "retrieved and saved", nested)
     _, out = kxcheck.run("gvtool", parent, "--load-qfr", kxcheck.windows_path(nested_img), "--child", "kid", "1",
                          "gridvale.data", "--child", "kid", "2", 'evaluate("rowcount()", 1)')
     checks.equal("nested rows loaded without a database", out.strip().splitlines()[-4:], ["1 0", "1\ta1", "2\ta2", "0"])
@@ -180,6 +190,9 @@ def check_children(checks, folder):
                 children = dict((c[0], c) for c in parse(f.read())[1][2])
             checks.true(f"{what}: the child's definition stays",
                         "gvstg" in children and "source_1" in dict(children["gvstg"][1]))
+            if child is not None:
+                check_nest_arguments(checks, f"{what} saved again",
+                                     dict(children["neststg"][1]) if "neststg" in children else {})
         if child is None:
             _, out = kxcheck.run("gvtool", owner, "--load-qfr", kxcheck.windows_path(path), "--click", "10", "10",
                                  "--child", "town", "0", "gridvale.data")
@@ -243,6 +256,58 @@ def check_older_decimals(checks, folder):
         lines = out.strip().splitlines()
         checks.equal(f"{kind}: a version 104 file loads", lines[-3:] if want == "1 0" else lines[-1:],
                      ["1 0", "x\t12.5", "y"] if want == "1 0" else [want])
+
+
+BLOB_SOURCE = ("release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=20)\r\n"
+               'table(column=(type=long name=id dbname="id") column=(type=blob name=b dbname="b"))\r\n'
+               "data(1, 2, 3, 4)\r\n")
+# Binary bytes with NULs, a megabyte of every byte value, an empty value, a null.
+BLOBS = [b"\0bin\0\xff\0\0", bytes((i * 7 + i // 256) % 256 for i in range(1 << 20)), b"", None]
+
+
+def blob_rows(blobs):
+    """The rows of the blob report's data stream: entry 0, the id, the blob as
+    L = k + 4 and the block {k, k bytes} (-1 for a null)."""
+    out = struct.pack("<I", len(blobs))
+    for n, blob in enumerate(blobs, 1):
+        out += struct.pack("<III", 0xFFFFFFFF, 4, n)
+        out += struct.pack("<I", 0xFFFFFFFF) if blob is None else struct.pack("<II", len(blob) + 4, len(blob)) + blob
+    return out
+
+
+def replace_stream(image, name, old, new):
+    """The image with stream `name`'s bytes `old` replaced by `new`."""
+    encoded = (name + "\0").encode("utf-16-le")
+    frame = struct.pack("<I", len(encoded)) + encoded
+    at = image.index(frame + struct.pack("<I", len(old)) + old)
+    return image[:at] + frame + struct.pack("<I", len(new)) + new + image[at + len(frame) + 4 + len(old):]
+
+
+def check_blobs(checks, folder):
+    """A report file whose rows hold blob values loads, saves and loads again with every
+    byte kept."""
+    source = kxcheck.windows_path(write(folder, "blobs.srd", BLOB_SOURCE))
+    empty = os.path.join(folder, "blobs0.img")
+    kxcheck.run("gvtool", source, "--save-qfr", kxcheck.windows_path(empty))
+    with open(empty, "rb") as f:
+        image = f.read()
+    stream = dict(parse(image)[1][1])["data"]
+    rows_at = 12 + 3 * 530
+    checks.equal("blob columns of a report without values are null", stream[rows_at:], blob_rows([None] * 4))
+    wanted = stream[:rows_at] + blob_rows(BLOBS)
+    first = os.path.join(folder, "blobs1.img")
+    with open(first, "wb") as f:
+        f.write(replace_stream(image, "data", stream, wanted))
+    previous = first
+    for n in (2, 3):
+        again = os.path.join(folder, f"blobs{n}.img")
+        _, out = kxcheck.run("gvtool", source, "--load-qfr", kxcheck.windows_path(previous), "--save-qfr",
+                             kxcheck.windows_path(again))
+        checks.equal(f"blob file loaded and saved ({n - 1})", out.strip().splitlines()[-2:], ["1 0", "4"])
+        with open(again, "rb") as f:
+            saved = dict(parse(f.read())[1][1])["data"]
+        checks.true(f"every blob byte kept ({n - 1})", saved == wanted)
+        previous = again
 
 
 def object_records(data):
@@ -314,6 +379,7 @@ def main():
         checks.true("source is UTF-16 without terminator", "table(" in text and not text.endswith("\0"))
         checks.equal("image ends with the trailer", image[-4:], struct.pack("<I", TRAILER))
         check_data(checks, "image", data, False)
+        check_blobs(checks, folder)
         with open(headed, "rb") as f:
             check_data(checks, "headed image", dict(parse(f.read())[1][1]), True)
 
