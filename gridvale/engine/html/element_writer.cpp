@@ -914,9 +914,25 @@ void GVHTML32::WriteScriptBlocks(GVTextBuffer* out, GVHTMLScriptList* list) {
 
 void GVHTML32::Finish(GVTextBuffer* out) {
   if (!out) return;
-  WriteScriptBlocks(out, &headScripts);
-  if (beforeBody.length) KcTextBufAppendBuf(out, &beforeBody);
-  KcTextBufAppendBuf(out, &body);
-  if (afterBody.length) KcTextBufAppendBuf(out, &afterBody);
-  WriteScriptBlocks(out, &tailScripts);
+  GVTextBuffer front{};
+  WriteScriptBlocks(&front, &headScripts);
+  if (beforeBody.length) KcTextBufAppendBuf(&front, &beforeBody);
+  if (out->length == 0 && front.length == 0 && body.length > 0) {
+    // The body starts the output: its storage becomes the output's, without a copy of
+    // the page's largest text.
+    GVTextBuffer rest{};
+    if (afterBody.length) KcTextBufAppendBuf(&rest, &afterBody);
+    WriteScriptBlocks(&rest, &tailScripts);
+    KcTextBufFree(out);
+    *out = body;
+    body = GVTextBuffer{};
+    KcTextBufAppendBuf(out, &rest);
+    KcTextBufFree(&rest);
+  } else {
+    KcTextBufAppendBuf(out, &front);
+    KcTextBufAppendBuf(out, &body);
+    if (afterBody.length) KcTextBufAppendBuf(out, &afterBody);
+    WriteScriptBlocks(out, &tailScripts);
+  }
+  KcTextBufFree(&front);
 }

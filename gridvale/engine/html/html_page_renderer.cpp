@@ -181,7 +181,10 @@ void GVHTMLRenderer::ReserveForRows(int32_t row) {
   rowsReserved_ = true;
   const int64_t perStep = length - firstRowBody_;
   const int64_t stepsLeft = (static_cast<int64_t>(endRow_) - row) / (row - firstRowAt_) + 1;
-  const int64_t wanted = length + perStep * stepsLeft;
+  // Later rows run longer (their numbers and names have more digits): an eighth more
+  // keeps the last rows from doubling the body once more.
+  const int64_t estimate = length + perStep * stepsLeft;
+  const int64_t wanted = estimate + estimate / 8;
   if (perStep > 0 && stepsLeft > 1 && wanted < INT32_MAX / 2) genArgs_->writer->ReserveBody(static_cast<int32_t>(wanted));
 }
 

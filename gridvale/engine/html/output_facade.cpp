@@ -85,13 +85,6 @@ int32_t RowCount(const GVInstance* instance) {
   return rows > 0 ? rows : 0;
 }
 
-// Appends to a caller's growable text; 0 when it could not grow.
-int AppendOut(KCPOOL pool, KCSUBPOOL subPool, wchar_t** text, uint32_t* length, uint32_t* capacity,
-              const wchar_t* value) {
-  if (!text || !length || !capacity || !value || !*value) return 1;
-  return gvBufAppendText(pool, subPool, text, capacity, length, value);
-}
-
 // The value-array kinds a column type takes.
 bool KindFits(int16_t kind, int type) {
   switch (kind) {
@@ -344,8 +337,8 @@ void GVGridvaleRenderer::RenderHTMLPage(int omitTitle, int notWebPage, KCPOOL po
   if (buffer && wroteToBuffer) {
     KcTextBufAppendBuf(buffer, &page);
     *wroteToBuffer = 1;
-  } else if (page.text) {
-    AppendOut(pool, subPool, text, length, capacity, page.text);
+  } else if (page.text && page.length > 0 && text && length && capacity) {
+    gvBufAppendTextOf(pool, subPool, text, capacity, length, page.text, static_cast<size_t>(page.length));
   }
   KcTextBufFree(&page);
 }

@@ -37,9 +37,12 @@ bool grow(KCPOOL pool, KCSUBPOOL sub, wchar_t** buffer, uint32_t* capacity, uint
 
 int gvBufAppendText(KCPOOL pool, KCSUBPOOL sub, wchar_t** buffer, uint32_t* capacity, uint32_t* length,
                     const wchar_t* text) {
-  if (!pool || !buffer || !capacity || !length) return 0;
-  if (!text) text = L"";
-  const size_t size = wcslen(text);
+  return gvBufAppendTextOf(pool, sub, buffer, capacity, length, text ? text : L"", text ? wcslen(text) : 0);
+}
+
+int gvBufAppendTextOf(KCPOOL pool, KCSUBPOOL sub, wchar_t** buffer, uint32_t* capacity, uint32_t* length,
+                      const wchar_t* text, size_t size) {
+  if (!pool || !buffer || !capacity || !length || !text) return 0;
   if (size > 0x3FFFFFFF) return 0;
   const uint32_t textLength = static_cast<uint32_t>(size);
   if (!*buffer || textLength >= *capacity - *length) {
@@ -47,8 +50,9 @@ int gvBufAppendText(KCPOOL pool, KCSUBPOOL sub, wchar_t** buffer, uint32_t* capa
     if (increment < 512) increment = 512;
     if (!grow(pool, sub, buffer, capacity, *capacity + textLength + increment)) return 0;
   }
-  memcpy(*buffer + *length, text, (textLength + 1) * sizeof(wchar_t));
+  memcpy(*buffer + *length, text, textLength * sizeof(wchar_t));
   *length += textLength;
+  (*buffer)[*length] = 0;
   return 1;
 }
 

@@ -40,6 +40,9 @@ void gvWriteContextFree(GVWriteContext* context);
 // 512 characters); a character by 501.
 int gvBufAppendText(KCPOOL pool, KCSUBPOOL sub, wchar_t** buffer, uint32_t* capacity,
                     uint32_t* length, const wchar_t* text);
+// The same with the text's length known: `size` characters of `text`.
+int gvBufAppendTextOf(KCPOOL pool, KCSUBPOOL sub, wchar_t** buffer, uint32_t* capacity,
+                      uint32_t* length, const wchar_t* text, size_t size);
 int gvBufAppendChar(KCPOOL pool, KCSUBPOOL sub, wchar_t** buffer, uint32_t* capacity,
                     uint32_t* length, wchar_t character);
 

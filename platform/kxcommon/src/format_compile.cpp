@@ -1,6 +1,9 @@
 // The display-format compiler: user format text to the compiled item stream.
 #include <cwctype>
+#include <mutex>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "format_internal.h"
 #include "kxcommon/kc_format.h"
@@ -490,6 +493,26 @@ int compileExported(wchar_t* buffer, const wchar_t* text, int capacity, wchar_t 
 int compileFormat(wchar_t kind, std::wstring_view text, LCID lcid, bool lenient,
                   std::wstring& out) {
   return Compiler(kind, lcid, lenient).run(text, out);
+}
+
+std::shared_ptr<const Compiled> sharedCompiled(const wchar_t* compiled, wchar_t kind) {
+  const std::wstring_view s = compiled ? std::wstring_view(compiled) : std::wstring_view();
+  if (s.empty() || s[0] != kind) return std::make_shared<const Compiled>(readCompiled(compiled, kind));
+  // The last few formats read; a compiled text starts with its kind, so the text alone
+  // is the key. Kept for the life of the process, as its formatters may run until then.
+  constexpr size_t kKept = 16;
+  static std::mutex lock;
+  static auto* kept = new std::vector<std::pair<std::wstring, std::shared_ptr<const Compiled>>>();
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    for (const auto& entry : *kept)
+      if (entry.first == s) return entry.second;
+  }
+  auto made = std::make_shared<const Compiled>(readCompiled(compiled, kind));
+  std::lock_guard<std::mutex> hold(lock);
+  if (kept->size() >= kKept) kept->erase(kept->begin());
+  kept->emplace_back(std::wstring(s), made);
+  return made;
 }
 
 Compiled readCompiled(const wchar_t* compiled, wchar_t kind) {

@@ -179,7 +179,8 @@ KCAPI uint32_t KcFormatDateTime(wchar_t* buffer, int capacity, const wchar_t* co
   if (!buffer || capacity < 1) return 0;
   buffer[0] = L'\0';
   try {
-    const Compiled c = readCompiled(compiled, KindDateTime);
+    const std::shared_ptr<const Compiled> shared = sharedCompiled(compiled, KindDateTime);
+    const Compiled& c = *shared;
     const bool null = (flags & (KC_FORMAT_NULL | KC_FORMAT_NULL_ALT)) || !value ||
                       (value->year == KC_DT_NO_DATE && value->hour == KC_DT_NO_TIME);
     KcDateTime v{};

@@ -55,7 +55,8 @@ KCAPI uint32_t KcFormatDec(wchar_t* buffer, int capacity, const wchar_t* compile
   if (!buffer || capacity < 1) return 0;
   buffer[0] = L'\0';
   try {
-    const Compiled c = readCompiled(compiled, KindNumber);
+    const std::shared_ptr<const Compiled> shared = sharedCompiled(compiled, KindNumber);
+    const Compiled& c = *shared;
     wchar_t text[KC_DEC_TEXT_SIZE];
     const bool isNull = (flags & KC_FORMAT_NULL) != 0 || KcDecToText(text, value) != KC_DEC_OK;
     Magnitude m;
@@ -85,7 +86,8 @@ KCAPI uint32_t KcFormatReal(wchar_t* buffer, int capacity, const wchar_t* compil
     return KcFormatNumber(buffer, capacity, compiled, isNull ? 0.0 : static_cast<double>(*value),
                           isNull ? KC_FORMAT_NULL : flags);
   try {
-    const Compiled c = readCompiled(compiled, KindNumber);
+    const std::shared_ptr<const Compiled> shared = sharedCompiled(compiled, KindNumber);
+    const Compiled& c = *shared;
     const float v = *value;
     char text[64];
     const auto r = std::to_chars(text, text + sizeof text, std::fabs(v), std::chars_format::scientific);

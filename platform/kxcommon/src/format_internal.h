@@ -19,6 +19,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,6 +113,12 @@ int compileFormat(wchar_t kind, std::wstring_view text, LCID lcid, bool lenient,
 // the format text itself) is compiled leniently for the user's locale first; a null
 // format is [GENERAL].
 Compiled readCompiled(const wchar_t* compiled, wchar_t kind);
+
+// readCompiled's result, kept for the texts that are compiled formats already: a
+// report formats every value of a column by the same one, and reading it anew builds
+// its sections once a value. Format texts still to compile are read every time, since
+// their result follows the user's locale settings.
+std::shared_ptr<const Compiled> sharedCompiled(const wchar_t* compiled, wchar_t kind);
 
 // Whether a number section is well formed (one decimal point, one exponent with
 // digits after it, [GENERAL] alone).

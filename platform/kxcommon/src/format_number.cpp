@@ -319,7 +319,8 @@ KCAPI uint32_t KcFormatNumber(wchar_t* buffer, int capacity, const wchar_t* comp
   if (!buffer || capacity < 1) return 0;
   buffer[0] = L'\0';
   try {
-    const Compiled c = readCompiled(compiled, KindNumber);
+    const std::shared_ptr<const Compiled> shared = sharedCompiled(compiled, KindNumber);
+    const Compiled& c = *shared;
     const bool isNull = (flags & KC_FORMAT_NULL) != 0;
     if (!isNull && !std::isfinite(value)) {
       writeResult(buffer, capacity, generalText(value, c.decimal));

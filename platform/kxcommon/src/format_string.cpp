@@ -11,7 +11,8 @@ KCAPI uint32_t KcFormatString(wchar_t* buffer, int capacity, const wchar_t* comp
   if (!buffer || capacity < 1) return 0;
   buffer[0] = L'\0';
   try {
-    const Compiled c = readCompiled(compiled, KindString);
+    const std::shared_ptr<const Compiled> shared = sharedCompiled(compiled, KindString);
+    const Compiled& c = *shared;
     const FormatSection* section = &c.sections[0];
     std::wstring_view s;
     if (isNull || !text) {

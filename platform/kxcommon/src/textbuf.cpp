@@ -31,12 +31,20 @@ int reserve(GVTextBuffer* b, size_t more) {
   return KC_TEXTBUF_OK;
 }
 
+// The length of a text. Most texts appended are a few characters long (tags, names,
+// values), for which a loop here is quicker than the call into the C runtime.
+size_t textLength(const wchar_t* text) {
+  const wchar_t* end = text;
+  while (*end) ++end;
+  return static_cast<size_t>(end - text);
+}
+
 }  // namespace
 
 KCAPI int KcTextBufAppend(GVTextBuffer* buffer, const wchar_t* text, int length) {
   if (!buffer || !consistent(buffer)) return KC_TEXTBUF_EINVAL;
   if (!text) return length > 0 ? KC_TEXTBUF_EINVAL : KC_TEXTBUF_OK;
-  const size_t count = length < 0 ? wcslen(text) : static_cast<size_t>(length);
+  const size_t count = length < 0 ? textLength(text) : static_cast<size_t>(length);
   // A text inside the storage moves with it when the storage grows.
   const bool inside = buffer->text && text >= buffer->text && text < buffer->text + buffer->capacity;
   const size_t offset = inside ? static_cast<size_t>(text - buffer->text) : 0;
@@ -44,7 +52,12 @@ KCAPI int KcTextBufAppend(GVTextBuffer* buffer, const wchar_t* text, int length)
   const int status = reserve(buffer, count);
   if (status != KC_TEXTBUF_OK) return status;
   const wchar_t* from = inside ? buffer->text + offset : text;
-  if (count) memmove(buffer->text + buffer->length, from, count * sizeof(wchar_t));
+  wchar_t* to = buffer->text + buffer->length;
+  if (!inside && count <= 32) {
+    for (size_t i = 0; i < count; ++i) to[i] = from[i];
+  } else if (count) {
+    memmove(to, from, count * sizeof(wchar_t));
+  }
   buffer->length += static_cast<int32_t>(count);
   buffer->text[buffer->length] = L'\0';
   return KC_TEXTBUF_OK;
