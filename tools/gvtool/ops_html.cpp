@@ -62,7 +62,8 @@ bool WriteUtf8(const std::wstring& path, const std::wstring& text) {
   return ok;
 }
 
-// --html PATH: the web page written as UTF-8; prints its length in characters.
+// --html PATH: the web page written as UTF-8 after the meta element that declares it;
+// prints the file's length in characters.
 void Html(Session& session, const std::vector<std::wstring>& args) {
   session.EnsureData();
   auto generate = g_engine->Export<GV_PFN_gvGenerateHTMLPage>("gvGenerateHTMLPage");
@@ -84,6 +85,8 @@ void Html(Session& session, const std::vector<std::wstring>& args) {
     length = wrote;
   }
   page.resize(static_cast<size_t>(length > 0 && static_cast<size_t>(length) < page.size() ? length : 0));
+  // The file is written as UTF-8 and says so first, so a browser or parser reads it as such.
+  if (!page.empty()) page.insert(0, L"<meta charset=\"utf-8\">\r\n");
   const std::wstring path = FullPath(args[0]);
   if (!WriteUtf8(path, page)) {
     Print(L"! cannot write " + path);
