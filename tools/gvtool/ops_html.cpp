@@ -199,7 +199,7 @@ void ScriptSink(Session& session, const std::vector<std::wstring>&) {
 }
 
 const ToolOperation kOperations[] = {
-    {L"--html", 1, 0, Html, "--html PATH            the report as a web page written to PATH in UTF-8: its length in characters"},
+    {L"--html", 1, 0, Html, "--html PATH            the report as a web page written to PATH in UTF-8, its charset declared: its length in characters"},
     {L"--save-as", 2, 0, SaveAs, "--save-as TYPE PATH    saves the report as save-as TYPE (negative: with headings) with the --save-flags and --save-encoding set: SaveAs's result"},
     {L"--text", 1, 0, Text, "--text PATH            the report as a plain-text file with the --text-* settings: 1 or -1"},
     {L"--text-sep", 1, 0, TextSeparator, "--text-sep TEXT        column separator of --text (\\t \\r \\n \\\\; default tab)"},
