@@ -62,7 +62,8 @@ bool WriteUtf8(const std::wstring& path, const std::wstring& text) {
   return ok;
 }
 
-// --html PATH: the web page written as UTF-8; prints its length in characters.
+// --html PATH: the web page written as UTF-8 after the meta element that declares it;
+// prints the file's length in characters.
 void Html(Session& session, const std::vector<std::wstring>& args) {
   session.EnsureData();
   auto generate = g_engine->Export<GV_PFN_gvGenerateHTMLPage>("gvGenerateHTMLPage");
@@ -84,6 +85,8 @@ void Html(Session& session, const std::vector<std::wstring>& args) {
     length = wrote;
   }
   page.resize(static_cast<size_t>(length > 0 && static_cast<size_t>(length) < page.size() ? length : 0));
+  // The file is written as UTF-8 and says so first, so a browser or parser reads it as such.
+  if (!page.empty()) page.insert(0, L"<meta charset=\"utf-8\">\r\n");
   const std::wstring path = FullPath(args[0]);
   if (!WriteUtf8(path, page)) {
     Print(L"! cannot write " + path);
@@ -196,7 +199,7 @@ void ScriptSink(Session& session, const std::vector<std::wstring>&) {
 }
 
 const ToolOperation kOperations[] = {
-    {L"--html", 1, 0, Html, "--html PATH            the report as a web page written to PATH in UTF-8: its length in characters"},
+    {L"--html", 1, 0, Html, "--html PATH            the report as a web page written to PATH in UTF-8, its charset declared: its length in characters"},
     {L"--save-as", 2, 0, SaveAs, "--save-as TYPE PATH    saves the report as save-as TYPE (negative: with headings) with the --save-flags and --save-encoding set: SaveAs's result"},
     {L"--text", 1, 0, Text, "--text PATH            the report as a plain-text file with the --text-* settings: 1 or -1"},
     {L"--text-sep", 1, 0, TextSeparator, "--text-sep TEXT        column separator of --text (\\t \\r \\n \\\\; default tab)"},

@@ -274,6 +274,10 @@ int32_t gvInsertRow(GVInstance* instance, int32_t before, int kind, int) {
   }
   const int32_t index = gvTableInsertRow(data, before, kind, height);
   if (index < 0) return -1;
+  // The first row of a control window's empty table is laid out at once, as the rows
+  // after it are from the row before them: the window paints it without a new layout.
+  if (primary && !richText && (owner->window || instance->window) && data->primary->rowCount == 1)
+    gvMakeOwnLayout(data, data->primary, index);
   // A new row's computed columns hold their values from the start, not from its first edit.
   gvComputeRowColumns(owner, bufferOf(data, kind), index);
   if (data->sharingList) {

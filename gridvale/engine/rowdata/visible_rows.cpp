@@ -144,6 +144,10 @@ void gvComputeVisibleRows(GVInstance* instance, int force) {
     } else {
       const int32_t h = detailPixels(instance);
       last = h == 0 ? rows - 1 : first + (area / h) * perDetail + 1;
+      // Rows that take no room (those under a collapsed tree node) do not count against
+      // the area: every row that begins within it is a candidate.
+      const int32_t below = gvFirstRowBelow(instance, scroll + area);
+      if (below - 1 > last) last = below - 1;
       if (last > rows - 1) last = rows - 1;
       while (first < last && last - first >= perDetail) {
         const int32_t bottom = yAt(data, last) + (h > 0 ? h : heightAt(data, last));

@@ -730,6 +730,36 @@ TEST(Gvtool, PaintsTheControlWindowIntoABmpOfTheClientSize) {
   for (const std::wstring& file : {path, sized, wide, large}) DeleteFileW(file.c_str());
 }
 
+// Rows inserted into a control window that was painted with none are painted at once:
+// the picture is the one of a window made after the same rows came, and holds their text.
+TEST(Gvtool, RowsInsertedIntoAnEmptyWindowArePainted) {
+  const std::wstring empty = kxsupport::FreshTempPath(L"gvtool_insert", L"empty.bmp");
+  const std::wstring later = kxsupport::FreshTempPath(L"gvtool_insert", L"later.bmp");
+  const std::wstring fresh = kxsupport::FreshTempPath(L"gvtool_insert", L"fresh.bmp");
+  const std::string report =
+      "release 17;\ngridvale(units=1 color=16777215 processing=0)\n"
+      "header(height=0) detail(height=20) summary(height=0) footer(height=0)\n"
+      "table(column=(type=char(10) name=col dbname=\"col\"))\n"
+      "column(band=detail id=1 x=\"4\" y=\"1\" height=\"18\" width=\"100\" name=col)\n";
+  const std::vector<std::wstring> rows = {L"--insert", L"0", L"--set", L"1", L"col", L"first", L"--insert", L"0",
+                                          L"--set", L"2", L"col", L"second"};
+  std::vector<std::wstring> painted = {L"-", L"--paint", empty};
+  painted.insert(painted.end(), rows.begin(), rows.end());
+  painted.insert(painted.end(), {L"--paint", later});
+  const ToolRun run = RunTool(painted, report);
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  EXPECT_EQ(run.out, "\n1\n0\n2\n0\n\n");
+  std::vector<std::wstring> made = {L"-"};
+  made.insert(made.end(), rows.begin(), rows.end());
+  made.insert(made.end(), {L"--paint", fresh});
+  ASSERT_EQ(RunTool(made, report).exitCode, 0u);
+  const std::string blank = kxsupport::ReadFileBytes(empty), shown = kxsupport::ReadFileBytes(later);
+  EXPECT_EQ(shown.size(), blank.size());
+  EXPECT_TRUE(shown != blank) << "the inserted rows are painted";
+  EXPECT_TRUE(shown == kxsupport::ReadFileBytes(fresh)) << "the picture of a window made after the rows came";
+  for (const std::wstring& file : {empty, later, fresh}) DeleteFileW(file.c_str());
+}
+
 // A button with "originalsize" takes the size of its picture file plus 5 pixels after a
 // modify: a 40 x 20 picture makes it 45 x 25.
 TEST(Gvtool, AButtonTakesTheSizeOfItsPictureFile) {

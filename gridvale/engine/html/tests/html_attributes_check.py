@@ -23,12 +23,14 @@ BROWSERS = {
 # Data with C0 controls, DEL and a C1 control around plain letters.
 VALUE = "A\x01B\x1fC\x7fD\x85E"
 SHOWN = "A\ufffdB\ufffdC\ufffdD\ufffdE"
+# Text beyond ASCII and beyond the basic plane: the page's bytes must be read as UTF-8.
+FIRST = "\u00c5sa \u00d8lstad \U0001F600"
 
 
 def report(browser):
     return ('release 17;\ngridvale(units=1 processing=0)\ndetail(height=24)\n'
             'table(column=(type=char(20) name=name dbname="name") retrieve="select name from t")\n'
-            f'data("Ann" "{VALUE}")\n'
+            f'data("{FIRST}" "{VALUE}")\n'
             'column(band=detail id=1 x="10" y="2" height="16" width="200" name=name tabsequence=10)\n'
             f'htmlgen(browser="{browser}" objectname="ord")\n')
 
@@ -71,6 +73,14 @@ def main():
                     found = controls(part or "")
                     checks.true(f"{name}: the text in <{element.tag}> holds {found}", not found)
             checks.true(f"{name}: no control character reference", "&#1;" not in text and "&#x1" not in text)
+            # The file's bytes as a browser gets them: the page declares the encoding it is written in.
+            with open(page, "rb") as f:
+                raw = f.read()
+            parser = html5lib.HTMLParser(namespaceHTMLElements=False)
+            tree = parser.parse(raw)
+            checks.equal(f"{name}: the encoding html5lib reads the bytes in", parser.documentEncoding, "utf-8")
+            fields = [e for e in tree.iter("input") if e.get("type") == "text"]
+            checks.equal(f"{name}: row 1's value read from the bytes", fields[0].get("value") if fields else None, FIRST)
     checks.done()
 
 

@@ -1,6 +1,6 @@
 # kx_add_test: FOCUS DATABASE PRINTER
-"""The pages of whole reports, read back on the Linux side. The example report, a grouped
-and a tree report retrieve their rows from SQLite and from PostgreSQL;
+"""The pages of whole reports, read back on the Linux side. The example report, the example
+tree report, a grouped and a tree report retrieve their rows from SQLite and from PostgreSQL;
 gvtool prints each to the "KX PostScript" printer and saves it as PDF, once window-less
 (through the print proxy) and once after its control window was painted. Ghostscript must
 render every PostScript file; pdftotext of the PostScript's pages and of the PDF must hold
@@ -117,6 +117,20 @@ def tree_lines():
     return lines
 
 
+def department_tree_lines(rows):
+    """The example tree report over the rows of its own SELECT: each department's node line,
+    then its employees."""
+    lines = [["Departments", "and", "their", "staff"]]
+    department = None
+    for dept_name, emp_id, first, last, email in rows:
+        if dept_name != department:
+            lines.append(dept_name.split())
+            department = dept_name
+        # A null e-mail address prints as nothing (odbcprobe shows it as NULL).
+        lines.append([emp_id, *f"{first} {last}".split(), *([] if email == "NULL" else [email])])
+    return lines
+
+
 def employee_lines(rows):
     """The example report over the rows of its own SELECT, in the order they came."""
     lines = [["Employee", "Salary"]]
@@ -230,6 +244,7 @@ def main():
             with open(sources[name], "w", encoding="utf-8") as f:
                 f.write(text)
         sources["employees"] = kxcheck.fixture("examples", "reports", "employees.srd")
+        sources["department_tree"] = kxcheck.fixture("examples", "reports", "department_tree.srd")
 
         for side, connect in sides:
             kxcheck.run("odbcprobe", connect, "-f", kxcheck.windows_path(kxcheck.fixture("examples", "sample_db.sql")),
@@ -237,8 +252,11 @@ def main():
             load(connect, folder, side + "_data.sql", data_sql())
             try:
                 employees = query(connect, "select emp_id, first_name, last_name, salary, hire_date from employee")
+                departments = query(connect, "select d.dept_name, e.emp_id, e.first_name, e.last_name, e.email "
+                                             "from department d join employee e on e.dept_id = d.dept_id "
+                                             "order by d.dept_name, e.emp_id")
                 expected = {"employees": employee_lines(employees), "grouped": grouped_lines(),
-                            "tree": tree_lines()}
+                            "tree": tree_lines(), "department_tree": department_tree_lines(departments)}
                 for name, lines in expected.items():
                     args = [kxcheck.windows_path(sources[name]), "--db", "ODBC", connect, "-r"]
                     roads = [Output(checks, folder, f"{side}_{name}_{road}", args, road == "windowed")

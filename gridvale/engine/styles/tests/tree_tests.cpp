@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <algorithm>
 #include <random>
 #include <string>
@@ -182,6 +184,63 @@ TEST(Tree, TheLayoutLeavesOutWhatIsHidden) {
   EXPECT_EQ(open, "1\npages 1\n1 20 20\n2 40 20\n3 70 20\n4 110 20\n5 130 20\n");
   const std::string plain = Gvtool(TreeReport(""), {L"--layout"});
   EXPECT_EQ(plain.substr(plain.find('\n') + 1), open.substr(open.find("pages 1\n") + 8));
+}
+
+// The rows of a 24-bit bottom-up BMP as gvtool --paint writes it, top row first; empty when
+// the file is not one.
+static std::vector<std::vector<COLORREF>> ReadBmp(const std::wstring& path) {
+  std::vector<std::vector<COLORREF>> rows;
+  const std::string bytes = kxsupport::ReadFileBytes(path);
+  if (bytes.size() < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)) return rows;
+  BITMAPFILEHEADER head;
+  BITMAPINFOHEADER info;
+  memcpy(&head, bytes.data(), sizeof head);
+  memcpy(&info, bytes.data() + sizeof head, sizeof info);
+  if (info.biBitCount != 24 || info.biHeight <= 0) return rows;
+  const size_t stride = (static_cast<size_t>(info.biWidth) * 3 + 3) & ~size_t{3};
+  if (head.bfOffBits + stride * static_cast<size_t>(info.biHeight) > bytes.size()) return rows;
+  for (LONG y = info.biHeight - 1; y >= 0; --y) {
+    const auto* line = reinterpret_cast<const unsigned char*>(bytes.data() + head.bfOffBits + stride * y);
+    std::vector<COLORREF> row;
+    for (LONG x = 0; x < info.biWidth; ++x) row.push_back(RGB(line[x * 3 + 2], line[x * 3 + 1], line[x * 3]));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// A tree collapsed to its top level paints every node the client has room for, however
+// many hidden rows lie between them: 40 groups of 30 rows, each node a 20-pixel header,
+// laid out before the window is made as a retrieve lays them out.
+TEST(Tree, ACollapsedTreePaintsEveryNodeInTheClient) {
+  std::string data;
+  for (int row = 0; row < 1200; ++row)
+    data += (row ? ", \"" : "\"") + std::to_string(row / 30 + 100) + "\" " + std::to_string(row);
+  const std::string source =
+      "release 17;\n"
+      "gridvale(units=1 color=16777215 processing=0)\n"
+      "header(height=0) detail(height=20) summary(height=0) footer(height=0)\n"
+      "table(column=(type=char(5) name=g dbname=\"g\") column=(type=long name=n dbname=\"n\") "
+      "retrieve=\"select g, n from t\")\n"
+      "group(level=1 header.height=20 trailer.height=0 by=(\"g\"))\n"
+      "column(band=header.1 id=1 x=\"4\" y=\"1\" height=\"18\" width=\"100\" name=g)\n"
+      "column(band=detail id=2 x=\"4\" y=\"1\" height=\"18\" width=\"100\" name=n)\n"
+      "data(" + data + ")\n"
+      "tree(type=1 defaultexpandtolevel=1 indent=20)\n";
+  const std::wstring bmp = kxsupport::FreshTempPath(L"kxtree", L"collapsed.bmp");
+  const std::string out = Gvtool(source, {L"--tree", L"collapseall", L"--paint", bmp, L"400x300"});
+  EXPECT_EQ(out, "1\n\n");
+  const auto pixels = ReadBmp(bmp);
+  ASSERT_EQ(pixels.size(), 300u) << out;
+  // Each of the 15 headers the client holds has dark pixels of its text.
+  std::string painted;
+  for (int node = 0; node < 15; ++node) {
+    int dark = 0;
+    for (int y = node * 20; y < node * 20 + 20; ++y)
+      for (COLORREF c : pixels[y]) dark += GetRValue(c) + GetGValue(c) + GetBValue(c) < 300 ? 1 : 0;
+    painted += dark > 0 ? '#' : '.';
+  }
+  EXPECT_EQ(painted, std::string(15, '#'));
+  DeleteFileW(bmp.c_str());
 }
 
 TEST(Tree, TheSectionIsWrittenAsTheReportHasIt) {
