@@ -8,6 +8,7 @@
 #include <string.h>
 #include <wchar.h>
 
+#include <charconv>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -196,6 +197,26 @@ std::optional<std::wstring> plainNumber(const std::wstring& text, int localeMode
   return std::wstring(buffer.data());
 }
 
+// The value of a plain number text, as wcstod reads it. A short text of digits, point,
+// sign and exponent is read without the C run-time's locale and locks; anything else,
+// and a value beyond the range of a double, is left to wcstod.
+double plainValue(const std::wstring& plain) {
+  char narrow[64];
+  const size_t n = plain.size();
+  bool simple = n > 0 && n < sizeof narrow;
+  for (size_t i = 0; simple && i < n; ++i) {
+    const wchar_t c = plain[i];
+    simple = (c >= L'0' && c <= L'9') || c == L'.' || c == L'-' || c == L'+' || c == L'e' || c == L'E';
+    narrow[i] = static_cast<char>(c);
+  }
+  if (simple && narrow[0] != '+') {
+    double value = 0;
+    const auto read = std::from_chars(narrow, narrow + n, value);
+    if (read.ec == std::errc{} && read.ptr == narrow + n) return value;
+  }
+  return wcstod(plain.c_str(), nullptr);
+}
+
 bool numberCheck(const std::wstring& text, int localeMode) {
   if (localeMode == GV_NUMBERS_PLAIN || localeMode == GV_NUMBERS_POINT) return plainNumber(text, localeMode).has_value();
   return KcNumberTextCheck(text.c_str(), 0) == 0;
@@ -343,6 +364,10 @@ void* gvConvertItemText(GVInstance* instance, const wchar_t* text, int32_t row, 
   int32_t integer = 0;
   uint32_t unsignedInteger = 0;
   KcDateTime moment{};
+  // In the plain and point modes the type check of a number is its plain form, which
+  // the value is then read from.
+  const bool plainMode = localeMode == GV_NUMBERS_PLAIN || localeMode == GV_NUMBERS_POINT;
+  std::optional<std::wstring> checked;
   if (text) {
     switch (type) {
       case GV_COL_CHAR:
@@ -352,7 +377,8 @@ void* gvConvertItemText(GVInstance* instance, const wchar_t* text, int32_t row, 
         break;
       case GV_COL_NUMBER:
       case GV_COL_DECIMAL:
-        typeRefused = !numberCheck(s, localeMode);
+        if (plainMode) checked = plainNumber(s, localeMode);
+        typeRefused = plainMode ? !checked : !numberCheck(s, localeMode);
         break;
       case GV_COL_DATETIME:
       case GV_COL_DATE:
@@ -371,7 +397,7 @@ void* gvConvertItemText(GVInstance* instance, const wchar_t* text, int32_t row, 
       }
       case GV_COL_LONG:
       case GV_COL_ULONG: {
-        const auto plain = numberCheck(s, localeMode) ? plainNumber(s, localeMode) : std::nullopt;
+        const auto plain = plainMode || numberCheck(s, localeMode) ? plainNumber(s, localeMode) : std::nullopt;
         typeRefused = !plain;
         if (!plain) break;
         errno = 0;
@@ -436,8 +462,8 @@ void* gvConvertItemText(GVInstance* instance, const wchar_t* text, int32_t row, 
       if (current && wcscmp(current.as<wchar_t>(), text) == 0) return nullptr;
       return gvInstanceStrDup(instance, text);
     case GV_COL_NUMBER: {
-      const auto plain = plainNumber(s, localeMode);
-      number = plain ? wcstod(plain->c_str(), nullptr) : 0;
+      const auto plain = plainMode ? checked : plainNumber(s, localeMode);
+      number = plain ? plainValue(*plain) : 0;
       if (current && *current.as<double>() == number) return nullptr;
       return newBlock(instance, number);
     }
@@ -449,7 +475,9 @@ void* gvConvertItemText(GVInstance* instance, const wchar_t* text, int32_t row, 
       return newBlock(instance, moment);
     }
     case GV_COL_DECIMAL: {
-      std::wstring plain = localeMode == 1 ? s.substr(0, 256) : plainNumber(s, localeMode).value_or(L"");
+      std::wstring plain = localeMode == GV_NUMBERS_PLAIN ? s.substr(0, 256)
+                           : plainMode                      ? checked.value_or(L"")
+                                                            : plainNumber(s, localeMode).value_or(L"");
       KcDecimal value;
       if (KcDecFromTextScaled(&value, plain.c_str(), e.decimals) != KC_DEC_OK) KcDecReset(&value, 0);
       if (current && KcDecCompare(current.as<KcDecimal>(), &value) == 0) return nullptr;

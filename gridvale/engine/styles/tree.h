@@ -104,12 +104,16 @@ class GVTree : public GVVisualObject {
 
   GVTreeDef* Definition() const;
   // The leaf level: the report's number of groups (0 without a type-1 tree).
-  int LevelCount() const;
+  int LevelCount() const { return leafLevel_; }
   int IsTreeType1() const;
   int32_t RowCount() const { return rowCount_; }
 
   // Rows and levels 0-based.
   GVTreeNode* AddNode(int32_t row, int level, int32_t y, int32_t height);
+  // The leaf of a row that begins no group while a layout builds the nodes afresh
+  // (`row` is the row count): the sibling of the row before's leaf, with whether it is
+  // shown. Null when the row is not such a row, or without memory; AddNode places it then.
+  GVTreeNode* AppendLeaf(int32_t row, int32_t y, int32_t height, bool* shown);
   GVTreeNode* FindNode(int32_t row, int level) const;
   GVTreeNode* FirstNodeOfRow(int32_t row) const;
   int IsCollapsed(int32_t row, int level) const;

@@ -154,11 +154,12 @@ void gvTreeRowsReordered(GVGridvale* report) {
 
 int gvTreeLayoutRow(GVInstance* instance, int32_t row, int firstLevel, const int32_t* headerHeights, int32_t y,
                     int32_t* headers, int32_t* detail) {
-  GVTree* tree = definedTree(instance ? instance->report : nullptr);
-  if (!tree) return 0;
+  GVTree* tree = gvReportTree(instance ? instance->report : nullptr);
+  const GVTreeDef* definition = tree ? tree->Definition() : nullptr;
+  if (!definition) return 0;
   const int leaf = tree->LevelCount();
   int32_t shownHeaders = 0;
-  if (tree->IsTreeType1()) {
+  if (definition->type == 1) {
     // A row that begins no group still refreshes its nodes from the leaf.
     if (firstLevel < 0 || firstLevel > leaf) firstLevel = leaf;
     for (int level = firstLevel; level < leaf; ++level) {
@@ -175,6 +176,11 @@ int gvTreeLayoutRow(GVInstance* instance, int32_t row, int firstLevel, const int
     if (headers) *headers = shownHeaders;
   }
   const int32_t leafY = y + (headers ? *headers : 0);
+  bool shown = false;
+  if (tree->AppendLeaf(row, leafY, detail ? *detail : 0, &shown)) {
+    if (detail && !shown) *detail = 0;
+    return 1;
+  }
   GVTreeNode* node = tree->FindNode(row, leaf);
   if (node) {
     node->y = leafY;

@@ -26,8 +26,6 @@ GVTreeDef* GVTree::Definition() const {
   return instance_ ? static_cast<GVTreeDef*>(instance_->treeSettings) : nullptr;
 }
 
-int GVTree::LevelCount() const { return leafLevel_; }
-
 int GVTree::IsTreeType1() const {
   const GVTreeDef* definition = Definition();
   return definition && definition->type == 1 ? 1 : 0;
@@ -115,24 +113,9 @@ GVTreeNode* GVTree::FindNode(int32_t row, int level) const {
 
 GVTreeNode* GVTree::AddNode(int32_t row, int level, int32_t y, int32_t height) {
   if (row < 0 || row > rowCount_ || level < 0 || level > leafLevel_) return nullptr;
-  // The common case of a layout building the tree afresh: a row that begins no group
-  // follows a row that began none either, and its leaf becomes that leaf's sibling.
-  if (row == rowCount_ && row > 0 && row < capacity_ && level == leafLevel_) {
-    GVTreeNode* q = table_[row - 1];
-    if (q && q->level == level && !q->nextSibling) {
-      GVTreeNode* node = NewNode();
-      if (!node) return nullptr;
-      node->level = level;
-      node->row = row;
-      node->y = y;
-      node->height = height;
-      node->parent = q->parent;
-      node->previousSibling = q;
-      q->nextSibling = node;
-      table_[rowCount_++] = node;
-      return node;
-    }
-  }
+  bool shown = false;
+  if (level == leafLevel_)
+    if (GVTreeNode* node = AppendLeaf(row, y, height, &shown)) return node;
   if (row < rowCount_ && FindNode(row, level)) return nullptr;
   GVTreeNode* last = nullptr;
   for (GVTreeNode* node = FirstNodeOfRow(row); node; node = node->nextInRow) last = node;
@@ -187,6 +170,25 @@ GVTreeNode* GVTree::AddNode(int32_t row, int level, int32_t y, int32_t height) {
   } else {
     table_[row] = node;
   }
+  return node;
+}
+
+// The common case of a layout building the tree afresh: a row that begins no group
+// follows a row that began none either, and its leaf becomes that leaf's sibling.
+GVTreeNode* GVTree::AppendLeaf(int32_t row, int32_t y, int32_t height, bool* shown) {
+  if (row != rowCount_ || row <= 0 || row >= capacity_) return nullptr;
+  GVTreeNode* q = table_[row - 1];
+  if (!q || q->level != leafLevel_ || q->nextSibling) return nullptr;
+  GVTreeNode* node = slabs_.used < kSlabNodes && slabs_.current < slabs_.blocks.size()
+                         ? &slabs_.blocks[slabs_.current][slabs_.used++]
+                         : NewNode();
+  if (!node) return nullptr;
+  *node = GVTreeNode{q->parent, nullptr, nullptr, nullptr, q, y, leafLevel_, 0, height, row};
+  q->nextSibling = node;
+  table_[rowCount_++] = node;
+  bool visible = true;
+  for (const GVTreeNode* up = node->parent; up && visible; up = up->parent) visible = !up->collapsed;
+  *shown = visible;
   return node;
 }
 

@@ -6,6 +6,8 @@
 
 #include <new>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "xml_import_internal.h"
 #include "xml_import_objects_internal.h"
@@ -88,6 +90,8 @@ class ImportEngine final : public KcXmlCounted<IKcXmlImportEngine> {
       Fail(L"There is no value reader to read the XML data.", name);
       return E_FAIL;
     }
+    const HRESULT streamed = ParseStreamed(source, file, name);
+    if (streamed != S_FALSE) return streamed;
     IKcXmlService* service = nullptr;
     IKcXmlDocument* document = nullptr;
     HRESULT result = KcXmlServiceCreate(&service);
@@ -104,6 +108,41 @@ class ImportEngine final : public KcXmlCounted<IKcXmlImportEngine> {
     }
     if (document) document->Release();
     if (service) service->Release();
+    return result;
+  }
+
+  // A reader that reads while the document is parsed takes its events, with no tree
+  // built: S_FALSE when the reader reads trees only or the document declares a document
+  // type, whose entity rules the tree's parser keeps. A failure keeps the message a
+  // parse into a document would have kept.
+  HRESULT ParseStreamed(IKcString* source, bool file, const std::wstring& name) {
+    XmlEventSink* sink = reader_->BeginStream();
+    if (!sink) return S_FALSE;
+    std::vector<XmlMessage> messages;
+    HRESULT result = S_OK;
+    if (file) {
+      std::string bytes;
+      XmlMessage failure;
+      if (!kcXmlReadFile(name, &bytes, &failure)) {
+        failure.kind = KC_XML_FATAL;
+        messages.push_back(failure);
+        result = E_FAIL;
+      } else {
+        result = kcXmlParseEvents(bytes.data(), bytes.size(), false, name, sink, &messages);
+      }
+    } else {
+      std::wstring_view body = kcXmlText(source);
+      if (!body.empty() && body.front() == 0xFEFF) body.remove_prefix(1);
+      result = kcXmlParseEvents(body.data(), body.size() * sizeof(wchar_t), true, std::wstring_view(), sink,
+                                &messages);
+    }
+    reader_->EndStream(result == S_OK);
+    if (SUCCEEDED(result)) return result;
+    if (!messages.empty()) {
+      if (FAILED(kcXmlCreateError(messages.front(), &error_))) error_ = nullptr;
+    } else {
+      Fail(L"The XML data could not be read.", name);
+    }
     return result;
   }
 

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "xml_node_internal.h"
+#include "xml_parse_internal.h"
 
 #include <string>
 
@@ -52,6 +53,11 @@ class XmlValueReader : public KcXmlCounted<IKcXmlValueReader> {
   // with. A negative status with the reason in `failure` when the document cannot
   // be read.
   virtual HRESULT Read(const XmlNode* document, std::wstring* rowPath, std::wstring* failure) = 0;
+  // A reader that can read a document while it is parsed gives the sink of the parse's
+  // events; null for one that reads the whole tree.
+  virtual XmlEventSink* BeginStream() { return nullptr; }
+  // Ends the streamed parse begun last: `keep` false drops what it read.
+  virtual void EndStream(bool /*keep*/) {}
 };
 
 // A new reader of the mode (KC_XML_READ_*), null for another mode or no memory.

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string.h>
+#include <wchar.h>
 
 #include <new>
 #include <utility>
@@ -119,6 +120,31 @@ class ReaderBase : public XmlValueReader {
     }
     values_.push_back(value);
   }
+  // The sizes of the store, to go back to.
+  struct Mark {
+    size_t values, offsets, chars, rows;
+  };
+  Mark Marked() const { return {values_.size(), offsets_.size(), chars_.size(), rows_.size()}; }
+  void Restore(const Mark& mark) {
+    values_.resize(mark.values);
+    offsets_.resize(mark.offsets);
+    chars_.resize(mark.chars);
+    rows_.resize(mark.rows);
+  }
+  // A value of the current row from `length` characters at `text` (null for a null value).
+  void AddValue(const wchar_t* text, size_t length, int16_t column) {
+    KcXmlValue value = {};
+    value.column = column;
+    value.newRow = values_.size() == rows_.back() ? 1 : 0;
+    offsets_.push_back(text ? chars_.size() : kNull);
+    if (text) {
+      const size_t at = chars_.size();
+      chars_.resize(at + length + 1);
+      if (length) memcpy(&chars_[at], text, length * sizeof(wchar_t));
+      chars_[at + length] = L'\0';
+    }
+    values_.push_back(value);
+  }
   // Points the values at their texts once the store no longer moves.
   void Seal() {
     for (size_t i = 0; i < values_.size(); ++i) values_[i].text = offsets_[i] == kNull ? nullptr : &chars_[offsets_[i]];
@@ -146,9 +172,26 @@ class ReaderBase : public XmlValueReader {
 };
 
 // Mode 3: each element under the document element is a row.
-class DefaultReader final : public ReaderBase {
+class DefaultReader final : public ReaderBase, private XmlEventSink {
  public:
   DefaultReader(KCPOOL pool, KCSUBPOOL sub) : ReaderBase(pool, sub, KC_XML_READ_DEFAULT) {}
+
+  // The same rows read while the document is parsed: an element below the document
+  // element is a row unless it is a group's, whose children are; each element of a row
+  // without element children is a leaf, whose text is all the characters inside it.
+  XmlEventSink* BeginStream() override {
+    mark_ = Marked();
+    open_.clear();
+    text_.clear();
+    return this;
+  }
+
+  void EndStream(bool keep) override {
+    if (keep) Seal();
+    else Restore(mark_);
+    open_.clear();
+    text_.clear();
+  }
 
   HRESULT Read(const XmlNode* document, std::wstring*, std::wstring*) override {
     // Row candidates as sibling cursors; a group element puts its children first.
@@ -196,6 +239,60 @@ class DefaultReader final : public ReaderBase {
     const std::wstring text = TextOf(leaf);
     AddValue(&text, *column);
   }
+
+  // An open element of the streamed parse.
+  struct Open {
+    bool rowsBelow;   // the document element or a group: its child elements are rows
+    bool inRow;       // the row element or one inside it
+    bool hasElement;  // a child element has started
+    bool nil;
+  };
+
+  void StartElement(const XmlEventSink::Attributes& attributes) override {
+    Open made{open_.empty(), false, false, false};
+    if (!open_.empty()) {
+      Open& parent = open_.back();
+      parent.hasElement = true;
+      if (parent.inRow) {
+        made.inRow = true;
+      } else if (parent.rowsBelow) {
+        const wchar_t* marker = attributes.Find(kBandMarker);
+        if (marker && wcscmp(marker, L"group") == 0) {
+          made.rowsBelow = true;
+        } else {
+          BeginRow();
+          column_ = 0;
+          made.inRow = true;
+        }
+      }
+      if (made.inRow) {
+        const wchar_t* nil = attributes.Find(L"xsi:nil");
+        made.nil = nil && (wcscmp(nil, L"true") == 0 || wcscmp(nil, L"1") == 0);
+      }
+    }
+    open_.push_back(made);
+    text_.clear();
+  }
+
+  void EndElement() override {
+    if (open_.empty()) return;
+    const Open done = open_.back();
+    open_.pop_back();
+    // A leaf beyond the target columns is dropped.
+    if (done.inRow && !done.hasElement && column_ < columns_) {
+      ++column_;
+      if (done.nil) AddValue(nullptr, 0, column_);
+      else AddValue(text_.data(), text_.size(), column_);
+    }
+    text_.clear();
+  }
+
+  void Characters(const wchar_t* text, size_t length) override { text_.append(text, length); }
+
+  Mark mark_{};
+  std::vector<Open> open_;
+  std::wstring text_;  // the characters since the last element started or ended
+  int16_t column_ = 0;
 };
 
 // Mode 2: mapping entries from the template's row element.

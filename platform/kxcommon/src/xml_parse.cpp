@@ -342,15 +342,64 @@ class TreeBuilder final : public DefaultHandler {
   bool root_ = false;
 };
 
-// Parses without Xerces' DOM: false, with the document and the messages as they were,
-// when the document declares a document type.
-bool buildTree(MemBufInputSource& input, XmlNode* document, std::vector<XmlMessage>* messages) {
+// Forwards a streamed parse's events to the sink. A document type declaration stops it
+// (TreeBuilder::HasDocumentType) before the document element, as it stops the tree.
+class EventForwarder final : public DefaultHandler {
+ public:
+  explicit EventForwarder(XmlEventSink* sink) : sink_(sink) {}
+
+  bool HasRoot() const { return root_; }
+
+  void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const,
+                    const xercesc::Attributes& list) override {
+    ++depth_;
+    root_ = true;
+    const Found found(list);
+    sink_->StartElement(found);
+  }
+
+  void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override {
+    if (depth_ > 0) --depth_;
+    sink_->EndElement();
+  }
+
+  void characters(const XMLCh* const chars, const XMLSize_t length) override {
+    if (depth_ > 0) sink_->Characters(reinterpret_cast<const wchar_t*>(chars), length);
+  }
+
+  void ignorableWhitespace(const XMLCh* const chars, const XMLSize_t length) override { characters(chars, length); }
+
+  void startDTD(const XMLCh* const, const XMLCh* const, const XMLCh* const) override {
+    throw TreeBuilder::HasDocumentType();
+  }
+
+ private:
+  class Found final : public XmlEventSink::Attributes {
+   public:
+    explicit Found(const xercesc::Attributes& list) : list_(list) {}
+    const wchar_t* Find(const wchar_t* name) const override {
+      return reinterpret_cast<const wchar_t*>(list_.getValue(reinterpret_cast<const XMLCh*>(name)));
+    }
+
+   private:
+    const xercesc::Attributes& list_;
+  };
+
+  XmlEventSink* sink_;
+  size_t depth_ = 0;
+  bool root_ = false;
+};
+
+// Parses with Xerces' SAX reader and the service's entity rules into `handler` (a
+// TreeBuilder or an EventForwarder): false, with the messages as they were, when the
+// document declares a document type.
+template <class Handler>
+bool saxParse(MemBufInputSource& input, Handler& handler, std::vector<XmlMessage>* messages) {
   const size_t before = messages->size();
   Messages sink(messages);
   Refuser refuser(sink);
   SecurityManager security;
   security.setEntityExpansionLimit(KC_XML_MAX_EXPANSIONS);
-  TreeBuilder builder(document);
   auto reader = std::make_unique<SAX2XMLReaderImpl>();
   reader->setFeature(XMLUni::fgSAX2CoreNameSpaces, false);
   reader->setFeature(XMLUni::fgSAX2CoreValidation, false);
@@ -359,18 +408,26 @@ bool buildTree(MemBufInputSource& input, XmlNode* document, std::vector<XmlMessa
   reader->setProperty(XMLUni::fgXercesSecurityManager, &security);
   reader->setXMLEntityResolver(&refuser);
   reader->setErrorHandler(&sink);
-  reader->setContentHandler(&builder);
-  reader->setLexicalHandler(&builder);
+  reader->setContentHandler(&handler);
+  reader->setLexicalHandler(&handler);
   try {
     reader->parse(input);
   } catch (const TreeBuilder::HasDocumentType&) {
-    document->Clear();
     messages->resize(before);
     return false;
   }
-  if (messages->size() == before && !builder.HasRoot())
+  if (messages->size() == before && !handler.HasRoot())
     sink.Add(KC_XML_FATAL, L"The document has no root element", wide(input.getSystemId()), 0, 0);
   return true;
+}
+
+// Parses without Xerces' DOM: false, with the document and the messages as they were,
+// when the document declares a document type.
+bool buildTree(MemBufInputSource& input, XmlNode* document, std::vector<XmlMessage>* messages) {
+  TreeBuilder builder(document);
+  if (saxParse(input, builder, messages)) return true;
+  document->Clear();
+  return false;
 }
 
 // The pseudo-attributes of an XML declaration at the start of the input.
@@ -585,6 +642,32 @@ HRESULT kcXmlParse(const void* bytes, size_t size, bool utf16, std::wstring_view
   if (messages->size() == before) return S_OK;
   document->Clear();
   return E_FAIL;
+}
+
+HRESULT kcXmlParseEvents(const void* bytes, size_t size, bool utf16, std::wstring_view source, XmlEventSink* sink,
+                         std::vector<XmlMessage>* messages) {
+  if (!kcXmlStartParser()) {
+    messages->push_back({KC_XML_FATAL, L"The XML parser cannot start", std::wstring(source), 0, 0});
+    return E_FAIL;
+  }
+  const size_t before = messages->size();
+  try {
+    std::u16string system(source.begin(), source.end());
+    static const XMLByte nothing[1] = {0};
+    MemBufInputSource input(size ? static_cast<const XMLByte*>(bytes) : nothing, size, system.c_str(), false);
+    if (utf16) input.setEncoding(u"UTF-16LE");
+    EventForwarder forwarder(sink);
+    if (!saxParse(input, forwarder, messages)) return S_FALSE;
+  } catch (const OutOfMemoryException&) {
+    return E_OUTOFMEMORY;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (const XMLException& e) {
+    messages->push_back({KC_XML_FATAL, wide(e.getMessage()), std::wstring(source), 0, 0});
+  } catch (...) {
+    messages->push_back({KC_XML_FATAL, L"The document cannot be parsed", std::wstring(source), 0, 0});
+  }
+  return messages->size() == before ? S_OK : E_FAIL;
 }
 
 bool kcXmlReadFile(std::wstring_view path, std::string* bytes, XmlMessage* failure) {

@@ -28,5 +28,33 @@ bool kcXmlStartParser();
 HRESULT kcXmlParse(const void* bytes, size_t size, bool utf16, std::wstring_view source,
                    XmlNode* document, std::vector<XmlMessage>* messages);
 
+// What a streamed parse tells: each element as it starts (its attributes found by
+// name, while the call lasts) and ends, and the characters of text and CDATA inside
+// the document element. Comments and processing instructions are not told.
+class XmlEventSink {
+ public:
+  class Attributes {
+   public:
+    // The value of the attribute of the name, or null.
+    virtual const wchar_t* Find(const wchar_t* name) const = 0;
+
+   protected:
+    ~Attributes() = default;
+  };
+  virtual void StartElement(const Attributes& attributes) = 0;
+  virtual void EndElement() = 0;
+  virtual void Characters(const wchar_t* text, size_t length) = 0;
+
+ protected:
+  ~XmlEventSink() = default;
+};
+
+// Parses a document as kcXmlParse does, telling `sink` its events in place of building
+// a tree. A document that declares a document type is not streamed: S_FALSE before any
+// element is told, and the caller parses it into a tree. After E_FAIL (with messages)
+// or E_OUTOFMEMORY the sink may have been told part of the document.
+HRESULT kcXmlParseEvents(const void* bytes, size_t size, bool utf16, std::wstring_view source, XmlEventSink* sink,
+                         std::vector<XmlMessage>* messages);
+
 // The bytes of a file, checked for size; false with a message when it cannot be read.
 bool kcXmlReadFile(std::wstring_view path, std::string* bytes, XmlMessage* failure);

@@ -121,6 +121,18 @@ TEST(XmlImport, DefaultMappingCases) {
        L"<d><r><x><name>n</name><count>1</count></x><amount>4</amount><day>2020-01-02</day><more>9</more></r></d>",
        1, {L"n|1|4|1/2/2020"}},
       {"a row without child elements is one value", L"<d><r>solo</r></d>", 1, {L"solo|<null>|<null>|<null>"}},
+      {"a leaf's text, entities and CDATA joined, its comments and instructions left out",
+       L"<d><r><name>a<!--c-->&amp;<?p x?><![CDATA[<b>]]>c</name><count>7</count></r>\n<!--between--> </d>", 1,
+       {L"a&<b>c|7|<null>|<null>"}},
+      {"numbers with signs, exponents and blanks",
+       L"<d><r><name>a</name><count> -12 </count><amount>-0.125</amount></r>"
+       L"<r><name>b</name><count>+7</count><amount>25E-1</amount></r>"
+       L"<r><name>c</name><count>0</count><amount> 1.5e2 </amount></r></d>",
+       3, {L"a|-12|-0.125|<null>", L"b|7|2.5|<null>", L"c|0|150|<null>"}},
+      {"a document type's entities and attribute defaults apply",
+       L"<!DOCTYPE d [<!ENTITY e 'ent'><!ATTLIST r __kxband CDATA 'group'>]>"
+       L"<d><r><name>&e;</name><g><count>2</count></g></r></d>",
+       2, {L"ent|<null>|<null>|<null>", L"2|<null>|<null>|<null>"}},
       {"no rows", L"<d/>", -13, {}},
       {"a value that does not convert fails the import and leaves no row of it",
        L"<d><r><name>x</name></r><r><name>y</name><count>no</count></r><r/></d>", -4, {}},
