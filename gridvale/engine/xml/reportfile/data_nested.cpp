@@ -25,12 +25,19 @@ namespace {
 
 constexpr int16_t kCompositeStyle = 5;
 
-// The number a "datanest" name gives parent row `row`: 1 + its position, or 1 + its row
-// identifier when the rows were saved with their headers (composites excepted), which
-// follows the row through sorts and filters.
-long nestedRowNumber(GVInstance* parent, int32_t row, int rowHeaders) {
+GVDataBuffer* bufferOf(GVInstance* parent, int32_t kind) {
+  GVTableData* data = parent->rowData;
+  return kind == GV_QFR_BUFFER_PRIMARY ? data->primary
+         : kind == GV_QFR_BUFFER_DELETE ? static_cast<GVDataBuffer*>(data->deleted)
+                                        : data->filter;
+}
+
+// The number a "datanest" name gives row `row` of the parent's buffer `kind`: 1 + its
+// position there, or 1 + its row identifier when the rows were saved with their headers
+// (composites excepted), which follows the row through sorts and filters.
+long nestedRowNumber(GVInstance* parent, int32_t kind, int32_t row, int rowHeaders) {
   if (rowHeaders && parent->presentationStyle != kCompositeStyle)
-    if (const GVRowHeader* header = gvRowHeader(parent->rowData->primary->RowAt(row))) return static_cast<long>(header->rowId) + 1;
+    if (const GVRowHeader* header = gvRowHeader(bufferOf(parent, kind)->RowAt(row))) return static_cast<long>(header->rowId) + 1;
   return static_cast<long>(row) + 1;
 }
 
@@ -46,10 +53,10 @@ long loadedRowNumber(GVInstance* parent, int32_t row, int rowHeaders) {
 
 // "datanest_<number>_<object index>", then "_" and the child's report path and "_" and
 // its row path when it is itself nested deeper.
-std::wstring nestedName(GVInstance* parent, GVInstance* child, int32_t row, int objectIndex) {
+std::wstring nestedName(GVInstance* parent, GVInstance* child, int32_t kind, int32_t row, int objectIndex) {
   wchar_t head[48];
-  swprintf(head, std::size(head), L"datanest_%ld_%d", static_cast<long>(nestedRowNumber(parent, row, gvQFRRowHeaders(parent))),
-           objectIndex);
+  swprintf(head, std::size(head), L"datanest_%ld_%d",
+           static_cast<long>(nestedRowNumber(parent, kind, row, gvQFRRowHeaders(parent))), objectIndex);
   std::wstring name = head;
   if (gvNestedContextOf(parent)) {
     for (auto path : {gvNestedReportPath(child, nullptr, child), gvNestedRowPath(child, nullptr, child)}) {
@@ -63,20 +70,24 @@ std::wstring nestedName(GVInstance* parent, GVInstance* child, int32_t row, int 
 
 }  // namespace
 
+// The children of a deleted or filtered row keep the entry of their row: they are
+// written into that buffer's nested storage under the row's place there.
 void gvQFRWriteNestedRows(GVDataWriter& out, GVStorage* nested, GVInstance* parent, int32_t kind, int32_t row) {
-  if (kind != GV_QFR_BUFFER_PRIMARY || out.Failed()) return;
+  if (out.Failed()) return;
   struct Walk {
     GVStorage* nested;
     GVInstance* parent;
+    int32_t kind;
     int32_t row;
-  } walk{nested, parent, row};
-  gvNestedForEachRowObject(parent, row, [](GVGobRecord* object, void* argument) {
+  } walk{nested, parent, kind, row};
+  gvNestedForEachRowObject(parent, kind, row, [](GVGobRecord* object, void* argument) {
     const auto* w = static_cast<const Walk*>(argument);
     const int objectIndex = gvNestedObjectNumber(object) - 1;
     GVNestedReport holder;
-    GVInstance* child = holder.Attach(w->parent, objectIndex, w->row, gvNestedBandCode(w->parent, object), object);
+    GVInstance* child = holder.AttachBufferRow(w->parent, object, w->kind, w->row);
     if (!child) return;
-    GVStream* stream = gvQFRCreateStream(w->nested, nestedName(w->parent, child, w->row, objectIndex).c_str());
+    GVStream* stream =
+        gvQFRCreateStream(w->nested, nestedName(w->parent, child, w->kind, w->row, objectIndex).c_str());
     if (!stream) return;
     {
       GVRowHeaderScope headers(child, gvQFRRowHeaders(w->parent));
@@ -119,8 +130,20 @@ void gvQFRBringInNestedRows(GVInstance* parent, int depth) {
 bool gvQFRLoadKeptNestedRows(GVInstance* root, GVInstance* parent, GVInstance* child, int objectIndex, int32_t row) {
   GVReportFileRecord* record = gvQFRRecord(root, 0);
   if (!record || !record->nestedNode || !record->reader || !parent || !parent->rowData || !child) return false;
+  // A row the load read into the delete or filter buffer finds its children in that
+  // buffer's nested storage, under the place it had there.
+  IStorage* node = record->nestedNode;
+  long number = loadedRowNumber(parent, row, record->nestedRowHeaders);
+  const GVRowHeader* header = parent == root ? gvRowHeader(parent->rowData->primary->RowAt(row)) : nullptr;
+  for (int k = 0; header && k < 2; ++k) {
+    auto found = record->bufferRows[k].find(header->rowId);
+    if (!record->bufferNodes[k] || found == record->bufferRows[k].end()) continue;
+    node = record->bufferNodes[k];
+    number = record->nestedRowHeaders && parent->presentationStyle != kCompositeStyle ? header->rowId + 1L
+                                                                                       : static_cast<long>(found->second);
+  }
   GVStorage* raw = nullptr;
-  if (FAILED(gvWrapStorage(record->nestedNode, false, &raw)) || !raw) return false;
+  if (FAILED(gvWrapStorage(node, false, &raw)) || !raw) return false;
   GVStorageHold nested(raw);
   wchar_t* paths[2] = {};
   if (gvNestedContextOf(parent)) {
@@ -133,7 +156,7 @@ bool gvQFRLoadKeptNestedRows(GVInstance* root, GVInstance* parent, GVInstance* c
     GVRowHeaderScope headers(child, record->nestedRowHeaders);
     status = static_cast<GVQFRFile*>(record->reader)
                  ->LoadNestedData(nested.get(), child, paths[0], paths[1], objectIndex,
-                                  loadedRowNumber(parent, row, record->nestedRowHeaders) - 1);
+                                  number - 1);
   }
   for (wchar_t* path : paths)
     if (path) KcPoolFree(child->pool, path);
