@@ -212,6 +212,10 @@ TEST_F(NestedReports, ChildrenOfFilteredAndDeletedRowsLoadFromAReportFile) {
   Entry(L"child", Child("c"));
   const std::wstring compound = folder_ + L"\\buffers.stg", image = folder_ + L"\\buffers.img";
   files_.insert(files_.end(), {compound, image});
+  // Deleted rows are kept in the delete buffer of a report that updates its table.
+  std::string updating = Parent(kKid);
+  updating.replace(updating.find("dbname=\"id\")"), 12, "dbname=\"id\" key=yes)");
+  updating.replace(updating.find("order by id\")"), 13, "order by id\" update=\"p\" updatewhere=0)");
   for (const std::wstring& headers : {std::wstring(), std::wstring(L"--row-headers")}) {
     for (const std::wstring& file : {compound, image}) {
       std::vector<std::wstring> save = {L"-r", L"--child", L"kid", L"1", L"evaluate(\"rowcount()\", 1)", L"--child",
@@ -219,7 +223,7 @@ TEST_F(NestedReports, ChildrenOfFilteredAndDeletedRowsLoadFromAReportFile) {
                                         L"--delete", L"1"};
       if (!headers.empty()) save.push_back(headers);
       save.insert(save.end(), {file == compound ? L"--save-storage" : L"--save-qfr", file});
-      EXPECT_EQ(Run(Parent(kKid), save), "3\n2\n1\n1\n1\n1\n");
+      EXPECT_EQ(Run(updating, save), "3\n2\n1\n1\n1\n1\n");
       DeleteFileW(database_.c_str());
       std::vector<std::wstring> load = {Write(L"other.srd", Child("c"))};
       if (!headers.empty()) load.push_back(headers);
