@@ -207,7 +207,8 @@ TEST_F(NestedReports, ChildRowsLoadFromAReportFileWithoutADatabase) {
 // A row filtered out or deleted keeps its children: saved, the filter buffer's go into
 // "nestdata_filtered" and the delete buffer's into "nestdata_deleted", and loaded back
 // without a database, the row unfiltered shows its children from the file (with row
-// headers and without); a row that never had children still shows none.
+// headers and without), also after the report so loaded was saved again; a row that
+// never had children still shows none.
 TEST_F(NestedReports, ChildrenOfFilteredAndDeletedRowsLoadFromAReportFile) {
   Entry(L"child", Child("c"));
   const std::wstring compound = folder_ + L"\\buffers.stg", image = folder_ + L"\\buffers.img";
@@ -231,6 +232,12 @@ TEST_F(NestedReports, ChildrenOfFilteredAndDeletedRowsLoadFromAReportFile) {
                                L"--child", L"kid", L"1", L"evaluate(\"rowcount()\", 1)", L"--child", L"kid", L"2",
                                L"gridvale.data"});
       EXPECT_EQ(Gvtool(load), "1 0\n0\nbob\ncy\n0\n1\tc1\n") << kxsupport::Narrow(headers) << kxsupport::Narrow(file);
+      // Saved again while the row is still filtered out, its children stay in the file.
+      std::vector<std::wstring> again = {Write(L"other.srd", Child("c"))};
+      if (!headers.empty()) again.push_back(headers);
+      again.insert(again.end(), {L"--load-qfr", file, file == compound ? L"--save-storage" : L"--save-qfr", file,
+                                 L"--load-qfr", file, L"--filter", L"", L"--child", L"kid", L"2", L"gridvale.data"});
+      EXPECT_EQ(Gvtool(again), "1 0\n1\n1 0\n0\n1\tc1\n") << kxsupport::Narrow(headers) << kxsupport::Narrow(file);
     }
   }
 }

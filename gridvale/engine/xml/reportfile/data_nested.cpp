@@ -74,6 +74,8 @@ std::wstring nestedName(GVInstance* parent, GVInstance* child, int32_t kind, int
 // written into that buffer's nested storage under the row's place there.
 void gvQFRWriteNestedRows(GVDataWriter& out, GVStorage* nested, GVInstance* parent, int32_t kind, int32_t row) {
   if (out.Failed()) return;
+  // A row the load read into the delete or filter buffer keeps the streams the file had.
+  gvQFRCopyKeptNestedRows(nested, parent, kind, row);
   struct Walk {
     GVStorage* nested;
     GVInstance* parent;
@@ -127,21 +129,82 @@ void gvQFRBringInNestedRows(GVInstance* parent, int depth) {
   parent->report->FindGobIf(&walk, bringInObject, GV_GOB_REPORT);
 }
 
-bool gvQFRLoadKeptNestedRows(GVInstance* root, GVInstance* parent, GVInstance* child, int objectIndex, int32_t row) {
-  GVReportFileRecord* record = gvQFRRecord(root, 0);
-  if (!record || !record->nestedNode || !record->reader || !parent || !parent->rowData || !child) return false;
-  // A row the load read into the delete or filter buffer finds its children in that
-  // buffer's nested storage, under the place it had there.
-  IStorage* node = record->nestedNode;
-  long number = loadedRowNumber(parent, row, record->nestedRowHeaders);
-  const GVRowHeader* header = parent == root ? gvRowHeader(parent->rowData->primary->RowAt(row)) : nullptr;
+namespace {
+
+// A row the load read into the delete or filter buffer finds its children in that
+// buffer's kept nested storage, under the place it had there: that node, with the
+// number in *number; null for the other rows.
+IStorage* keptBufferNode(const GVReportFileRecord* record, const GVInstance* root, const GVRowHeader* header,
+                         long* number) {
   for (int k = 0; header && k < 2; ++k) {
     auto found = record->bufferRows[k].find(header->rowId);
     if (!record->bufferNodes[k] || found == record->bufferRows[k].end()) continue;
-    node = record->bufferNodes[k];
-    number = record->nestedRowHeaders && parent->presentationStyle != kCompositeStyle ? header->rowId + 1L
-                                                                                       : static_cast<long>(found->second);
+    *number = record->nestedRowHeaders && root->presentationStyle != kCompositeStyle ? header->rowId + 1L
+                                                                                      : static_cast<long>(found->second);
+    return record->bufferNodes[k];
   }
+  return nullptr;
+}
+
+// Copies a whole stream from `from` to `to` under `name`; false when it cannot.
+bool copyStream(GVStorage* from, const wchar_t* oldName, GVStorage* to, const wchar_t* name) {
+  GVStream* source = gvQFROpenStream(from, oldName);
+  if (!source) return false;
+  GVStream* target = gvQFRCreateStream(to, name);
+  STATSTG stat{};
+  ULARGE_INTEGER read{}, written{};
+  const bool copied = target && SUCCEEDED(source->Stat(&stat, STATFLAG_NONAME)) &&
+                      SUCCEEDED(source->CopyTo(target, stat.cbSize, &read, &written)) &&
+                      read.QuadPart == stat.cbSize.QuadPart && written.QuadPart == stat.cbSize.QuadPart;
+  if (target) target->Release();
+  source->Release();
+  return copied;
+}
+
+}  // namespace
+
+void gvQFRCopyKeptNestedRows(GVStorage* nested, GVInstance* parent, int32_t kind, int32_t row) {
+  GVReportFileRecord* record = kind != GV_QFR_BUFFER_PRIMARY && !gvNestedContextOf(parent) ? gvQFRRecord(parent, 0) : nullptr;
+  if (!record || !record->nestedNode || !parent->report) return;
+  const GVRowHeader* header = gvRowHeader(bufferOf(parent, kind)->RowAt(row));
+  long keptNumber = 0;
+  IStorage* node = keptBufferNode(record, parent, header, &keptNumber);
+  if (!node) return;  // rows read into the primary buffer were given their entries
+  GVStorage* raw = nullptr;
+  if (FAILED(gvWrapStorage(node, false, &raw)) || !raw) return;
+  GVStorageHold kept(raw);
+  struct Walk {
+    GVStorage* kept;
+    GVStorage* nested;
+    GVInstance* parent;
+    int32_t kind, row;
+    long keptNumber;
+  } walk{kept.get(), nested, parent, kind, row, keptNumber};
+  parent->report->FindGobIf(&walk, [](GVGridvale*, GVGob* gob, void* argument) {
+    const auto* w = static_cast<const Walk*>(argument);
+    GVGobRecord* object = gob ? gob->Record() : nullptr;
+    const int objectIndex = object ? gvNestedObjectNumber(object) - 1 : -1;
+    if (objectIndex < 0) return 0;
+    // A row whose child holds its rows wrote them itself.
+    GVNestedReport holder;
+    if (holder.AttachBufferRow(w->parent, object, w->kind, w->row)) return 0;
+    wchar_t from[48], to[48];
+    swprintf(from, std::size(from), L"datanest_%ld_%d", w->keptNumber, objectIndex);
+    swprintf(to, std::size(to), L"datanest_%ld_%d",
+             static_cast<long>(nestedRowNumber(w->parent, w->kind, w->row, gvQFRRowHeaders(w->parent))), objectIndex);
+    copyStream(w->kept, from, w->nested, to);
+    return 0;
+  }, GV_GOB_REPORT);
+}
+
+bool gvQFRLoadKeptNestedRows(GVInstance* root, GVInstance* parent, GVInstance* child, int objectIndex, int32_t row) {
+  GVReportFileRecord* record = gvQFRRecord(root, 0);
+  if (!record || !record->nestedNode || !record->reader || !parent || !parent->rowData || !child) return false;
+  long number = loadedRowNumber(parent, row, record->nestedRowHeaders);
+  IStorage* node = parent == root
+                       ? keptBufferNode(record, root, gvRowHeader(parent->rowData->primary->RowAt(row)), &number)
+                       : nullptr;
+  if (!node) node = record->nestedNode;
   GVStorage* raw = nullptr;
   if (FAILED(gvWrapStorage(node, false, &raw)) || !raw) return false;
   GVStorageHold nested(raw);
