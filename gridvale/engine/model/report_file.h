@@ -9,6 +9,8 @@
 
 #include <stdint.h>
 
+#include <unordered_map>
+
 struct GVInstance;
 
 // Results of the report-file operations besides the writers' own.
@@ -64,6 +66,11 @@ struct GVReportFileRecord {
                               // memory): children read their rows there
   IStorage* nestedRoot;       // the memory tree nestedNode lies in, held with it (copies: null)
   int32_t nestedRowHeaders;   // that load read row headers: so do the children's streams
+  IStorage* bufferNodes[2];   // "nestdata_deleted" and "nestdata_filtered" of that load, kept
+                              // as nestedNode is, or null
+  // The rows that load read into the delete and filter buffers: row identifier to the
+  // 1-based place the row had in its stream, which names its children's streams there.
+  std::unordered_map<int32_t, int32_t> bufferRows[2];
 };
 
 // A new report-file object for current files (the caller deletes it): 0, or -1 with

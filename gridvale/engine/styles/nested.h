@@ -109,6 +109,9 @@ int gvNestedCanLoad(GVInstance* instance, const wchar_t* name);
 // for another row. `objectIndex` is the object's number - 1 and `band` its band code.
 GVInstance* gvNestedReportInstance(GVInstance* parent, int objectIndex, int32_t row, int band,
                                    GVGobRecord* object);
+// As gvNestedReportInstance for row `row` of the parent's buffer `kind` (0 primary, 1
+// delete, 2 filter): a row keeps its entry when it is deleted or filtered out.
+GVInstance* gvNestedAttachBufferRow(GVInstance* parent, GVGobRecord* object, int kind, int32_t row);
 // Drops one use; at zero the child's rows go back to the entry they came from.
 void gvNestedReportRelease(GVInstance* child);
 // The row's entry of the object, or null; nothing is created.
@@ -134,10 +137,11 @@ int32_t gvNestedExtentForRow(GVInstance* parent, GVGobRecord* object, int32_t ro
 
 // Calls `visit` for every loaded child below the parent, children's children included.
 void gvNestedForEachChild(GVInstance* parent, void (*visit)(GVInstance* child, void* argument), void* argument);
-// Calls `visit` for every nested object of the parent whose child keeps rows of parent
-// row `row` (0-based), so that they can be saved with the row.
-void gvNestedForEachRowObject(GVInstance* parent, int32_t row, void (*visit)(GVGobRecord* object, void* argument),
-                              void* argument);
+// Calls `visit` for every nested object of the parent whose child keeps rows of row
+// `row` (0-based) of the parent's buffer `kind` (0 primary, 1 delete, 2 filter), so
+// that they can be saved with the row.
+void gvNestedForEachRowObject(GVInstance* parent, int kind, int32_t row,
+                              void (*visit)(GVGobRecord* object, void* argument), void* argument);
 
 // --- the parent's side ------------------------------------------------------------------------
 
@@ -160,6 +164,8 @@ class GVNestedReport {
   virtual ~GVNestedReport();
 
   GVInstance* Attach(GVInstance* parent, int objectIndex, int32_t row, int band, GVGobRecord* object);
+  // Attach for row `row` of the parent's buffer `kind` (gvNestedAttachBufferRow).
+  GVInstance* AttachBufferRow(GVInstance* parent, GVGobRecord* object, int kind, int32_t row);
   void Release();
   int SaveBuffers(GVTableData* data);
   GVInstance* Child() const { return child_; }

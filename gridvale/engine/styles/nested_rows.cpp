@@ -233,8 +233,21 @@ GVNestedRowEntry* gvNestedReportEntry(GVInstance* parent, int, int32_t row, int,
   return found == slot->entries.end() ? nullptr : &found->second;
 }
 
-GVInstance* gvNestedReportInstance(GVInstance* parent, int objectIndex, int32_t row, int band, GVGobRecord* object) {
-  GVNestedRowEntry* entry = gvNestedReportEntry(parent, objectIndex, row, band, object);
+namespace {
+
+// The entry of row `row` of the parent's buffer `kind`, or null; nothing is created.
+// An entry follows its row into the delete and filter buffers: its key is the row's.
+GVNestedRowEntry* bufferEntry(GVInstance* parent, int kind, int32_t row, const GVGobRecord* object) {
+  GVNestedSlot* slot = slotOf(gvNestedTableOf(parent, false), object);
+  GVDataBuffer* buffer = parent ? bufferOf(parent->rowData, kind) : nullptr;
+  const uint64_t id = buffer && row >= 0 && row < buffer->rowCount ? keyOf(buffer->RowAt(row)) : 0;
+  if (!slot || !id) return nullptr;
+  auto found = slot->entries.find(id);
+  return found == slot->entries.end() ? nullptr : &found->second;
+}
+
+// Attaches the entry's child to the entry (parent row `row` of its buffer).
+GVInstance* attachEntry(GVNestedRowEntry* entry, int32_t row) {
   GVInstance* child = entry ? entry->child : nullptr;
   GVNestedContext* context = gvNestedContextOf(child);
   if (!context || !child->rowData) return nullptr;
@@ -252,6 +265,16 @@ GVInstance* gvNestedReportInstance(GVInstance* parent, int objectIndex, int32_t 
   gvRecalcAndRegroup(child);
   gvComputeVisibleRows(child, 1);
   return child;
+}
+
+}  // namespace
+
+GVInstance* gvNestedReportInstance(GVInstance* parent, int objectIndex, int32_t row, int band, GVGobRecord* object) {
+  return attachEntry(gvNestedReportEntry(parent, objectIndex, row, band, object), row);
+}
+
+GVInstance* gvNestedAttachBufferRow(GVInstance* parent, GVGobRecord* object, int kind, int32_t row) {
+  return attachEntry(bufferEntry(parent, kind, row, object), row);
 }
 
 void gvNestedReportRelease(GVInstance* child) {
@@ -371,6 +394,16 @@ GVNestedReport::~GVNestedReport() {
 GVInstance* GVNestedReport::Attach(GVInstance* parent, int objectIndex, int32_t row, int band, GVGobRecord* object) {
   if (owns_) Release();
   GVInstance* child = gvNestedReportInstance(parent, objectIndex, row, band, object);
+  if (!child) return nullptr;
+  parent_ = parent;
+  child_ = child;
+  row_ = row;
+  return child;
+}
+
+GVInstance* GVNestedReport::AttachBufferRow(GVInstance* parent, GVGobRecord* object, int kind, int32_t row) {
+  if (owns_) Release();
+  GVInstance* child = gvNestedAttachBufferRow(parent, object, kind, row);
   if (!child) return nullptr;
   parent_ = parent;
   child_ = child;
@@ -532,14 +565,13 @@ int GVNestedReport::RetrieveForRow(GVInstance* parent, GVGobRecord* object, int3
   }
 }
 
-void gvNestedForEachRowObject(GVInstance* parent, int32_t row, void (*visit)(GVGobRecord* object, void* argument),
-                              void* argument) {
+void gvNestedForEachRowObject(GVInstance* parent, int kind, int32_t row,
+                              void (*visit)(GVGobRecord* object, void* argument), void* argument) {
   GVNestedTable* table = parent && visit ? gvNestedTableOf(parent, false) : nullptr;
   if (!table) return;
   for (GVNestedSlot* slot : table->slots) {
     if (!slot || !slot->child) continue;
-    const GVNestedRowEntry* entry = gvNestedReportEntry(parent, gvNestedObjectNumber(slot->object) - 1, row,
-                                                        gvNestedBandCode(parent, slot->object), slot->object);
+    const GVNestedRowEntry* entry = bufferEntry(parent, kind, row, slot->object);
     if (entry && entry->child) visit(slot->object, argument);
   }
 }

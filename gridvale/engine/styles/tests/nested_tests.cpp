@@ -204,6 +204,44 @@ TEST_F(NestedReports, ChildRowsLoadFromAReportFileWithoutADatabase) {
   }
 }
 
+// A row filtered out or deleted keeps its children: saved, the filter buffer's go into
+// "nestdata_filtered" and the delete buffer's into "nestdata_deleted", and loaded back
+// without a database, the row unfiltered shows its children from the file (with row
+// headers and without), also after the report so loaded was saved again; a row that
+// never had children still shows none.
+TEST_F(NestedReports, ChildrenOfFilteredAndDeletedRowsLoadFromAReportFile) {
+  Entry(L"child", Child("c"));
+  const std::wstring compound = folder_ + L"\\buffers.stg", image = folder_ + L"\\buffers.img";
+  files_.insert(files_.end(), {compound, image});
+  // Deleted rows are kept in the delete buffer of a report that updates its table.
+  std::string updating = Parent(kKid);
+  updating.replace(updating.find("dbname=\"id\")"), 12, "dbname=\"id\" key=yes)");
+  updating.replace(updating.find("order by id\")"), 13, "order by id\" update=\"p\" updatewhere=0)");
+  for (const std::wstring& headers : {std::wstring(), std::wstring(L"--row-headers")}) {
+    for (const std::wstring& file : {compound, image}) {
+      std::vector<std::wstring> save = {L"-r", L"--child", L"kid", L"1", L"evaluate(\"rowcount()\", 1)", L"--child",
+                                        L"kid", L"3", L"evaluate(\"rowcount()\", 1)", L"--filter", L"id <> 3",
+                                        L"--delete", L"1"};
+      if (!headers.empty()) save.push_back(headers);
+      save.insert(save.end(), {file == compound ? L"--save-storage" : L"--save-qfr", file});
+      EXPECT_EQ(Run(updating, save), "3\n2\n1\n1\n1\n1\n");
+      DeleteFileW(database_.c_str());
+      std::vector<std::wstring> load = {Write(L"other.srd", Child("c"))};
+      if (!headers.empty()) load.push_back(headers);
+      load.insert(load.end(), {L"--load-qfr", file, L"--filter", L"", L"-d", L"evaluate(\"name\", 1)", L"-d", L"evaluate(\"name\", 2)",
+                               L"--child", L"kid", L"1", L"evaluate(\"rowcount()\", 1)", L"--child", L"kid", L"2",
+                               L"gridvale.data"});
+      EXPECT_EQ(Gvtool(load), "1 0\n0\nbob\ncy\n0\n1\tc1\n") << kxsupport::Narrow(headers) << kxsupport::Narrow(file);
+      // Saved again while the row is still filtered out, its children stay in the file.
+      std::vector<std::wstring> again = {Write(L"other.srd", Child("c"))};
+      if (!headers.empty()) again.push_back(headers);
+      again.insert(again.end(), {L"--load-qfr", file, file == compound ? L"--save-storage" : L"--save-qfr", file,
+                                 L"--load-qfr", file, L"--filter", L"", L"--child", L"kid", L"2", L"gridvale.data"});
+      EXPECT_EQ(Gvtool(again), "1 0\n1\n1 0\n0\n1\tc1\n") << kxsupport::Narrow(headers) << kxsupport::Narrow(file);
+    }
+  }
+}
+
 // An XML export of the parent writes each row's child rows, through the child's default
 // template, under the element that holds the nested object's name.
 TEST_F(NestedReports, AnXmlExportWritesEachRowsChildRows) {

@@ -84,25 +84,45 @@ namespace {
 
 IStorage* memoryCopy(GVStorage* source);
 
+// A compound file's storage is copied into memory: holding it would keep others (the
+// owner saving the report back, say) from writing the file. A memory tree's (an image
+// file is read into one) is held as it is, with the tree, which its nodes live in.
+IStorage* keptNode(GVStorage* storage, GVReportFileRecord* record, const wchar_t* name) {
+  Held<GVStorage> nested(gvQFROpenStorage(storage, name));
+  if (!nested) return nullptr;
+  if (IStorage* copy = memoryCopy(nested.get())) return copy;
+  IStorage* node = nested.get()->node();
+  node->AddRef();
+  if (!record->nestedRoot) {
+    record->nestedRoot = storage->node();
+    record->nestedRoot->AddRef();
+  }
+  return node;
+}
+
 // A top-level report loaded from a file, or with row headers, keeps "neststg" so that its
-// nested and drop-down children read their rows from the file instead of a database.
+// nested and drop-down children read their rows from the file instead of a database, and
+// the nested storages of the delete and filter buffers, with the rows read into those
+// buffers, so that a row undeleted or unfiltered shows its children from the file too.
 void keepNestedStorage(GVStorage* storage, GVInstance* instance, int rowHeaders) {
   if (gvNestedContextOf(instance)) return;
   GVReportFileRecord* record = gvQFRRecord(instance, rowHeaders);
   if (!record) return;
   gvQFRForgetNestedStorage(record);
   record->nestedRowHeaders = rowHeaders != 0;
-  Held<GVStorage> nested(gvQFROpenStorage(storage, L"neststg"));
-  if (!nested) return;
-  // A compound file's storage is copied into memory: holding it would keep others (the
-  // owner saving the report back, say) from writing the file. A memory tree's (an image
-  // file is read into one) is held as it is, with the tree, which its nodes live in.
-  record->nestedNode = memoryCopy(nested.get());
-  if (!record->nestedNode) {
-    record->nestedNode = nested.get()->node();
-    record->nestedNode->AddRef();
-    record->nestedRoot = storage->node();
-    record->nestedRoot->AddRef();
+  record->nestedNode = keptNode(storage, record, L"neststg");
+  if (!record->nestedNode) return;
+  for (int k = 0; k < 2; ++k) {
+    const BufferStreams& b = kBuffers[k + 1];
+    const GVDataBuffer* buffer = b.kind == GV_QFR_BUFFER_DELETE ? static_cast<GVDataBuffer*>(instance->rowData->deleted)
+                                                               : instance->rowData->filter;
+    if (!buffer || buffer->rowCount == 0 || !(record->bufferNodes[k] = keptNode(storage, record, b.nested))) continue;
+    try {
+      for (int32_t row = 0; row < buffer->rowCount; ++row)
+        if (const GVRowHeader* header = gvRowHeader(buffer->RowAt(row))) record->bufferRows[k][header->rowId] = row + 1;
+    } catch (...) {
+      // Short of memory: the rows left out retrieve their children from a database.
+    }
   }
 }
 

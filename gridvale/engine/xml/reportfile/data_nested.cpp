@@ -25,12 +25,19 @@ namespace {
 
 constexpr int16_t kCompositeStyle = 5;
 
-// The number a "datanest" name gives parent row `row`: 1 + its position, or 1 + its row
-// identifier when the rows were saved with their headers (composites excepted), which
-// follows the row through sorts and filters.
-long nestedRowNumber(GVInstance* parent, int32_t row, int rowHeaders) {
+GVDataBuffer* bufferOf(GVInstance* parent, int32_t kind) {
+  GVTableData* data = parent->rowData;
+  return kind == GV_QFR_BUFFER_PRIMARY ? data->primary
+         : kind == GV_QFR_BUFFER_DELETE ? static_cast<GVDataBuffer*>(data->deleted)
+                                        : data->filter;
+}
+
+// The number a "datanest" name gives row `row` of the parent's buffer `kind`: 1 + its
+// position there, or 1 + its row identifier when the rows were saved with their headers
+// (composites excepted), which follows the row through sorts and filters.
+long nestedRowNumber(GVInstance* parent, int32_t kind, int32_t row, int rowHeaders) {
   if (rowHeaders && parent->presentationStyle != kCompositeStyle)
-    if (const GVRowHeader* header = gvRowHeader(parent->rowData->primary->RowAt(row))) return static_cast<long>(header->rowId) + 1;
+    if (const GVRowHeader* header = gvRowHeader(bufferOf(parent, kind)->RowAt(row))) return static_cast<long>(header->rowId) + 1;
   return static_cast<long>(row) + 1;
 }
 
@@ -46,10 +53,10 @@ long loadedRowNumber(GVInstance* parent, int32_t row, int rowHeaders) {
 
 // "datanest_<number>_<object index>", then "_" and the child's report path and "_" and
 // its row path when it is itself nested deeper.
-std::wstring nestedName(GVInstance* parent, GVInstance* child, int32_t row, int objectIndex) {
+std::wstring nestedName(GVInstance* parent, GVInstance* child, int32_t kind, int32_t row, int objectIndex) {
   wchar_t head[48];
-  swprintf(head, std::size(head), L"datanest_%ld_%d", static_cast<long>(nestedRowNumber(parent, row, gvQFRRowHeaders(parent))),
-           objectIndex);
+  swprintf(head, std::size(head), L"datanest_%ld_%d",
+           static_cast<long>(nestedRowNumber(parent, kind, row, gvQFRRowHeaders(parent))), objectIndex);
   std::wstring name = head;
   if (gvNestedContextOf(parent)) {
     for (auto path : {gvNestedReportPath(child, nullptr, child), gvNestedRowPath(child, nullptr, child)}) {
@@ -63,20 +70,26 @@ std::wstring nestedName(GVInstance* parent, GVInstance* child, int32_t row, int 
 
 }  // namespace
 
+// The children of a deleted or filtered row keep the entry of their row: they are
+// written into that buffer's nested storage under the row's place there.
 void gvQFRWriteNestedRows(GVDataWriter& out, GVStorage* nested, GVInstance* parent, int32_t kind, int32_t row) {
-  if (kind != GV_QFR_BUFFER_PRIMARY || out.Failed()) return;
+  if (out.Failed()) return;
+  // A row the load read into the delete or filter buffer keeps the streams the file had.
+  gvQFRCopyKeptNestedRows(nested, parent, kind, row);
   struct Walk {
     GVStorage* nested;
     GVInstance* parent;
+    int32_t kind;
     int32_t row;
-  } walk{nested, parent, row};
-  gvNestedForEachRowObject(parent, row, [](GVGobRecord* object, void* argument) {
+  } walk{nested, parent, kind, row};
+  gvNestedForEachRowObject(parent, kind, row, [](GVGobRecord* object, void* argument) {
     const auto* w = static_cast<const Walk*>(argument);
     const int objectIndex = gvNestedObjectNumber(object) - 1;
     GVNestedReport holder;
-    GVInstance* child = holder.Attach(w->parent, objectIndex, w->row, gvNestedBandCode(w->parent, object), object);
+    GVInstance* child = holder.AttachBufferRow(w->parent, object, w->kind, w->row);
     if (!child) return;
-    GVStream* stream = gvQFRCreateStream(w->nested, nestedName(w->parent, child, w->row, objectIndex).c_str());
+    GVStream* stream =
+        gvQFRCreateStream(w->nested, nestedName(w->parent, child, w->kind, w->row, objectIndex).c_str());
     if (!stream) return;
     {
       GVRowHeaderScope headers(child, gvQFRRowHeaders(w->parent));
@@ -116,11 +129,84 @@ void gvQFRBringInNestedRows(GVInstance* parent, int depth) {
   parent->report->FindGobIf(&walk, bringInObject, GV_GOB_REPORT);
 }
 
+namespace {
+
+// A row the load read into the delete or filter buffer finds its children in that
+// buffer's kept nested storage, under the place it had there: that node, with the
+// number in *number; null for the other rows.
+IStorage* keptBufferNode(const GVReportFileRecord* record, const GVInstance* root, const GVRowHeader* header,
+                         long* number) {
+  for (int k = 0; header && k < 2; ++k) {
+    auto found = record->bufferRows[k].find(header->rowId);
+    if (!record->bufferNodes[k] || found == record->bufferRows[k].end()) continue;
+    *number = record->nestedRowHeaders && root->presentationStyle != kCompositeStyle ? header->rowId + 1L
+                                                                                      : static_cast<long>(found->second);
+    return record->bufferNodes[k];
+  }
+  return nullptr;
+}
+
+// Copies a whole stream from `from` to `to` under `name`; false when it cannot.
+bool copyStream(GVStorage* from, const wchar_t* oldName, GVStorage* to, const wchar_t* name) {
+  GVStream* source = gvQFROpenStream(from, oldName);
+  if (!source) return false;
+  GVStream* target = gvQFRCreateStream(to, name);
+  STATSTG stat{};
+  ULARGE_INTEGER read{}, written{};
+  const bool copied = target && SUCCEEDED(source->Stat(&stat, STATFLAG_NONAME)) &&
+                      SUCCEEDED(source->CopyTo(target, stat.cbSize, &read, &written)) &&
+                      read.QuadPart == stat.cbSize.QuadPart && written.QuadPart == stat.cbSize.QuadPart;
+  if (target) target->Release();
+  source->Release();
+  return copied;
+}
+
+}  // namespace
+
+void gvQFRCopyKeptNestedRows(GVStorage* nested, GVInstance* parent, int32_t kind, int32_t row) {
+  GVReportFileRecord* record = kind != GV_QFR_BUFFER_PRIMARY && !gvNestedContextOf(parent) ? gvQFRRecord(parent, 0) : nullptr;
+  if (!record || !record->nestedNode || !parent->report) return;
+  const GVRowHeader* header = gvRowHeader(bufferOf(parent, kind)->RowAt(row));
+  long keptNumber = 0;
+  IStorage* node = keptBufferNode(record, parent, header, &keptNumber);
+  if (!node) return;  // rows read into the primary buffer were given their entries
+  GVStorage* raw = nullptr;
+  if (FAILED(gvWrapStorage(node, false, &raw)) || !raw) return;
+  GVStorageHold kept(raw);
+  struct Walk {
+    GVStorage* kept;
+    GVStorage* nested;
+    GVInstance* parent;
+    int32_t kind, row;
+    long keptNumber;
+  } walk{kept.get(), nested, parent, kind, row, keptNumber};
+  parent->report->FindGobIf(&walk, [](GVGridvale*, GVGob* gob, void* argument) {
+    const auto* w = static_cast<const Walk*>(argument);
+    GVGobRecord* object = gob ? gob->Record() : nullptr;
+    const int objectIndex = object ? gvNestedObjectNumber(object) - 1 : -1;
+    if (objectIndex < 0) return 0;
+    // A row whose child holds its rows wrote them itself.
+    GVNestedReport holder;
+    if (holder.AttachBufferRow(w->parent, object, w->kind, w->row)) return 0;
+    wchar_t from[48], to[48];
+    swprintf(from, std::size(from), L"datanest_%ld_%d", w->keptNumber, objectIndex);
+    swprintf(to, std::size(to), L"datanest_%ld_%d",
+             static_cast<long>(nestedRowNumber(w->parent, w->kind, w->row, gvQFRRowHeaders(w->parent))), objectIndex);
+    copyStream(w->kept, from, w->nested, to);
+    return 0;
+  }, GV_GOB_REPORT);
+}
+
 bool gvQFRLoadKeptNestedRows(GVInstance* root, GVInstance* parent, GVInstance* child, int objectIndex, int32_t row) {
   GVReportFileRecord* record = gvQFRRecord(root, 0);
   if (!record || !record->nestedNode || !record->reader || !parent || !parent->rowData || !child) return false;
+  long number = loadedRowNumber(parent, row, record->nestedRowHeaders);
+  IStorage* node = parent == root
+                       ? keptBufferNode(record, root, gvRowHeader(parent->rowData->primary->RowAt(row)), &number)
+                       : nullptr;
+  if (!node) node = record->nestedNode;
   GVStorage* raw = nullptr;
-  if (FAILED(gvWrapStorage(record->nestedNode, false, &raw)) || !raw) return false;
+  if (FAILED(gvWrapStorage(node, false, &raw)) || !raw) return false;
   GVStorageHold nested(raw);
   wchar_t* paths[2] = {};
   if (gvNestedContextOf(parent)) {
@@ -133,7 +219,7 @@ bool gvQFRLoadKeptNestedRows(GVInstance* root, GVInstance* parent, GVInstance* c
     GVRowHeaderScope headers(child, record->nestedRowHeaders);
     status = static_cast<GVQFRFile*>(record->reader)
                  ->LoadNestedData(nested.get(), child, paths[0], paths[1], objectIndex,
-                                  loadedRowNumber(parent, row, record->nestedRowHeaders) - 1);
+                                  number - 1);
   }
   for (wchar_t* path : paths)
     if (path) KcPoolFree(child->pool, path);

@@ -91,6 +91,10 @@ int32_t gvQFRWriteRows(GVStream* stream, GVStorage* nested, GVInstance* instance
 // The nested children's rows of parent row `row` of a buffer into their "datanest"
 // streams in `nested`.
 void gvQFRWriteNestedRows(GVDataWriter& out, GVStorage* nested, GVInstance* parent, int32_t kind, int32_t row);
+// The children's streams a row read into the delete or filter buffer brought from the
+// file its report was loaded from, copied into `nested` under the row's place now,
+// for each nested object whose child holds no rows of the row.
+void gvQFRCopyKeptNestedRows(GVStorage* nested, GVInstance* parent, int32_t kind, int32_t row);
 
 // The report's views after its rows were replaced: sorted and filtered unless the rows
 // keep their places (row headers, a report of a file), groups, aggregates, shown rows.

@@ -69,6 +69,12 @@ GVReportFileRecord* gvQFRRecord(GVInstance* instance, int create) {
 
 void gvQFRForgetNestedStorage(GVReportFileRecord* record) {
   if (!record) return;
+  // The nodes before the tree they may lie in.
+  for (int k = 0; k < 2; ++k) {
+    if (record->bufferNodes[k]) record->bufferNodes[k]->Release();
+    record->bufferNodes[k] = nullptr;
+    record->bufferRows[k].clear();
+  }
   if (record->nestedNode) record->nestedNode->Release();
   if (record->nestedRoot) record->nestedRoot->Release();
   record->nestedNode = record->nestedRoot = nullptr;

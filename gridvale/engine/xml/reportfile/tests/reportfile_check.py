@@ -204,6 +204,51 @@ def check_children(checks, folder):
                          ["1 0", "1\ta1", "2\ta2"])
 
 
+def check_buffer_children(checks, folder):
+    """The children of a deleted and of a filtered parent row, saved into a compound file:
+    each buffer's nested storage holds them under the row's place in that buffer, and
+    the filtered row, unfiltered after a load without a database, shows its child rows."""
+    folder = os.path.join(folder, "buffers")
+    os.makedirs(folder)
+    db = os.path.join(folder, "nested.db")
+    with sqlite3.connect(db) as conn:
+        conn.execute("create table p (id integer, name varchar(10))")
+        conn.executemany("insert into p values (?, ?)", [(1, "ann"), (2, "bob"), (3, "cy")])
+        conn.execute("create table c (pk integer, k integer, v varchar(10))")
+        conn.executemany("insert into c values (?, ?, ?)", [(1, 1, "a1"), (1, 2, "a2"), (3, 1, "c1")])
+    conn.close()
+    library = kxcheck.windows_path(os.path.join(folder, "children.kxl"))
+    kxcheck.run("kxlibtool", "create", library)
+    kxcheck.run("gvtool", kxcheck.windows_path(write(folder, "child.srd", NESTED_CHILD)), "--save-library", library, "child")
+    # Deleted rows are kept in the delete buffer of a report that updates its table.
+    updating = NESTED_PARENT.replace('name=id dbname="id")', 'name=id dbname="id" key=yes)').replace(
+        'from p order by id")', 'from p order by id" update="p" updatewhere=0)')
+    parent = kxcheck.windows_path(write(folder, "parent.srd", updating))
+    stg = os.path.join(folder, "buffers.stg")
+    _, out = kxcheck.run("gvtool", parent, "--lib", library, "--db", "ODBC",
+                         f"DRIVER=SQLite3;Database={os.path.abspath(db)}", "-r",
+                         "--child", "kid", "1", 'evaluate("rowcount()", 1)', "--child", "kid", "3",
+                         'evaluate("rowcount()", 1)', "--filter", "id <> 3", "--delete", "1",
+                         "--save-storage", kxcheck.windows_path(stg))
+    checks.equal("parent retrieved, filtered, deleted and saved", out.strip().splitlines()[-6:],
+                 ["3", "2", "1", "1", "1", "1"])
+    with olefile.OleFileIO(stg) as ole:
+        streams = sorted("/".join(e) for e in ole.listdir(streams=True, storages=False) if e[0].startswith("nest"))
+        checks.equal("each buffer's children in its nested storage", streams,
+                     ["nestdata_deleted/datanest_1_0", "nestdata_filtered/datanest_1_0", "neststg/datanest_1_0"])
+        for name, rows in (("neststg/datanest_1_0", []),
+                           ("nestdata_deleted/datanest_1_0", [[struct.pack("<i", 1), "a1"], [struct.pack("<i", 2), "a2"]]),
+                           ("nestdata_filtered/datanest_1_0", [[struct.pack("<i", 1), "c1"]])):
+            if ole.exists(name):
+                data = parse_data(ole.openstream(name).read(), False)
+                checks.equal(f"{name} rows", [r["values"] for r in data["rows"]], rows)
+    os.remove(db)
+    _, out = kxcheck.run("gvtool", parent, "--load-qfr", kxcheck.windows_path(stg), "--filter", "",
+                         "--child", "kid", "2", "gridvale.data")
+    checks.equal("the unfiltered row's children loaded without a database", out.strip().splitlines()[-3:],
+                 ["1 0", "0", "1\tc1"])
+
+
 DECIMALS = ("release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=20)\r\n"
             'table(column=(type=char(10) name=a dbname="a") column=(type={kind} name=d dbname="d"))\r\n'
             'data("x", 12.5, "y", null)\r\n')
@@ -467,6 +512,7 @@ def main():
             checks.equal("the compiled single-byte source saved as UTF-16", ole.openstream("source").read(),
                          data["source"])
         check_children(checks, folder)
+        check_buffer_children(checks, folder)
         check_older_decimals(checks, folder)
         check_inline_children(checks, folder)
     checks.done()
