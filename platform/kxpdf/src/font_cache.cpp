@@ -308,10 +308,16 @@ std::vector<FontRun> FontCache::Runs(HPDF_Doc pdf, const LOGFONTW& font, const s
         break;
       }
     if (!face && c >= 0x20) {
-      wchar_t other[LF_FACESIZE] = {};
-      if (KcFallbackFace(ownFace.c_str(), c, other, LF_FACESIZE) && _wcsicmp(other, ownFace.c_str()) != 0) {
+      auto [known, added] = fallbacks_.try_emplace({ownFace, c});
+      if (added) {
+        wchar_t found[LF_FACESIZE] = {};
+        if (KcFallbackFace(ownFace.c_str(), c, found, LF_FACESIZE) && _wcsicmp(found, ownFace.c_str()) != 0)
+          known->second = found;
+      }
+      const std::wstring& other = known->second;
+      if (!other.empty()) {
         LOGFONTW linked = font;
-        wcsncpy(linked.lfFaceName, other, LF_FACESIZE - 1);
+        wcsncpy(linked.lfFaceName, other.c_str(), LF_FACESIZE - 1);
         linked.lfFaceName[LF_FACESIZE - 1] = 0;
         std::wstring ignored;
         if (const PdfFont* f = Get(pdf, linked, ignored); f && (code = f->Code(c)) != 0) {

@@ -59,6 +59,9 @@ class FontCache {
   bool Load(HPDF_Doc pdf, LOGFONTW font, PdfFont& out, std::wstring& error);
 
   std::map<std::wstring, PdfFont> fonts_;
+  // The face that draws a character a face lacks, by face and character (empty: none), so
+  // that a character repeated over a document is looked up once.
+  std::map<std::pair<std::wstring, char32_t>, std::wstring> fallbacks_;
   std::vector<std::wstring> files_;
 };
 
