@@ -152,6 +152,14 @@ TEST(KxcTest, ScriptsGiveTheirResultAndMessages) {
       // Year 0 is no year of the calendar; tokens have no length limit.
       {"year 0", "subroutine s ()\ndate d\nd = 0001-01-01\nd = 0000-01-01\nend subroutine\n",
        {"result: 0", "(0004): Error       C0079: Invalid date constant"}},
+      // Names and type names match in any letter case, ASCII or not.
+      {"names in another letter case",
+       "SUBROUTINE S ()\nLONG LL_X\nString ls_Y\nDecimal {2} \xC3\x84rger_\xCE\xA9\nll_x = 1\nLS_y = \"a\"\n"
+       "\xC3\xA4RGER_\xCF\x89 = 2\nend subroutine\n",
+       {"result: 1"}},
+      {"an undeclared name beside a declared one",
+       "subroutine s ()\nlong \xC3\x84rger\n\xC3\xA4rgerlich = 1\nend subroutine\n",
+       {"result: 0", "(0003): Error       C0124: Illegal expression on left side of assignment."}},
       {"a 1000-character name",
        "subroutine s ()\nlong " + longName + "\n" + longName + " = 1\nend subroutine\n",
        {"result: 1"}},
