@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -39,12 +40,18 @@ struct Variable {
   uint32_t declaringClass = RT_NO_ENTRY;
 };
 
+// Hashes a name and a view of one alike, so that a lookup needs no string of its own.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::wstring_view name) const noexcept { return std::hash<std::wstring_view>{}(name); }
+};
+
 }  // namespace kxrt
 
 // Variables of a class, a script body or a variable block: ids from 0.
 struct RtVariableTable {
   std::vector<std::unique_ptr<kxrt::Variable>> vars;
-  std::unordered_map<std::wstring, uint32_t> index;  // lower-cased name -> id
+  std::unordered_map<std::wstring, uint32_t, kxrt::NameHash, std::equal_to<>> index;  // lower-cased name -> id
 };
 
 struct RtScriptBody {
@@ -154,6 +161,7 @@ struct RtClassGroup {
   KCLIST symbols = nullptr;
   int symbolsCopied = 0;
   std::vector<std::vector<unsigned char>> data;
+  std::unordered_map<std::string, uint32_t> dataIndex;  // kind and bytes -> offset
   int updates = 0;
   uint32_t mainType = 0;
   std::unordered_map<std::wstring, uint32_t> entryIndex;  // lower-cased name -> first entry
