@@ -176,6 +176,7 @@ struct RtSession {
   std::vector<std::wstring> libraries;
   std::wstring appLibrary, application;
   bool strict = false;
+  int busy = 0;  // objects open in painters
   std::vector<RtClassGroup*> groups;  // the class table, owned; index = group id
   RtClassGroup* currentGroup = nullptr;
   uint32_t currentClass = 0;
