@@ -104,6 +104,17 @@ KXDVAPI HRESULT ProfileReadAppInfoEx(KCPOOL pool, const wchar_t* application,
                                      const wchar_t* library, KxAppInfo* record);
 KXDVAPI HRESULT ProfileWriteAppInfo(SyIdeContext* context, const KxAppInfo* record);
 
+// ---- Opening an application (ordinals 435, 436).
+
+// Makes the application current: 0, E_FAIL, 0x80040409 (earlier version, needs
+// migration), 0x8004040B (the library does not open), 0x8004040D (migration cancelled).
+// Flag bit 1: in workspace mode answer 0x80040409 at once; bit 2: migrate without the
+// dialog. A failed open reopens the application open before, once.
+KXDVAPI HRESULT PA_Init(SyIdeContext* context, const wchar_t* application, const wchar_t* library,
+                        const wchar_t* path, int quiet, int flags);
+// Deletes the temporary library of the single-library modes.
+KXDVAPI void PA_Terminate(SyIdeContext* context);
+
 // 1 when the text names an extension library of an earlier release (ordinal 670).
 KXDVAPI int UpdateCheckKxd(const wchar_t* text);
 

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "kxcompiler.h"
 #include "kxdevcore.h"
 #include "kxruntime/rt_call.h"
 #include "kxruntime/rt_model.h"
@@ -301,6 +302,21 @@ void OpWriteAppInfo(Command& cmd) {
   Line(Hex(static_cast<uint32_t>(hr)));
 }
 
+void OpOpen(Command& cmd) {
+  const std::wstring app = cmd.Take(L"APP"), lib = cmd.TakePath(L"LIB"), path = cmd.TakePath(L"PATH");
+  const long quiet = cmd.TakeNumber(L"QUIET"), flags = cmd.TakeNumber(L"FLAGS");
+  const HRESULT hr = Export<HRESULT (*)(SyIdeContext*, const wchar_t*, const wchar_t*, const wchar_t*, int, int)>(
+      "PA_Init")(Context(), app.c_str(), lib.c_str(), path == L"-" ? nullptr : path.c_str(), static_cast<int>(quiet),
+                 static_cast<int>(flags));
+  KxsHostPumpMessages();
+  Line(Hex(static_cast<uint32_t>(hr)));
+}
+
+void OpTerminate(Command&) {
+  Export<void (*)(SyIdeContext*)>("PA_Terminate")(Context());
+  Line(L"");
+}
+
 void OpCheckKxd(Command& cmd) {
   const std::wstring text = cmd.TakePath(L"TEXT");
   Line(std::to_wstring(Export<int (*)(const wchar_t*)>("UpdateCheckKxd")(text.c_str())));
@@ -445,7 +461,8 @@ void Usage() {
            L"--status-lines\n"
            L"operations: --get NAME | --put NAME VALUE | --deflist-len N | --keyword LIB APP | "
            L"--path LIB APP | --put-path LIB APP PATH | --set-liblist LIB APP LIST|- NOTIFY | "
-           L"--appinfo LIB APP | --write-appinfo LIB APP ICON | --check-kxd TEXT | --session | "
+           L"--appinfo LIB APP | --write-appinfo LIB APP ICON | --open APP LIB PATH|- QUIET FLAGS | --terminate | "
+           L"--check-kxd TEXT | --session | "
            L"--call FUNCTION N ARG...\n");
 }
 
@@ -470,6 +487,13 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   KxsHostSetListener(Listen, nullptr);
+  // The compiler context of the IDE's session, as the IDE makes it.
+  SyIdeContext* context = Context();
+  RtSetSessionMode(context->session, RT_MODE_DEVELOP);
+  cm_db_sign_on_fn signOn = nullptr;
+  cm_db_sign_off_fn signOff = nullptr;
+  context->compiler = cm_init_script_compiler(context->session, RtSessionPool(context->session), nullptr, &signOn,
+                                              &signOff, CM_OPTION_DASHES_IN_IDENTIFIERS);
   const std::map<std::wstring, std::function<void(Command&)>> operations = {
       {L"--mode", [](Command& c) { KxsHostSetMode(static_cast<uint32_t>(c.TakeNumber(L"BITS"))); }},
       {L"--ini", [](Command& c) { KxsHostSetSettingsFile(c.TakePath(L"PATH").c_str()); }},
@@ -487,6 +511,8 @@ int wmain(int argc, wchar_t** argv) {
       {L"--set-liblist", OpSetLibList},
       {L"--appinfo", OpAppInfo},
       {L"--write-appinfo", OpWriteAppInfo},
+      {L"--open", OpOpen},
+      {L"--terminate", OpTerminate},
       {L"--check-kxd", OpCheckKxd},
       {L"--session", OpSession},
       {L"--call", OpCall},
@@ -505,6 +531,8 @@ int wmain(int argc, wchar_t** argv) {
     KxsHostPumpMessages();
     fflush(stdout);
   }
+  if (context->compiler) cm_terminate(static_cast<cm_context*>(context->compiler));
+  context->compiler = nullptr;
   KxsHostDestroy();
   return 0;
 }

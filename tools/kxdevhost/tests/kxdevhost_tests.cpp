@@ -384,3 +384,104 @@ TEST_F(KxdevhostTest, BadCommandLinesFail) {
   Run({L"--deflist-len"}, &exitCode);
   EXPECT_EQ(exitCode, 2u);
 }
+
+namespace {
+
+// A settings file naming the working folder.
+void WriteWorkingDir(const std::wstring& ini, const std::wstring& folder) {
+  const std::string text = "[Application]\r\nWorkingDir=" + kxsupport::Narrow(folder) + "\r\n";
+  HANDLE file = CreateFileW(ini.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+std::wstring Folder(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\')); }
+
+}  // namespace
+
+// In a mode that makes the application object, with no library anywhere: the working
+// folder's default library is offered, made, and gets the application "default" with
+// its four default texts and its compiled entry; the list holds the style library, the
+// temporary library and the application library; the application settings are bound.
+TEST_F(KxdevhostTest, OpenMakesTheDefaultApplication) {
+  const std::wstring style = Library(L"style.kxl");
+  const std::wstring folder = Folder(style) + L"\\kxdv_open_" + std::to_wstring(GetCurrentProcessId());
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring library = folder + L"\\pkx170.kxl";
+  files_.push_back(library);
+  WriteWorkingDir(ini_, folder);
+  std::vector<std::string> lines = Run({L"--mode", L"2", L"--style-lib", style, L"--open", L"x", L"", L"-", L"0", L"0",
+                                        L"--session", L"--get", L"TempLib", L"--put", L"DefLibList",
+                                        L"C:\\a.kxl;C:\\bb.kxl;C", L"--deflist-len", L"10", L"--deflist-len", L"22",
+                                        L"--terminate", L"--get", L"TempLib"});
+  ASSERT_EQ(lines.size(), 11u);
+  EXPECT_EQ(lines[0], "box Korvexstudio|Korvexstudio will automatically create a default library to store objects. "
+                      "Accept the default name '" + N(library) + "'?");
+  EXPECT_EQ(lines[1], "0x00000000");
+  const std::string temp = lines[5];
+  EXPECT_EQ(lines[2], "list: " + N(style) + ";" + temp + ";" + N(library));
+  EXPECT_EQ(lines[3], "default: " + N(library) + " default");
+  EXPECT_EQ(lines[4], "cwd: " + N(folder));
+  EXPECT_EQ(lines[7], "-1 22");
+  EXPECT_EQ(lines[8], "1 22");
+  EXPECT_EQ(lines[10], "");
+  EXPECT_FALSE(kxsupport::FileExists(kxsupport::FromUtf8(temp).value_or(L"")));
+
+  KCLIB handle = KcLibOpen(nullptr, library.c_str(), KC_LIB_READ, 0);
+  ASSERT_NE(handle, nullptr);
+  std::wstring source(600, L'\0');
+  ASSERT_EQ(KcLibEntryOpen(handle, L"default.sra", KC_LIB_READ, nullptr), 0);
+  const int bytes = KcLibEntryRead(handle, source.data(), static_cast<uint32_t>(source.size() * 2));
+  KcLibEntryClose(handle);
+  KcLibClose(handle);
+  ASSERT_GT(bytes, 0);
+  source.resize(bytes / 2);
+  const std::wstring head = L"global type default from application\r\nend type\r\nglobal default default\r\n"
+                           L"global transaction sqlca\r\n";
+  EXPECT_EQ(source.substr(0, head.size()), head);
+  EXPECT_NE(source.find(L"on default.create\r\nappname = \"default\"\r\n"), std::wstring::npos);
+  const std::wstring tail = std::wstring(L"destroy( message )\r\nend on\r\n") + L'\0';
+  ASSERT_GE(source.size(), tail.size());
+  EXPECT_EQ(source.substr(source.size() - tail.size()), tail);
+
+  // The same library opened again in the plain mode: the application entry is found.
+  lines = Run({L"--open", L"default", library, L"-", L"0", L"0", L"--session"});
+  EXPECT_EQ(lines[0], "0x00000000");
+  EXPECT_EQ(lines[2], "default: " + N(library) + " default");
+  RemoveDirectoryW(folder.c_str());
+}
+
+// Opening failures: a library that does not open, an application without its entry,
+// a failing second application that reopens the first (message 50036 once, for the
+// second), and two failing ones that do not reopen each other without end.
+TEST_F(KxdevhostTest, OpenFailuresFallBackOnce) {
+  const std::wstring style = Library(L"style2.kxl");
+  const std::wstring folder = Folder(style) + L"\\kxdv_fail_" + std::to_wstring(GetCurrentProcessId());
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring first = folder + L"\\pkx170.kxl", second = Library(L"second.kxl");
+  files_.push_back(first);
+  WriteWorkingDir(ini_, folder);
+  ASSERT_EQ(Run({L"--mode", L"2", L"--style-lib", style, L"--open", L"x", L"", L"-", L"0", L"0", L"--terminate"})[1],
+            "0x00000000");
+  const std::wstring none = kxsupport::FreshTempPath(L"kxdv", L"none.kxl");
+  const std::string couldNot = "box |Could not open application \"";
+  EXPECT_EQ(Run({L"--open", L"app", none, L"-", L"1", L"0"}), (std::vector<std::string>{"0x8004040b"}));
+  EXPECT_EQ(Run({L"--open", L"app", second, L"-", L"0", L"0"}),
+            (std::vector<std::string>{couldNot + "app\" in \"" + N(second) + "\".", "0x80004005"}));
+  EXPECT_EQ(Run({L"--open", L"", second, L"-", L"1", L"0"}), (std::vector<std::string>{"0x80004005"}));
+  EXPECT_EQ(Run({L"--open", L"default", first, L"-", L"0", L"0", L"--open", L"app", second, L"-", L"0", L"0",
+                 L"--session"}),
+            (std::vector<std::string>{"0x00000000", couldNot + "app\" in \"" + N(second) + "\".", "0x80004005",
+                                      "list: " + N(first), "default: " + N(first) + " default", "cwd: " + N(folder)}));
+  // The first application's library goes away: its reopen fails too, once.
+  std::vector<std::string> lines =
+      Run({L"--open", L"default", first, L"-", L"0", L"0", L"--call", L"kxdv_encode_password", L"2", L"s:x", L"r:s:",
+           L"--open", L"app", second, L"-", L"0", L"0"});
+  ASSERT_EQ(lines[0], "0x00000000");
+  DeleteFileW(first.c_str());
+  lines = Run({L"--open", L"default", second, L"-", L"1", L"0", L"--open", L"app", second, L"-", L"0", L"0"});
+  EXPECT_EQ(lines, (std::vector<std::string>{"0x80004005", couldNot + "app\" in \"" + N(second) + "\".",
+                                             "0x80004005"}));
+  RemoveDirectoryW(folder.c_str());
+}
