@@ -115,6 +115,15 @@ KXDVAPI HRESULT PA_Init(SyIdeContext* context, const wchar_t* application, const
 // Deletes the temporary library of the single-library modes.
 KXDVAPI void PA_Terminate(SyIdeContext* context);
 
+// ---- The library list in an edit (ordinal 300).
+
+// Request 0 fills the edit with the list (null: the session's) and answers null;
+// request 1 checks a modified edit against the open application's library and gives
+// the checked list, each library followed by ";" (a pool string), or null when the
+// edit is unchanged or the list invalid. `ok` tells whether it passed; other requests
+// answer ok 0.
+KXDVAPI wchar_t* LibList(SyIdeContext* context, int request, HWND owner, HWND edit, const wchar_t* list, int* ok);
+
 // 1 when the text names an extension library of an earlier release (ordinal 670).
 KXDVAPI int UpdateCheckKxd(const wchar_t* text);
 

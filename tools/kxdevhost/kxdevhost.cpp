@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <cwctype>
 #include <functional>
 #include <map>
 #include <string>
@@ -126,7 +127,7 @@ std::wstring Unescape(const std::wstring& text) {
 
 std::wstring WinePath(const std::wstring& item) {
   size_t first = 0;
-  while (first < item.size() && item[first] == L' ') ++first;
+  while (first < item.size() && iswspace(item[first])) ++first;
   if (first >= item.size() || item[first] != L'/') return item;
   std::wstring path = item.substr(0, first) + L"Z:" + item.substr(first);
   for (size_t i = first + 2; i < path.size(); ++i)
@@ -317,6 +318,37 @@ void OpTerminate(Command&) {
   Line(L"");
 }
 
+// The edit the library-list operations work on, a child of the main window.
+HWND ListEdit() {
+  static HWND edit = nullptr;
+  if (!edit)
+    edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL, 0, 0, 300, 200,
+                           Context()->mainWindow, nullptr, GetModuleHandleW(nullptr), nullptr);
+  return edit;
+}
+
+using LibListFn = wchar_t* (*)(SyIdeContext*, int, HWND, HWND, const wchar_t*, int*);
+
+void OpLibListFill(Command& cmd) {
+  const std::wstring list = cmd.TakePath(L"LIST");
+  int ok = 0;
+  Export<LibListFn>("LibList")(Context(), 0, Context()->mainWindow, ListEdit(), list == L"-" ? nullptr : list.c_str(),
+                               &ok);
+  wchar_t text[8192] = {};
+  GetWindowTextW(ListEdit(), text, 8192);
+  Line(OneLine(text));
+}
+
+void OpLibListValidate(Command& cmd) {
+  const std::wstring text = cmd.TakePath(L"TEXT");
+  SetWindowTextW(ListEdit(), text.c_str());
+  SendMessageW(ListEdit(), EM_SETMODIFY, TRUE, 0);
+  int ok = 0;
+  wchar_t* result = Export<LibListFn>("LibList")(Context(), 1, Context()->mainWindow, ListEdit(), nullptr, &ok);
+  Line(std::to_wstring(ok) + L" " + OneLine(result ? result : L""));
+  if (result) KcPoolFree(Context()->pool, result);
+}
+
 void OpCheckKxd(Command& cmd) {
   const std::wstring text = cmd.TakePath(L"TEXT");
   Line(std::to_wstring(Export<int (*)(const wchar_t*)>("UpdateCheckKxd")(text.c_str())));
@@ -462,7 +494,7 @@ void Usage() {
            L"operations: --get NAME | --put NAME VALUE | --deflist-len N | --keyword LIB APP | "
            L"--path LIB APP | --put-path LIB APP PATH | --set-liblist LIB APP LIST|- NOTIFY | "
            L"--appinfo LIB APP | --write-appinfo LIB APP ICON | --open APP LIB PATH|- QUIET FLAGS | --terminate | "
-           L"--check-kxd TEXT | --session | "
+           L"--check-kxd TEXT | --session | --liblist-fill LIST|- | --liblist-validate TEXT | "
            L"--call FUNCTION N ARG...\n");
 }
 
@@ -514,6 +546,8 @@ int wmain(int argc, wchar_t** argv) {
       {L"--open", OpOpen},
       {L"--terminate", OpTerminate},
       {L"--check-kxd", OpCheckKxd},
+      {L"--liblist-fill", OpLibListFill},
+      {L"--liblist-validate", OpLibListValidate},
       {L"--session", OpSession},
       {L"--call", OpCall},
   };

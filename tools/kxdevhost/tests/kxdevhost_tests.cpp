@@ -485,3 +485,41 @@ TEST_F(KxdevhostTest, OpenFailuresFallBackOnce) {
                                              "0x80004005"}));
   RemoveDirectoryW(folder.c_str());
 }
+
+// The library list in an edit: filled one library a line, checked against the open
+// application's library (message 50016 when it is missing, outside the single-library
+// modes), each item trimmed and followed by ";".
+TEST_F(KxdevhostTest, LibraryListEdit) {
+  const std::wstring style = Library(L"style3.kxl"), other = Library(L"other.kxl");
+  const std::wstring folder = Folder(style) + L"\\kxdv_edit_" + std::to_wstring(GetCurrentProcessId());
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring app = folder + L"\\pkx170.kxl";
+  files_.push_back(app);
+  WriteWorkingDir(ini_, folder);
+  const std::wstring crlf = L"\\u{D}\\u{A}";
+  const std::wstring missing = folder + L"\\missing.kxl";
+  std::vector<std::string> lines = Run(
+      {L"--mode", L"2", L"--style-lib", style, L"--open", L"x", L"", L"-", L"0", L"0",
+       L"--liblist-fill", L"a.kxl;b.kxl", L"--liblist-fill", L"-",
+       L"--liblist-validate", L"", L"--liblist-validate", other + L"  ;" + crlf + L" " + app + L"\t;",
+       L"--mode", L"0",
+       L"--liblist-validate", other + L";" + crlf + L"  " + app + L"   ;" + crlf + L"   " + crlf,
+       L"--liblist-validate", other + L";" + crlf,
+       L"--liblist-validate", other + L";" + crlf + missing + L";" + crlf + app,
+       L"--terminate"});
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  ASSERT_EQ(lines.size(), 12u) << all;
+  EXPECT_EQ(lines[2], "a.kxl;\\r\\nb.kxl;\\r\\n");
+  const std::string firstLine = N(style) + ";\\r\\n";
+  EXPECT_EQ(lines[3].substr(0, firstLine.size()), firstLine);
+  EXPECT_EQ(lines[3].substr(lines[3].size() - N(app).size() - 5), N(app) + ";\\r\\n");
+  EXPECT_EQ(lines[4], "1 ");
+  EXPECT_EQ(lines[5], "1 " + N(other) + ";" + N(app) + ";");
+  EXPECT_EQ(lines[6], "1 " + N(other) + ";" + N(app) + ";");
+  EXPECT_EQ(lines[7], "box Environment|Library path must include " + N(app));
+  EXPECT_EQ(lines[8], "0 ");
+  EXPECT_EQ(lines[9], "box Environment|Library name " + N(missing) + " is invalid");
+  EXPECT_EQ(lines[10], "0 ");
+  RemoveDirectoryW(folder.c_str());
+}
