@@ -1,6 +1,7 @@
 """What kxdevhost wrote, read back on the Linux side: configparser reads kx.ini with its
 non-ASCII values and paths, `wine reg query` the values the settings stores wrote, and
-kxlibtool the 1658-byte application information entry."""
+kxlibtool the 1658-byte application information entry and the default application
+that opening made (its compiled entry and its four source texts)."""
 import configparser
 import os
 import struct
@@ -66,6 +67,41 @@ with temp_dir() as folder:
                          (True, 400, 0, 0, 0, 0x22, "Tahoma"))
         checks.equal("values", struct.unpack_from("<II", body, 618), (0x02000000, 0x40000000))
         checks.equal("block", body[626:], bytes(1032))
+
+# Opening in a mode that makes the application object, with no library anywhere.
+with temp_dir() as folder:
+    work = os.path.join(folder, "Arbeit ü")
+    os.makedirs(work)
+    ini = os.path.join(folder, "kx.ini")
+    with open(ini, "w", encoding="utf-16") as f:
+        f.write("[Application]\r\nWorkingDir=%s\r\n" % windows_path(work))
+    style = os.path.join(folder, "style.kxl")
+    run("kxlibtool", "create", windows_path(style), "--unicode")
+    _, out = run("kxdevhost", "--ini", ini, "--reg-root", root, "--mode", "2", "--style-lib", style,
+                 "--open", "x", "", "-", "0", "0", "--terminate")
+    checks.equal("opening answers 0", out.splitlines()[1:2], ["0x00000000"])
+    library = windows_path(os.path.join(work, "pkx170.kxl"))
+    _, listing = run("kxlibtool", "list", library)
+    names = sorted(line.split("\t")[0] for line in listing.splitlines())
+    checks.equal("entries of the default library", names, ["default.apl", "default.sra"])
+    bin_dir = os.environ["KX_BIN_DIR"]
+    def read_entry(name):
+        return subprocess.run([WINE_RUN, os.path.join(bin_dir, "kxlibtool.exe"), "read", library, name],
+                              stdout=subprocess.PIPE).stdout
+    apl = read_entry("default.apl")
+    checks.equal("compiled entry: kind and name", (struct.unpack_from("<I", apl)[0], apl[4:].decode("utf-16-le")),
+                 (16518, "default\0"))
+    a = "default"
+    texts = ("global type %s from application\r\nend type\r\nglobal %s %s\r\n" % (a, a, a),
+             "global transaction sqlca\r\nglobal dynamicdescriptionarea sqlda\r\nglobal dynamicstagingarea sqlsa\r\n"
+             "global error error\r\nglobal message message\r\n",
+             "on %s.create\r\nappname = \"%s\"\r\nmessage = create message\r\nsqlca = create transaction\r\n"
+             "sqlda = create dynamicdescriptionarea\r\nsqlsa = create dynamicstagingarea\r\nerror = create error\r\n"
+             "end on\r\n" % (a, a),
+             "on %s.destroy\r\ndestroy( sqlca )\r\ndestroy( sqlda )\r\ndestroy( sqlsa )\r\ndestroy( error )\r\n"
+             "destroy( message )\r\nend on\r\n" % a)
+    checks.equal("source entry: the four texts and the terminator", read_entry("default.sra").decode("utf-16-le"),
+                 "".join(texts) + "\0")
 subprocess.run([WINE_RUN, "reg", "delete", "HKCU\\" + root, "/f"], stdout=subprocess.DEVNULL,
                stderr=subprocess.DEVNULL)
 checks.done()
