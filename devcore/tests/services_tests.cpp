@@ -114,6 +114,18 @@ TEST(PublisherTest, BroadcastRules) {
   publisher->PublishEx(nullptr, 3, nullptr, nullptr);
   EXPECT_EQ(log, "a3 b3 ");
   EXPECT_EQ(s3.references_, 1u);
+
+  // A broadcast from inside a broadcast walks the members on its own.
+  bool nested = false;
+  s2.onNotify = [&] {
+    if (nested) return;
+    nested = true;
+    publisher->PublishEx(nullptr, 4, nullptr, nullptr);
+  };
+  log.clear();
+  publisher->PublishEx(nullptr, 5, nullptr, nullptr);
+  EXPECT_EQ(log, "a5 b5 a4 b4 ");
+  s2.onNotify = nullptr;
   EXPECT_EQ(publisher->Release(), 0u);
   EXPECT_EQ(s1.references_, 1u);
   EXPECT_EQ(s2.references_, 1u);

@@ -60,13 +60,19 @@ class Publisher final : public IKX_Publisher {
     if (answer) *answer = 0;
     IKcEnumUnknown* members = Members();
     if (!members) return S_OK;
-    IUnknown* member = nullptr;
-    while (members->Next(1, &member, nullptr) == S_OK) {
-      auto* subscriber = static_cast<IKX_Subscriber*>(member);
-      if (subscriber != sender) subscriber->OnNotify(code, data, answer);
-      member->Release();
-      if (answer && *answer != 0) break;
-    }
+    // The members come in batches, each held until its call is over.
+    IUnknown* batch[16];
+    ULONG fetched = 0;
+    bool stop = false;
+    do {
+      members->Next(16, batch, &fetched);
+      for (ULONG i = 0; i < fetched; ++i) {
+        auto* subscriber = static_cast<IKX_Subscriber*>(batch[i]);
+        if (!stop && subscriber != sender) subscriber->OnNotify(code, data, answer);
+        batch[i]->Release();
+        stop = stop || (answer && *answer != 0);
+      }
+    } while (fetched == 16 && !stop);
     members->Release();
     return S_OK;
   }

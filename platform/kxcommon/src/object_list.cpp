@@ -49,6 +49,19 @@ class Enumerator final : public KcSharedObject<IKcEnumUnknown, IID_IKcEnumUnknow
   explicit Enumerator(Members* members) : members_(members) { members_->hold(); }
   ~Enumerator() override { members_->drop(); }
 
+  // Starts again over another array (the list reuses an enumerator nobody else holds).
+  void restart(Members* members) {
+    members->hold();
+    members_->drop();
+    members_ = members;
+    next_ = 0;
+  }
+  bool onlyHeldByList() {
+    // One reference: the list's own.
+    AddRef();
+    return Release() == 1;
+  }
+
   STDMETHODIMP Next(ULONG count, IUnknown** out, ULONG* fetched) override {
     if (!out || (count > 1 && !fetched)) return E_POINTER;
     const std::vector<IUnknown*>& items = members_->items();
@@ -75,7 +88,10 @@ class Enumerator final : public KcSharedObject<IKcEnumUnknown, IID_IKcEnumUnknow
 class ObjectList final : public KcSharedObject<IKcObjectList, IID_IKcObjectList> {
  public:
   explicit ObjectList(Members* empty) : members_(empty) {}
-  ~ObjectList() override { members_->drop(); }
+  ~ObjectList() override {
+    if (spare_) spare_->Release();
+    members_->drop();
+  }
 
   STDMETHODIMP InsertFront(IUnknown* member) override {
     if (!member) return E_INVALIDARG;
@@ -125,11 +141,25 @@ class ObjectList final : public KcSharedObject<IKcObjectList, IID_IKcObjectList>
       if (item == member) return S_OK;
     return S_FALSE;
   }
+  // The enumerator of the last walk is reused once its caller released it, so that a
+  // walk costs no allocation.
   STDMETHODIMP GetEnumerator(IKcEnumUnknown** out) override {
     if (!out) return E_POINTER;
+    if (spare_ && spare_->onlyHeldByList()) {
+      spare_->restart(members_);
+      spare_->AddRef();
+      *out = spare_;
+      return S_OK;
+    }
     void* block = KcNew(sizeof(Enumerator));
-    *out = block ? new (block) Enumerator(members_) : nullptr;
-    return *out ? S_OK : E_OUTOFMEMORY;
+    auto* made = block ? new (block) Enumerator(members_) : nullptr;
+    *out = made;
+    if (!made) return E_OUTOFMEMORY;
+    if (!spare_) {
+      made->AddRef();
+      spare_ = made;
+    }
+    return S_OK;
   }
   STDMETHODIMP GetCount(int* count) override {
     if (!count) return E_POINTER;
@@ -169,6 +199,7 @@ class ObjectList final : public KcSharedObject<IKcObjectList, IID_IKcObjectList>
     return S_OK;
   }
   Members* members_;
+  Enumerator* spare_ = nullptr;
 };
 
 }  // namespace
