@@ -8,39 +8,20 @@
 #include "kxcommon/kc_objlist.h"
 #include "kxcommon/kc_pool.h"
 #include "kxdevcore.h"
+#include "ui/service_object.h"
 
 namespace {
 
-class IdleManager final : public IKX_IdleManager {
+class IdleManager final : public kxdv::ServiceObject<IKX_IdleManager, IID_IKX_IdleManager> {
  public:
   IdleManager() {
     KcObjectListCreate(&once_);
     KcObjectListCreate(&recurring_);
     KcObjectListCreate(&done_);
   }
-  ~IdleManager() {
+  ~IdleManager() override {
     for (IKcObjectList* list : {once_, recurring_, done_})
       if (list) list->Release();
-  }
-
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IKX_IdleManager)) {
-      *object = static_cast<IKX_IdleManager*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&references_); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) {
-      this->~IdleManager();
-      KcDelete(this);
-    }
-    return left;
   }
 
   STDMETHODIMP AddRequest(IKX_IdleRequest* request) override {
@@ -74,7 +55,6 @@ class IdleManager final : public IKX_IdleManager {
   }
 
  private:
-  LONG references_ = 1;
   IKcObjectList* once_ = nullptr;
   IKcObjectList* recurring_ = nullptr;
   IKcObjectList* done_ = nullptr;
@@ -84,7 +64,6 @@ class IdleManager final : public IKX_IdleManager {
 
 KXDVAPI HRESULT KX_CreateIdleManager(IKX_IdleManager** out) {
   if (!out) return E_POINTER;
-  void* block = KcNew(sizeof(IdleManager));
-  *out = block ? new (block) IdleManager : nullptr;
+  *out = kxdv::MakeService<IdleManager>();
   return *out ? S_OK : E_OUTOFMEMORY;
 }

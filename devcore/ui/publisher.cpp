@@ -7,34 +7,15 @@
 #include "kxcommon/kc_objlist.h"
 #include "kxcommon/kc_pool.h"
 #include "kxdevcore.h"
+#include "ui/service_object.h"
 
 namespace {
 
-class Publisher final : public IKX_Publisher {
+class Publisher final : public kxdv::ServiceObject<IKX_Publisher, IID_IKX_Publisher> {
  public:
   Publisher() { KcObjectListCreate(&subscribers_); }
-  ~Publisher() {
+  ~Publisher() override {
     if (subscribers_) subscribers_->Release();
-  }
-
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IKX_Publisher)) {
-      *object = static_cast<IKX_Publisher*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&references_); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) {
-      this->~Publisher();
-      KcDelete(this);
-    }
-    return left;
   }
 
   STDMETHODIMP Subscribe(IKX_Subscriber* subscriber) override {
@@ -85,7 +66,6 @@ class Publisher final : public IKX_Publisher {
     return members;
   }
 
-  LONG references_ = 1;
   IKcObjectList* subscribers_ = nullptr;
 };
 
@@ -93,7 +73,6 @@ class Publisher final : public IKX_Publisher {
 
 KXDVAPI HRESULT KX_CreatePublisher(IKX_Publisher** out) {
   if (!out) return E_POINTER;
-  void* block = KcNew(sizeof(Publisher));
-  *out = block ? new (block) Publisher : nullptr;
+  *out = kxdv::MakeService<Publisher>();
   return *out ? S_OK : E_OUTOFMEMORY;
 }

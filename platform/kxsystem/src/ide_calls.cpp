@@ -28,15 +28,21 @@ int DefaultAnswer(UINT style) {
   }
 }
 
+// String `id` of the module formatted with the arguments ("" when it is missing or
+// memory runs out).
 std::wstring Formatted(HMODULE module, UINT id, va_list args) {
-  const wchar_t* resource = nullptr;
-  const int length = LoadStringW(module, id, reinterpret_cast<wchar_t*>(&resource), 0);
-  if (length <= 0 || !resource) return {};
-  const std::wstring format(resource, length);
-  std::vector<wchar_t> buffer(4096);
-  const int n = _vsnwprintf(buffer.data(), buffer.size() - 1, format.c_str(), args);
-  buffer.back() = L'\0';
-  return n < 0 ? std::wstring(buffer.data()) : std::wstring(buffer.data(), n);
+  try {
+    const wchar_t* resource = nullptr;
+    const int length = LoadStringW(module, id, reinterpret_cast<wchar_t*>(&resource), 0);
+    if (length <= 0 || !resource) return {};
+    const std::wstring format(resource, length);
+    std::vector<wchar_t> buffer(4096);
+    const int n = _vsnwprintf(buffer.data(), buffer.size() - 1, format.c_str(), args);
+    buffer.back() = L'\0';
+    return n < 0 ? std::wstring(buffer.data()) : std::wstring(buffer.data(), n);
+  } catch (...) {
+    return {};
+  }
 }
 
 HKEY OpenUserKey(const wchar_t* key, bool create) {
@@ -149,12 +155,7 @@ KXSAPI int SyMessageBox(SyIdeContext* context, HWND owner, const wchar_t* captio
                         HMODULE module, UINT id, ...) {
   va_list args;
   va_start(args, id);
-  std::wstring text;
-  try {
-    text = Formatted(module, id, args);
-  } catch (...) {
-    text.clear();
-  }
+  const std::wstring text = Formatted(module, id, args);
   va_end(args);
   return SyMessageBoxText(context, owner, caption, text.c_str(), style);
 }
@@ -163,12 +164,7 @@ KXSAPI void SyStatusText(SyIdeContext*, HMODULE module, UINT id, uint32_t flags,
   if (!kxs::TheHost().reportStatus) return;
   va_list args;
   va_start(args, flags);
-  std::wstring text;
-  try {
-    text = Formatted(module, id, args);
-  } catch (...) {
-    text.clear();
-  }
+  const std::wstring text = Formatted(module, id, args);
   va_end(args);
   kxs::Report(KXS_EVENT_STATUS, id, flags, 0, nullptr, text.c_str());
 }
