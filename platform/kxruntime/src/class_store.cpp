@@ -157,3 +157,36 @@ RTAPI void RtSetApplicationClass(RtSession* session, uint32_t handle) {
 RTAPI uint32_t RtGetApplicationClass(RtSession* session) {
   return session ? session->applicationClass : RT_CLASS_NOT_FOUND;
 }
+
+RTAPI int RtGuidFromString(const wchar_t* text, GUID* id) {
+  if (!id) return 0;
+  *id = GUID{};
+  if (!text || wcslen(text) != 38 || text[0] != L'{' || text[37] != L'}') return 0;
+  static const int kDashes[] = {9, 14, 19, 24};
+  unsigned char bytes[16];
+  int n = 0;
+  for (int i = 1; i < 37; ++i) {
+    if (i == kDashes[0] || i == kDashes[1] || i == kDashes[2] || i == kDashes[3]) {
+      if (text[i] != L'-') return 0;
+      continue;
+    }
+    auto digit = [](wchar_t c) {
+      return c >= L'0' && c <= L'9' ? c - L'0' : c >= L'a' && c <= L'f' ? c - L'a' + 10 : c >= L'A' && c <= L'F' ? c - L'A' + 10 : -1;
+    };
+    const int high = digit(text[i]), low = digit(text[i + 1]);
+    if (high < 0 || low < 0) return 0;
+    bytes[n++] = static_cast<unsigned char>(high * 16 + low);
+    ++i;
+  }
+  GUID parsed;
+  parsed.Data1 = (static_cast<uint32_t>(bytes[0]) << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3];
+  parsed.Data2 = static_cast<uint16_t>((bytes[4] << 8) | bytes[5]);
+  parsed.Data3 = static_cast<uint16_t>((bytes[6] << 8) | bytes[7]);
+  memcpy(parsed.Data4, bytes + 8, 8);
+  *id = parsed;
+  return 1;
+}
+
+RTAPI int RtIsEqualGuid(const GUID* a, const GUID* b) {
+  return a && b && memcmp(a, b, sizeof(GUID)) == 0 ? 1 : 0;
+}

@@ -9,6 +9,8 @@
 // (UTF-16 with a terminator).
 #pragma once
 
+#include <windows.h>
+
 #include "kxruntime/rt_base.h"
 
 #define RT_CLASS_NOT_FOUND 0xC0000000u
@@ -39,3 +41,8 @@ RTAPI int RtSaveClass(RtSession* session, uint32_t handle);
 // The session's current application class.
 RTAPI void RtSetApplicationClass(RtSession* session, uint32_t handle);
 RTAPI uint32_t RtGetApplicationClass(RtSession* session);
+
+// Class ids in their registry text form ("{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"): 1
+// with the id, 0 (id zeroed) for a text of another form.
+RTAPI int RtGuidFromString(const wchar_t* text, GUID* id);
+RTAPI int RtIsEqualGuid(const GUID* a, const GUID* b);
