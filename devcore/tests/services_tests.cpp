@@ -327,3 +327,43 @@ TEST(LibListTest, FuzzedListsInstallSafely) {
   KxsHostDestroy();
   DeleteFileW(ini.c_str());
 }
+
+namespace {
+
+LRESULT CALLBACK LockingPainter(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == 0x0448 && l) {
+    *reinterpret_cast<uint32_t*>(l) = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(SyGetIdeContext()));
+    return 0;
+  }
+  return DefWindowProcW(window, message, w, l);
+}
+
+}  // namespace
+
+// A painter window of the frame that answers with the IDE context holds the target.
+TEST(TargetLockTest, PainterAnswerLocksTheTarget) {
+  SyIdeContext* context = KxsHostCreate(0);
+  ASSERT_NE(context, nullptr);
+  auto call = [] {
+    auto fn = reinterpret_cast<ScriptFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kxdevcore.dll"), "kxdv_istargetlocked")));
+    RtCallContext* c = RtCallCreate(nullptr);
+    fn(c, 0);
+    const int32_t value = RtCallResult(c) ? RtCallResult(c)->value.number : -1;
+    RtCallDestroy(c);
+    return value;
+  };
+  HWND plain = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 10, 10, context->clientWindow, nullptr, nullptr, nullptr);
+  EXPECT_EQ(call(), 0);
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = LockingPainter;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"KxdvLockingPainter";
+  RegisterClassW(&wc);
+  HWND locking = CreateWindowExW(0, wc.lpszClassName, L"", WS_CHILD, 0, 0, 10, 10, context->clientWindow, nullptr,
+                                 wc.hInstance, nullptr);
+  EXPECT_EQ(call(), 1);
+  DestroyWindow(locking);
+  DestroyWindow(plain);
+  KxsHostDestroy();
+}

@@ -239,6 +239,25 @@ TEST_F(KxdevhostTest, ScriptFunctions) {
     }
     KcLibClose(handle);
   }
+  const std::wstring projects = Library(L"projects.kxl");
+  {
+    KCLIB handle = KcLibOpen(nullptr, projects.c_str(), KC_LIB_READWRITE, 0);
+    ASSERT_NE(handle, nullptr);
+    const std::wstring web = L"GeneratorID:{B2862E0E-86F1-493E-85A0-173B0DE22A37}rest";
+    const std::wstring plain = L"an executable project entry";
+    const struct {
+      const wchar_t* name;
+      std::wstring body;
+    } entries[] = {{L"p_web.srj", web}, {L"p_exe.srj", plain}, {L"p_short.srj", L"Gen"},
+                   {L"p_cut.srj", L"GeneratorID:{B2862E0E-86F1"}};
+    for (const auto& entry : entries) {
+      ASSERT_EQ(KcLibEntryOpen(handle, entry.name, KC_LIB_READWRITE, nullptr), 0);
+      const uint32_t bytes = static_cast<uint32_t>(entry.body.size() * sizeof(wchar_t));
+      ASSERT_EQ(KcLibEntryWrite(handle, entry.body.data(), bytes), static_cast<int>(bytes));
+      ASSERT_EQ(KcLibEntryClose(handle), 0);
+    }
+    KcLibClose(handle);
+  }
   const std::wstring name256(256, L'a');
   struct Case {
     std::vector<std::wstring> args;
@@ -299,6 +318,17 @@ TEST_F(KxdevhostTest, ScriptFunctions) {
       {{L"kxdv_library_directory_2", L"0"}, {"1 none"}},
       {{L"kxdv_build_kxdll_name", L"1", L"s:dom"}, {"1 6 " + N(kxsupport::ProgramDir()) + "kxdom170.dll"}},
       {{L"kxdv_runtime_directory", L"0"}, {"1 6 " + N(kxsupport::ProgramDir())}},
+      {{L"kxdv_is_valid_project_of_type", L"3", L"s:p_web", L"s:" + projects, L"s:DNWEB"}, {"1 7 1"}},
+      {{L"kxdv_is_valid_project_of_type", L"3", L"s:p_web", L"s:" + projects, L"s:kx"}, {"1 7 0"}},
+      {{L"kxdv_is_valid_project_of_type", L"3", L"s:p_exe", L"s:" + projects, L"s:Kx"}, {"1 7 1"}},
+      {{L"kxdv_is_valid_project_of_type", L"3", L"s:p_exe", L"s:" + projects, L"s:pb"}, {"1 7 0"}},
+      {{L"kxdv_is_valid_project_of_type", L"3", L"s:p_short", L"s:" + projects, L"s:kx"}, {"1 7 0"}},
+      {{L"kxdv_is_valid_project_of_type", L"3", L"s:p_cut", L"s:" + projects, L"s:dnweb"}, {"1 7 0"}},
+      {{L"kxdv_is_valid_project_of_type", L"3", L"s:p_none", L"s:" + projects, L"s:kx"}, {"1 7 0"}},
+      {{L"kxdv_is_valid_project_of_type", L"3", L"n:s", L"s:" + projects, L"s:kx"}, {"1 7 0"}},
+      {{L"kxdv_istargetlocked", L"0"}, {"1 7 0"}},
+      {{L"kxdv_get_current_application", L"3", L"r:s:", L"r:n:s", L"r:a:"},
+       {"1 1 0 null", "ref 1: ", "ref 2: ", "ref 3: [0]"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Joined(c.args));
@@ -446,9 +476,13 @@ TEST_F(KxdevhostTest, OpenMakesTheDefaultApplication) {
   EXPECT_EQ(source.substr(source.size() - tail.size()), tail);
 
   // The same library opened again in the plain mode: the application entry is found.
-  lines = Run({L"--open", L"default", library, L"-", L"0", L"0", L"--session"});
+  lines = Run({L"--open", L"default", library, L"-", L"0", L"0", L"--session", L"--put-path", library, L"default",
+               L"a.kxl;b.kxl", L"--call", L"kxdv_get_current_application", L"3", L"r:s:", L"r:s:", L"r:a:"});
+  ASSERT_EQ(lines.size(), 9u);
   EXPECT_EQ(lines[0], "0x00000000");
   EXPECT_EQ(lines[2], "default: " + N(library) + " default");
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 5, lines.end()),
+            (std::vector<std::string>{"1 1 0", "ref 1: default", "ref 2: " + N(library), "ref 3: [2] a.kxl|b.kxl"}));
   RemoveDirectoryW(folder.c_str());
 }
 
