@@ -170,6 +170,17 @@ struct RtClassGroup {
   std::map<std::string, uint32_t> constantIndex;  // kind and bytes -> index
 };
 
+namespace kxrt {
+
+// A class made by RtCreateClass or found by RtFindClassOfKind: its kind and its four
+// source texts (declaration, globals, create and destroy scripts).
+struct ClassRecord {
+  uint32_t kind = 0;
+  std::wstring texts[4];
+};
+
+}  // namespace kxrt
+
 struct RtSession {
   KCPOOL pool = nullptr;
   bool ownsPool = false;
@@ -184,6 +195,9 @@ struct RtSession {
   std::vector<std::wstring> libraries;
   std::wstring appLibrary, application;
   bool strict = false;
+  int busy = 0;  // objects open in painters
+  std::map<uint32_t, kxrt::ClassRecord> classes;  // by group id
+  uint32_t applicationClass = 0xC0000000u;
   std::vector<RtClassGroup*> groups;  // the class table, owned; index = group id
   RtClassGroup* currentGroup = nullptr;
   uint32_t currentClass = 0;
