@@ -28,13 +28,6 @@ bool IsXmlChar(long code) {
          (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
 }
 
-void AppendReference(std::wstring& out, long code) {
-  wchar_t reference[16];
-  _snwprintf(reference, 16, L"&#x%lX;", code);
-  reference[15] = L'\0';
-  out += reference;
-}
-
 }  // namespace
 
 GVXMLRowWriter::GVXMLRowWriter(GVXML* document, bool indent, bool expandEmptyTags, int depth, bool breaks)
@@ -49,6 +42,23 @@ bool GVXMLRowWriter::Blank(const wchar_t* text, size_t length) {
 void GVXMLRowWriter::Break(std::wstring& out, int depth) {
   out += L"\r\n";
   out.append(static_cast<size_t>(depth) * 2, L' ');
+}
+
+// The text that stands for a character where it stands, or null when it stands as
+// itself: markup characters as entities, a CR (which a parser makes a LF) and, in an
+// attribute, LF and TAB (made blanks) as character references.
+const wchar_t* GVXMLRowWriter::Replacement(long code, Where where) {
+  const bool text = where == kText || where == kAttribute;
+  switch (code) {
+    case L'&': return text ? L"&amp;" : nullptr;
+    case L'<': return text ? L"&lt;" : nullptr;
+    case L'>': return text ? L"&gt;" : nullptr;
+    case L'"': return where == kAttribute ? L"&quot;" : nullptr;
+    case L'\r': return text ? L"&#xD;" : where == kCdata ? L"]]>&#xD;<![CDATA[" : nullptr;
+    case L'\n': return where == kAttribute ? L"&#xA;" : nullptr;
+    case L'\t': return where == kAttribute ? L"&#x9;" : nullptr;
+    default: return nullptr;
+  }
 }
 
 void GVXMLRowWriter::Put(std::wstring& out, const wchar_t* text, size_t length, Where where) {
@@ -79,50 +89,9 @@ void GVXMLRowWriter::Put(std::wstring& out, const wchar_t* text, size_t length, 
       }
       continue;
     }
-    const bool escaped = where == kText || where == kAttribute;
-    switch (code) {
-      case L'&':
-        if (escaped) {
-          out += L"&amp;";
-          continue;
-        }
-        break;
-      case L'<':
-        if (escaped) {
-          out += L"&lt;";
-          continue;
-        }
-        break;
-      case L'>':
-        if (escaped) {
-          out += L"&gt;";
-          continue;
-        }
-        break;
-      case L'"':
-        if (where == kAttribute) {
-          out += L"&quot;";
-          continue;
-        }
-        break;
-      case L'\r':
-        if (escaped) {
-          out += L"&#xD;";
-          continue;
-        }
-        if (where == kCdata) {
-          out += L"]]>&#xD;<![CDATA[";
-          continue;
-        }
-        break;
-      case L'\n':
-      case L'\t':
-        if (where == kAttribute) {
-          AppendReference(out, code);
-          continue;
-        }
-        break;
-      default: break;
+    if (const wchar_t* replacement = Replacement(code, where)) {
+      out += replacement;
+      continue;
     }
     out.append(text + start, at - start);
   }

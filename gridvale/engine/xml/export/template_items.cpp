@@ -122,6 +122,12 @@ std::wstring ValueOfTree(GVInstance* instance, const GVExprNode* tree, int32_t r
   }
 }
 
+// Whether the document makes an attribute of the name (a name XML allows).
+bool TakesAttribute(GVXML* document, const CKX_String& name) {
+  GVXMLNodeRef test;
+  return SUCCEEDED(document->CreateAttribute(name.GetObject(), test.Out())) && test;
+}
+
 }  // namespace
 
 // --- texts of values ---------------------------------------------------------------------
@@ -200,10 +206,7 @@ HRESULT GVXMLElementItem::Write(GVXMLRowWriter* writer, int32_t* row, bool* empt
   return status;
 }
 
-bool GVXMLAttributeItem::Writable(GVXML* document) const {
-  GVXMLNodeRef test;
-  return SUCCEEDED(document->CreateAttribute(name_.GetObject(), test.Out())) && test;
-}
+bool GVXMLAttributeItem::Writable(GVXML* document) const { return TakesAttribute(document, name_); }
 
 HRESULT GVXMLAttributeItem::Write(GVXMLRowWriter* writer, int32_t*, bool* empty) {
   const std::wstring value = GVXMLTextOf(value_.GetObject());
@@ -329,9 +332,7 @@ HRESULT GVXMLGVControlItem::Write(GVXMLRowWriter* writer, int32_t* row, bool* em
 }
 
 bool GVXMLGVAttributeItem::Writable(GVXML* document) const {
-  GVXMLNodeRef test;
-  return GVXMLGVControlItem::Writable(document) &&
-         SUCCEEDED(document->CreateAttribute(attributeName_.GetObject(), test.Out())) && test;
+  return GVXMLGVControlItem::Writable(document) && TakesAttribute(document, attributeName_);
 }
 
 HRESULT GVXMLGVAttributeItem::Write(GVXMLRowWriter* writer, int32_t* row, bool* empty) {
@@ -561,45 +562,35 @@ HRESULT GVXMLGVExprCDATASectionItem::Emit(GVXML* document, IKcXmlNode*, int32_t*
 
 bool GVXMLGVExprTextItem::Writable(GVXML*) const { return true; }
 
-HRESULT GVXMLGVExprTextItem::Write(GVXMLRowWriter* writer, int32_t* row, bool* empty) {
+template <class F>
+HRESULT GVXMLGVExprTextItem::WriteChecked(int32_t* row, bool* empty, F put) {
   if (empty) *empty = true;
   bool held = true;
   const std::wstring text = CheckedText(row, &held);
   if (!held) return E_FAIL;
-  // The document's text node holds the text up to a first null character.
+  // The document's node holds the text up to a first null character.
   const size_t length = wcslen(text.c_str());
   if (empty) *empty = length == 0;
-  writer->TextNode(text.c_str(), length);
+  put(text.c_str(), length);
   return S_OK;
 }
 
-bool GVXMLGVExprAttributeItem::Writable(GVXML* document) const {
-  GVXMLNodeRef test;
-  return SUCCEEDED(document->CreateAttribute(attributeName_.GetObject(), test.Out())) && test;
+HRESULT GVXMLGVExprTextItem::Write(GVXMLRowWriter* writer, int32_t* row, bool* empty) {
+  return WriteChecked(row, empty, [&](const wchar_t* text, size_t length) { writer->TextNode(text, length); });
 }
+
+bool GVXMLGVExprAttributeItem::Writable(GVXML* document) const { return TakesAttribute(document, attributeName_); }
 
 HRESULT GVXMLGVExprAttributeItem::Write(GVXMLRowWriter* writer, int32_t* row, bool* empty) {
-  if (empty) *empty = true;
-  bool held = true;
-  const std::wstring text = CheckedText(row, &held);
-  if (!held) return E_FAIL;
-  const size_t length = wcslen(text.c_str());
-  if (empty) *empty = length == 0;
-  writer->Attribute(attributeName_.GetText(), text.c_str(), length);
-  return S_OK;
+  return WriteChecked(row, empty, [&](const wchar_t* text, size_t length) {
+    writer->Attribute(attributeName_.GetText(), text, length);
+  });
 }
 
 bool GVXMLGVExprCDATASectionItem::Writable(GVXML*) const { return true; }
 
 HRESULT GVXMLGVExprCDATASectionItem::Write(GVXMLRowWriter* writer, int32_t* row, bool* empty) {
-  if (empty) *empty = true;
-  bool held = true;
-  const std::wstring text = CheckedText(row, &held);
-  if (!held) return E_FAIL;
-  const size_t length = wcslen(text.c_str());
-  if (empty) *empty = length == 0;
-  writer->CdataNode(text.c_str(), length);
-  return S_OK;
+  return WriteChecked(row, empty, [&](const wchar_t* text, size_t length) { writer->CdataNode(text, length); });
 }
 
 // --- group bands ----------------------------------------------------------------------

@@ -204,6 +204,10 @@ class GVXMLGVExprTextItem : public GVXMLItem {
   bool Compiled() const { return tree_ != nullptr; }
 
  protected:
+  // Write of the checked text for the row: `put` (text, length) when it is held.
+  template <class F>
+  HRESULT WriteChecked(int32_t* row, bool* empty, F put);
+
   GVInstance* instance_;
   GVExprNode* tree_ = nullptr;
   CKX_String text_;
@@ -292,6 +296,7 @@ class GVXMLRowWriter {
   bool BeginNode(int kind, bool blank);
   void EndNode(size_t start, int kind, bool blank);
   void Put(std::wstring& out, const wchar_t* text, size_t length, Where where);
+  static const wchar_t* Replacement(long code, Where where);
   void Break(std::wstring& out, int depth);
   static bool Blank(const wchar_t* text, size_t length);
 
