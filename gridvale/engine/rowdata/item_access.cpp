@@ -134,8 +134,13 @@ int gvItemGetText(const GVTableData* data, GVInstance* instance, int kind, int32
   if (!value) return GV_ITEM_NULL;
   wchar_t* formatted = nullptr;
   const wchar_t* shown = nullptr;
+  wchar_t number[GV_NUMBER_TEXT_SIZE];
   if (gvIsStringType(cell.type)) {
     shown = value.as<wchar_t>();
+  } else if (gvIsNumericType(cell.type) && instance) {
+    // A number's text is short: it is made here, without a block of its own.
+    gvFormatNumberInto(instance, value.get(), cell.type, format, number);
+    shown = number;
   } else {
     formatted = gvFormatValueWith(instance, value.get(), cell.type, format, 0, 0);
     shown = formatted ? formatted : L"";

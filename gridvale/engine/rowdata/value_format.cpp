@@ -129,24 +129,10 @@ wchar_t* gvFormatValueWith(GVInstance* instance, const void* value, int type, co
       break;
     }
     case GV_COL_NUMBER:
-      KcFormatNumber(out, kFormatCapacity, format ? format : instance->numberFormat, *static_cast<const double*>(value), 0);
-      break;
     case GV_COL_LONG:
-      KcFormatNumber(out, kFormatCapacity, format ? format : instance->numberFormat,
-                     static_cast<double>(*static_cast<const int32_t*>(value)), 0);
-      break;
     case GV_COL_ULONG:
-      KcFormatNumber(out, kFormatCapacity, format ? format : instance->numberFormat,
-                     static_cast<double>(*static_cast<const uint32_t*>(value)), 0);
-      break;
-    case GV_COL_REAL: {
-      const float copy = *static_cast<const float*>(value);
-      KcFormatReal(out, kFormatCapacity, format ? format : instance->numberFormat, &copy, 0);
-      break;
-    }
-    case GV_COL_DECIMAL:
-      KcFormatDec(out, kFormatCapacity, format ? format : instance->numberFormat, static_cast<const KcDecimal*>(value), 0);
-      break;
+    case GV_COL_REAL:
+    case GV_COL_DECIMAL: gvFormatNumberInto(instance, value, type, format, out); break;
     case GV_COL_DATETIME: {
       const auto& v = *static_cast<const KcDateTime*>(value);
       if (editMask) {
@@ -182,6 +168,29 @@ wchar_t* gvFormatValueWith(GVInstance* instance, const void* value, int type, co
   }
   out[kFormatCapacity - 1] = L'\0';
   return poolText(instance, out);
+}
+
+void gvFormatNumberInto(GVInstance* instance, const void* value, int type, const wchar_t* format, wchar_t* out) {
+  static_assert(GV_NUMBER_TEXT_SIZE == kFormatCapacity, "one capacity for the number texts");
+  out[0] = L'\0';
+  if (!format) format = instance->numberFormat;
+  switch (type) {
+    case GV_COL_NUMBER: KcFormatNumber(out, kFormatCapacity, format, *static_cast<const double*>(value), 0); break;
+    case GV_COL_LONG:
+      KcFormatNumber(out, kFormatCapacity, format, static_cast<double>(*static_cast<const int32_t*>(value)), 0);
+      break;
+    case GV_COL_ULONG:
+      KcFormatNumber(out, kFormatCapacity, format, static_cast<double>(*static_cast<const uint32_t*>(value)), 0);
+      break;
+    case GV_COL_REAL: {
+      const float copy = *static_cast<const float*>(value);
+      KcFormatReal(out, kFormatCapacity, format, &copy, 0);
+      break;
+    }
+    case GV_COL_DECIMAL: KcFormatDec(out, kFormatCapacity, format, static_cast<const KcDecimal*>(value), 0); break;
+    default: break;
+  }
+  out[kFormatCapacity - 1] = L'\0';
 }
 
 wchar_t* gvFormatValueEx(GVInstance* instance, const void* value, int type, const GVColumnGobRecord* gob,

@@ -26,6 +26,10 @@ wchar_t* gvFormatValue(GVInstance* instance, const void* value, int columnType, 
 // kind bits (GV_EDIT_STYLE_EDITMASK selects the fixed date-time forms).
 wchar_t* gvFormatValueWith(GVInstance* instance, const void* value, int columnType, const wchar_t* format,
                            uint32_t editKind, uint32_t locale);
+// The same step for a number type (number, long, ulong, real, decimal) into `out`, which
+// holds GV_NUMBER_TEXT_SIZE characters: no block is made.
+constexpr int GV_NUMBER_TEXT_SIZE = 256;
+void gvFormatNumberInto(GVInstance* instance, const void* value, int columnType, const wchar_t* format, wchar_t* out);
 
 // The text of the gob's column in a 0-based row of the primary buffer (in query mode
 // the criteria text as typed); an empty text for a row out of range.

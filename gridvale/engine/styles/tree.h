@@ -190,6 +190,10 @@ class GVTree : public GVVisualObject {
   int32_t savedCapacity_ = 0;
   Slabs slabs_;
   Slabs savedSlabs_;
+  // The parent of the leaf AppendLeaf added last and whether it is shown: the next
+  // leaf is mostly its sibling. Forgotten whenever a node's expansion may change.
+  const GVTreeNode* shownParent_ = nullptr;
+  bool parentShown_ = false;
 };
 
 // The report's tree, or null (the report object makes one for every instance).

@@ -154,7 +154,8 @@ void gvTreeRowsReordered(GVGridvale* report) {
 
 int gvTreeLayoutRow(GVInstance* instance, int32_t row, int firstLevel, const int32_t* headerHeights, int32_t y,
                     int32_t* headers, int32_t* detail) {
-  GVTree* tree = gvReportTree(instance ? instance->report : nullptr);
+  // Once a row: the report's tree read in place (gvReportTree's lookup).
+  GVTree* tree = instance && instance->report ? static_cast<GVTree*>(instance->report->Tree()) : nullptr;
   const GVTreeDef* definition = tree ? tree->Definition() : nullptr;
   if (!definition) return 0;
   const int leaf = tree->LevelCount();

@@ -206,11 +206,29 @@ bool ReadColumn(KcDbTransaction* t, SQLHSTMT stmt, SQLUSMALLINT number, KcDbColu
     }
   } else if (host == KC_DB_HOST_CHAR || host == KC_DB_HOST_VARCHAR ||
              host == KC_DB_HOST_LONGTEXT) {
-    auto bytes = ReadWhole(stmt, number, SQL_C_WCHAR, isNull);
-    if (!bytes) return failed();
+    // Most texts fit a short buffer on the stack, read without a block of their own; a
+    // longer one is read on in chunks after what the first call gave.
+    wchar_t first[256];
+    std::optional<std::vector<unsigned char>> bytes;
+    std::wstring_view text;
+    rc = SQLGetData(stmt, number, SQL_C_WCHAR, first, sizeof(first), &got);
+    if (rc != SQL_NO_DATA && !OdbcSucceeded(rc)) return failed();
+    const size_t room = sizeof(first) - sizeof(wchar_t);
+    if (rc == SQL_NO_DATA) {
+      got = 0;
+    } else if (got == SQL_NULL_DATA) {
+      isNull = true;
+    } else if (got != SQL_NO_TOTAL && static_cast<size_t>(got) <= room) {
+      text = std::wstring_view(first, static_cast<size_t>(got) / sizeof(wchar_t));
+    } else {
+      bytes = ReadWhole(stmt, number, SQL_C_WCHAR, isNull);
+      if (!bytes) return failed();
+      isNull = false;
+      const auto* head = reinterpret_cast<const unsigned char*>(first);
+      bytes->insert(bytes->begin(), head, head + room);
+      text = std::wstring_view(reinterpret_cast<const wchar_t*>(bytes->data()), bytes->size() / sizeof(wchar_t));
+    }
     if (!isNull) {
-      std::wstring_view text(reinterpret_cast<const wchar_t*>(bytes->data()),
-                             bytes->size() / sizeof(wchar_t));
       text = text.substr(0, wcsnlen(text.data(), text.size()));
       PutText(t, column, value, text);
       got = static_cast<SQLLEN>(text.size());

@@ -282,6 +282,19 @@ std::wstring render(const Compiled& c, const std::vector<Item>& items, const Mag
   return out;
 }
 
+// The text render makes for a section of the general code alone, the default number
+// format, straight into the buffer: a report formats one number a cell, and this form
+// needs none of render's texts.
+void writeGeneral(wchar_t* buffer, int capacity, double magnitude, bool negative, wchar_t decimal) {
+  char digits[64];
+  const auto r = std::to_chars(digits, digits + sizeof digits, magnitude, std::chars_format::general, 15);
+  wchar_t text[72];
+  size_t n = 0;
+  if (negative && magnitude != 0) text[n++] = L'-';
+  for (const char* p = digits; p < r.ptr; ++p) text[n++] = *p == '.' ? decimal : static_cast<wchar_t>(*p);
+  writeResult(buffer, capacity, std::wstring_view(text, n));
+}
+
 }  // namespace
 
 bool validNumberSection(const std::vector<Item>& items) {
@@ -309,6 +322,10 @@ uint32_t kc::fmt::formatNumberSections(wchar_t* buffer, int capacity, const Comp
     section = &c.sections[2];
   } else {
     negative = sign < 0;
+  }
+  if (!m.exact && section->items.size() == 1 && section->items[0].code == General) {
+    writeGeneral(buffer, capacity, m.value, negative, c.decimal);
+    return section->color;
   }
   writeResult(buffer, capacity, render(c, section->items, m, negative));
   return section->color;

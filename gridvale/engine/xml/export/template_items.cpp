@@ -122,6 +122,12 @@ std::wstring ValueOfTree(GVInstance* instance, const GVExprNode* tree, int32_t r
   }
 }
 
+// Whether the document makes an attribute of the name (a name XML allows).
+bool TakesAttribute(GVXML* document, const CKX_String& name) {
+  GVXMLNodeRef test;
+  return SUCCEEDED(document->CreateAttribute(name.GetObject(), test.Out())) && test;
+}
+
 }  // namespace
 
 // --- texts of values ---------------------------------------------------------------------
@@ -160,6 +166,83 @@ void GVXMLPlainDecimal(std::wstring* text) {
 }
 
 // --- plain items --------------------------------------------------------------------------
+
+HRESULT GVXMLItem::Write(GVXMLRowWriter*, int32_t*, bool* empty) {
+  if (empty) *empty = true;
+  return E_NOTIMPL;
+}
+
+bool GVXMLElementItem::Writable(GVXML* document) const {
+  GVXMLNodeRef test;
+  if (FAILED(document->CreateElement(name.GetObject(), test.Out())) || !test) return false;
+  for (const auto& attribute : attributes)
+    if (!attribute->Writable(document)) return false;
+  for (const auto& child : children)
+    if (!child->Writable(document)) return false;
+  return true;
+}
+
+HRESULT GVXMLElementItem::Write(GVXMLRowWriter* writer, int32_t* row, bool* emptyOut) {
+  if (emptyOut) *emptyOut = false;
+  const int32_t before = row ? *row : 0;
+  writer->Open(attributes.empty() && !nillable ? name.GetText() : nullptr);
+  bool empty = false;
+  for (auto& child : children) {
+    bool childEmpty = false;
+    child->Write(writer, row, &childEmpty);
+    // Emptiness matters to nillable elements alone.
+    if (nillable && children.size() == 1) {
+      const int kind = child->Kind();
+      empty = (kind == GV_XMLITEM_CONTROL || kind == GV_XMLITEM_EXPRESSION) && childEmpty;
+    }
+  }
+  HRESULT status = S_OK;
+  for (auto& attribute : attributes) {
+    int32_t at = before;
+    if (FAILED(attribute->Write(writer, before ? &at : nullptr, nullptr))) status = E_FAIL;
+  }
+  if (nillable && children.size() == 1 && empty) writer->Attribute(L"xsi:nil", L"true", 4);
+  writer->Close(name.GetText());
+  return status;
+}
+
+bool GVXMLAttributeItem::Writable(GVXML* document) const { return TakesAttribute(document, name_); }
+
+HRESULT GVXMLAttributeItem::Write(GVXMLRowWriter* writer, int32_t*, bool* empty) {
+  const std::wstring value = GVXMLTextOf(value_.GetObject());
+  writer->Attribute(name_.GetText(), value.c_str(), value.size());
+  if (empty) *empty = value.empty();
+  return S_OK;
+}
+
+bool GVXMLProcessingInstructionItem::Writable(GVXML* document) const {
+  GVXMLNodeRef test;
+  return SUCCEEDED(document->CreateProcessingInstruction(target_.GetObject(), data_.GetObject(), test.Out())) && test;
+}
+
+HRESULT GVXMLProcessingInstructionItem::Write(GVXMLRowWriter* writer, int32_t*, bool* empty) {
+  writer->ProcessingInstruction(target_.GetText(), data_.GetText());
+  if (empty) *empty = !data_.HasText();
+  return S_OK;
+}
+
+bool GVXMLCDATASectionItem::Writable(GVXML*) const { return true; }
+
+HRESULT GVXMLCDATASectionItem::Write(GVXMLRowWriter* writer, int32_t*, bool* empty) {
+  const wchar_t* text = GVXMLText(text_.GetObject());
+  writer->CdataNode(text, wcslen(text));
+  if (empty) *empty = !*text;
+  return S_OK;
+}
+
+bool GVXMLCommentItem::Writable(GVXML*) const { return true; }
+
+HRESULT GVXMLCommentItem::Write(GVXMLRowWriter* writer, int32_t*, bool* empty) {
+  const wchar_t* text = GVXMLText(text_.GetObject());
+  writer->CommentNode(text, wcslen(text));
+  if (empty) *empty = !*text;
+  return S_OK;
+}
 
 HRESULT GVXMLElementItem::Emit(GVXML* document, IKcXmlNode*, int32_t*, IKcXmlNode** out) {
   return document->CreateElement(name.GetObject(), out);
@@ -218,7 +301,7 @@ HRESULT GVXMLGVControlItem::Emit(GVXML* document, IKcXmlNode* parent, int32_t* r
   parentNode_ = parent;
   const int32_t at = TakeRow(row);
   const std::wstring text = ValueText(at);
-  if (!GVXMLCheckValue(text, DataBound() ? at : 0, OwnerName())) return E_FAIL;
+  if (!GVXMLHoldsText(text) && !GVXMLCheckValue(text, DataBound() ? at : 0, OwnerName())) return E_FAIL;
   return WithLocale(document, [&] { return TextNode(document, text, out); });
 }
 
@@ -227,8 +310,43 @@ HRESULT GVXMLGVAttributeItem::Emit(GVXML* document, IKcXmlNode* parent, int32_t*
   parentNode_ = parent;
   const int32_t at = TakeRow(row);
   const std::wstring text = ValueText(at);
-  if (!GVXMLCheckValue(text, DataBound() ? at : 0, OwnerName())) return E_FAIL;
+  if (!GVXMLHoldsText(text) && !GVXMLCheckValue(text, DataBound() ? at : 0, OwnerName())) return E_FAIL;
   WithLocale(document, [&] { return AttributeNode(document, attributeName_, text, out); });
+  return S_OK;
+}
+
+bool GVXMLGVControlItem::Writable(GVXML*) const { return control_ && control_->kind != GV_GOB_REPORT; }
+
+HRESULT GVXMLGVControlItem::Write(GVXMLRowWriter* writer, int32_t* row, bool* empty) {
+  if (empty) *empty = true;
+  parentNode_ = nullptr;
+  const int32_t at = TakeRow(row);
+  std::wstring& text = value_;
+  ValueTextInto(at, &text);
+  if (!GVXMLHoldsText(text) && !GVXMLCheckValue(text, DataBound() ? at : 0, OwnerName())) return E_FAIL;
+  if (empty) *empty = text.empty();
+  return WithLocale(writer->Document(), [&] {
+    writer->TextNode(text.c_str(), text.size());
+    return S_OK;
+  });
+}
+
+bool GVXMLGVAttributeItem::Writable(GVXML* document) const {
+  return GVXMLGVControlItem::Writable(document) && TakesAttribute(document, attributeName_);
+}
+
+HRESULT GVXMLGVAttributeItem::Write(GVXMLRowWriter* writer, int32_t* row, bool* empty) {
+  if (empty) *empty = true;
+  parentNode_ = nullptr;
+  const int32_t at = TakeRow(row);
+  std::wstring& text = value_;
+  ValueTextInto(at, &text);
+  if (!GVXMLHoldsText(text) && !GVXMLCheckValue(text, DataBound() ? at : 0, OwnerName())) return S_OK;
+  if (empty) *empty = text.empty();
+  WithLocale(writer->Document(), [&] {
+    writer->Attribute(attributeName_.GetText(), text.c_str(), text.size());
+    return S_OK;
+  });
   return S_OK;
 }
 
@@ -255,6 +373,20 @@ std::wstring GVXMLGVControlItem::OwnerName() const {
 }
 
 std::wstring GVXMLGVControlItem::ValueText(int32_t row) {
+  std::wstring text;
+  ValueTextInto(row, &text);
+  return text;
+}
+
+void GVXMLGVControlItem::ValueTextInto(int32_t row, std::wstring* out) {
+  if (control_ && instance_ && control_->kind == GV_GOB_COLUMN) {
+    ColumnText(row, out);
+    return;
+  }
+  *out = OtherText(row);
+}
+
+std::wstring GVXMLGVControlItem::OtherText(int32_t row) {
   if (!control_ || !instance_) return std::wstring();
   std::wstring text;
   switch (control_->kind) {
@@ -263,7 +395,6 @@ std::wstring GVXMLGVControlItem::ValueText(int32_t row) {
       for (wchar_t& c : text)
         if (c == L'\\') c = L'/';
       return text;
-    case GV_GOB_COLUMN: return ColumnText(row);
     case GV_GOB_COMPUTE: return ComputeText(row);
     case GV_GOB_TEXT: return AttributeText(instance_, reinterpret_cast<GVTextGobRecord*>(control_)->text);
     case GV_GOB_GROUPBOX: return AttributeText(instance_, reinterpret_cast<GVGroupBoxGobRecord*>(control_)->text);
@@ -276,7 +407,8 @@ std::wstring GVXMLGVControlItem::ValueText(int32_t row) {
   }
 }
 
-std::wstring GVXMLGVControlItem::ColumnText(int32_t row) {
+void GVXMLGVControlItem::ColumnText(int32_t row, std::wstring* out) {
+  out->clear();
   GVTableData* data = instance_->rowData;
   const int column = reinterpret_cast<GVColumnGobRecord*>(control_)->columnNumber;
   const int type = data ? gvItemColumnType(data, column) : -1;
@@ -286,9 +418,10 @@ std::wstring GVXMLGVControlItem::ColumnText(int32_t row) {
     case GV_COL_TIME: {
       // In ISO form whatever the column's display format, as the schema declares them.
       KcDateTime value = {};
-      if (gvItemGetDateTime(data, instance_, 0, row, column, &value, 0) != GV_ITEM_OK) return std::wstring();
-      if (type == GV_COL_TIME) return GVXMLIsoTime(value);
-      return type == GV_COL_DATE ? GVXMLIsoDate(value) : GVXMLIsoDateTime(value, xsdMode_);
+      if (gvItemGetDateTime(data, instance_, 0, row, column, &value, 0) != GV_ITEM_OK) return;
+      if (type == GV_COL_TIME) *out = GVXMLIsoTime(value);
+      else *out = type == GV_COL_DATE ? GVXMLIsoDate(value) : GVXMLIsoDateTime(value, xsdMode_);
+      return;
     }
     case GV_COL_CHAR:
     case GV_COL_NUMBER:
@@ -301,23 +434,25 @@ std::wstring GVXMLGVControlItem::ColumnText(int32_t row) {
       // Most values fit a small buffer; a longer one is read again into a pool block.
       wchar_t small[128];
       wchar_t* text = small;
-      if (gvItemGetText(data, instance_, 0, row, column, &text, 0, 128, nullptr, nullptr, 0, format) != GV_ITEM_OK)
-        return std::wstring();
-      std::wstring out = small;
-      if (out.size() >= 127) {
+      int32_t length = 0;
+      if (gvItemGetText(data, instance_, 0, row, column, &text, 0, 128, &length, nullptr, 0, format) != GV_ITEM_OK)
+        return;
+      out->assign(small, static_cast<size_t>(length));
+      if (out->size() >= 127) {
         text = nullptr;
         if (gvItemGetText(data, instance_, 0, row, column, &text, 0, 0, nullptr, instance_->pool, instance_->subPool,
                           format) != GV_ITEM_OK || !text) {
           if (text) KcPoolFree(instance_->pool, text);
-          return std::wstring();
+          out->clear();
+          return;
         }
-        out = text;
+        out->assign(text);
         KcPoolFree(instance_->pool, text);
       }
-      if (type == GV_COL_NUMBER || type == GV_COL_DECIMAL || type == GV_COL_REAL) GVXMLPlainDecimal(&out);
-      return out;
+      if (type == GV_COL_NUMBER || type == GV_COL_DECIMAL || type == GV_COL_REAL) GVXMLPlainDecimal(out);
+      return;
     }
-    default: return std::wstring();
+    default: return;
   }
 }
 
@@ -400,7 +535,7 @@ std::wstring GVXMLGVExprTextItem::Text(int32_t* row) {
 std::wstring GVXMLGVExprTextItem::CheckedText(int32_t* row, bool* held) {
   const int32_t at = tree_ ? (row ? *row : rowCursor_) : 0;
   std::wstring text = Text(row);
-  *held = GVXMLCheckValue(text, at, L"expression " + GVXMLTextOf(text_.GetObject()));
+  *held = GVXMLHoldsText(text) || GVXMLCheckValue(text, at, L"expression " + GVXMLTextOf(text_.GetObject()));
   return text;
 }
 
@@ -423,6 +558,39 @@ HRESULT GVXMLGVExprCDATASectionItem::Emit(GVXML* document, IKcXmlNode*, int32_t*
   const CKX_String text(CheckedText(row, &held).c_str());
   if (!held) return E_FAIL;
   return document->CreateCDATASection(text.GetObject(), out);
+}
+
+bool GVXMLGVExprTextItem::Writable(GVXML*) const { return true; }
+
+template <class F>
+HRESULT GVXMLGVExprTextItem::WriteChecked(int32_t* row, bool* empty, F put) {
+  if (empty) *empty = true;
+  bool held = true;
+  const std::wstring text = CheckedText(row, &held);
+  if (!held) return E_FAIL;
+  // The document's node holds the text up to a first null character.
+  const size_t length = wcslen(text.c_str());
+  if (empty) *empty = length == 0;
+  put(text.c_str(), length);
+  return S_OK;
+}
+
+HRESULT GVXMLGVExprTextItem::Write(GVXMLRowWriter* writer, int32_t* row, bool* empty) {
+  return WriteChecked(row, empty, [&](const wchar_t* text, size_t length) { writer->TextNode(text, length); });
+}
+
+bool GVXMLGVExprAttributeItem::Writable(GVXML* document) const { return TakesAttribute(document, attributeName_); }
+
+HRESULT GVXMLGVExprAttributeItem::Write(GVXMLRowWriter* writer, int32_t* row, bool* empty) {
+  return WriteChecked(row, empty, [&](const wchar_t* text, size_t length) {
+    writer->Attribute(attributeName_.GetText(), text, length);
+  });
+}
+
+bool GVXMLGVExprCDATASectionItem::Writable(GVXML*) const { return true; }
+
+HRESULT GVXMLGVExprCDATASectionItem::Write(GVXMLRowWriter* writer, int32_t* row, bool* empty) {
+  return WriteChecked(row, empty, [&](const wchar_t* text, size_t length) { writer->CdataNode(text, length); });
 }
 
 // --- group bands ----------------------------------------------------------------------

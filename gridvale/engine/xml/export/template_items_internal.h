@@ -10,12 +10,14 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "xml/ckx_string.h"
 #include "xml/export/xml_nodes_internal.h"
 
 class GVXML;
+class GVXMLRowWriter;
 class GVXMLGVTemplateParser;
 class GVXMLGVGroupTemplateParser;
 struct GVXMLExportOptions;
@@ -44,6 +46,14 @@ class GVXMLItem {
   // A new node for the row (`row`, 1-based, may be null: the item's own cursor) in
   // `out`; null on failure. Only group band items move the row on.
   virtual HRESULT Emit(GVXML* document, IKcXmlNode* parent, int32_t* row, IKcXmlNode** out) = 0;
+  // Whether Write can stand for Emit: the item makes no node the document must hold
+  // (a nested report's rows go under its node) and every name it writes is one the
+  // document takes.
+  virtual bool Writable(GVXML*) const { return false; }
+  // Writes the node Emit would make, and an element's content, as the document's
+  // writer writes it. `empty` (optional) is set when no node or a node without a
+  // value was written.
+  virtual HRESULT Write(GVXMLRowWriter* writer, int32_t* row, bool* empty);
 };
 
 using GVXMLItemList = std::vector<std::unique_ptr<GVXMLItem>>;
@@ -53,6 +63,8 @@ class GVXMLElementItem : public GVXMLItem {
   explicit GVXMLElementItem(const CKX_String& name) : name(name) {}
   int Kind() const override { return GV_XMLITEM_ELEMENT; }
   HRESULT Emit(GVXML* document, IKcXmlNode* parent, int32_t* row, IKcXmlNode** out) override;
+  bool Writable(GVXML* document) const override;
+  HRESULT Write(GVXMLRowWriter* writer, int32_t* row, bool* empty) override;
 
   GVXMLItemList attributes;
   GVXMLItemList children;
@@ -71,6 +83,8 @@ class GVXMLAttributeItem final : public GVXMLItem {
   GVXMLAttributeItem(const CKX_String& name, const CKX_String& value) : name_(name), value_(value) {}
   int Kind() const override { return GV_XMLITEM_ATTRIBUTE; }
   HRESULT Emit(GVXML* document, IKcXmlNode* parent, int32_t* row, IKcXmlNode** out) override;
+  bool Writable(GVXML* document) const override;
+  HRESULT Write(GVXMLRowWriter* writer, int32_t* row, bool* empty) override;
 
  private:
   CKX_String name_, value_;
@@ -81,6 +95,8 @@ class GVXMLProcessingInstructionItem final : public GVXMLItem {
   GVXMLProcessingInstructionItem(const CKX_String& target, const CKX_String& data) : target_(target), data_(data) {}
   int Kind() const override { return GV_XMLITEM_PI; }
   HRESULT Emit(GVXML* document, IKcXmlNode* parent, int32_t* row, IKcXmlNode** out) override;
+  bool Writable(GVXML* document) const override;
+  HRESULT Write(GVXMLRowWriter* writer, int32_t* row, bool* empty) override;
 
  private:
   CKX_String target_, data_;
@@ -91,6 +107,8 @@ class GVXMLCDATASectionItem final : public GVXMLItem {
   explicit GVXMLCDATASectionItem(const CKX_String& text) : text_(text) {}
   int Kind() const override { return GV_XMLITEM_CDATA; }
   HRESULT Emit(GVXML* document, IKcXmlNode* parent, int32_t* row, IKcXmlNode** out) override;
+  bool Writable(GVXML* document) const override;
+  HRESULT Write(GVXMLRowWriter* writer, int32_t* row, bool* empty) override;
 
  private:
   CKX_String text_;
@@ -101,6 +119,8 @@ class GVXMLCommentItem final : public GVXMLItem {
   explicit GVXMLCommentItem(const CKX_String& text) : text_(text) {}
   int Kind() const override { return GV_XMLITEM_COMMENT; }
   HRESULT Emit(GVXML* document, IKcXmlNode* parent, int32_t* row, IKcXmlNode** out) override;
+  bool Writable(GVXML* document) const override;
+  HRESULT Write(GVXMLRowWriter* writer, int32_t* row, bool* empty) override;
 
  private:
   CKX_String text_;
@@ -112,10 +132,14 @@ class GVXMLGVControlItem : public GVXMLItem {
   GVXMLGVControlItem(GVXMLGVTemplateParser* parser, GVInstance* instance, GVGobRecord* control, int xsdMode);
   int Kind() const override { return GV_XMLITEM_CONTROL; }
   HRESULT Emit(GVXML* document, IKcXmlNode* parent, int32_t* row, IKcXmlNode** out) override;
+  bool Writable(GVXML* document) const override;
+  HRESULT Write(GVXMLRowWriter* writer, int32_t* row, bool* empty) override;
   virtual void SetExportOptions(GVXMLExportOptions* options) { exportOptions_ = options; }
 
   // The control's text for a 1-based row.
   std::wstring ValueText(int32_t row);
+  // The same into `out`, whose room is kept from row to row.
+  void ValueTextInto(int32_t row, std::wstring* out);
   GVGobRecord* Control() const { return control_; }
 
  protected:
@@ -137,9 +161,12 @@ class GVXMLGVControlItem : public GVXMLItem {
   GVXMLExportOptions* exportOptions_ = nullptr;
   IKcXmlNode* parentNode_ = nullptr;  // not held: valid for the emission only
   GVXMLGVTemplateParser* parser_;
+  std::wstring value_;  // the text written last
 
  private:
-  std::wstring ColumnText(int32_t row);
+  void ColumnText(int32_t row, std::wstring* out);
+  // The text of a control other than a column.
+  std::wstring OtherText(int32_t row);
   std::wstring ComputeText(int32_t row);
   // The blob of the row as upper-case hexadecimal digits, two per byte.
   std::wstring BlobHexText(int32_t row);
@@ -153,6 +180,8 @@ class GVXMLGVAttributeItem final : public GVXMLGVControlItem {
       : GVXMLGVControlItem(nullptr, instance, control, 0), attributeName_(attributeName) {}
   int Kind() const override { return GV_XMLITEM_CONTROL_ATTRIBUTE; }
   HRESULT Emit(GVXML* document, IKcXmlNode* parent, int32_t* row, IKcXmlNode** out) override;
+  bool Writable(GVXML* document) const override;
+  HRESULT Write(GVXMLRowWriter* writer, int32_t* row, bool* empty) override;
 
  private:
   CKX_String attributeName_;
@@ -165,6 +194,8 @@ class GVXMLGVExprTextItem : public GVXMLItem {
   ~GVXMLGVExprTextItem() override;
   int Kind() const override { return GV_XMLITEM_EXPRESSION; }
   HRESULT Emit(GVXML* document, IKcXmlNode* parent, int32_t* row, IKcXmlNode** out) override;
+  bool Writable(GVXML* document) const override;
+  HRESULT Write(GVXMLRowWriter* writer, int32_t* row, bool* empty) override;
 
   // The literal text, or the expression's value for the row (the cursor moves on).
   std::wstring Text(int32_t* row);
@@ -173,6 +204,10 @@ class GVXMLGVExprTextItem : public GVXMLItem {
   bool Compiled() const { return tree_ != nullptr; }
 
  protected:
+  // Write of the checked text for the row: `put` (text, length) when it is held.
+  template <class F>
+  HRESULT WriteChecked(int32_t* row, bool* empty, F put);
+
   GVInstance* instance_;
   GVExprNode* tree_ = nullptr;
   CKX_String text_;
@@ -186,6 +221,8 @@ class GVXMLGVExprAttributeItem final : public GVXMLGVExprTextItem {
       : GVXMLGVExprTextItem(instance, text, 0), attributeName_(attributeName) {}
   int Kind() const override { return GV_XMLITEM_EXPRESSION_ATTRIBUTE; }
   HRESULT Emit(GVXML* document, IKcXmlNode* parent, int32_t* row, IKcXmlNode** out) override;
+  bool Writable(GVXML* document) const override;
+  HRESULT Write(GVXMLRowWriter* writer, int32_t* row, bool* empty) override;
 
  private:
   CKX_String attributeName_;
@@ -196,6 +233,8 @@ class GVXMLGVExprCDATASectionItem final : public GVXMLGVExprTextItem {
   GVXMLGVExprCDATASectionItem(GVInstance* instance, const CKX_String& text) : GVXMLGVExprTextItem(instance, text, 0) {}
   int Kind() const override { return GV_XMLITEM_EXPRESSION_CDATA; }
   HRESULT Emit(GVXML* document, IKcXmlNode* parent, int32_t* row, IKcXmlNode** out) override;
+  bool Writable(GVXML* document) const override;
+  HRESULT Write(GVXMLRowWriter* writer, int32_t* row, bool* empty) override;
 };
 
 // A nested band of a group template: its content once per group of the next level,
@@ -211,6 +250,66 @@ class GVXMLGroupDetailItem final : public GVXMLItem {
   GVXMLGVGroupTemplateParser* parser_;
   std::unique_ptr<GVXMLElementItem> content_;
   int32_t level_;
+};
+
+// Writes rows of an export as text, as the XML service's writer writes their nodes,
+// without making the nodes: text escaped for where it stands, an element without
+// children closed in its start tag (or expanded), and with indentation each child of
+// an element holding only elements (and blank text) on a line of its own. Every
+// character is one the target encoding holds (a Unicode one). The nodes written are
+// the children of an element at `depth` whose children break lines (`breaks`), after
+// the first of them, which the document writes.
+class GVXMLRowWriter {
+ public:
+  GVXMLRowWriter(GVXML* document, bool indent, bool expandEmptyTags, int depth, bool breaks);
+  GVXML* Document() const { return document_; }
+  std::wstring& Text() { return out_; }
+  // The first character that cannot be written, described; empty when none.
+  const std::wstring& Failure() const { return failure_; }
+
+  void TextNode(const wchar_t* text, size_t length);
+  void CdataNode(const wchar_t* text, size_t length);
+  void CommentNode(const wchar_t* text, size_t length);
+  void ProcessingInstruction(const wchar_t* target, const wchar_t* data);
+  // An element: Open, its children, its attributes (a name set again replaces the
+  // value where it stands), then Close. An element opened with its name has no
+  // attributes: its start tag is written at once.
+  void Open(const wchar_t* name = nullptr);
+  void Attribute(const wchar_t* name, const wchar_t* value, size_t length);
+  void Close(const wchar_t* name);
+
+ private:
+  enum Where { kText, kAttribute, kCdata, kMarkup };
+  struct Child {
+    size_t start, end;
+    int kind;  // the node type
+    bool blank;
+  };
+  struct Frame {
+    size_t start;
+    size_t firstChild;  // into children_
+    size_t firstAttribute;  // into attributes_
+    bool tagWritten;
+  };
+  // Where a node starts: a blank text at the top level of breaking children is left
+  // out (false), a later node is put on a line of its own.
+  bool BeginNode(int kind, bool blank);
+  void EndNode(size_t start, int kind, bool blank);
+  void Put(std::wstring& out, const wchar_t* text, size_t length, Where where);
+  static const wchar_t* Replacement(long code, Where where);
+  void Break(std::wstring& out, int depth);
+  static bool Blank(const wchar_t* text, size_t length);
+
+  GVXML* document_;
+  bool indent_, expand_, breaks_;
+  int depth_;
+  bool written_ = false;  // a top-level node was written
+  std::wstring out_;
+  std::wstring failure_;
+  std::wstring tag_, content_;
+  std::vector<Frame> open_;
+  std::vector<Child> children_;
+  std::vector<std::pair<std::wstring, std::wstring>> attributes_;
 };
 
 // ISO texts of a date-time value: "YYYY-MM-DD", then "T" or a blank and

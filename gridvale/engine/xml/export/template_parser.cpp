@@ -1,4 +1,6 @@
 // The plain export-template parser: prologue and header once, the detail band per row.
+#include <stdio.h>
+
 #include <new>
 
 #include "gobs/gob_record.h"
@@ -510,8 +512,69 @@ HRESULT GVXMLGVTemplateParser::FinishElement(GVXMLElementItem* element, IKcXmlNo
   return status;
 }
 
+bool GVXMLGVTemplateParser::WriteRows(IKcXmlNode* parent, int32_t rows) {
+  // A nested report's rows go into its parent's document, and an encoding that cannot
+  // hold every character makes references the writer leaves to the document.
+  if (options_->parentOptions || !parent || !GVXMLHoldsEveryCharacter(options_->EffectiveEncoding())) return false;
+  // At the top level the rows are elements, comments, processing instructions and
+  // blank text, so that the parent breaks lines as it would with their nodes.
+  bool element = false;
+  for (const auto& item : root_->children) {
+    const int kind = item->Kind();
+    if (kind == GV_XMLITEM_EXPRESSION) {
+      auto* text = static_cast<GVXMLGVExprTextItem*>(item.get());
+      int32_t none = 0;
+      if (text->Compiled() || text->Text(&none).find_first_not_of(L" \t\r\n") != std::wstring::npos) return false;
+    } else if (kind != GV_XMLITEM_ELEMENT && kind != GV_XMLITEM_COMMENT && kind != GV_XMLITEM_PI) {
+      return false;
+    }
+    if (!item->Writable(output_)) return false;
+    element = element || kind == GV_XMLITEM_ELEMENT;
+  }
+  if (!element) return false;
+  const bool indent = options_->includeWhitespace != 0;
+  bool breaks = indent;
+  GVXMLForEachChild(parent, [&](IKcXmlNode* child) {
+    const int type = GVXMLNodeType(child);
+    if (type == KC_XML_CDATA ||
+        (type == KC_XML_TEXT && GVXMLNodeValue(child).find_first_not_of(L" \t\r\n") != std::wstring::npos))
+      breaks = false;
+  });
+  // The depth of the rows as the document's writer counts it: 0 for its element.
+  int depth = 1;
+  for (GVXMLNodeRef up = GVXMLNodeRef::Borrow(parent), next;; up = std::move(next)) {
+    up->GetParentNode(next.Out());
+    if (!next || GVXMLNodeType(next.Get()) == KC_XML_DOCUMENT) break;
+    ++depth;
+  }
+  wchar_t target[48];
+  swprintf(target, 48, L"kx-rows-%p-%lx", static_cast<void*>(this), static_cast<unsigned long>(GetTickCount()));
+  const CKX_String name(target);
+  GVXMLNodeRef marker;
+  if (FAILED(output_->CreateProcessingInstruction(name.GetObject(), nullptr, marker.Out())) || !marker ||
+      FAILED(GVXMLAppend(parent, marker.Get())))
+    return false;
+  GVXMLRowWriter writer(output_, indent, options_->expandEmptyTags != 0, depth, breaks);
+  for (int32_t r = 1; r <= rows; ++r) {
+    for (auto& item : root_->children) {
+      int32_t row = r;
+      item->Write(&writer, &row, nullptr);
+    }
+    // Room for the rows as long as the first, and some: the text grows without copies.
+    if (r == 1 && rows > 1) {
+      const uint64_t room = static_cast<uint64_t>(writer.Text().size()) * static_cast<uint64_t>(rows) / 10 * 13;
+      writer.Text().reserve(static_cast<size_t>(room < (uint64_t{1} << 27) ? room : uint64_t{1} << 27));
+    }
+  }
+  options_->rowMarker = std::wstring(L"<?") + target + L"?>";
+  options_->rowText = std::move(writer.Text());
+  options_->rowFailure = writer.Failure();
+  return true;
+}
+
 void GVXMLGVTemplateParser::RenderRows(IKcXmlNode* parent) {
   const int32_t rows = RowCount();
+  if (WriteRows(parent, rows)) return;
   for (int32_t r = 1; r <= rows; ++r)
     for (auto& item : root_->children) {
       int32_t row = r;

@@ -77,6 +77,9 @@ class GVXMLGVTemplateParser {
   // An item for a text: a control's value or an expression.
   std::unique_ptr<GVXMLItem> TextItem(const CKX_String& text, bool* nillable);
   void RenderRows(IKcXmlNode* parent);
+  // The rows as text, with a placeholder for them in `parent`; false (nothing done)
+  // when the template's rows need their nodes.
+  bool WriteRows(IKcXmlNode* parent, int32_t rows);
   HRESULT FinishElement(GVXMLElementItem* element, IKcXmlNode* node, bool empty, int32_t row);
   bool IsNillableText(const CKX_String& text);
   // Copies a document-level processing instruction or comment before the output root.

@@ -4,7 +4,9 @@
 
 #include <memory>
 #include <new>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "html/output_facade.h"
 #include "model/gridvale.h"
@@ -44,28 +46,42 @@ std::unique_ptr<GVXMLRendererBase> MakeRenderer(Kind kind, GVXMLExportOptions* o
   }
 }
 
-// The text of an export, or empty when it failed; the service's own string, not a copy
-// of it, since a large export's text is tens of megabytes.
-CKX_String ExportText(GVInstance* instance, Kind kind) {
+// The renderer of an export, run; null when it failed.
+std::unique_ptr<GVXMLRendererBase> RunExport(GVInstance* instance, Kind kind) {
   auto* options = new (std::nothrow) GVXMLExportOptions(instance);
-  if (!options) return CKX_String();
+  if (!options) return nullptr;
   if (kind == kSchema) options->metadataType = 1;
   if (kind == kDtd) options->metadataType = 2;
   ClearDtdOfOwnTemplate(options);
   if (kind == kData && options->saveMetadata == 1 && options->metadataType)
     GVXMLMetadataFileName(options->templateName.GetObject(), options->metadataType, &options->schemaLocation);
   std::unique_ptr<GVXMLRendererBase> renderer = MakeRenderer(kind, options);
-  if (FAILED(GVRenderScope(renderer.get(), instance).Run())) return CKX_String();
+  if (FAILED(GVRenderScope(renderer.get(), instance).Run())) return nullptr;
+  return renderer;
+}
+
+// The text of an export, or empty when it failed; the service's own string, not a copy
+// of it, since a large export's text is tens of megabytes.
+CKX_String ExportText(GVInstance* instance, Kind kind) {
+  std::unique_ptr<GVXMLRendererBase> renderer = RunExport(instance, kind);
   CKX_String text;
-  if (FAILED(renderer->RenderToString(&text))) return CKX_String();
+  if (!renderer || FAILED(renderer->RenderToString(&text))) return CKX_String();
   return text;
 }
 
-void Append(GVInstance* instance, GVXMLRendererBase*, const CKX_String& text, KCPOOL pool, KCSUBPOOL subPool,
+void Append(GVInstance* instance, std::initializer_list<std::wstring_view> parts, KCPOOL pool, KCSUBPOOL subPool,
             wchar_t** out, uint32_t* length, uint32_t* capacity) {
+  if (!out || !length || !capacity) return;
+  for (std::wstring_view part : parts)
+    if (!part.empty() && !gvBufAppendTextOf(pool ? pool : instance->pool, pool ? subPool : instance->subPool, out,
+                                            capacity, length, part.data(), part.size()))
+      return;
+}
+
+void Append(GVInstance* instance, const CKX_String& text, KCPOOL pool, KCSUBPOOL subPool, wchar_t** out,
+            uint32_t* length, uint32_t* capacity) {
   const wchar_t* chars = text.GetText();
-  if (!chars || !*chars || !out || !length || !capacity) return;
-  gvBufAppendText(pool ? pool : instance->pool, pool ? subPool : instance->subPool, out, capacity, length, chars);
+  if (chars) Append(instance, {std::wstring_view(chars)}, pool, subPool, out, length, capacity);
 }
 
 }  // namespace
@@ -73,19 +89,25 @@ void Append(GVInstance* instance, GVXMLRendererBase*, const CKX_String& text, KC
 void GVGridvaleRenderer::GenerateXML(KCPOOL pool, KCSUBPOOL subPool, wchar_t** text, uint32_t* length,
                                      uint32_t* capacity) {
   GVInstance* instance = report_ ? report_->Instance() : nullptr;
-  if (instance) Append(instance, nullptr, ExportText(instance, kData), pool, subPool, text, length, capacity);
+  if (!instance) return;
+  // The parts go where the text goes, so that a large export's rows are copied once.
+  std::unique_ptr<GVXMLRendererBase> renderer = RunExport(instance, kData);
+  CKX_String document;
+  std::wstring_view head, rows, tail;
+  if (renderer && SUCCEEDED(static_cast<GVXMLRenderer*>(renderer.get())->RenderToParts(&document, &head, &rows, &tail)))
+    Append(instance, {head, rows, tail}, pool, subPool, text, length, capacity);
 }
 
 void GVGridvaleRenderer::GenerateXSD(KCPOOL pool, KCSUBPOOL subPool, wchar_t** text, uint32_t* length,
                                      uint32_t* capacity) {
   GVInstance* instance = report_ ? report_->Instance() : nullptr;
-  if (instance) Append(instance, nullptr, ExportText(instance, kSchema), pool, subPool, text, length, capacity);
+  if (instance) Append(instance, ExportText(instance, kSchema), pool, subPool, text, length, capacity);
 }
 
 void GVGridvaleRenderer::GenerateDTD(KCPOOL pool, KCSUBPOOL subPool, wchar_t** text, uint32_t* length,
                                      uint32_t* capacity) {
   GVInstance* instance = report_ ? report_->Instance() : nullptr;
-  if (instance) Append(instance, nullptr, ExportText(instance, kDtd), pool, subPool, text, length, capacity);
+  if (instance) Append(instance, ExportText(instance, kDtd), pool, subPool, text, length, capacity);
 }
 
 int32_t GVGridvaleRenderer::SaveAsXMLFile(const wchar_t* fileName) {

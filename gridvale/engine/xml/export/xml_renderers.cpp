@@ -6,6 +6,7 @@
 
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gobs/attr_eval.h"
@@ -75,6 +76,14 @@ void NoteWriteFailure(GVInstance* instance, GVXML* document) {
 }
 
 }  // namespace
+
+bool GVXMLHoldsEveryCharacter(const CKX_String& encoding) {
+  const wchar_t* name = encoding.GetText();
+  if (!name || !*name) return true;
+  for (const wchar_t* unicode : {L"UTF-8", L"UTF-16", L"UTF-16LE", L"UTF-16BE"})
+    if (_wcsicmp(name, unicode) == 0) return true;
+  return false;
+}
 
 const wchar_t* GVXMLLastErrorText(const GVInstance* instance) { return instance ? instance->xmlErrorText : nullptr; }
 
@@ -248,21 +257,99 @@ HRESULT GVXMLRenderer::ApplyInternalSubset() {
 HRESULT GVXMLRenderer::RenderToFile(IKcString* path, IKcString* encoding) {
   if (!options_->document) return NoDocument(instance_);
   ApplyInternalSubset();
+  if (!options_->rowMarker.empty()) return RowsToFile(path, encoding);
   const HRESULT status =
       options_->document->SaveFile(path, encoding, options_->includeWhitespace, options_->expandEmptyTags);
   if (FAILED(status)) NoteWriteFailure(instance_, options_->document);
   return status;
 }
 
-HRESULT GVXMLRenderer::RenderToString(CKX_String* out) {
-  if (!options_->document) return NoDocument(instance_);
-  ApplyInternalSubset();
+HRESULT GVXMLRenderer::Parts(IKcString* encoding, CKX_String* document, std::wstring_view* head,
+                             std::wstring_view* rows, std::wstring_view* tail) {
+  *head = *rows = *tail = std::wstring_view();
   if (options_->expandEmptyTags) options_->document->SetOutputOptions(KC_XML_EXPAND_EMPTY_TAGS);
   GVXMLStringRef text;
+  HRESULT status = options_->document->SaveText(options_->includeWhitespace, encoding, text.Out());
+  if (FAILED(status)) {
+    NoteWriteFailure(instance_, options_->document);
+    return status;
+  }
+  document->Set(text.Get());
+  const wchar_t* written = document->GetText();
+  *head = std::wstring_view(written ? written : L"");
+  if (options_->rowMarker.empty()) return S_OK;
+  const wchar_t* earlier = GVXMLLastErrorText(instance_);
+  const bool noted = earlier && *earlier;
+  if (!options_->rowFailure.empty()) {
+    if (!noted) GVXMLSetLastErrorText(instance_, options_->rowFailure.c_str());
+    return E_FAIL;
+  }
+  const size_t at = head->find(options_->rowMarker);
+  if (at == std::wstring_view::npos) {
+    if (!noted) GVXMLSetLastErrorText(instance_, L"The XML document could not be written");
+    return E_FAIL;
+  }
+  *tail = head->substr(at + options_->rowMarker.size());
+  *head = head->substr(0, at);
+  *rows = options_->rowText;
+  return S_OK;
+}
+
+HRESULT GVXMLRenderer::RenderToParts(CKX_String* document, std::wstring_view* head, std::wstring_view* rows,
+                                     std::wstring_view* tail) {
+  *head = *rows = *tail = std::wstring_view();
+  if (!options_->document) return NoDocument(instance_);
+  ApplyInternalSubset();
   const CKX_String encoding = options_->EffectiveEncoding();
-  const HRESULT status = options_->document->SaveText(options_->includeWhitespace, encoding.GetObject(), text.Out());
-  if (FAILED(status)) NoteWriteFailure(instance_, options_->document);
-  out->Set(text.Get());
+  return Parts(encoding.GetObject(), document, head, rows, tail);
+}
+
+HRESULT GVXMLRenderer::RenderToString(CKX_String* out) {
+  CKX_String document;
+  std::wstring_view head, rows, tail;
+  const HRESULT status = RenderToParts(&document, &head, &rows, &tail);
+  if (FAILED(status) || options_->rowMarker.empty()) {
+    out->Set(document.GetObject());
+    return status;
+  }
+  std::wstring whole;
+  whole.reserve(head.size() + rows.size() + tail.size());
+  whole.append(head).append(rows).append(tail);
+  out->AssignText(nullptr, whole.c_str());
+  return status;
+}
+
+HRESULT GVXMLRenderer::RowsToFile(IKcString* path, IKcString* encoding) {
+  // As the document writes a file: the text in the encoding (UTF-8 when none is
+  // named), with a declaration of it in front unless that is UTF-8 or the document
+  // has one.
+  std::wstring name = GVXMLText(encoding);
+  if (name.empty()) name = L"UTF-8";
+  const CKX_String target(name.c_str());
+  CKX_String document;
+  std::wstring_view head, rows, tail;
+  HRESULT status = Parts(target.GetObject(), &document, &head, &rows, &tail);
+  if (FAILED(status)) return status;
+  std::wstring whole;
+  if (_wcsicmp(name.c_str(), L"UTF-8") != 0) {
+    GVXMLNodeRef root, top, first;
+    options_->document->GetDocumentElement(root.Out());
+    if (root) root->GetParentNode(top.Out());
+    if (top) top->GetFirstChild(first.Out());
+    if (!first || GVXMLNodeType(first.Get()) != KC_XML_DECLARATION)
+      whole = L"<?xml version=\"1.0\" encoding=\"" + name + (first ? L"\"?>\r\n" : L"\"?>");
+  }
+  whole.reserve(whole.size() + head.size() + rows.size() + tail.size());
+  whole.append(head).append(rows).append(tail);
+  std::wstring().swap(options_->rowText);
+  const CKX_String body(whole.c_str());
+  std::wstring().swap(whole);
+  status = options_->document->WriteTextFile(body.GetObject(), path, target.GetObject());
+  if (FAILED(status)) {
+    const wchar_t* earlier = GVXMLLastErrorText(instance_);
+    if (!earlier || !*earlier)
+      GVXMLSetLastErrorText(instance_, (L"The file cannot be created: " + GVXMLTextOf(path)).c_str());
+  }
   return status;
 }
 
@@ -338,6 +425,18 @@ HRESULT GVRenderScope::Run() {
     }
   }
   return status;
+}
+
+bool GVXMLHoldsText(const std::wstring& text) {
+  for (size_t at = 0; at < text.size();) {
+    const wchar_t unit = text[at];
+    if (unit >= 0x20 && unit < 0xD800) {
+      ++at;
+      continue;
+    }
+    if (!IsXmlChar(NextCode(text, at))) return false;
+  }
+  return true;
 }
 
 bool GVXMLCheckValue(const std::wstring& text, int32_t row, const std::wstring& owner) {

@@ -14,6 +14,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <string_view>
 
 #include "kxcommon/kc_string.h"
 #include "xml/ckx_string.h"
@@ -51,6 +52,11 @@ struct GVXMLExportOptions {
   IKcXmlNode* parentNode = nullptr;        // where a nested report's rows go in the parent's document; not owned
   IKcXmlNode* parentSchemaNode = nullptr;  // not owned
   CKX_String nestedElementName;
+  // Rows written as text (GVXMLGVTemplateParser): the document holds `rowMarker`
+  // where the rows stand, and its writer's text takes `rowText` in its place.
+  std::wstring rowMarker;
+  std::wstring rowText;
+  std::wstring rowFailure;  // a character the rows' text could not hold, described
 
   // The encoding to write: the options' own, else "UTF-16LE".
   CKX_String EffectiveEncoding() const;
@@ -89,12 +95,23 @@ class GVXMLRenderer final : public GVXMLRendererBase {
   using GVXMLRendererBase::GVXMLRendererBase;
   HRESULT RenderToFile(IKcString* path, IKcString* encoding) override;
   HRESULT RenderToString(CKX_String* out) override;
+  // The text RenderToString makes, in three parts (`document` holds what `head` and
+  // `tail` view; `rows` is valid while the renderer is), for a caller that copies the
+  // parts where the text goes.
+  HRESULT RenderToParts(CKX_String* document, std::wstring_view* head, std::wstring_view* rows,
+                        std::wstring_view* tail);
 
  protected:
   HRESULT Build() override;
 
  private:
   HRESULT ApplyInternalSubset();
+  // The document's text with `encoding` declared, split around the rows written as
+  // text (`rows` and `tail` empty when the rows are nodes).
+  HRESULT Parts(IKcString* encoding, CKX_String* document, std::wstring_view* head, std::wstring_view* rows,
+                std::wstring_view* tail);
+  // RenderToFile of rows written as text.
+  HRESULT RowsToFile(IKcString* path, IKcString* encoding);
 };
 
 class GVXSDRenderer : public GVXMLRendererBase {
@@ -128,6 +145,9 @@ class GVRenderScope {
   GVInstance* instance_;
 };
 
+// Whether an encoding holds every character (a Unicode one, or none named: UTF-16).
+bool GVXMLHoldsEveryCharacter(const CKX_String& encoding);
+
 // The template an export without one writes: an element `root` with one `root`_row
 // element per row (grouped reports: per first-level group, the group's columns, then
 // `root`_group1 ... down to the detail band's element) holding one element per column.
@@ -137,6 +157,8 @@ std::wstring GVXMLDefaultTemplateText(GVInstance* instance, const std::wstring& 
 // LF, U+FFFE, U+FFFF or a surrogate without its partner); the first such value of the
 // export in progress is noted with its row (1-based, 0 for none) and what it belongs to.
 bool GVXMLCheckValue(const std::wstring& text, int32_t row, const std::wstring& owner);
+// true when `text` holds only characters XML can hold; notes nothing.
+bool GVXMLHoldsText(const std::wstring& text);
 
 // The instance's last XML error text (a pool text), or null.
 const wchar_t* GVXMLLastErrorText(const GVInstance* instance);

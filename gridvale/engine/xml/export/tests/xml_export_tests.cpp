@@ -14,6 +14,7 @@
 #include "layout/tests/layout_fixture.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_hash.h"
+#include "kxsupport/temp.h"
 #include "model/instance.h"
 #include "rowdata/blob_values.h"
 #include "rowdata/item_values.h"
@@ -274,6 +275,59 @@ TEST(XmlExportRows, BlobsAsHexDigits) {
             "<r><x><p>001FA0FF7E</p><k></k></x><x><p></p><k>001FA0FF7E</k></x><x><p></p><k></k></x></r>");
   for (GVGobRecord& blob : blobs)
     if (KcHashFind(instance->nameTable, blob.name) == &blob) KcHashRemoveCurrent(instance->nameTable);
+}
+
+// The rows of an export in a Unicode encoding are written as text, in one that cannot
+// hold every character as nodes the document writes: the two must give the same text,
+// as a string and as a file, indented or not.
+TEST(XmlExportRows, RowsWrittenAsTextMatchTheirNodes) {
+  const wchar_t* templates[] = {
+      L"<r>\n  <h>name</h>\n  <x __kxband=\"detail\" a=\"id\" q='say \"hi\"&#9;&#13;&#10;&amp;'>\n    <v>name</v>\n"
+      L"    <e/>\n    <m>id<b>name</b></m>\n    <n> <o>amount</o> </n>\n  </x>\n  <!--after-->\n</r>",
+      L"<r><w><x __kxband=\"detail\"><![CDATA[a]]]]><![CDATA[>b]]><?p d?><!--c-->"
+      L"<![CDATA[~t\"q]]\" + \">\" + name]]><t>id + 0.5</t></x><y k=\"lit\"/></w><z/></r>",
+      L"<r><x __kxband=\"detail\"><id>id</id><amount>amount</amount><at>at</at></x></r>",
+  };
+  const wchar_t* settings[] = {L"", L"includewhitespace=\"1\"", L"metadatatype=1 savemetadata=0",
+                               L"metadatatype=1 savemetadata=0 includewhitespace=\"1\""};
+  const std::wstring rows = L"1, \"a~\"b<&>~r~nc~td\", 2026-01-02 03:04:05, 1.5, 2, \"  \", null, null, 3, \"\", "
+                            L"2026-03-04 05:06:07, 2.25";
+  auto section = [](const wchar_t* xml, const wchar_t* setting, const wchar_t* encoding) {
+    return L"export.xml(usetemplate=\"t\" " + std::wstring(setting) + L" template=(name=\"t\" encoding=\"" +
+           encoding + L"\" xml=" + Quoted(xml) + L"))\r\n";
+  };
+  auto fileText = [](Report& report, const wchar_t* name) {
+    const std::wstring path = kxsupport::FreshTempPath(L"gvxmlrows", name);
+    EXPECT_EQ(report.instance->report->Renderer()->SaveAsXMLFile(path.c_str()), 3);
+    return kxsupport::ReadFileBytes(path);
+  };
+  auto same = [](std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+    return text;
+  };
+  for (const wchar_t* xml : templates)
+    for (const wchar_t* setting : settings) {
+      const std::string what = Narrow(xml) + " / " + Narrow(setting);
+      Report written(People(section(xml, setting, L"UTF-8"), rows));
+      Report nodes(People(section(xml, setting, L"windows-1252"), rows));
+      ASSERT_TRUE(written.ok() && nodes.ok()) << what << Narrow(written.error) << Narrow(nodes.error);
+      const std::string text = Generate(written, kData);
+      EXPECT_GT(text.size(), 100u) << what;
+      EXPECT_EQ(text, same(Generate(nodes, kData), "windows-1252", "UTF-8")) << what;
+      EXPECT_EQ(fileText(written, L"written.xml"), same(fileText(nodes, L"nodes.xml"), "windows-1252", "UTF-8"))
+          << what;
+    }
+  // Indented: each element of the row on a line of its own, the text of mixed content
+  // as it stands.
+  const std::string indented = Body(Xml(People(section(templates[0], L"includewhitespace=\"1\"", L"UTF-8"), rows)));
+  EXPECT_NE(indented.find("<r>\r\n  <h>a\"b&lt;&amp;&gt;&#xD;\nc\td</h>\r\n  <x a=\"1\" "
+                          "q=\"say &quot;hi&quot;&#x9;&#xD;&#xA;&amp;\">\r\n    <v>a\"b"),
+            std::string::npos)
+      << indented;
+  EXPECT_NE(indented.find("<e/>\r\n    <m>1<b>a\"b&lt;&amp;&gt;&#xD;\nc\td</b></m>\r\n    <n>\r\n      "
+                          "<o>1.5</o>\r\n    </n>\r\n  </x>\r\n  <!--after-->\r\n  <x a=\"2\""),
+            std::string::npos)
+      << indented;
 }
 
 TEST(XmlExportRows, TemplateThatDoesNotParse) {
