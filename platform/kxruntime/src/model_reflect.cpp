@@ -252,6 +252,13 @@ RTAPI int RtReflectLocal(RtSession* session, RtClassGroup* group, uint32_t class
   return 1;
 }
 
+RTAPI const RtCodeBlock* RtReflectRoutineCode(RtSession* session, RtClassGroup* group, uint32_t classId,
+                                              uint32_t routine) {
+  const kxrt::Routine* r = session ? RoutineOf(group, classId, routine) : nullptr;
+  if (!r || !r->attached || !r->attached->code.code || r->attached->code.length == 0) return nullptr;
+  return &r->attached->code;
+}
+
 RTAPI int RtReflectEnumValue(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t index,
                              const wchar_t** name, int32_t* value) {
   kxrt::EntryData* entry = session ? kxrt::Entry(group, classId) : nullptr;

@@ -9,6 +9,10 @@
 
 namespace {
 
+// Code grows by steps of 256 bytes; a body's line blocks by 16 entries.
+constexpr uint32_t kPcodeGrowth = 256;
+constexpr uint32_t kBodyLineGrowth = 16;
+
 kxrt::Routine* RoutineOf(RtClassGroup* group, uint32_t classId, uint32_t scriptId) {
   kxrt::EntryData* entry = kxrt::Entry(group, classId);
   if (!entry || scriptId >= entry->model.routines.size()) return nullptr;
@@ -262,8 +266,15 @@ RTAPI RtCodeBlock* RtCreatePcodeBuffer(RtSession* session, uint32_t initial, uin
   auto* block = static_cast<RtCodeBlock*>(KcPoolAlloc(session->pool, sizeof(RtCodeBlock), sub));
   if (!block) return nullptr;
   *block = RtCodeBlock{};
-  block->capacity = initial;
-  block->growth = growth;
+  // The first words are allocated at once; the code then grows by one step at a time.
+  block->code = static_cast<unsigned char*>(KcPoolAlloc(session->pool, initial * 2u, sub));
+  if (initial && !block->code) {
+    KcPoolFree(session->pool, block);
+    return nullptr;
+  }
+  block->capacity = block->code ? initial * 2u : 0;
+  block->growth = kPcodeGrowth;
+  block->line_growth = growth ? growth : 1;
   block->sub = sub;
   block->pooled = 1;
   return block;
@@ -273,6 +284,7 @@ RTAPI void RtFreeCodeSubBlock(RtSession* session, RtCodeBlock* block) {
   if (!session || !block || block->pooled != 1) return;
   block->pooled = 0;
   if (block->code) KcPoolFree(session->pool, block->code);
+  if (block->lines) KcPoolFree(session->pool, block->lines);
   KcPoolFree(session->pool, block);
 }
 
@@ -285,8 +297,8 @@ RTAPI RtScriptBody* RtCreateScriptBody(RtSession* session, RtClassGroup* group, 
     if (r->attached == r->body.get()) r->attached = nullptr;
     if (r->variables == (r->body ? &r->body->table : nullptr)) r->variables = nullptr;
     r->body = std::make_unique<RtScriptBody>();
-    r->body->code.capacity = 50;
-    r->body->code.growth = 5;
+    r->body->code.growth = kPcodeGrowth;
+    r->body->code.line_growth = kBodyLineGrowth;
     return r->body.get();
   } catch (...) {
     return nullptr;
@@ -322,6 +334,8 @@ RTAPI RtScriptBody* RtReuseScriptBody(RtSession* session, RtClassGroup* group, u
   r->attached->table.vars.clear();
   r->attached->table.index.clear();
   r->attached->code.length = 0;
+  r->attached->code.line_count = 0;
+  r->attached->code.max_stack = 0;
   r->variables = &r->attached->table;
   return r->attached;
 }

@@ -368,15 +368,32 @@ RTAPI int RtRegisterGlobalType(RtSession* session, RtClassGroup* group, const wc
                                int flags, int kind, uint32_t groupId, uint32_t classId,
                                uint32_t code);
 
-// Code blocks (the emitter of this issue stores no instructions in them).
+// Code blocks: p-code buffers. An instruction is a 16-bit opcode and its operand words
+// (RtTypeSizeWords); positions are byte offsets. A line block maps a source line to the
+// position of the first instruction emitted for it; the blocks stay in increasing line
+// order. The compiler edits the fields directly; the run-time only makes and frees them.
+typedef struct RtLineBlock {
+  uint16_t line;
+  uint16_t position;
+} RtLineBlock;
 typedef struct RtCodeBlock {
   uint32_t length;      // bytes of code
   uint32_t capacity;    // bytes
-  uint32_t growth;
+  uint32_t growth;      // bytes added at each growth
   KCSUBPOOL sub;
   unsigned char* code;
   int pooled;           // made by RtCreatePcodeBuffer (a body's own block is not)
+  RtLineBlock* lines;
+  uint32_t line_count;
+  uint32_t line_capacity;
+  uint32_t line_growth; // 0: the block keeps no line blocks
+  uint32_t change;      // 0 after every change of the code
+  uint32_t max_stack;   // the deepest stack the code reaches (set by the optimiser)
 } RtCodeBlock;
+// The largest a code block may grow to, in bytes.
+#define RT_PCODE_LIMIT 0xFFF4u
+// A new empty buffer: `initial` words first, then steps of 256 bytes; `growth` is the
+// line blocks' step. Null when memory is exhausted.
 RTAPI RtCodeBlock* RtCreatePcodeBuffer(RtSession* session, uint32_t initial, uint32_t growth,
                                        KCSUBPOOL sub);
 // Frees a block made by RtCreatePcodeBuffer; a script body's block is left alone.
@@ -526,6 +543,9 @@ RTAPI uint32_t RtReflectNextLocal(RtSession* session, RtClassGroup* group, uint3
                                   uint32_t routine, uint32_t local);
 RTAPI int RtReflectLocal(RtSession* session, RtClassGroup* group, uint32_t classId,
                          uint32_t routine, uint32_t local, RtLocalInfo* info);
+// The code block of a routine's body, null when the routine has none or no code.
+RTAPI const RtCodeBlock* RtReflectRoutineCode(RtSession* session, RtClassGroup* group, uint32_t classId,
+                                              uint32_t routine);
 // Enumeration values by index: 1 while there is one.
 RTAPI int RtReflectEnumValue(RtSession* session, RtClassGroup* group, uint32_t classId,
                              uint32_t index, const wchar_t** name, int32_t* value);
