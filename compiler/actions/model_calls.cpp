@@ -674,7 +674,7 @@ bool cm_model_register_global_function(cm_context* context, const wchar_t* name,
 bool cm_model_end_script_declarations(cm_context* context) {
   const int result = RtEndScriptDeclarations(Session(context), Group(context));
   if (result == 0) return false;
-  if (result == 1 && Block(context)) cm_xform_pcodes(context, Block(context), KcTraceWanted(80) ? 1 : 0, 0, nullptr);
+  if (result == 1 && Block(context)) cm_xform_pcodes(context, Block(context), 0, 1, nullptr);
   return true;
 }
 

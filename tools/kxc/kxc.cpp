@@ -1,7 +1,8 @@
 // kxc: compiles Korlang scripts through the compiler's exported functions, as a host
 // does, and prints the result and the error list.
 //
-//   kxc compile FILE [--options N] [--blocks [--pass N]] [--dump-classes] [--application NAME]
+//   kxc compile FILE [--options N] [--blocks [--pass N]] [--dump-classes] [--dump-pcode]
+//               [--no-debug] [--application NAME]
 //
 // FILE is compiled as one script of a user-object class in a fresh run-time session;
 // N is the compiler's option bits (1: dashes in identifiers). With --blocks FILE is an
@@ -11,7 +12,10 @@
 // (0 typedefs, 1 scripts, 2 all; default 2). The group is named after the file. The
 // first line printed is "result: R" (R the compile's result), then every error-list
 // entry, one a line, as the message layout gives it; --dump-classes then prints the
-// group's class model. --application names the session's application object (a group of
+// group's class model; --dump-pcode then prints, for every routine with code in class
+// then routine order, a line "routine CLASS.NAME" and its code as the compiler's
+// dump_pcode_stream writes it. --no-debug removes the symbol "debug" before the compile.
+// --application names the session's application object (a group of
 // that name is the application's own). Exit 0 whenever the compile ran, 1 when the file
 // could not be read or split into blocks or the compiler not started, 2 for a wrong
 // command line.
@@ -31,12 +35,14 @@
 #include "kxruntime/rt_session.h"
 #include "kxsupport/utf8.h"
 #include "class_dump.h"
+#include "pcode_dump.h"
 #include "source_blocks.h"
 
 namespace {
 
 int Usage() {
-  std::fputs("usage: kxc compile FILE [--options N] [--blocks [--pass N]] [--dump-classes] [--application NAME]\n",
+  std::fputs("usage: kxc compile FILE [--options N] [--blocks [--pass N]] [--dump-classes] [--dump-pcode]\n"
+             "                    [--no-debug] [--application NAME]\n",
              stderr);
   return 2;
 }
@@ -116,6 +122,8 @@ struct Request {
   int pass = CM_PASS_ALL;
   bool passGiven = false;
   bool dumpClasses = false;
+  bool dumpPcode = false;
+  bool noDebug = false;
   const wchar_t* application = nullptr;
 };
 
@@ -188,6 +196,7 @@ int Compile(const Request& request) {
     RtSessionDestroy(session);
     return 1;
   }
+  if (request.noDebug) cm_disable_debug_symbol(context);
   const int result = request.blocks ? CompileBlocks(session, context, group, blocks, request.pass)
                                     : cm_compile_script(context, group, text.c_str());
   Print(L"result: " + std::to_wstring(result));
@@ -201,6 +210,7 @@ int Compile(const Request& request) {
   }
   if (request.blocks && result != 1 && listed == 0) Print(L"kxc: " + Unexplained(blocks));
   if (request.dumpClasses) DumpClasses(session, group, Print);
+  if (request.dumpPcode) DumpPcode(session, context, group, Print);
   std::fflush(stdout);
   cm_free_error_list(context);
   cm_terminate(context);
@@ -232,6 +242,10 @@ int wmain(int argc, wchar_t** argv) {
       request.blocks = true;
     } else if (std::wcscmp(argv[i], L"--dump-classes") == 0) {
       request.dumpClasses = true;
+    } else if (std::wcscmp(argv[i], L"--dump-pcode") == 0) {
+      request.dumpPcode = true;
+    } else if (std::wcscmp(argv[i], L"--no-debug") == 0) {
+      request.noDebug = true;
     } else if (std::wcscmp(argv[i], L"--application") == 0) {
       if (i + 1 >= argc || !*argv[i + 1]) return Usage();
       request.application = argv[++i];
