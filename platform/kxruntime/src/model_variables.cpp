@@ -443,6 +443,13 @@ RTAPI uint32_t RtAddConstant(RtSession* session, RtClassGroup* group, const void
   }
 }
 
+RTAPI const void* RtGetConstant(RtSession* session, RtClassGroup* group, uint32_t index, uint32_t* bytes) {
+  if (bytes) *bytes = 0;
+  if (!session || !group || index >= group->constants.size()) return nullptr;
+  if (bytes) *bytes = static_cast<uint32_t>(group->constants[index].size());
+  return group->constants[index].data();
+}
+
 RTAPI int RtSetIndirectTemplates(RtSession* session, RtClassGroup* group, uint32_t classId,
                                  uint32_t memberId, const RtFuncTemplate* templates, uint32_t count) {
   kxrt::EntryData* entry = session ? kxrt::Entry(group, classId) : nullptr;

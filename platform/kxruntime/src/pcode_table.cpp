@@ -43,7 +43,7 @@ constexpr PcodeInfo kPcodes[RT_PCODE_COUNT] = {
     {L"PCODE_29", 2, 0},  // 29
     {L"PUSH_LOCAL", 2, 1},  // 30
     {L"PUSH_SHARED", 2, 1},  // 31
-    {L"PCODE_32", 2, 0},  // 32
+    {L"FIELD_REFERENCE", 2, 0},  // 32
     {L"PUSH_THIS", 2, 1},  // 33
     {L"PUSH_PARENT", 2, 1},  // 34
     {L"PUSH_PRIMARY", 2, 1},  // 35
@@ -146,13 +146,13 @@ constexpr PcodeInfo kPcodes[RT_PCODE_COUNT] = {
     {L"ASSIGN_DEC", 2, -2},  // 132
     {L"ASSIGN_REAL", 2, -2},  // 133
     {L"ASSIGN_DOUBLE", 2, -2},  // 134
-    {L"ASSIGN_STRING", 2, -2},  // 135
-    {L"ASSIGN_BOOL", 2, -2},  // 136
-    {L"ASSIGN_BLOB", 2, -2},  // 137
-    {L"ASSIGN_DATETIME", 2, -2},  // 138
-    {L"ASSIGN_OBJECT", 2, -2},  // 139
-    {L"ASSIGN_CLASS", 2, -2},  // 140
-    {L"ASSIGN_ENUM", 2, -2},  // 141
+    {L"ASSIGN_BLOB", 2, -2},  // 135
+    {L"ASSIGN_STRING", 2, -2},  // 136
+    {L"ASSIGN_DATETIME", 2, -2},  // 137
+    {L"ASSIGN_OBJECT", 2, -2},  // 138
+    {L"ASSIGN_CLASS", 2, -2},  // 139
+    {L"ASSIGN_ENUM", 2, -2},  // 140
+    {L"UINT_TO_INT", 2, 0},  // 141
     {L"LONG_TO_INT", 2, 0},  // 142
     {L"ULONG_TO_INT", 2, 0},  // 143
     {L"DEC_TO_INT", 2, 0},  // 144

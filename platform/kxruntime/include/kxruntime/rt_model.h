@@ -280,6 +280,8 @@ RTAPI int RtCheckIdentifierConflict(RtSession* session, uint32_t groupId, uint32
 // Constants: stored once per group (equal blocks share an index); RT_NO_INDEX when full.
 RTAPI uint32_t RtAddConstant(RtSession* session, RtClassGroup* group, const void* data, int kind,
                              int count, uint32_t bytes);
+// The stored block of a constant index and its size in bytes; null for an unknown index.
+RTAPI const void* RtGetConstant(RtSession* session, RtClassGroup* group, uint32_t index, uint32_t* bytes);
 
 // Indirect-property templates (16 bytes each).
 typedef struct RtFuncTemplate {
