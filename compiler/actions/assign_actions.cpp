@@ -25,7 +25,7 @@ int CheckAssignment(cm_context* context, const cm_expr_info& left, const cm_expr
     if (left.array && right.type == CM_TYPE_STRING && !right.array && cm_model_is_char_array(context, left) &&
         cm_model_dimension_count(context, left) > 1)
       return _cm_compiler_error(context, cm_msg(175));
-    cm_model_emit_conversion(context, left.type, right);
+    if (!cm_model_emit_conversion(context, left.type, right) && !left.array) cm_model_emit_value_copy(context, 1);
     return 1;
   }
   const std::wstring l = cm_type_display_name(context, left.type);
@@ -57,7 +57,7 @@ int Assign(cm_context* context, cm_decl_state& s) {
   int result = CheckAssignment(context, left.info, right);
   if (result == 1) {
     const uint32_t op = left.info.array ? kAssignArray : cm_model_assignment_op(context, left.info.type);
-    if (cm_model_emit(context, static_cast<int>(op), 0, 0) == CM_NO_ID) result = 0;
+    if (cm_model_emit_assignment(context, op, left.entry, left.info.type) == CM_NO_ID) result = 0;
   }
   return Finish(context, result);
 }

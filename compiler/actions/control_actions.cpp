@@ -9,6 +9,7 @@
 #include "actions/cm_decl.h"
 #include "actions/cm_model.h"
 #include "context/cm_context.h"
+#include "context/cm_emit.h"
 #include "context/cm_exprstack.h"
 #include "gr_actions.h"
 #include "messages/cm_errors.h"
@@ -619,6 +620,31 @@ int cm_return(cm_context* context) {
     if (context->generate_code && !Emit(context, kStoreReturn, given ? 1 : 0)) return 0;
     if (context->generate_code && cm_emit_goto(context, kReturnLabel) != 1) return 0;
     return 1;
+  });
+}
+
+// The implicit return of a message event: 0 when the message object is not valid, else
+// the message's return value left on the stack.
+void cm_model_event_message_return(cm_context* context) {
+  cm_guarded(context, [&](cm_decl_state& s) {
+    const auto drop = [&](int count) {
+      for (int i = 0; i < count && cm_expr_depth(context) > 0; ++i) cm_expr_pop(context);
+    };
+    const int depth = cm_expr_depth(context);
+    if (cm_push_named_variable(context, L"message") != 1 || !cm_model_emit_validity_test(context)) return 0;
+    drop(cm_expr_depth(context) - depth);
+    cm_control record;
+    if (!Emit(context, kJumpTrue, 0, 0, &record.pending)) return 0;
+    Push(s, std::move(record));
+    if (cm_push_long_constant(context, 0) != 1) return 0;
+    drop(cm_expr_depth(context) - depth);
+    if (!Emit(context, kStoreReturn, 1) || cm_emit_goto(context, kReturnLabel) != 1) return 0;
+    if (cm_else(context) != 1) return 0;
+    if (cm_push_named_variable(context, L"message") != 1) return 0;
+    cm_set_member_name(context, L"returnvalue");
+    if (cm_expr_dot(context) != 1) return 0;
+    drop(cm_expr_depth(context) - depth);
+    return cm_endif(context);
   });
 }
 

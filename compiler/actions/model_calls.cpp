@@ -791,9 +791,115 @@ int cm_model_assign_compat(cm_context* context, uint16_t leftType, bool leftArra
                         right.type, right.array ? 1 : 0, nullptr);
 }
 
-// The emitter stores no instructions yet: conversions and copies leave nothing behind.
-bool cm_model_emit_conversion(cm_context*, uint16_t, const cm_expr_info&) { return false; }
-void cm_model_emit_value_copy(cm_context*, int) {}
+namespace {
+
+// Numeric class of a type (the index of the conversion tables), -1 for none.
+int NumericClass(uint32_t type) {
+  switch (type) {
+    case CM_TYPE_INT: return 0;
+    case CM_TYPE_UINT: return 1;
+    case CM_TYPE_LONG: return 2;
+    case CM_TYPE_ULONG: return 3;
+    case CM_TYPE_DECIMAL: return 4;
+    case CM_TYPE_REAL: return 5;
+    case CM_TYPE_DOUBLE: return 6;
+    case CM_TYPE_ANY: return 7;
+    case CM_TYPE_LONGLONG: return 8;
+    case CM_TYPE_BYTE: return 9;
+    case CM_TYPE_LONGPTR: return 10;
+    default: return -1;
+  }
+}
+
+// The conversion of a right-side class to a left-side class; 0 none.
+constexpr uint16_t kConversions[11][11] = {
+    {0, 62, 63, 64, 65, 66, 67, 0, 491, 548, 583},       {141, 0, 68, 69, 70, 71, 72, 0, 492, 549, 584},
+    {142, 147, 0, 73, 74, 75, 76, 0, 493, 550, 585},     {143, 148, 152, 0, 77, 78, 79, 0, 494, 551, 586},
+    {144, 149, 153, 156, 0, 80, 81, 0, 495, 552, 588},   {145, 150, 154, 157, 159, 0, 82, 0, 496, 553, 589},
+    {146, 151, 155, 158, 160, 161, 0, 0, 497, 554, 590}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {498, 499, 500, 501, 502, 503, 504, 0, 0, 556, 592}, {557, 558, 559, 560, 561, 562, 563, 0, 564, 0, 587},
+    {593, 594, 595, 596, 598, 599, 600, 0, 601, 597, 0},
+};
+
+// The conversion of an any value to a simple left-side type; 0 none.
+uint32_t FromAny(uint32_t type) {
+  switch (type) {
+    case CM_TYPE_INT: return 346;
+    case CM_TYPE_UINT: return 347;
+    case CM_TYPE_LONG: return 348;
+    case CM_TYPE_ULONG: return 349;
+    case CM_TYPE_DECIMAL: return 350;
+    case CM_TYPE_REAL: return 351;
+    case CM_TYPE_DOUBLE: return 352;
+    case CM_TYPE_STRING: return 353;
+    case CM_TYPE_BOOLEAN: return 354;
+    case CM_TYPE_BLOB: return 355;
+    case RT_T_DATE: return 356;
+    case RT_T_TIME: return 357;
+    case CM_TYPE_DATETIME: return 358;
+    case CM_TYPE_CHAR: return 359;
+    case CM_TYPE_LONGPTR: return 591;
+    case CM_TYPE_LONGLONG: return 544;
+    case CM_TYPE_BYTE: return 555;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+// The conversion a right side needs to be assigned to a left side of `leftType`: true
+// when one was emitted.
+bool cm_model_emit_conversion(cm_context* context, uint16_t leftType, const cm_expr_info& right) {
+  if (!context->generate_code) return false;
+  const uint32_t plain = right.lvalue ? 0 : 1;
+  if (leftType == CM_TYPE_STRING && right.type == CM_TYPE_CHAR)
+    return cm_model_emit(context, right.array ? 165 : 163, 1, 0) != CM_NO_ID;
+  if (right.array) return false;
+  if (right.type == CM_TYPE_ANY && leftType != CM_TYPE_ANY) {
+    if (RT_IS_CLASS_TYPE(leftType)) {
+      const bool enumerated = RtIsEnumeratedType(Session(context), Group(context), leftType) != 0;
+      return cm_model_emit(context, enumerated ? 361 : 362, 1, leftType) != CM_NO_ID;
+    }
+    const uint32_t op = FromAny(leftType);
+    return op && cm_model_emit(context, static_cast<int>(op), 1, plain) != CM_NO_ID;
+  }
+  if (leftType == CM_TYPE_CHAR && right.type == CM_TYPE_STRING) return cm_model_emit(context, 162, 1, plain) != CM_NO_ID;
+  const int l = NumericClass(leftType), r = NumericClass(right.type);
+  if (l < 0 || r < 0 || !kConversions[r][l]) return false;
+  return cm_model_emit(context, kConversions[r][l], 1, 0) != CM_NO_ID;
+}
+
+// The copy that keeps the target of an assignment from sharing the storage of a variable
+// on the right side (the last expression).
+void cm_model_emit_value_copy(cm_context* context, int operand) {
+  const cm_expr_entry* e = cm_last_expr(context);
+  if (!e || !e->is_lvalue || e->is_array || !context->generate_code) return;
+  uint32_t op = 0;
+  switch (e->type & 0xFFFF) {
+    case CM_TYPE_STRING: op = 313; break;
+    case CM_TYPE_BLOB: op = 314; break;
+    case RT_T_DATE: op = 310; break;
+    case RT_T_TIME: op = 311; break;
+    case CM_TYPE_DATETIME: op = 312; break;
+    default: return;
+  }
+  cm_model_emit(context, static_cast<int>(op), static_cast<uint32_t>(operand), 0);
+}
+
+// The assignment instruction with its form: 2 after a member access (whose first
+// operand then says so), 1 after an argument push, else 0; the any assignment carries
+// the left type.
+uint32_t cm_model_emit_assignment(cm_context* context, uint32_t op, const cm_saved_expr& left, uint16_t leftType) {
+  const cm_expr_entry* e = Entry(left);
+  uint32_t form = 0;
+  if (e && e->last_op == 39) {
+    form = 2;
+    cm_model_fix_operand(context, e->push_pos, 1, 1);
+  } else if (e && e->last_op == 48) {
+    form = 1;
+  }
+  return cm_model_emit(context, static_cast<int>(op), form, op == 345 ? leftType : 0);
+}
 
 int cm_model_assign_indirect(cm_context* context, const cm_saved_expr&) { return cm_process_indir_attr_list(context); }
 
@@ -804,7 +910,6 @@ int cm_model_dimension_count(cm_context*, const cm_expr_info& e) {
   return static_cast<int>(RtBoundsDimensions(e.bounds));
 }
 
-void cm_model_event_message_return(cm_context*) {}
 
 int cm_model_emit_validity_test(cm_context* context) {
   if (cm_model_emit(context, 408, 0, 0) == CM_NO_ID) return 0;

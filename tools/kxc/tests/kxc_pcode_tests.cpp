@@ -1,0 +1,154 @@
+// The p-code routines compile to, through kxc --dump-pcode as a host runs it: each case is
+// a small routine and the instructions it must hold after the peephole rules, written
+// "NAME operands" (the dump's operands, the opcode's number left out).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kxsupport/process.h"
+#include "kxsupport/temp.h"
+
+namespace {
+
+struct Dump {
+  std::vector<std::string> messages;                             // error-list lines
+  std::vector<std::pair<std::string, std::vector<std::string>>> routines;  // name, instructions
+};
+
+// Compiles `source` as the blocks of object u_p and reads kxc's dump.
+Dump Compile(const std::string& source) {
+  const std::wstring dir = kxsupport::FreshTempPath(L"kxcpcode", L"dir");
+  CreateDirectoryW(dir.c_str(), nullptr);
+  const std::wstring path = dir + L"\\u_p.kxo";
+  {
+    std::ofstream out(path.c_str(), std::ios::binary);
+    out << source;
+  }
+  const kxsupport::ProcessRun run =
+      kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxc.exe", {L"compile", path, L"--blocks", L"--dump-pcode"});
+  DeleteFileW(path.c_str());
+  RemoveDirectoryW(dir.c_str());
+  EXPECT_EQ(run.exitCode, 0u);
+  Dump dump;
+  std::istringstream in(run.out);
+  static const std::regex pcode(R"(Pcode @\d+ \((\S+)((?: \d+)*)\), opcode: \d+)");
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::smatch m;
+    if (line.rfind("routine ", 0) == 0)
+      dump.routines.push_back({line.substr(8), {}});
+    else if (std::regex_match(line, m, pcode) && !dump.routines.empty())
+      dump.routines.back().second.push_back(m[1].str() + m[2].str());
+    else if (line.find(": ") != std::string::npos && line.rfind("Line @", 0) != 0 && line != "result: 1")
+      dump.messages.push_back(line.substr(line.find_first_not_of(' ')));
+  }
+  return dump;
+}
+
+std::string Object(const std::string& members, const std::string& routine) {
+  return "//$block class\nglobal type u_p from nonvisualobject\n" + members + "end type\n//$block function\n" +
+         routine;
+}
+
+std::string Function(const std::string& declarations, const std::string& statements,
+                     const std::string& header = "function long of_f (integer ai, string as)") {
+  return Object("long il_x\n", header + "\n" + declarations + statements + "end function\n");
+}
+
+struct Case {
+  const char* what;
+  std::string declarations;
+  std::string statements;
+  std::vector<std::string> code;  // of_f's instructions
+};
+
+void Check(const Case& c) {
+  const Dump dump = Compile(Function(c.declarations, c.statements));
+  EXPECT_TRUE(dump.messages.empty()) << c.what << ": " << (dump.messages.empty() ? "" : dump.messages[0]);
+  ASSERT_EQ(dump.routines.size(), 1u) << c.what;
+  EXPECT_EQ(dump.routines[0].first, "u_p.of_f") << c.what;
+  EXPECT_EQ(dump.routines[0].second, c.code) << c.what;
+}
+
+std::vector<std::string> With(std::vector<std::string> code, const std::string& jumpTarget) {
+  code.push_back("RETURN 1");
+  code.push_back("JUMP " + jumpTarget + " 0");
+  code.push_back("END");
+  return code;
+}
+
+}  // namespace
+
+// Literals, operators with their promotions and folded constants, and assignments.
+TEST(KxcPcodeTest, ExpressionsAndAssignments) {
+  const Case cases[] = {
+      {"a local lvalue and a literal", "long l\n", "l = 5\nreturn l\n",
+       With({"PUSH_LOCAL_LVALUE 2 0", "PUSH_LONG 5 0", "ASSIGN_LONG 0 0", "PUSH_LOCAL 2 0"}, "34")},
+      {"integer plus integer converts both to long", "integer i, j\nlong l\n", "l = i + j\nreturn l\n",
+       With({"PUSH_LOCAL_LVALUE 4 0", "PUSH_LOCAL 2 0", "PUSH_LOCAL 3 0", "INT_TO_LONG 1 0", "INT_TO_LONG 2 0",
+             "ADD_LONG 0 0", "ASSIGN_LONG 0 0", "PUSH_LOCAL 4 0"},
+            "58")},
+      {"7 / 2 divides pooled doubles", "double d\n", "d = 7 / 2\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 2 0", "PUSH_DOUBLE 1 0", "PUSH_DOUBLE 0 0", "DIV_DOUBLE 0 0", "ASSIGN_DOUBLE 0 0",
+             "PUSH_LONG 0 0"},
+            "46")},
+      {"a negated literal is folded", "long l\n", "l = -5\nreturn l\n",
+       With({"PUSH_LOCAL_LVALUE 2 0", "PUSH_LONG 65531 65535", "ASSIGN_LONG 0 0", "PUSH_LOCAL 2 0"}, "34")},
+      {"an integer argument compared with an unsigned one", "unsignedinteger u\nboolean b\n", "b = ai = u\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 3 0", "PUSH_ARG 0 0", "PUSH_LOCAL 2 0", "INT_TO_UINT 2 0", "EQ_UINT 0 0",
+             "ASSIGN_INT 0 0", "PUSH_LONG 0 0"},
+            "52")},
+      {"concatenation releases nothing for variables, the literal is pooled", "string s\n", "s = as + \"abc\"\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 2 0", "PUSH_ARG 1 0", "PUSH_STRING 0 0", "CONCAT_STRING 0 0", "RELEASE_NONE 0 0",
+             "ASSIGN_STRING 0 0", "PUSH_LONG 0 0"},
+            "52")},
+      {"a string variable is copied by value", "string s\n", "s = as\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 2 0", "PUSH_ARG 1 0", "COPY_STRING 1 0", "ASSIGN_STRING 0 0", "PUSH_LONG 0 0"}, "40")},
+      {"a long assigned to an integer is converted", "integer i\n", "i = il_x\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 2 0", "PUSH_THIS 0 0", "FIELD_REFERENCE 1 0", "DOT 0 0", "LONG_TO_INT 1 0",
+             "ASSIGN_INT 0 0", "PUSH_LONG 0 0"},
+            "52")},
+      {"an instance variable as target", "", "il_x = 1\nreturn 0\n",
+       With({"PUSH_THIS 0 0", "FIELD_REFERENCE 1 0", "DOT_LVALUE 1 0", "PUSH_LONG 1 0", "ASSIGN_LONG 2 0",
+             "PUSH_LONG 0 0"},
+            "46")},
+      {"not, and, or", "boolean b\n", "b = not (b and b or true)\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 2 0", "PUSH_LOCAL 2 0", "PUSH_LOCAL 2 0", "AND 0 0", "PUSH_BOOL 1 0", "OR 0 0",
+             "NOT 0 0", "ASSIGN_INT 0 0", "PUSH_LONG 0 0"},
+            "64")},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
+// Jumps of IF, loops and CASE land on instructions once the no-ops are gone.
+TEST(KxcPcodeTest, JumpsLandOnInstructions) {
+  const Case cases[] = {
+      {"if", "long l\n", "if ai > 1 then l = 2\nreturn l\n",
+       With({"PUSH_ARG 0 0", "PUSH_LONG 1 0", "INT_TO_LONG 2 0", "GT_LONG 0 0", "JUMP_FALSE 48 0",
+             "PUSH_LOCAL_LVALUE 2 0", "PUSH_LONG 2 0", "ASSIGN_LONG 0 0", "PUSH_LOCAL 2 0"},
+            "64")},
+      {"do while", "long l\n", "do while l < 3\nl = l + 1\nloop\nreturn l\n",
+       With({"PUSH_LOCAL 2 0", "PUSH_LONG 3 0", "LT_LONG 0 0", "JUMP_FALSE 60 0", "PUSH_LOCAL_LVALUE 2 0",
+             "PUSH_LOCAL 2 0", "PUSH_LONG 1 0", "ADD_LONG 0 0", "ASSIGN_LONG 0 0", "JUMP 0 0", "PUSH_LOCAL 2 0"},
+            "76")},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
+// A message event without a return gives the message's return value, or 0 without one.
+TEST(KxcPcodeTest, MessageEventReturnsTheMessagesValue) {
+  const Dump dump = Compile(
+      "//$block class\nglobal type u_p from nonvisualobject\nevent ue_x kxm_custom01\nend type\n"
+      "//$block event\nevent ue_x\nend event\n");
+  ASSERT_EQ(dump.routines.size(), 1u);
+  EXPECT_EQ(dump.routines[0].second,
+            (std::vector<std::string>{"PUSH_SHAREDGLOBAL 1 0", "IS_VALID 0 0", "JUMP_TRUE 40 0", "PUSH_LONG 0 0",
+                                      "RETURN 1", "JUMP 58 0", "JUMP 58 0", "PUSH_SHAREDGLOBAL 1 0",
+                                      "FIELD_REFERENCE 1 0", "DOT 0 0", "END"}));
+}
