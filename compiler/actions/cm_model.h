@@ -154,6 +154,8 @@ int cm_model_push_step(cm_context* context, uint16_t type, double value);
 double cm_model_step_constant(cm_context* context, int* sign);
 void cm_model_push_code_block(cm_context* context);
 void cm_model_pop_code_block(cm_context* context);
+// Frees the current code block when it is a sub-block of its own.
+void cm_model_release_code_block(cm_context* context);
 void cm_model_push_expr_context(cm_context* context);
 void cm_model_pop_expr_context(cm_context* context);
 int cm_model_lvalue_stack_count(cm_context* context);
@@ -173,6 +175,10 @@ int cm_model_step_op(uint16_t type, bool increment);
 bool cm_model_is_char_array(cm_context* context, const cm_expr_info& e);
 int cm_model_dimension_count(cm_context* context, const cm_expr_info& e);
 int cm_model_check_initial_value(cm_context* context, uint16_t type, bool array);
+// Evaluates the initial value compiled into the current code block and stores it with the
+// variable (a member of `classId` when `classLevel`): 1, or the result of C0085 when it
+// is no constant.
+int cm_model_evaluate_initial_value(cm_context* context, bool classLevel, uint16_t classId, uint16_t id);
 void cm_model_event_message_return(cm_context* context);
 int cm_model_emit_validity_test(cm_context* context);
 uint32_t cm_model_emit(cm_context* context, int op, uint32_t a, uint32_t b);

@@ -487,6 +487,20 @@ uint16_t cm_model_variable_type(cm_context* context, uint16_t id, bool classLeve
   return record ? static_cast<uint16_t>(record->type) : CM_TYPE_NONE;
 }
 
+int cm_model_evaluate_initial_value(cm_context* context, bool classLevel, uint16_t classId, uint16_t id) {
+  RtCodeBlock* block = Block(context);
+  if (!context->generate_code || !block) return 1;
+  RtVariableRecord* record = classLevel ? RtTableVariable(RtClassFieldTable(Session(context), Group(context), Index(classId)), id)
+                                        : RtGetVariableRecord(Session(context), Group(context), id, 0);
+  if (!record || (context->routine.pass_type == 0 && !record->keep)) return 1;
+  cm_xform_pcodes(context, block, 0, 0, nullptr);
+  RtEvalValue value{};
+  if (RtEvaluateCodeBlock(Session(context), Group(context), block, &value) == 1 &&
+      RtSetInitialValue(Session(context), GroupId(context), record, &value, 0) == 1)
+    return 1;
+  return _cm_compiler_error(context, CM_MSG_BAD_INITIALIZATION);
+}
+
 uint16_t cm_model_member_type(cm_context* context, uint16_t classId, uint16_t member) {
   RtMemberInfo info{};
   if (RtReflectMember(Session(context), Group(context), Index(classId), member, &info))
@@ -770,6 +784,7 @@ double cm_model_step_constant(cm_context* context, int* sign) {
 }
 
 void cm_model_push_code_block(cm_context* context) { cm_push_code_block(context); }
+void cm_model_release_code_block(cm_context* context) { RtFreeCodeSubBlock(Session(context), Block(context)); }
 void cm_model_pop_code_block(cm_context* context) { cm_pop_code_block(context); }
 void cm_model_push_expr_context(cm_context* context) { cm_push_expr_context(context); }
 void cm_model_pop_expr_context(cm_context* context) { cm_pop_expr_context(context); }

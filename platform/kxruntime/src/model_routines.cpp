@@ -369,8 +369,6 @@ RTAPI RtVariableRecord* RtTableVariable(RtVariableTable* table, uint32_t varId) 
   return &table->vars[varId]->record;
 }
 
-RTAPI int RtEvaluateCodeBlock(RtSession*, RtClassGroup*, RtCodeBlock*, void*) { return 0; }
-
 RTAPI int RtEventTokenId(const wchar_t* token) {
   if (!token) return -1;
   for (size_t i = 0; i < std::size(kTokens); ++i)

@@ -160,6 +160,12 @@ struct RtClassGroup {
   std::vector<kxrt::RegisteredName> names;
   std::vector<std::vector<unsigned char>> constants;
   std::map<std::string, uint32_t> constantIndex;  // kind and bytes -> index
+  // Initial values of variables with the texts they point to.
+  struct InitialValue {
+    RtEvalValue value{};
+    std::wstring text;
+  };
+  std::vector<std::unique_ptr<InitialValue>> initialValues;
 };
 
 struct RtSession {

@@ -152,3 +152,40 @@ TEST(KxcPcodeTest, MessageEventReturnsTheMessagesValue) {
                                       "RETURN 1", "JUMP 58 0", "JUMP 58 0", "PUSH_SHAREDGLOBAL 1 0",
                                       "FIELD_REFERENCE 1 0", "DOT 0 0", "END"}));
 }
+
+// Initial values are evaluated at compile time; one that is no constant reports C0085 on
+// the line before.
+TEST(KxcPcodeTest, InitialValuesAreEvaluated) {
+  const std::string source = Object(
+      "long il_x = 6 * 7\ndouble idb_half = 7 / 2\nstring is_s = \"ab\" + \"cd\"\ninteger ii_n = -3\n"
+      "decimal idc_d = 1.5\nboolean ib_b = false\n",
+      "function long of_f (long al)\nlong ll_k = 5\nlong ll_bad = al + 1\nreturn 0\nend function\n");
+  const std::wstring dir = kxsupport::FreshTempPath(L"kxcinit", L"dir");
+  CreateDirectoryW(dir.c_str(), nullptr);
+  const std::wstring path = dir + L"\\u_p.kxo";
+  {
+    std::ofstream out(path.c_str(), std::ios::binary);
+    out << source;
+  }
+  const kxsupport::ProcessRun run =
+      kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxc.exe", {L"compile", path, L"--blocks", L"--dump-classes"});
+  DeleteFileW(path.c_str());
+  RemoveDirectoryW(dir.c_str());
+  std::vector<std::string> lines;
+  std::istringstream in(run.out);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find("C0") != std::string::npos) line.erase(0, line.find('('));
+    if (line.find(" = ") != std::string::npos || line.find("C0") != std::string::npos) lines.push_back(line);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "(0002): Error       C0085: Invalid variable declaration initialization",
+                       "  variable il_x long = 42 access=public read=public write=public",
+                       "  variable idb_half double = 3.5 access=public read=public write=public",
+                       "  variable is_s string = \"abcd\" access=public read=public write=public",
+                       "  variable ii_n integer = -3 access=public read=public write=public",
+                       "  variable idc_d decimal = 1.5 access=public read=public write=public",
+                       "  variable ib_b boolean = false access=public read=public write=public",
+                       "    local 1 ll_k long = 5",
+                   }));
+}

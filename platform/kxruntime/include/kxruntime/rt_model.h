@@ -13,6 +13,8 @@
 // answers with its overflow flag (or status) set and changes nothing.
 #pragma once
 
+#include "kxcommon/kc_datetime.h"
+#include "kxcommon/kc_decimal.h"
 #include "kxruntime/rt_group.h"
 
 // Built-in type ids.
@@ -251,7 +253,18 @@ typedef struct RtVariableRecord {
   uint32_t keep;         // the initial value is kept when not generating code
   uint32_t constant;     // attached constant, RT_NO_INDEX for none
   const void* bounds;
+  uint32_t initial;      // the initial value evaluated at compile time: its number + 1, 0 none
 } RtVariableRecord;
+
+// A value evaluated at compile time: its type and the member its type uses.
+typedef struct RtEvalValue {
+  uint32_t type;         // RT_T_*
+  int64_t integer;       // integer types (byte to longlong, longptr) and boolean
+  double real;           // real and double
+  KcDecimal decimal;
+  KcDateTime datetime;   // date, time and datetime
+  const wchar_t* text;   // string: kept by the session
+} RtEvalValue;
 RTAPI RtVariableRecord* RtGetVariableRecord(RtSession* session, RtClassGroup* group,
                                             uint32_t varId, int kind);
 RTAPI RtVariableRecord* RtVariableDefinition(RtSession* session, RtClassGroup* group,
@@ -263,8 +276,11 @@ RTAPI int RtSetMemberConstant(RtSession* session, RtClassGroup* group, uint32_t 
                               uint32_t varId, uint32_t constant);
 RTAPI int RtSetLocalConstant(RtSession* session, RtClassGroup* group, uint32_t varId,
                              uint32_t constant);
+// Stores `value` (a RtEvalValue) as the variable's initial value: 1, or 0 on failure.
 RTAPI int RtSetInitialValue(RtSession* session, uint32_t groupId, RtVariableRecord* record,
                             const void* value, int flags);
+// The initial value of a variable record, null when it has none.
+RTAPI const RtEvalValue* RtInitialValue(RtSession* session, uint32_t groupId, const RtVariableRecord* record);
 // The class whose properties the class may write as its own: its "within" class when it
 // is nested, else itself.
 RTAPI uint32_t RtFindVariable(RtSession* session, RtClassGroup** group, uint32_t classId);
@@ -425,7 +441,11 @@ RTAPI RtVariableTable* RtScriptVariableTable(RtSession* session, RtClassGroup* g
                                              uint32_t classId, uint32_t scriptId);
 RTAPI RtVariableTable* RtClassFieldTable(RtSession* session, RtClassGroup* group, uint32_t classId);
 RTAPI RtVariableRecord* RtTableVariable(RtVariableTable* table, uint32_t varId);
-// Compile-time evaluation of a code block (comes with the p-code): 0, nothing evaluated.
+// Evaluates a code block of constant instructions (pushes of literals and pooled
+// constants, numeric conversions, arithmetic, string concatenation and its release,
+// negation) at compile time: 1 with the one value it leaves in `value` (a RtEvalValue),
+// 0 when it holds any other instruction, leaves no single value or fails (a division by
+// zero, an overflow of a decimal).
 RTAPI int RtEvaluateCodeBlock(RtSession* session, RtClassGroup* group, RtCodeBlock* block,
                               void* value);
 
@@ -488,6 +508,7 @@ typedef struct RtMemberInfo {
   int constant;
   int indirect;
   const void* bounds;      // null for a scalar
+  const RtEvalValue* initial;  // the initial value, null for none
 } RtMemberInfo;
 
 typedef struct RtRoutineInfo {
@@ -518,6 +539,7 @@ typedef struct RtLocalInfo {
   uint32_t type;
   uint32_t flags;
   const void* bounds;
+  const RtEvalValue* initial;  // the initial value, null for none
 } RtLocalInfo;
 
 RTAPI uint32_t RtReflectFirstClass(RtSession* session, RtClassGroup* group);
