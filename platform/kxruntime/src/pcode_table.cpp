@@ -28,7 +28,7 @@ constexpr PcodeInfo kPcodes[RT_PCODE_COUNT] = {
     {L"PCODE_14", 2, 0},  // 14
     {L"PCODE_15", 2, 0},  // 15
     {L"PCODE_16", 4, 0},  // 16
-    {L"PCODE_17", 2, 0},  // 17
+    {L"DESTROY", 2, -1},  // 17
     {L"HALT", 1, 0},  // 18
     {L"PCODE_19", 5, 0},  // 19
     {L"END_LVALUE", 2, -1},  // 20
@@ -56,7 +56,7 @@ constexpr PcodeInfo kPcodes[RT_PCODE_COUNT] = {
     {L"PCODE_42", 0, 0},  // 42
     {L"PCODE_43", 0, 0},  // 43
     {L"PCODE_44", 5, 0},  // 44
-    {L"PCODE_45", 0, 0},  // 45
+    {L"CREATE", 2, 1},  // 45
     {L"ARRAY_LIST", 3, 1},  // 46
     {L"PUSH_LOCALGLOBAL", 2, 1},  // 47
     {L"PUSH_ARG", 2, 1},  // 48
@@ -376,7 +376,7 @@ constexpr PcodeInfo kPcodes[RT_PCODE_COUNT] = {
     {L"ANY_TO_OBJECT", 2, 0},  // 362
     {L"PCODE_363", 2, 0},  // 363
     {L"PCODE_364", 0, 0},  // 364
-    {L"PCODE_365", 0, 0},  // 365
+    {L"CREATE_SYSTEM", 2, 1},  // 365
     {L"PCODE_366", 0, 0},  // 366
     {L"PCODE_367", 0, 0},  // 367
     {L"PCODE_368", 0, 0},  // 368
@@ -467,7 +467,7 @@ constexpr PcodeInfo kPcodes[RT_PCODE_COUNT] = {
     {L"PCODE_453", 2, 0},  // 453
     {L"PCODE_454", 2, 0},  // 454
     {L"PCODE_455", 0, 0},  // 455
-    {L"PCODE_456", 2, 0},  // 456
+    {L"CREATE_USING", 2, 0},  // 456
     {L"ARRAY_UNBOUNDED_FROM_ANY", 2, 0},  // 457
     {L"ARRAY_BOUNDED_FROM_ANY", 5, 0},  // 458
     {L"PCODE_459", 0, 0},  // 459

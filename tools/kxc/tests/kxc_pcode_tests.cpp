@@ -38,6 +38,7 @@ Dump Compile(const std::string& source) {
   Dump dump;
   std::istringstream in(run.out);
   static const std::regex pcode(R"(Pcode @\d+ \((\S+)((?: \d+)*)\), opcode: \d+)");
+  static const std::regex message(R"(\(\d{4}\): )");
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::smatch m;
@@ -45,8 +46,8 @@ Dump Compile(const std::string& source) {
       dump.routines.push_back({line.substr(8), {}});
     else if (std::regex_match(line, m, pcode) && !dump.routines.empty())
       dump.routines.back().second.push_back(m[1].str() + m[2].str());
-    else if (line.find(": ") != std::string::npos && line.rfind("Line @", 0) != 0 && line != "result: 1")
-      dump.messages.push_back(line.substr(line.find_first_not_of(' ')));
+    else if (std::regex_search(line, m, message))
+      dump.messages.push_back(line.substr(static_cast<size_t>(m.position(0))));
   }
   return dump;
 }
@@ -188,4 +189,39 @@ TEST(KxcPcodeTest, InitialValuesAreEvaluated) {
                        "  variable ib_b boolean = false access=public read=public write=public",
                        "    local 1 ll_k long = 5",
                    }));
+}
+
+// CREATE pools the class name and its creation reference; CREATE USING frees a temporary
+// name; DESTROY checks what it destroys.
+TEST(KxcPcodeTest, ObjectLifetime) {
+  const Case cases[] = {
+      {"create of a class of the group and of a system class", "u_p lo\nnonvisualobject ln\n",
+       "lo = create u_p\nln = create nonvisualobject\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 2 0", "CREATE 1 0", "ASSIGN_OBJECT 0 0", "PUSH_LOCAL_LVALUE 3 0", "CREATE_SYSTEM 3 0",
+             "ASSIGN_OBJECT 0 0", "PUSH_LONG 0 0"},
+            "52")},
+      {"create using a variable and a concatenation", "nonvisualobject ln\n",
+       "ln = create using as\nln = create using as + \"x\"\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 2 0", "PUSH_ARG 1 0", "CREATE_USING 0 0", "ANY_TO_OBJECT 1 16385", "ASSIGN_OBJECT 0 0",
+             "PUSH_LOCAL_LVALUE 2 0", "PUSH_ARG 1 0", "PUSH_STRING 0 0", "CONCAT_STRING 0 0", "RELEASE_NONE 0 0",
+             "CREATE_USING 1 0", "ANY_TO_OBJECT 1 16385", "ASSIGN_OBJECT 0 0", "PUSH_LONG 0 0"},
+            "94")},
+      {"destroy", "u_p lo\n", "destroy lo\nreturn 0\n",
+       With({"PUSH_LOCAL 2 0", "DESTROY 0 0", "PUSH_LONG 0 0"}, "28")},
+  };
+  for (const Case& c : cases) Check(c);
+  const struct {
+    const char* statement;
+    const char* message;
+  } refused[] = {
+      {"destroy ll", "(0003): Error       C0047: Simple datatype illegal for destroy statement: long"},
+      {"ll = create using ll", "(0003): Error       C0139: Illegal data type for CREATE USING statement: long.  "
+                               "Must be a non-array variable or expression resulting in a STRING or an ANY."},
+      {"ll = create long", "(0003): Error       C0047: Simple datatype illegal for create statement: long"},
+  };
+  for (const auto& r : refused) {
+    const Dump dump = Compile(Function("long ll\n", std::string(r.statement) + "\nreturn 0\n"));
+    ASSERT_FALSE(dump.messages.empty()) << r.statement;
+    EXPECT_EQ(dump.messages[0], r.message) << r.statement;
+  }
 }
