@@ -225,3 +225,42 @@ TEST(KxcPcodeTest, ObjectLifetime) {
     EXPECT_EQ(dump.messages[0], r.message) << r.statement;
   }
 }
+
+// The preprocessor keeps the lines of true branches, drops the others and the directive
+// lines, and keeps every line end: the kept statements keep their line numbers.
+TEST(KxcPcodeTest, PreprocessorKeepsAndDropsBranches) {
+  const std::string body =
+      "long l\n"
+      "#if defined debug then\nl = 1\n#else\nl = 2\n#end if\n"
+      "#IF NOT DEFINED debug THEN\nl = 3\n#ELSEIF defined debug then\nl = 4\n#END IF\n"
+      "l = 5 ; #if defined nothing then\nl = 6\n#end if\n"
+      "s = \"#if defined x then\"\n"
+      "return l\n";
+  const Dump dump = Compile(Function("string s\n", body, "function long of_f ()"));
+  EXPECT_TRUE(dump.messages.empty()) << dump.messages[0];
+  ASSERT_EQ(dump.routines.size(), 1u);
+  std::vector<std::string> pushes;
+  for (const std::string& i : dump.routines[0].second)
+    if (i.rfind("PUSH_LONG", 0) == 0 || i.rfind("PUSH_STRING", 0) == 0) pushes.push_back(i);
+  EXPECT_EQ(pushes, (std::vector<std::string>{"PUSH_LONG 1 0", "PUSH_LONG 4 0", "PUSH_LONG 5 0", "PUSH_STRING 0 0"}));
+
+  const struct {
+    const char* what;
+    std::string body;
+    std::string message;
+  } faults[] = {
+      {"an #if without #end if fails at the end of the text", "#if defined debug then\nreturn 1\n",
+       "(0006): Error       C0216: Preprocessor syntax error"},
+      {"an #if without a test", "#if debug then\nreturn 1\n#end if\n", "(0002): Error       C0212: Invalid #if preprocessor statement"},
+      {"a stray #end if", "return 1\n#end if\n", "(0003): Error       C0215: Unexpected preprocessor directive"},
+      {"an #elseif without a test", "#if defined debug then\n#elseif x then\n#end if\n",
+       "(0003): Error       C0213: Invalid #elseif preprocessor statement"},
+      {"a line after a failed test has its number", "long l\n#if defined nothing then\nl = 1\n#end if\nl = \"x\"\n",
+       "(0006): Error       C0008: Incompatible types in assignment: long, string"},
+  };
+  for (const auto& f : faults) {
+    const Dump failed = Compile(Function("", f.body + "return 0\n", "function long of_f ()"));
+    ASSERT_FALSE(failed.messages.empty()) << f.what;
+    EXPECT_EQ(failed.messages[0], f.message) << f.what;
+  }
+}
