@@ -163,7 +163,21 @@ struct cm_saved_left {
   bool valid = false;
 };
 
+// A name of the call stack: a routine name with its qualifier, a call keyword, or (both
+// empty, `marker`) the start of one call's keywords.
+struct cm_call_name {
+  std::wstring text;
+  std::wstring qualifier;
+  bool marker = false;
+};
+
 struct cm_decl_state {
+  // Calls being compiled: names and keywords, the argument entries of each open call
+  // (by reference in the entry's by_ref word) and the call flags.
+  std::vector<cm_call_name> call_names;
+  std::vector<std::vector<cm_saved_expr>> calls;
+  uint32_t call_flags = 0;
+
   // Type reference and qualifiers.
   cm_type_ref type;
   std::wstring qualifier;          // pending "::" qualifier

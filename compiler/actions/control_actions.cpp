@@ -116,6 +116,9 @@ void cm_reset_statement_state(cm_context* context) {
   s->gotos.clear();
   s->goto_list_exists = false;
   s->structure_open = false;
+  s->call_names.clear();
+  s->calls.clear();
+  s->call_flags = 0;
 }
 
 int cm_ctrlinit(cm_context* context) {

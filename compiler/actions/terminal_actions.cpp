@@ -445,15 +445,7 @@ int cm_expr_typefield_token(cm_context* context) {
 
 int cm_expr_dot(cm_context* context) { return Dot(context, kOpDot); }
 int cm_expr_final_dot(cm_context* context) { return Dot(context, kOpDot); }
-int cm_expr_dotcall(cm_context* context) { return Dot(context, kOpCall); }
 
-int cm_dot_routname(cm_context* context) {
-  cm_set_member_name(context, gr_get_lex_name(context->parser));
-  return 1;
-}
-
-int cm_expr_funccall(cm_context* context) { return PushValue(context, RT_T_ANY, RT_NO_GROUP, kOpCall); }
-int cm_global_funcall(cm_context* context) { return PushValue(context, RT_T_ANY, RT_NO_GROUP, kOpCall); }
 
 int cm_expr_index(cm_context* context) {
   cm_expr_state* state = State(context);
@@ -472,21 +464,7 @@ int cm_expr_index(cm_context* context) {
   return cm_expr_push_entry(context, &element);
 }
 
-int cm_add_exprfuncarg(cm_context*) { return 1; }
-int cm_add_exprfuncarg_ref(cm_context*) { return 1; }
-int cm_begin_funccall(cm_context*) { return 1; }
 int cm_check_for_indirect_bounds_call(cm_context*) { return 1; }
-int cm_call_is_function(cm_context*) { return 1; }
-int cm_call_is_event(cm_context*) { return 1; }
-int cm_call_is_triggered(cm_context*) { return 1; }
-int cm_call_is_posted(cm_context*) { return 1; }
-int cm_call_is_static(cm_context*) { return 1; }
-int cm_call_is_dynamic(cm_context*) { return 1; }
-int cm_stack_expr_close(cm_context* context) { return cm_set_member_name(context, L"close"), 1; }
-int cm_stack_expr_open(cm_context* context) { return cm_set_member_name(context, L"open"), 1; }
-int cm_stack_expr_update(cm_context* context) { return cm_set_member_name(context, L"update"), 1; }
-int cm_stack_expr_describe(cm_context* context) { return cm_set_member_name(context, L"describe"), 1; }
-int cm_stack_expr_create(cm_context* context) { return cm_set_member_name(context, L"create"), 1; }
 int cm_eventcall(cm_context*) { return 1; }
 int cm_begin_eventcall(cm_context*) { return 1; }
 int cm_begin_nested_reswrd_eventcall(cm_context* context) {

@@ -170,6 +170,111 @@ RTAPI uint32_t RtFindScriptByName(RtSession* session, uint32_t* groupId, uint32_
   return RT_NO_INDEX;
 }
 
+namespace {
+
+// How well a routine takes the arguments: -1 not at all (with the status why), else the
+// number of arguments whose type is the parameter's own.
+int MatchScore(RtSession* session, RtClassGroup* group, const kxrt::Routine& r, const RtCallArg* args,
+               uint32_t count, int* why) {
+  if (r.args.size() != count) {
+    *why = 2;
+    return -1;
+  }
+  int exact = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const RtArgDesc& p = r.args[i].desc;
+    const int array = (p.flags & 1) ? 1 : 0;
+    const int argArray = (args[i].flags & RT_CALL_ARG_ARRAY) ? 1 : 0;
+    RtClassGroup* argGroup = RtGetClassGroup(session, args[i].group_id);
+    if (!argGroup) argGroup = group;
+    if (PassMode(p) == 1) {
+      if (!(args[i].flags & RT_CALL_ARG_LVALUE)) {
+        *why = 5;
+        return -1;
+      }
+      if (p.type != args[i].type || array != argArray) {
+        *why = 7;
+        return -1;
+      }
+    } else if (p.type != RT_T_ANY &&
+               RtAssignCompat(session, group, p.type, array, argGroup, args[i].type, argArray, nullptr) != 0) {
+      *why = 3;
+      return -1;
+    }
+    if (p.type == args[i].type) ++exact;
+  }
+  return exact;
+}
+
+}  // namespace
+
+RTAPI uint32_t RtDeclareScript(RtSession* session, RtClassGroup** group, uint32_t* classId, const wchar_t* name,
+                               int ancestors, const RtCallArg* args, uint32_t count, RtClassGroup* callerGroup,
+                               uint32_t caller, int* status) {
+  int local = 0;
+  if (!status) status = &local;
+  *status = 1;
+  if (!session || !group || !*group || !classId || !name || (count && !args)) return RT_NO_INDEX;
+  try {
+    RtClassGroup* g = *group;
+    uint32_t type = kxrt::TypeOf(g, *classId);
+    const std::wstring key = kxrt::Key(name);
+    int worst = 1;  // the most telling status of the routines of that name
+    for (size_t depth = 0; g && depth < kxrt::kMaxClasses && kxrt::Resolve(session, g, type); ++depth) {
+      kxrt::EntryData* entry = kxrt::Entry(g, type);
+      const bool own = g == callerGroup && (type & RT_TYPE_INDEX_MASK) == (caller & RT_TYPE_INDEX_MASK);
+      auto range = entry->model.routineIndex.equal_range(key);
+      uint32_t best = RT_NO_INDEX;
+      int bestScore = -1, ties = 0;
+      for (auto it = range.first; it != range.second; ++it) {
+        const kxrt::Routine* r = entry->model.routines[it->second].get();
+        int why = 0;
+        const int score = MatchScore(session, g, *r, args, count, &why);
+        if (score < 0) {
+          if (why > worst) worst = why;
+          continue;
+        }
+        if ((r->access == 1 && !own) || (r->access == 2 && !own && depth == 0)) {
+          if (4 > worst) worst = 4;
+          continue;
+        }
+        if (score > bestScore) {
+          best = it->second;
+          bestScore = score;
+          ties = 1;
+        } else if (score == bestScore) {
+          ++ties;
+        }
+      }
+      if (best != RT_NO_INDEX) {
+        *status = ties > 1 ? 10 : 0;
+        *group = g;
+        *classId = type & RT_TYPE_INDEX_MASK;
+        return ties > 1 ? RT_NO_INDEX : best;
+      }
+      if (!ancestors) break;
+      type = entry->model.parent;
+    }
+    *status = worst;
+  } catch (...) {
+    *status = 1;
+  }
+  return RT_NO_INDEX;
+}
+
+RTAPI int RtFindGlobalFunction(RtSession* session, const wchar_t* name, uint32_t* groupId, uint32_t* classId) {
+  if (!session || !name) return 0;
+  try {
+    auto found = session->globalFunctions.find(kxrt::Key(name));
+    if (found == session->globalFunctions.end()) return 0;
+    if (groupId) *groupId = found->second.groupId;
+    if (classId) *classId = found->second.classId;
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
 RTAPI int RtSameEventPrototype(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t scriptId,
                                uint32_t returnType, const RtArgDesc* args, uint32_t count) {
   const kxrt::Routine* r = session ? RoutineOf(group, classId, scriptId) : nullptr;

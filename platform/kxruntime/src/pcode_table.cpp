@@ -30,7 +30,7 @@ constexpr PcodeInfo kPcodes[RT_PCODE_COUNT] = {
     {L"PCODE_16", 4, 0},  // 16
     {L"DESTROY", 2, -1},  // 17
     {L"HALT", 1, 0},  // 18
-    {L"PCODE_19", 5, 0},  // 19
+    {L"EVENT_CALL", 5, 1},  // 19
     {L"END_LVALUE", 2, -1},  // 20
     {L"PCODE_21", 2, 0},  // 21
     {L"PCODE_22", 0, 0},  // 22
@@ -55,7 +55,7 @@ constexpr PcodeInfo kPcodes[RT_PCODE_COUNT] = {
     {L"CALL", 2, 0},  // 41
     {L"PCODE_42", 0, 0},  // 42
     {L"PCODE_43", 0, 0},  // 43
-    {L"PCODE_44", 5, 0},  // 44
+    {L"DOT_CALL", 5, 1},  // 44
     {L"CREATE", 2, 1},  // 45
     {L"ARRAY_LIST", 3, 1},  // 46
     {L"PUSH_LOCALGLOBAL", 2, 1},  // 47
@@ -327,9 +327,9 @@ constexpr PcodeInfo kPcodes[RT_PCODE_COUNT] = {
     {L"COPY_STRING", 2, 0},  // 313
     {L"COPY_BLOB", 2, 0},  // 314
     {L"RELEASE_ARGS", 2, 0},  // 315
-    {L"PCODE_316", 2, 0},  // 316
-    {L"PCODE_317", 0, 0},  // 317
-    {L"PCODE_318", 0, 0},  // 318
+    {L"RELEASE_READONLY", 2, 0},  // 316
+    {L"COPY_READONLY_DOUBLE", 2, 0},  // 317
+    {L"COPY_ARG_DOUBLE", 2, 0},  // 318
     {L"PCODE_319", 0, 0},  // 319
     {L"PCODE_320", 0, 0},  // 320
     {L"PCODE_321", 0, 0},  // 321
@@ -344,8 +344,8 @@ constexpr PcodeInfo kPcodes[RT_PCODE_COUNT] = {
     {L"PCODE_330", 0, 0},  // 330
     {L"PCODE_331", 0, 0},  // 331
     {L"PCODE_332", 0, 0},  // 332
-    {L"PCODE_333", 0, 0},  // 333
-    {L"PCODE_334", 0, 0},  // 334
+    {L"DOT_CALL_DOUBLE", 5, 1},  // 333
+    {L"DOT_CALL_DEC", 5, 1},  // 334
     {L"PUSH_LOCAL_DOUBLE", 2, 1},  // 335
     {L"PUSH_LOCAL_DEC", 2, 1},  // 336
     {L"PUSH_SHARED_DOUBLE", 2, 1},  // 337
@@ -374,13 +374,13 @@ constexpr PcodeInfo kPcodes[RT_PCODE_COUNT] = {
     {L"PCODE_360", 0, 0},  // 360
     {L"ANY_TO_ENUM", 2, 0},  // 361
     {L"ANY_TO_OBJECT", 2, 0},  // 362
-    {L"PCODE_363", 2, 0},  // 363
-    {L"PCODE_364", 0, 0},  // 364
+    {L"COPY_READONLY_DEC", 2, 0},  // 363
+    {L"COPY_ARG_DEC", 2, 0},  // 364
     {L"CREATE_SYSTEM", 2, 1},  // 365
     {L"PCODE_366", 0, 0},  // 366
     {L"PCODE_367", 0, 0},  // 367
     {L"PCODE_368", 0, 0},  // 368
-    {L"PCODE_369", 0, 0},  // 369
+    {L"DOT_CALL_ANY", 5, 1},  // 369
     {L"PUSH_LOCAL_ANY", 2, 1},  // 370
     {L"PUSH_SHARED_ANY", 2, 1},  // 371
     {L"PUSH_LOCALGLOBAL_ANY", 2, 1},  // 372
@@ -404,34 +404,34 @@ constexpr PcodeInfo kPcodes[RT_PCODE_COUNT] = {
     {L"PCODE_390", 0, 0},  // 390
     {L"PCODE_391", 0, 0},  // 391
     {L"PCODE_392", 0, 0},  // 392
-    {L"PCODE_393", 0, 0},  // 393
-    {L"PCODE_394", 0, 0},  // 394
-    {L"PCODE_395", 0, 0},  // 395
+    {L"TRUNCATE_DOUBLE", 2, 0},  // 393
+    {L"ABS_LONG", 2, 0},  // 394
+    {L"ABS_DOUBLE", 2, 0},  // 395
     {L"PCODE_396", 0, 0},  // 396
-    {L"PCODE_397", 2, 0},  // 397
-    {L"PCODE_398", 0, 0},  // 398
-    {L"PCODE_399", 0, 0},  // 399
-    {L"PCODE_400", 0, 0},  // 400
-    {L"PCODE_401", 0, 0},  // 401
-    {L"PCODE_402", 0, 0},  // 402
-    {L"PCODE_403", 0, 0},  // 403
-    {L"PCODE_404", 0, 0},  // 404
-    {L"PCODE_405", 0, 0},  // 405
-    {L"PCODE_406", 0, 0},  // 406
-    {L"PCODE_407", 0, 0},  // 407
+    {L"TO_BLOB", 2, 0},  // 397
+    {L"CEILING_DOUBLE", 2, 0},  // 398
+    {L"COS", 2, 0},  // 399
+    {L"EXP", 2, 0},  // 400
+    {L"FACT", 2, 0},  // 401
+    {L"INTHIGH", 2, 0},  // 402
+    {L"INTLOW", 2, 0},  // 403
+    {L"IS_DATE", 2, 0},  // 404
+    {L"IS_NULL", 2, 0},  // 405
+    {L"IS_NUMBER", 2, 0},  // 406
+    {L"IS_TIME", 2, 0},  // 407
     {L"IS_VALID", 2, 0},  // 408
-    {L"PCODE_409", 2, 0},  // 409
-    {L"PCODE_410", 2, 0},  // 410
-    {L"PCODE_411", 0, 0},  // 411
-    {L"PCODE_412", 0, 0},  // 412
-    {L"PCODE_413", 0, 0},  // 413
-    {L"PCODE_414", 0, 0},  // 414
-    {L"PCODE_415", 0, 0},  // 415
+    {L"LEN_STRING", 2, 0},  // 409
+    {L"LEN_BLOB", 2, 0},  // 410
+    {L"LOG", 2, 0},  // 411
+    {L"LOGTEN", 2, 0},  // 412
+    {L"LOWER", 2, 0},  // 413
+    {L"PI", 2, 0},  // 414
+    {L"RAND", 2, 0},  // 415
     {L"PCODE_416", 0, 0},  // 416
-    {L"PCODE_417", 0, 0},  // 417
-    {L"PCODE_418", 0, 0},  // 418
-    {L"PCODE_419", 0, 0},  // 419
-    {L"PCODE_420", 0, 0},  // 420
+    {L"SIN", 2, 0},  // 417
+    {L"SQRT", 2, 0},  // 418
+    {L"TAN", 2, 0},  // 419
+    {L"UPPER", 2, 0},  // 420
     {L"AS_REFERENCE", 2, 0},  // 421
     {L"PUSH_LOCALGLOBAL_REF", 2, 1},  // 422
     {L"PCODE_423", 0, 0},  // 423
@@ -449,17 +449,17 @@ constexpr PcodeInfo kPcodes[RT_PCODE_COUNT] = {
     {L"ARRAY_LIST_BOUNDED", 5, 1},  // 435
     {L"ARRAY_LIST_UNBOUNDED_MARK", 2, 0},  // 436
     {L"ARRAY_LIST_BOUNDED_MARK", 5, 0},  // 437
-    {L"PCODE_438", 2, 0},  // 438
+    {L"RELEASE_REFERENCE", 2, 0},  // 438
     {L"PUSH_BOUNDS", 5, 1},  // 439
-    {L"PCODE_440", 2, 0},  // 440
-    {L"PCODE_441", 2, 0},  // 441
+    {L"LOWER_BOUND", 2, 0},  // 440
+    {L"UPPER_BOUND", 2, 0},  // 441
     {L"INCR_ANY", 2, -1},  // 442
     {L"DECR_ANY", 2, -1},  // 443
-    {L"PCODE_444", 2, 0},  // 444
-    {L"PCODE_445", 3, 0},  // 445
-    {L"PCODE_446", 0, 0},  // 446
-    {L"PCODE_447", 0, 0},  // 447
-    {L"PCODE_448", 0, 0},  // 448
+    {L"FUNCTION_CLASS", 2, 0},  // 444
+    {L"CLASS_CALL", 3, 1},  // 445
+    {L"CLASS_CALL_DEC", 3, 1},  // 446
+    {L"CLASS_CALL_DOUBLE", 3, 1},  // 447
+    {L"CLASS_CALL_ANY", 3, 1},  // 448
     {L"INDEX_REF", 2, 0},  // 449
     {L"PCODE_450", 2, 0},  // 450
     {L"PCODE_451", 0, 0},  // 451
@@ -478,24 +478,24 @@ constexpr PcodeInfo kPcodes[RT_PCODE_COUNT] = {
     {L"INDEX_MEMBER_LVALUE", 2, 0},  // 464
     {L"STRING_TO_BOUNDED_CHARARRAY", 2, 0},  // 465
     {L"PUSH_NTH_PARENT", 2, 1},  // 466
-    {L"PCODE_467", 0, 0},  // 467
-    {L"PCODE_468", 0, 0},  // 468
-    {L"PCODE_469", 0, 0},  // 469
-    {L"PCODE_470", 0, 0},  // 470
-    {L"PCODE_471", 0, 0},  // 471
-    {L"PCODE_472", 0, 0},  // 472
-    {L"PCODE_473", 0, 0},  // 473
-    {L"PCODE_474", 0, 0},  // 474
-    {L"PCODE_475", 0, 0},  // 475
-    {L"PCODE_476", 0, 0},  // 476
-    {L"PCODE_477", 0, 0},  // 477
-    {L"PCODE_478", 0, 0},  // 478
-    {L"PCODE_479", 0, 0},  // 479
-    {L"PCODE_480", 0, 0},  // 480
-    {L"PCODE_481", 0, 0},  // 481
-    {L"PCODE_482", 0, 0},  // 482
-    {L"PCODE_483", 0, 0},  // 483
-    {L"PCODE_484", 0, 0},  // 484
+    {L"MOD_LONG", 2, -1},  // 467
+    {L"MOD_ULONG", 2, -1},  // 468
+    {L"MOD_DOUBLE", 2, -1},  // 469
+    {L"MOD_DEC", 2, -1},  // 470
+    {L"MOD_ANY", 2, -1},  // 471
+    {L"ABS_DEC", 2, 0},  // 472
+    {L"ABS_ANY", 2, 0},  // 473
+    {L"CEILING_ANY", 2, 0},  // 474
+    {L"MIN_LONG", 2, -1},  // 475
+    {L"MIN_ULONG", 2, -1},  // 476
+    {L"MIN_DOUBLE", 2, -1},  // 477
+    {L"MIN_DEC", 2, -1},  // 478
+    {L"MIN_ANY", 2, -1},  // 479
+    {L"MAX_LONG", 2, -1},  // 480
+    {L"MAX_ULONG", 2, -1},  // 481
+    {L"MAX_DOUBLE", 2, -1},  // 482
+    {L"MAX_DEC", 2, -1},  // 483
+    {L"MAX_ANY", 2, -1},  // 484
     {L"PCODE_485", 0, 0},  // 485
     {L"POP_FRAME", 2, 0},  // 486
     {L"PCODE_487", 0, 0},  // 487
@@ -536,7 +536,7 @@ constexpr PcodeInfo kPcodes[RT_PCODE_COUNT] = {
     {L"INCR_LONGLONG", 2, -1},  // 522
     {L"DECR_LONGLONG", 2, -1},  // 523
     {L"COPY_LONGLONG", 2, 0},  // 524
-    {L"PCODE_525", 0, 0},  // 525
+    {L"ABS_LONGLONG", 2, 0},  // 525
     {L"PCODE_526", 0, 0},  // 526
     {L"EQ_LONGLONG", 2, -1},  // 527
     {L"NE_LONGLONG", 2, -1},  // 528
@@ -544,19 +544,19 @@ constexpr PcodeInfo kPcodes[RT_PCODE_COUNT] = {
     {L"LT_LONGLONG", 2, -1},  // 530
     {L"GE_LONGLONG", 2, -1},  // 531
     {L"LE_LONGLONG", 2, -1},  // 532
-    {L"PCODE_533", 0, 0},  // 533
-    {L"PCODE_534", 0, 0},  // 534
-    {L"PCODE_535", 0, 0},  // 535
+    {L"MOD_LONGLONG", 2, -1},  // 533
+    {L"MIN_LONGLONG", 2, -1},  // 534
+    {L"MAX_LONGLONG", 2, -1},  // 535
     {L"PCODE_536", 0, 0},  // 536
     {L"PCODE_537", 0, 0},  // 537
     {L"PCODE_538", 0, 0},  // 538
-    {L"PCODE_539", 0, 0},  // 539
-    {L"PCODE_540", 0, 0},  // 540
-    {L"PCODE_541", 0, 0},  // 541
+    {L"DOT_CALL_LONGLONG", 5, 1},  // 539
+    {L"CLASS_CALL_LONGLONG", 3, 1},  // 540
+    {L"COPY_ARG_LONGLONG", 2, 0},  // 541
     {L"PCODE_542", 0, 0},  // 542
     {L"PCODE_543", 0, 0},  // 543
     {L"ANY_TO_LONGLONG", 2, 0},  // 544
-    {L"PCODE_545", 0, 0},  // 545
+    {L"COPY_READONLY_LONGLONG", 2, 0},  // 545
     {L"PCODE_546", 0, 0},  // 546
     {L"PUSH_BYTE", 2, 1},  // 547
     {L"INT_TO_BYTE", 2, 0},  // 548

@@ -264,3 +264,96 @@ TEST(KxcPcodeTest, PreprocessorKeepsAndDropsBranches) {
     EXPECT_EQ(failed.messages[0], f.message) << f.what;
   }
 }
+
+// Calls: the object pushed, each argument by value (copied when it must not be shared)
+// or by reference (its push made a reference, released after the call), the call and the
+// release of the arguments.
+TEST(KxcPcodeTest, CallsPassArgumentsByValueAndByReference) {
+  const std::string callee =
+      "//$block function\nfunction long of_take (string as, ref string rs)\nreturn 0\nend function\n"
+      "//$block function\nsubroutine of_nothing ()\nend subroutine\n";
+  const auto compile = [&](const std::string& statements) {
+    return Compile("//$block class\nglobal type u_p from nonvisualobject\nend type\n" + callee +
+                   "//$block function\nfunction long of_f ()\nlong ll\nstring ls\nu_p lo\n" + statements +
+                   "return 0\nend function\n");
+  };
+  const Dump dump = compile("ll = of_take(ls, ls)\nof_take(\"a\", ls)\nll = lo.of_take(ls + \"b\", ref ls)\nof_nothing()\n");
+  EXPECT_TRUE(dump.messages.empty()) << dump.messages[0];
+  ASSERT_EQ(dump.routines.size(), 3u);
+  EXPECT_EQ(dump.routines[2].first, "u_p.of_f");
+  const std::vector<std::string> expected = {
+      "PUSH_LOCAL_LVALUE 0 0", "PUSH_THIS 0 0", "PUSH_LOCAL 1 0", "COPY_STRING 1 0", "PUSH_LOCAL_REF 1 0",
+      "DOT_CALL 1 0 2 0 0", "RELEASE_REFERENCE 1 0", "RELEASE_ARGS 3 0", "ASSIGN_LONG 0 0",
+      "PUSH_THIS 0 0", "PUSH_STRING 2 0", "COPY_TEMP_STRING 1 0", "PUSH_LOCAL_REF 1 0", "DOT_CALL 1 0 2 0 0",
+      "RELEASE_REFERENCE 1 0", "RELEASE_ARGS 3 0", "END_LVALUE 0 0",
+      "PUSH_LOCAL_LVALUE 0 0", "PUSH_LOCAL 2 0", "PUSH_LOCAL 1 0", "PUSH_STRING 3 0", "CONCAT_STRING 0 0",
+      "RELEASE_NONE 0 0", "PUSH_LOCAL_REF 1 0", "DOT_CALL 1 0 2 0 0", "RELEASE_REFERENCE 1 0", "RELEASE_ARGS 3 0",
+      "ASSIGN_LONG 0 0",
+      "PUSH_THIS 0 0", "DOT_CALL 5 0 0 0 0", "RELEASE_ARGS 1 0", "END_LVALUE 0 0",
+      "PUSH_LONG 0 0", "RETURN 1"};
+  std::vector<std::string> code = dump.routines[2].second;
+  code.resize(std::min(code.size(), expected.size()));
+  EXPECT_EQ(code, expected);
+
+  const struct {
+    const char* statement;
+    const char* message;
+  } refused[] = {
+      {"ll = of_missing(1)", "(0005): Error       C0051: Unknown function name: of_missing"},
+      {"ll = of_take(ls)", "(0005): Error       C0084: Bad number of arguments for function: of_take"},
+      {"ll = of_take(ls, \"x\")",
+       "(0005): Error       C0082: Reference argument must be a non-constant and non-readonly variable reference."},
+      {"ll = of_nothing()", "(0005): Error       C0020: Function with no return value used in expression"},
+      {"of_take(ls, ls) + 1", "(0005): Error       C0031: Syntax error"},
+      {"ll = post of_take(ls, ls)",
+       "(0005): Error       C0136: It is illegal to POST a method whose result is needed as an argument value, or for "
+       "a subsequent expression."},
+      {"post trigger of_nothing()", "(0005): Error       C0135: The keywords TRIGGER and POST cannot be applied to the same method."},
+  };
+  for (const auto& r : refused) {
+    const Dump failed = compile(std::string(r.statement) + "\n");
+    ASSERT_FALSE(failed.messages.empty()) << r.statement;
+    EXPECT_EQ(failed.messages[0], r.message) << r.statement;
+  }
+}
+
+// Intrinsics compile inline; LowerBound and UpperBound fold when the bounds are known.
+TEST(KxcPcodeTest, IntrinsicsCompileInline) {
+  const std::string declarations = "integer li\nunsignedinteger lu\nlong ll, la[]\nlong lg[2, 3]\nstring ls\nany lx\n";
+  const Case cases[] = {
+      {"abs of an integer", declarations, "li = abs(li)\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 2 0", "PUSH_LOCAL 2 0", "INT_TO_LONG 1 0", "ABS_LONG 0 0", "LONG_TO_INT 1 0",
+             "ASSIGN_INT 0 0", "PUSH_LONG 0 0"},
+            "52")},
+      {"abs of an unsigned integer emits nothing", declarations, "lu = abs(lu)\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 3 0", "PUSH_LOCAL 3 0", "ASSIGN_UINT 0 0", "PUSH_LONG 0 0"}, "34")},
+      {"bounds fold", declarations,
+       "ll = lowerbound(la)\nll = lowerbound(la, 2)\nll = upperbound(lg, 3)\nll = upperbound(lg, 2)\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 4 0", "PUSH_LONG 1 0", "ASSIGN_LONG 0 0", "PUSH_LOCAL_LVALUE 4 0",
+             "PUSH_LONG 65535 65535", "ASSIGN_LONG 0 0", "PUSH_LOCAL_LVALUE 4 0", "PUSH_LONG 65535 65535",
+             "ASSIGN_LONG 0 0", "PUSH_LOCAL_LVALUE 4 0", "PUSH_LONG 3 0", "ASSIGN_LONG 0 0", "PUSH_LONG 0 0"},
+            "88")},
+      {"a bound of a variable dimension", declarations, "ll = upperbound(lg, ll)\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 4 0", "PUSH_LOCAL 6 0", "PUSH_LOCAL 4 0", "LONG_TO_INT 1 0", "UPPER_BOUND 2 0",
+             "ASSIGN_LONG 0 0", "PUSH_LONG 0 0"},
+            "52")},
+      {"len of a variable and of a concatenation", declarations, "ll = len(ls)\nll = len(ls + \"a\")\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 4 0", "PUSH_LOCAL 7 0", "LEN_STRING 0 0", "ASSIGN_LONG 0 0", "PUSH_LOCAL_LVALUE 4 0",
+             "PUSH_LOCAL 7 0", "PUSH_STRING 0 0", "CONCAT_STRING 0 0", "RELEASE_NONE 0 0", "LEN_STRING 1 0",
+             "ASSIGN_LONG 0 0", "PUSH_LONG 0 0"},
+            "82")},
+  };
+  for (const Case& c : cases) Check(c);
+  const struct {
+    const char* statement;
+    const char* message;
+  } refused[] = {
+      {"ll = len(lx)", "(0008): Error       C0052: Bad argument list for function: len"},
+      {"post abs(li)", "(0008): Error       C0138: It is illegal to POST an INTRINSIC method."},
+  };
+  for (const auto& r : refused) {
+    const Dump failed = Compile(Function(declarations, std::string(r.statement) + "\nreturn 0\n"));
+    ASSERT_FALSE(failed.messages.empty()) << r.statement;
+    EXPECT_EQ(failed.messages[0], r.message) << r.statement;
+  }
+}

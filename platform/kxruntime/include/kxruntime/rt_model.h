@@ -365,6 +365,27 @@ RTAPI uint32_t RtFindScriptByName(RtSession* session, uint32_t* groupId, uint32_
                                   const wchar_t* name);
 RTAPI uint32_t RtFindClassScript(RtSession* session, RtClassGroup* group, uint32_t classId,
                                  const wchar_t* name);
+// An argument of a call as the matcher sees it: its type (seen from `group_id`) and
+// flags (bit 0 an array, bit 1 an lvalue).
+typedef struct RtCallArg {
+  uint32_t type;
+  uint32_t group_id;
+  uint32_t flags;
+} RtCallArg;
+#define RT_CALL_ARG_ARRAY 0x1
+#define RT_CALL_ARG_LVALUE 0x2
+// Matches a call of `name` with `args` among the routines of the class `*classId` of
+// `*group` (and its ancestors with `ancestors`), seen from the calling class `caller` of
+// `callerGroup`: the routine index with the pair moved to where it was found, or
+// RT_NO_INDEX. `status`: 0 found; 1 no routine of that name; 2 none with as many
+// arguments; 3 none whose parameters take the arguments; 4 a private or protected routine
+// out of reach; 5 a reference argument that is no variable; 7 a reference argument of
+// another type; 10 several routines match equally well.
+RTAPI uint32_t RtDeclareScript(RtSession* session, RtClassGroup** group, uint32_t* classId, const wchar_t* name,
+                               int ancestors, const RtCallArg* args, uint32_t count, RtClassGroup* callerGroup,
+                               uint32_t caller, int* status);
+// The class that declares a global function: 1 with its group and class, 0 for none.
+RTAPI int RtFindGlobalFunction(RtSession* session, const wchar_t* name, uint32_t* groupId, uint32_t* classId);
 RTAPI int RtSameEventPrototype(RtSession* session, RtClassGroup* group, uint32_t classId,
                                uint32_t scriptId, uint32_t returnType, const RtArgDesc* args,
                                uint32_t count);
