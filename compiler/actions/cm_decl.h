@@ -277,6 +277,8 @@ struct cm_decl_state {
   cm_saved_expr for_variable_entry;
   cm_expr_info for_end;
   cm_saved_expr for_end_entry;
+  void* for_variable_code = nullptr;  // the code blocks of the loop variable and the end
+  void* for_end_code = nullptr;
   bool return_value_given = false;
   cm_saved_left left;
   std::vector<cm_control> controls;

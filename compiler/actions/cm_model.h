@@ -156,6 +156,14 @@ void cm_model_push_code_block(cm_context* context);
 void cm_model_pop_code_block(cm_context* context);
 // Frees the current code block when it is a sub-block of its own.
 void cm_model_release_code_block(cm_context* context);
+// Makes the stacked code block current and hands over the one that was (null when none).
+void* cm_model_take_code_block(cm_context* context);
+// Appends a taken code block to the current one and pushes its entry again: 1, or 0.
+int cm_model_append_code(cm_context* context, void* block, const cm_saved_expr& entry);
+void cm_model_free_code(cm_context* context, void* block);
+// Pushes a FOR loop's STEP constant converted to the loop variable's type: 1, or the
+// result of C0083 when it converts to zero.
+int cm_model_push_for_step(cm_context* context, uint16_t type);
 void cm_model_push_expr_context(cm_context* context);
 void cm_model_pop_expr_context(cm_context* context);
 int cm_model_lvalue_stack_count(cm_context* context);

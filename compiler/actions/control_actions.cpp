@@ -284,14 +284,19 @@ int cm_for_init(cm_context* context) {
   });
 }
 
+// The loop variable's code is kept and appended at each of its uses.
 int cm_for_lvalue(cm_context* context) {
   return cm_guarded(context, [&](cm_decl_state& s) {
-    cm_model_pop_code_block(context);
+    cm_model_free_code(context, s.for_variable_code);
+    s.for_variable_code = cm_model_take_code_block(context);
     s.for_variable = cm_model_last_expr(context);
     s.for_variable_entry = cm_model_save_last_expr(context);
     if (s.for_variable.array) return _cm_compiler_error(context, cm_msg(67));
     const int numeric = CheckLoopValue(context, s.for_variable.type, 55);
-    return numeric == 1 ? cm_assign_lvalue(context) : numeric;
+    if (numeric != 1) return numeric;
+    if (!cm_model_append_code(context, s.for_variable_code, s.for_variable_entry)) return 0;
+    cm_expr_end(context);
+    return cm_assign_lvalue(context);
   });
 }
 
@@ -321,7 +326,8 @@ int cm_for_assign(cm_context* context) {
 
 int cm_for_terminator(cm_context* context) {
   return cm_guarded(context, [&](cm_decl_state& s) {
-    cm_model_pop_code_block(context);
+    cm_model_free_code(context, s.for_end_code);
+    s.for_end_code = cm_model_take_code_block(context);
     s.for_end = cm_model_last_expr(context);
     s.for_end_entry = cm_model_save_last_expr(context);
     const int numeric = CheckLoopValue(context, s.for_end.type, 57);
@@ -348,13 +354,22 @@ int cm_for_step(cm_context* context) {
 int cm_for_startcode(cm_context* context) {
   return cm_guarded(context, [&](cm_decl_state& s) {
     int sign = 1;
-    cm_model_push_saved_expr(context, s.for_variable_entry);
+    // Whatever happens, the loop's code blocks go when its header is done.
+    struct Release {
+      cm_context* context;
+      cm_decl_state& s;
+      ~Release() {
+        cm_model_free_code(context, s.for_variable_code);
+        cm_model_free_code(context, s.for_end_code);
+        s.for_variable_code = s.for_end_code = nullptr;
+      }
+    } release{context, s};
+    if (!cm_model_append_code(context, s.for_variable_code, s.for_variable_entry)) return 0;
     cm_expr_end(context);
     if (s.for_has_step) {
       sign = s.for_step_sign;
-      if (s.for_step == 0.0) return _cm_compiler_error(context, cm_msg(83));
       int result = cm_assign_lvalue(context);
-      if (result == 1) result = cm_model_push_step(context, s.for_variable.type, s.for_step * sign);
+      if (result == 1) result = cm_model_push_for_step(context, s.for_variable.type);
       if (result == 1) result = cm_expr_end(context);
       if (result == 1) result = cm_addassign(context);
       if (result != 1) return result;
@@ -365,8 +380,9 @@ int cm_for_startcode(cm_context* context) {
     cm_control test;
     if (Pop(s, test)) Patch(context, test.pending, cm_model_code_offset(context));
     s.structure_open = true;
-    cm_model_push_saved_expr(context, s.for_end_entry);
-    cm_model_push_saved_expr(context, s.for_variable_entry);
+    if (!cm_model_append_code(context, s.for_end_code, s.for_end_entry) ||
+        !cm_model_append_code(context, s.for_variable_code, s.for_variable_entry))
+      return 0;
     const int compared = sign > 0 ? cm_expr_ge(context) : cm_expr_le(context);
     if (compared != 1) return compared;
     cm_expr_end(context);
@@ -391,7 +407,12 @@ int cm_case_begin(cm_context* context) {
 int cm_case_expr(cm_context* context) {
   return cm_guarded(context, [&](cm_decl_state& s) {
     cm_end_rvalue(context);
-    cm_model_pop_code_block(context);
+    void* code = cm_model_take_code_block(context);
+    struct Release {
+      cm_context* context;
+      void* code;
+      ~Release() { cm_model_free_code(context, code); }
+    } release{context, code};
     const cm_expr_info e = cm_model_last_expr(context);
     const cm_saved_expr entry = cm_model_save_last_expr(context);
     wchar_t name[32];
@@ -412,7 +433,7 @@ int cm_case_expr(cm_context* context) {
       cm_expr_end(context);
       result = cm_assign_lvalue(context);
       if (result == 1) {
-        cm_model_push_saved_expr(context, entry);
+        if (!cm_model_append_code(context, code, entry)) return 0;
         cm_expr_end(context);
         result = cm_assign(context);
       }

@@ -3,6 +3,7 @@
 // ids as table indexes, copied bounds) into the run-time's and the services' calls.
 #include <windows.h>
 
+#include <cmath>
 #include <cstring>
 #include <cwchar>
 
@@ -14,6 +15,7 @@
 #include "context/cm_exprstack.h"
 #include "context/cm_hooks.h"
 #include "context/cm_names.h"
+#include "kxcommon/kc_decimal.h"
 #include "kxruntime/rt_model.h"
 #include "kxruntime/rt_session.h"
 #include "messages/cm_errors.h"
@@ -785,6 +787,47 @@ double cm_model_step_constant(cm_context* context, int* sign) {
 
 void cm_model_push_code_block(cm_context* context) { cm_push_code_block(context); }
 void cm_model_release_code_block(cm_context* context) { RtFreeCodeSubBlock(Session(context), Block(context)); }
+
+void* cm_model_take_code_block(cm_context* context) {
+  RtCodeBlock* block = Block(context);
+  return cm_pop_code_block(context) ? block : nullptr;
+}
+
+int cm_model_append_code(cm_context* context, void* block, const cm_saved_expr& entry) {
+  const cm_expr_entry* e = Entry(entry);
+  if (!e) return 0;
+  cm_expr_entry copy = *e;
+  return cm_append_code_block(context, Block(context), static_cast<RtCodeBlock*>(block), &copy, 1);
+}
+
+void cm_model_free_code(cm_context* context, void* block) {
+  RtFreeCodeSubBlock(Session(context), static_cast<RtCodeBlock*>(block));
+}
+
+int cm_model_push_for_step(cm_context* context, uint16_t type) {
+  int sign = 1;
+  const void* value = cm_step_constant(context, &sign);
+  if (!value) return _cm_compiler_error(context, cm_msg(83));
+  // The constant as a decimal and a double, whatever its own type.
+  KcDecimal decimal{};
+  double real = 0;
+  switch (cm_step_constant_type(context)) {
+    case CM_TYPE_REAL: real = *static_cast<const float*>(value); break;
+    case CM_TYPE_DOUBLE: real = *static_cast<const double*>(value); break;
+    case CM_TYPE_LONGLONG: real = static_cast<double>(*static_cast<const int64_t*>(value)); break;
+    case CM_TYPE_DECIMAL:
+      std::memcpy(&decimal, value, sizeof decimal);
+      KcDecToDouble(&real, &decimal);
+      break;
+    default: real = *static_cast<const int32_t*>(value); break;
+  }
+  if (cm_step_constant_type(context) != CM_TYPE_DECIMAL) KcDecFromDouble(&decimal, real);
+  const bool integral = type != CM_TYPE_REAL && type != CM_TYPE_DOUBLE && type != CM_TYPE_DECIMAL;
+  const double converted = integral ? std::trunc(real) : real;
+  if (type == CM_TYPE_DECIMAL ? KcDecIsZero(&decimal) : converted == 0.0) return _cm_compiler_error(context, cm_msg(83));
+  if (type == CM_TYPE_DECIMAL) return cm_push_decimal_constant(context, &decimal);
+  return cm_model_push_step(context, type, converted);
+}
 void cm_model_pop_code_block(cm_context* context) { cm_pop_code_block(context); }
 void cm_model_push_expr_context(cm_context* context) { cm_push_expr_context(context); }
 void cm_model_pop_expr_context(cm_context* context) { cm_pop_expr_context(context); }

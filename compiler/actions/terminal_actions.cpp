@@ -7,7 +7,9 @@
 // from the class model.
 #include <cstring>
 #include <cwchar>
+#include <vector>
 
+#include "actions/cm_decl.h"
 #include "context/cm_context.h"
 #include "context/cm_emit.h"
 #include "context/cm_expr_state.h"
@@ -25,7 +27,8 @@ namespace {
 constexpr uint32_t kOpDot = 39;
 constexpr uint32_t kOpIndex = 40;
 constexpr uint32_t kOpCall = 41;
-constexpr int kMsgIllegalEnum = 665;
+constexpr int kMsgIllegalEnum = 665, kMsgNotArray = 674, kMsgDimensions = 701;
+constexpr uint32_t kOpIndexUnbounded = 431, kOpIndexFromOne = 432, kOpIndexBounded = 433;
 
 uint32_t GroupId(cm_context* context) {
   return context->current_group ? RtGroupId(context->current_group) : RT_NO_GROUP;
@@ -447,20 +450,92 @@ int cm_expr_dot(cm_context* context) { return Dot(context, kOpDot); }
 int cm_expr_final_dot(cm_context* context) { return Dot(context, kOpDot); }
 
 
+// Indexing: each subscript's code (converted to the index type already) is appended with
+// its index instruction: 431 for an array without bounds, 432 with the bound of a one-
+// dimension array from 1, else its bounds and the stride (1 for the first subscript, then
+// the product of the extents of the dimensions before it); then the element access.
 int cm_expr_index(cm_context* context) {
   cm_expr_state* state = State(context);
   if (!state) return _cm_compiler_error(context, CM_MSG_INTERNAL_OVERFLOW);
-  // One block for the index expression and one per subscript go with the context.
-  const size_t blocks = state->subscripts.size() + 1;
+  std::vector<cm_expr_entry> subscripts;
+  try {
+    subscripts = state->subscript_entries;
+  } catch (...) {
+    return _cm_compiler_error(context, CM_MSG_INTERNAL_OVERFLOW);
+  }
   if (!cm_pop_expr_context(context)) return 0;
-  for (size_t i = 0; i < blocks; ++i)
+  std::vector<RtCodeBlock*> blocks(subscripts.size(), nullptr);
+  RtFreeCodeSubBlock(context->session, Block(context));  // the block opened for one more subscript
+  if (!cm_pop_code_block(context)) return 0;
+  for (size_t i = blocks.size(); i-- > 0;) {
+    blocks[i] = Block(context);
     if (!cm_pop_code_block(context)) return 0;
-  const cm_expr_entry* array = cm_expr_pop(context);
-  if (!array) return 0;
-  cm_expr_entry element = *array;
+  }
+  struct Release {
+    cm_context* context;
+    std::vector<RtCodeBlock*>& blocks;
+    ~Release() {
+      for (RtCodeBlock* b : blocks) RtFreeCodeSubBlock(context->session, b);
+    }
+  } release{context, blocks};
+  const cm_expr_entry* popped = cm_expr_pop(context);
+  if (!popped) return 0;
+  const cm_expr_entry array = *popped;
+  if (!array.is_array) return _cm_compiler_error(context, kMsgNotArray);
+  if (subscripts.empty()) return cm_expr_push_entry(context, &array);
+  const uint16_t word = array.bounds ? *static_cast<const uint16_t*>(array.bounds) : 0;
+  const uint32_t kind = word >> 14, dims = word & 0x3FFF;
+  if (kind != 0 && dims != subscripts.size())
+    return _cm_compiler_error(context, kMsgDimensions, static_cast<int>(dims), static_cast<int>(subscripts.size()));
+  uint64_t stride = 1;
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    cm_expr_entry node = subscripts[i];
+    if (cm_append_code_block(context, Block(context), blocks[i], &node, 1) != 1) return 0;
+    cm_expr_pop(context);
+    uint32_t at = 0;
+    if (kind == 0) {
+      at = cm_emit_op(context, Block(context), kOpIndexUnbounded, 0, 0);
+    } else if (kind == 1) {
+      int32_t lower = 1, upper = 0;
+      RtBoundsPair(array.bounds, 0, &lower, &upper);
+      const auto u = static_cast<uint32_t>(upper);
+      at = cm_emit_op(context, Block(context), kOpIndexFromOne, u & 0xFFFF, u >> 16);
+    } else {
+      int32_t lower = 0, upper = 0;
+      RtBoundsPair(array.bounds, static_cast<uint32_t>(i), &lower, &upper);
+      const auto l = static_cast<uint32_t>(lower), u = static_cast<uint32_t>(upper);
+      const auto st = static_cast<uint32_t>(stride);
+      if (cm_emit_op(context, Block(context), 52, l & 0xFFFF, l >> 16) == CM_NO_POSITION ||
+          cm_emit_op(context, Block(context), 52, u & 0xFFFF, u >> 16) == CM_NO_POSITION)
+        return 0;
+      at = cm_emit_op(context, Block(context), kOpIndexBounded, st & 0xFFFF, st >> 16);
+      const int64_t extent = static_cast<int64_t>(upper) - lower + 1;
+      stride = extent > 0 ? stride * static_cast<uint64_t>(extent) : stride;
+      if (stride > 0xFFFFFFFFu) stride = 0xFFFFFFFFu;
+    }
+    if (at == CM_NO_POSITION) return 0;
+  }
+  const cm_decl_state* calls = context->decl_state;
+  const bool nested = calls && !calls->calls.empty();
+  const bool plain = kind != 0 || (!context->rvalue_flag && !nested);
+  const uint32_t t = array.type & 0xFFFF;
+  const uint32_t op = t == RT_T_DOUBLE     ? (plain ? 323 : 325)
+                      : t == RT_T_LONGLONG ? (plain ? 543 : 546)
+                      : t == RT_T_DECIMAL  ? (plain ? 324 : 326)
+                      : t == RT_T_ANY      ? (plain ? 391 : 392)
+                                           : (plain ? kOpIndex : 320);
+  const uint32_t at = cm_emit_op(context, Block(context), op, 0, 0);
+  if (at == CM_NO_POSITION) return 0;
+  cm_set_last_lvalue_op(context, kOpIndex);
+  cm_expr_entry element = array;
   element.is_array = 0;
   element.bounds = nullptr;
+  element.is_lvalue = 1;
+  element.access = array.access == 2 ? 0 : array.access;
+  element.has_push = 0;
+  element.push_pos = at;
   element.last_op = kOpIndex;
+  element.fetch_op = array.push_pos;
   return cm_expr_push_entry(context, &element);
 }
 

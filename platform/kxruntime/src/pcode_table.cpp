@@ -331,13 +331,13 @@ constexpr PcodeInfo kPcodes[RT_PCODE_COUNT] = {
     {L"COPY_READONLY_DOUBLE", 2, 0},  // 317
     {L"COPY_ARG_DOUBLE", 2, 0},  // 318
     {L"PCODE_319", 0, 0},  // 319
-    {L"PCODE_320", 0, 0},  // 320
-    {L"PCODE_321", 0, 0},  // 321
-    {L"PCODE_322", 0, 0},  // 322
-    {L"PCODE_323", 0, 0},  // 323
-    {L"PCODE_324", 0, 0},  // 324
-    {L"PCODE_325", 0, 0},  // 325
-    {L"PCODE_326", 0, 0},  // 326
+    {L"INDEX_VALUE", 2, 0},  // 320
+    {L"DOT_DOUBLE", 2, 0},  // 321
+    {L"DOT_DEC", 2, 0},  // 322
+    {L"INDEX_DOUBLE", 2, 0},  // 323
+    {L"INDEX_DEC", 2, 0},  // 324
+    {L"INDEX_VALUE_DOUBLE", 2, 0},  // 325
+    {L"INDEX_VALUE_DEC", 2, 0},  // 326
     {L"PCODE_327", 0, 0},  // 327
     {L"PCODE_328", 0, 0},  // 328
     {L"PCODE_329", 0, 0},  // 329
@@ -401,9 +401,9 @@ constexpr PcodeInfo kPcodes[RT_PCODE_COUNT] = {
     {L"AND_ANY", 2, -1},  // 387
     {L"OR_ANY", 2, -1},  // 388
     {L"NOT_ANY", 2, 0},  // 389
-    {L"PCODE_390", 0, 0},  // 390
-    {L"PCODE_391", 0, 0},  // 391
-    {L"PCODE_392", 0, 0},  // 392
+    {L"DOT_ANY", 2, 0},  // 390
+    {L"INDEX_ANY", 2, 0},  // 391
+    {L"INDEX_VALUE_ANY", 2, 0},  // 392
     {L"TRUNCATE_DOUBLE", 2, 0},  // 393
     {L"ABS_LONG", 2, 0},  // 394
     {L"ABS_DOUBLE", 2, 0},  // 395
@@ -442,9 +442,9 @@ constexpr PcodeInfo kPcodes[RT_PCODE_COUNT] = {
     {L"ARRAY_UNBOUNDED_FROM_BOUNDED", 2, 0},  // 428
     {L"ARRAY_BOUNDED_FROM_UNBOUNDED", 5, 0},  // 429
     {L"ARRAY_UNBOUNDED_FROM_UNBOUNDED", 2, 0},  // 430
-    {L"PCODE_431", 2, 0},  // 431
-    {L"PCODE_432", 0, 0},  // 432
-    {L"PCODE_433", 0, 0},  // 433
+    {L"INDEX_UNBOUNDED", 2, 0},  // 431
+    {L"INDEX_FROM_ONE", 2, 0},  // 432
+    {L"INDEX_BOUNDED", 2, -2},  // 433
     {L"ARRAY_LIST_UNBOUNDED", 3, 1},  // 434
     {L"ARRAY_LIST_BOUNDED", 5, 1},  // 435
     {L"ARRAY_LIST_UNBOUNDED_MARK", 2, 0},  // 436
@@ -553,11 +553,11 @@ constexpr PcodeInfo kPcodes[RT_PCODE_COUNT] = {
     {L"DOT_CALL_LONGLONG", 5, 1},  // 539
     {L"CLASS_CALL_LONGLONG", 3, 1},  // 540
     {L"COPY_ARG_LONGLONG", 2, 0},  // 541
-    {L"PCODE_542", 0, 0},  // 542
-    {L"PCODE_543", 0, 0},  // 543
+    {L"DOT_LONGLONG", 2, 0},  // 542
+    {L"INDEX_LONGLONG", 2, 0},  // 543
     {L"ANY_TO_LONGLONG", 2, 0},  // 544
     {L"COPY_READONLY_LONGLONG", 2, 0},  // 545
-    {L"PCODE_546", 0, 0},  // 546
+    {L"INDEX_VALUE_LONGLONG", 2, 0},  // 546
     {L"PUSH_BYTE", 2, 1},  // 547
     {L"INT_TO_BYTE", 2, 0},  // 548
     {L"UINT_TO_BYTE", 2, 0},  // 549

@@ -357,3 +357,36 @@ TEST(KxcPcodeTest, IntrinsicsCompileInline) {
     EXPECT_EQ(failed.messages[0], r.message) << r.statement;
   }
 }
+
+// Indexing appends each subscript with its index instruction; a FOR loop and a CHOOSE CASE
+// carry their variable's and expression's code to every use.
+TEST(KxcPcodeTest, IndexingLoopsAndCases) {
+  const Case cases[] = {
+      {"indexing with strides, a bound from 1 and no bounds", "long la[], lg[2 to 4, 3], l1[5]\nlong i\n",
+       "la[i] = lg[i, 2] + l1[3]\ni = la[1]\nreturn 0\n",
+       With({"PUSH_LOCAL 2 0", "PUSH_LOCAL 5 0", "INDEX_UNBOUNDED 0 0", "INDEX_LVALUE 0 0", "PUSH_LOCAL 3 0",
+             "PUSH_LOCAL 5 0", "PUSH_LONG 2 0", "PUSH_LONG 4 0", "INDEX_BOUNDED 1 0", "PUSH_LONG 2 0",
+             "PUSH_LONG 1 0", "PUSH_LONG 3 0", "INDEX_BOUNDED 3 0", "INDEX 0 0", "PUSH_LOCAL 4 0", "PUSH_LONG 3 0",
+             "INDEX_FROM_ONE 5 0", "INDEX 0 0", "ADD_LONG 0 0", "ASSIGN_LONG 0 0", "PUSH_LOCAL_LVALUE 5 0",
+             "PUSH_LOCAL 2 0", "PUSH_LONG 1 0", "INDEX_UNBOUNDED 0 0", "INDEX_VALUE 0 0", "ASSIGN_LONG 0 0",
+             "PUSH_LONG 0 0"},
+            "172")},
+      {"for with a negative step", "long i\n", "for i = 10 to 1 step -2\nnext\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 2 0", "PUSH_LONG 10 0", "ASSIGN_LONG 0 0", "JUMP 42 0", "PUSH_LOCAL_LVALUE 2 0",
+             "PUSH_LONG 65534 65535", "ADDASSIGN_LONG 0 0", "PUSH_LONG 1 0", "PUSH_LOCAL 2 0", "LE_LONG 0 0",
+             "JUMP_FALSE 72 0", "JUMP 24 0", "PUSH_LONG 0 0"},
+            "88")},
+      {"for with a decimal step", "decimal d\n", "for d = 1 to 2 step 0.25\nnext\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 2 0", "PUSH_LONG 1 0", "LONG_TO_DEC 1 0", "ASSIGN_DEC 0 0", "JUMP 48 0",
+             "PUSH_LOCAL_LVALUE 2 0", "PUSH_DEC 0 0", "ADDASSIGN_DEC 0 0", "PUSH_DEC 1 0", "PUSH_LOCAL_DEC 2 0",
+             "GE_DEC 0 0", "JUMP_FALSE 78 0", "JUMP 30 0", "PUSH_LONG 0 0"},
+            "94")},
+      {"choose case", "long l\n", "choose case ai + 1\ncase 1\nl = 1\ncase else\nl = 2\nend choose\nreturn l\n",
+       With({"PUSH_LOCAL_LVALUE 3 0", "PUSH_ARG 0 0", "PUSH_LONG 1 0", "INT_TO_LONG 2 0", "ADD_LONG 0 0",
+             "ASSIGN_LONG 0 0", "PUSH_LONG 1 0", "PUSH_LOCAL 3 0", "EQ_LONG 0 0", "JUMP_FALSE 84 0",
+             "PUSH_LOCAL_LVALUE 2 0", "PUSH_LONG 1 0", "ASSIGN_LONG 0 0", "JUMP 102 0", "PUSH_LOCAL_LVALUE 2 0",
+             "PUSH_LONG 2 0", "ASSIGN_LONG 0 0", "PUSH_LOCAL 2 0"},
+            "118")},
+  };
+  for (const Case& c : cases) Check(c);
+}
