@@ -11,6 +11,7 @@
 #include <stdint.h>
 
 #include <new>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,8 @@ struct cm_decl_state {
   std::vector<cm_call_name> call_names;
   std::vector<std::vector<cm_saved_expr>> calls;
   uint32_t call_flags = 0;
+  // The embedded SQL statement being compiled (sql_actions.cpp).
+  std::shared_ptr<void> sql;
 
   // Type reference and qualifiers.
   cm_type_ref type;

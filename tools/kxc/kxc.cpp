@@ -2,7 +2,7 @@
 // does, and prints the result and the error list.
 //
 //   kxc compile FILE [--options N] [--blocks [--pass N]] [--dump-classes] [--dump-pcode]
-//               [--no-debug] [--application NAME]
+//               [--dump-sql] [--no-debug] [--application NAME]
 //
 // FILE is compiled as one script of a user-object class in a fresh run-time session;
 // N is the compiler's option bits (1: dashes in identifiers). With --blocks FILE is an
@@ -14,7 +14,8 @@
 // entry, one a line, as the message layout gives it; --dump-classes then prints the
 // group's class model; --dump-pcode then prints, for every routine with code in class
 // then routine order, a line "routine CLASS.NAME" and its code as the compiler's
-// dump_pcode_stream writes it. --no-debug removes the symbol "debug" before the compile.
+// dump_pcode_stream writes it; --dump-sql then prints each embedded SQL statement record
+// in storing order: "sql OFFSET inputs=N into=M placeholders=S-E,... text=TEXT". --no-debug removes the symbol "debug" before the compile.
 // --application names the session's application object (a group of
 // that name is the application's own). Exit 0 whenever the compile ran, 1 when the file
 // could not be read or split into blocks or the compiler not started, 2 for a wrong
@@ -42,7 +43,7 @@ namespace {
 
 int Usage() {
   std::fputs("usage: kxc compile FILE [--options N] [--blocks [--pass N]] [--dump-classes] [--dump-pcode]\n"
-             "                    [--no-debug] [--application NAME]\n",
+             "                    [--dump-sql] [--no-debug] [--application NAME]\n",
              stderr);
   return 2;
 }
@@ -123,6 +124,7 @@ struct Request {
   bool passGiven = false;
   bool dumpClasses = false;
   bool dumpPcode = false;
+  bool dumpSql = false;
   bool noDebug = false;
   const wchar_t* application = nullptr;
 };
@@ -211,6 +213,7 @@ int Compile(const Request& request) {
   if (request.blocks && result != 1 && listed == 0) Print(L"kxc: " + Unexplained(blocks));
   if (request.dumpClasses) DumpClasses(session, group, Print);
   if (request.dumpPcode) DumpPcode(session, context, group, Print);
+  if (request.dumpSql) DumpSql(session, group, Print);
   std::fflush(stdout);
   cm_free_error_list(context);
   cm_terminate(context);
@@ -244,6 +247,8 @@ int wmain(int argc, wchar_t** argv) {
       request.dumpClasses = true;
     } else if (std::wcscmp(argv[i], L"--dump-pcode") == 0) {
       request.dumpPcode = true;
+    } else if (std::wcscmp(argv[i], L"--dump-sql") == 0) {
+      request.dumpSql = true;
     } else if (std::wcscmp(argv[i], L"--no-debug") == 0) {
       request.noDebug = true;
     } else if (std::wcscmp(argv[i], L"--application") == 0) {

@@ -247,17 +247,32 @@ RTAPI void RtAttachText(RtSession* session, RtTextSlot* slot, wchar_t* text, uin
   slot->length = text ? length : 0;
 }
 
-RTAPI uint32_t RtAddGroupData(RtSession* session, RtClassGroup* group, const void* data, int, int,
+RTAPI uint32_t RtAddGroupData(RtSession* session, RtClassGroup* group, const void* data, int kind, int,
                               uint32_t bytes) {
   if (!session || !group || (!data && bytes)) return 0xFFFF;
   try {
     if (group->data.size() >= 0xFFFE) return 0xFFFF;
     const auto* p = static_cast<const unsigned char*>(data);
     group->data.emplace_back(p, p + bytes);
+    try {
+      group->dataKinds.resize(group->data.size() - 1, -1);
+      group->dataKinds.push_back(kind);
+    } catch (...) {
+      group->data.pop_back();
+      throw;
+    }
     return static_cast<uint32_t>(group->data.size());
   } catch (...) {
     return 0xFFFF;
   }
+}
+
+RTAPI const void* RtReflectGroupData(RtSession* session, RtClassGroup* group, uint32_t offset, int* kind,
+                                     uint32_t* bytes) {
+  if (!session || !group || offset == 0 || offset > group->data.size()) return nullptr;
+  if (kind) *kind = offset <= group->dataKinds.size() ? group->dataKinds[offset - 1] : -1;
+  if (bytes) *bytes = static_cast<uint32_t>(group->data[offset - 1].size());
+  return group->data[offset - 1].data();
 }
 
 RTAPI const void* RtGroupConstant(RtSession* session, RtClassGroup* group, uint32_t offset) {

@@ -16,18 +16,18 @@ constexpr PcodeInfo kPcodes[RT_PCODE_COUNT] = {
     {L"JUMP_TRUE", 2, -1},  // 2
     {L"JUMP_FALSE", 2, -1},  // 3
     {L"JUMP", 2, 0},  // 4
-    {L"PCODE_5", 2, 0},  // 5
-    {L"PCODE_6", 2, 0},  // 6
-    {L"PCODE_7", 0, 0},  // 7
-    {L"PCODE_8", 2, 0},  // 8
-    {L"PCODE_9", 2, 0},  // 9
-    {L"PCODE_10", 2, 0},  // 10
-    {L"PCODE_11", 2, 0},  // 11
-    {L"PCODE_12", 0, 0},  // 12
-    {L"PCODE_13", 2, 0},  // 13
-    {L"PCODE_14", 2, 0},  // 14
-    {L"PCODE_15", 2, 0},  // 15
-    {L"PCODE_16", 4, 0},  // 16
+    {L"SQL_CONNECT", 0, 0},  // 5
+    {L"SQL_COMMIT", 0, 0},  // 6
+    {L"SQL_ROLLBACK", 0, 0},  // 7
+    {L"SQL_DISCONNECT", 0, 0},  // 8
+    {L"SQL_CLOSE", 0, -2},  // 9
+    {L"SQL_OPEN", 2, -2},  // 10
+    {L"SQL_DELETE", 3, -1},  // 11
+    {L"SQL_UPDATE", 3, -1},  // 12
+    {L"SQL_EXECUTE", 2, -2},  // 13
+    {L"SQL_FETCH", 3, -2},  // 14
+    {L"SQL_INSERT", 3, -1},  // 15
+    {L"SQL_SELECT", 4, -1},  // 16
     {L"DESTROY", 2, -1},  // 17
     {L"HALT", 1, 0},  // 18
     {L"EVENT_CALL", 5, 1},  // 19
@@ -37,8 +37,8 @@ constexpr PcodeInfo kPcodes[RT_PCODE_COUNT] = {
     {L"PCODE_23", 2, 0},  // 23
     {L"PCODE_24", 2, 0},  // 24
     {L"PCODE_25", 2, 0},  // 25
-    {L"PCODE_26", 2, 0},  // 26
-    {L"PCODE_27", 2, 0},  // 27
+    {L"SQL_SELECTBLOB", 4, -1},  // 26
+    {L"SQL_UPDATEBLOB", 3, -1},  // 27
     {L"PCODE_28", 0, 0},  // 28
     {L"PCODE_29", 2, 0},  // 29
     {L"PUSH_LOCAL", 2, 1},  // 30
@@ -461,20 +461,20 @@ constexpr PcodeInfo kPcodes[RT_PCODE_COUNT] = {
     {L"CLASS_CALL_DOUBLE", 3, 1},  // 447
     {L"CLASS_CALL_ANY", 3, 1},  // 448
     {L"INDEX_REF", 2, 0},  // 449
-    {L"PCODE_450", 2, 0},  // 450
+    {L"SQL_DELETE_CURRENT", 3, -2},  // 450
     {L"PCODE_451", 0, 0},  // 451
     {L"PCODE_452", 2, 0},  // 452
     {L"PCODE_453", 2, 0},  // 453
     {L"PCODE_454", 2, 0},  // 454
-    {L"PCODE_455", 0, 0},  // 455
+    {L"SQL_UPDATE_CURRENT", 3, -2},  // 455
     {L"CREATE_USING", 2, 0},  // 456
     {L"ARRAY_UNBOUNDED_FROM_ANY", 2, 0},  // 457
     {L"ARRAY_BOUNDED_FROM_ANY", 5, 0},  // 458
     {L"PCODE_459", 0, 0},  // 459
     {L"PUSH_NULL", 2, 1},  // 460
     {L"DUP_ANY", 2, 0},  // 461
-    {L"PCODE_462", 2, 0},  // 462
-    {L"PCODE_463", 2, 0},  // 463
+    {L"ENTER_BLOCK", 1, 0},  // 462
+    {L"EXIT_BLOCK", 0, 0},  // 463
     {L"INDEX_MEMBER_LVALUE", 2, 0},  // 464
     {L"STRING_TO_BOUNDED_CHARARRAY", 2, 0},  // 465
     {L"PUSH_NTH_PARENT", 2, 1},  // 466

@@ -154,6 +154,7 @@ struct RtClassGroup {
   KCLIST symbols = nullptr;
   int symbolsCopied = 0;
   std::vector<std::vector<unsigned char>> data;
+  std::vector<int> dataKinds;  // the kind of each block of `data`
   int updates = 0;
   uint32_t mainType = 0;
   std::unordered_map<std::wstring, uint32_t> entryIndex;  // lower-cased name -> first entry

@@ -390,3 +390,57 @@ TEST(KxcPcodeTest, IndexingLoopsAndCases) {
   };
   for (const Case& c : cases) Check(c);
 }
+
+// Embedded SQL: the host variables' values and the transaction are pushed before the
+// statement p-code, which names its statement record; the records hold the text with
+// its placeholders.
+TEST(KxcPcodeTest, EmbeddedSqlStatements) {
+  const std::string source = Object(
+      "", "function long of_f ()\nlong ll_id\nstring ls_name\ntransaction lt\n"
+          "insert into emp (id, name) values (:ll_id, :ls_name);\n"
+          "select name into :ls_name from emp where id = :ll_id using lt;\n"
+          "commit using lt;\nreturn 0\nend function\n");
+  const std::wstring dir = kxsupport::FreshTempPath(L"kxcsql", L"dir");
+  CreateDirectoryW(dir.c_str(), nullptr);
+  const std::wstring path = dir + L"\\u_p.kxo";
+  {
+    std::ofstream out(path.c_str(), std::ios::binary);
+    out << source;
+  }
+  const kxsupport::ProcessRun run = kxsupport::RunProcess(
+      kxsupport::ProgramDir() + L"kxc.exe", {L"compile", path, L"--blocks", L"--dump-pcode", L"--dump-sql"});
+  DeleteFileW(path.c_str());
+  RemoveDirectoryW(dir.c_str());
+  std::vector<std::string> pcodes, records;
+  std::istringstream in(run.out);
+  static const std::regex pcode(R"(Pcode @\d+ \((\S+)((?: \d+)*)\), opcode: \d+)");
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::smatch m;
+    if (std::regex_match(line, m, pcode)) pcodes.push_back(m[1].str() + m[2].str());
+    if (line.rfind("sql ", 0) == 0) records.push_back(line);
+  }
+  EXPECT_EQ(records, (std::vector<std::string>{
+                         "sql 3 inputs=2 into=0 placeholders=39-40,43-46 text=insert into emp ( id , name ) values ( 0 , ' ' )",
+                         "sql 6 inputs=1 into=0 placeholders=31-32 text=select name from emp where id =0",
+                         "sql 8 inputs=0 into=1 placeholders= text=",
+                     }));
+  EXPECT_EQ(pcodes, (std::vector<std::string>{"PUSH_LOCAL 0 0", "PUSH_LOCAL 1 0", "PUSH_SHAREDGLOBAL 0 0",
+                                              "SQL_INSERT 3 0 2", "PUSH_LOCAL_REF 1 0", "PUSH_LOCAL 0 0",
+                                              "PUSH_LOCAL 2 0", "SQL_SELECT 8 0 1 1", "PUSH_LOCAL 2 0",
+                                              "SQL_COMMIT", "PUSH_LONG 0 0", "RETURN 1", "JUMP 78 0", "END"}));
+
+  const struct {
+    const char* statements;
+    const char* message;
+  } refused[] = {
+      {"declare p1 procedure for sp_x;\nopen p1;\n", "(0003): Error       C0039: Cursor/Procedure (p1) has not been declared."},
+      {"close c9;\n", "(0002): Error       C0039: Cursor/Procedure (c9) has not been declared."},
+      {"long ll\ncommit using ll;\n", "(0003): Error       C0043: Database command must reference transaction object."},
+  };
+  for (const auto& r : refused) {
+    const Dump failed = Compile(Object("", std::string("function long of_f ()\n") + r.statements + "return 0\nend function\n"));
+    ASSERT_FALSE(failed.messages.empty()) << r.statements;
+    EXPECT_EQ(failed.messages[0], r.message) << r.statements;
+  }
+}
