@@ -7,6 +7,10 @@
 struct cm_context;
 struct cm_expr_entry;
 
+// The numeric class of a type (the row and column of the numeric tables: int, uint, long,
+// ulong, decimal, real, double, any, longlong, byte, longptr), -1 for another type.
+int cm_numeric_column(uint32_t type);
+
 // The promotion tables.
 enum class cm_promotion { comparison, arithmetic, division, min_max };
 

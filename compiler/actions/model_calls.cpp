@@ -9,6 +9,7 @@
 
 #include "actions/cm_decl.h"
 #include "actions/cm_model.h"
+#include "actions/cm_operators.h"
 #include "context/cm_arrays.h"
 #include "context/cm_context.h"
 #include "context/cm_emit.h"
@@ -780,7 +781,13 @@ double cm_model_step_constant(cm_context* context, int* sign) {
     case CM_TYPE_REAL: return *static_cast<const float*>(value);
     case CM_TYPE_DOUBLE: return *static_cast<const double*>(value);
     case CM_TYPE_LONGLONG: return static_cast<double>(*static_cast<const int64_t*>(value));
-    case CM_TYPE_DECIMAL: return 1;  // the decimal's value is the p-code issue's; its sign is known
+    case CM_TYPE_DECIMAL: {
+      KcDecimal decimal{};
+      std::memcpy(&decimal, value, sizeof decimal);
+      double d = 0;
+      KcDecToDouble(&d, &decimal);
+      return d;
+    }
     default: return static_cast<double>(*static_cast<const int32_t*>(value));
   }
 }
@@ -851,23 +858,6 @@ int cm_model_assign_compat(cm_context* context, uint16_t leftType, bool leftArra
 
 namespace {
 
-// Numeric class of a type (the index of the conversion tables), -1 for none.
-int NumericClass(uint32_t type) {
-  switch (type) {
-    case CM_TYPE_INT: return 0;
-    case CM_TYPE_UINT: return 1;
-    case CM_TYPE_LONG: return 2;
-    case CM_TYPE_ULONG: return 3;
-    case CM_TYPE_DECIMAL: return 4;
-    case CM_TYPE_REAL: return 5;
-    case CM_TYPE_DOUBLE: return 6;
-    case CM_TYPE_ANY: return 7;
-    case CM_TYPE_LONGLONG: return 8;
-    case CM_TYPE_BYTE: return 9;
-    case CM_TYPE_LONGPTR: return 10;
-    default: return -1;
-  }
-}
 
 // The conversion of a right-side class to a left-side class; 0 none.
 constexpr uint16_t kConversions[11][11] = {
@@ -922,7 +912,7 @@ bool cm_model_emit_conversion(cm_context* context, uint16_t leftType, const cm_e
     return op && cm_model_emit(context, static_cast<int>(op), 1, plain) != CM_NO_ID;
   }
   if (leftType == CM_TYPE_CHAR && right.type == CM_TYPE_STRING) return cm_model_emit(context, 162, 1, plain) != CM_NO_ID;
-  const int l = NumericClass(leftType), r = NumericClass(right.type);
+  const int l = cm_numeric_column(leftType), r = cm_numeric_column(right.type);
   if (l < 0 || r < 0 || !kConversions[r][l]) return false;
   return cm_model_emit(context, kConversions[r][l], 1, 0) != CM_NO_ID;
 }

@@ -26,7 +26,11 @@ constexpr int kMsgIncompatible = 616, kMsgBooleanTypes = 618, kMsgNegateType = 6
 // any, longlong, byte, longptr.
 enum Col { cInt, cUint, cLong, cUlong, cDec, cReal, cDouble, cAny, cLL, cByte, cLP, kCols };
 
-int ColumnOf(uint32_t type) {
+int ColumnOf(uint32_t type) { return cm_numeric_column(type); }
+
+}  // namespace
+
+int cm_numeric_column(uint32_t type) {
   switch (type) {
     case RT_T_INT: return cInt;
     case RT_T_UINT: return cUint;
@@ -42,6 +46,8 @@ int ColumnOf(uint32_t type) {
     default: return -1;
   }
 }
+
+namespace {
 
 constexpr uint32_t kColType[kCols] = {RT_T_INT,    RT_T_UINT, RT_T_LONG, RT_T_ULONG, RT_T_DECIMAL, RT_T_REAL,
                                       RT_T_DOUBLE, RT_T_ANY,  RT_T_LONGLONG, RT_T_BYTE, RT_T_LONGPTR};

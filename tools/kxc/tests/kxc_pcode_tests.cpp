@@ -21,8 +21,8 @@ struct Dump {
   std::vector<std::pair<std::string, std::vector<std::string>>> routines;  // name, instructions
 };
 
-// Compiles `source` as the blocks of object u_p and reads kxc's dump.
-Dump Compile(const std::string& source) {
+// kxc's output for `source` compiled as the blocks of object u_p with `options`.
+std::string RunKxc(const std::string& source, const std::vector<std::wstring>& options) {
   const std::wstring dir = kxsupport::FreshTempPath(L"kxcpcode", L"dir");
   CreateDirectoryW(dir.c_str(), nullptr);
   const std::wstring path = dir + L"\\u_p.kxo";
@@ -30,13 +30,20 @@ Dump Compile(const std::string& source) {
     std::ofstream out(path.c_str(), std::ios::binary);
     out << source;
   }
-  const kxsupport::ProcessRun run =
-      kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxc.exe", {L"compile", path, L"--blocks", L"--dump-pcode"});
+  std::vector<std::wstring> args{L"compile", path, L"--blocks"};
+  args.insert(args.end(), options.begin(), options.end());
+  const kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxc.exe", args);
   DeleteFileW(path.c_str());
   RemoveDirectoryW(dir.c_str());
   EXPECT_EQ(run.exitCode, 0u);
+  return run.out;
+}
+
+// Compiles `source` as the blocks of object u_p and reads kxc's dump.
+Dump Compile(const std::string& source) {
+  const std::string output = RunKxc(source, {L"--dump-pcode"});
   Dump dump;
-  std::istringstream in(run.out);
+  std::istringstream in(output);
   static const std::regex pcode(R"(Pcode @\d+ \((\S+)((?: \d+)*)\), opcode: \d+)");
   static const std::regex message(R"(\(\d{4}\): )");
   for (std::string line; std::getline(in, line);) {
@@ -161,19 +168,8 @@ TEST(KxcPcodeTest, InitialValuesAreEvaluated) {
       "long il_x = 6 * 7\ndouble idb_half = 7 / 2\nstring is_s = \"ab\" + \"cd\"\ninteger ii_n = -3\n"
       "decimal idc_d = 1.5\nboolean ib_b = false\n",
       "function long of_f (long al)\nlong ll_k = 5\nlong ll_bad = al + 1\nreturn 0\nend function\n");
-  const std::wstring dir = kxsupport::FreshTempPath(L"kxcinit", L"dir");
-  CreateDirectoryW(dir.c_str(), nullptr);
-  const std::wstring path = dir + L"\\u_p.kxo";
-  {
-    std::ofstream out(path.c_str(), std::ios::binary);
-    out << source;
-  }
-  const kxsupport::ProcessRun run =
-      kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxc.exe", {L"compile", path, L"--blocks", L"--dump-classes"});
-  DeleteFileW(path.c_str());
-  RemoveDirectoryW(dir.c_str());
   std::vector<std::string> lines;
-  std::istringstream in(run.out);
+  std::istringstream in(RunKxc(source, {L"--dump-classes"}));
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find("C0") != std::string::npos) line.erase(0, line.find('('));
@@ -400,19 +396,8 @@ TEST(KxcPcodeTest, EmbeddedSqlStatements) {
           "insert into emp (id, name) values (:ll_id, :ls_name);\n"
           "select name into :ls_name from emp where id = :ll_id using lt;\n"
           "commit using lt;\nreturn 0\nend function\n");
-  const std::wstring dir = kxsupport::FreshTempPath(L"kxcsql", L"dir");
-  CreateDirectoryW(dir.c_str(), nullptr);
-  const std::wstring path = dir + L"\\u_p.kxo";
-  {
-    std::ofstream out(path.c_str(), std::ios::binary);
-    out << source;
-  }
-  const kxsupport::ProcessRun run = kxsupport::RunProcess(
-      kxsupport::ProgramDir() + L"kxc.exe", {L"compile", path, L"--blocks", L"--dump-pcode", L"--dump-sql"});
-  DeleteFileW(path.c_str());
-  RemoveDirectoryW(dir.c_str());
   std::vector<std::string> pcodes, records;
-  std::istringstream in(run.out);
+  std::istringstream in(RunKxc(source, {L"--dump-pcode", L"--dump-sql"}));
   static const std::regex pcode(R"(Pcode @\d+ \((\S+)((?: \d+)*)\), opcode: \d+)");
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
