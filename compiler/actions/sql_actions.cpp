@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kMsgNotDeclared = 644, kMsgCountMismatch = 646, kMsgNoTransaction = 648, kMsgHostType = 649,
               kMsgReadonlyReference = 750;
-constexpr uint32_t kOpenCursor = 10, kExecuteProcedure = 13, kDelete = 11, kUpdate = 12, kInsert = 15, kFetch = 14,
+constexpr uint32_t kSelectBlob = 26, kUpdateBlob = 27, kDeleteCurrent = 450, kUpdateCurrent = 455, kOpenCursor = 10, kExecuteProcedure = 13, kDelete = 11, kUpdate = 12, kInsert = 15, kFetch = 14,
                    kSelect = 16, kClose = 9, kConnect = 5, kDisconnect = 8, kCommit = 6, kRollback = 7,
                    kEnterBlock = 462, kExitBlock = 463, kAsReference = 421;
 constexpr int kKindText = 0, kKindWords = 1, kKindRecord = 9, kKindInto = 10, kKindBlock = 11, kKindInputBlocks = 20;
@@ -106,8 +106,11 @@ void AppendRawToken(cm_context* context, Sql& q) {
   if (!context->parser) return;
   wchar_t* raw = gr_get_raw_token(context->parser);
   if (!raw) return;
-  const std::wstring token(raw);
+  std::wstring token(raw);
   gr_free_raw_token(context->parser, raw);
+  // The blob statements are an UPDATE and a SELECT to the database.
+  if (q.text.empty() && _wcsicmp(token.c_str(), L"updateblob") == 0) token = L"update";
+  if (q.text.empty() && _wcsicmp(token.c_str(), L"selectblob") == 0) token = L"select";
   Append(q, token);
 }
 
@@ -274,13 +277,16 @@ int PushDeclaredVariable(cm_context* context, const std::wstring& name) {
 }
 
 // A statement with text and inputs that runs on the transaction: INSERT, UPDATE, DELETE.
-int TextStatement(cm_context* context, uint32_t op) {
+int TextStatement(cm_context* context, uint32_t op, int inputsLess = 0) {
   Sql& q = State(context);
   const int checked = CheckTransaction(context, q);
   if (checked != 1) return checked;
   if (!context->generate_code) return 1;
   Record r;
-  if (!StoreTextAndInputs(context, q, r)) return 0;
+  q.inputCount -= inputsLess;
+  const bool stored = StoreTextAndInputs(context, q, r);
+  q.inputCount += inputsLess;
+  if (!stored) return 0;
   const int inputs = r.bytes[40] | (r.bytes[41] << 8);
   const uint32_t record = StoreRecord(context, r);
   if (record == kNoOffset) return 0;
@@ -580,7 +586,9 @@ int cmdb_stop(cm_context* context) { return Guarded(context, [&](Sql&) { return 
 int cmdb_commit(cm_context* context) { return Guarded(context, [&](Sql&) { return Simple(context, kCommit); }); }
 int cmdb_rollback(cm_context* context) { return Guarded(context, [&](Sql&) { return Simple(context, kRollback); }); }
 
-int cmdb_select(cm_context* context) {
+namespace {
+
+int Select(cm_context* context, uint32_t op) {
   return Guarded(context, [&](Sql& q) {
     const int checked = CheckTransaction(context, q);
     if (checked != 1) return checked;
@@ -597,9 +605,59 @@ int cmdb_select(cm_context* context) {
     if (!StoreOutputs(context, q, second)) return 0;
     const uint32_t record = StoreRecord(context, second);
     if (record == kNoOffset) return 0;
-    return EmitRecordOp(context, kSelect, record, inputs, static_cast<uint32_t>(q.outputSlots)) ? 1 : 0;
+    return EmitRecordOp(context, op, record, inputs, static_cast<uint32_t>(q.outputSlots)) ? 1 : 0;
   });
 }
+
+// The text up to the last WHERE (the blank before it dropped): a positioned statement's
+// WHERE CURRENT OF goes to the run-time as the cursor. The first character is never
+// looked at, and nothing before it is read.
+void StripWhere(std::wstring& text) {
+  for (size_t at = text.size(); at-- > 1;) {
+    const wchar_t c = text[at];
+    if (c != L' ' && c != L'\n' && c != L'\r') continue;
+    if (at + 6 <= text.size() && _wcsnicmp(text.c_str() + at + 1, L"WHERE", 5) == 0 &&
+        (at + 6 == text.size() || text[at + 6] == L' ' || text[at + 6] == L'\n' || text[at + 6] == L'\r')) {
+      text.resize(at);
+      return;
+    }
+  }
+}
+
+int Positioned(cm_context* context, uint32_t op) {
+  return Guarded(context, [&](Sql& q) {
+    StripWhere(q.text);
+    uint32_t type = 0;
+    const unsigned char* declaration = FindDeclaration(context, q.name, &type);
+    if (!declaration || type != RT_T_CURSOR) return _cm_compiler_error(context, kMsgNotDeclared, q.name.c_str());
+    const int pushed = PushDeclaredVariable(context, q.name);
+    if (pushed != 1) return pushed;
+    if (!PushSource(context, declaration)) return 0;
+    if (!context->generate_code) return 1;
+    Record r;
+    if (!StoreTextAndInputs(context, q, r)) return 0;
+    const uint32_t inputs = r.bytes[40] | (r.bytes[41] << 8);
+    const uint32_t record = StoreRecord(context, r);
+    if (record == kNoOffset) return 0;
+    return EmitRecordOp(context, op, record, inputs) ? 1 : 0;
+  });
+}
+
+}  // namespace
+
+int cmdb_select(cm_context* context) { return Select(context, kSelect); }
+int cmdb_select_blob(cm_context* context) { return Select(context, kSelectBlob); }
+int cmdb_update_blob(cm_context* context) {
+  // The blob variable (the first input, the value SET) is not one of the statement's
+  // parameters: its placeholder leaves the table.
+  return Guarded(context, [&](Sql& q) {
+    const bool blob = q.inputCount > 0 && q.placeholders.size() >= 2;
+    if (blob) q.placeholders.erase(q.placeholders.begin(), q.placeholders.begin() + 2);
+    return TextStatement(context, kUpdateBlob, blob ? 1 : 0);
+  });
+}
+int cmdb_update_with_cursor(cm_context* context) { return Positioned(context, kUpdateCurrent); }
+int cmdb_delete_with_cursor(cm_context* context) { return Positioned(context, kDeleteCurrent); }
 
 int cmdb_declare_cursor(cm_context* context) {
   return Guarded(context, [&](Sql&) { return Declare(context, RT_T_CURSOR); });

@@ -429,3 +429,31 @@ TEST(KxcPcodeTest, EmbeddedSqlStatements) {
     EXPECT_EQ(failed.messages[0], r.message) << r.statements;
   }
 }
+
+// A positioned statement keeps its text before WHERE CURRENT OF and names the cursor; the
+// blob statements go to the database as SELECT and UPDATE, the blob itself no parameter.
+TEST(KxcPcodeTest, PositionedAndBlobStatements) {
+  const std::string source = Object(
+      "", "function long of_f ()\nlong ll_id\nblob lb\ndeclare c1 cursor for select id from emp;\nopen c1;\n"
+          "update emp set id = :ll_id where current of c1;\ndelete from emp where current of c1;\n"
+          "selectblob pic into :lb from emp where id = :ll_id;\nupdateblob emp set pic = :lb where id = :ll_id;\n"
+          "return 0\nend function\n");
+  std::vector<std::string> sql, statements;
+  std::istringstream in(RunKxc(source, {L"--dump-pcode", L"--dump-sql"}));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("sql ", 0) == 0) sql.push_back(line);
+    const size_t at = line.find("(SQL_");
+    if (at != std::string::npos) statements.push_back(line.substr(at + 1, line.find(')', at) - at - 1));
+  }
+  EXPECT_EQ(sql, (std::vector<std::string>{
+                     "sql 5 inputs=0 into=0 placeholders= text=select id from emp",
+                     "sql 8 inputs=1 into=0 placeholders=19-20 text=update emp set id =0",
+                     "sql 10 inputs=0 into=0 placeholders= text=delete from emp",
+                     "sql 13 inputs=1 into=0 placeholders=30-31 text=select pic from emp where id =0",
+                     "sql 15 inputs=0 into=1 placeholders= text=",
+                     "sql 18 inputs=1 into=0 placeholders=34-35 text=update emp set pic =' ' where id =0",
+                 }));
+  EXPECT_EQ(statements, (std::vector<std::string>{"SQL_OPEN 0 0", "SQL_UPDATE_CURRENT 8 0 1", "SQL_DELETE_CURRENT 10 0 0",
+                                                  "SQL_SELECTBLOB 15 0 1 1", "SQL_UPDATEBLOB 18 0 1"}));
+}
