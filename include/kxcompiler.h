@@ -125,6 +125,15 @@ KXCOMPILER_API void* cm_describe_statement(struct cm_context* context, uint32_t 
 KXCOMPILER_API int cm_add_global_var(struct RtSession* session, const wchar_t* name,
                                      const wchar_t* typeName);
 
+// Writes the p-code of a code block (a RtCodeBlock of kxruntime's reflection) to the
+// trace under `category` when that category is written (ordinal 41): its line blocks as
+// "Line @POSITION LINE", then one "Pcode @POSITION (NAME OPERANDS...), opcode: N" line an
+// instruction; a word that is no opcode ends the dump with a "bad opcode" line. `code`
+// is the block's code (null for the block's own).
+struct RtCodeBlock;
+KXCOMPILER_API void dump_pcode_stream(struct cm_context* context, const void* code,
+                                      const struct RtCodeBlock* buffer, int category);
+
 // 1 when the word is a reserved word of Korlang (ordinal 8); the first argument is not
 // read.
 KXCOMPILER_API int cm_is_word_reserved(void* unused, const wchar_t* word);

@@ -4,6 +4,7 @@
 
 #include "actions/cm_decl.h"
 #include "actions/cm_model.h"
+#include "actions/cm_operators.h"
 #include "context/cm_context.h"
 #include "context/cm_exprstack.h"
 #include "gr_actions.h"
@@ -25,7 +26,7 @@ int CheckAssignment(cm_context* context, const cm_expr_info& left, const cm_expr
     if (left.array && right.type == CM_TYPE_STRING && !right.array && cm_model_is_char_array(context, left) &&
         cm_model_dimension_count(context, left) > 1)
       return _cm_compiler_error(context, cm_msg(175));
-    cm_model_emit_conversion(context, left.type, right);
+    if (!cm_model_emit_conversion(context, left.type, right) && !left.array) cm_model_emit_value_copy(context, 1);
     return 1;
   }
   const std::wstring l = cm_type_display_name(context, left.type);
@@ -57,7 +58,7 @@ int Assign(cm_context* context, cm_decl_state& s) {
   int result = CheckAssignment(context, left.info, right);
   if (result == 1) {
     const uint32_t op = left.info.array ? kAssignArray : cm_model_assignment_op(context, left.info.type);
-    if (cm_model_emit(context, static_cast<int>(op), 0, 0) == CM_NO_ID) result = 0;
+    if (cm_model_emit_assignment(context, op, left.entry, left.info.type) == CM_NO_ID) result = 0;
   }
   return Finish(context, result);
 }
@@ -188,23 +189,6 @@ int cm_decrement(cm_context* context) { return Step(context, false); }
 // The instruction tables of assignments.
 namespace {
 
-// Numeric class of a type id, -1 for none.
-int NumericClass(uint16_t type) {
-  switch (type) {
-    case CM_TYPE_INT: return 0;
-    case CM_TYPE_UINT: return 1;
-    case CM_TYPE_LONG: return 2;
-    case CM_TYPE_ULONG: return 3;
-    case CM_TYPE_DECIMAL: return 4;
-    case CM_TYPE_REAL: return 5;
-    case CM_TYPE_DOUBLE: return 6;
-    case CM_TYPE_ANY: return 7;
-    case CM_TYPE_LONGLONG: return 8;
-    case CM_TYPE_BYTE: return 9;
-    case CM_TYPE_LONGPTR: return 10;
-    default: return -1;
-  }
-}
 
 // Conversions of an operator assignment, right class by left class; -1 no direct form.
 const int16_t kOperatorConversion[11][11] = {
@@ -259,17 +243,17 @@ uint32_t cm_model_assignment_op(cm_context*, uint16_t type) {
 
 // "*=" on a longptr has a conversion but no instruction: it takes the expansion.
 bool cm_model_has_direct_operator_form(const wchar_t* op, uint16_t leftType, uint16_t rightType) {
-  const int l = NumericClass(leftType), r = NumericClass(rightType);
+  const int l = cm_numeric_column(leftType), r = cm_numeric_column(rightType);
   if (l < 0 || r < 0 || l == 7 || r == 7) return false;
   return kOperatorConversion[r][l] >= 0 && kDirect[l][OperatorColumn(op)] != 0;
 }
 
 int cm_model_direct_operator_op(const wchar_t* op, uint16_t leftType) {
-  const int l = NumericClass(leftType);
+  const int l = cm_numeric_column(leftType);
   return l < 0 ? 0 : kDirect[l][OperatorColumn(op)];
 }
 
 int cm_model_step_op(uint16_t type, bool increment) {
-  const int l = NumericClass(type);
+  const int l = cm_numeric_column(type);
   return l < 0 ? 0 : kDirect[l][increment ? 3 : 4];
 }

@@ -11,6 +11,7 @@
 #include <stdint.h>
 
 #include <new>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -163,7 +164,23 @@ struct cm_saved_left {
   bool valid = false;
 };
 
+// A name of the call stack: a routine name with its qualifier, a call keyword, or (both
+// empty, `marker`) the start of one call's keywords.
+struct cm_call_name {
+  std::wstring text;
+  std::wstring qualifier;
+  bool marker = false;
+};
+
 struct cm_decl_state {
+  // Calls being compiled: names and keywords, the argument entries of each open call
+  // (by reference in the entry's by_ref word) and the call flags.
+  std::vector<cm_call_name> call_names;
+  std::vector<std::vector<cm_saved_expr>> calls;
+  uint32_t call_flags = 0;
+  // The embedded SQL statement being compiled (sql_actions.cpp).
+  std::shared_ptr<void> sql;
+
   // Type reference and qualifiers.
   cm_type_ref type;
   std::wstring qualifier;          // pending "::" qualifier
@@ -263,6 +280,8 @@ struct cm_decl_state {
   cm_saved_expr for_variable_entry;
   cm_expr_info for_end;
   cm_saved_expr for_end_entry;
+  void* for_variable_code = nullptr;  // the code blocks of the loop variable and the end
+  void* for_end_code = nullptr;
   bool return_value_given = false;
   cm_saved_left left;
   std::vector<cm_control> controls;

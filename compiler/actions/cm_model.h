@@ -154,6 +154,16 @@ int cm_model_push_step(cm_context* context, uint16_t type, double value);
 double cm_model_step_constant(cm_context* context, int* sign);
 void cm_model_push_code_block(cm_context* context);
 void cm_model_pop_code_block(cm_context* context);
+// Frees the current code block when it is a sub-block of its own.
+void cm_model_release_code_block(cm_context* context);
+// Makes the stacked code block current and hands over the one that was (null when none).
+void* cm_model_take_code_block(cm_context* context);
+// Appends a taken code block to the current one and pushes its entry again: 1, or 0.
+int cm_model_append_code(cm_context* context, void* block, const cm_saved_expr& entry);
+void cm_model_free_code(cm_context* context, void* block);
+// Pushes a FOR loop's STEP constant converted to the loop variable's type: 1, or the
+// result of C0083 when it converts to zero.
+int cm_model_push_for_step(cm_context* context, uint16_t type);
 void cm_model_push_expr_context(cm_context* context);
 void cm_model_pop_expr_context(cm_context* context);
 int cm_model_lvalue_stack_count(cm_context* context);
@@ -164,6 +174,7 @@ int cm_model_check_property_write(cm_context* context, const cm_saved_expr& entr
 int cm_model_assign_compat(cm_context* context, uint16_t leftType, bool leftArray, const cm_expr_info& right);
 bool cm_model_emit_conversion(cm_context* context, uint16_t leftType, const cm_expr_info& right);
 void cm_model_emit_value_copy(cm_context* context, int operand);
+uint32_t cm_model_emit_assignment(cm_context* context, uint32_t op, const cm_saved_expr& left, uint16_t leftType);
 int cm_model_assign_indirect(cm_context* context, const cm_saved_expr& left);
 uint32_t cm_model_assignment_op(cm_context* context, uint16_t type);
 bool cm_model_has_direct_operator_form(const wchar_t* op, uint16_t leftType, uint16_t rightType);
@@ -172,6 +183,10 @@ int cm_model_step_op(uint16_t type, bool increment);
 bool cm_model_is_char_array(cm_context* context, const cm_expr_info& e);
 int cm_model_dimension_count(cm_context* context, const cm_expr_info& e);
 int cm_model_check_initial_value(cm_context* context, uint16_t type, bool array);
+// Evaluates the initial value compiled into the current code block and stores it with the
+// variable (a member of `classId` when `classLevel`): 1, or the result of C0085 when it
+// is no constant.
+int cm_model_evaluate_initial_value(cm_context* context, bool classLevel, uint16_t classId, uint16_t id);
 void cm_model_event_message_return(cm_context* context);
 int cm_model_emit_validity_test(cm_context* context);
 uint32_t cm_model_emit(cm_context* context, int op, uint32_t a, uint32_t b);

@@ -9,6 +9,7 @@
 #include "actions/cm_decl.h"
 #include "actions/cm_model.h"
 #include "context/cm_context.h"
+#include "context/cm_emit.h"
 #include "context/cm_exprstack.h"
 #include "gr_actions.h"
 #include "messages/cm_errors.h"
@@ -115,6 +116,9 @@ void cm_reset_statement_state(cm_context* context) {
   s->gotos.clear();
   s->goto_list_exists = false;
   s->structure_open = false;
+  s->call_names.clear();
+  s->calls.clear();
+  s->call_flags = 0;
 }
 
 int cm_ctrlinit(cm_context* context) {
@@ -280,14 +284,19 @@ int cm_for_init(cm_context* context) {
   });
 }
 
+// The loop variable's code is kept and appended at each of its uses.
 int cm_for_lvalue(cm_context* context) {
   return cm_guarded(context, [&](cm_decl_state& s) {
-    cm_model_pop_code_block(context);
+    cm_model_free_code(context, s.for_variable_code);
+    s.for_variable_code = cm_model_take_code_block(context);
     s.for_variable = cm_model_last_expr(context);
     s.for_variable_entry = cm_model_save_last_expr(context);
     if (s.for_variable.array) return _cm_compiler_error(context, cm_msg(67));
     const int numeric = CheckLoopValue(context, s.for_variable.type, 55);
-    return numeric == 1 ? cm_assign_lvalue(context) : numeric;
+    if (numeric != 1) return numeric;
+    if (!cm_model_append_code(context, s.for_variable_code, s.for_variable_entry)) return 0;
+    cm_expr_end(context);
+    return cm_assign_lvalue(context);
   });
 }
 
@@ -317,7 +326,8 @@ int cm_for_assign(cm_context* context) {
 
 int cm_for_terminator(cm_context* context) {
   return cm_guarded(context, [&](cm_decl_state& s) {
-    cm_model_pop_code_block(context);
+    cm_model_free_code(context, s.for_end_code);
+    s.for_end_code = cm_model_take_code_block(context);
     s.for_end = cm_model_last_expr(context);
     s.for_end_entry = cm_model_save_last_expr(context);
     const int numeric = CheckLoopValue(context, s.for_end.type, 57);
@@ -344,13 +354,22 @@ int cm_for_step(cm_context* context) {
 int cm_for_startcode(cm_context* context) {
   return cm_guarded(context, [&](cm_decl_state& s) {
     int sign = 1;
-    cm_model_push_saved_expr(context, s.for_variable_entry);
+    // Whatever happens, the loop's code blocks go when its header is done.
+    struct Release {
+      cm_context* context;
+      cm_decl_state& s;
+      ~Release() {
+        cm_model_free_code(context, s.for_variable_code);
+        cm_model_free_code(context, s.for_end_code);
+        s.for_variable_code = s.for_end_code = nullptr;
+      }
+    } release{context, s};
+    if (!cm_model_append_code(context, s.for_variable_code, s.for_variable_entry)) return 0;
     cm_expr_end(context);
     if (s.for_has_step) {
       sign = s.for_step_sign;
-      if (s.for_step == 0.0) return _cm_compiler_error(context, cm_msg(83));
       int result = cm_assign_lvalue(context);
-      if (result == 1) result = cm_model_push_step(context, s.for_variable.type, s.for_step * sign);
+      if (result == 1) result = cm_model_push_for_step(context, s.for_variable.type);
       if (result == 1) result = cm_expr_end(context);
       if (result == 1) result = cm_addassign(context);
       if (result != 1) return result;
@@ -361,8 +380,9 @@ int cm_for_startcode(cm_context* context) {
     cm_control test;
     if (Pop(s, test)) Patch(context, test.pending, cm_model_code_offset(context));
     s.structure_open = true;
-    cm_model_push_saved_expr(context, s.for_end_entry);
-    cm_model_push_saved_expr(context, s.for_variable_entry);
+    if (!cm_model_append_code(context, s.for_end_code, s.for_end_entry) ||
+        !cm_model_append_code(context, s.for_variable_code, s.for_variable_entry))
+      return 0;
     const int compared = sign > 0 ? cm_expr_ge(context) : cm_expr_le(context);
     if (compared != 1) return compared;
     cm_expr_end(context);
@@ -387,7 +407,12 @@ int cm_case_begin(cm_context* context) {
 int cm_case_expr(cm_context* context) {
   return cm_guarded(context, [&](cm_decl_state& s) {
     cm_end_rvalue(context);
-    cm_model_pop_code_block(context);
+    void* code = cm_model_take_code_block(context);
+    struct Release {
+      cm_context* context;
+      void* code;
+      ~Release() { cm_model_free_code(context, code); }
+    } release{context, code};
     const cm_expr_info e = cm_model_last_expr(context);
     const cm_saved_expr entry = cm_model_save_last_expr(context);
     wchar_t name[32];
@@ -408,7 +433,7 @@ int cm_case_expr(cm_context* context) {
       cm_expr_end(context);
       result = cm_assign_lvalue(context);
       if (result == 1) {
-        cm_model_push_saved_expr(context, entry);
+        if (!cm_model_append_code(context, code, entry)) return 0;
         cm_expr_end(context);
         result = cm_assign(context);
       }
@@ -619,6 +644,31 @@ int cm_return(cm_context* context) {
     if (context->generate_code && !Emit(context, kStoreReturn, given ? 1 : 0)) return 0;
     if (context->generate_code && cm_emit_goto(context, kReturnLabel) != 1) return 0;
     return 1;
+  });
+}
+
+// The implicit return of a message event: 0 when the message object is not valid, else
+// the message's return value left on the stack.
+void cm_model_event_message_return(cm_context* context) {
+  cm_guarded(context, [&](cm_decl_state& s) {
+    const auto drop = [&](int count) {
+      for (int i = 0; i < count && cm_expr_depth(context) > 0; ++i) cm_expr_pop(context);
+    };
+    const int depth = cm_expr_depth(context);
+    if (cm_push_named_variable(context, L"message") != 1 || !cm_model_emit_validity_test(context)) return 0;
+    drop(cm_expr_depth(context) - depth);
+    cm_control record;
+    if (!Emit(context, kJumpTrue, 0, 0, &record.pending)) return 0;
+    Push(s, std::move(record));
+    if (cm_push_long_constant(context, 0) != 1) return 0;
+    drop(cm_expr_depth(context) - depth);
+    if (!Emit(context, kStoreReturn, 1) || cm_emit_goto(context, kReturnLabel) != 1) return 0;
+    if (cm_else(context) != 1) return 0;
+    if (cm_push_named_variable(context, L"message") != 1) return 0;
+    cm_set_member_name(context, L"returnvalue");
+    if (cm_expr_dot(context) != 1) return 0;
+    drop(cm_expr_depth(context) - depth);
+    return cm_endif(context);
   });
 }
 

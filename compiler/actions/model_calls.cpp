@@ -3,17 +3,20 @@
 // ids as table indexes, copied bounds) into the run-time's and the services' calls.
 #include <windows.h>
 
+#include <cmath>
 #include <cstring>
 #include <cwchar>
 
 #include "actions/cm_decl.h"
 #include "actions/cm_model.h"
+#include "actions/cm_operators.h"
 #include "context/cm_arrays.h"
 #include "context/cm_context.h"
 #include "context/cm_emit.h"
 #include "context/cm_exprstack.h"
 #include "context/cm_hooks.h"
 #include "context/cm_names.h"
+#include "kxcommon/kc_decimal.h"
 #include "kxruntime/rt_model.h"
 #include "kxruntime/rt_session.h"
 #include "messages/cm_errors.h"
@@ -487,6 +490,20 @@ uint16_t cm_model_variable_type(cm_context* context, uint16_t id, bool classLeve
   return record ? static_cast<uint16_t>(record->type) : CM_TYPE_NONE;
 }
 
+int cm_model_evaluate_initial_value(cm_context* context, bool classLevel, uint16_t classId, uint16_t id) {
+  RtCodeBlock* block = Block(context);
+  if (!context->generate_code || !block) return 1;
+  RtVariableRecord* record = classLevel ? RtTableVariable(RtClassFieldTable(Session(context), Group(context), Index(classId)), id)
+                                        : RtGetVariableRecord(Session(context), Group(context), id, 0);
+  if (!record || (context->routine.pass_type == 0 && !record->keep)) return 1;
+  cm_xform_pcodes(context, block, 0, 0, nullptr);
+  RtEvalValue value{};
+  if (RtEvaluateCodeBlock(Session(context), Group(context), block, &value) == 1 &&
+      RtSetInitialValue(Session(context), GroupId(context), record, &value, 0) == 1)
+    return 1;
+  return _cm_compiler_error(context, CM_MSG_BAD_INITIALIZATION);
+}
+
 uint16_t cm_model_member_type(cm_context* context, uint16_t classId, uint16_t member) {
   RtMemberInfo info{};
   if (RtReflectMember(Session(context), Group(context), Index(classId), member, &info))
@@ -674,7 +691,7 @@ bool cm_model_register_global_function(cm_context* context, const wchar_t* name,
 bool cm_model_end_script_declarations(cm_context* context) {
   const int result = RtEndScriptDeclarations(Session(context), Group(context));
   if (result == 0) return false;
-  if (result == 1 && Block(context)) cm_xform_pcodes(context, Block(context), KcTraceWanted(80) ? 1 : 0, 0, nullptr);
+  if (result == 1 && Block(context)) cm_xform_pcodes(context, Block(context), 0, 1, nullptr);
   return true;
 }
 
@@ -764,12 +781,60 @@ double cm_model_step_constant(cm_context* context, int* sign) {
     case CM_TYPE_REAL: return *static_cast<const float*>(value);
     case CM_TYPE_DOUBLE: return *static_cast<const double*>(value);
     case CM_TYPE_LONGLONG: return static_cast<double>(*static_cast<const int64_t*>(value));
-    case CM_TYPE_DECIMAL: return 1;  // the decimal's value is the p-code issue's; its sign is known
+    case CM_TYPE_DECIMAL: {
+      KcDecimal decimal{};
+      std::memcpy(&decimal, value, sizeof decimal);
+      double d = 0;
+      KcDecToDouble(&d, &decimal);
+      return d;
+    }
     default: return static_cast<double>(*static_cast<const int32_t*>(value));
   }
 }
 
 void cm_model_push_code_block(cm_context* context) { cm_push_code_block(context); }
+void cm_model_release_code_block(cm_context* context) { RtFreeCodeSubBlock(Session(context), Block(context)); }
+
+void* cm_model_take_code_block(cm_context* context) {
+  RtCodeBlock* block = Block(context);
+  return cm_pop_code_block(context) ? block : nullptr;
+}
+
+int cm_model_append_code(cm_context* context, void* block, const cm_saved_expr& entry) {
+  const cm_expr_entry* e = Entry(entry);
+  if (!e) return 0;
+  cm_expr_entry copy = *e;
+  return cm_append_code_block(context, Block(context), static_cast<RtCodeBlock*>(block), &copy, 1);
+}
+
+void cm_model_free_code(cm_context* context, void* block) {
+  RtFreeCodeSubBlock(Session(context), static_cast<RtCodeBlock*>(block));
+}
+
+int cm_model_push_for_step(cm_context* context, uint16_t type) {
+  int sign = 1;
+  const void* value = cm_step_constant(context, &sign);
+  if (!value) return _cm_compiler_error(context, cm_msg(83));
+  // The constant as a decimal and a double, whatever its own type.
+  KcDecimal decimal{};
+  double real = 0;
+  switch (cm_step_constant_type(context)) {
+    case CM_TYPE_REAL: real = *static_cast<const float*>(value); break;
+    case CM_TYPE_DOUBLE: real = *static_cast<const double*>(value); break;
+    case CM_TYPE_LONGLONG: real = static_cast<double>(*static_cast<const int64_t*>(value)); break;
+    case CM_TYPE_DECIMAL:
+      std::memcpy(&decimal, value, sizeof decimal);
+      KcDecToDouble(&real, &decimal);
+      break;
+    default: real = *static_cast<const int32_t*>(value); break;
+  }
+  if (cm_step_constant_type(context) != CM_TYPE_DECIMAL) KcDecFromDouble(&decimal, real);
+  const bool integral = type != CM_TYPE_REAL && type != CM_TYPE_DOUBLE && type != CM_TYPE_DECIMAL;
+  const double converted = integral ? std::trunc(real) : real;
+  if (type == CM_TYPE_DECIMAL ? KcDecIsZero(&decimal) : converted == 0.0) return _cm_compiler_error(context, cm_msg(83));
+  if (type == CM_TYPE_DECIMAL) return cm_push_decimal_constant(context, &decimal);
+  return cm_model_push_step(context, type, converted);
+}
 void cm_model_pop_code_block(cm_context* context) { cm_pop_code_block(context); }
 void cm_model_push_expr_context(cm_context* context) { cm_push_expr_context(context); }
 void cm_model_pop_expr_context(cm_context* context) { cm_pop_expr_context(context); }
@@ -791,9 +856,98 @@ int cm_model_assign_compat(cm_context* context, uint16_t leftType, bool leftArra
                         right.type, right.array ? 1 : 0, nullptr);
 }
 
-// The emitter stores no instructions yet: conversions and copies leave nothing behind.
-bool cm_model_emit_conversion(cm_context*, uint16_t, const cm_expr_info&) { return false; }
-void cm_model_emit_value_copy(cm_context*, int) {}
+namespace {
+
+
+// The conversion of a right-side class to a left-side class; 0 none.
+constexpr uint16_t kConversions[11][11] = {
+    {0, 62, 63, 64, 65, 66, 67, 0, 491, 548, 583},       {141, 0, 68, 69, 70, 71, 72, 0, 492, 549, 584},
+    {142, 147, 0, 73, 74, 75, 76, 0, 493, 550, 585},     {143, 148, 152, 0, 77, 78, 79, 0, 494, 551, 586},
+    {144, 149, 153, 156, 0, 80, 81, 0, 495, 552, 588},   {145, 150, 154, 157, 159, 0, 82, 0, 496, 553, 589},
+    {146, 151, 155, 158, 160, 161, 0, 0, 497, 554, 590}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {498, 499, 500, 501, 502, 503, 504, 0, 0, 556, 592}, {557, 558, 559, 560, 561, 562, 563, 0, 564, 0, 587},
+    {593, 594, 595, 596, 598, 599, 600, 0, 601, 597, 0},
+};
+
+// The conversion of an any value to a simple left-side type; 0 none.
+uint32_t FromAny(uint32_t type) {
+  switch (type) {
+    case CM_TYPE_INT: return 346;
+    case CM_TYPE_UINT: return 347;
+    case CM_TYPE_LONG: return 348;
+    case CM_TYPE_ULONG: return 349;
+    case CM_TYPE_DECIMAL: return 350;
+    case CM_TYPE_REAL: return 351;
+    case CM_TYPE_DOUBLE: return 352;
+    case CM_TYPE_STRING: return 353;
+    case CM_TYPE_BOOLEAN: return 354;
+    case CM_TYPE_BLOB: return 355;
+    case RT_T_DATE: return 356;
+    case RT_T_TIME: return 357;
+    case CM_TYPE_DATETIME: return 358;
+    case CM_TYPE_CHAR: return 359;
+    case CM_TYPE_LONGPTR: return 591;
+    case CM_TYPE_LONGLONG: return 544;
+    case CM_TYPE_BYTE: return 555;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+// The conversion a right side needs to be assigned to a left side of `leftType`: true
+// when one was emitted.
+bool cm_model_emit_conversion(cm_context* context, uint16_t leftType, const cm_expr_info& right) {
+  if (!context->generate_code) return false;
+  const uint32_t plain = right.lvalue ? 0 : 1;
+  if (leftType == CM_TYPE_STRING && right.type == CM_TYPE_CHAR)
+    return cm_model_emit(context, right.array ? 165 : 163, 1, 0) != CM_NO_ID;
+  if (right.array) return false;
+  if (right.type == CM_TYPE_ANY && leftType != CM_TYPE_ANY) {
+    if (RT_IS_CLASS_TYPE(leftType)) {
+      const bool enumerated = RtIsEnumeratedType(Session(context), Group(context), leftType) != 0;
+      return cm_model_emit(context, enumerated ? 361 : 362, 1, leftType) != CM_NO_ID;
+    }
+    const uint32_t op = FromAny(leftType);
+    return op && cm_model_emit(context, static_cast<int>(op), 1, plain) != CM_NO_ID;
+  }
+  if (leftType == CM_TYPE_CHAR && right.type == CM_TYPE_STRING) return cm_model_emit(context, 162, 1, plain) != CM_NO_ID;
+  const int l = cm_numeric_column(leftType), r = cm_numeric_column(right.type);
+  if (l < 0 || r < 0 || !kConversions[r][l]) return false;
+  return cm_model_emit(context, kConversions[r][l], 1, 0) != CM_NO_ID;
+}
+
+// The copy that keeps the target of an assignment from sharing the storage of a variable
+// on the right side (the last expression).
+void cm_model_emit_value_copy(cm_context* context, int operand) {
+  const cm_expr_entry* e = cm_last_expr(context);
+  if (!e || !e->is_lvalue || e->is_array || !context->generate_code) return;
+  uint32_t op = 0;
+  switch (e->type & 0xFFFF) {
+    case CM_TYPE_STRING: op = 313; break;
+    case CM_TYPE_BLOB: op = 314; break;
+    case RT_T_DATE: op = 310; break;
+    case RT_T_TIME: op = 311; break;
+    case CM_TYPE_DATETIME: op = 312; break;
+    default: return;
+  }
+  cm_model_emit(context, static_cast<int>(op), static_cast<uint32_t>(operand), 0);
+}
+
+// The assignment instruction with its form: 2 after a member access (whose first
+// operand then says so), 1 after an argument push, else 0; the any assignment carries
+// the left type.
+uint32_t cm_model_emit_assignment(cm_context* context, uint32_t op, const cm_saved_expr& left, uint16_t leftType) {
+  const cm_expr_entry* e = Entry(left);
+  uint32_t form = 0;
+  if (e && e->last_op == 39) {
+    form = 2;
+    cm_model_fix_operand(context, e->push_pos, 1, 1);
+  } else if (e && e->last_op == 48) {
+    form = 1;
+  }
+  return cm_model_emit(context, static_cast<int>(op), form, op == 345 ? leftType : 0);
+}
 
 int cm_model_assign_indirect(cm_context* context, const cm_saved_expr&) { return cm_process_indir_attr_list(context); }
 
@@ -804,7 +958,6 @@ int cm_model_dimension_count(cm_context*, const cm_expr_info& e) {
   return static_cast<int>(RtBoundsDimensions(e.bounds));
 }
 
-void cm_model_event_message_return(cm_context*) {}
 
 int cm_model_emit_validity_test(cm_context* context) {
   if (cm_model_emit(context, 408, 0, 0) == CM_NO_ID) return 0;

@@ -1,16 +1,22 @@
-// The terminals and operators of expressions until p-code is generated: each takes its
-// token's value, pushes a typed entry and emits nothing. Literals get their literal type,
-// names their declared type, comparisons and and/or/not are boolean, arithmetic has the
-// left operand's type and calls give any. The numeric constants that are no expressions
-// (bounds, enumeration values, a FOR step) fill the context's constant slots.
+// The terminals of expressions: literals push their value (values wider than two
+// operand words go to the group's constant pool and the push carries the pool index),
+// variables push by scope and type, and this and parent push the object. Each pushes a
+// typed entry; a constant's entry remembers its push so that operators can rewrite it.
+// The numeric constants that are no expressions (bounds, enumeration values, a FOR step)
+// fill the context's constant slots. Member access, indexing and calls take their types
+// from the class model.
 #include <cstring>
+#include <cwchar>
+#include <vector>
 
+#include "actions/cm_decl.h"
 #include "context/cm_context.h"
 #include "context/cm_emit.h"
 #include "context/cm_expr_state.h"
 #include "context/cm_exprstack.h"
 #include "context/cm_names.h"
 #include "gr_actions.h"
+#include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxruntime/rt_model.h"
 #include "messages/cm_errors.h"
@@ -21,49 +27,154 @@ namespace {
 constexpr uint32_t kOpDot = 39;
 constexpr uint32_t kOpIndex = 40;
 constexpr uint32_t kOpCall = 41;
+constexpr int kMsgIllegalEnum = 665, kMsgNotArray = 674, kMsgDimensions = 701;
+constexpr uint32_t kOpIndexUnbounded = 431, kOpIndexFromOne = 432, kOpIndexBounded = 433;
 
 uint32_t GroupId(cm_context* context) {
   return context->current_group ? RtGroupId(context->current_group) : RT_NO_GROUP;
 }
 
-int PushConstant(cm_context* context, uint32_t type) {
-  return cm_expr_push(context, type, RT_NO_GROUP, 0, 0, 0, nullptr, 1, 0, 1, 0);
+RtCodeBlock* Block(cm_context* context) { return static_cast<RtCodeBlock*>(context->current_code_block); }
+
+// Emits a push and pushes its constant entry: 1, or 0 when the emit failed.
+int PushConstant(cm_context* context, uint32_t type, uint32_t op, uint32_t a1, uint32_t a2,
+                 uint32_t group = RT_NO_GROUP) {
+  const uint32_t at = cm_emit_op(context, Block(context), op, a1, a2);
+  if (at == CM_NO_POSITION) return 0;
+  return cm_expr_push(context, type, group, 0, 0, 0, nullptr, 1, 0, 1, at);
 }
 
-// A literal: its token's value is taken (the constant pool comes with the code) and an
-// entry of its type pushed.
-template <auto Take>
-int Literal(cm_context* context, uint32_t type) {
-  Take(context->parser);
-  return PushConstant(context, type);
+int Push32(cm_context* context, uint32_t type, uint32_t op, uint32_t value) {
+  return PushConstant(context, type, op, value & 0xFFFF, value >> 16);
+}
+
+// A constant of the pool: pooled only when code is generated; 627 when the pool is full.
+int PushPooled(cm_context* context, uint32_t type, uint32_t op, int kind, const void* data, uint32_t bytes) {
+  uint32_t index = 0;
+  if (context->generate_code) {
+    int status = 1;
+    index = cm_pool_constant(context, context->current_group, data, kind, 1, bytes, &status);
+    if (status != 1) return status;
+    if (index == 0xFFFF) return _cm_compiler_error(context, CM_MSG_INTERNAL_OVERFLOW);
+  }
+  return Push32(context, type, op, index);
+}
+
+uint32_t FloatBits(float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, 4);
+  return bits;
+}
+
+// The variable pushes by scope: double, decimal, any, longlong, every other type and
+// every array.
+enum class VarScope { local, argument, shared, global };
+constexpr uint16_t kVariablePushes[4][5] = {
+    {335, 336, 370, 512, 30}, {341, 342, 373, 514, 48}, {337, 338, 371, 515, 31}, {343, 344, 374, 516, 49}};
+constexpr uint32_t kOpPushThis = 33, kOpPushParent = 34, kOpFieldReference = 32;
+
+int PushVariable(cm_context* context, VarScope scope, uint32_t varId, uint32_t type, uint32_t groupId,
+                 const void* bounds) {
+  const uint16_t* ops = kVariablePushes[static_cast<int>(scope)];
+  const uint32_t t = type & 0xFFFF;
+  const uint32_t op = bounds                  ? ops[4]
+                      : t == RT_T_DOUBLE      ? ops[0]
+                      : t == RT_T_DECIMAL     ? ops[1]
+                      : t == RT_T_ANY         ? ops[2]
+                      : t == RT_T_LONGLONG    ? ops[3]
+                                              : ops[4];
+  const uint32_t at = cm_emit_op(context, Block(context), op, varId, 0);
+  if (at == CM_NO_POSITION) return 0;
+  cm_expr_entry entry{};
+  entry.type = t;
+  entry.group = groupId;
+  entry.is_array = bounds ? 1 : 0;
+  entry.is_lvalue = 1;
+  entry.bounds = bounds;
+  entry.has_push = 1;
+  entry.push_pos = at;
+  entry.last_op = scope == VarScope::argument ? 48 : CM_OP_NONE;
+  entry.var_class = RT_NO_ENTRY;
+  entry.var_index = varId;
+  entry.readable = 1;
+  entry.fetch_op = CM_OP_NONE;
+  entry.var_group = scope == VarScope::global ? groupId : GroupId(context);
+  return cm_expr_push_entry(context, &entry);
+}
+
+// A routine's locals begin with its arguments.
+bool IsArgument(cm_context* context, uint32_t varId) {
+  RtRoutineInfo routine{};
+  return context->current_script_id != RT_NO_INDEX && context->current_group &&
+         RtReflectRoutine(context->session, context->current_group, context->current_class_id & RT_TYPE_INDEX_MASK,
+                          context->current_script_id, &routine) &&
+         varId < routine.arg_count;
+}
+
+// The class entry of a class-level variable is a source holder: a shared variable.
+bool IsSourceHolder(cm_context* context, uint32_t declaringClass) {
+  if (declaringClass == RT_NO_ENTRY || !context->current_group) return false;
+  RtClassInfo info{};
+  return RtReflectClass(context->session, context->current_group, declaringClass & RT_TYPE_INDEX_MASK, &info) &&
+         info.kind == (RT_CLASS_KIND_SOURCE >> 1);
+}
+
+// The access of a field of the object on the stack: its field reference pooled (the name
+// of the declaring class, the variable, a code word), 32 with its index, then the
+// access instruction of the field's type; the field's entry is pushed.
+int FieldAccess(cm_context* context, uint32_t declaringClass, uint32_t varId, const RtVarInfo& info) {
+  uint32_t reference = 0;
+  if (context->generate_code) {
+    RtClassGroup* group = cm_group_of_id(context, info.group_id);
+    if (!group) group = context->current_group;
+    const wchar_t* className = declaringClass == RT_NO_ENTRY || declaringClass == RT_SYS_KOROBJECT
+                                   ? nullptr
+                                   : RtClassNameInGroup(context->session, group, declaringClass & RT_TYPE_INDEX_MASK);
+    uint32_t nameIndex = 0xFFFF;
+    int status = 1;
+    if (className) {
+      nameIndex = cm_pool_constant(context, context->current_group, className, 0, 1,
+                                   static_cast<uint32_t>(2 * std::wcslen(className) + 2), &status);
+      if (status != 1) return status;
+    }
+    unsigned char record[8] = {};
+    const auto var16 = static_cast<uint16_t>(varId);
+    std::memcpy(record, &nameIndex, 4);
+    std::memcpy(record + 4, &var16, 2);
+    reference = cm_pool_constant(context, context->current_group, record, 12, 1, sizeof record, &status);
+    if (status != 1) return status;
+    if (reference == 0xFFFF || (nameIndex == 0xFFFF && className)) return _cm_compiler_error(context, CM_MSG_INTERNAL_OVERFLOW);
+  }
+  if (cm_emit_op(context, Block(context), kOpFieldReference, reference & 0xFFFF, reference >> 16) == CM_NO_POSITION)
+    return 0;
+  const uint32_t t = info.type & 0xFFFF;
+  const uint32_t op = info.bounds               ? kOpDot
+                      : t == RT_T_DOUBLE        ? 321
+                      : t == RT_T_LONGLONG      ? 542
+                      : t == RT_T_DECIMAL       ? 322
+                      : t == RT_T_ANY           ? 390
+                                                : kOpDot;
+  const uint32_t at = cm_emit_op(context, Block(context), op, 0, 0);
+  if (at == CM_NO_POSITION) return 0;
+  cm_expr_entry member{};
+  member.type = t;
+  member.group = info.group_id;
+  member.is_array = info.bounds ? 1 : 0;
+  member.is_lvalue = 1;
+  member.bounds = info.bounds;
+  member.push_pos = at;
+  member.readable = 1;
+  member.last_op = kOpDot;
+  member.fetch_op = CM_OP_NONE;
+  member.var_class = declaringClass;
+  member.var_index = varId;
+  member.var_group = info.group_id;
+  cm_set_last_lvalue_op(context, kOpDot);
+  return cm_expr_push_entry(context, &member);
 }
 
 int PushValue(cm_context* context, uint32_t type, uint32_t group = RT_NO_GROUP, uint32_t lastOp = CM_OP_NONE) {
   return cm_expr_push_typed(context, type, group, 0, 0, 0, nullptr, 0, 0, 1, 0, lastOp, RT_NO_ENTRY, RT_NO_INDEX);
-}
-
-// A binary operator: both operands are popped, the result pushed.
-int Binary(cm_context* context, bool boolean) {
-  const cm_expr_entry* right = cm_expr_pop(context);
-  if (!right) return 0;
-  const cm_expr_entry* left = cm_expr_pop(context);
-  if (!left) return 0;
-  const uint32_t type = boolean ? RT_T_BOOLEAN : left->type;
-  const uint32_t group = boolean ? RT_NO_GROUP : left->group;
-  const uint32_t constant = !boolean && left->is_readonly && right->is_readonly ? 1 : 0;
-  return cm_expr_push(context, type, group, 0, 0, 0, nullptr, constant, 0, 1, 0);
-}
-
-int Unary(cm_context* context, bool boolean) {
-  const cm_expr_entry* operand = cm_expr_pop(context);
-  if (!operand) return 0;
-  cm_expr_entry result = *operand;
-  result.is_lvalue = 0;
-  if (boolean) {
-    result.type = RT_T_BOOLEAN;
-    result.group = RT_NO_GROUP;
-  }
-  return cm_expr_push_entry(context, &result);
 }
 
 cm_expr_state* State(cm_context* context) { return cm_state(context); }
@@ -87,30 +198,33 @@ int SimpleInteger(cm_context* context, int sign) {
   return 1;
 }
 
-// A member of a class-typed entry by name: its type, any when it cannot be told.
-uint32_t MemberType(cm_context* context, const cm_expr_entry& object, const wchar_t* name, uint32_t* group) {
-  *group = RT_NO_GROUP;
-  if (!RT_IS_CLASS_TYPE(object.type) || !name || !*name) return RT_T_ANY;
+// A member of a class-typed entry by name: its id (RT_NO_INDEX when it cannot be told)
+// and what the class model says of it.
+uint32_t FindMember(cm_context* context, const cm_expr_entry& object, const wchar_t* name, RtVarInfo* info) {
+  if (!RT_IS_CLASS_TYPE(object.type) || !name || !*name) return RT_NO_INDEX;
   RtClassGroup* g = cm_group_of_id(context, object.group);
   if (!g) g = context->current_group;
   uint32_t type = object.type;
-  if (RtResolveClassRef(context->session, &g, &type) != 1) return RT_T_ANY;
-  RtVarInfo info{};
-  if (RtFindMember(context->session, g, type & RT_TYPE_INDEX_MASK, name, &info) == RT_NO_INDEX) return RT_T_ANY;
-  *group = info.group_id;
-  return info.type;
+  if (RtResolveClassRef(context->session, &g, &type) != 1) return RT_NO_INDEX;
+  return RtFindMember(context->session, g, type & RT_TYPE_INDEX_MASK, name, info);
 }
 
+// A member access: a field found in the object's class is accessed through its field
+// reference; anything else (a call, a member the class model cannot tell) gives an any
+// entry.
 int Dot(cm_context* context, uint32_t lastOp) {
-  const cm_expr_entry* object = cm_expr_pop(context);
-  if (!object) return 0;
+  const cm_expr_entry* popped = cm_expr_pop(context);
+  if (!popped) return 0;
+  const cm_expr_entry object = *popped;
   cm_expr_state* state = State(context);
-  uint32_t group = RT_NO_GROUP;
-  const uint32_t type = lastOp == kOpDot && state ? MemberType(context, *object, state->member_name.c_str(), &group)
-                                                  : RT_T_ANY;
+  if (lastOp == kOpDot && state) {
+    RtVarInfo info{};
+    const uint32_t id = FindMember(context, object, state->member_name.c_str(), &info);
+    if (id != RT_NO_INDEX) return FieldAccess(context, info.declaring_class, id, info);
+  }
   cm_expr_entry member{};
-  member.type = type;
-  member.group = group;
+  member.type = RT_T_ANY;
+  member.group = RT_NO_GROUP;
   member.is_lvalue = lastOp == kOpDot ? 1 : 0;
   member.readable = 1;
   member.last_op = lastOp;
@@ -139,32 +253,34 @@ uint32_t cm_step_constant_type(cm_context* context) {
   return state ? state->step_type : 0;
 }
 
-int cm_push_int_constant(cm_context* context, int32_t) { return PushConstant(context, RT_T_INT); }
-int cm_push_uint_constant(cm_context* context, uint32_t) { return PushConstant(context, RT_T_UINT); }
-int cm_push_byte_constant(cm_context* context, uint32_t) { return PushConstant(context, RT_T_BYTE); }
-int cm_push_long_constant(cm_context* context, int32_t) { return PushConstant(context, RT_T_LONG); }
-int cm_push_ulong_constant(cm_context* context, uint32_t) { return PushConstant(context, RT_T_ULONG); }
-int cm_push_real_constant(cm_context* context, float) { return PushConstant(context, RT_T_REAL); }
-int cm_push_double_constant(cm_context* context, double) { return PushConstant(context, RT_T_DOUBLE); }
-int cm_push_longlong_constant(cm_context* context, int64_t) { return PushConstant(context, RT_T_LONGLONG); }
-int cm_push_decimal_constant(cm_context* context, const void*) { return PushConstant(context, RT_T_DECIMAL); }
+int cm_push_int_constant(cm_context* context, int32_t value) {
+  return PushConstant(context, RT_T_INT, 50, static_cast<uint32_t>(value) & 0xFFFF, 0);
+}
+int cm_push_uint_constant(cm_context* context, uint32_t value) { return PushConstant(context, RT_T_UINT, 51, value & 0xFFFF, 0); }
+int cm_push_byte_constant(cm_context* context, uint32_t value) { return PushConstant(context, RT_T_BYTE, 547, value & 0xFF, 0); }
+int cm_push_long_constant(cm_context* context, int32_t value) {
+  return Push32(context, RT_T_LONG, 52, static_cast<uint32_t>(value));
+}
+int cm_push_ulong_constant(cm_context* context, uint32_t value) { return Push32(context, RT_T_ULONG, 53, value); }
+int cm_push_real_constant(cm_context* context, float value) { return Push32(context, RT_T_REAL, 55, FloatBits(value)); }
+int cm_push_double_constant(cm_context* context, double value) {
+  return PushPooled(context, RT_T_DOUBLE, 56, 4, &value, sizeof value);
+}
+int cm_push_longlong_constant(cm_context* context, int64_t value) {
+  return PushPooled(context, RT_T_LONGLONG, 511, 23, &value, sizeof value);
+}
+int cm_push_decimal_constant(cm_context* context, const void* value) {
+  KcDecimal d{};
+  if (value) std::memcpy(&d, value, sizeof d);
+  return PushPooled(context, RT_T_DECIMAL, 54, 5, &d, sizeof d);
+}
 
 int cm_push_variable(cm_context* context, uint32_t varId, int global, uint32_t type, uint32_t, int kind,
                      uint32_t groupId, const void* bounds) {
-  cm_expr_entry entry{};
-  entry.type = type & 0xFFFF;
-  entry.group = groupId;
-  entry.is_array = bounds ? 1 : 0;
-  entry.is_lvalue = 1;
-  entry.bounds = bounds;
-  entry.has_push = 1;
-  entry.last_op = CM_OP_NONE;
-  entry.var_class = RT_NO_ENTRY;
-  entry.var_index = varId;
-  entry.readable = 1;
-  entry.fetch_op = CM_OP_NONE;
-  entry.var_group = global || kind == CM_VAR_GLOBAL ? groupId : GroupId(context);
-  return cm_expr_push_entry(context, &entry);
+  const VarScope scope = global || kind == CM_VAR_GLOBAL ? VarScope::global
+                         : kind == CM_VAR_MEMBER         ? VarScope::shared
+                                                         : VarScope::local;
+  return PushVariable(context, scope, varId, type, groupId, bounds);
 }
 
 int cm_push_named_variable(cm_context* context, const wchar_t* name) {
@@ -174,7 +290,17 @@ int cm_push_named_variable(cm_context* context, const wchar_t* name) {
   const uint32_t id = cm_find_variable(context, name, &type, &kind, &info, &groupId, &status);
   if (status != 1) return status;
   if (id == RT_NO_INDEX) return PushValue(context, RT_T_ANY);
-  return cm_push_variable(context, id, kind == CM_VAR_GLOBAL, type, 0, kind, groupId, info.bounds);
+  switch (kind) {
+    case CM_VAR_GLOBAL: return PushVariable(context, VarScope::global, id, type, groupId, info.bounds);
+    case CM_VAR_MEMBER:
+      if (IsSourceHolder(context, info.declaring_class))
+        return PushVariable(context, VarScope::shared, id, type, groupId, info.bounds);
+      if (cm_emit_op(context, Block(context), kOpPushThis, 0, 0) == CM_NO_POSITION) return 0;
+      return FieldAccess(context, info.declaring_class, id, info);
+    default:
+      return PushVariable(context, IsArgument(context, id) ? VarScope::argument : VarScope::local, id, type, groupId,
+                          info.bounds);
+  }
 }
 
 void cm_set_member_name(cm_context* context, const wchar_t* text) {
@@ -232,18 +358,38 @@ int cm_negative_decimal(cm_context* context) {
 // Literals.
 int cm_expr_long(cm_context* context) {
   const auto value = static_cast<uint32_t>(gr_get_lex_integer(context->parser));
-  return PushConstant(context, value <= 0x7FFFFFFFu ? RT_T_LONG : RT_T_ULONG);
+  return value <= 0x7FFFFFFFu ? Push32(context, RT_T_LONG, 52, value) : Push32(context, RT_T_ULONG, 53, value);
 }
 
-int cm_expr_float(cm_context* context) { return Literal<gr_get_lex_float>(context, RT_T_REAL); }
-int cm_expr_double(cm_context* context) { return Literal<gr_get_lex_double>(context, RT_T_DOUBLE); }
-int cm_expr_longlong(cm_context* context) { return Literal<gr_get_lex_longlong>(context, RT_T_LONGLONG); }
-int cm_expr_decimal(cm_context* context) { return Literal<gr_get_lex_decimal>(context, RT_T_DECIMAL); }
-int cm_expr_string(cm_context* context) { return Literal<gr_get_lex_string>(context, RT_T_STRING); }
-int cm_expr_time(cm_context* context) { return Literal<gr_get_lex_time>(context, RT_T_TIME); }
-int cm_expr_date(cm_context* context) { return Literal<gr_get_lex_date>(context, RT_T_DATE); }
-int cm_expr_true(cm_context* context) { return PushConstant(context, RT_T_BOOLEAN); }
-int cm_expr_false(cm_context* context) { return PushConstant(context, RT_T_BOOLEAN); }
+int cm_expr_float(cm_context* context) {
+  return Push32(context, RT_T_REAL, 55, FloatBits(gr_get_lex_float(context->parser)));
+}
+int cm_expr_double(cm_context* context) { return cm_push_double_constant(context, gr_get_lex_double(context->parser)); }
+int cm_expr_longlong(cm_context* context) {
+  return cm_push_longlong_constant(context, gr_get_lex_longlong(context->parser));
+}
+int cm_expr_decimal(cm_context* context) { return cm_push_decimal_constant(context, gr_get_lex_decimal(context->parser)); }
+
+int cm_expr_string(cm_context* context) {
+  const wchar_t* text = gr_get_lex_string(context->parser);
+  if (!text) text = L"";
+  const size_t length = std::wcslen(text);
+  if (length > 0x7FFF0000u) return _cm_compiler_error(context, CM_MSG_INTERNAL_OVERFLOW);
+  return PushPooled(context, RT_T_STRING, 59, 0, text, static_cast<uint32_t>(2 * length + 2));
+}
+
+int cm_expr_time(cm_context* context) {
+  KcDateTime value{};
+  if (const KcDateTime* t = gr_get_lex_time(context->parser)) value = *t;
+  return PushPooled(context, RT_T_TIME, 57, 6, &value, sizeof value);
+}
+int cm_expr_date(cm_context* context) {
+  KcDateTime value{};
+  if (const KcDateTime* d = gr_get_lex_date(context->parser)) value = *d;
+  return PushPooled(context, RT_T_DATE, 58, 6, &value, sizeof value);
+}
+int cm_expr_true(cm_context* context) { return PushConstant(context, RT_T_BOOLEAN, 60, 1, 0); }
+int cm_expr_false(cm_context* context) { return PushConstant(context, RT_T_BOOLEAN, 60, 0, 0); }
 
 int cm_expr_enum(cm_context* context) {
   const wchar_t* name = gr_get_lex_name(context->parser);
@@ -254,12 +400,15 @@ int cm_expr_enum(cm_context* context) {
     for (uint32_t c = RtReflectFirstClass(session, group); c != RT_NO_INDEX; c = RtReflectNextClass(session, group, c)) {
       const wchar_t* value = nullptr;
       for (uint32_t i = 0; name && RtReflectEnumValue(session, group, c, i, &value, nullptr); ++i)
-        if (_wcsicmp(value, name) == 0)
-          return cm_expr_push(context, (group == RtSystemGroup(session) ? RT_TYPE_SYSTEM : RT_TYPE_GROUP) | c,
-                              RtGroupId(group), 0, 0, 0, nullptr, 1, 0, 1, 0);
+        if (_wcsicmp(value, name) == 0) {
+          int32_t number = 0;
+          RtReflectEnumValue(session, group, c, i, nullptr, &number);
+          const uint32_t type = (group == RtSystemGroup(session) ? RT_TYPE_SYSTEM : RT_TYPE_GROUP) | c;
+          return PushConstant(context, type, 61, static_cast<uint32_t>(number) & 0xFFFF, type, RtGroupId(group));
+        }
     }
   }
-  return PushConstant(context, RT_T_ANY);
+  return _cm_compiler_error(context, kMsgIllegalEnum, name ? name : L"");
 }
 
 // Names.
@@ -272,32 +421,18 @@ int cm_expr_var(cm_context* context) {
 
 int cm_expr_this(cm_context* context) {
   context->flags |= CM_FLAG_PRIMARY_START;
-  return PushValue(context, RT_TYPE_GROUP | (context->current_class_id & RT_TYPE_INDEX_MASK), GroupId(context));
+  const uint32_t at = cm_emit_op(context, Block(context), kOpPushThis, 0, 0);
+  if (at == CM_NO_POSITION) return 0;
+  return cm_expr_push(context, RT_TYPE_GROUP | (context->current_class_id & RT_TYPE_INDEX_MASK), GroupId(context), 0,
+                      0, 0, nullptr, 0, 0, 1, at);
 }
 
 int cm_expr_parent(cm_context* context) {
   context->flags |= CM_FLAG_PRIMARY_START;
-  return PushValue(context, RT_SYS_KOROBJECT, RtGroupId(RtSystemGroup(context->session)));
-}
-
-// Operators.
-int cm_expr_or(cm_context* context) { return Binary(context, true); }
-int cm_expr_and(cm_context* context) { return Binary(context, true); }
-int cm_expr_not(cm_context* context) { return Unary(context, true); }
-int cm_expr_eq(cm_context* context) { return Binary(context, true); }
-int cm_expr_neq(cm_context* context) { return Binary(context, true); }
-int cm_expr_gt(cm_context* context) { return Binary(context, true); }
-int cm_expr_lt(cm_context* context) { return Binary(context, true); }
-int cm_expr_ge(cm_context* context) { return Binary(context, true); }
-int cm_expr_le(cm_context* context) { return Binary(context, true); }
-int cm_expr_add(cm_context* context) { return Binary(context, false); }
-int cm_expr_sub(cm_context* context) { return Binary(context, false); }
-int cm_expr_mult(cm_context* context) { return Binary(context, false); }
-int cm_expr_div(cm_context* context) { return Binary(context, false); }
-int cm_expr_power(cm_context* context) { return Binary(context, false); }
-int cm_expr_negate(cm_context* context) {
-  cm_reset_primary_expr(context);
-  return Unary(context, false);
+  const uint32_t at = cm_emit_op(context, Block(context), kOpPushParent, 0, 0);
+  if (at == CM_NO_POSITION) return 0;
+  return cm_expr_push(context, RT_SYS_KOROBJECT, RtGroupId(RtSystemGroup(context->session)), 0, 0, 0, nullptr, 0, 0,
+                      1, at);
 }
 
 // Member access, indexing and calls.
@@ -313,48 +448,98 @@ int cm_expr_typefield_token(cm_context* context) {
 
 int cm_expr_dot(cm_context* context) { return Dot(context, kOpDot); }
 int cm_expr_final_dot(cm_context* context) { return Dot(context, kOpDot); }
-int cm_expr_dotcall(cm_context* context) { return Dot(context, kOpCall); }
 
-int cm_dot_routname(cm_context* context) {
-  cm_set_member_name(context, gr_get_lex_name(context->parser));
-  return 1;
-}
 
-int cm_expr_funccall(cm_context* context) { return PushValue(context, RT_T_ANY, RT_NO_GROUP, kOpCall); }
-int cm_global_funcall(cm_context* context) { return PushValue(context, RT_T_ANY, RT_NO_GROUP, kOpCall); }
-
+// Indexing: each subscript's code (converted to the index type already) is appended with
+// its index instruction: 431 for an array without bounds, 432 with the bound of a one-
+// dimension array from 1, else its bounds and the stride (1 for the first subscript, then
+// the product of the extents of the dimensions before it); then the element access.
 int cm_expr_index(cm_context* context) {
   cm_expr_state* state = State(context);
   if (!state) return _cm_compiler_error(context, CM_MSG_INTERNAL_OVERFLOW);
-  // One block for the index expression and one per subscript go with the context.
-  const size_t blocks = state->subscripts.size() + 1;
+  std::vector<cm_expr_entry> subscripts;
+  try {
+    subscripts = state->subscript_entries;
+  } catch (...) {
+    return _cm_compiler_error(context, CM_MSG_INTERNAL_OVERFLOW);
+  }
   if (!cm_pop_expr_context(context)) return 0;
-  for (size_t i = 0; i < blocks; ++i)
+  std::vector<RtCodeBlock*> blocks(subscripts.size(), nullptr);
+  RtFreeCodeSubBlock(context->session, Block(context));  // the block opened for one more subscript
+  if (!cm_pop_code_block(context)) return 0;
+  for (size_t i = blocks.size(); i-- > 0;) {
+    blocks[i] = Block(context);
     if (!cm_pop_code_block(context)) return 0;
-  const cm_expr_entry* array = cm_expr_pop(context);
-  if (!array) return 0;
-  cm_expr_entry element = *array;
+  }
+  struct Release {
+    cm_context* context;
+    std::vector<RtCodeBlock*>& blocks;
+    ~Release() {
+      for (RtCodeBlock* b : blocks) RtFreeCodeSubBlock(context->session, b);
+    }
+  } release{context, blocks};
+  const cm_expr_entry* popped = cm_expr_pop(context);
+  if (!popped) return 0;
+  const cm_expr_entry array = *popped;
+  if (!array.is_array) return _cm_compiler_error(context, kMsgNotArray);
+  if (subscripts.empty()) return cm_expr_push_entry(context, &array);
+  const uint16_t word = array.bounds ? *static_cast<const uint16_t*>(array.bounds) : 0;
+  const uint32_t kind = word >> 14, dims = word & 0x3FFF;
+  if (kind != 0 && dims != subscripts.size())
+    return _cm_compiler_error(context, kMsgDimensions, static_cast<int>(dims), static_cast<int>(subscripts.size()));
+  uint64_t stride = 1;
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    cm_expr_entry node = subscripts[i];
+    if (cm_append_code_block(context, Block(context), blocks[i], &node, 1) != 1) return 0;
+    cm_expr_pop(context);
+    uint32_t at = 0;
+    if (kind == 0) {
+      at = cm_emit_op(context, Block(context), kOpIndexUnbounded, 0, 0);
+    } else if (kind == 1) {
+      int32_t lower = 1, upper = 0;
+      RtBoundsPair(array.bounds, 0, &lower, &upper);
+      const auto u = static_cast<uint32_t>(upper);
+      at = cm_emit_op(context, Block(context), kOpIndexFromOne, u & 0xFFFF, u >> 16);
+    } else {
+      int32_t lower = 0, upper = 0;
+      RtBoundsPair(array.bounds, static_cast<uint32_t>(i), &lower, &upper);
+      const auto l = static_cast<uint32_t>(lower), u = static_cast<uint32_t>(upper);
+      const auto st = static_cast<uint32_t>(stride);
+      if (cm_emit_op(context, Block(context), 52, l & 0xFFFF, l >> 16) == CM_NO_POSITION ||
+          cm_emit_op(context, Block(context), 52, u & 0xFFFF, u >> 16) == CM_NO_POSITION)
+        return 0;
+      at = cm_emit_op(context, Block(context), kOpIndexBounded, st & 0xFFFF, st >> 16);
+      const int64_t extent = static_cast<int64_t>(upper) - lower + 1;
+      stride = extent > 0 ? stride * static_cast<uint64_t>(extent) : stride;
+      if (stride > 0xFFFFFFFFu) stride = 0xFFFFFFFFu;
+    }
+    if (at == CM_NO_POSITION) return 0;
+  }
+  const cm_decl_state* calls = context->decl_state;
+  const bool nested = calls && !calls->calls.empty();
+  const bool plain = kind != 0 || (!context->rvalue_flag && !nested);
+  const uint32_t t = array.type & 0xFFFF;
+  const uint32_t op = t == RT_T_DOUBLE     ? (plain ? 323 : 325)
+                      : t == RT_T_LONGLONG ? (plain ? 543 : 546)
+                      : t == RT_T_DECIMAL  ? (plain ? 324 : 326)
+                      : t == RT_T_ANY      ? (plain ? 391 : 392)
+                                           : (plain ? kOpIndex : 320);
+  const uint32_t at = cm_emit_op(context, Block(context), op, 0, 0);
+  if (at == CM_NO_POSITION) return 0;
+  cm_set_last_lvalue_op(context, kOpIndex);
+  cm_expr_entry element = array;
   element.is_array = 0;
   element.bounds = nullptr;
+  element.is_lvalue = 1;
+  element.access = array.access == 2 ? 0 : array.access;
+  element.has_push = 0;
+  element.push_pos = at;
   element.last_op = kOpIndex;
+  element.fetch_op = array.push_pos;
   return cm_expr_push_entry(context, &element);
 }
 
-int cm_add_exprfuncarg(cm_context*) { return 1; }
-int cm_add_exprfuncarg_ref(cm_context*) { return 1; }
-int cm_begin_funccall(cm_context*) { return 1; }
 int cm_check_for_indirect_bounds_call(cm_context*) { return 1; }
-int cm_call_is_function(cm_context*) { return 1; }
-int cm_call_is_event(cm_context*) { return 1; }
-int cm_call_is_triggered(cm_context*) { return 1; }
-int cm_call_is_posted(cm_context*) { return 1; }
-int cm_call_is_static(cm_context*) { return 1; }
-int cm_call_is_dynamic(cm_context*) { return 1; }
-int cm_stack_expr_close(cm_context* context) { return cm_set_member_name(context, L"close"), 1; }
-int cm_stack_expr_open(cm_context* context) { return cm_set_member_name(context, L"open"), 1; }
-int cm_stack_expr_update(cm_context* context) { return cm_set_member_name(context, L"update"), 1; }
-int cm_stack_expr_describe(cm_context* context) { return cm_set_member_name(context, L"describe"), 1; }
-int cm_stack_expr_create(cm_context* context) { return cm_set_member_name(context, L"create"), 1; }
 int cm_eventcall(cm_context*) { return 1; }
 int cm_begin_eventcall(cm_context*) { return 1; }
 int cm_begin_nested_reswrd_eventcall(cm_context* context) {

@@ -506,8 +506,8 @@ int cm_process_dynind_templates(cm_context* context) {
   });
 }
 
-// Initial values: compiled apart into a code sub-block and type-checked; their value is
-// evaluated at compile time once p-code runs.
+// Initial values: compiled apart into a code sub-block, type-checked and converted, then
+// evaluated at compile time into the variable's initial value.
 int cm_init_vardecl_assign(cm_context* context) {
   return cm_guarded(context, [&](cm_decl_state& s) {
     cm_model_push_code_block(context);
@@ -518,7 +518,8 @@ int cm_init_vardecl_assign(cm_context* context) {
 
 namespace {
 
-int InitialValue(cm_context* context, cm_decl_state& s, uint16_t id, uint16_t type, bool array) {
+int InitialValue(cm_context* context, cm_decl_state& s, uint16_t id, uint16_t type, bool array, bool classLevel,
+                 uint16_t classId) {
   if (!s.init_block_open) return 1;
   s.init_block_open = false;
   int result = 1;
@@ -527,7 +528,9 @@ int InitialValue(cm_context* context, cm_decl_state& s, uint16_t id, uint16_t ty
       result = _cm_compiler_error(context, cm_msg(100));
     else
       result = cm_model_check_initial_value(context, type, array);
+    if (result == 1 && !array) result = cm_model_evaluate_initial_value(context, classLevel, classId, id);
   }
+  cm_model_release_code_block(context);
   cm_model_pop_code_block(context);
   return result;
 }
@@ -539,7 +542,7 @@ int cm_vardecl_assign(cm_context* context) {
     const uint16_t id = s.last_variable;
     uint16_t type = CM_TYPE_NONE;
     if (id != CM_NO_ID) type = cm_model_variable_type(context, id, InClassScope(context));
-    return InitialValue(context, s, id, type, s.variable_array);
+    return InitialValue(context, s, id, type, s.variable_array, InClassScope(context), context->current_class_id);
   });
 }
 
@@ -548,7 +551,7 @@ int cm_typevardecl_assign(cm_context* context) {
     const uint16_t id = s.last_member;
     uint16_t type = CM_TYPE_NONE;
     if (id != CM_NO_ID) type = cm_model_member_type(context, s.declared_class, id);
-    return InitialValue(context, s, id, type, false);
+    return InitialValue(context, s, id, type, false, true, s.declared_class);
   });
 }
 

@@ -1,7 +1,12 @@
-// The code emitter and the typed pushes of terminals the declaration and statement actions
-// use. Until p-code is generated the emitter accepts every instruction and stores none:
-// an emit answers the block's (unchanged) length as the instruction's offset, and the
-// terminal and operator actions push typed entries and emit nothing.
+// The p-code emitter: the primitive editing operations of a code block (RtCodeBlock, an
+// instruction stream of 16-bit words with its line blocks), the traced wrappers the
+// grammar actions call, and the typed pushes of terminals.
+//
+// Positions are byte offsets of an instruction's opcode word. A block never grows past
+// RT_PCODE_LIMIT bytes: an operation that would need its capacity plus one growth step
+// beyond it fails and changes nothing. With code generation off the wrappers emit
+// nothing (an emit answers 0), the replace and overwrite wrappers answer 1 and an append
+// only pushes its expression entry back.
 #pragma once
 
 #include <stdint.h>
@@ -10,7 +15,37 @@ struct cm_context;
 struct cm_expr_entry;
 struct RtCodeBlock;
 
-// Offset of the new instruction, or 0xFFFF (after C0111) for a full block.
+#define CM_NO_LINE 0xFFFFu
+#define CM_NO_POSITION 0xFFFFu
+
+// The primitives.
+// Appends one instruction (only its operand count of the operands is written) with a
+// line block for `line` (CM_NO_LINE for none): its position, or CM_NO_POSITION at the
+// limit.
+uint32_t add_pcode(cm_context* context, RtCodeBlock* block, uint32_t line, uint32_t op, uint32_t a1,
+                   uint32_t a2, uint32_t a3, uint32_t a4, uint32_t a5);
+// Appends the code of `source` (its line blocks with `keepLines`, rebased): the new size,
+// or CM_NO_POSITION at the limit.
+uint32_t append_pcode(cm_context* context, RtCodeBlock* target, const RtCodeBlock* source, int keepLines);
+// Replaces the instruction at `position`, moving the code behind it (and its line
+// blocks, not jump operands) when the operand counts differ: 1, or 0 at the limit.
+int replace_pcode(cm_context* context, RtCodeBlock* block, uint32_t position, uint32_t op, uint32_t a1,
+                  uint32_t a2, uint32_t a3, uint32_t a4, uint32_t a5);
+// Writes an instruction over the one at `position` without moving anything: 1.
+int overwrite_pcode(cm_context* context, RtCodeBlock* block, uint32_t position, uint32_t op, uint32_t a1,
+                    uint32_t a2, uint32_t a3, uint32_t a4, uint32_t a5);
+// Turns the instruction at `position` into no-ops, one a word.
+void cm_noop_pcode_op(cm_context* context, RtCodeBlock* block, uint32_t position);
+// Removes the instruction at `position`; jump targets and line blocks behind it move: 1.
+int cm_remove_pcode(cm_context* context, RtCodeBlock* block, uint32_t position);
+// Stores `value` in operand `operand` (1-5) of the instruction at `position`; C0194 for
+// a position outside the block or a block without code.
+void cm_fix_pcode_op(cm_context* context, RtCodeBlock* block, uint32_t position, int operand, uint32_t value);
+// The position of the instruction after the one at `position` in `block`.
+uint32_t cm_next_pcode(const RtCodeBlock* block, uint32_t position);
+
+// The wrappers: the position of the new instruction, 0 when no code is generated, or
+// CM_NO_POSITION after C0111 for a full block.
 uint32_t cm_emit_op(cm_context* context, RtCodeBlock* block, uint32_t op, uint32_t a1, uint32_t a2);
 uint32_t cm_emit_op3(cm_context* context, RtCodeBlock* block, uint32_t op, uint32_t a1, uint32_t a2,
                      uint32_t a3);
@@ -22,16 +57,30 @@ uint32_t cm_emit_op_noline(cm_context* context, RtCodeBlock* block, uint32_t op,
                            uint32_t a2);
 // Into the current code block: 1, or 0 on failure.
 int cm_emit3(cm_context* context, uint32_t op, uint32_t a1, uint32_t a2, uint32_t a3);
+// Appends an argument snippet and pushes its entry back with push_pos moved by the
+// target's former size: 1, or 0 after C0111.
 int cm_append_code_block(cm_context* context, RtCodeBlock* target, RtCodeBlock* source,
                          cm_expr_entry* entry, int keepLines);
-void cm_noop_pcode_op(cm_context* context, RtCodeBlock* block, uint32_t offset);
-int cm_overwrite_pcode(cm_context* context, RtCodeBlock* block, uint32_t offset, uint32_t op,
+// replace_pcode with its failure reported (C0111): 1 or 0.
+int cm_overwrite_pcode(cm_context* context, RtCodeBlock* block, uint32_t position, uint32_t op,
                        uint32_t a1, uint32_t a2);
-void cm_fix_pcode_op(cm_context* context, RtCodeBlock* block, uint32_t offset, int operand,
-                     uint32_t value);
-int cm_xform_pcodes(cm_context* context, RtCodeBlock* block, int trace, int mode, void* classEntry);
+int cm_replace_pcode_op(cm_context* context, RtCodeBlock* block, uint32_t position, uint32_t op,
+                        uint32_t a1, uint32_t a2, uint32_t a3);
+// overwrite_pcode when code is generated: 1.
+int cm_overwrite_pcode_op(cm_context* context, RtCodeBlock* block, uint32_t position, uint32_t op,
+                          uint32_t a1, uint32_t a2, uint32_t a3);
+
+// The peephole transformer over a finished block: 1, or 0 when its table cannot be
+// built. `useLines` transforms each line block on its own.
+int cm_xform_pcodes(cm_context* context, RtCodeBlock* block, int analyze, int useLines, void* classEntry);
 // Completes a pending indirect-attribute lvalue: 1.
 int cm_process_indir_attr_list(cm_context* context);
+
+// Trace dumps of a block (category `category`): one instruction, the stream with its
+// line blocks, the line blocks alone.
+void cm_dump_pcode(uint32_t op, cm_context* context, uint32_t position, int category, const uint16_t* operands);
+void cm_dump_pcode_stream(cm_context* context, const RtCodeBlock* block, int category);
+void dbg_line_no(cm_context* context, int category, const RtCodeBlock* block);
 
 // Numeric promotion: the row of a numeric type (-1 for none) and the common type of two rows.
 int cm_numeric_rank(cm_context* context, uint32_t type);

@@ -7,7 +7,10 @@
 
 #include <stdint.h>
 
+#include <string>
+
 struct cm_context;
+struct RtClassGroup;
 
 // Start and end of a compile (embedded-SQL statement state, database sign-on/off).
 void cm_begin_compile(cm_context* context);
@@ -31,9 +34,11 @@ void cm_set_class_scope(cm_context* context);
 int cm_in_class_scope(cm_context* context);
 // Lets the grammar actions mark where a syntax error was found.
 void cm_mark_error_position(cm_context* context);
-// The context's preprocessor.
+// The context's preprocessor (null when its grammar cannot be loaded), and one run of
+// it over a text for a group: 1 with the output, or 0 after its message (C0212-C0216).
 void* cm_preproc_create(cm_context* context);
 void cm_preproc_destroy(cm_context* context, void* preprocessor);
+int cm_preproc_run(cm_context* context, RtClassGroup* group, const wchar_t* text, std::wstring& output);
 // The value words of the evaluation's temporary variable in `scope`; 1 when found with
 // an index other than 0xFFFF.
 int cm_find_eval_variable(cm_context* context, void* scope, const wchar_t* name, uint32_t words[2]);

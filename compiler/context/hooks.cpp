@@ -20,9 +20,6 @@ void cm_reset_class_level(cm_context*) {}
 
 void cm_mark_error_position(cm_context*) {}
 
-void* cm_preproc_create(cm_context*) { return nullptr; }
-void cm_preproc_destroy(cm_context*, void*) {}
-
 int cm_find_eval_variable(cm_context*, void*, const wchar_t*, uint32_t*) { return 0; }
 
 void* cm_describe_statement_worker(cm_context*, const wchar_t*, uint32_t*, uint16_t) { return nullptr; }

@@ -140,13 +140,18 @@ wchar_t* cm_preprocess_block(cm_context* context, RtClassGroup* group, const wch
       RtSetGroupSymbolsCopied(group, 1);
     }
   }
-  // The conditional sections of the text are the preprocessor's: until it runs over the
-  // text, the output is the text itself.
-  const size_t length = wcslen(text);
-  auto* output = static_cast<wchar_t*>(KcPoolAlloc(pool, (length + 1) * sizeof(wchar_t), sub));
-  if (!output) return nullptr;
-  std::memcpy(output, text, (length + 1) * sizeof(wchar_t));
-  return output;
+  std::wstring output;
+  try {
+    if (!cm_preproc_run(context, group, text, output)) return nullptr;
+  } catch (...) {
+    if (status) *status = _cm_compiler_error(context, CM_MSG_INTERNAL_OVERFLOW);
+    return nullptr;
+  }
+  auto* copy = static_cast<wchar_t*>(KcPoolAlloc(pool, (output.size() + 1) * sizeof(wchar_t), sub));
+  if (!copy) return nullptr;
+  std::memcpy(copy, output.c_str(), (output.size() + 1) * sizeof(wchar_t));
+  if (status) *status = 1;
+  return copy;
 }
 
 void cm_free_block_text(cm_context* context, wchar_t* text) {

@@ -43,13 +43,33 @@ std::wstring TypeText(RtSession* session, RtClassGroup* group, uint32_t type, co
   return text + L"]";
 }
 
+// " = VALUE" for a variable with an initial value evaluated at compile time.
+std::wstring InitialText(const RtEvalValue* value) {
+  if (!value) return L"";
+  wchar_t text[128] = L"";
+  switch (value->type) {
+    case RT_T_REAL:
+    case RT_T_DOUBLE: _snwprintf(text, 127, L"%.17g", value->real); break;
+    case RT_T_DECIMAL: KcDecToTextN(text, 128, &value->decimal); break;
+    case RT_T_STRING: return L" = \"" + Visible(value->text) + L"\"";
+    case RT_T_BOOLEAN: return value->integer ? L" = true" : L" = false";
+    case RT_T_DATE:
+    case RT_T_TIME:
+    case RT_T_DATETIME: KcDateTimeToText(text, 128, &value->datetime, 0); break;
+    default: _snwprintf(text, 127, L"%I64d", static_cast<long long>(value->integer)); break;
+  }
+  text[127] = 0;
+  return L" = " + std::wstring(text);
+}
+
 void Members(RtSession* session, RtClassGroup* group, uint32_t cls, const wchar_t* prefix,
              std::vector<std::wstring>& lines, bool details) {
   for (uint32_t m = RtReflectFirstMember(session, group, cls); m != RT_NO_INDEX;
        m = RtReflectNextMember(session, group, cls, m)) {
     RtMemberInfo info{};
     if (!RtReflectMember(session, group, cls, m, &info)) break;
-    std::wstring line = prefix + Visible(info.name) + L" " + TypeText(session, group, info.type, info.bounds);
+    std::wstring line =
+        prefix + Visible(info.name) + L" " + TypeText(session, group, info.type, info.bounds) + InitialText(info.initial);
     if (details) {
       line += std::wstring(L" access=") + AccessWord(info.access) + L" read=" + AccessWord(info.read) + L" write=" +
               AccessWord(info.write);
@@ -93,7 +113,7 @@ void Routines(RtSession* session, RtClassGroup* group, uint32_t cls, void (*prin
       RtLocalInfo local{};
       if (!RtReflectLocal(session, group, cls, r, l, &local)) break;
       print(L"    local " + std::to_wstring(l) + L" " + Visible(local.name) + L" " +
-            TypeText(session, group, local.type, local.bounds));
+            TypeText(session, group, local.type, local.bounds) + InitialText(local.initial));
     }
   }
 }

@@ -1,8 +1,8 @@
 // kxc: compiles Korlang scripts through the compiler's exported functions, as a host
 // does, and prints the result and the error list.
 //
-//   kxc compile FILE [--options N] [--blocks [--pass N]] [--dump-classes] [--application NAME]
-//               [--repeat N]
+//   kxc compile FILE [--options N] [--blocks [--pass N]] [--dump-classes] [--dump-pcode]
+//               [--dump-sql] [--no-debug] [--application NAME] [--repeat N]
 //
 // FILE is compiled as one script of a user-object class in a fresh run-time session;
 // N is the compiler's option bits (1: dashes in identifiers). With --blocks FILE is an
@@ -12,10 +12,15 @@
 // (0 typedefs, 1 scripts, 2 all; default 2). The group is named after the file. The
 // first line printed is "result: R" (R the compile's result), then every error-list
 // entry, one a line, as the message layout gives it; --dump-classes then prints the
-// group's class model. --application names the session's application object (a group of
-// that name is the application's own). --repeat compiles FILE N times (1-1000) in the one
-// context, as an editor compiling the same script again does, and prints each compile's
-// result and error list in turn. Exit 0 whenever the compile ran, 1 when the file
+// group's class model; --dump-pcode then prints, for every routine with code in class
+// then routine order, a line "routine CLASS.NAME" and its code as the compiler's
+// dump_pcode_stream writes it; --dump-sql then prints each embedded SQL statement record
+// in storing order: "sql OFFSET inputs=N into=M placeholders=S-E,... text=TEXT". --no-debug
+// removes the symbol "debug" before the compile. --application names the session's
+// application object (a group of that name is the application's own). --repeat compiles
+// FILE N times (1-1000) in the one context, as an editor compiling the same script again
+// does, and prints each compile's result and error list in turn. Exit 0 whenever the
+// compile ran, 1 when the file
 // could not be read or split into blocks or the compiler not started, 2 for a wrong
 // command line.
 #include <windows.h>
@@ -34,13 +39,14 @@
 #include "kxruntime/rt_session.h"
 #include "kxsupport/utf8.h"
 #include "class_dump.h"
+#include "pcode_dump.h"
 #include "source_blocks.h"
 
 namespace {
 
 int Usage() {
-  std::fputs("usage: kxc compile FILE [--options N] [--blocks [--pass N]] [--dump-classes] [--application NAME]"
-             " [--repeat N]\n",
+  std::fputs("usage: kxc compile FILE [--options N] [--blocks [--pass N]] [--dump-classes] [--dump-pcode]\n"
+             "                    [--dump-sql] [--no-debug] [--application NAME] [--repeat N]\n",
              stderr);
   return 2;
 }
@@ -120,6 +126,9 @@ struct Request {
   int pass = CM_PASS_ALL;
   bool passGiven = false;
   bool dumpClasses = false;
+  bool dumpPcode = false;
+  bool dumpSql = false;
+  bool noDebug = false;
   const wchar_t* application = nullptr;
   int repeat = 1;
 };
@@ -193,6 +202,7 @@ int Compile(const Request& request) {
     RtSessionDestroy(session);
     return 1;
   }
+  if (request.noDebug) cm_disable_debug_symbol(context);
   for (int run = 0; run < request.repeat; ++run) {
     const int result = request.blocks ? CompileBlocks(session, context, group, blocks, request.pass)
                                       : cm_compile_script(context, group, text.c_str());
@@ -209,6 +219,8 @@ int Compile(const Request& request) {
     cm_free_error_list(context);
   }
   if (request.dumpClasses) DumpClasses(session, group, Print);
+  if (request.dumpPcode) DumpPcode(session, context, group, Print);
+  if (request.dumpSql) DumpSql(session, group, Print);
   std::fflush(stdout);
   cm_terminate(context);
   RtSessionDestroy(session);
@@ -239,6 +251,12 @@ int wmain(int argc, wchar_t** argv) {
       request.blocks = true;
     } else if (std::wcscmp(argv[i], L"--dump-classes") == 0) {
       request.dumpClasses = true;
+    } else if (std::wcscmp(argv[i], L"--dump-pcode") == 0) {
+      request.dumpPcode = true;
+    } else if (std::wcscmp(argv[i], L"--dump-sql") == 0) {
+      request.dumpSql = true;
+    } else if (std::wcscmp(argv[i], L"--no-debug") == 0) {
+      request.noDebug = true;
     } else if (std::wcscmp(argv[i], L"--application") == 0) {
       if (i + 1 >= argc || !*argv[i + 1]) return Usage();
       request.application = argv[++i];

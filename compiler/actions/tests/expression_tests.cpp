@@ -28,9 +28,9 @@ TEST_F(ExpressionTest, OperatorsAndLiteralsPushTheirTypes) {
     int (*op)(cm_context*);
     uint32_t type;
   } cases[] = {
-      {cm_push_int_constant, cm_expr_add, RT_T_INT},     {cm_push_long_constant, cm_expr_mult, RT_T_LONG},
+      {cm_push_int_constant, cm_expr_add, RT_T_DOUBLE},  {cm_push_long_constant, cm_expr_mult, RT_T_DOUBLE},
       {cm_push_int_constant, cm_expr_eq, RT_T_BOOLEAN},  {cm_push_long_constant, cm_expr_le, RT_T_BOOLEAN},
-      {cm_push_long_constant, cm_expr_and, RT_T_BOOLEAN},
+      {cm_push_int_constant, cm_expr_div, RT_T_DOUBLE},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(c.left(context, 1), 1);
@@ -38,6 +38,12 @@ TEST_F(ExpressionTest, OperatorsAndLiteralsPushTheirTypes) {
     ASSERT_EQ(c.op(context), 1);
     EXPECT_EQ(cm_expr_pop(context)->type, c.type);
   }
+  // and / or take booleans only.
+  ASSERT_EQ(cm_push_long_constant(context, 1), 1);
+  ASSERT_EQ(cm_expr_true(context), 1);
+  EXPECT_EQ(cm_expr_and(context), 0);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"C0013"}));
+  ClearMessages();
   // A finished expression is handed over in the last-expression entry.
   ASSERT_EQ(cm_expr_true(context), 1);
   ASSERT_EQ(cm_expr_not(context), 1);

@@ -59,7 +59,7 @@ const wchar_t* const kSeeds[] = {
     L"if li_len > 0 and not (li_len = 3) then\r\n"
     L"\tli_len = 0\r\n"
     L"elseif li_len < 0 or li_len <> 5 then\r\n"
-    L"\tli_len = this.of_size(12:30:15.5, 1.5e3, 4294967296)\r\n"
+    L"\tli_len = this.dynamic of_size(12:30:15.5, 1.5e3, 4294967296)\r\n"
     L"else\r\n"
     L"\tli_len = 2\r\n"
     L"end if\r\n"

@@ -263,12 +263,27 @@ RTAPI uint32_t RtAddGroupData(RtSession* session, RtClassGroup* group, const voi
     if (found != group->dataIndex.end()) return found->second;
     if (group->data.size() >= 0xFFFE) return 0xFFFF;
     group->data.emplace_back(key.begin() + sizeof kind, key.end());
-    const auto offset = static_cast<uint32_t>(group->data.size());
-    group->dataIndex.emplace(std::move(key), offset);
-    return offset;
+    try {
+      group->dataKinds.resize(group->data.size() - 1, -1);
+      group->dataKinds.push_back(kind);
+      group->dataIndex.emplace(std::move(key), static_cast<uint32_t>(group->data.size()));
+    } catch (...) {
+      group->data.pop_back();
+      group->dataKinds.resize(group->data.size());
+      throw;
+    }
+    return static_cast<uint32_t>(group->data.size());
   } catch (...) {
     return 0xFFFF;
   }
+}
+
+RTAPI const void* RtReflectGroupData(RtSession* session, RtClassGroup* group, uint32_t offset, int* kind,
+                                     uint32_t* bytes) {
+  if (!session || !group || offset == 0 || offset > group->data.size()) return nullptr;
+  if (kind) *kind = offset <= group->dataKinds.size() ? group->dataKinds[offset - 1] : -1;
+  if (bytes) *bytes = static_cast<uint32_t>(group->data[offset - 1].size());
+  return group->data[offset - 1].data();
 }
 
 RTAPI const void* RtGroupConstant(RtSession* session, RtClassGroup* group, uint32_t offset) {

@@ -170,6 +170,7 @@ RTAPI int RtReflectMember(RtSession* session, RtClassGroup* group, uint32_t clas
   info->constant = (v.record.modifier & 0x4) ? 1 : 0;
   info->indirect = (v.record.modifier & 0x2) ? 1 : 0;
   info->bounds = v.record.bounds;
+  info->initial = RtInitialValue(session, group->id, &v.record);
   return 1;
 }
 
@@ -249,7 +250,15 @@ RTAPI int RtReflectLocal(RtSession* session, RtClassGroup* group, uint32_t class
   info->type = v.record.type;
   info->flags = v.record.flags;
   info->bounds = v.record.bounds;
+  info->initial = RtInitialValue(session, group->id, &v.record);
   return 1;
+}
+
+RTAPI const RtCodeBlock* RtReflectRoutineCode(RtSession* session, RtClassGroup* group, uint32_t classId,
+                                              uint32_t routine) {
+  const kxrt::Routine* r = session ? RoutineOf(group, classId, routine) : nullptr;
+  if (!r || !r->attached || !r->attached->code.code || r->attached->code.length == 0) return nullptr;
+  return &r->attached->code;
 }
 
 RTAPI int RtReflectEnumValue(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t index,

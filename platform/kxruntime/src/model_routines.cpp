@@ -9,6 +9,10 @@
 
 namespace {
 
+// Code grows by steps of 256 bytes; a body's line blocks by 16 entries.
+constexpr uint32_t kPcodeGrowth = 256;
+constexpr uint32_t kBodyLineGrowth = 16;
+
 kxrt::Routine* RoutineOf(RtClassGroup* group, uint32_t classId, uint32_t scriptId) {
   kxrt::EntryData* entry = kxrt::Entry(group, classId);
   if (!entry || scriptId >= entry->model.routines.size()) return nullptr;
@@ -166,6 +170,111 @@ RTAPI uint32_t RtFindScriptByName(RtSession* session, uint32_t* groupId, uint32_
   return RT_NO_INDEX;
 }
 
+namespace {
+
+// How well a routine takes the arguments: -1 not at all (with the status why), else the
+// number of arguments whose type is the parameter's own.
+int MatchScore(RtSession* session, RtClassGroup* group, const kxrt::Routine& r, const RtCallArg* args,
+               uint32_t count, int* why) {
+  if (r.args.size() != count) {
+    *why = 2;
+    return -1;
+  }
+  int exact = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const RtArgDesc& p = r.args[i].desc;
+    const int array = (p.flags & 1) ? 1 : 0;
+    const int argArray = (args[i].flags & RT_CALL_ARG_ARRAY) ? 1 : 0;
+    RtClassGroup* argGroup = RtGetClassGroup(session, args[i].group_id);
+    if (!argGroup) argGroup = group;
+    if (PassMode(p) == 1) {
+      if (!(args[i].flags & RT_CALL_ARG_LVALUE)) {
+        *why = 5;
+        return -1;
+      }
+      if (p.type != args[i].type || array != argArray) {
+        *why = 7;
+        return -1;
+      }
+    } else if (p.type != RT_T_ANY &&
+               RtAssignCompat(session, group, p.type, array, argGroup, args[i].type, argArray, nullptr) != 0) {
+      *why = 3;
+      return -1;
+    }
+    if (p.type == args[i].type) ++exact;
+  }
+  return exact;
+}
+
+}  // namespace
+
+RTAPI uint32_t RtDeclareScript(RtSession* session, RtClassGroup** group, uint32_t* classId, const wchar_t* name,
+                               int ancestors, const RtCallArg* args, uint32_t count, RtClassGroup* callerGroup,
+                               uint32_t caller, int* status) {
+  int local = 0;
+  if (!status) status = &local;
+  *status = 1;
+  if (!session || !group || !*group || !classId || !name || (count && !args)) return RT_NO_INDEX;
+  try {
+    RtClassGroup* g = *group;
+    uint32_t type = kxrt::TypeOf(g, *classId);
+    const std::wstring key = kxrt::Key(name);
+    int worst = 1;  // the most telling status of the routines of that name
+    for (size_t depth = 0; g && depth < kxrt::kMaxClasses && kxrt::Resolve(session, g, type); ++depth) {
+      kxrt::EntryData* entry = kxrt::Entry(g, type);
+      const bool own = g == callerGroup && (type & RT_TYPE_INDEX_MASK) == (caller & RT_TYPE_INDEX_MASK);
+      auto range = entry->model.routineIndex.equal_range(key);
+      uint32_t best = RT_NO_INDEX;
+      int bestScore = -1, ties = 0;
+      for (auto it = range.first; it != range.second; ++it) {
+        const kxrt::Routine* r = entry->model.routines[it->second].get();
+        int why = 0;
+        const int score = MatchScore(session, g, *r, args, count, &why);
+        if (score < 0) {
+          if (why > worst) worst = why;
+          continue;
+        }
+        if ((r->access == 1 && !own) || (r->access == 2 && !own && depth == 0)) {
+          if (4 > worst) worst = 4;
+          continue;
+        }
+        if (score > bestScore) {
+          best = it->second;
+          bestScore = score;
+          ties = 1;
+        } else if (score == bestScore) {
+          ++ties;
+        }
+      }
+      if (best != RT_NO_INDEX) {
+        *status = ties > 1 ? 10 : 0;
+        *group = g;
+        *classId = type & RT_TYPE_INDEX_MASK;
+        return ties > 1 ? RT_NO_INDEX : best;
+      }
+      if (!ancestors) break;
+      type = entry->model.parent;
+    }
+    *status = worst;
+  } catch (...) {
+    *status = 1;
+  }
+  return RT_NO_INDEX;
+}
+
+RTAPI int RtFindGlobalFunction(RtSession* session, const wchar_t* name, uint32_t* groupId, uint32_t* classId) {
+  if (!session || !name) return 0;
+  try {
+    auto found = session->globalFunctions.find(kxrt::Key(name));
+    if (found == session->globalFunctions.end()) return 0;
+    if (groupId) *groupId = found->second.groupId;
+    if (classId) *classId = found->second.classId;
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
 RTAPI int RtSameEventPrototype(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t scriptId,
                                uint32_t returnType, const RtArgDesc* args, uint32_t count) {
   const kxrt::Routine* r = session ? RoutineOf(group, classId, scriptId) : nullptr;
@@ -262,8 +371,15 @@ RTAPI RtCodeBlock* RtCreatePcodeBuffer(RtSession* session, uint32_t initial, uin
   auto* block = static_cast<RtCodeBlock*>(KcPoolAlloc(session->pool, sizeof(RtCodeBlock), sub));
   if (!block) return nullptr;
   *block = RtCodeBlock{};
-  block->capacity = initial;
-  block->growth = growth;
+  // The first words are allocated at once; the code then grows by one step at a time.
+  block->code = static_cast<unsigned char*>(KcPoolAlloc(session->pool, initial * 2u, sub));
+  if (initial && !block->code) {
+    KcPoolFree(session->pool, block);
+    return nullptr;
+  }
+  block->capacity = block->code ? initial * 2u : 0;
+  block->growth = kPcodeGrowth;
+  block->line_growth = growth ? growth : 1;
   block->sub = sub;
   block->pooled = 1;
   return block;
@@ -273,6 +389,7 @@ RTAPI void RtFreeCodeSubBlock(RtSession* session, RtCodeBlock* block) {
   if (!session || !block || block->pooled != 1) return;
   block->pooled = 0;
   if (block->code) KcPoolFree(session->pool, block->code);
+  if (block->lines) KcPoolFree(session->pool, block->lines);
   KcPoolFree(session->pool, block);
 }
 
@@ -285,8 +402,8 @@ RTAPI RtScriptBody* RtCreateScriptBody(RtSession* session, RtClassGroup* group, 
     if (r->attached == r->body.get()) r->attached = nullptr;
     if (r->variables == (r->body ? &r->body->table : nullptr)) r->variables = nullptr;
     r->body = std::make_unique<RtScriptBody>();
-    r->body->code.capacity = 50;
-    r->body->code.growth = 5;
+    r->body->code.growth = kPcodeGrowth;
+    r->body->code.line_growth = kBodyLineGrowth;
     return r->body.get();
   } catch (...) {
     return nullptr;
@@ -322,6 +439,8 @@ RTAPI RtScriptBody* RtReuseScriptBody(RtSession* session, RtClassGroup* group, u
   r->attached->table.vars.clear();
   r->attached->table.index.clear();
   r->attached->code.length = 0;
+  r->attached->code.line_count = 0;
+  r->attached->code.max_stack = 0;
   r->variables = &r->attached->table;
   return r->attached;
 }
@@ -354,8 +473,6 @@ RTAPI RtVariableRecord* RtTableVariable(RtVariableTable* table, uint32_t varId) 
   if (!table || varId >= table->vars.size()) return nullptr;
   return &table->vars[varId]->record;
 }
-
-RTAPI int RtEvaluateCodeBlock(RtSession*, RtClassGroup*, RtCodeBlock*, void*) { return 0; }
 
 RTAPI int RtEventTokenId(const wchar_t* token) {
   if (!token) return -1;

@@ -370,11 +370,28 @@ RTAPI int RtSetLocalConstant(RtSession* session, RtClassGroup*, uint32_t varId, 
   return 1;
 }
 
-RTAPI int RtSetInitialValue(RtSession* session, uint32_t, RtVariableRecord* record, const void*, int) {
-  // Values come with compile-time evaluation; until then a record only notes it has one.
-  if (!session || !record) return 0;
-  record->keep = 1;
-  return 1;
+RTAPI int RtSetInitialValue(RtSession* session, uint32_t groupId, RtVariableRecord* record, const void* value,
+                            int) {
+  if (!session || !record || !value || groupId >= session->groups.size()) return 0;
+  try {
+    RtClassGroup* group = session->groups[groupId];
+    auto stored = std::make_unique<RtClassGroup::InitialValue>();
+    stored->value = *static_cast<const RtEvalValue*>(value);
+    if (stored->value.text) stored->text = stored->value.text;
+    stored->value.text = stored->value.type == RT_T_STRING ? stored->text.c_str() : nullptr;
+    group->initialValues.push_back(std::move(stored));
+    record->initial = static_cast<uint32_t>(group->initialValues.size());
+    record->keep = 1;
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+RTAPI const RtEvalValue* RtInitialValue(RtSession* session, uint32_t groupId, const RtVariableRecord* record) {
+  if (!session || !record || record->initial == 0 || groupId >= session->groups.size()) return nullptr;
+  const RtClassGroup* group = session->groups[groupId];
+  return record->initial <= group->initialValues.size() ? &group->initialValues[record->initial - 1]->value : nullptr;
 }
 
 RTAPI uint32_t RtFindVariable(RtSession* session, RtClassGroup** group, uint32_t classId) {
@@ -451,6 +468,13 @@ RTAPI uint32_t RtAddConstant(RtSession* session, RtClassGroup* group, const void
   } catch (...) {
     return RT_NO_INDEX;
   }
+}
+
+RTAPI const void* RtGetConstant(RtSession* session, RtClassGroup* group, uint32_t index, uint32_t* bytes) {
+  if (bytes) *bytes = 0;
+  if (!session || !group || index >= group->constants.size()) return nullptr;
+  if (bytes) *bytes = static_cast<uint32_t>(group->constants[index].size());
+  return group->constants[index].data();
 }
 
 RTAPI int RtSetIndirectTemplates(RtSession* session, RtClassGroup* group, uint32_t classId,

@@ -162,12 +162,19 @@ struct RtClassGroup {
   int symbolsCopied = 0;
   std::vector<std::vector<unsigned char>> data;
   std::unordered_map<std::string, uint32_t> dataIndex;  // kind and bytes -> offset
+  std::vector<int> dataKinds;  // the kind of each block of `data`
   int updates = 0;
   uint32_t mainType = 0;
   std::unordered_map<std::wstring, uint32_t> entryIndex;  // lower-cased name -> first entry
   std::vector<kxrt::RegisteredName> names;
   std::vector<std::vector<unsigned char>> constants;
   std::map<std::string, uint32_t> constantIndex;  // kind and bytes -> index
+  // Initial values of variables with the texts they point to.
+  struct InitialValue {
+    RtEvalValue value{};
+    std::wstring text;
+  };
+  std::vector<std::unique_ptr<InitialValue>> initialValues;
 };
 
 namespace kxrt {

@@ -322,7 +322,7 @@ TEST(KxcDeclarationsTest, DumpClassesListsTheModel) {
       "  variable is_names string[0:] access=protected read=protected write=protected",
       "  variable il_grid long[2: 1 to 2, 0 to 3] access=public read=public write=public",
       "  variable il_three long[1: 1 to 3] access=public read=public write=public",
-      "  variable ci_max integer access=public read=public write=public constant",
+      "  variable ci_max integer = 9 access=public read=public write=public constant",
       "  routine function gettickcount() returns long access=public library=\"kernel32.dll\" alias=\"GetTickCount\"",
       "  routine function of_sum(long al_count, ref string as_text, readonly integer[0:] ai_list) returns long "
       "access=public",

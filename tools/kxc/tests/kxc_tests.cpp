@@ -300,7 +300,8 @@ TEST(KxcTest, ExportsResolveByNameAndOrdinal) {
                  {"cm_add_alias_entry", 32},      {"cm_remove_alias_entry", 33},
                  {"cm_write_alias_table", 34},    {"cm_add_global_var", 35},
                  {"cm_evaluate_expression", 36},
-                 {"_cm_compiler_error_ln", 39},   {"cm_compile_namespace_block", 121},
+                 {"_cm_compiler_error_ln", 39},   {"dump_pcode_stream", 41},
+                 {"cm_compile_namespace_block", 121},
                  {"cm_keep_error_list", 126},     {"cm_combine_error_list", 127}};
   for (const auto& e : exports) {
     FARPROC byName = GetProcAddress(module, e.name);

@@ -97,6 +97,9 @@ RTAPI void RtAttachText(RtSession* session, RtTextSlot* slot, wchar_t* text, uin
 RTAPI uint32_t RtAddGroupData(RtSession* session, RtClassGroup* group, const void* data,
                               int kind, int count, uint32_t bytes);
 RTAPI const void* RtGroupConstant(RtSession* session, RtClassGroup* group, uint32_t offset);
+// A block of the group's pool by offset (from 1) with its kind and size; null past the end.
+RTAPI const void* RtReflectGroupData(RtSession* session, RtClassGroup* group, uint32_t offset, int* kind,
+                                     uint32_t* bytes);
 
 // Stored source of the group's object. RtSetGroupSource keeps a copy of the blocks;
 // RtGetSourceBlocks gives copies of the texts (an array in `sub` of the session's pool)

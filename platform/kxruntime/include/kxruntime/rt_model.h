@@ -13,6 +13,8 @@
 // answers with its overflow flag (or status) set and changes nothing.
 #pragma once
 
+#include "kxcommon/kc_datetime.h"
+#include "kxcommon/kc_decimal.h"
 #include "kxruntime/rt_group.h"
 
 // Built-in type ids.
@@ -252,7 +254,18 @@ typedef struct RtVariableRecord {
   uint32_t keep;         // the initial value is kept when not generating code
   uint32_t constant;     // attached constant, RT_NO_INDEX for none
   const void* bounds;
+  uint32_t initial;      // the initial value evaluated at compile time: its number + 1, 0 none
 } RtVariableRecord;
+
+// A value evaluated at compile time: its type and the member its type uses.
+typedef struct RtEvalValue {
+  uint32_t type;         // RT_T_*
+  int64_t integer;       // integer types (byte to longlong, longptr) and boolean
+  double real;           // real and double
+  KcDecimal decimal;
+  KcDateTime datetime;   // date, time and datetime
+  const wchar_t* text;   // string: kept by the session
+} RtEvalValue;
 RTAPI RtVariableRecord* RtGetVariableRecord(RtSession* session, RtClassGroup* group,
                                             uint32_t varId, int kind);
 RTAPI RtVariableRecord* RtVariableDefinition(RtSession* session, RtClassGroup* group,
@@ -264,8 +277,11 @@ RTAPI int RtSetMemberConstant(RtSession* session, RtClassGroup* group, uint32_t 
                               uint32_t varId, uint32_t constant);
 RTAPI int RtSetLocalConstant(RtSession* session, RtClassGroup* group, uint32_t varId,
                              uint32_t constant);
+// Stores `value` (a RtEvalValue) as the variable's initial value: 1, or 0 on failure.
 RTAPI int RtSetInitialValue(RtSession* session, uint32_t groupId, RtVariableRecord* record,
                             const void* value, int flags);
+// The initial value of a variable record, null when it has none.
+RTAPI const RtEvalValue* RtInitialValue(RtSession* session, uint32_t groupId, const RtVariableRecord* record);
 // The class whose properties the class may write as its own: its "within" class when it
 // is nested, else itself.
 RTAPI uint32_t RtFindVariable(RtSession* session, RtClassGroup** group, uint32_t classId);
@@ -281,6 +297,8 @@ RTAPI int RtCheckIdentifierConflict(RtSession* session, uint32_t groupId, uint32
 // Constants: stored once per group (equal blocks share an index); RT_NO_INDEX when full.
 RTAPI uint32_t RtAddConstant(RtSession* session, RtClassGroup* group, const void* data, int kind,
                              int count, uint32_t bytes);
+// The stored block of a constant index and its size in bytes; null for an unknown index.
+RTAPI const void* RtGetConstant(RtSession* session, RtClassGroup* group, uint32_t index, uint32_t* bytes);
 
 // Indirect-property templates (16 bytes each).
 typedef struct RtFuncTemplate {
@@ -348,6 +366,27 @@ RTAPI uint32_t RtFindScriptByName(RtSession* session, uint32_t* groupId, uint32_
                                   const wchar_t* name);
 RTAPI uint32_t RtFindClassScript(RtSession* session, RtClassGroup* group, uint32_t classId,
                                  const wchar_t* name);
+// An argument of a call as the matcher sees it: its type (seen from `group_id`) and
+// flags (bit 0 an array, bit 1 an lvalue).
+typedef struct RtCallArg {
+  uint32_t type;
+  uint32_t group_id;
+  uint32_t flags;
+} RtCallArg;
+#define RT_CALL_ARG_ARRAY 0x1
+#define RT_CALL_ARG_LVALUE 0x2
+// Matches a call of `name` with `args` among the routines of the class `*classId` of
+// `*group` (and its ancestors with `ancestors`), seen from the calling class `caller` of
+// `callerGroup`: the routine index with the pair moved to where it was found, or
+// RT_NO_INDEX. `status`: 0 found; 1 no routine of that name; 2 none with as many
+// arguments; 3 none whose parameters take the arguments; 4 a private or protected routine
+// out of reach; 5 a reference argument that is no variable; 7 a reference argument of
+// another type; 10 several routines match equally well.
+RTAPI uint32_t RtDeclareScript(RtSession* session, RtClassGroup** group, uint32_t* classId, const wchar_t* name,
+                               int ancestors, const RtCallArg* args, uint32_t count, RtClassGroup* callerGroup,
+                               uint32_t caller, int* status);
+// The class that declares a global function: 1 with its group and class, 0 for none.
+RTAPI int RtFindGlobalFunction(RtSession* session, const wchar_t* name, uint32_t* groupId, uint32_t* classId);
 RTAPI int RtSameEventPrototype(RtSession* session, RtClassGroup* group, uint32_t classId,
                                uint32_t scriptId, uint32_t returnType, const RtArgDesc* args,
                                uint32_t count);
@@ -369,15 +408,32 @@ RTAPI int RtRegisterGlobalType(RtSession* session, RtClassGroup* group, const wc
                                int flags, int kind, uint32_t groupId, uint32_t classId,
                                uint32_t code);
 
-// Code blocks (the emitter of this issue stores no instructions in them).
+// Code blocks: p-code buffers. An instruction is a 16-bit opcode and its operand words
+// (RtTypeSizeWords); positions are byte offsets. A line block maps a source line to the
+// position of the first instruction emitted for it; the blocks stay in increasing line
+// order. The compiler edits the fields directly; the run-time only makes and frees them.
+typedef struct RtLineBlock {
+  uint16_t line;
+  uint16_t position;
+} RtLineBlock;
 typedef struct RtCodeBlock {
   uint32_t length;      // bytes of code
   uint32_t capacity;    // bytes
-  uint32_t growth;
+  uint32_t growth;      // bytes added at each growth
   KCSUBPOOL sub;
   unsigned char* code;
   int pooled;           // made by RtCreatePcodeBuffer (a body's own block is not)
+  RtLineBlock* lines;
+  uint32_t line_count;
+  uint32_t line_capacity;
+  uint32_t line_growth; // 0: the block keeps no line blocks
+  uint32_t change;      // 0 after every change of the code
+  uint32_t max_stack;   // the deepest stack the code reaches (set by the optimiser)
 } RtCodeBlock;
+// The largest a code block may grow to, in bytes.
+#define RT_PCODE_LIMIT 0xFFF4u
+// A new empty buffer: `initial` words first, then steps of 256 bytes; `growth` is the
+// line blocks' step. Null when memory is exhausted.
 RTAPI RtCodeBlock* RtCreatePcodeBuffer(RtSession* session, uint32_t initial, uint32_t growth,
                                        KCSUBPOOL sub);
 // Frees a block made by RtCreatePcodeBuffer; a script body's block is left alone.
@@ -407,7 +463,11 @@ RTAPI RtVariableTable* RtScriptVariableTable(RtSession* session, RtClassGroup* g
                                              uint32_t classId, uint32_t scriptId);
 RTAPI RtVariableTable* RtClassFieldTable(RtSession* session, RtClassGroup* group, uint32_t classId);
 RTAPI RtVariableRecord* RtTableVariable(RtVariableTable* table, uint32_t varId);
-// Compile-time evaluation of a code block (comes with the p-code): 0, nothing evaluated.
+// Evaluates a code block of constant instructions (pushes of literals and pooled
+// constants, numeric conversions, arithmetic, string concatenation and its release,
+// negation) at compile time: 1 with the one value it leaves in `value` (a RtEvalValue),
+// 0 when it holds any other instruction, leaves no single value or fails (a division by
+// zero, an overflow of a decimal).
 RTAPI int RtEvaluateCodeBlock(RtSession* session, RtClassGroup* group, RtCodeBlock* block,
                               void* value);
 
@@ -470,6 +530,7 @@ typedef struct RtMemberInfo {
   int constant;
   int indirect;
   const void* bounds;      // null for a scalar
+  const RtEvalValue* initial;  // the initial value, null for none
 } RtMemberInfo;
 
 typedef struct RtRoutineInfo {
@@ -500,6 +561,7 @@ typedef struct RtLocalInfo {
   uint32_t type;
   uint32_t flags;
   const void* bounds;
+  const RtEvalValue* initial;  // the initial value, null for none
 } RtLocalInfo;
 
 RTAPI uint32_t RtReflectFirstClass(RtSession* session, RtClassGroup* group);
@@ -527,6 +589,9 @@ RTAPI uint32_t RtReflectNextLocal(RtSession* session, RtClassGroup* group, uint3
                                   uint32_t routine, uint32_t local);
 RTAPI int RtReflectLocal(RtSession* session, RtClassGroup* group, uint32_t classId,
                          uint32_t routine, uint32_t local, RtLocalInfo* info);
+// The code block of a routine's body, null when the routine has none or no code.
+RTAPI const RtCodeBlock* RtReflectRoutineCode(RtSession* session, RtClassGroup* group, uint32_t classId,
+                                              uint32_t routine);
 // Enumeration values by index: 1 while there is one.
 RTAPI int RtReflectEnumValue(RtSession* session, RtClassGroup* group, uint32_t classId,
                              uint32_t index, const wchar_t** name, int32_t* value);

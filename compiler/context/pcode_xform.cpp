@@ -1,0 +1,171 @@
+// The peephole transformer: each adjacent pair of instructions of a finished block is
+// looked up among the rewrite rules; a matched pair becomes the rule's one instruction
+// (the words left over turn into no-ops) and is matched again with its new neighbour.
+// Then every no-op is removed (jump targets and line blocks follow) and the block's
+// deepest stack is computed.
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "context/cm_context.h"
+#include "context/cm_emit.h"
+#include "kxruntime/rt_model.h"
+#include "kxruntime/rt_pcode.h"
+
+namespace {
+
+// Where a replacement's operand comes from.
+enum : int8_t { kFromFirst = 0, kFromSecond = 1 };
+
+struct Rule {
+  uint16_t first;
+  uint16_t second;
+  uint16_t replacement;
+  int8_t from[5];
+};
+
+constexpr uint16_t kAsLvalue = 284, kAsReference = 421, kListBoundedMark = 437, kListUnboundedMark = 436;
+
+// The rules by second opcode and replacement, each for its first opcodes.
+struct RuleRow {
+  uint16_t second;
+  uint16_t replacement;
+  std::array<uint16_t, 10> firsts;  // 0 ends the list
+};
+
+constexpr RuleRow kRows[] = {
+    {kAsLvalue, 285, {30, 335, 336, 370, 512}},
+    {kAsLvalue, 286, {31, 337, 338, 371, 515}},
+    {kAsLvalue, 287, {47, 339, 340, 372, 513}},
+    {kAsLvalue, 288, {48, 341, 342, 373, 514}},
+    {kAsLvalue, 289, {49, 343, 344, 374, 516}},
+    {kAsLvalue, 290, {39, 321, 322, 390, 542}},
+    {kAsLvalue, 291, {40, 320, 323, 324, 325, 326, 391, 392, 543, 546}},
+    {kAsLvalue, 464, {464}},
+    {kAsReference, 425, {30, 335, 336, 370, 512}},
+    {kAsReference, 426, {31, 337, 338, 371, 515}},
+    {kAsReference, 422, {47, 339, 340, 372, 513}},
+    {kAsReference, 288, {48, 341, 342, 373, 514}},
+    {kAsReference, 424, {49, 343, 344, 374, 516}},
+    {kAsReference, 449, {40, 320, 323, 324, 325, 326, 391, 392, 543, 546}},
+};
+
+// The rule table sorted by pair, built once.
+struct RuleTable {
+  std::array<Rule, 78> rules{};
+  size_t count = 0;
+  RuleTable() {
+    for (const RuleRow& row : kRows)
+      for (uint16_t first : row.firsts)
+        if (first) rules[count++] = {first, row.second, row.replacement, {0, 0, 0, 0, 0}};
+    rules[count++] = {46, kListBoundedMark, 435, {kFromSecond, kFromFirst, kFromFirst, kFromSecond, kFromSecond}};
+    rules[count++] = {46, kListUnboundedMark, 434, {kFromSecond, kFromFirst, kFromFirst, kFromFirst, kFromFirst}};
+    std::sort(rules.begin(), rules.begin() + count,
+              [](const Rule& a, const Rule& b) { return a.first != b.first ? a.first < b.first : a.second < b.second; });
+  }
+  const Rule* Find(uint16_t first, uint16_t second) const {
+    const Rule* end = rules.data() + count;
+    const Rule* r = std::lower_bound(rules.data(), end, Rule{first, second, 0, {}}, [](const Rule& a, const Rule& b) {
+      return a.first != b.first ? a.first < b.first : a.second < b.second;
+    });
+    return r != end && r->first == first && r->second == second ? r : nullptr;
+  }
+};
+
+const RuleTable& Rules() {
+  static const RuleTable table;
+  return table;
+}
+
+uint16_t Word(const RtCodeBlock* block, uint32_t position) {
+  uint16_t w = 0;
+  if (position + 2 <= block->length) std::memcpy(&w, block->code + position, 2);
+  return w;
+}
+
+void SetWord(RtCodeBlock* block, uint32_t position, uint32_t value) {
+  const auto w = static_cast<uint16_t>(value);
+  std::memcpy(block->code + position, &w, 2);
+}
+
+uint32_t Next(const RtCodeBlock* block, uint32_t position) {
+  const uint32_t op = Word(block, position);
+  return position + 2 * (op < RT_PCODE_COUNT ? RtTypeSizeWords(op) : 0) + 2;
+}
+
+// Rewrites the pair at p0 / p1 into the rule's instruction; the end of the old pair.
+uint32_t Rewrite(RtCodeBlock* block, uint32_t p0, uint32_t p1, const Rule& rule) {
+  const uint32_t end = Next(block, p1);
+  uint16_t operands[2][5] = {};
+  const uint32_t p[2] = {p0, p1};
+  for (int i = 0; i < 2; ++i)
+    for (uint32_t k = 0; k < RtTypeSizeWords(Word(block, p[i])) && k < 5; ++k) operands[i][k] = Word(block, p[i] + 2 + 2 * k);
+  const uint32_t n = std::min<uint32_t>(RtTypeSizeWords(rule.replacement), 5);
+  SetWord(block, p0, rule.replacement);
+  for (uint32_t k = 0; k < n; ++k) SetWord(block, p0 + 2 + 2 * k, operands[rule.from[k] == kFromSecond ? 1 : 0][k]);
+  for (uint32_t at = p0 + 2 * n + 2; at + 2 <= std::min(end, block->length); at += 2) SetWord(block, at, RT_PCODE_NOP);
+  block->change = 0;
+  return end;
+}
+
+// Transforms the instructions from `begin` to `end`: whether a pair was rewritten or a
+// no-op met.
+bool TransformRange(RtCodeBlock* block, uint32_t begin, uint32_t end) {
+  bool touched = false;
+  uint32_t p0 = begin;
+  if (p0 >= end) return false;
+  uint32_t p1 = Next(block, p0);
+  while (p1 < end && p1 < block->length) {
+    const uint16_t a = Word(block, p0), b = Word(block, p1);
+    if (a >= RT_PCODE_COUNT || b >= RT_PCODE_COUNT) break;  // a stream that cannot be walked is left
+    if (a == RT_PCODE_NOP || b == RT_PCODE_NOP) touched = true;
+    if (const Rule* rule = Rules().Find(a, b)) {
+      p1 = Rewrite(block, p0, p1, *rule);
+      touched = true;
+      continue;
+    }
+    p0 = p1;
+    p1 = Next(block, p1);
+  }
+  return touched;
+}
+
+void RemoveNoops(cm_context* context, RtCodeBlock* block) {
+  for (uint32_t at = 0; at < block->length;) {
+    if (Word(block, at) == RT_PCODE_NOP)
+      cm_remove_pcode(context, block, at);
+    else
+      at = Next(block, at);
+  }
+  block->change = 0;
+}
+
+void ComputeStackDepth(RtCodeBlock* block) {
+  int depth = 0, deepest = 0;
+  for (uint32_t at = 0; at < block->length; at = Next(block, at)) {
+    depth += RtPcodeStackEffect(Word(block, at));
+    deepest = std::max(deepest, depth);
+  }
+  block->max_stack = static_cast<uint32_t>(deepest);
+}
+
+}  // namespace
+
+int cm_xform_pcodes(cm_context* context, RtCodeBlock* block, int, int useLines, void*) {
+  if (!block || !block->code || !context->generate_code || context->error_flag) return 1;
+  bool touched = false;
+  if (useLines && block->line_count > 0) {
+    // Each line block on its own; code before the first block forms one too.
+    uint32_t begin = 0;
+    for (uint32_t i = 0; i <= block->line_count; ++i) {
+      const uint32_t end = i < block->line_count ? block->lines[i].position : block->length;
+      if (end > begin) touched = TransformRange(block, begin, end) || touched;
+      begin = std::max(begin, end);
+    }
+  } else {
+    touched = TransformRange(block, 0, block->length);
+  }
+  if (touched) RemoveNoops(context, block);
+  ComputeStackDepth(block);
+  return 1;
+}

@@ -1,0 +1,459 @@
+// The p-code routines compile to, through kxc --dump-pcode as a host runs it: each case is
+// a small routine and the instructions it must hold after the peephole rules, written
+// "NAME operands" (the dump's operands, the opcode's number left out).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kxsupport/process.h"
+#include "kxsupport/temp.h"
+
+namespace {
+
+struct Dump {
+  std::vector<std::string> messages;                             // error-list lines
+  std::vector<std::pair<std::string, std::vector<std::string>>> routines;  // name, instructions
+};
+
+// kxc's output for `source` compiled as the blocks of object u_p with `options`.
+std::string RunKxc(const std::string& source, const std::vector<std::wstring>& options) {
+  const std::wstring dir = kxsupport::FreshTempPath(L"kxcpcode", L"dir");
+  CreateDirectoryW(dir.c_str(), nullptr);
+  const std::wstring path = dir + L"\\u_p.kxo";
+  {
+    std::ofstream out(path.c_str(), std::ios::binary);
+    out << source;
+  }
+  std::vector<std::wstring> args{L"compile", path, L"--blocks"};
+  args.insert(args.end(), options.begin(), options.end());
+  const kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxc.exe", args);
+  DeleteFileW(path.c_str());
+  RemoveDirectoryW(dir.c_str());
+  EXPECT_EQ(run.exitCode, 0u);
+  return run.out;
+}
+
+// Compiles `source` as the blocks of object u_p and reads kxc's dump.
+Dump Compile(const std::string& source) {
+  const std::string output = RunKxc(source, {L"--dump-pcode"});
+  Dump dump;
+  std::istringstream in(output);
+  static const std::regex pcode(R"(Pcode @\d+ \((\S+)((?: \d+)*)\), opcode: \d+)");
+  static const std::regex message(R"(\(\d{4}\): )");
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::smatch m;
+    if (line.rfind("routine ", 0) == 0)
+      dump.routines.push_back({line.substr(8), {}});
+    else if (std::regex_match(line, m, pcode) && !dump.routines.empty())
+      dump.routines.back().second.push_back(m[1].str() + m[2].str());
+    else if (std::regex_search(line, m, message))
+      dump.messages.push_back(line.substr(static_cast<size_t>(m.position(0))));
+  }
+  return dump;
+}
+
+std::string Object(const std::string& members, const std::string& routine) {
+  return "//$block class\nglobal type u_p from nonvisualobject\n" + members + "end type\n//$block function\n" +
+         routine;
+}
+
+std::string Function(const std::string& declarations, const std::string& statements,
+                     const std::string& header = "function long of_f (integer ai, string as)") {
+  return Object("long il_x\n", header + "\n" + declarations + statements + "end function\n");
+}
+
+struct Case {
+  const char* what;
+  std::string declarations;
+  std::string statements;
+  std::vector<std::string> code;  // of_f's instructions
+};
+
+void Check(const Case& c) {
+  const Dump dump = Compile(Function(c.declarations, c.statements));
+  EXPECT_TRUE(dump.messages.empty()) << c.what << ": " << (dump.messages.empty() ? "" : dump.messages[0]);
+  ASSERT_EQ(dump.routines.size(), 1u) << c.what;
+  EXPECT_EQ(dump.routines[0].first, "u_p.of_f") << c.what;
+  EXPECT_EQ(dump.routines[0].second, c.code) << c.what;
+}
+
+std::vector<std::string> With(std::vector<std::string> code, const std::string& jumpTarget) {
+  code.push_back("RETURN 1");
+  code.push_back("JUMP " + jumpTarget + " 0");
+  code.push_back("END");
+  return code;
+}
+
+}  // namespace
+
+// Literals, operators with their promotions and folded constants, and assignments.
+TEST(KxcPcodeTest, ExpressionsAndAssignments) {
+  const Case cases[] = {
+      {"a local lvalue and a literal", "long l\n", "l = 5\nreturn l\n",
+       With({"PUSH_LOCAL_LVALUE 2 0", "PUSH_LONG 5 0", "ASSIGN_LONG 0 0", "PUSH_LOCAL 2 0"}, "34")},
+      {"integer plus integer converts both to long", "integer i, j\nlong l\n", "l = i + j\nreturn l\n",
+       With({"PUSH_LOCAL_LVALUE 4 0", "PUSH_LOCAL 2 0", "PUSH_LOCAL 3 0", "INT_TO_LONG 1 0", "INT_TO_LONG 2 0",
+             "ADD_LONG 0 0", "ASSIGN_LONG 0 0", "PUSH_LOCAL 4 0"},
+            "58")},
+      {"7 / 2 divides pooled doubles", "double d\n", "d = 7 / 2\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 2 0", "PUSH_DOUBLE 1 0", "PUSH_DOUBLE 0 0", "DIV_DOUBLE 0 0", "ASSIGN_DOUBLE 0 0",
+             "PUSH_LONG 0 0"},
+            "46")},
+      {"a negated literal is folded", "long l\n", "l = -5\nreturn l\n",
+       With({"PUSH_LOCAL_LVALUE 2 0", "PUSH_LONG 65531 65535", "ASSIGN_LONG 0 0", "PUSH_LOCAL 2 0"}, "34")},
+      {"an integer argument compared with an unsigned one", "unsignedinteger u\nboolean b\n", "b = ai = u\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 3 0", "PUSH_ARG 0 0", "PUSH_LOCAL 2 0", "INT_TO_UINT 2 0", "EQ_UINT 0 0",
+             "ASSIGN_INT 0 0", "PUSH_LONG 0 0"},
+            "52")},
+      {"concatenation releases nothing for variables, the literal is pooled", "string s\n", "s = as + \"abc\"\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 2 0", "PUSH_ARG 1 0", "PUSH_STRING 0 0", "CONCAT_STRING 0 0", "RELEASE_NONE 0 0",
+             "ASSIGN_STRING 0 0", "PUSH_LONG 0 0"},
+            "52")},
+      {"a string variable is copied by value", "string s\n", "s = as\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 2 0", "PUSH_ARG 1 0", "COPY_STRING 1 0", "ASSIGN_STRING 0 0", "PUSH_LONG 0 0"}, "40")},
+      {"a long assigned to an integer is converted", "integer i\n", "i = il_x\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 2 0", "PUSH_THIS 0 0", "FIELD_REFERENCE 1 0", "DOT 0 0", "LONG_TO_INT 1 0",
+             "ASSIGN_INT 0 0", "PUSH_LONG 0 0"},
+            "52")},
+      {"an instance variable as target", "", "il_x = 1\nreturn 0\n",
+       With({"PUSH_THIS 0 0", "FIELD_REFERENCE 1 0", "DOT_LVALUE 1 0", "PUSH_LONG 1 0", "ASSIGN_LONG 2 0",
+             "PUSH_LONG 0 0"},
+            "46")},
+      {"not, and, or", "boolean b\n", "b = not (b and b or true)\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 2 0", "PUSH_LOCAL 2 0", "PUSH_LOCAL 2 0", "AND 0 0", "PUSH_BOOL 1 0", "OR 0 0",
+             "NOT 0 0", "ASSIGN_INT 0 0", "PUSH_LONG 0 0"},
+            "64")},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
+// Jumps of IF, loops and CASE land on instructions once the no-ops are gone.
+TEST(KxcPcodeTest, JumpsLandOnInstructions) {
+  const Case cases[] = {
+      {"if", "long l\n", "if ai > 1 then l = 2\nreturn l\n",
+       With({"PUSH_ARG 0 0", "PUSH_LONG 1 0", "INT_TO_LONG 2 0", "GT_LONG 0 0", "JUMP_FALSE 48 0",
+             "PUSH_LOCAL_LVALUE 2 0", "PUSH_LONG 2 0", "ASSIGN_LONG 0 0", "PUSH_LOCAL 2 0"},
+            "64")},
+      {"do while", "long l\n", "do while l < 3\nl = l + 1\nloop\nreturn l\n",
+       With({"PUSH_LOCAL 2 0", "PUSH_LONG 3 0", "LT_LONG 0 0", "JUMP_FALSE 60 0", "PUSH_LOCAL_LVALUE 2 0",
+             "PUSH_LOCAL 2 0", "PUSH_LONG 1 0", "ADD_LONG 0 0", "ASSIGN_LONG 0 0", "JUMP 0 0", "PUSH_LOCAL 2 0"},
+            "76")},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
+// A message event without a return gives the message's return value, or 0 without one.
+TEST(KxcPcodeTest, MessageEventReturnsTheMessagesValue) {
+  const Dump dump = Compile(
+      "//$block class\nglobal type u_p from nonvisualobject\nevent ue_x kxm_custom01\nend type\n"
+      "//$block event\nevent ue_x\nend event\n");
+  ASSERT_EQ(dump.routines.size(), 1u);
+  EXPECT_EQ(dump.routines[0].second,
+            (std::vector<std::string>{"PUSH_SHAREDGLOBAL 1 0", "IS_VALID 0 0", "JUMP_TRUE 40 0", "PUSH_LONG 0 0",
+                                      "RETURN 1", "JUMP 58 0", "JUMP 58 0", "PUSH_SHAREDGLOBAL 1 0",
+                                      "FIELD_REFERENCE 1 0", "DOT 0 0", "END"}));
+}
+
+// Initial values are evaluated at compile time; one that is no constant reports C0085 on
+// the line before.
+TEST(KxcPcodeTest, InitialValuesAreEvaluated) {
+  const std::string source = Object(
+      "long il_x = 6 * 7\ndouble idb_half = 7 / 2\nstring is_s = \"ab\" + \"cd\"\ninteger ii_n = -3\n"
+      "decimal idc_d = 1.5\nboolean ib_b = false\n",
+      "function long of_f (long al)\nlong ll_k = 5\nlong ll_bad = al + 1\nreturn 0\nend function\n");
+  std::vector<std::string> lines;
+  std::istringstream in(RunKxc(source, {L"--dump-classes"}));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find("C0") != std::string::npos) line.erase(0, line.find('('));
+    if (line.find(" = ") != std::string::npos || line.find("C0") != std::string::npos) lines.push_back(line);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "(0002): Error       C0085: Invalid variable declaration initialization",
+                       "  variable il_x long = 42 access=public read=public write=public",
+                       "  variable idb_half double = 3.5 access=public read=public write=public",
+                       "  variable is_s string = \"abcd\" access=public read=public write=public",
+                       "  variable ii_n integer = -3 access=public read=public write=public",
+                       "  variable idc_d decimal = 1.5 access=public read=public write=public",
+                       "  variable ib_b boolean = false access=public read=public write=public",
+                       "    local 1 ll_k long = 5",
+                   }));
+}
+
+// CREATE pools the class name and its creation reference; CREATE USING frees a temporary
+// name; DESTROY checks what it destroys.
+TEST(KxcPcodeTest, ObjectLifetime) {
+  const Case cases[] = {
+      {"create of a class of the group and of a system class", "u_p lo\nnonvisualobject ln\n",
+       "lo = create u_p\nln = create nonvisualobject\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 2 0", "CREATE 1 0", "ASSIGN_OBJECT 0 0", "PUSH_LOCAL_LVALUE 3 0", "CREATE_SYSTEM 3 0",
+             "ASSIGN_OBJECT 0 0", "PUSH_LONG 0 0"},
+            "52")},
+      {"create using a variable and a concatenation", "nonvisualobject ln\n",
+       "ln = create using as\nln = create using as + \"x\"\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 2 0", "PUSH_ARG 1 0", "CREATE_USING 0 0", "ANY_TO_OBJECT 1 16385", "ASSIGN_OBJECT 0 0",
+             "PUSH_LOCAL_LVALUE 2 0", "PUSH_ARG 1 0", "PUSH_STRING 0 0", "CONCAT_STRING 0 0", "RELEASE_NONE 0 0",
+             "CREATE_USING 1 0", "ANY_TO_OBJECT 1 16385", "ASSIGN_OBJECT 0 0", "PUSH_LONG 0 0"},
+            "94")},
+      {"destroy", "u_p lo\n", "destroy lo\nreturn 0\n",
+       With({"PUSH_LOCAL 2 0", "DESTROY 0 0", "PUSH_LONG 0 0"}, "28")},
+  };
+  for (const Case& c : cases) Check(c);
+  const struct {
+    const char* statement;
+    const char* message;
+  } refused[] = {
+      {"destroy ll", "(0003): Error       C0047: Simple datatype illegal for destroy statement: long"},
+      {"ll = create using ll", "(0003): Error       C0139: Illegal data type for CREATE USING statement: long.  "
+                               "Must be a non-array variable or expression resulting in a STRING or an ANY."},
+      {"ll = create long", "(0003): Error       C0047: Simple datatype illegal for create statement: long"},
+  };
+  for (const auto& r : refused) {
+    const Dump dump = Compile(Function("long ll\n", std::string(r.statement) + "\nreturn 0\n"));
+    ASSERT_FALSE(dump.messages.empty()) << r.statement;
+    EXPECT_EQ(dump.messages[0], r.message) << r.statement;
+  }
+}
+
+// The preprocessor keeps the lines of true branches, drops the others and the directive
+// lines, and keeps every line end: the kept statements keep their line numbers.
+TEST(KxcPcodeTest, PreprocessorKeepsAndDropsBranches) {
+  const std::string body =
+      "long l\n"
+      "#if defined debug then\nl = 1\n#else\nl = 2\n#end if\n"
+      "#IF NOT DEFINED debug THEN\nl = 3\n#ELSEIF defined debug then\nl = 4\n#END IF\n"
+      "l = 5 ; #if defined nothing then\nl = 6\n#end if\n"
+      "s = \"#if defined x then\"\n"
+      "return l\n";
+  const Dump dump = Compile(Function("string s\n", body, "function long of_f ()"));
+  EXPECT_TRUE(dump.messages.empty()) << dump.messages[0];
+  ASSERT_EQ(dump.routines.size(), 1u);
+  std::vector<std::string> pushes;
+  for (const std::string& i : dump.routines[0].second)
+    if (i.rfind("PUSH_LONG", 0) == 0 || i.rfind("PUSH_STRING", 0) == 0) pushes.push_back(i);
+  EXPECT_EQ(pushes, (std::vector<std::string>{"PUSH_LONG 1 0", "PUSH_LONG 4 0", "PUSH_LONG 5 0", "PUSH_STRING 0 0"}));
+
+  const struct {
+    const char* what;
+    std::string body;
+    std::string message;
+  } faults[] = {
+      {"an #if without #end if fails at the end of the text", "#if defined debug then\nreturn 1\n",
+       "(0006): Error       C0216: Preprocessor syntax error"},
+      {"an #if without a test", "#if debug then\nreturn 1\n#end if\n", "(0002): Error       C0212: Invalid #if preprocessor statement"},
+      {"a stray #end if", "return 1\n#end if\n", "(0003): Error       C0215: Unexpected preprocessor directive"},
+      {"an #elseif without a test", "#if defined debug then\n#elseif x then\n#end if\n",
+       "(0003): Error       C0213: Invalid #elseif preprocessor statement"},
+      {"a line after a failed test has its number", "long l\n#if defined nothing then\nl = 1\n#end if\nl = \"x\"\n",
+       "(0006): Error       C0008: Incompatible types in assignment: long, string"},
+  };
+  for (const auto& f : faults) {
+    const Dump failed = Compile(Function("", f.body + "return 0\n", "function long of_f ()"));
+    ASSERT_FALSE(failed.messages.empty()) << f.what;
+    EXPECT_EQ(failed.messages[0], f.message) << f.what;
+  }
+}
+
+// Calls: the object pushed, each argument by value (copied when it must not be shared)
+// or by reference (its push made a reference, released after the call), the call and the
+// release of the arguments.
+TEST(KxcPcodeTest, CallsPassArgumentsByValueAndByReference) {
+  const std::string callee =
+      "//$block function\nfunction long of_take (string as, ref string rs)\nreturn 0\nend function\n"
+      "//$block function\nsubroutine of_nothing ()\nend subroutine\n";
+  const auto compile = [&](const std::string& statements) {
+    return Compile("//$block class\nglobal type u_p from nonvisualobject\nend type\n" + callee +
+                   "//$block function\nfunction long of_f ()\nlong ll\nstring ls\nu_p lo\n" + statements +
+                   "return 0\nend function\n");
+  };
+  const Dump dump = compile("ll = of_take(ls, ls)\nof_take(\"a\", ls)\nll = lo.of_take(ls + \"b\", ref ls)\nof_nothing()\n");
+  EXPECT_TRUE(dump.messages.empty()) << dump.messages[0];
+  ASSERT_EQ(dump.routines.size(), 3u);
+  EXPECT_EQ(dump.routines[2].first, "u_p.of_f");
+  const std::vector<std::string> expected = {
+      "PUSH_LOCAL_LVALUE 0 0", "PUSH_THIS 0 0", "PUSH_LOCAL 1 0", "COPY_STRING 1 0", "PUSH_LOCAL_REF 1 0",
+      "DOT_CALL 1 0 2 0 0", "RELEASE_REFERENCE 1 0", "RELEASE_ARGS 3 0", "ASSIGN_LONG 0 0",
+      "PUSH_THIS 0 0", "PUSH_STRING 2 0", "COPY_TEMP_STRING 1 0", "PUSH_LOCAL_REF 1 0", "DOT_CALL 1 0 2 0 0",
+      "RELEASE_REFERENCE 1 0", "RELEASE_ARGS 3 0", "END_LVALUE 0 0",
+      "PUSH_LOCAL_LVALUE 0 0", "PUSH_LOCAL 2 0", "PUSH_LOCAL 1 0", "PUSH_STRING 3 0", "CONCAT_STRING 0 0",
+      "RELEASE_NONE 0 0", "PUSH_LOCAL_REF 1 0", "DOT_CALL 1 0 2 0 0", "RELEASE_REFERENCE 1 0", "RELEASE_ARGS 3 0",
+      "ASSIGN_LONG 0 0",
+      "PUSH_THIS 0 0", "DOT_CALL 5 0 0 0 0", "RELEASE_ARGS 1 0", "END_LVALUE 0 0",
+      "PUSH_LONG 0 0", "RETURN 1"};
+  std::vector<std::string> code = dump.routines[2].second;
+  code.resize(std::min(code.size(), expected.size()));
+  EXPECT_EQ(code, expected);
+
+  const struct {
+    const char* statement;
+    const char* message;
+  } refused[] = {
+      {"ll = of_missing(1)", "(0005): Error       C0051: Unknown function name: of_missing"},
+      {"ll = of_take(ls)", "(0005): Error       C0084: Bad number of arguments for function: of_take"},
+      {"ll = of_take(ls, \"x\")",
+       "(0005): Error       C0082: Reference argument must be a non-constant and non-readonly variable reference."},
+      {"ll = of_nothing()", "(0005): Error       C0020: Function with no return value used in expression"},
+      {"of_take(ls, ls) + 1", "(0005): Error       C0031: Syntax error"},
+      {"ll = post of_take(ls, ls)",
+       "(0005): Error       C0136: It is illegal to POST a method whose result is needed as an argument value, or for "
+       "a subsequent expression."},
+      {"post trigger of_nothing()", "(0005): Error       C0135: The keywords TRIGGER and POST cannot be applied to the same method."},
+  };
+  for (const auto& r : refused) {
+    const Dump failed = compile(std::string(r.statement) + "\n");
+    ASSERT_FALSE(failed.messages.empty()) << r.statement;
+    EXPECT_EQ(failed.messages[0], r.message) << r.statement;
+  }
+}
+
+// Intrinsics compile inline; LowerBound and UpperBound fold when the bounds are known.
+TEST(KxcPcodeTest, IntrinsicsCompileInline) {
+  const std::string declarations = "integer li\nunsignedinteger lu\nlong ll, la[]\nlong lg[2, 3]\nstring ls\nany lx\n";
+  const Case cases[] = {
+      {"abs of an integer", declarations, "li = abs(li)\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 2 0", "PUSH_LOCAL 2 0", "INT_TO_LONG 1 0", "ABS_LONG 0 0", "LONG_TO_INT 1 0",
+             "ASSIGN_INT 0 0", "PUSH_LONG 0 0"},
+            "52")},
+      {"abs of an unsigned integer emits nothing", declarations, "lu = abs(lu)\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 3 0", "PUSH_LOCAL 3 0", "ASSIGN_UINT 0 0", "PUSH_LONG 0 0"}, "34")},
+      {"bounds fold", declarations,
+       "ll = lowerbound(la)\nll = lowerbound(la, 2)\nll = upperbound(lg, 3)\nll = upperbound(lg, 2)\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 4 0", "PUSH_LONG 1 0", "ASSIGN_LONG 0 0", "PUSH_LOCAL_LVALUE 4 0",
+             "PUSH_LONG 65535 65535", "ASSIGN_LONG 0 0", "PUSH_LOCAL_LVALUE 4 0", "PUSH_LONG 65535 65535",
+             "ASSIGN_LONG 0 0", "PUSH_LOCAL_LVALUE 4 0", "PUSH_LONG 3 0", "ASSIGN_LONG 0 0", "PUSH_LONG 0 0"},
+            "88")},
+      {"a bound of a variable dimension", declarations, "ll = upperbound(lg, ll)\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 4 0", "PUSH_LOCAL 6 0", "PUSH_LOCAL 4 0", "LONG_TO_INT 1 0", "UPPER_BOUND 2 0",
+             "ASSIGN_LONG 0 0", "PUSH_LONG 0 0"},
+            "52")},
+      {"len of a variable and of a concatenation", declarations, "ll = len(ls)\nll = len(ls + \"a\")\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 4 0", "PUSH_LOCAL 7 0", "LEN_STRING 0 0", "ASSIGN_LONG 0 0", "PUSH_LOCAL_LVALUE 4 0",
+             "PUSH_LOCAL 7 0", "PUSH_STRING 0 0", "CONCAT_STRING 0 0", "RELEASE_NONE 0 0", "LEN_STRING 1 0",
+             "ASSIGN_LONG 0 0", "PUSH_LONG 0 0"},
+            "82")},
+  };
+  for (const Case& c : cases) Check(c);
+  const struct {
+    const char* statement;
+    const char* message;
+  } refused[] = {
+      {"ll = len(lx)", "(0008): Error       C0052: Bad argument list for function: len"},
+      {"post abs(li)", "(0008): Error       C0138: It is illegal to POST an INTRINSIC method."},
+  };
+  for (const auto& r : refused) {
+    const Dump failed = Compile(Function(declarations, std::string(r.statement) + "\nreturn 0\n"));
+    ASSERT_FALSE(failed.messages.empty()) << r.statement;
+    EXPECT_EQ(failed.messages[0], r.message) << r.statement;
+  }
+}
+
+// Indexing appends each subscript with its index instruction; a FOR loop and a CHOOSE CASE
+// carry their variable's and expression's code to every use.
+TEST(KxcPcodeTest, IndexingLoopsAndCases) {
+  const Case cases[] = {
+      {"indexing with strides, a bound from 1 and no bounds", "long la[], lg[2 to 4, 3], l1[5]\nlong i\n",
+       "la[i] = lg[i, 2] + l1[3]\ni = la[1]\nreturn 0\n",
+       With({"PUSH_LOCAL 2 0", "PUSH_LOCAL 5 0", "INDEX_UNBOUNDED 0 0", "INDEX_LVALUE 0 0", "PUSH_LOCAL 3 0",
+             "PUSH_LOCAL 5 0", "PUSH_LONG 2 0", "PUSH_LONG 4 0", "INDEX_BOUNDED 1 0", "PUSH_LONG 2 0",
+             "PUSH_LONG 1 0", "PUSH_LONG 3 0", "INDEX_BOUNDED 3 0", "INDEX 0 0", "PUSH_LOCAL 4 0", "PUSH_LONG 3 0",
+             "INDEX_FROM_ONE 5 0", "INDEX 0 0", "ADD_LONG 0 0", "ASSIGN_LONG 0 0", "PUSH_LOCAL_LVALUE 5 0",
+             "PUSH_LOCAL 2 0", "PUSH_LONG 1 0", "INDEX_UNBOUNDED 0 0", "INDEX_VALUE 0 0", "ASSIGN_LONG 0 0",
+             "PUSH_LONG 0 0"},
+            "172")},
+      {"for with a negative step", "long i\n", "for i = 10 to 1 step -2\nnext\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 2 0", "PUSH_LONG 10 0", "ASSIGN_LONG 0 0", "JUMP 42 0", "PUSH_LOCAL_LVALUE 2 0",
+             "PUSH_LONG 65534 65535", "ADDASSIGN_LONG 0 0", "PUSH_LONG 1 0", "PUSH_LOCAL 2 0", "LE_LONG 0 0",
+             "JUMP_FALSE 72 0", "JUMP 24 0", "PUSH_LONG 0 0"},
+            "88")},
+      {"for with a decimal step", "decimal d\n", "for d = 1 to 2 step 0.25\nnext\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 2 0", "PUSH_LONG 1 0", "LONG_TO_DEC 1 0", "ASSIGN_DEC 0 0", "JUMP 48 0",
+             "PUSH_LOCAL_LVALUE 2 0", "PUSH_DEC 0 0", "ADDASSIGN_DEC 0 0", "PUSH_DEC 1 0", "PUSH_LOCAL_DEC 2 0",
+             "GE_DEC 0 0", "JUMP_FALSE 78 0", "JUMP 30 0", "PUSH_LONG 0 0"},
+            "94")},
+      {"choose case", "long l\n", "choose case ai + 1\ncase 1\nl = 1\ncase else\nl = 2\nend choose\nreturn l\n",
+       With({"PUSH_LOCAL_LVALUE 3 0", "PUSH_ARG 0 0", "PUSH_LONG 1 0", "INT_TO_LONG 2 0", "ADD_LONG 0 0",
+             "ASSIGN_LONG 0 0", "PUSH_LONG 1 0", "PUSH_LOCAL 3 0", "EQ_LONG 0 0", "JUMP_FALSE 84 0",
+             "PUSH_LOCAL_LVALUE 2 0", "PUSH_LONG 1 0", "ASSIGN_LONG 0 0", "JUMP 102 0", "PUSH_LOCAL_LVALUE 2 0",
+             "PUSH_LONG 2 0", "ASSIGN_LONG 0 0", "PUSH_LOCAL 2 0"},
+            "118")},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
+// Embedded SQL: the host variables' values and the transaction are pushed before the
+// statement p-code, which names its statement record; the records hold the text with
+// its placeholders.
+TEST(KxcPcodeTest, EmbeddedSqlStatements) {
+  const std::string source = Object(
+      "", "function long of_f ()\nlong ll_id\nstring ls_name\ntransaction lt\n"
+          "insert into emp (id, name) values (:ll_id, :ls_name);\n"
+          "select name into :ls_name from emp where id = :ll_id using lt;\n"
+          "commit using lt;\nreturn 0\nend function\n");
+  std::vector<std::string> pcodes, records;
+  std::istringstream in(RunKxc(source, {L"--dump-pcode", L"--dump-sql"}));
+  static const std::regex pcode(R"(Pcode @\d+ \((\S+)((?: \d+)*)\), opcode: \d+)");
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::smatch m;
+    if (std::regex_match(line, m, pcode)) pcodes.push_back(m[1].str() + m[2].str());
+    if (line.rfind("sql ", 0) == 0) records.push_back(line);
+  }
+  EXPECT_EQ(records, (std::vector<std::string>{
+                         "sql 3 inputs=2 into=0 placeholders=39-40,43-46 text=insert into emp ( id , name ) values ( 0 , ' ' )",
+                         "sql 6 inputs=1 into=0 placeholders=31-32 text=select name from emp where id =0",
+                         "sql 8 inputs=0 into=1 placeholders= text=",
+                     }));
+  EXPECT_EQ(pcodes, (std::vector<std::string>{"PUSH_LOCAL 0 0", "PUSH_LOCAL 1 0", "PUSH_SHAREDGLOBAL 0 0",
+                                              "SQL_INSERT 3 0 2", "PUSH_LOCAL_REF 1 0", "PUSH_LOCAL 0 0",
+                                              "PUSH_LOCAL 2 0", "SQL_SELECT 8 0 1 1", "PUSH_LOCAL 2 0",
+                                              "SQL_COMMIT", "PUSH_LONG 0 0", "RETURN 1", "JUMP 78 0", "END"}));
+
+  const struct {
+    const char* statements;
+    const char* message;
+  } refused[] = {
+      {"declare p1 procedure for sp_x;\nopen p1;\n", "(0003): Error       C0039: Cursor/Procedure (p1) has not been declared."},
+      {"close c9;\n", "(0002): Error       C0039: Cursor/Procedure (c9) has not been declared."},
+      {"long ll\ncommit using ll;\n", "(0003): Error       C0043: Database command must reference transaction object."},
+  };
+  for (const auto& r : refused) {
+    const Dump failed = Compile(Object("", std::string("function long of_f ()\n") + r.statements + "return 0\nend function\n"));
+    ASSERT_FALSE(failed.messages.empty()) << r.statements;
+    EXPECT_EQ(failed.messages[0], r.message) << r.statements;
+  }
+}
+
+// A positioned statement keeps its text before WHERE CURRENT OF and names the cursor; the
+// blob statements go to the database as SELECT and UPDATE, the blob itself no parameter.
+TEST(KxcPcodeTest, PositionedAndBlobStatements) {
+  const std::string source = Object(
+      "", "function long of_f ()\nlong ll_id\nblob lb\ndeclare c1 cursor for select id from emp;\nopen c1;\n"
+          "update emp set id = :ll_id where current of c1;\ndelete from emp where current of c1;\n"
+          "selectblob pic into :lb from emp where id = :ll_id;\nupdateblob emp set pic = :lb where id = :ll_id;\n"
+          "return 0\nend function\n");
+  std::vector<std::string> sql, statements;
+  std::istringstream in(RunKxc(source, {L"--dump-pcode", L"--dump-sql"}));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("sql ", 0) == 0) sql.push_back(line);
+    const size_t at = line.find("(SQL_");
+    if (at != std::string::npos) statements.push_back(line.substr(at + 1, line.find(')', at) - at - 1));
+  }
+  EXPECT_EQ(sql, (std::vector<std::string>{
+                     "sql 5 inputs=0 into=0 placeholders= text=select id from emp",
+                     "sql 8 inputs=1 into=0 placeholders=19-20 text=update emp set id =0",
+                     "sql 10 inputs=0 into=0 placeholders= text=delete from emp",
+                     "sql 13 inputs=1 into=0 placeholders=30-31 text=select pic from emp where id =0",
+                     "sql 15 inputs=0 into=1 placeholders= text=",
+                     "sql 18 inputs=1 into=0 placeholders=34-35 text=update emp set pic =' ' where id =0",
+                 }));
+  EXPECT_EQ(statements, (std::vector<std::string>{"SQL_OPEN 0 0", "SQL_UPDATE_CURRENT 8 0 1", "SQL_DELETE_CURRENT 10 0 0",
+                                                  "SQL_SELECTBLOB 15 0 1 1", "SQL_UPDATEBLOB 18 0 1"}));
+}
