@@ -480,7 +480,7 @@ void OpCall(Command& cmd) {
     Line(std::to_wstring(returned) + L" none");
   }
   for (int i = 0; i < RtCallArgCount(call); ++i)
-    if (RtCallArgIsReference(call, i)) Line(L"ref " + std::to_wstring(i + 1) + L": " + ValueText(RtCallArg(call, i)));
+    if (RtCallArgIsReference(call, i)) Line(L"ref " + std::to_wstring(i + 1) + L": " + ValueText(RtCallArgValue(call, i)));
   RtCallDestroy(call);
 }
 

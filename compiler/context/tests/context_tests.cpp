@@ -265,7 +265,9 @@ TEST_F(ContextTest, SessionChannelTracesTheParseAndItsActions) {
   const size_t read = lines.find("Read token");
   const size_t reduce = lines.find("reduction to parse rule");
   const size_t dispatch = lines.find("Calling dispatch function: ");
-  const size_t leave = lines.find("Leave gr_parse_basic");
+  // The preprocessor's parse of the script comes first; the script's own parse, which
+  // dispatches the actions, leaves last.
+  const size_t leave = lines.rfind("Leave gr_parse_basic");
   ASSERT_NE(enter, std::string::npos) << lines;
   ASSERT_NE(leave, std::string::npos) << lines;
   EXPECT_LT(enter, read);

@@ -73,13 +73,13 @@ RTAPI RtValue* RtCallPushArg(RtCallContext* call, int byReference) {
 
 RTAPI int RtCallArgCount(RtCallContext* call) { return call ? static_cast<int>(call->args.size()) : 0; }
 
-RTAPI RtValue* RtCallArg(RtCallContext* call, int index) {
+RTAPI RtValue* RtCallArgValue(RtCallContext* call, int index) {
   if (!call || index < 0 || static_cast<size_t>(index) >= call->args.size()) return nullptr;
   return &call->args[index];
 }
 
 RTAPI int RtCallArgIsReference(RtCallContext* call, int index) {
-  return RtCallArg(call, index) && call->byReference[index] ? 1 : 0;
+  return RtCallArgValue(call, index) && call->byReference[index] ? 1 : 0;
 }
 
 RTAPI const RtValue* RtCallResult(RtCallContext* call) {

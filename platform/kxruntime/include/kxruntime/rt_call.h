@@ -47,7 +47,7 @@ RTAPI void RtCallDestroy(RtCallContext* call);
 RTAPI RtValue* RtCallPushArg(RtCallContext* call, int byReference);
 RTAPI int RtCallArgCount(RtCallContext* call);
 // The item of argument `index` (from 0), null when out of range.
-RTAPI RtValue* RtCallArg(RtCallContext* call, int index);
+RTAPI RtValue* RtCallArgValue(RtCallContext* call, int index);
 RTAPI int RtCallArgIsReference(RtCallContext* call, int index);
 // The result the function set, null when it set none.
 RTAPI const RtValue* RtCallResult(RtCallContext* call);
