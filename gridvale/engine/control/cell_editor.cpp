@@ -9,15 +9,15 @@
 #include "control/control_object.h"
 #include "control/edit_table.h"
 #include "control/editor_service.h"
-#include "control/instance_api.h"
-#include "control/module_init.h"
-#include "control/notify.h"
 #include "control/paint_cells_internal.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/module_init.h"
+#include "core/notify.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "layout/colours.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include "control/data_blob_internal.h"
 
+#include "core/instance.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_pool.h"
-#include "model/instance.h"
 #include "rowdata/blob_values.h"
 #include "rowdata/filter_sort.h"
 #include "rowdata/group_breaks.h"

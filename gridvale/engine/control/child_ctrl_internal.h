@@ -9,10 +9,10 @@
 
 #include <new>
 
-#include "control/instance_api.h"
-#include "control/module_init.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/module_init.h"
 #include "kxcommon/kc_pool.h"
-#include "model/instance.h"
 
 class GVGridvaleCtrl;
 

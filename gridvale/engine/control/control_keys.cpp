@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "control/control_keys_internal.h"
 #include "control/cell_editor_internal.h"
+#include "control/control_keys_internal.h"
 #include "control/control_object.h"
 #include "control/edit_table.h"
 #include "control/editor_service.h"
-#include "control/instance_api.h"
-#include "control/notify.h"
 #include "control/paint_service.h"
 #include "control/report_ops.h"
+#include "core/instance_api.h"
+#include "core/notify.h"
 #include "gobs/gob_record.h"
 #include "layout/navigation.h"
 #include "layout/scroll_manager.h"

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "control/report_ops.h"
-#include "control/module_init.h"
+#include "core/module_init.h"
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "layout/screen_renderer.h"
 #include "layout/scroll_manager.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 GVGridvaleCtrl::GVGridvaleCtrl() = default;
 

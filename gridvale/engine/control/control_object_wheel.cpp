@@ -2,8 +2,8 @@
 #include <stdio.h>
 
 #include "control/control_object.h"
-#include "control/instance_api.h"
 #include "control/report_ops.h"
+#include "core/instance_api.h"
 #include "layout/screen_renderer.h"
 #include "layout/units.h"
 #include "model/gridvale.h"

@@ -8,9 +8,10 @@
 #include <string.h>
 
 #include "control/control_object.h"
-#include "control/instance_api.h"
-#include "control/notify.h"
 #include "control/paint_service.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/notify.h"
 #include "kxcommon/kc_background.h"
 #include "kxcommon/kc_picture.h"
 #include "layout/colours.h"
@@ -21,7 +22,6 @@
 #include "layout/scroll_manager.h"
 #include "layout/units.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/retrieve_driver.h"
 #include "rowdata/row_buffers.h"

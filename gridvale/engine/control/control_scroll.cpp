@@ -1,10 +1,10 @@
 // The control's scroll messages, carried out by the report's scroll manager: the
 // bars' requests of both directions and the scroll commands.
 #include "control/control_object.h"
+#include "core/instance.h"
 #include "gvnetengine.h"
 #include "layout/scroll_manager.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 LRESULT GVGridvaleCtrl::ScrollMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   GVScrollManager* manager = scrollManager_;

@@ -4,8 +4,8 @@
 
 #include "control/control_object.h"
 #include "control/edit_table.h"
-#include "control/module_init.h"
-#include "control/notify.h"
+#include "core/module_init.h"
+#include "core/notify.h"
 #include "layout/hit_test.h"
 #include "layout/screen_renderer.h"
 #include "model/gridvale.h"

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "control/paint_service_internal.h"
+#include "core/instance.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_objects.h"
@@ -17,7 +18,6 @@
 #include "layout/units.h"
 #include "model/bands.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 

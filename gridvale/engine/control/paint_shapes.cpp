@@ -6,6 +6,7 @@
 
 #include "control/paint_gobs_internal.h"
 #include "control/paint_service.h"
+#include "core/instance.h"
 #include "gobs/attr_eval.h"
 #include "gobs/button_picture.h"
 #include "gobs/gob_objects.h"
@@ -15,7 +16,6 @@
 #include "layout/units.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 namespace {
 

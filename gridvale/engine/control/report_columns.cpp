@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "control/recovery.h"
 #include "control/report_ops_internal.h"
+#include "core/recovery.h"
 #include "expr/expr_node.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "control/notify.h"
-#include "control/recovery.h"
 #include "control/report_ops_internal.h"
+#include "core/notify.h"
+#include "core/recovery.h"
 #include "kxcommon/kc_db.h"
 #include "model/modify.h"
 #include "rowdata/retrieve_db.h"

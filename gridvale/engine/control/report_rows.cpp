@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "control/change_blob_internal.h"
-#include "control/notify.h"
-#include "control/recovery.h"
 #include "control/report_ops_internal.h"
+#include "core/notify.h"
+#include "core/recovery.h"
 #include "expr/eval.h"
 #include "expr/expr_node.h"
 #include "gobs/gob_record.h"
@@ -20,6 +20,7 @@
 #include "model/band_records.h"
 #include "model/syntax_context.h"
 #include "rowdata/accept_text.h"
+#include "rowdata/data_notify.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/item_access.h"
 #include "rowdata/item_values.h"

@@ -6,15 +6,15 @@
 #include <stdint.h>
 
 #include "control/edit_table.h"
-#include "control/instance_api.h"
-#include "control/module_init.h"
-#include "control/notify.h"
 #include "control/paint_cells_internal.h"
 #include "control/richtext_host.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/module_init.h"
+#include "core/notify.h"
 #include "gobs/gob_record.h"
 #include "kxrichtext/kxrichtext.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/table_data.h"
 
 namespace {

@@ -13,25 +13,25 @@
 #include <iterator>
 
 #include "control/control_object.h"
-#include "control/instance_api.h"
 #include "control/instance_data_internal.h"
-#include "control/module_init.h"
-#include "control/recovery.h"
 #include "control/row_ops.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/module_init.h"
+#include "core/recovery.h"
 #include "expr/expr_node.h"
 #include "expr/tree_helpers.h"
 #include "gobs/gob_record.h"
+#include "gvnetengine.h"
 #include "kxcommon/kc_pool.h"
+#include "kxrichtext/kxrichtext.h"
 #include "model/band_records.h"
 #include "model/geometry.h"
-#include "model/instance.h"
+#include "model/gridvale.h"
+#include "model/rich_text_settings.h"
 #include "rowdata/item_access.h"
 #include "rowdata/table_data.h"
 #include "styles/richtext_report.h"
-#include "gvnetengine.h"
-#include "kxrichtext/kxrichtext.h"
-#include "model/gridvale.h"
-#include "model/rich_text_settings.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <unordered_set>
 
-#include "control/recovery.h"
+#include "core/instance.h"
+#include "core/recovery.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/filter_sort.h"
 #include "rowdata/retrieve_driver.h"
 #include "rowdata/row_buffers.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/messages.h"
 #include "expr/expr_internal.h"
 #include "expr/expr_parser.h"
-#include "layout/messages.h"
 
 using namespace gvexpr;
 

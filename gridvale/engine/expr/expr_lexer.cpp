@@ -9,10 +9,10 @@
 #include <cstring>
 #include <string>
 
+#include "core/messages.h"
 #include "expr/expr_internal.h"
 #include "expr/expr_parser.h"
 #include "gobs/gob_record.h"
-#include "layout/messages.h"
 #include "rowdata/table_data.h"
 
 const GVExprKeyword gvExprKeywords[151] = {

@@ -5,11 +5,11 @@
 #include <string.h>
 #include <wchar.h>
 
+#include "core/instance.h"
 #include "expr/expr_parser.h"
 #include "gobs/gob_attrs.h"
-#include "model/gridvale.h"
 #include "model/band_records.h"
-#include "model/instance.h"
+#include "model/gridvale.h"
 #include "rowdata/table_data.h"
 
 // --- record sizes and tab sequences ------------------------------------------------

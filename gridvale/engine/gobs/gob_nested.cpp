@@ -4,6 +4,7 @@
 
 #include <wchar.h>
 
+#include "core/instance.h"
 #include "expr/eval.h"
 #include "expr/expr_image.h"
 #include "expr/expr_parser.h"
@@ -12,7 +13,6 @@
 #include "gobs/gob_describe.h"
 #include "gobs/gob_modify_internal.h"
 #include "model/band_records.h"
-#include "model/instance.h"
 #include "model/syntax_writer.h"
 #include "styles/nested.h"
 

@@ -3,10 +3,10 @@
 #include <new>
 #include <type_traits>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "graph/graph_handles.h"
 #include "graph/graph_model.h"
-#include "model/instance.h"
 
 static_assert(sizeof(BGRVALUE) == sizeof(QFCPPVALUERECORD), "a value record is the run-time's typed value");
 static_assert(sizeof(BGRDATETIME) == sizeof(KcDateTime), "the date-time record holds 12 bytes");

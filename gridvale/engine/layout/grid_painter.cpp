@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "control/control_object.h"
-#include "control/notify.h"
+#include "core/instance.h"
+#include "core/notify.h"
 #include "expr/sparse.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_base.h"
@@ -28,7 +29,6 @@
 #include "model/bands.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

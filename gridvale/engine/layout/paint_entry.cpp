@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "control/instance_api.h"
 #include "control/paint_service.h"
+#include "core/instance_api.h"
 #include "gobs/gob_objects.h"
 #include "layout/page_layout.h"
 #include "layout/scroll_manager.h"

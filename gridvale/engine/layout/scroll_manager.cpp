@@ -2,15 +2,15 @@
 // requests of every code, the split view, and the repaint after a move.
 #include "layout/scroll_manager.h"
 
-#include "control/instance_api.h"
-#include "control/notify.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/notify.h"
 #include "layout/colours.h"
 #include "layout/page_layout.h"
 #include "layout/screen_renderer.h"
 #include "layout/units.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/retrieve_driver.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

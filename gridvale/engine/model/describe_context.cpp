@@ -9,13 +9,13 @@
 
 #include <string>
 
-#include "control/recovery.h"
+#include "core/instance.h"
+#include "core/recovery.h"
 #include "expr/expr_context.h"
 #include "expr/expr_node.h"
 #include "gobs/gob_describe.h"
 #include "kxcommon/kc_hash.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/object_names_internal.h"
 #include "model/syntax_writer.h"
 #include "rowdata/table_data.h"

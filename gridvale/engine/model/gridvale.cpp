@@ -11,11 +11,11 @@
 #include <initializer_list>
 #include <new>
 
-#include "expr/expr_context.h"
 #include "control/editor_service.h"
-#include "control/instance_api.h"
 #include "control/paint_service.h"
 #include "control/richtext_host.h"
+#include "core/instance_api.h"
+#include "expr/expr_context.h"
 #include "gobs/gob_objects.h"
 #include "gobs/grid_columns.h"
 #include "html/output_facade.h"

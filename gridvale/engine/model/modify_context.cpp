@@ -7,18 +7,18 @@
 
 #include <string>
 
-#include "control/instance_api.h"
-#include "control/recovery.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/messages.h"
+#include "core/recovery.h"
 #include "expr/expr_context.h"
 #include "gobs/gob_modify.h"
 #include "gobs/gob_record.h"
 #include "gobs/grid_columns.h"
 #include "kxcommon/kc_hash.h"
 #include "layout/layout_visitor.h"
-#include "layout/messages.h"
 #include "layout/screen_renderer.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/modify_internal.h"
 #include "model/syntax_context.h"
 #include "rowdata/group_breaks.h"

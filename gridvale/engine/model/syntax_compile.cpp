@@ -6,13 +6,13 @@
 #include <string.h>
 #include <wchar.h>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/messages.h"
 #include "expr/expr_parser.h"
 #include "kxcommon/kc_base.h"
 #include "layout/message_box.h"
-#include "layout/messages.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/section_readers.h"
 #include "model/syntax_context.h"
 #include "model/syntax_internal.h"

@@ -11,9 +11,9 @@
 #include <new>
 #include <string>
 
+#include "core/instance.h"
+#include "core/messages.h"
 #include "expr/expr_parser.h"
-#include "layout/messages.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "model/syntax_internal.h"
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <type_traits>
 
+#include "core/instance.h"
 #include "expr/deps.h"
 #include "expr/expr_context.h"
 #include "gobs/gob_base.h"
@@ -26,7 +27,6 @@
 #include "layout/units.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "control/instance_api.h"
-#include "control/notify.h"
-#include "control/recovery.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/messages.h"
+#include "core/notify.h"
+#include "core/recovery.h"
 #include "expr/deps.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_db.h"
@@ -19,9 +21,7 @@
 #include "kxcommon/kc_format.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
-#include "layout/messages.h"
 #include "layout/wait_cursor.h"
-#include "model/instance.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/retrieve_db.h"

@@ -2,11 +2,12 @@
 
 #include "styles/nested.h"
 
-#include "control/instance_api.h"
 #include "control/dialog_common.h"
-#include "control/notify.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/notify.h"
 #include "kxcommon/kc_pool.h"
-#include "model/instance.h"
+#include "rowdata/data_notify.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/query_mode.h"
 #include "rowdata/retrieve_args.h"

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/instance.h"
 #include "expr/deps.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_datetime.h"
@@ -17,7 +18,6 @@
 #include "kxcommon/kc_pool.h"
 #include "layout/units.h"
 #include "model/band_records.h"
-#include "model/instance.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/code_tables.h"
 #include "rowdata/computed_columns.h"

@@ -9,9 +9,9 @@
 #include <iterator>
 #include <string>
 
+#include "core/instance.h"
 #include "expr/expr_context.h"
 #include "kxcommon/kc_hash.h"
-#include "model/instance.h"
 #include "model/syntax_writer.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

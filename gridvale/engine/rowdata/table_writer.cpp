@@ -9,9 +9,9 @@
 #include <initializer_list>
 #include <string>
 
+#include "core/instance.h"
 #include "gobs/gob_record.h"
 #include "model/band_records.h"
-#include "model/instance.h"
 #include "model/syntax_writer.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_syntax.h"

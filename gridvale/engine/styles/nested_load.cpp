@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "control/instance_api.h"
+#include "core/instance_api.h"
+#include "core/messages.h"
 #include "expr/eval.h"
 #include "expr/expr_image.h"
 #include "gobs/gob_nested.h"
 #include "interfaces/window/loaders.h"
-#include "layout/messages.h"
 #include "model/gridvale.h"
 #include "rowdata/retrieve_args.h"
 #include "rowdata/retrieve_driver.h"

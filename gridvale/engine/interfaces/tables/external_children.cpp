@@ -3,9 +3,9 @@
 #include <windows.h>
 
 #include "control/report_ops.h"
+#include "core/instance.h"
 #include "gobs/gob_record.h"
 #include "interfaces/tables/external_slots_internal.h"
-#include "model/instance.h"
 #include "rowdata/table_data.h"
 #include "styles/nested.h"
 

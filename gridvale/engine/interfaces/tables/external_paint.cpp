@@ -3,11 +3,11 @@
 #include <windows.h>
 
 #include "control/control_object.h"
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "interfaces/tables/external_slots_internal.h"
 #include "layout/page_layout.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 int32_t GV_STDCALL gvExtPaintToDevice(GVExternal*, GVInstance* instance, HDC dc, const RECT* rect) {
   GVInstance* live = gvExtLive(instance);

@@ -4,9 +4,9 @@
 #include <windows.h>
 
 #include "control/control_object.h"
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "interfaces/tables/external_slots_internal.h"
-#include "model/instance.h"
 
 namespace {
 

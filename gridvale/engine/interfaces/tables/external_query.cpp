@@ -4,8 +4,8 @@
 #include <windows.h>
 
 #include "control/report_ops.h"
+#include "core/instance.h"
 #include "interfaces/tables/external_slots_internal.h"
-#include "model/instance.h"
 #include "rowdata/query_mode.h"
 
 int32_t GV_STDCALL gvExtQueryModeAllowed(GVExternal*, const wchar_t* text, int32_t* outFlag) {

@@ -7,6 +7,7 @@
 #include <cwchar>
 
 #include "control/report_ops.h"
+#include "core/instance.h"
 #include "expr/expr_context.h"
 #include "expr/expr_node.h"
 #include "expr/expr_parser.h"
@@ -14,7 +15,6 @@
 #include "interfaces/tables/external_slots_internal.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/table_data.h"
 

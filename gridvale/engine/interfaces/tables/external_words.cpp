@@ -4,9 +4,9 @@
 // words live on the instance, so that a window-less instance keeps them too.
 #include <windows.h>
 
+#include "core/instance.h"
 #include "interfaces/tables/external_slots_internal.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 namespace {
 

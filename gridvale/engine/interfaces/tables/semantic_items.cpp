@@ -1,10 +1,10 @@
 // Semantic slots over items and the current cell: reading and setting values, their
 // status, the editor's text and the current row and column.
 #include "control/report_ops.h"
+#include "core/instance.h"
 #include "interfaces/tables/semantic_table_internal.h"
 #include "kxcommon/kc_decimal.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 using gvsem::Call;
 using gvsem::CallRouted;

@@ -6,9 +6,9 @@
 
 #include "control/control_object.h"
 #include "control/dialog_common.h"
+#include "core/instance.h"
 #include "interfaces/tables/semantic_table_internal.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/item_access.h"
 #include "rowdata/table_data.h"
 

@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "control/report_ops.h"
+#include "core/instance.h"
 #include "interfaces/tables/semantic_table_internal.h"
 #include "interfaces/window/window_entries.h"
 #include "model/generate/result_set.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/table_data.h"
 #include "styles/nested.h"

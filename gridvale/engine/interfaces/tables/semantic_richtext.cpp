@@ -5,14 +5,14 @@
 #include <string.h>
 #include <wchar.h>
 
-#include "control/notify.h"
-#include "control/recovery.h"
 #include "control/report_ops.h"
+#include "core/instance.h"
+#include "core/notify.h"
+#include "core/recovery.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "interfaces/tables/semantic_table_internal.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/item_access.h"
 #include "rowdata/retrieve_driver.h"

@@ -2,9 +2,9 @@
 // selection, sharing, moving, retrieving, filtering, sorting and saving.
 #include "control/report_ops.h"
 #include "control/row_ops.h"
+#include "core/instance.h"
 #include "interfaces/tables/semantic_table_internal.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 using gvsem::Call;
 using gvsem::CallRouted;

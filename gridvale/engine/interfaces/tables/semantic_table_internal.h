@@ -10,7 +10,7 @@
 #include <optional>
 #include <type_traits>
 
-#include "control/instance_api.h"
+#include "core/instance_api.h"
 #include "gvnetengine.h"
 
 class GVGridvale;

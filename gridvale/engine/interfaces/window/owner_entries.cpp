@@ -2,11 +2,11 @@
 // by instance: an item's text with the display-format options, and a column's type.
 #include <windows.h>
 
-#include "control/instance_api.h"
-#include "control/recovery.h"
 #include "control/report_ops.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/recovery.h"
 #include "gvnetengine.h"
-#include "model/instance.h"
 
 namespace {
 

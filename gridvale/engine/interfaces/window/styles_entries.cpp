@@ -7,17 +7,17 @@
 #include <atomic>
 #include <string>
 
-#include "control/instance_api.h"
-#include "control/recovery.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/recovery.h"
+#include "gobs/gob_objects.h"
+#include "gobs/gob_record.h"
 #include "gvnetengine.h"
 #include "layout/layout_visitor.h"
 #include "layout/page_layout.h"
-#include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
 #include "model/bands.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

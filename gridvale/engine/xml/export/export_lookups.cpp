@@ -6,10 +6,10 @@
 #include <new>
 #include <vector>
 
+#include "core/instance.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/table_args.h"
 #include "rowdata/table_data.h"
 #include "xml/template_lists.h"

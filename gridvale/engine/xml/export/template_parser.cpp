@@ -1,8 +1,8 @@
 // The plain export-template parser: prologue and header once, the detail band per row.
 #include <new>
 
+#include "core/instance.h"
 #include "gobs/gob_record.h"
-#include "model/instance.h"
 #include "rowdata/table_data.h"
 #include "xml/export/export_lookups.h"
 #include "xml/export/template_parsers_internal.h"

@@ -6,9 +6,9 @@
 #include <new>
 #include <string>
 
+#include "core/instance.h"
 #include "html/output_facade.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_writer.h"
 #include "rowdata/table_data.h"
 #include "xml/export/export_lookups.h"

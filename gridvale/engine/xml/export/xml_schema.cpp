@@ -1,9 +1,9 @@
 // The XML Schema generator and what it shares with the DTD generator.
 #include "xml/export/xml_schema_internal.h"
 
+#include "core/instance.h"
 #include "expr/expr_parser.h"
 #include "gobs/gob_record.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/item_access.h"
 #include "rowdata/table_data.h"
