@@ -216,9 +216,9 @@ LRESULT GVEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_GETOBJECT:
       if (static_cast<LONG>(lParam) == OBJID_CLIENT)
-        SendMessageW(instance->window, 1368, wParam, reinterpret_cast<LPARAM>(window));
+        SendMessageW(instance->window, GV_MSG_EDITOR_CLIENT_OBJECT, wParam, reinterpret_cast<LPARAM>(window));
       else
-        SendMessageW(instance->window, 1367, wParam, lParam);
+        SendMessageW(instance->window, GV_MSG_EDITOR_OBJECT, wParam, lParam);
       break;
     case WM_CONTEXTMENU:
       if (SendMessageW(instance->window, message, wParam, lParam)) {

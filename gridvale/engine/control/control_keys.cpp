@@ -24,7 +24,6 @@ namespace {
 
 constexpr uint32_t kMaskAEnter = 0x80;
 constexpr uint32_t kMaskAClick = 0x10000;
-constexpr UINT kMsgRestoreEditText = 1302;
 
 // A text's mnemonic character (after the last single ampersand), 0 for none.
 wchar_t mnemonicOf(const wchar_t* text) {
@@ -124,7 +123,7 @@ LRESULT GVGridvaleCtrl::OnKeyDown(LPARAM keyData, WPARAM key) {
     case VK_HOME:
       return Navigate(keyData, key);
     case VK_ESCAPE:
-      SendMessageW(window, kMsgRestoreEditText, 0, 0);
+      SendMessageW(window, GV_MSG_RESTORE_EDIT_TEXT, 0, 0);
       return 0;
     default:
       return 0;

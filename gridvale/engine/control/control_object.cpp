@@ -147,7 +147,7 @@ void GVGridvaleCtrl::UpdateOwnScrollBars() {
 
 int GVGridvaleCtrl::SetStyle(uint32_t style) {
   GVInstance* instance = gvInstanceFromWindow(window_);
-  if (!instance || instance != instance_) return -5;
+  if (!instance || instance != instance_) return GV_ERR_NOT_REPORT;
   const uint32_t old = instance->style;
   const uint32_t scrollBits = WS_HSCROLL | WS_VSCROLL | GV_STYLE_OWN_SCROLLBARS;
   instance->style = style;

@@ -356,7 +356,7 @@ int GVGridvaleCtrl::OnSize(int width, int height, UINT sizeType) {
     in->eventArgs[0] = sizeType;
     in->eventArgs[1] = static_cast<uint32_t>(width);
     in->eventArgs[2] = static_cast<uint32_t>(height);
-    gvNotify(in, 2320);
+    gvNotify(in, GV_NOTIFY_RESIZED);
   }
   return 0;
 }
@@ -393,7 +393,7 @@ LRESULT GVGridvaleCtrl::RefreshCurrentItem() {
   GVInstance* in = instance_;
   HWND window = window_;
   if (!in || !window || !IsWindow(window) || !in->renderer) return 0;
-  if (in->presentationStyle == GV_PRESENTATION_RICHTEXT || in->presentationStyle == 3) {
+  if (in->presentationStyle == GV_PRESENTATION_RICHTEXT || in->presentationStyle == GV_PRESENTATION_GRAPH) {
     in->renderer->InvalidateRect(window, nullptr, TRUE);
     return in->renderer->UpdateWindow(window);
   }

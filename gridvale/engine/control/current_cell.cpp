@@ -329,7 +329,7 @@ int32_t GVGridvale::MoveEditControl(int32_t row, int32_t item, int notify) {
 
 int32_t GVGridvale::SetCurrentCell(int32_t row, int32_t column) {
   GVInstance* in = instance_;
-  if (!in) return -5;
+  if (!in) return GV_ERR_NOT_REPORT;
   if (nestedChild(in) || in->presentationStyle == GV_PRESENTATION_CROSSTAB) return -3;
   GVTableData* data = in->rowData;
   if (!data || row < 1 || row > rowCount(in)) return -1;

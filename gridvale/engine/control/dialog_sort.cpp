@@ -93,9 +93,7 @@ std::vector<Criterion> parseCurrent(const std::wstring& text) {
 // marker (a line with two end marks) where a dragged item would land.
 constexpr int kRowUnits = 166;
 constexpr int kSourceFrame = GV_SRT_SOURCE_FRAME, kListFrame = GV_SRT_LIST_FRAME;
-constexpr int kNotifyDoubleClicked = 1280, kNotifyClicked = 1281;
 constexpr uint32_t kMaskDoubleClicked = 0x8000, kMaskClicked = 0x10000;
-constexpr UINT kAcceptText = 1338;
 constexpr int32_t kPrimary = 0;
 
 std::wstring listSource(bool sortList, int width) {
@@ -283,7 +281,7 @@ void editRow(HWND dialog, SortRecord& record, DragLists& lists, int32_t row) {
 
 // OK: the criteria in list order; blank ones are dropped, every other one must compile.
 bool confirm(HWND dialog, SortRecord& record, DragLists& lists) {
-  if (SendMessageW(lists.sort, kAcceptText, 0, 0) < 0) return false;
+  if (SendMessageW(lists.sort, GV_MSG_ACCEPT_TEXT, 0, 0) < 0) return false;
   std::vector<Criterion> kept;
   const int32_t count = gvReportRowCount(lists.sortList->report);
   for (int32_t row = 1; row <= count; ++row) {
@@ -365,9 +363,9 @@ bool command(HWND dialog, SortDialogState& state, int id, int code) {
   SortRecord& record = *state.record;
   DragLists& lists = state.lists;
   if (id == GV_SRT_LIST || id == GV_SRT_SOURCE) {
-    if (code == kNotifyClicked && beginDrag(dialog, lists, id)) {
+    if (code == GV_NOTIFY_CLICKED && beginDrag(dialog, lists, id)) {
       gvWndSetOwnerValue(id == GV_SRT_LIST ? lists.sort : lists.source, 1, listOf(lists, id));
-    } else if (code == kNotifyDoubleClicked && id == GV_SRT_LIST) {
+    } else if (code == GV_NOTIFY_DOUBLE_CLICKED && id == GV_SRT_LIST) {
       const int32_t row = static_cast<int32_t>(lists.sortList->eventArgs[2]);
       lists.dragging = false;
       ReleaseCapture();

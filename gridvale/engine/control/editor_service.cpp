@@ -38,7 +38,6 @@
 namespace {
 
 constexpr uint32_t kStateNoDropDown = 0x10u;
-constexpr UINT kNotifyEnterKey = 2308;
 constexpr size_t kPathChars = 260;
 
 GVColumnGobRecord* current(GVInstance* instance, int32_t* row) { return gvcells::CurrentColumn(instance, row); }
@@ -419,9 +418,9 @@ int GVEditService::EnterMakesNewLine() {
     const int32_t pixels = cell.left != -1 ? cell.bottom - cell.top : height;
     if (pixels <= 2 * instance->charHeight) return 0;
   }
-  if (instance->eventMask & 0x80u) {
+  if (instance->eventMask & GV_MASKA_ENTER) {
     const HWND window = instance->window;
-    const int32_t answer = gvNotify(instance, kNotifyEnterKey);
+    const int32_t answer = gvNotify(instance, GV_NOTIFY_ENTER);
     if (!gvIsLiveInstance(instance, window)) return 0;
     if (answer) return 0;
   }

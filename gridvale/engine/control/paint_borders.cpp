@@ -436,7 +436,7 @@ void GVPaintService::PaintRowFocusIndicator() {
       KcDrawBitmapTransparent(pc->dc, in->rowFocusBitmap, x, y, RGB(255, 0, 255));
     return;
   }
-  if (!(in->stateFlags & 0x1000000u) || !meets) return;
+  if (!(in->stateFlags & GV_STATE_HAS_FOCUS) || !meets) return;
   RECT paint = {};
   if (pc->updateRegion) GetRgnBox(pc->updateRegion, &paint);
   if (!pc->updateRegion || paint.top != rect.top) rect.top -= 1;

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int kNotifyObjectDragged = 2357;
 constexpr uint32_t kFlags1ObjectsMoved = 0x2000;
 constexpr COLORREF kFrameColor = RGB(0xC1, 0xC1, 0xC1);
 
@@ -245,5 +244,5 @@ void GVGridvaleCtrl::ApplyObjectDrag() {
     in->renderer->Invalidate(window, nullptr, FALSE);
     in->renderer->Update(window);
   }
-  gvNotify(in, kNotifyObjectDragged);
+  gvNotify(in, GV_NOTIFY_DRAG_ENDED);
 }

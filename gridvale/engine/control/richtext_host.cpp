@@ -559,7 +559,7 @@ namespace {
 // after checking the handle, the row, the column and the module.
 template <class F>
 int32_t withItem(GVInstance* instance, int32_t row, int32_t column, F&& work) {
-  if (!gvIsKnownInstance(instance) || !instance->report) return -5;
+  if (!gvIsKnownInstance(instance) || !instance->report) return GV_ERR_NOT_REPORT;
   return gvRecover(instance, int32_t{-1}, [&]() -> int32_t {
     const GVTableData* data = instance->rowData;
     if (!data || column < 1 || column > data->ColumnCount()) return -2;
@@ -606,7 +606,7 @@ int32_t GV_STDCALL gvRichTextItemHeight(GVInstance* instance, int32_t row, int32
 
 int32_t GV_STDCALL gvHostRichTextFindField(GVInstance* instance, const wchar_t* name, void** object) {
   if (object) *object = nullptr;
-  if (!gvIsKnownInstance(instance)) return -5;
+  if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
   GVGobRecord* field = gvRichTextFindField(instance, name);
   if (object) *object = field;
   return field ? 1 : 0;

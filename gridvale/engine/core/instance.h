@@ -16,6 +16,7 @@
 #include "core/host_hooks.h"
 #include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_pool.h"
+#include "gvnetengine.h"
 
 struct GVTableData;
 struct GVBandRecord;
@@ -381,7 +382,10 @@ struct GVInstance {
 enum : int16_t {
   GV_PRESENTATION_GRID = 1,
   GV_PRESENTATION_LABEL = 2,
+  GV_PRESENTATION_GRAPH = 3,
   GV_PRESENTATION_CROSSTAB = 4,
+  GV_PRESENTATION_COMPOSITE = 5,
+  GV_PRESENTATION_OLE = 6,
   GV_PRESENTATION_RICHTEXT = 7,
   GV_PRESENTATION_TREE = 8,
   GV_PRESENTATION_GRID_TREE = 9,
@@ -390,6 +394,7 @@ enum : int16_t {
 // Window style bits of a control (GVInstance::style).
 enum : uint32_t {
   GV_STYLE_OWN_SCROLLBARS = 0x1,
+  GV_STYLE_LIVE_SCROLL = 0x2,  // the thumb moves the view while it is dragged
   GV_STYLE_FOCUS_RECT = 0x4,
   GV_STYLE_NESTED = 0x10,
   GV_STYLE_NO_FOCUS_MARK = 0x40,

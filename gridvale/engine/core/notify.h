@@ -12,30 +12,19 @@
 #include <windows.h>
 
 #include <stdint.h>
+#include "gvnetengine.h"
 
 struct GVInstance;
 
-// Notification codes named by the engine.
-enum : uint16_t {
-  GV_NOTIFY_ITEM_CHANGED = 256,
-  GV_NOTIFY_ITEM_SET = 258,
-  GV_NOTIFY_ITEM_ERROR = 512,
-  GV_NOTIFY_RETRIEVE_START = 768,
-  GV_NOTIFY_RETRIEVE_END = 769,
-  GV_NOTIFY_ROW_FETCHED = 770,
-  GV_NOTIFY_UPDATE_START = 1024,
-  GV_NOTIFY_UPDATE_END = 1025,
-  GV_NOTIFY_DB_ERROR = 1536,
-  GV_NOTIFY_WS_ERROR = 1537,
-  GV_NOTIFY_SQL_PREVIEW = 2319,
-  GV_NOTIFY_CONNECTION_MISSING = 2341,
-};
+// The notification codes (GV_NOTIFY_*) are named in gvnetengine.h.
 
 // Bits of the two event masks (A = GVInstance::eventMask, B = eventMask2).
 enum : uint32_t {
   GV_MASKA_RETRIEVE_START = 0x1,
   GV_MASKA_ROW_FETCHED = 0x2,
   GV_MASKA_RETRIEVE_END = 0x4,
+  GV_MASKA_ENTER = 0x80,
+  GV_MASKA_ITEM_CHANGED = 0x200000,
   GV_MASKA_DB_ERROR = 0x20000000u,
   GV_MASKB_SQL_PREVIEW = 0x20000000u,
 };

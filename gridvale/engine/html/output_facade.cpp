@@ -291,7 +291,7 @@ int32_t GVGridvaleRenderer::GenerateHTMLParts(wchar_t** page, wchar_t** second, 
   if (page) *page = nullptr;
   if (second) *second = nullptr;
   GVInstance* instance = report_ ? report_->Instance() : nullptr;
-  if (!instance || instance->presentationStyle == 3) return GV_OUTPUT_NOTHING;  // graph style
+  if (!instance || instance->presentationStyle == GV_PRESENTATION_GRAPH) return GV_OUTPUT_NOTHING;
   PageRequest request;
   request.notWebPage = 1;
   request.inputForm = 1;

@@ -522,7 +522,7 @@ void GVGridvale::EndGridColumnDrag() {
     if (table->HasNoCurrent()) return;
     if (table->MoveColumn()) {
       instance_->stateFlags |= GV_STATE_COLUMNS_CHANGED;
-      gvNotify(instance_, 2357);
+      gvNotify(instance_, GV_NOTIFY_DRAG_ENDED);
     }
     return;
   }
@@ -574,8 +574,8 @@ void GVGridvale::EndGridColumnDrag() {
   instance_->reportWidth += gvPixelsToUnitsX(instance_, change);
   SetDisplaySize(displayWidthOf(instance_), displayHeightOf(instance_));
   gridDragX_ = -1;
-  gvNotify(instance_, 2357);
-  gvNotify(instance_, 2358);
+  gvNotify(instance_, GV_NOTIFY_DRAG_ENDED);
+  gvNotify(instance_, GV_NOTIFY_GRID_DRAG_ENDED);
   if (instance_->renderer && instance_->window) {
     instance_->renderer->Invalidate(instance_->window, nullptr, FALSE);
     instance_->renderer->Update(instance_->window);

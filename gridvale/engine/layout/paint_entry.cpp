@@ -173,7 +173,7 @@ int32_t GVGridvale::ScrollToRow(int32_t row) { return scrollManager_ ? scrollMan
 
 int32_t GVGridvale::ScrollCommand(int32_t message) {
   switch (message) {
-    case 1316: case 1317: case 1318: case 1319: case 1324: case 1326:
+    case GV_MSG_NEXT_ROW: case GV_MSG_PRIOR_ROW: case GV_MSG_NEXT_PAGE: case GV_MSG_PRIOR_PAGE: case GV_MSG_FIRST_ROW: case GV_MSG_LAST_ROW:
       return scrollManager_ ? scrollManager_->DoCommand(message, 0) : 0;
     default: return 0;
   }

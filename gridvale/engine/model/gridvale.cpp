@@ -370,14 +370,14 @@ void GVGridvale::CreateBandObjectFor(GVBandRecord* record) {
 }
 
 int GVGridvale::MoveObjectToBand(const wchar_t* objectName, const wchar_t* bandName, int front) {
-  if (!instance_ || !objectName || !bandName) return -5;
-  if (instance_->modeFlags & GV_MODE_NESTED_CHILD) return -5;
+  if (!instance_ || !objectName || !bandName) return GV_ERR_NOT_REPORT;
+  if (instance_->modeFlags & GV_MODE_NESTED_CHILD) return GV_ERR_NOT_REPORT;
   wchar_t name[390];
   wcsncpy(name, objectName, 389);
   name[389] = L'\0';
   CharLowerW(name);
   GVGobRecord* record = FindObjectByName(name);
-  if (!record) return -5;
+  if (!record) return GV_ERR_NOT_REPORT;
   GVGob* gob = FindGob(record);
   GVBandRecord* oldRecord = record->band;
   GVBand* oldBand = FindBand(oldRecord);

@@ -112,7 +112,7 @@ bool settingsComplete(const GVTableData* data) {
 
 int gvSetConnectionSetting(GVInstance* instance, int number, const wchar_t* text) {
   GVTableData* data = instance ? instance->rowData : nullptr;
-  if (!data || number < 1 || number > 8) return -5;
+  if (!data || number < 1 || number > 8) return GV_ERR_NOT_REPORT;
   wchar_t*& slot = data->connection[number - 1];
   wchar_t* copy = text ? gvInstanceStrDup(instance, text) : nullptr;
   if (text && !copy) return -1;
@@ -131,7 +131,7 @@ void gvClearConnectionSettings(GVInstance* instance) {
 
 int gvSetHostTransaction(GVInstance* instance, KcDbTransaction* transaction) {
   GVTableData* data = instance ? instance->rowData : nullptr;
-  if (!data) return -5;
+  if (!data) return GV_ERR_NOT_REPORT;
   data->hostTransaction = transaction;
   return 0;
 }

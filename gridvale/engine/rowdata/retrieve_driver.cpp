@@ -154,7 +154,7 @@ int gvRetrieveMore(GVInstance* instance, int allRows) {
 
 int gvRetrieveCancel(GVInstance* instance) {
   GVTableData* data = instance ? instance->rowData : nullptr;
-  if (!data) return -5;
+  if (!data) return GV_ERR_NOT_REPORT;
   data->flags |= GV_TABLE_RETRIEVE_CANCEL;
   return 0;
 }

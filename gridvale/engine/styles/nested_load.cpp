@@ -145,7 +145,7 @@ GVInstance* gvNestedLoadChild(GVInstance* parent, GVNestedSlot* slot) {
   }
   const GVTableData* data = child->rowData;
   if (child->presentationStyle == GV_PRESENTATION_CROSSTAB && report->arguments && report->arguments->count &&
-      data && data->retrieveArgs && data->retrieveArgs->count && parent->presentationStyle != 5) {
+      data && data->retrieveArgs && data->retrieveArgs->count && parent->presentationStyle != GV_PRESENTATION_COMPOSITE) {
     gvDestroyInstance(child);
     slot->flags |= GV_NESTED_SLOT_UNUSABLE;
     gvNestedMessage(parent, slot->object, 105);

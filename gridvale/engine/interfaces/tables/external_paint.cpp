@@ -20,10 +20,10 @@ int32_t GV_STDCALL gvExtPaintToDevice(GVExternal*, GVInstance* instance, HDC dc,
     const int16_t oldWidth = state ? state->displayWidth : 0, oldHeight = state ? state->displayHeight : 0;
     const uint32_t oldMode = live->modeFlags;
     live->report->SetDisplaySize(rect->right - rect->left, rect->bottom - rect->top);
-    live->modeFlags &= ~0x800000u;
+    live->modeFlags &= ~GV_LAYOUT_MODE_ROW_HEIGHTS;
     control->Paint(dc, rect);
     if (gvIsKnownInstance(live)) {
-      live->modeFlags = (live->modeFlags & ~0x800000u) | (oldMode & 0x800000u);
+      live->modeFlags = (live->modeFlags & ~GV_LAYOUT_MODE_ROW_HEIGHTS) | (oldMode & GV_LAYOUT_MODE_ROW_HEIGHTS);
       live->report->SetDisplaySize(oldWidth, oldHeight);
     }
     return 1;

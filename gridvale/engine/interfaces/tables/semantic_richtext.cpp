@@ -347,7 +347,7 @@ int32_t GV_STDCALL SemRtcSetItemText(Self*, GVInstance* instance, int32_t row, i
       if (const GVColumnEntry* entry = tableColumn(instance, column))
         gvReportSetItemNullOfType(report, row, column, entry->type, 0);
     }
-    if (eventFlag && (instance->eventMask & 0x200000u)) {
+    if (eventFlag && (instance->eventMask & GV_MASKA_ITEM_CHANGED)) {
       GVGobRecord* gob = fieldOfColumn(list, column);
       instance->eventArgs[0] = static_cast<uint32_t>(row);
       instance->eventArgs[1] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(gob ? gob->name : nullptr));
