@@ -1022,10 +1022,11 @@ GV_STATIC_ASSERT(sizeof(IKX_GV_SemanticFunctionsVtbl) == 198 * sizeof(void*), "1
 /* A new object on each call, null when memory ran out; the caller frees it with slot 0. */
 typedef IKX_GV_SemanticFunctions*(GV_STDCALL* GV_PFN_CreateSemanticFunctions)(void);
 
-/* Slots whose operation comes with a later issue: they keep their argument count and
- * null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result argument (null where it
- * is a text) and return 1 (183 stores 0 and returns 0 for an instance without a window). */
-#define GV_SEMANTIC_STUB_SLOTS                                                                    \
+/* Slots the engine answers without carrying out their operation: they keep their
+ * argument count and null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result
+ * argument (null where it is a text) and return 1 (183 stores 0 and returns 0 for an
+ * instance without a window). */
+#define GV_SEMANTIC_NOT_BUILT_SLOTS                                                                    \
   5, 30, 97, 98, 99, 105, 106, 107, 183, 184, 185, 186, 187, 188, 189, 190, 191, 192, 193, 195
 
 /* ==== external function table (CreateExternalFunctions, ordinal 100) ======= */
@@ -1406,12 +1407,12 @@ GV_STATIC_ASSERT(sizeof(IKX_GV_ExternalFunctionsVtbl) == 152 * sizeof(void*), "1
 #define GV_ORDINAL_CreateExternalFunctions 100
 typedef IKX_GV_ExternalFunctions*(GV_STDCALL* GV_PFN_CreateExternalFunctions)(void);
 
-/* Slots whose operation comes with a later issue: they keep their argument count and their
- * null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result argument (a null pointer
- * where it is a text, window or block) and return 1; those whose return is the outcome
- * itself (67, 68) return 0, nothing having been done. */
-#define GV_EXTERNAL_STUB_SLOTS                                                                  \
-  31, 32, 33, 34, 67, 68, 71, 85, 91, 111, 114, 124, 125, 130, 131, 132, 133, 134
+/* Slots the engine answers without carrying out their operation: they keep their argument
+ * count and their null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result argument (a
+ * null pointer where it is a text, window or block) and return 1; those whose return is
+ * the outcome itself (67, 68) return 0, nothing having been done. */
+#define GV_EXTERNAL_NOT_BUILT_SLOTS                                                             \
+  31, 32, 33, 34, 67, 68, 71, 85, 111, 114, 124, 125, 130, 131, 132, 133, 134
 /* Slots that check their handle although they work on the instance record alone: a null
  * handle returns 0 and leaves the result argument as it was (slot 96 stores null). */
 #define GV_EXTERNAL_CHECKED_SLOTS 96, 97, 136, 137, 147, 148, 149, 150, 151
@@ -1461,8 +1462,8 @@ typedef int32_t(GV_STDCALL* GV_PFN_GV_CreateTransactionFunctions)(
 
 /* ==== graph function tables (ordinals 103 and 104) ========================= */
 
-/* The report-graph table (103) and the stand-alone graph table (104) come with the graph
- * issue; until then both factories store null and return 0. */
+/* The report-graph table (103) and the stand-alone graph table (104): the engine makes
+ * no such objects, so both factories store null and return 0. */
 typedef struct IGV_GraphFunctions IGV_GraphFunctions;
 typedef struct IKX_GV_GraphFunctions IKX_GV_GraphFunctions;
 #define GV_ORDINAL_GV_CreateGraphFunctions 103
@@ -1523,9 +1524,9 @@ static const IID IID_IGridvaleFunctions = {
 /* Entry points keyed by a control window (or, where named, an instance or the report
  * object), exported by name at these ordinals. A window that is no report control gives
  * -5 unless the comment says otherwise; results of the engine's operations pass through.
- * The memory-image, storage, HTML, text, OLE, crosstab and expression-dialog entry
- * points are stubs until their issues: they give -5 (gvWndGenerateTextMode2 -1,
- * gvWndCrosstabDialog 0) and change nothing. */
+ * gvWndOleActivateCell, gvWndExpressionDialog, gvWndExpressionDialogAlt and
+ * gvWndGetLayoutWidthPixels do not carry out their operation: they give -5 and change
+ * nothing; gvWndCrosstabDialog gives 0 outside a crosstab report. */
 /* new pool string: the object's name (at most 390 characters), "#index", or "gridvale" */
 #define GV_ORDINAL_gvGetObjectName 200
 typedef wchar_t*(GV_STDCALL* GV_PFN_gvGetObjectName)(GVInstance*, void*, int32_t);
@@ -1845,9 +1846,11 @@ typedef wchar_t*(GV_STDCALL* GV_PFN_gvWndGetSelectedCellText)(HWND);
  * is the name with its extension replaced by ".bin". The libraries are searched in list
  * order; with a run-time context only a one-library list is accepted.
  *
- * QFR report files and storages come with the report-file support: until then the QFR
- * loaders give null, the QFR savers of definitions give -1 (-5 for a null storage or
- * path), and gvLoadOleObjectsFromFile and gvAttachQFRFile do nothing. The data entries
+ * QFR report files and storages are read and written by the report-file object: a QFR
+ * loader gives null for what it cannot load, the QFR savers of definitions give -1 when
+ * they fail (-5 for a null storage or path), gvLoadOleObjectsFromFile loads a file's OLE
+ * objects into the report and gvAttachQFRFile names the file the report reads its
+ * children and data from. The data entries
  * (gvLoadDataFromStorage, gvGetQFRDataVersion, gvSaveQFRData, gvSaveQFRDataToStorage,
  * gvCopyQFRData, gvCopyQFRDataBetweenStorages) do their work: -5 for a missing
  * argument, -8 for a file, storage or stream that cannot be opened, read or written. */

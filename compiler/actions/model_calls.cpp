@@ -764,7 +764,7 @@ double cm_model_step_constant(cm_context* context, int* sign) {
     case CM_TYPE_REAL: return *static_cast<const float*>(value);
     case CM_TYPE_DOUBLE: return *static_cast<const double*>(value);
     case CM_TYPE_LONGLONG: return static_cast<double>(*static_cast<const int64_t*>(value));
-    case CM_TYPE_DECIMAL: return 1;  // the decimal's value is the p-code issue's; its sign is known
+    case CM_TYPE_DECIMAL: return 1;  // a decimal's value is not read here; its sign is known
     default: return static_cast<double>(*static_cast<const int32_t*>(value));
   }
 }

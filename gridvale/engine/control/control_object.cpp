@@ -86,8 +86,7 @@ int gvCreateControlObject(void*, GVGridvaleCtrl** control) {
   return 1;
 }
 
-// Button objects carry their action with their own record, which comes with the
-// button objects themselves: until then a button runs nothing.
+// The control object's button action does nothing and answers 0.
 LRESULT GVGridvaleCtrl::ButtonAction(GVGob*) { return 0; }
 
 int gvButtonIsEnabled(GVInstance*, GVGob* button) { return button ? 1 : 0; }

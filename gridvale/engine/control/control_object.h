@@ -6,9 +6,9 @@
 //
 // The interface's slots keep their order: hosts and the engine's own tables reach the
 // object through it. Painting (Paint, PaintBackground, OnSize, OnSetRedraw,
-// OnPaletteChange, RefreshCurrentItem) lives in control_paint.cpp; the handlers whose
-// work comes with later parts of the control (editing, mouse selection, dialogs,
-// printing) answer what a control without that work answers.
+// OnPaletteChange, RefreshCurrentItem) lives in control_paint.cpp; the handlers that
+// do nothing (the crosstab dialog, the alternate view, the destroy notice) live in
+// control_object_noop.cpp.
 #pragma once
 
 #include <windows.h>

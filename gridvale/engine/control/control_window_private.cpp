@@ -1,8 +1,8 @@
 // The control's message switch: the private messages, each routed to one operation of
-// the report object, the scroll manager or the control object. An operation that
-// comes with a later part of the engine (printing, save-as, import, query mode, OLE,
-// graphs, data tables) answers GV_ERR_NOT_BUILT, or 0 where the message's answer is a
-// window, an object or a count.
+// the report object, the scroll manager or the control object. A message whose
+// operation the control does not carry out (save rows as, import, query-mode criteria,
+// OLE, graphs by name, data tables) answers GV_ERR_NOT_BUILT, or 0 where the message's
+// answer is a window, an object or a count.
 #include "control/control_object.h"
 #include "control/editor_service.h"
 #include "control/report_ops.h"

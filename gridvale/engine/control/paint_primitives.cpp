@@ -205,8 +205,7 @@ void GVPaintService::SelectFont(GVFontRecord* font, GVPaintContext* context, int
     }
   }
 
-  // Printer-biased spacing in preview needs the report's printer context, which
-  // comes with printing; until then the character extra stays 0.
+  // Preview spaces characters as the screen does: the character extra stays 0.
   entry->charExtra = 0;
   if (!measure) {
     SetTextCharacterExtra(dc, entry->charExtra);

@@ -250,7 +250,7 @@ struct GVInstance {
   int32_t hostNotifyWord;  // kept beside the event mask
 
   // --- words the external table keeps for the report and control objects, and the
-  // host's retrieval hook: later issues give them their meaning and their callers ---
+  // host's retrieval hook: stored and read back for the host, read by nothing else ---
   uint16_t reportWordA;
   int32_t reportWordC;  // the report object's first setting word
   int32_t reportWordD;

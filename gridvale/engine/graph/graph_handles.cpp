@@ -103,7 +103,7 @@ int32_t onCategory(BGRGRAPH* graph, const BGRVALUE* record, Body body) {
   });
 }
 
-// Part 0 the x value, 1 the value of the point at `position`; null when absent.
+// `part` 0: the x value, 1: the value of the point at `position`; null when absent.
 const QFCPPDATA* pointValue(BGRSERIES* series, int32_t position, int32_t part) {
   BGRITEM* item = series->Point(position);
   if (!item || item->noValue || (part != 0 && part != 1)) return nullptr;

@@ -56,7 +56,7 @@ GVGridvale::GVGridvale(GVInstance* instance) : instance_(instance) {
   UpdateGroupFlags();
   table_ = new (std::nothrow) GVTable(instance_, instance_->rowData);
   // The settings objects and the viewport are made by their own subsystems over
-  // their records; until then the members stay null. Every report has its tree.
+  // their records; here the members stay null. Every report has its tree.
   keepTree_ = false;
   tree_ = gvCreateTree(instance_);
   backReference_ = new (std::nothrow) GVGridvale*(this);

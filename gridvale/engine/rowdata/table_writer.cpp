@@ -249,7 +249,7 @@ void writeColumn(SectionText& out, const GVColumnEntry& column) {
     out << L"dbalias=";
     out.Quoted(column.dbAlias) << L' ';
   }
-  // The code table of an edit style is not built yet: the values text stands for it.
+  // The values text stands for the code table of an edit style.
   if (column.valuesText && column.valuesText[0]) {
     out.Crlf() << L" values=";
     out.Quoted(column.valuesText) << L' ';

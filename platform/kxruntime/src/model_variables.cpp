@@ -361,7 +361,7 @@ RTAPI int RtSetLocalConstant(RtSession* session, RtClassGroup*, uint32_t varId, 
 }
 
 RTAPI int RtSetInitialValue(RtSession* session, uint32_t, RtVariableRecord* record, const void*, int) {
-  // Values come with compile-time evaluation; until then a record only notes it has one.
+  // The value is not evaluated here: the record only notes that it has one.
   if (!session || !record) return 0;
   record->keep = 1;
   return 1;

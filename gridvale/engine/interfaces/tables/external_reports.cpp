@@ -118,7 +118,7 @@ int32_t GV_STDCALL gvExtGetColumnNamePointer(GVExternal*, GVInstance* instance, 
 }
 
 int32_t GV_STDCALL gvExtRefreshGraphs(GVExternal*, GVInstance* instance) {
-  // Graphs come with the graph engine: a report has none to refresh yet.
+  // A report keeps no graph of its own to refresh: 1 for a report, else 0.
   return gvExtReport(instance) ? 1 : 0;
 }
 

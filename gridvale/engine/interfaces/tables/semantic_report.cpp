@@ -301,14 +301,14 @@ int32_t GV_STDCALL SemScrollCommand(Self*, GVInstance* instance, int32_t command
 
 int32_t GV_STDCALL SemSetRowFocusBitmap(Self*, GVInstance* instance, const wchar_t*, int32_t,
                                         int32_t* out) {
-  return gvsem::Stub(instance, out);
+  return gvsem::NotBuilt(instance, out);
 }
 
 int32_t GV_STDCALL SemSetRowFocusIndicator(Self*, GVInstance* instance, int32_t, int32_t,
                                            int32_t* out) {
-  return gvsem::Stub(instance, out);
+  return gvsem::NotBuilt(instance, out);
 }
 
 int32_t GV_STDCALL SemSetRetrieveStrategyRecord(Self*, GVInstance* instance, void*, int32_t* out) {
-  return gvsem::Stub(instance, out);
+  return gvsem::NotBuilt(instance, out);
 }

@@ -368,7 +368,7 @@ RTAPI int RtRegisterGlobalType(RtSession* session, RtClassGroup* group, const wc
                                int flags, int kind, uint32_t groupId, uint32_t classId,
                                uint32_t code);
 
-// Code blocks (the emitter of this issue stores no instructions in them).
+// Code blocks (the emitter stores no instructions in them).
 typedef struct RtCodeBlock {
   uint32_t length;      // bytes of code
   uint32_t capacity;    // bytes
