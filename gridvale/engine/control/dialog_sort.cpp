@@ -27,6 +27,7 @@
 #include "model/syntax_context.h"
 #include "module/dialog_ids.h"
 #include "rowdata/visible_rows.h"
+#include "core/text.h"
 
 namespace {
 
@@ -48,12 +49,6 @@ struct SortRecord {
   HBRUSH brush = nullptr;
 };
 
-std::wstring trimmed(const std::wstring& text) {
-  const size_t first = text.find_first_not_of(L' ');
-  if (first == std::wstring::npos) return std::wstring();
-  return text.substr(first, text.find_last_not_of(L' ') - first + 1);
-}
-
 // The criteria of a sort text as describe gives it ("b D,a A"): split at the commas
 // outside parentheses and quotes; a last word A or D is the order.
 std::vector<Criterion> parseCurrent(const std::wstring& text) {
@@ -72,14 +67,14 @@ std::vector<Criterion> parseCurrent(const std::wstring& text) {
     else if (c == L'(') ++depth;
     else if (c == L')') --depth;
     else if (c == L',' && depth <= 0) {
-      std::wstring part = trimmed(text.substr(start, i - start));
+      std::wstring part = gvTrim(text.substr(start, i - start));
       start = i + 1;
       if (part.empty()) continue;
       wchar_t order = L'a';
       const size_t blank = part.find_last_of(L' ');
       if (blank != std::wstring::npos && blank + 2 == part.size() && wcschr(L"aAdD", part.back())) {
         order = towlower(part.back());
-        part = trimmed(part.substr(0, blank));
+        part = gvTrim(part.substr(0, blank));
       }
       criteria.push_back({part, order});
     }
@@ -285,7 +280,7 @@ bool confirm(HWND dialog, SortRecord& record, DragLists& lists) {
   std::vector<Criterion> kept;
   const int32_t count = gvReportRowCount(lists.sortList->report);
   for (int32_t row = 1; row <= count; ++row) {
-    const std::wstring text = trimmed(itemText(lists.sortList, row, 1));
+    const std::wstring text = gvTrim(itemText(lists.sortList, row, 1));
     if (text.empty()) continue;
     GVExprNode* tree = gvExprCompile(record.instance, text.c_str(), GV_EXPR_NO_KEYWORD, 0);
     if (!tree) {

@@ -654,7 +654,7 @@ GVExprNode* gvExprParseExternalCall(GVExprParser* parser) {
     giveBack(parser, word);
     return nullptr;
   }
-  std::wstring name = lowerCopy(word->text, wcsnlen(word->text, 150));
+  std::wstring name = gvLowerCopy(word->text, wcsnlen(word->text, 150));
   release(parser, word);
   KcLexTakeToken(parser->scanner, KC_LEX_OPEN);
   std::vector<GVExprNode*> args;

@@ -15,6 +15,7 @@
 #include "model/syntax_writer.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_syntax.h"
+#include "core/text.h"
 
 namespace {
 
@@ -177,10 +178,7 @@ wchar_t* poolCopy(GVWriteContext* context, const std::wstring& text) {
 
 // Does the sort text end in its own order letter (so that no suffix is added)?
 bool endsWithOrder(const wchar_t* text) {
-  std::wstring t = text ? text : L"";
-  const size_t first = t.find_first_not_of(L" \t");
-  if (first == std::wstring::npos) return false;
-  t = t.substr(first, t.find_last_not_of(L" \t") - first + 1);
+  const std::wstring t = gvTrim(text ? text : L"", L" \t");
   if (t.size() <= 2) return false;
   return t[t.size() - 2] == L' ' || t.back() == L'A' || t.back() == L'D';
 }
