@@ -64,7 +64,7 @@ int32_t categoryValue(BGRGRAPH* graph, const BGRVALUE* record, QFCPPDATA** out) 
   QFCPPDISPLAYDEF* display = graph->categoryAxis ? graph->categoryAxis->valueDisplay : nullptr;
   const int32_t type = graph->categoryAxis ? graph->categoryAxis->dataType : QFCPP_TYPE_TEXT;
   QFCPPDATA* value = nullptr;
-  if (qfcppValueFromRecord(graph, display, reinterpret_cast<const QFCPPVALUERECORD*>(record), &value) < 0 || !value)
+  if (qfcppValueFromRecord(graph, display, record, &value) < 0 || !value)
     return -2;
   const int32_t have = value->TypeCode();
   if (have == type || (type >= QFCPP_TYPE_DATETIME && have >= QFCPP_TYPE_DATETIME)) {
@@ -429,7 +429,7 @@ int32_t GV_STDCALL bgrInsertData(BGRGRAPH* graph, int32_t series, int32_t positi
     BGRSERIES* s = g->SeriesAt(series);
     if (!s || !values || (kind != 1 && kind != 2)) return -1;
     const int32_t result =
-        bgrSeriesInsertData(s, position, reinterpret_cast<const QFCPPVALUERECORD*>(values), kind);
+        bgrSeriesInsertData(s, position, values, kind);
     g->MarkStale();
     return result < 0 ? -1 : result;
   });
@@ -443,7 +443,7 @@ int32_t GV_STDCALL bgrModifyData(BGRGRAPH* graph, int32_t series, int32_t positi
     if (kind != 1 && kind != 2) return -2;
     if (!values) return -3;
     const int32_t result =
-        bgrSeriesModifyData(s, position, reinterpret_cast<const QFCPPVALUERECORD*>(values), kind);
+        bgrSeriesModifyData(s, position, values, kind);
     g->MarkStale();
     return result;
   });

@@ -38,14 +38,30 @@ int32_t gvNotifyRowFetched(GVInstance* instance, GVInstance* top, int32_t rows) 
   return gvNotify(to, GV_NOTIFY_ROW_FETCHED);
 }
 
+namespace {
+
+// Fills the arguments of notification 2319 (the request: 1 retrieve, 2 reselect, 3
+// save; the statement kind; the current statement; buffer; row).
+void fillSqlPreview(GVInstance* instance, uint32_t request, uint32_t kind, int32_t buffer, int32_t row) {
+  instance->eventArgs[0] = request;
+  instance->eventArgs[1] = kind;
+  instance->eventArgs[2] = gvEventWord(gvCurrentStatement(instance));
+  instance->eventArgs[3] = static_cast<uint32_t>(buffer);
+  instance->eventArgs[4] = static_cast<uint32_t>(row);
+}
+
+}  // namespace
+
 int32_t gvNotifySqlPreview(GVTableData* data) {
   GVInstance* instance = data ? data->instance : nullptr;
   if (!instance || isNestedChild(instance) || !gvNotifyWanted(instance, 1, GV_MASKB_SQL_PREVIEW)) return 0;
-  instance->eventArgs[0] = 1;
-  instance->eventArgs[1] = 1;
-  instance->eventArgs[2] = gvEventWord(gvCurrentStatement(instance));
-  instance->eventArgs[3] = 0;
-  instance->eventArgs[4] = 0;
+  fillSqlPreview(instance, 1, 1, 0, 0);
+  return gvNotify(instance, GV_NOTIFY_SQL_PREVIEW);
+}
+
+int32_t gvNotifySqlPreviewReselect(GVInstance* instance, int32_t row) {
+  if (!instance || !gvNotifyWanted(instance, 1, GV_MASKB_SQL_PREVIEW)) return 0;
+  fillSqlPreview(instance, 2, 1, 0, row);
   return gvNotify(instance, GV_NOTIFY_SQL_PREVIEW);
 }
 
@@ -62,11 +78,7 @@ std::unordered_map<const GVInstance*, std::pair<int32_t, int32_t>>& savePosition
 int32_t gvNotifySqlPreviewSave(GVInstance* instance, int32_t statementKind, int32_t buffer,
                                int32_t row) {
   if (!instance || !gvNotifyWanted(instance, 1, GV_MASKB_SQL_PREVIEW)) return 0;
-  instance->eventArgs[0] = 3;
-  instance->eventArgs[1] = static_cast<uint32_t>(statementKind);
-  instance->eventArgs[2] = gvEventWord(gvCurrentStatement(instance));
-  instance->eventArgs[3] = static_cast<uint32_t>(buffer);
-  instance->eventArgs[4] = static_cast<uint32_t>(row);
+  fillSqlPreview(instance, 3, static_cast<uint32_t>(statementKind), buffer, row);
   struct Position {
     explicit Position(const GVInstance* i, int32_t b, int32_t r) : instance(i) { savePositions()[i] = {b, r}; }
     ~Position() { savePositions().erase(instance); }

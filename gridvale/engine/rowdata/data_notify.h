@@ -26,7 +26,10 @@ int32_t gvNotifySqlPreview(GVTableData* data);
 // sent.
 int32_t gvNotifySqlPreviewSave(GVInstance* instance, int32_t statementKind, int32_t buffer,
                                int32_t row);
-// While that notification is handled: 1 with the buffer and the 1-based row the save's
+// 2319 before a reselect's statement runs (mask B 0x20000000): arguments 2, 1, the
+// current statement, 0 and the 1-based row. The host's answer; 0 when not sent.
+int32_t gvNotifySqlPreviewReselect(GVInstance* instance, int32_t row);
+// While the save's notification is handled: 1 with the buffer and the 1-based row the save's
 // statement is for; else 0.
 int gvSavePosition(const GVInstance* instance, int32_t* buffer, int32_t* row);
 // 1536 for a database error (mask A 0x20000000): argument 1 the table's last error
