@@ -16,6 +16,7 @@
 #include "rowdata/item_access.h"
 #include "rowdata/row_edit.h"
 #include "rowdata/table_data.h"
+#include "core/com_object.h"
 
 namespace {
 
@@ -68,14 +69,7 @@ class GVResultSetImpl final : public IKX_ResultSet {
       : window_(window), report_(report), instance_(instance), buffer_(buffer) {}
 
   STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IKX_ResultSet)) {
-      *object = static_cast<IKX_ResultSet*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
+    return gvQueryOwnInterface<IKX_ResultSet>(this, iid, &IID_IKX_ResultSet, object);
   }
   STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
   STDMETHODIMP_(ULONG) Release() override {
