@@ -32,6 +32,7 @@
 #include "rowdata/item_access.h"
 #include "rowdata/table_data.h"
 #include "styles/richtext_report.h"
+#include "layout/page_layout.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ struct PoolText {
   }
 };
 
-bool mirrorDrawing(const GVInstance* instance) { return instance && (instance->modeFlags & 0x40000u); }
+bool mirrorDrawing(const GVInstance* instance) { return instance && (instance->modeFlags & GV_LAYOUT_MODE_NATIVE_DOCUMENT); }
 
 int columnNumberOf(const GVGobRecord* object) {
   return object && object->kind == GV_GOB_COLUMN ? reinterpret_cast<const GVColumnGobRecord*>(object)->columnNumber : 0;

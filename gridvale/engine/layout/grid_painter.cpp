@@ -339,7 +339,7 @@ GVGob* GVGridvale::GridObjectAtPoint(int32_t row, int x, int y) {
   GVTableData* data = instance_->rowData;
   const int32_t top = gvReportToClientY(instance_, instance_->detailBand, gvRowYOffset(data, row), 1);
   const int32_t height = gvRowHeight(data, row);
-  const int inset = (instance_->stateFlags & 0x100) ? 3 : 0;
+  const int inset = (instance_->stateFlags & GV_STATE_SELECTED_MOUSE) ? 3 : 0;
   if (y < top + inset || y > top + height - inset) return nullptr;
   const int pane = instance_->splitOffset > 0 && instance_->splitOffset < x ? 1 : 0;
   for (int i = 0; i <= table->LastIndex(); ++i) {
