@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "control/module_init.h"
-#include "model/instance.h"
+#include "core/instance.h"
+#include "core/module_init.h"
 #include "model/syntax_context.h"
 
 namespace kxbench {

@@ -7,14 +7,14 @@
 #include <cstdlib>
 
 #include "bench_ratio.h"
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "expr/agg.h"
 #include "expr/eval.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bench_ratio.h"
-#include "control/instance_api.h"
+#include "core/instance_api.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_pool.h"

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "report_gen.h"
-#include "control/instance_api.h"
+#include "core/instance_api.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_pool.h"
 #include "model/image_format.h"
 #include "model/syntax_context.h"
+#include "report_gen.h"
 
 namespace {
 

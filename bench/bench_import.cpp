@@ -16,11 +16,11 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "bench_ratio.h"
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "html/output_facade.h"
 #include "kxcommon/kc_base.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/retrieve_driver.h"
 #include "rowdata/row_buffers.h"

@@ -15,10 +15,10 @@
 
 #include "bench_control.h"
 #include "bench_ratio.h"
+#include "core/instance.h"
 #include "gvnetengine.h"
 #include "kxcommon/kc_base.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 

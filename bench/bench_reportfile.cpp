@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

@@ -19,12 +19,13 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_pool.h"
+#include "kxsupport/odbc.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/filter_sort.h"
 #include "rowdata/item_values.h"
@@ -32,7 +33,6 @@
 #include "rowdata/retrieve_driver.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
-#include "kxsupport/odbc.h"
 
 namespace {
 

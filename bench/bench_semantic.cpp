@@ -8,10 +8,10 @@
 
 #include "bench_ratio.h"
 #include "control/report_ops.h"
+#include "core/instance.h"
 #include "gvnetengine.h"
 #include "kxcommon/kc_base.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "bench_ratio.h"
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "expr/deps.h"
 #include "kxcommon/kc_base.h"
 #include "layout/layout_visitor.h"
 #include "layout/page_layout.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/table_data.h"

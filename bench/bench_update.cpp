@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_pool.h"
+#include "kxsupport/odbc.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/item_access.h"
 #include "rowdata/retrieve_db.h"
@@ -26,7 +27,6 @@
 #include "rowdata/row_buffers.h"
 #include "rowdata/save_changes.h"
 #include "rowdata/table_data.h"
-#include "kxsupport/odbc.h"
 
 namespace {
 

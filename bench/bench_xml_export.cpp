@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "report_rows.h"
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "html/output_facade.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_textbuf.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
+#include "report_rows.h"
 #include "rowdata/item_access.h"
 
 namespace {

@@ -50,15 +50,156 @@ typedef struct GVInstance GVInstance;
 #define GV_ERR_COLUMN (-2)       /* column out of range, or refused for the style */
 #define GV_ERR_NO_CURRENT (-3)   /* no current row or item */
 #define GV_ERR_NO_OBJECT (-4)    /* the column has no object */
-#define GV_ERR_NOT_REPORT (-5)   /* not a report control, window-less, or a null pointer */
+#define GV_ERR_NOT_REPORT (-5)   /* not a report control, window-less, a null pointer, or
+                                  * an argument the call cannot take */
 #define GV_ERR_NOT_FOUND (-6)    /* object not found */
 #define GV_ERR_EXPRESSION (-7)   /* an expression does not compile */
 #define GV_ERR_CANCELLED (-9)    /* a dialog was cancelled or failed */
 #define GV_ERR_INDEX (-15)       /* index out of range */
 /* What a semantic slot stores for a null instance handle. */
 #define GV_ERR_NO_INSTANCE (-13)
-/* What a slot whose operation is not built stores (print slots store -1). */
+/* What a slot or message whose operation the engine does not carry out stores or
+ * returns (print slots store -1); the value is GV_ERR_NOT_REPORT's, which hosts rely on. */
 #define GV_ERR_NOT_BUILT (-5)
+
+/* ==== messages a host sends the control window ============================ */
+
+/* The control's own messages (WM_USER + n); the result of each is the entry point's. */
+#define GV_MSG_RESTORE_EDIT_TEXT 1302     /* the editor shows the current item's text again */
+#define GV_MSG_PRINT 1303                 /* wParam 0x10 gvPrintEx, 0x1 the cancel dialog */
+#define GV_MSG_UPDATE 1304
+#define GV_MSG_SAVE_ROWS_AS 1305
+#define GV_MSG_RETRIEVE 1306
+#define GV_MSG_DELETE_ROW 1307
+#define GV_MSG_SORT 1308
+#define GV_MSG_SET_SORT 1309
+#define GV_MSG_FILTER 1310
+#define GV_MSG_SET_FILTER 1311
+#define GV_MSG_INSERT_ROW 1312
+#define GV_MSG_CURRENT_ROW 1313
+#define GV_MSG_CURRENT_COLUMN 1314
+#define GV_MSG_SCROLL_TO_ROW 1315         /* the scroll commands 1315-1319, 1324-1327, 1348 */
+#define GV_MSG_NEXT_ROW 1316
+#define GV_MSG_PRIOR_ROW 1317
+#define GV_MSG_NEXT_PAGE 1318
+#define GV_MSG_PRIOR_PAGE 1319
+#define GV_MSG_ROW_COUNT 1320
+#define GV_MSG_DELETED_COUNT 1321
+#define GV_MSG_FILTERED_COUNT 1322
+#define GV_MSG_MODIFIED_COUNT 1323
+#define GV_MSG_FIRST_ROW 1324
+#define GV_MSG_FIRST_COLUMN 1325
+#define GV_MSG_LAST_ROW 1326
+#define GV_MSG_LAST_COLUMN 1327
+#define GV_MSG_IMPORT 1328
+#define GV_MSG_RESET 1329
+#define GV_MSG_SET_TAB_ORDER 1330
+#define GV_MSG_SELECT_ROW 1333
+#define GV_MSG_NEXT_SELECTED_ROW 1334
+#define GV_MSG_CLICKED_COLUMN 1335
+#define GV_MSG_CLICKED_ROW 1336
+#define GV_MSG_IS_ROW_SELECTED 1337
+#define GV_MSG_ACCEPT_TEXT 1338
+#define GV_MSG_GET_SELECT 1339
+#define GV_MSG_LOCKED_NO_OP 1340
+#define GV_MSG_SET_SELECT 1341
+#define GV_MSG_RESELECT_ROW 1342
+#define GV_MSG_COLUMN_STYLE_CODE 1343
+#define GV_MSG_SET_COLUMN_STYLE_CODE 1344
+#define GV_MSG_ROW_FOCUS_INDICATOR 1345
+#define GV_MSG_HIDE 1346
+#define GV_MSG_PENDING_SYSCHAR 1347
+#define GV_MSG_SCROLL_TO_COLUMN 1348
+#define GV_MSG_SYSKEY 1349
+#define GV_MSG_TRANSACTION_GONE 1350      /* lParam: the transaction the host ends */
+#define GV_MSG_CANCEL_PRINT 1351
+#define GV_MSG_OLE_NOTICE 1352            /* also: a blob's rich-text editor was left */
+#define GV_MSG_EDIT_CONTROL_WINDOW 1353
+#define GV_MSG_GRAPH_BY_NAME 1354
+#define GV_MSG_CHILD_WINDOW 1355
+#define GV_MSG_QUERY_CRITERIA 1356
+#define GV_MSG_TAB_COLUMN_COUNT 1357
+#define GV_MSG_ROW_DATA_WORD 1358
+#define GV_MSG_DEACTIVATE_OLE 1360
+#define GV_MSG_TEST_HOOK 1362
+#define GV_MSG_LAST_OBJECT_NAME 1364
+#define GV_MSG_IS_NESTED 1365
+#define GV_MSG_PRINT_DIALOG_JOB 1366
+#define GV_MSG_EDITOR_OBJECT 1367         /* WM_GETOBJECT of the cell editor, passed on */
+#define GV_MSG_EDITOR_CLIENT_OBJECT 1368
+#define GV_MSG_FOCUS_CLICK 1370
+#define GV_MSG_CLICKED_RICHTEXT_COLUMN 1371
+#define GV_MSG_ALTERNATE_VIEW 1372
+#define GV_MSG_RETRIEVE_FROM_DATA_TABLE 1373
+#define GV_MSG_READ_FROM_DATA_TABLE 1374
+
+/* ==== notifications ======================================================= */
+
+/* The codes in the high word of the WM_COMMAND (or the callback's wParam) the control
+ * sends its host; the arguments are in the instance's event-argument words. */
+#define GV_NOTIFY_ITEM_CHANGED 256
+#define GV_NOTIFY_ITEM_SET 258
+#define GV_NOTIFY_ITEM_ERROR 512
+#define GV_NOTIFY_RETRIEVE_START 768
+#define GV_NOTIFY_RETRIEVE_END 769
+#define GV_NOTIFY_ROW_FETCHED 770
+#define GV_NOTIFY_UPDATE_START 1024
+#define GV_NOTIFY_UPDATE_END 1025
+#define GV_NOTIFY_DOUBLE_CLICKED 1280
+#define GV_NOTIFY_CLICKED 1281
+#define GV_NOTIFY_RBUTTON_DBLCLK 1282
+#define GV_NOTIFY_DB_ERROR 1536
+#define GV_NOTIFY_WS_ERROR 1537
+#define GV_NOTIFY_ITEM_FOCUS_CHANGED 1792
+#define GV_NOTIFY_ROW_FOCUS_CHANGED 2048
+#define GV_NOTIFY_KEY_MOVED 2049          /* after a keyboard move with control style 0x4 */
+#define GV_NOTIFY_ROW_FOCUS_CHANGING 2050 /* a nonzero answer refuses */
+#define GV_NOTIFY_TAB_OUT 2304            /* Tab past the last cell */
+#define GV_NOTIFY_BACKTAB_OUT 2305        /* Shift+Tab before the first */
+#define GV_NOTIFY_ROW_BEFORE_FIRST 2306
+#define GV_NOTIFY_ROW_AFTER_LAST 2307
+#define GV_NOTIFY_ENTER 2308
+#define GV_NOTIFY_FOCUS_LOST 2309
+#define GV_NOTIFY_FOCUS_GOT 2310
+#define GV_NOTIFY_MOUSE_MOVE 2311
+#define GV_NOTIFY_LBUTTON_UP 2313
+#define GV_NOTIFY_RBUTTON_DOWN 2314
+#define GV_NOTIFY_RBUTTON_UP 2315
+#define GV_NOTIFY_EDIT_CHANGED 2316
+#define GV_NOTIFY_SCROLLED_ACROSS 2317
+#define GV_NOTIFY_SCROLLED_DOWN 2318
+#define GV_NOTIFY_SQL_PREVIEW 2319
+#define GV_NOTIFY_RESIZED 2320
+#define GV_NOTIFY_MOVED 2321
+#define GV_NOTIFY_SYSCHAR 2322
+#define GV_NOTIFY_PRINT_START 2323        /* first argument word: the expected page count */
+#define GV_NOTIFY_PRINT_PAGE 2324         /* page, copy; a nonzero answer skips the page */
+#define GV_NOTIFY_PRINT_END 2325          /* the number of pages sent to the device */
+#define GV_NOTIFY_KEYDOWN 2326
+#define GV_NOTIFY_PREVIEW_MARGIN 2329
+#define GV_NOTIFY_HITTEST 2336
+#define GV_NOTIFY_NC_RBUTTON_DOWN 2337
+#define GV_NOTIFY_NC_LBUTTON_DOWN 2339
+#define GV_NOTIFY_NC_LBUTTON_DBLCLK 2340
+#define GV_NOTIFY_CONNECTION_MISSING 2341
+#define GV_NOTIFY_BUTTON_CLICKING 2355
+#define GV_NOTIFY_BUTTON_CLICKED 2356
+#define GV_NOTIFY_DRAG_ENDED 2357         /* a drag moved or resized columns or objects */
+#define GV_NOTIFY_GRID_DRAG_ENDED 2358    /* follows 2357 at the end of a grid-column drag */
+#define GV_NOTIFY_LIST_SCROLLED_PAST 2358 /* the keyboard moved past the rows of a list */
+#define GV_NOTIFY_POSTED_ACTION 3072      /* an answer 1 refuses the posted web action */
+#define GV_NOTIFY_TREE_EXPANDING 3073     /* the refusable tree events answer nonzero to refuse */
+#define GV_NOTIFY_TREE_COLLAPSING 3074
+#define GV_NOTIFY_TREE_EXPANDED 3075
+#define GV_NOTIFY_TREE_COLLAPSED 3076
+#define GV_NOTIFY_TREE_SELECTING 3077
+#define GV_NOTIFY_TREE_SELECTED 3078
+#define GV_NOTIFY_BLOB_EDITOR_HIDDEN 3090
+
+/* The two codes of the semantic TransactionNotify slot that end a report's bond to its
+ * transaction. */
+#define GV_TRANSACTION_NOTIFY 16528
+#define GV_TRANSACTION_NOTIFY_DISCONNECT GV_MSG_TRANSACTION_GONE
 
 /* ==== records that cross the edge ========================================= */
 
@@ -881,10 +1022,11 @@ GV_STATIC_ASSERT(sizeof(IKX_GV_SemanticFunctionsVtbl) == 198 * sizeof(void*), "1
 /* A new object on each call, null when memory ran out; the caller frees it with slot 0. */
 typedef IKX_GV_SemanticFunctions*(GV_STDCALL* GV_PFN_CreateSemanticFunctions)(void);
 
-/* Slots whose operation comes with a later issue: they keep their argument count and
- * null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result argument (null where it
- * is a text) and return 1 (183 stores 0 and returns 0 for an instance without a window). */
-#define GV_SEMANTIC_STUB_SLOTS                                                                    \
+/* Slots the engine answers without carrying out their operation: they keep their
+ * argument count and null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result
+ * argument (null where it is a text) and return 1 (183 stores 0 and returns 0 for an
+ * instance without a window). */
+#define GV_SEMANTIC_NOT_BUILT_SLOTS                                                                    \
   5, 30, 97, 98, 99, 105, 106, 107, 183, 184, 185, 186, 187, 188, 189, 190, 191, 192, 193, 195
 
 /* ==== external function table (CreateExternalFunctions, ordinal 100) ======= */
@@ -1265,12 +1407,12 @@ GV_STATIC_ASSERT(sizeof(IKX_GV_ExternalFunctionsVtbl) == 152 * sizeof(void*), "1
 #define GV_ORDINAL_CreateExternalFunctions 100
 typedef IKX_GV_ExternalFunctions*(GV_STDCALL* GV_PFN_CreateExternalFunctions)(void);
 
-/* Slots whose operation comes with a later issue: they keep their argument count and their
- * null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result argument (a null pointer
- * where it is a text, window or block) and return 1; those whose return is the outcome
- * itself (67, 68) return 0, nothing having been done. */
-#define GV_EXTERNAL_STUB_SLOTS                                                                  \
-  31, 32, 33, 34, 67, 68, 71, 85, 91, 111, 114, 124, 125, 130, 131, 132, 133, 134
+/* Slots the engine answers without carrying out their operation: they keep their argument
+ * count and their null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result argument (a
+ * null pointer where it is a text, window or block) and return 1; those whose return is
+ * the outcome itself (67, 68) return 0, nothing having been done. */
+#define GV_EXTERNAL_NOT_BUILT_SLOTS                                                             \
+  31, 32, 33, 34, 67, 68, 71, 85, 111, 114, 124, 125, 130, 131, 132, 133, 134
 /* Slots that check their handle although they work on the instance record alone: a null
  * handle returns 0 and leaves the result argument as it was (slot 96 stores null). */
 #define GV_EXTERNAL_CHECKED_SLOTS 96, 97, 136, 137, 147, 148, 149, 150, 151
@@ -1320,8 +1462,8 @@ typedef int32_t(GV_STDCALL* GV_PFN_GV_CreateTransactionFunctions)(
 
 /* ==== graph function tables (ordinals 103 and 104) ========================= */
 
-/* The report-graph table (103) and the stand-alone graph table (104) come with the graph
- * issue; until then both factories store null and return 0. */
+/* The report-graph table (103) and the stand-alone graph table (104): the engine makes
+ * no such objects, so both factories store null and return 0. */
 typedef struct IGV_GraphFunctions IGV_GraphFunctions;
 typedef struct IKX_GV_GraphFunctions IKX_GV_GraphFunctions;
 #define GV_ORDINAL_GV_CreateGraphFunctions 103
@@ -1382,9 +1524,9 @@ static const IID IID_IGridvaleFunctions = {
 /* Entry points keyed by a control window (or, where named, an instance or the report
  * object), exported by name at these ordinals. A window that is no report control gives
  * -5 unless the comment says otherwise; results of the engine's operations pass through.
- * The memory-image, storage, HTML, text, OLE, crosstab and expression-dialog entry
- * points are stubs until their issues: they give -5 (gvWndGenerateTextMode2 -1,
- * gvWndCrosstabDialog 0) and change nothing. */
+ * gvWndOleActivateCell, gvWndExpressionDialog, gvWndExpressionDialogAlt and
+ * gvWndGetLayoutWidthPixels do not carry out their operation: they give -5 and change
+ * nothing; gvWndCrosstabDialog gives 0 outside a crosstab report. */
 /* new pool string: the object's name (at most 390 characters), "#index", or "gridvale" */
 #define GV_ORDINAL_gvGetObjectName 200
 typedef wchar_t*(GV_STDCALL* GV_PFN_gvGetObjectName)(GVInstance*, void*, int32_t);
@@ -1704,9 +1846,11 @@ typedef wchar_t*(GV_STDCALL* GV_PFN_gvWndGetSelectedCellText)(HWND);
  * is the name with its extension replaced by ".bin". The libraries are searched in list
  * order; with a run-time context only a one-library list is accepted.
  *
- * QFR report files and storages come with the report-file support: until then the QFR
- * loaders give null, the QFR savers of definitions give -1 (-5 for a null storage or
- * path), and gvLoadOleObjectsFromFile and gvAttachQFRFile do nothing. The data entries
+ * QFR report files and storages are read and written by the report-file object: a QFR
+ * loader gives null for what it cannot load, the QFR savers of definitions give -1 when
+ * they fail (-5 for a null storage or path), gvLoadOleObjectsFromFile loads a file's OLE
+ * objects into the report and gvAttachQFRFile names the file the report reads its
+ * children and data from. The data entries
  * (gvLoadDataFromStorage, gvGetQFRDataVersion, gvSaveQFRData, gvSaveQFRDataToStorage,
  * gvCopyQFRData, gvCopyQFRDataBetweenStorages) do their work: -5 for a missing
  * argument, -8 for a file, storage or stream that cannot be opened, read or written. */

@@ -754,7 +754,7 @@ void Session::Run(const Operation& op) {
         Print(L"the control window could not be made");
         return;
       }
-      const UINT message = op.kind == Operation::Hook ? 1362u : static_cast<UINT>(MessageNumber(op.argument));
+      const UINT message = op.kind == Operation::Hook ? static_cast<UINT>(GV_MSG_TEST_HOOK) : static_cast<UINT>(MessageNumber(op.argument));
       const WPARAM wParam = static_cast<WPARAM>(MessageNumber(op.kind == Operation::Hook ? op.argument : op.second));
       const LPARAM lParam = op.kind == Operation::Hook ? 0 : static_cast<LPARAM>(MessageNumber(op.third));
       Print(Number(static_cast<int32_t>(SendMessageW(window, message, wParam, lParam))));
@@ -769,7 +769,7 @@ void Session::Run(const Operation& op) {
         return;
       }
       int32_t result = 0;
-      SEM(ScrollCommand, instance_, 1315, static_cast<int32_t>(std::wcstol(op.argument.c_str(), nullptr, 10)), &result);
+      SEM(ScrollCommand, instance_, GV_MSG_SCROLL_TO_ROW, static_cast<int32_t>(std::wcstol(op.argument.c_str(), nullptr, 10)), &result);
       Print(Number(result));
       return;
     }
@@ -777,7 +777,7 @@ void Session::Run(const Operation& op) {
       if (preview_) return;
       preview_ = true;
       AddNotifyListener([this](HWND, UINT, WPARAM wParam, LPARAM, LRESULT*) {
-        if (HIWORD(wParam) == 2319) {
+        if (HIWORD(wParam) == GV_NOTIFY_SQL_PREVIEW) {
           wchar_t* text = nullptr;
           SEM(GetSQLPreview, instance_, &text);
           Print(std::wstring(L"SQL: ") + (text ? text : L""));

@@ -9,15 +9,15 @@
 #include "control/control_object.h"
 #include "control/edit_table.h"
 #include "control/editor_service.h"
-#include "control/instance_api.h"
-#include "control/module_init.h"
-#include "control/notify.h"
 #include "control/paint_cells_internal.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/module_init.h"
+#include "core/notify.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "layout/colours.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 namespace {
 
@@ -216,9 +216,9 @@ LRESULT GVEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_GETOBJECT:
       if (static_cast<LONG>(lParam) == OBJID_CLIENT)
-        SendMessageW(instance->window, 1368, wParam, reinterpret_cast<LPARAM>(window));
+        SendMessageW(instance->window, GV_MSG_EDITOR_CLIENT_OBJECT, wParam, reinterpret_cast<LPARAM>(window));
       else
-        SendMessageW(instance->window, 1367, wParam, lParam);
+        SendMessageW(instance->window, GV_MSG_EDITOR_OBJECT, wParam, lParam);
       break;
     case WM_CONTEXTMENU:
       if (SendMessageW(instance->window, message, wParam, lParam)) {

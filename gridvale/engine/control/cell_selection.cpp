@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "control/control_object.h"
+#include "core/instance.h"
 #include "expr/deps.h"
 #include "expr/tree_helpers.h"
 #include "gobs/attr_eval.h"
@@ -21,7 +22,6 @@
 #include "layout/units.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 #include "rowdata/value_format.h"

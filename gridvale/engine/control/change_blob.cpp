@@ -11,9 +11,9 @@
 
 #include "control/data_blob_internal.h"
 
+#include "core/instance.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_pool.h"
-#include "model/instance.h"
 #include "rowdata/blob_values.h"
 #include "rowdata/filter_sort.h"
 #include "rowdata/group_breaks.h"
@@ -409,7 +409,7 @@ int32_t gvGetChanges(GVInstance* instance, void** block, int32_t* rowCount) {
 }
 
 int gvSetChanges(GVInstance* instance, const void* block, int32_t length) {
-  if (!block) return -5;
+  if (!block) return GV_ERR_NOT_REPORT;
   GVInstance* owner = gvRowsOwner(instance);
   GVTableData* data = owner ? owner->rowData : nullptr;
   if (!data || !data->primary || length <= 0) return -1;

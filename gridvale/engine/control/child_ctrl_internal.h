@@ -9,10 +9,11 @@
 
 #include <new>
 
-#include "control/instance_api.h"
-#include "control/module_init.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/module_init.h"
 #include "kxcommon/kc_pool.h"
-#include "model/instance.h"
+#include "core/text.h"
 
 class GVGridvaleCtrl;
 
@@ -67,8 +68,6 @@ class GVCtrl {
   GVGridvaleCtrl* control_ = nullptr;  // the report's control object, paints the background
 };
 
-// One character folded for the children's case-blind comparisons.
-wchar_t gvFoldChar(wchar_t c);
 // The WM_COMMAND id a child tells the control window: the sort-order field's on the
 // query's first row, else the editor's ("gvprop" entry index of `owner` plus 10).
 int gvChildNotifyId(GVInstance* instance, HWND owner);

@@ -1,6 +1,6 @@
-#include "control/instance_api.h"
-#include "control/module_init.h"
 #include "control/richtext_host.h"
+#include "core/instance_api.h"
+#include "core/module_init.h"
 #include "model/gridvale.h"
 
 namespace {

@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "control/control_keys_internal.h"
 #include "control/cell_editor_internal.h"
+#include "control/control_keys_internal.h"
 #include "control/control_object.h"
 #include "control/edit_table.h"
 #include "control/editor_service.h"
-#include "control/instance_api.h"
-#include "control/notify.h"
 #include "control/paint_service.h"
 #include "control/report_ops.h"
+#include "core/instance_api.h"
+#include "core/notify.h"
 #include "gobs/gob_record.h"
 #include "layout/navigation.h"
 #include "layout/scroll_manager.h"
@@ -24,7 +24,6 @@ namespace {
 
 constexpr uint32_t kMaskAEnter = 0x80;
 constexpr uint32_t kMaskAClick = 0x10000;
-constexpr UINT kMsgRestoreEditText = 1302;
 
 // A text's mnemonic character (after the last single ampersand), 0 for none.
 wchar_t mnemonicOf(const wchar_t* text) {
@@ -124,7 +123,7 @@ LRESULT GVGridvaleCtrl::OnKeyDown(LPARAM keyData, WPARAM key) {
     case VK_HOME:
       return Navigate(keyData, key);
     case VK_ESCAPE:
-      SendMessageW(window, kMsgRestoreEditText, 0, 0);
+      SendMessageW(window, GV_MSG_RESTORE_EDIT_TEXT, 0, 0);
       return 0;
     default:
       return 0;

@@ -2,19 +2,10 @@
 #pragma once
 
 #include <stdint.h>
+#include "gvnetengine.h"
 
 struct GVInstance;
 struct GVColumnGobRecord;
-
-// Notifications of the keyboard, the focus and the child windows.
-enum : int {
-  GV_NOTIFY_CLICKED = 1281,           // mask A 0x10000
-  GV_NOTIFY_ENTER = 2308,             // mask A 0x80
-  GV_NOTIFY_FOCUS_LOST = 2309,        // mask A 0x20000
-  GV_NOTIFY_FOCUS_GOT = 2310,         // mask B 0x40000000
-  GV_NOTIFY_EDIT_CHANGED = 2316,      // mask A 0x40000000
-  GV_NOTIFY_LIST_SCROLLED_PAST = 2358,  // always sent
-};
 
 // 1 when the text's mnemonic (the character after its last single ampersand; "&&" is
 // a literal one) is the character, compared after case folding.

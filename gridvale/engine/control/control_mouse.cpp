@@ -8,9 +8,10 @@
 #include "control/cell_selection.h"
 #include "control/current_cell.h"
 #include "control/edit_table.h"
-#include "control/instance_api.h"
-#include "control/notify.h"
 #include "control/paint_service.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/notify.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "interfaces/window/window_entries.h"
@@ -21,7 +22,6 @@
 #include "layout/units.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 
@@ -31,13 +31,6 @@ namespace {
 constexpr uint32_t kMaskButtonUp = 0x4000;
 constexpr uint32_t kMaskDoubleClick = 0x8000;
 constexpr uint32_t kMaskClicked = 0x10000;
-
-enum : int {
-  kNotifyDoubleClick = 1280,
-  kNotifyClicked = 1281,
-  kNotifyMouseMove = 2311,
-  kNotifyButtonUp = 2313,
-};
 
 template <class T>
 uint32_t word(T* pointer) {
@@ -94,7 +87,8 @@ void capture(GVInstance* in, HWND window) {
 void GVGridvaleCtrl::SetMouseEventArgs(int x, int y, int32_t row, GVGobRecord* object) {
   GVInstance* in = instance_;
   // Right-to-left tree styles measure x from the right edge.
-  if ((in->style & GV_STYLE_RIGHT_TO_LEFT) && (in->presentationStyle == 8 || in->presentationStyle == 9)) {
+  if ((in->style & GV_STYLE_RIGHT_TO_LEFT) &&
+      (in->presentationStyle == GV_PRESENTATION_TREE || in->presentationStyle == GV_PRESENTATION_GRID_TREE)) {
     RECT window = {};
     GetWindowRect(window_, &window);
     x = (window.right - window.left - 2 * GetSystemMetrics(SM_CXBORDER)) - x;
@@ -188,7 +182,7 @@ LRESULT GVGridvaleCtrl::OnLButtonDown(WPARAM keys, int x, int y) {
   if (in->eventMask & kMaskClicked) {
     SetMouseEventArgs(x, y, row, object);
     bool gone = false;
-    hostTook = NotifyHost(kNotifyClicked, &gone) != 0;
+    hostTook = NotifyHost(GV_NOTIFY_CLICKED, &gone) != 0;
     if (gone) return 0;
   }
   if (!object && row < 0) {
@@ -339,7 +333,7 @@ LRESULT GVGridvaleCtrl::OnLButtonUp(WPARAM, int x, int y) {
   if (in->eventMask & kMaskButtonUp) {
     SetMouseEventArgs(x, y, row, object);
     bool gone = false;
-    answer = NotifyHost(kNotifyButtonUp, &gone);
+    answer = NotifyHost(GV_NOTIFY_LBUTTON_UP, &gone);
     if (gone) return 0;
     if (answer) {
       if (in->stateFlags & GV_STATE_CAPTURE) {
@@ -366,7 +360,7 @@ LRESULT GVGridvaleCtrl::OnLButtonDblClk(int x, int y) {
   if (in->eventMask & kMaskDoubleClick) {
     SetMouseEventArgs(x, y, row, object);
     bool gone = false;
-    const LRESULT answer = NotifyHost(kNotifyDoubleClick, &gone);
+    const LRESULT answer = NotifyHost(GV_NOTIFY_DOUBLE_CLICKED, &gone);
     if (gone) return 0;
     if (answer) {
       forgetClicked(in);
@@ -414,7 +408,7 @@ LRESULT GVGridvaleCtrl::OnMouseMove(WPARAM keys, int x, int y) {
   gvHitTest(in, x, y, &object, &row, nullptr, nullptr, &hitRect);
   SetMouseEventArgs(x, y, row, object);
   bool gone = false;
-  const LRESULT answer = NotifyHost(kNotifyMouseMove, &gone);
+  const LRESULT answer = NotifyHost(GV_NOTIFY_MOUSE_MOVE, &gone);
   if (gone) return 0;
   UpdateTip(object, row, &hitRect);
 

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "control/report_ops.h"
-#include "control/module_init.h"
+#include "core/module_init.h"
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "layout/screen_renderer.h"
 #include "layout/scroll_manager.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 GVGridvaleCtrl::GVGridvaleCtrl() = default;
 
@@ -86,8 +86,7 @@ int gvCreateControlObject(void*, GVGridvaleCtrl** control) {
   return 1;
 }
 
-// Button objects carry their action with their own record, which comes with the
-// button objects themselves: until then a button runs nothing.
+// The control object's button action does nothing and answers 0.
 LRESULT GVGridvaleCtrl::ButtonAction(GVGob*) { return 0; }
 
 int gvButtonIsEnabled(GVInstance*, GVGob* button) { return button ? 1 : 0; }
@@ -147,7 +146,7 @@ void GVGridvaleCtrl::UpdateOwnScrollBars() {
 
 int GVGridvaleCtrl::SetStyle(uint32_t style) {
   GVInstance* instance = gvInstanceFromWindow(window_);
-  if (!instance || instance != instance_) return -5;
+  if (!instance || instance != instance_) return GV_ERR_NOT_REPORT;
   const uint32_t old = instance->style;
   const uint32_t scrollBits = WS_HSCROLL | WS_VSCROLL | GV_STYLE_OWN_SCROLLBARS;
   instance->style = style;

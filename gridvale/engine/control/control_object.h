@@ -6,14 +6,15 @@
 //
 // The interface's slots keep their order: hosts and the engine's own tables reach the
 // object through it. Painting (Paint, PaintBackground, OnSize, OnSetRedraw,
-// OnPaletteChange, RefreshCurrentItem) lives in control_paint.cpp; the handlers whose
-// work comes with later parts of the control (editing, mouse selection, dialogs,
-// printing) answer what a control without that work answers.
+// OnPaletteChange, RefreshCurrentItem) lives in control_paint.cpp; the handlers that
+// do nothing (the crosstab dialog, the alternate view, the destroy notice) live in
+// control_object_noop.cpp.
 #pragma once
 
 #include <windows.h>
 
 #include <stdint.h>
+#include "gvnetengine.h"
 
 struct GVInstance;
 class GVGridvale;
@@ -25,46 +26,10 @@ class GVScrollManager;
 // Window property that names the control object of a control window.
 #define GV_CONTROL_PROPERTY L"Gridvale_Control_Property"
 
-// Notifications the control sends its host.
-enum : UINT {
-  GV_NOTIFY_RBUTTON_DBLCLK = 1282,
-  GV_NOTIFY_RBUTTON_DOWN = 2314,
-  GV_NOTIFY_RBUTTON_UP = 2315,
-  GV_NOTIFY_MOVED = 2321,
-  GV_NOTIFY_SYSCHAR = 2322,
-  GV_NOTIFY_KEYDOWN = 2326,
-  GV_NOTIFY_HITTEST = 2336,
-  GV_NOTIFY_NC_RBUTTON_DOWN = 2337,
-  GV_NOTIFY_NC_LBUTTON_DOWN = 2339,
-  GV_NOTIFY_NC_LBUTTON_DBLCLK = 2340,
-  GV_NOTIFY_BUTTON_CLICKING = 2355,
-  GV_NOTIFY_BUTTON_CLICKED = 2356,
-};
-
-// The control's private messages (WM_USER + n).
+// The control's private messages (WM_USER + n); the ones a host sends, and the
+// notification codes, are named in gvnetengine.h.
 enum : UINT {
   GV_MSG_REBIND = 1025,
-  GV_MSG_PRINT = 1303,
-  GV_MSG_UPDATE = 1304,
-  GV_MSG_SAVE_ROWS_AS = 1305,
-  GV_MSG_RETRIEVE = 1306,
-  GV_MSG_DELETE_ROW = 1307,
-  GV_MSG_SORT = 1308,
-  GV_MSG_SET_SORT = 1309,
-  GV_MSG_FILTER = 1310,
-  GV_MSG_SET_FILTER = 1311,
-  GV_MSG_INSERT_ROW = 1312,
-  GV_MSG_CURRENT_ROW = 1313,
-  GV_MSG_CURRENT_COLUMN = 1314,
-  GV_MSG_SCROLL_TO_ROW = 1315,
-  GV_MSG_NEXT_PAGE = 1318,
-  GV_MSG_PRIOR_PAGE = 1319,
-  GV_MSG_ROW_COUNT = 1320,
-  GV_MSG_APPENDED_ROW = 1325,
-  GV_MSG_ACCEPT_TEXT = 1338,
-  GV_MSG_TEST_HOOK = 1362,
-  GV_MSG_LAST_OBJECT_NAME = 1364,
-  GV_MSG_FOCUS_CLICK = 1370,
   GV_MSG_PARENT_NOTICE = 2061,
 };
 

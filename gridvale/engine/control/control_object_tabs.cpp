@@ -4,11 +4,11 @@
 #include "control/control_object.h"
 
 #include "control/report_ops.h"
+#include "core/instance.h"
 #include "gobs/gob_record.h"
 #include "layout/scroll_manager.h"
 #include "model/bands.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 namespace {
 

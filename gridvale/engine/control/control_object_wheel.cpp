@@ -2,8 +2,8 @@
 #include <stdio.h>
 
 #include "control/control_object.h"
-#include "control/instance_api.h"
 #include "control/report_ops.h"
+#include "core/instance_api.h"
 #include "layout/screen_renderer.h"
 #include "layout/units.h"
 #include "model/gridvale.h"
@@ -57,7 +57,7 @@ int gvMouseWheel(GVGridvale* report, HWND window, LPARAM, WPARAM wParam, int row
   GVInstance* instance = report ? report->Instance() : nullptr;
   GVWheelState* wheel = gvWheelStateOf(instance);
   if (!instance || !window || !IsWindow(window)) return 0;
-  if (instance->presentationStyle == 3 || instance->presentationStyle == 6) return 0;
+  if (instance->presentationStyle == GV_PRESENTATION_GRAPH || instance->presentationStyle == GV_PRESENTATION_OLE) return 0;
   const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
   const bool up = delta > 0;
   if ((GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) && !wholeNotch) {

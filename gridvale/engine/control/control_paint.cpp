@@ -8,9 +8,10 @@
 #include <string.h>
 
 #include "control/control_object.h"
-#include "control/instance_api.h"
-#include "control/notify.h"
 #include "control/paint_service.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/notify.h"
 #include "kxcommon/kc_background.h"
 #include "kxcommon/kc_picture.h"
 #include "layout/colours.h"
@@ -21,7 +22,6 @@
 #include "layout/scroll_manager.h"
 #include "layout/units.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/retrieve_driver.h"
 #include "rowdata/row_buffers.h"
@@ -356,7 +356,7 @@ int GVGridvaleCtrl::OnSize(int width, int height, UINT sizeType) {
     in->eventArgs[0] = sizeType;
     in->eventArgs[1] = static_cast<uint32_t>(width);
     in->eventArgs[2] = static_cast<uint32_t>(height);
-    gvNotify(in, 2320);
+    gvNotify(in, GV_NOTIFY_RESIZED);
   }
   return 0;
 }
@@ -393,7 +393,7 @@ LRESULT GVGridvaleCtrl::RefreshCurrentItem() {
   GVInstance* in = instance_;
   HWND window = window_;
   if (!in || !window || !IsWindow(window) || !in->renderer) return 0;
-  if (in->presentationStyle == GV_PRESENTATION_RICHTEXT || in->presentationStyle == 3) {
+  if (in->presentationStyle == GV_PRESENTATION_RICHTEXT || in->presentationStyle == GV_PRESENTATION_GRAPH) {
     in->renderer->InvalidateRect(window, nullptr, TRUE);
     return in->renderer->UpdateWindow(window);
   }

@@ -1,10 +1,10 @@
 // The control's scroll messages, carried out by the report's scroll manager: the
 // bars' requests of both directions and the scroll commands.
 #include "control/control_object.h"
+#include "core/instance.h"
 #include "gvnetengine.h"
 #include "layout/scroll_manager.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 LRESULT GVGridvaleCtrl::ScrollMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   GVScrollManager* manager = scrollManager_;
@@ -23,8 +23,8 @@ LRESULT GVGridvaleCtrl::ScrollMessage(UINT message, WPARAM wParam, LPARAM lParam
                                    : manager->HorizontalScroll(bar, position, code);
     }
     case GV_MSG_SCROLL_TO_ROW:
-    case 1316: case 1317: case GV_MSG_NEXT_PAGE: case GV_MSG_PRIOR_PAGE:
-    case 1324: case 1325: case 1326: case 1327: case 1348:
+    case GV_MSG_NEXT_ROW: case GV_MSG_PRIOR_ROW: case GV_MSG_NEXT_PAGE: case GV_MSG_PRIOR_PAGE:
+    case GV_MSG_FIRST_ROW: case GV_MSG_FIRST_COLUMN: case GV_MSG_LAST_ROW: case GV_MSG_LAST_COLUMN: case GV_MSG_SCROLL_TO_COLUMN:
       return manager->DoCommand(static_cast<int32_t>(message), static_cast<int32_t>(lParam));
     default:
       return GV_ERR_NOT_BUILT;

@@ -3,10 +3,10 @@
 // error deep in the engine makes that message answer -1); the control object made on
 // WM_CREATE handles the message in its switch.
 #include "control/control_object.h"
-#include "control/instance_api.h"
-#include "control/module_init.h"
-#include "control/notify.h"
-#include "control/recovery.h"
+#include "core/instance_api.h"
+#include "core/module_init.h"
+#include "core/notify.h"
+#include "core/recovery.h"
 #include "layout/layout_visitor.h"
 #include "model/gridvale.h"
 #include "rowdata/group_breaks.h"

@@ -1,8 +1,8 @@
 // The control's message switch: the private messages, each routed to one operation of
-// the report object, the scroll manager or the control object. An operation that
-// comes with a later part of the engine (printing, save-as, import, query mode, OLE,
-// graphs, data tables) answers GV_ERR_NOT_BUILT, or 0 where the message's answer is a
-// window, an object or a count.
+// the report object, the scroll manager or the control object. A message whose
+// operation the control does not carry out (save rows as, import, query-mode criteria,
+// OLE, graphs by name, data tables) answers GV_ERR_NOT_BUILT, or 0 where the message's
+// answer is a window, an object or a count.
 #include "control/control_object.h"
 #include "control/editor_service.h"
 #include "control/report_ops.h"
@@ -64,7 +64,7 @@ LRESULT GVGridvaleCtrl::HandlePrivateMessage(UINT message, WPARAM wParam, LPARAM
       if (report) report->Bind();
       ScrollMessage(message, wParam, lParam);
       return 0;
-    case 1302:
+    case GV_MSG_RESTORE_EDIT_TEXT:
       // Escape: the editor shows the cell's stored value again.
       instance->stateFlags &= ~GV_STATE_EDIT_TEXT_STALE;
       if (report && report->EditService()) report->EditService()->RestoreEditText();
@@ -97,119 +97,119 @@ LRESULT GVGridvaleCtrl::HandlePrivateMessage(UINT message, WPARAM wParam, LPARAM
       return gvReportCurrentColumn(report);
     case GV_MSG_ROW_COUNT:
       return gvReportRowCount(report);
-    case 1321:
+    case GV_MSG_DELETED_COUNT:
       return gvReportDeletedCount(report);
-    case 1322:
+    case GV_MSG_FILTERED_COUNT:
       return gvReportFilteredCount(report);
-    case 1323:
+    case GV_MSG_MODIFIED_COUNT:
       return gvReportModifiedCount(report);
-    case 1328:  // import
+    case GV_MSG_IMPORT:  // import
       return GV_ERR_NOT_BUILT;
-    case 1329:
+    case GV_MSG_RESET:
       return gvReportReset(report);
-    case 1330:
+    case GV_MSG_SET_TAB_ORDER:
       return gvReportSetTabOrder(report, static_cast<int32_t>(wParam), static_cast<int32_t>(lParam));
-    case 1333:
+    case GV_MSG_SELECT_ROW:
       return sixteenBits(gvReportSelectRow(report, static_cast<int32_t>(lParam), wParam ? 1 : 0, 1));
-    case 1334:
+    case GV_MSG_NEXT_SELECTED_ROW:
       return gvReportNextSelectedRow(report, static_cast<int32_t>(lParam));
-    case 1335: {
+    case GV_MSG_CLICKED_COLUMN: {
       const auto* clicked = static_cast<const GVGobRecord*>(instance->clickedObject);
       return clicked && clicked->kind == GV_GOB_COLUMN
                  ? reinterpret_cast<const GVColumnGobRecord*>(clicked)->columnNumber
                  : 0;
     }
-    case 1336:
+    case GV_MSG_CLICKED_ROW:
       return instance->clickedRow < 0 ? 0 : instance->clickedRow + 1;
-    case 1337:
+    case GV_MSG_IS_ROW_SELECTED:
       return gvReportIsRowSelected(report, static_cast<int32_t>(lParam));
     case GV_MSG_ACCEPT_TEXT:
       if (lParam && gvReportSetEditText(report, textOf(lParam)) < 0) return -1;
       return gvReportAcceptText(report);
-    case 1339: {
+    case GV_MSG_GET_SELECT: {
       auto** out = reinterpret_cast<wchar_t**>(lParam);
       if (!out) return -1;
       return gvReportGetSQLSelect(report, out) == 0 ? 0 : -1;
     }
-    case 1340:
+    case GV_MSG_LOCKED_NO_OP:
       return -1;
-    case 1341: {
+    case GV_MSG_SET_SELECT: {
       const int32_t result = gvReportSetSQLSelect(report, textOf(lParam));
       return result == 0 ? 1 : result;
     }
-    case 1342:
+    case GV_MSG_RESELECT_ROW:
       return gvReportReselectRow(report, static_cast<int32_t>(lParam));
-    case 1343:
+    case GV_MSG_COLUMN_STYLE_CODE:
       return sixteenBits(gvReportColumnStyleCode(report, static_cast<int32_t>(wParam)));
-    case 1344:
+    case GV_MSG_SET_COLUMN_STYLE_CODE:
       return sixteenBits(gvReportSetColumnStyleCode(report, static_cast<int32_t>(wParam), static_cast<int32_t>(lParam)));
-    case 1345:
+    case GV_MSG_ROW_FOCUS_INDICATOR:
       setRowFocusIndicator(instance, wParam, lParam);
       if (instance->renderer) instance->renderer->Invalidate(window, nullptr, FALSE);
       return 1;
-    case 1346:
+    case GV_MSG_HIDE:
       OnHide();
       return 0;
-    case 1347:
+    case GV_MSG_PENDING_SYSCHAR:
       return instance->pendingSysChar;
-    case 1349: {
+    case GV_MSG_SYSKEY: {
       const int taken = OnSysKey(wParam);
       instance->stateFlags &= ~GV_STATE_SYSKEY_TAKEN;
       if (taken) SetFocus(window);
       return taken;
     }
-    case 1350:
+    case GV_MSG_TRANSACTION_GONE:
       if (instance->rowData && lParam && reinterpret_cast<void*>(lParam) == instance->rowData->currentTransaction &&
           !instance->rowData->hostTransaction)
         gvReportResetTransaction(report);
-      if (instance->presentationStyle == 5 && (instance->modeFlags & GV_MODE_HAS_NESTED))
+      if (instance->presentationStyle == GV_PRESENTATION_COMPOSITE && (instance->modeFlags & GV_MODE_HAS_NESTED))
         ActivateRowReports(reinterpret_cast<HWND>(lParam));
       return 0;
-    case 1351:  // cancel printing
+    case GV_MSG_CANCEL_PRINT:  // cancel printing
       return report->CancelPrint();
-    case 1352:  // an OLE notification
+    case GV_MSG_OLE_NOTICE:  // an OLE notification
       return 0;
-    case 1353:
+    case GV_MSG_EDIT_CONTROL_WINDOW:
       return reinterpret_cast<LRESULT>(gvReportEditControlWindow(report));
-    case 1354:  // a graph object by name
+    case GV_MSG_GRAPH_BY_NAME:  // a graph object by name
       return 0;
-    case 1355: {
+    case GV_MSG_CHILD_WINDOW: {
       GVInstance* child = lParam ? gvReportGetChild(report, textOf(lParam)) : nullptr;
       return child ? reinterpret_cast<LRESULT>(child->window) : 0;
     }
-    case 1356:  // query-mode criteria
+    case GV_MSG_QUERY_CRITERIA:  // query-mode criteria
       return GV_ERR_NOT_BUILT;
-    case 1357:
+    case GV_MSG_TAB_COLUMN_COUNT:
       return tabColumnCount(instance);
-    case 1358:  // a word of the row data's query state
+    case GV_MSG_ROW_DATA_WORD:  // a word of the row data's query state
       return 0;
-    case 1360:  // no OLE object is active in place: nothing gives up its activation
+    case GV_MSG_DEACTIVATE_OLE:  // no OLE object is active in place: nothing gives up its activation
       return 0;
     case GV_MSG_TEST_HOOK:
       return RunTestHook(static_cast<int>(wParam));
     case GV_MSG_LAST_OBJECT_NAME:
       copyLastObjectName(instance, reinterpret_cast<wchar_t*>(lParam), wParam);
       return instance->lastObjectRow + 1;
-    case 1365:
+    case GV_MSG_IS_NESTED:
       return (instance->style & GV_STYLE_NESTED) ? 1 : 0;
-    case 1366:
+    case GV_MSG_PRINT_DIALOG_JOB:
       if (instance->modeFlags & GV_MODE_NESTED_CHILD) return -1;
       if (PrintDialog() != 1) return 0;
       {
         const intptr_t result = report->PrintJob(static_cast<int>(wParam), reinterpret_cast<HDC>(lParam), 0);
         return instance->presentationStyle == GV_PRESENTATION_RICHTEXT ? static_cast<LRESULT>(result) : 0;
       }
-    case 1371: {
+    case GV_MSG_CLICKED_RICHTEXT_COLUMN: {
       const auto* clicked = static_cast<const GVGobRecord*>(instance->clickedObject);
       return clicked && clicked->kind == GV_GOB_COLUMN &&
                      (reinterpret_cast<const GVColumnGobRecord*>(clicked)->editStyle & 0x80)
                  ? 1
                  : 0;
     }
-    case 1372:
+    case GV_MSG_ALTERNATE_VIEW:
       return 0;
-    case 1373:
-    case 1374:  // data tables
+    case GV_MSG_RETRIEVE_FROM_DATA_TABLE:
+    case GV_MSG_READ_FROM_DATA_TABLE:  // data tables
       return GV_ERR_NOT_BUILT;
     case 2062:
       if (instance->renderer) instance->renderer->Invalidate(window, nullptr, FALSE);
@@ -217,7 +217,8 @@ LRESULT GVGridvaleCtrl::HandlePrivateMessage(UINT message, WPARAM wParam, LPARAM
     default:
       break;
   }
-  if ((message >= 1315 && message <= 1319) || (message >= 1324 && message <= 1327) || message == 1348)
+  if ((message >= GV_MSG_SCROLL_TO_ROW && message <= GV_MSG_PRIOR_PAGE) ||
+      (message >= GV_MSG_FIRST_ROW && message <= GV_MSG_LAST_COLUMN) || message == GV_MSG_SCROLL_TO_COLUMN)
     return ScrollMessage(message, wParam, lParam);
   return DefaultAnswer(message, wParam, lParam);
 }

@@ -4,8 +4,8 @@
 
 #include "control/control_object.h"
 #include "control/edit_table.h"
-#include "control/module_init.h"
-#include "control/notify.h"
+#include "core/module_init.h"
+#include "core/notify.h"
 #include "layout/hit_test.h"
 #include "layout/screen_renderer.h"
 #include "model/gridvale.h"
@@ -256,7 +256,7 @@ LRESULT GVGridvaleCtrl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
     case WM_MBUTTONUP:
       return 0;
     case WM_MOUSEWHEEL:
-      if (instance->presentationStyle == 3 || instance->presentationStyle == 6) return 0;
+      if (instance->presentationStyle == GV_PRESENTATION_GRAPH || instance->presentationStyle == GV_PRESENTATION_OLE) return 0;
       gvMouseWheel(report_, window, lParam, wParam, gvRowsPerPage(instance), 0);
       return 0;
     case WM_MOUSELEAVE:

@@ -8,10 +8,11 @@
 #include <windows.h>
 
 #include "control/control_object.h"
-#include "control/instance_api.h"
-#include "control/notify.h"
-#include "control/recovery.h"
 #include "control/report_ops.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/notify.h"
+#include "core/recovery.h"
 #include "expr/deps.h"
 #include "gobs/gob_record.h"
 #include "layout/navigation.h"
@@ -19,7 +20,6 @@
 #include "layout/units.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 
@@ -329,7 +329,7 @@ int32_t GVGridvale::MoveEditControl(int32_t row, int32_t item, int notify) {
 
 int32_t GVGridvale::SetCurrentCell(int32_t row, int32_t column) {
   GVInstance* in = instance_;
-  if (!in) return -5;
+  if (!in) return GV_ERR_NOT_REPORT;
   if (nestedChild(in) || in->presentationStyle == GV_PRESENTATION_CROSSTAB) return -3;
   GVTableData* data = in->rowData;
   if (!data || row < 1 || row > rowCount(in)) return -1;

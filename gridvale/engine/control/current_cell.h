@@ -11,16 +11,10 @@
 #pragma once
 
 #include <stdint.h>
+#include "gvnetengine.h"
 
 struct GVInstance;
 struct GVGobRecord;
-
-// Notifications of the current-cell moves.
-enum : int {
-  GV_NOTIFY_ITEM_FOCUS_CHANGED = 1792,  // mask A 0x100000
-  GV_NOTIFY_ROW_FOCUS_CHANGED = 2048,   // mask B 0x80000000
-  GV_NOTIFY_ROW_FOCUS_CHANGING = 2050,  // mask B 0x400000; a nonzero answer refuses
-};
 
 // The report object's share (model/gridvale.h, "scrolling, navigation and the current
 // cell"): FireRowFocusChanging, FireItemFocusChanged, ChangeCurrentRow,

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "control/control_object.h"
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/messages.h"
 #include "kxcommon/kc_base.h"
 #include "layout/error_dialog.h"
 #include "layout/help.h"
-#include "layout/messages.h"
 #include "layout/wait_cursor.h"
-#include "model/instance.h"
 
 namespace {
 

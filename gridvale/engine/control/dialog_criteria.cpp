@@ -16,14 +16,14 @@
 #include "control/control_object.h"
 #include "control/dialog_common.h"
 #include "control/dialog_criteria.h"
-#include "control/instance_api.h"
-#include "control/module_init.h"
 #include "control/report_ops.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/module_init.h"
 #include "gobs/gob_record.h"
 #include "interfaces/window/window_entries.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/select_merge.h"
 #include "model/syntax_context.h"
 #include "rowdata/accept_text.h"
@@ -38,7 +38,6 @@ constexpr int kTemplate = 16;
 constexpr int kFrame = 110;
 constexpr int kGrid = 111;
 constexpr int kHelp = 112;
-constexpr UINT kAcceptText = 1338;
 constexpr uint16_t kMsgRequired = 33;
 constexpr uint16_t kMsgNoCriteria = 37;
 constexpr uint16_t kMsgCaption = 159;
@@ -360,7 +359,7 @@ bool Confirm(HWND dialog, CriteriaDialogRecord* record) {
     record->result = gvInstanceStrDup(instance, record->select.c_str());
     return true;
   }
-  if (SendMessageW(record->control, kAcceptText, 0, 0) < 0) return false;
+  if (SendMessageW(record->control, GV_MSG_ACCEPT_TEXT, 0, 0) < 0) return false;
   GVQueryMode query(grid);
   int32_t row = 0;
   int column = 0;
@@ -404,9 +403,9 @@ INT_PTR CALLBACK CriteriaProcedure(HWND dialog, UINT message, WPARAM wParam, LPA
   if (message != WM_COMMAND) return FALSE;
   const int id = LOWORD(wParam), code = HIWORD(wParam);
   if (id == kGrid) {
-    if (code == 2304) SetFocus(GetDlgItem(dialog, IDOK));
-    if (code == 2305) SetFocus(GetDlgItem(dialog, IDCANCEL));
-    if (code == 2308 && Confirm(dialog, record)) Close(dialog, record, IDOK);
+    if (code == GV_NOTIFY_TAB_OUT) SetFocus(GetDlgItem(dialog, IDOK));
+    if (code == GV_NOTIFY_BACKTAB_OUT) SetFocus(GetDlgItem(dialog, IDCANCEL));
+    if (code == GV_NOTIFY_ENTER && Confirm(dialog, record)) Close(dialog, record, IDOK);
     return TRUE;
   }
   if (id == IDOK) {

@@ -10,14 +10,15 @@
 #include "control/control_object.h"
 #include "control/dialog_common.h"
 #include "control/dialog_lists_internal.h"
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "expr/expr_node.h"
 #include "interfaces/window/report_description.h"
 #include "kxcommon/kc_pool.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "module/dialog_ids.h"
 #include "rowdata/table_data.h"
+#include "core/text.h"
 
 namespace {
 
@@ -46,7 +47,6 @@ struct FilterRecord {
   std::wstring result;
 };
 
-bool blank(const std::wstring& text) { return text.find_first_not_of(L" \t\r\n") == std::wstring::npos; }
 
 // Operator texts select nothing.
 void insertExpressionText(HWND dialog, const std::wstring& text, bool operatorText) {
@@ -63,7 +63,7 @@ void insertExpressionText(HWND dialog, const std::wstring& text, bool operatorTe
 // The expression check of Verify and OK: 1 passes (the text may be blank), 0 refused
 // with the message shown.
 int checkExpression(HWND dialog, ExpressionRecord& record, const std::wstring& text, bool sayOk) {
-  if (blank(text)) {
+  if (gvIsBlank(text)) {
     if (record.emptyAllowed) return 1;
     gvDialogWarning(record.instance, dialog, kMsgNullExpression, kMsgTitleGridvale);
     return 0;
@@ -98,7 +98,7 @@ void expressionCommand(HWND dialog, ExpressionRecord& record, int id, int code) 
       const std::wstring text = gvDialogItemText(dialog, GV_EXP_EDIT);
       if (record.hadText && checkExpression(dialog, record, text, false)) {
         record.accepted = true;
-        record.acceptedNull = blank(text);
+        record.acceptedNull = gvIsBlank(text);
         record.text = text;
         EndDialog(dialog, IDOK);
       } else {
@@ -162,7 +162,7 @@ void insertFilterText(HWND dialog, const std::wstring& text) {
 
 // 1 when the filter text may be applied (blank clears the filter); else the reason shown.
 int checkFilter(HWND dialog, FilterRecord& record, const std::wstring& text, bool sayOk) {
-  if (!blank(text)) {
+  if (!gvIsBlank(text)) {
     wchar_t message[kFilterMessageChars] = {};
     if (!gvInfoVerifyInstanceFilter(record.instance, text.c_str(), message, kFilterMessageChars)) {
       gvDialogWarningText(record.instance, dialog, message, kMsgTitleGridvale);
@@ -196,7 +196,7 @@ void filterCommand(HWND dialog, FilterRecord& record, int id, int code) {
         MessageBeep(MB_OK);
         return;
       }
-      record.result = blank(text) ? std::wstring() : text;
+      record.result = gvIsBlank(text) ? std::wstring() : text;
       EndDialog(dialog, IDOK);
       return;
     }

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "control/report_ops.h"
+#include "core/instance.h"
 #include "gobs/gob_record.h"
 #include "interfaces/window/report_description.h"
 #include "kxcommon/kc_pool.h"
 #include "model/band_records.h"
-#include "model/instance.h"
 #include "rowdata/table_data.h"
 
 namespace {

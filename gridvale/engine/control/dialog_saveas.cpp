@@ -11,9 +11,9 @@
 
 #include "control/control_object.h"
 #include "control/dialog_common.h"
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "kxcommon/kc_pool.h"
-#include "model/instance.h"
 #include "module/dialog_ids.h"
 
 namespace {

@@ -15,18 +15,19 @@
 #include "control/control_object.h"
 #include "control/dialog_common.h"
 #include "control/dialog_lists_internal.h"
-#include "control/instance_api.h"
-#include "control/module_init.h"
-#include "control/notify.h"
 #include "control/report_ops.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/module_init.h"
+#include "core/notify.h"
 #include "expr/expr_node.h"
 #include "interfaces/window/window_entries.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/layout_visitor.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "module/dialog_ids.h"
 #include "rowdata/visible_rows.h"
+#include "core/text.h"
 
 namespace {
 
@@ -48,12 +49,6 @@ struct SortRecord {
   HBRUSH brush = nullptr;
 };
 
-std::wstring trimmed(const std::wstring& text) {
-  const size_t first = text.find_first_not_of(L' ');
-  if (first == std::wstring::npos) return std::wstring();
-  return text.substr(first, text.find_last_not_of(L' ') - first + 1);
-}
-
 // The criteria of a sort text as describe gives it ("b D,a A"): split at the commas
 // outside parentheses and quotes; a last word A or D is the order.
 std::vector<Criterion> parseCurrent(const std::wstring& text) {
@@ -72,14 +67,14 @@ std::vector<Criterion> parseCurrent(const std::wstring& text) {
     else if (c == L'(') ++depth;
     else if (c == L')') --depth;
     else if (c == L',' && depth <= 0) {
-      std::wstring part = trimmed(text.substr(start, i - start));
+      std::wstring part = gvTrim(text.substr(start, i - start));
       start = i + 1;
       if (part.empty()) continue;
       wchar_t order = L'a';
       const size_t blank = part.find_last_of(L' ');
       if (blank != std::wstring::npos && blank + 2 == part.size() && wcschr(L"aAdD", part.back())) {
         order = towlower(part.back());
-        part = trimmed(part.substr(0, blank));
+        part = gvTrim(part.substr(0, blank));
       }
       criteria.push_back({part, order});
     }
@@ -93,9 +88,7 @@ std::vector<Criterion> parseCurrent(const std::wstring& text) {
 // marker (a line with two end marks) where a dragged item would land.
 constexpr int kRowUnits = 166;
 constexpr int kSourceFrame = GV_SRT_SOURCE_FRAME, kListFrame = GV_SRT_LIST_FRAME;
-constexpr int kNotifyDoubleClicked = 1280, kNotifyClicked = 1281;
 constexpr uint32_t kMaskDoubleClicked = 0x8000, kMaskClicked = 0x10000;
-constexpr UINT kAcceptText = 1338;
 constexpr int32_t kPrimary = 0;
 
 std::wstring listSource(bool sortList, int width) {
@@ -283,11 +276,11 @@ void editRow(HWND dialog, SortRecord& record, DragLists& lists, int32_t row) {
 
 // OK: the criteria in list order; blank ones are dropped, every other one must compile.
 bool confirm(HWND dialog, SortRecord& record, DragLists& lists) {
-  if (SendMessageW(lists.sort, kAcceptText, 0, 0) < 0) return false;
+  if (SendMessageW(lists.sort, GV_MSG_ACCEPT_TEXT, 0, 0) < 0) return false;
   std::vector<Criterion> kept;
   const int32_t count = gvReportRowCount(lists.sortList->report);
   for (int32_t row = 1; row <= count; ++row) {
-    const std::wstring text = trimmed(itemText(lists.sortList, row, 1));
+    const std::wstring text = gvTrim(itemText(lists.sortList, row, 1));
     if (text.empty()) continue;
     GVExprNode* tree = gvExprCompile(record.instance, text.c_str(), GV_EXPR_NO_KEYWORD, 0);
     if (!tree) {
@@ -365,9 +358,9 @@ bool command(HWND dialog, SortDialogState& state, int id, int code) {
   SortRecord& record = *state.record;
   DragLists& lists = state.lists;
   if (id == GV_SRT_LIST || id == GV_SRT_SOURCE) {
-    if (code == kNotifyClicked && beginDrag(dialog, lists, id)) {
+    if (code == GV_NOTIFY_CLICKED && beginDrag(dialog, lists, id)) {
       gvWndSetOwnerValue(id == GV_SRT_LIST ? lists.sort : lists.source, 1, listOf(lists, id));
-    } else if (code == kNotifyDoubleClicked && id == GV_SRT_LIST) {
+    } else if (code == GV_NOTIFY_DOUBLE_CLICKED && id == GV_SRT_LIST) {
       const int32_t row = static_cast<int32_t>(lists.sortList->eventArgs[2]);
       lists.dragging = false;
       ReleaseCapture();

@@ -8,14 +8,16 @@
 #include <string>
 
 #include "control/edit_table.h"
-#include "control/instance_api.h"
 #include "control/list_child.h"
-#include "control/notify.h"
-#include "control/report_ops.h"
-#include "control/richtext_host.h"
 #include "control/paint_cells.h"
 #include "control/paint_cells_internal.h"
 #include "control/paint_service.h"
+#include "control/report_ops.h"
+#include "control/richtext_host.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/notify.h"
+#include "expr/deps.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_datetime.h"
@@ -24,10 +26,8 @@
 #include "kxcommon/kc_pool.h"
 #include "layout/colours.h"
 #include "layout/screen_renderer.h"
-#include "expr/deps.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/code_tables.h"
@@ -38,7 +38,6 @@
 namespace {
 
 constexpr uint32_t kStateNoDropDown = 0x10u;
-constexpr UINT kNotifyEnterKey = 2308;
 constexpr size_t kPathChars = 260;
 
 GVColumnGobRecord* current(GVInstance* instance, int32_t* row) { return gvcells::CurrentColumn(instance, row); }
@@ -419,9 +418,9 @@ int GVEditService::EnterMakesNewLine() {
     const int32_t pixels = cell.left != -1 ? cell.bottom - cell.top : height;
     if (pixels <= 2 * instance->charHeight) return 0;
   }
-  if (instance->eventMask & 0x80u) {
+  if (instance->eventMask & GV_MASKA_ENTER) {
     const HWND window = instance->window;
-    const int32_t answer = gvNotify(instance, kNotifyEnterKey);
+    const int32_t answer = gvNotify(instance, GV_NOTIFY_ENTER);
     if (!gvIsLiveInstance(instance, window)) return 0;
     if (answer) return 0;
   }

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "control/control_object.h"
-#include "control/instance_api.h"
-#include "control/module_init.h"
-#include "control/recovery.h"
+#include "core/instance_api.h"
+#include "core/module_init.h"
+#include "core/recovery.h"
 #include "expr/agg.h"
 #include "kxcommon/kc_format.h"
 #include "layout/screen_renderer.h"

@@ -52,10 +52,6 @@ const wchar_t* entryText(const wchar_t* text) { return text ? text : L""; }
 
 }  // namespace
 
-wchar_t gvFoldChar(wchar_t c) {
-  return static_cast<wchar_t>(reinterpret_cast<uintptr_t>(CharLowerW(reinterpret_cast<LPWSTR>(static_cast<uintptr_t>(c)))));
-}
-
 int gvTextPrefixTest(const wchar_t* prefix, const wchar_t* text) {
   prefix = entryText(prefix);
   text = entryText(text);

@@ -2,12 +2,12 @@
 // block, and the rebuild of an instance from that block.
 #include "control/memory_image.h"
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "interfaces/window/loaders.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/layout_visitor.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/report_file.h"
 #include "rowdata/table_data.h"
 #include "xml/reportfile/qfr_file.h"

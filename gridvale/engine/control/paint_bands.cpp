@@ -5,16 +5,16 @@
 
 #include <algorithm>
 
-#include "control/instance_api.h"
 #include "control/paint_service_internal.h"
-#include "control/recovery.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/recovery.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_objects.h"
 #include "layout/page_layout.h"
 #include "layout/units.h"
 #include "model/bands.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "control/paint_service_internal.h"
+#include "core/instance.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_objects.h"
@@ -17,7 +18,6 @@
 #include "layout/units.h"
 #include "model/bands.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 
@@ -436,7 +436,7 @@ void GVPaintService::PaintRowFocusIndicator() {
       KcDrawBitmapTransparent(pc->dc, in->rowFocusBitmap, x, y, RGB(255, 0, 255));
     return;
   }
-  if (!(in->stateFlags & 0x1000000u) || !meets) return;
+  if (!(in->stateFlags & GV_STATE_HAS_FOCUS) || !meets) return;
   RECT paint = {};
   if (pc->updateRegion) GetRgnBox(pc->updateRegion, &paint);
   if (!pc->updateRegion || paint.top != rect.top) rect.top -= 1;

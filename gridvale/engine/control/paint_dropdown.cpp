@@ -6,19 +6,19 @@
 // always has no button.
 #include <algorithm>
 
-#include "control/instance_api.h"
-#include "control/notify.h"
 #include "control/cell_selection.h"
 #include "control/paint_cells.h"
 #include "control/paint_cells_internal.h"
 #include "control/paint_service.h"
 #include "control/theme_draw.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/notify.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_fontlink.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/code_tables.h"
 #include "rowdata/table_data.h"
 

@@ -6,22 +6,22 @@
 #include <wchar.h>
 
 #include "control/paint_service_internal.h"
+#include "core/instance.h"
 #include "expr/expr_node.h"
 #include "gobs/attr_eval.h"
 #include "gobs/font_resolution.h"
 #include "gobs/gob_attrs.h"
 #include "gobs/gob_objects.h"
-#include "kxcommon/kc_pool.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_background.h"
 #include "kxcommon/kc_picture.h"
+#include "kxcommon/kc_pool.h"
 #include "layout/page_layout.h"
 #include "layout/units.h"
-#include "rowdata/table_data.h"
-#include "rowdata/value_format.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
+#include "rowdata/table_data.h"
+#include "rowdata/value_format.h"
 
 // --- zoom ---------------------------------------------------------------------
 
@@ -205,8 +205,7 @@ void GVPaintService::SelectFont(GVFontRecord* font, GVPaintContext* context, int
     }
   }
 
-  // Printer-biased spacing in preview needs the report's printer context, which
-  // comes with printing; until then the character extra stays 0.
+  // Preview spaces characters as the screen does: the character extra stays 0.
   entry->charExtra = 0;
   if (!measure) {
     SetTextCharacterExtra(dc, entry->charExtra);

@@ -4,14 +4,14 @@
 
 #include <new>
 
-#include "control/recovery.h"
+#include "core/instance.h"
+#include "core/recovery.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_objects.h"
 #include "kxcommon/kc_picture.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/print_preview.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/table_data.h"
 
 GVPaintService* gvCreatePaintService(GVGridvale* report) {

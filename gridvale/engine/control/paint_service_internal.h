@@ -5,9 +5,9 @@
 
 #include <stdint.h>
 
+#include "core/instance.h"
 #include "layout/colours.h"
 #include "layout/page_layout.h"
-#include "model/instance.h"
 
 // Flag bits of the paint service's reading of the instance.
 inline bool gvPaintPrinting(const GVInstance* in) { return (in->stateFlags & GV_STATE_PRINTING) != 0; }

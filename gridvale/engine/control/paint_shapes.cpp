@@ -1,11 +1,12 @@
 // The picture and shape painters of the paint service: pictures in their boxes,
 // rectangles, round rectangles, ellipses, lines, group boxes and buttons; and the kinds
-// whose records come with later work (graphs, OLE objects, ink pictures,
-// table blobs, nested reports), which draw nothing yet.
+// this service does not draw (graphs, OLE objects, ink pictures, table blobs, nested
+// reports).
 #include <windows.h>
 
 #include "control/paint_gobs_internal.h"
 #include "control/paint_service.h"
+#include "core/instance.h"
 #include "gobs/attr_eval.h"
 #include "gobs/button_picture.h"
 #include "gobs/gob_objects.h"
@@ -15,7 +16,6 @@
 #include "layout/units.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 namespace {
 
@@ -282,9 +282,9 @@ int GVPaintService::VisitButton(GVButtonGob* gob) {
   return 1;
 }
 
-// --- kinds whose records come with later work ------------------------------------------------------------
-// Graphs, OLE objects, ink pictures, table blobs and nested reports have no record
-// layout the compiler makes yet: there is nothing of theirs to draw.
+// --- kinds this service does not draw ----------------------------------------------------------------------
+// Graphs, OLE objects, ink pictures, table blobs and nested reports: the visit only
+// says whether there was an object.
 
 int GVPaintService::VisitGraph(GVGraphGob* gob) { return gob ? 1 : 0; }
 int GVPaintService::VisitOle(GVOleGob* gob) { return gob ? 1 : 0; }

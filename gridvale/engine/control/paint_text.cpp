@@ -12,10 +12,11 @@
 #include "control/cell_selection.h"
 #include "control/control_object.h"
 #include "control/edit_table.h"
-#include "control/module_init.h"
 #include "control/paint_cells_internal.h"
 #include "control/paint_gobs_internal.h"
 #include "control/paint_service.h"
+#include "core/instance.h"
+#include "core/module_init.h"
 #include "expr/tree_helpers.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_objects.h"
@@ -26,7 +27,6 @@
 #include "layout/units.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/item_values.h"
 #include "rowdata/row_buffers.h"
@@ -404,8 +404,9 @@ int GVPaintService::VisitText(GVTextGob* gob) {
   const wchar_t* text = record->text ? gvEvalAttrString(instance, record->text) : nullptr;
   UINT flags = alignmentFlags(alignment) | DT_WORDBREAK;
   flags = lineFlags(instance, rect, gvPaintLineHeight(context), flags);
-  if ((instance->stateFlags & GV_STATE_PRINTING) && border == 0 && instance->presentationStyle != 1 &&
-      instance->presentationStyle != 4 && instance->presentationStyle != 9 && !(instance->printStatus & 0x40000000u))
+  const int16_t style = instance->presentationStyle;
+  if ((instance->stateFlags & GV_STATE_PRINTING) && border == 0 && style != GV_PRESENTATION_GRID &&
+      style != GV_PRESENTATION_CROSSTAB && style != GV_PRESENTATION_GRID_TREE && !(instance->printStatus & 0x40000000u))
     flags |= DT_NOCLIP;
   GVTextLook look = effectsLook(instance, record->effects);
   look.formatted = (head->flags & GV_GOB_FLAG_HEIGHT_AUTOSIZE) != 0;

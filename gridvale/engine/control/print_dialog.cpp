@@ -18,12 +18,12 @@
 
 #include "control/control_object.h"
 #include "control/dialog_common.h"
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/print_service.h"
 #include "model/describe.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/modify.h"
 
 namespace {

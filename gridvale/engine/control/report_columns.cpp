@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "control/recovery.h"
 #include "control/report_ops_internal.h"
+#include "core/recovery.h"
 #include "expr/expr_node.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
@@ -105,21 +105,21 @@ std::wstring valuesText(const GVCodeTable* table) {
 
 int32_t gvReportGetValidationRule(GVGridvale* report, int32_t column, wchar_t* buffer, int32_t length) {
   gvOpCopyText(nullptr, buffer, length);
-  if (!report || !report->Instance()->rowData) return -5;
+  if (!report || !report->Instance()->rowData) return GV_ERR_NOT_REPORT;
   const GVColumnEntry* entry = columnOf(report, column);
   if (!entry) return -2;
   return copyOut(sourceText(entry->validation), buffer, length);
 }
 
 int32_t gvReportValidationRuleLength(GVGridvale* report, int32_t column) {
-  if (!report || !report->Instance()->rowData) return -5;
+  if (!report || !report->Instance()->rowData) return GV_ERR_NOT_REPORT;
   const GVColumnEntry* entry = columnOf(report, column);
   return entry ? gvOpTextLength(sourceText(entry->validation)) : -2;
 }
 
 int32_t gvReportSetValidationRule(GVGridvale* report, int32_t column, const wchar_t* text) {
   GVInstance* instance = gvOpInstance(report);
-  if (!instance || !instance->rowData || nestedChild(instance)) return -5;
+  if (!instance || !instance->rowData || nestedChild(instance)) return GV_ERR_NOT_REPORT;
   if (!columnOf(report, column) || instance->presentationStyle == GV_PRESENTATION_CROSSTAB) return -2;
   return modify(report, L"#" + std::to_wstring(column) + L".validation=" + quoted(text));
 }
@@ -128,7 +128,7 @@ int32_t gvReportSetValidationRule(GVGridvale* report, int32_t column, const wcha
 
 int32_t gvReportGetValueListItem(GVGridvale* report, int32_t column, wchar_t* buffer, int32_t length, int32_t index) {
   gvOpCopyText(nullptr, buffer, length);
-  if (!report || !report->Instance()->rowData) return -5;
+  if (!report || !report->Instance()->rowData) return GV_ERR_NOT_REPORT;
   if (!columnOf(report, column)) return -2;
   const GVCodeTable* table = valueList(report, column);
   if (!table) return -4;
@@ -137,7 +137,7 @@ int32_t gvReportGetValueListItem(GVGridvale* report, int32_t column, wchar_t* bu
 }
 
 int32_t gvReportValueListItemLength(GVGridvale* report, int32_t column, int32_t index) {
-  if (!report || !report->Instance()->rowData) return -5;
+  if (!report || !report->Instance()->rowData) return GV_ERR_NOT_REPORT;
   if (!columnOf(report, column)) return -2;
   const GVCodeTable* table = valueList(report, column);
   if (!table) return -4;
@@ -147,7 +147,7 @@ int32_t gvReportValueListItemLength(GVGridvale* report, int32_t column, int32_t 
 
 int32_t gvReportSetValueListItem(GVGridvale* report, int32_t column, const wchar_t* text, int32_t index) {
   GVInstance* instance = gvOpInstance(report);
-  if (!instance || !instance->rowData || nestedChild(instance)) return -5;
+  if (!instance || !instance->rowData || nestedChild(instance)) return GV_ERR_NOT_REPORT;
   GVColumnEntry* entry = columnOf(report, column);
   if (!entry || instance->presentationStyle == GV_PRESENTATION_CROSSTAB) return -2;
   if (index < 1) return -15;
@@ -176,7 +176,7 @@ int32_t gvReportSetValueListItem(GVGridvale* report, int32_t column, const wchar
 
 int32_t gvReportClearColumnValues(GVGridvale* report, int32_t column) {
   GVInstance* instance = gvOpInstance(report);
-  if (!instance || !instance->rowData || instance->presentationStyle == GV_PRESENTATION_CROSSTAB) return -5;
+  if (!instance || !instance->rowData || instance->presentationStyle == GV_PRESENTATION_CROSSTAB) return GV_ERR_NOT_REPORT;
   GVColumnEntry* entry = columnOf(report, column);
   if (!entry) return -2;
   if (!valueList(report, column) && !entry->valuesText) return -4;
@@ -189,7 +189,7 @@ int32_t gvReportClearColumnValues(GVGridvale* report, int32_t column) {
 }
 
 int32_t gvReportColumnHasValueList(GVGridvale* report, int32_t column, int32_t* flag) {
-  if (!report || !report->Instance()->rowData || !flag) return -5;
+  if (!report || !report->Instance()->rowData || !flag) return GV_ERR_NOT_REPORT;
   if (!columnOf(report, column)) return -2;
   *flag = valueList(report, column) ? 1 : 0;
   return 0;
@@ -199,7 +199,7 @@ int32_t gvReportColumnHasValueList(GVGridvale* report, int32_t column, int32_t* 
 
 int32_t gvReportColumnTextAttribute(GVGridvale* report, int32_t column, wchar_t* buffer, int32_t length) {
   gvOpCopyText(nullptr, buffer, length);
-  if (!report || !report->Instance()->rowData) return -5;
+  if (!report || !report->Instance()->rowData) return GV_ERR_NOT_REPORT;
   const GVColumnEntry* entry = columnOf(report, column);
   if (!entry) return -2;
   const GVColumnGobRecord* gob = columnObject(entry);
@@ -208,7 +208,7 @@ int32_t gvReportColumnTextAttribute(GVGridvale* report, int32_t column, wchar_t*
 }
 
 int32_t gvReportColumnTextLength(GVGridvale* report, int32_t column) {
-  if (!report || !report->Instance()->rowData) return -5;
+  if (!report || !report->Instance()->rowData) return GV_ERR_NOT_REPORT;
   const GVColumnEntry* entry = columnOf(report, column);
   if (!entry) return -2;
   const GVColumnGobRecord* gob = columnObject(entry);
@@ -220,7 +220,7 @@ namespace {
 // Sets an attribute of the column's object by a modify text: 0, -2 bad column, -4 no
 // named object, -5 no text or data, -7 refused.
 int32_t setObjectAttribute(GVGridvale* report, int32_t column, const wchar_t* attribute, const wchar_t* text) {
-  if (!report || !report->Instance()->rowData || !text) return -5;
+  if (!report || !report->Instance()->rowData || !text) return GV_ERR_NOT_REPORT;
   const GVColumnEntry* entry = columnOf(report, column);
   if (!entry) return -2;
   const GVColumnGobRecord* gob = columnObject(entry);
@@ -240,7 +240,7 @@ int32_t gvReportSetColumnExpression(GVGridvale* report, int32_t column, const wc
 
 int32_t gvReportColumnStyleCode(GVGridvale* report, int32_t column) {
   GVInstance* instance = gvOpInstance(report);
-  if (!instance || !instance->rowData) return -5;
+  if (!instance || !instance->rowData) return GV_ERR_NOT_REPORT;
   const GVColumnEntry* entry = columnOf(report, column);
   if (!entry) return -2;
   GVColumnGobRecord* gob = columnObject(entry);
@@ -249,16 +249,16 @@ int32_t gvReportColumnStyleCode(GVGridvale* report, int32_t column) {
 }
 
 int32_t gvReportSetColumnStyleCode(GVGridvale* report, int32_t column, int32_t code) {
-  if (!report || !report->Instance()->rowData) return -5;
+  if (!report || !report->Instance()->rowData) return GV_ERR_NOT_REPORT;
   const GVColumnEntry* entry = columnOf(report, column);
   if (!entry) return -2;
   if (!columnObject(entry)) return -4;
-  if (code < 0 || code > 6) return -5;
+  if (code < 0 || code > 6) return GV_ERR_NOT_REPORT;
   return setObjectAttribute(report, column, L"border", std::to_wstring(code).c_str());
 }
 
 int32_t gvReportColumnTypeCode(GVGridvale* report, int32_t id) {
-  if (!report || !report->Instance()->rowData) return -5;
+  if (!report || !report->Instance()->rowData) return GV_ERR_NOT_REPORT;
   if (id > 1000) {
     const GVComputeGobRecord* field = gvOpComputedField(report, id);
     if (!field) return -2;
@@ -269,7 +269,7 @@ int32_t gvReportColumnTypeCode(GVGridvale* report, int32_t id) {
       case GV_EXPR_VALUE_DATE: return GV_COL_DATE;
       case GV_EXPR_VALUE_TIME: return GV_COL_TIME;
       case GV_EXPR_VALUE_DECIMAL: return GV_COL_DECIMAL;
-      default: return -5;
+      default: return GV_ERR_NOT_REPORT;
     }
   }
   const GVColumnEntry* entry = columnOf(report, id);
@@ -282,7 +282,7 @@ int32_t gvReportColumnTypeCode(GVGridvale* report, int32_t id) {
     case GV_COL_DECIMAL: case GV_COL_REAL: case GV_COL_LONG: case GV_COL_ULONG:
       return entry->type;
     default:
-      return -5;
+      return GV_ERR_NOT_REPORT;
   }
 }
 
@@ -290,8 +290,8 @@ int32_t gvReportColumnTypeCode(GVGridvale* report, int32_t id) {
 
 int32_t gvReportSetTabOrder(GVGridvale* report, int32_t column, int32_t value) {
   GVInstance* instance = gvOpInstance(report);
-  if (!instance || !instance->rowData) return -5;
-  if (value < 0 || value > 32765 || nestedChild(instance)) return -5;
+  if (!instance || !instance->rowData) return GV_ERR_NOT_REPORT;
+  if (value < 0 || value > 32765 || nestedChild(instance)) return GV_ERR_NOT_REPORT;
   if (column < 1) return -1;
   const GVColumnEntry* entry = columnOf(report, column);
   GVColumnGobRecord* gob = columnObject(entry);
@@ -304,11 +304,11 @@ int32_t gvReportSetTabOrder(GVGridvale* report, int32_t column, int32_t value) {
 
 int32_t gvReportTabOrder(GVGridvale* report, const wchar_t* name, int32_t* value) {
   GVInstance* instance = gvOpInstance(report);
-  if (!instance || !name || !value) return -5;
+  if (!instance || !name || !value) return GV_ERR_NOT_REPORT;
   std::wstring key(name, wcsnlen(name, 390));
   CharLowerBuffW(key.data(), static_cast<DWORD>(key.size()));
   const GVGobRecord* record = report->FindObjectByName(key.c_str());
-  if (!record || record->kind != GV_GOB_COLUMN) return -5;
+  if (!record || record->kind != GV_GOB_COLUMN) return GV_ERR_NOT_REPORT;
   const int16_t sequence = reinterpret_cast<const GVColumnGobRecord*>(record)->tabSequence;
   *value = sequence == GV_TAB_SEQUENCE_NONE ? 0 : sequence;
   return 0;

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "control/notify.h"
-#include "control/recovery.h"
 #include "control/report_ops_internal.h"
+#include "core/notify.h"
+#include "core/recovery.h"
 #include "kxcommon/kc_db.h"
 #include "model/modify.h"
 #include "rowdata/retrieve_db.h"
@@ -39,7 +39,7 @@ const wchar_t* const* readableText(GVGridvale* report, int32_t which) {
 int32_t gvReportConnectText(GVGridvale* report, int32_t which, wchar_t* buffer, int32_t length) {
   gvOpCopyText(nullptr, buffer, length);
   const wchar_t* const* text = readableText(report, which);
-  if (!text) return -5;
+  if (!text) return GV_ERR_NOT_REPORT;
   gvOpCopyText(*text, buffer, length);
   return 0;
 }
@@ -50,12 +50,12 @@ int32_t gvReportConnectTextLength(GVGridvale* report, int32_t which) {
 }
 
 int32_t gvReportSetConnectText(GVGridvale* report, int32_t which, const wchar_t* text) {
-  if (!sqlSource(report)) return -5;
+  if (!sqlSource(report)) return GV_ERR_NOT_REPORT;
   return gvSetConnectionSetting(report->Instance(), which, text ? text : L"");
 }
 
 int32_t gvReportSetConnectTexts(GVGridvale* report, const wchar_t* const texts[8], void* object) {
-  if (!report || !texts) return -5;
+  if (!report || !texts) return GV_ERR_NOT_REPORT;
   // T1 ... T8 in the order the host passes them.
   static const int32_t kTarget[8] = {GV_CONNECT_TEXT1, GV_CONNECT_INTERFACE, GV_CONNECT_TEXT3, GV_CONNECT_LOGIN,
                                      GV_CONNECT_PASSWORD, GV_CONNECT_SERVER, GV_CONNECT_TEXT2, GV_CONNECT_PARAMETERS};
@@ -68,20 +68,20 @@ int32_t gvReportSetConnectTexts(GVGridvale* report, const wchar_t* const texts[8
 
 int32_t gvReportSetConnectionObject(GVGridvale* report, void* object) {
   GVTableData* data = sqlSource(report);
-  if (!data) return -5;
+  if (!data) return GV_ERR_NOT_REPORT;
   data->connectionObject = object;
   return 0;
 }
 
 int32_t gvReportSetTransaction(GVGridvale* report, void* transaction) {
   GVInstance* instance = gvOpInstance(report);
-  if (!instance || !instance->rowData) return -5;
+  if (!instance || !instance->rowData) return GV_ERR_NOT_REPORT;
   return gvSetHostTransaction(instance, static_cast<KcDbTransaction*>(transaction));
 }
 
 int32_t gvReportResetTransaction(GVGridvale* report) {
   GVInstance* instance = gvOpInstance(report);
-  if (!instance || !instance->rowData) return -5;
+  if (!instance || !instance->rowData) return GV_ERR_NOT_REPORT;
   // An open as-needed cursor runs on the transaction: it ends first.
   if (instance->rowData->flags & GV_TABLE_CURSOR_OPEN) gvRecover(instance, 0, [&] { return gvRetrieveClose(instance); });
   return gvSetHostTransaction(instance, nullptr);
@@ -89,7 +89,7 @@ int32_t gvReportResetTransaction(GVGridvale* report) {
 
 int32_t gvReportEndDbRequest(GVGridvale* report) {
   GVTableData* data = gvOpRowData(report);
-  if (!report) return -5;
+  if (!report) return GV_ERR_NOT_REPORT;
   auto* transaction = data ? static_cast<KcDbTransaction*>(data->hostTransaction) : nullptr;
   if (!transaction) return -3;
   KcDbResetError(transaction);
@@ -99,7 +99,7 @@ int32_t gvReportEndDbRequest(GVGridvale* report) {
 int32_t gvReportLastDbError(GVGridvale* report, wchar_t* buffer, int32_t length) {
   gvOpCopyText(nullptr, buffer, length);
   const GVTableData* data = gvOpRowData(report);
-  if (!data) return -5;
+  if (!data) return GV_ERR_NOT_REPORT;
   gvOpCopyText(data->lastErrorText, buffer, length);
   return data->lastErrorCode;
 }
@@ -111,7 +111,7 @@ int32_t gvReportLastDbErrorLength(GVGridvale* report) {
 
 int32_t gvReportCancelDatabaseRequest(GVGridvale* report) {
   GVInstance* owner = gvOpRowsOwner(report);
-  if (!owner) return -5;
+  if (!owner) return GV_ERR_NOT_REPORT;
   const bool running = gvReportIsRetrieving(report) || gvReportIsRetrieving(owner->report) ||
                        (owner->rowData->flags & GV_TABLE_CURSOR_OPEN);
   if (!running) return -3;
@@ -126,7 +126,7 @@ int32_t gvReportGetSQLSelect(GVGridvale* report, wchar_t** text) {
   if (text) *text = nullptr;
   GVInstance* instance = gvOpInstance(report);
   const GVTableData* data = gvOpRowData(report);
-  if (!instance || !text) return -5;
+  if (!instance || !text) return GV_ERR_NOT_REPORT;
   if (!data || data->sourceKind != GV_SOURCE_SELECT || !data->sqlText) return -1;
   // The statement as written: each bind variable's place holds U+0001.
   std::wstring statement;
@@ -144,7 +144,7 @@ int32_t gvReportGetSQLSelect(GVGridvale* report, wchar_t** text) {
 
 int32_t gvReportSetSQLSelect(GVGridvale* report, const wchar_t* text) {
   GVInstance* owner = gvOpRowsOwner(report);
-  if (!report || !text) return -5;
+  if (!report || !text) return GV_ERR_NOT_REPORT;
   if (!owner || owner->rowData->sourceKind != GV_SOURCE_SELECT || !owner->report) return -1;
   std::wstring request = L"gridvale.table.select=\"";
   for (const wchar_t* p = text; *p; ++p) {
@@ -165,7 +165,7 @@ const wchar_t* gvReportSQLPreviewText(GVGridvale* report) {
 
 int32_t gvReportSetSQLPreviewText(GVGridvale* report, const wchar_t* text) {
   GVInstance* owner = gvOpRowsOwner(report);
-  if (!owner) return -5;
+  if (!owner) return GV_ERR_NOT_REPORT;
   gvSetCurrentStatement(owner, text);
   return 0;
 }

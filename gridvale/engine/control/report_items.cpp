@@ -10,24 +10,24 @@
 
 #include "control/edit_table.h"
 #include "control/editor_service.h"
-#include "control/recovery.h"
-#include "model/gridvale.h"
 #include "control/report_ops_internal.h"
+#include "core/recovery.h"
+#include "expr/eval.h"
 #include "expr/tree_helpers.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
+#include "model/gridvale.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/item_access.h"
 #include "rowdata/item_values.h"
 #include "rowdata/retrieve_args.h"
-#include "rowdata/row_edit.h"
 #include "rowdata/row_buffers.h"
+#include "rowdata/row_edit.h"
+#include "rowdata/row_file.h"
 #include "rowdata/table_data.h"
 #include "rowdata/value_format.h"
-#include "rowdata/row_file.h"
 #include "styles/data_owner.h"
-#include "expr/eval.h"
 
 namespace {
 
@@ -56,10 +56,10 @@ template <class Read>
 int32_t atComputedField(GVGridvale* report, int32_t row, int32_t id, int32_t buffer, Read&& read) {
   GVDataOwnerAccess access(report, 0);
   GVInstance* owner = access.Owner();
-  if (!owner) return -5;
+  if (!owner) return GV_ERR_NOT_REPORT;
   const GVComputeGobRecord* field = gvOpComputedField(report, id);
   if (!field) return -2;
-  if (buffer != 0) return -5;  // computed fields are evaluated over the shown rows only
+  if (buffer != 0) return GV_ERR_NOT_REPORT;  // computed fields are evaluated over the shown rows only
   if (row < 1 || row > owner->rowData->RowCount(0)) return -1;
   return gvRecover(owner, int32_t{-5}, [&] {
     AtEvaluationRow at(owner, row - 1);
@@ -105,7 +105,7 @@ int32_t computeValue(GVGridvale* report, int32_t row, int32_t id, int32_t buffer
 // with query mode off, a nested child attached to its parent's row 0 meanwhile.
 int32_t gvGetItemString(GVGridvale* report, int32_t row, int32_t column, int32_t buffer, int32_t options,
                         wchar_t* text, int32_t* length) {
-  if (!report || !text || !length) return -5;
+  if (!report || !text || !length) return GV_ERR_NOT_REPORT;
   wchar_t* made = nullptr;
   int32_t made_length = 0;
   const int32_t result = (options & GV_ITEMTEXT_FORMATTED)
@@ -123,11 +123,11 @@ int32_t gvGetItemStringEx(GVGridvale* report, int32_t row, int32_t column, int32
                           wchar_t** text, int32_t* length, KCPOOL pool, KCSUBPOOL subPool) {
   if (text) *text = nullptr;
   if (length) *length = 0;
-  if (!text) return -5;
+  if (!text) return GV_ERR_NOT_REPORT;
   if (column > kLastColumn) return gvReportComputeTextEx(report, row, column, buffer, text, length, pool, subPool);
   GVDataOwnerAccess access(report, 0);
   GVInstance* owner = access.Owner();
-  if (!owner) return -5;
+  if (!owner) return GV_ERR_NOT_REPORT;
   GVInstance* instance = gvOpInstance(report);
   if (!pool) {
     pool = instance->pool;
@@ -142,10 +142,10 @@ int32_t gvGetItemStringEx(GVGridvale* report, int32_t row, int32_t column, int32
 
 int32_t gvGetItemValue(GVGridvale* report, int32_t row, int32_t column, void* value, int32_t valueType,
                        int32_t buffer, int32_t original) {
-  if (!value) return -5;
+  if (!value) return GV_ERR_NOT_REPORT;
   if (column > kLastColumn) return computeValue(report, row, column, buffer, valueType, value);
   GVDataOwnerAccess access(report, 0);
-  if (!access.Owner()) return -5;
+  if (!access.Owner()) return GV_ERR_NOT_REPORT;
   if (valueType != 2 && valueType != 3 && valueType != 10) return GV_ITEM_BAD_TYPE;
   // Typed values are read through the share-data primary, out of its query mode too.
   GVInstance* primary = gvRowsOwner(access.Owner());
@@ -163,7 +163,7 @@ int32_t gvGetItemLength(GVGridvale* report, int32_t row, int32_t column, int32_t
   }
   GVDataOwnerAccess access(report, 0);
   GVInstance* owner = access.Owner();
-  if (!owner) return -5;
+  if (!owner) return GV_ERR_NOT_REPORT;
   const GVTableData* data = owner->rowData;
   if (column < 1 || column > data->ColumnCount()) return GV_ITEM_BAD_COLUMN;
   if (!data->BufferByKind(buffer)) return GV_ITEM_NO_BUFFER;
@@ -174,7 +174,7 @@ int32_t gvGetItemLength(GVGridvale* report, int32_t row, int32_t column, int32_t
 int32_t gvGetItemStatus(GVGridvale* report, int32_t row, int32_t column, int32_t buffer) {
   GVDataOwnerAccess access(report, 0);
   GVInstance* owner = access.Owner();
-  if (!owner) return -5;
+  if (!owner) return GV_ERR_NOT_REPORT;
   GVInstance* instance = gvOpInstance(report);
   if (column == 0) return gvItemRowStatus(owner->rowData, instance, buffer, row);
   return gvItemIsModified(owner->rowData, instance, buffer, row, column);
@@ -183,7 +183,7 @@ int32_t gvGetItemStatus(GVGridvale* report, int32_t row, int32_t column, int32_t
 int32_t gvGetColumnType(GVGridvale* report, int32_t column) {
   GVDataOwnerAccess access(report, 0);
   GVInstance* owner = access.Owner();
-  if (!owner) return -5;
+  if (!owner) return GV_ERR_NOT_REPORT;
   if (column > kLastColumn) return gvReportColumnTypeCode(report, column);
   return gvItemColumnType(owner->rowData, column);
 }
@@ -192,7 +192,7 @@ int32_t gvSetItem(GVGridvale* report, int32_t row, int32_t column, int32_t value
                   const void* value) {
   GVDataOwnerAccess access(report, 1);
   GVInstance* owner = access.Owner();
-  if (!owner) return -5;
+  if (!owner) return GV_ERR_NOT_REPORT;
   if (column > kLastColumn) return GV_ITEM_BAD_COLUMN;  // computed fields take no values
   GVInstance* instance = gvOpInstance(report);
   const int32_t result = gvRecover(instance, int32_t{-1}, [&] {
@@ -209,7 +209,7 @@ int32_t gvSetItem(GVGridvale* report, int32_t row, int32_t column, int32_t value
 int32_t gvSetItemStatus(GVGridvale* report, int32_t row, int32_t column, int32_t buffer, int32_t status) {
   GVDataOwnerAccess access(report, 1);
   GVInstance* owner = access.Owner();
-  if (!owner) return -5;
+  if (!owner) return GV_ERR_NOT_REPORT;
   GVInstance* instance = gvOpInstance(report);
   if (column == 0) return gvItemSetRowStatus(owner->rowData, instance, buffer, row, status);
   return gvItemSetStatus(owner->rowData, instance, buffer, row, column, status);
@@ -217,7 +217,7 @@ int32_t gvSetItemStatus(GVGridvale* report, int32_t row, int32_t column, int32_t
 
 int32_t gvIsItemNull(GVGridvale* report, int32_t row, int32_t column, int32_t buffer, int32_t original,
                      int32_t* isNull) {
-  if (!isNull) return -5;
+  if (!isNull) return GV_ERR_NOT_REPORT;
   if (column > kLastColumn) {
     wchar_t* made = nullptr;
     const int32_t result = gvReportComputeTextEx(report, row, column, buffer, &made, nullptr, nullptr, nullptr);
@@ -227,7 +227,7 @@ int32_t gvIsItemNull(GVGridvale* report, int32_t row, int32_t column, int32_t bu
   }
   GVDataOwnerAccess access(report, 0);
   GVInstance* owner = access.Owner();
-  if (!owner) return -5;
+  if (!owner) return GV_ERR_NOT_REPORT;
   int flag = 0;
   const int result = gvItemIsNull(owner->rowData, gvOpInstance(report), buffer, row, column, original, &flag);
   if (result == 0) *isNull = flag;
@@ -249,7 +249,7 @@ GVRetrieveValues* gvReportBuildRetrieveArgs(GVGridvale* report, const wchar_t* c
 
 int32_t gvReportFreeRetrieveArgs(GVGridvale* report, GVRetrieveValues* arguments) {
   GVInstance* instance = gvOpInstance(report);
-  if (!instance) return -5;
+  if (!instance) return GV_ERR_NOT_REPORT;
   if (arguments) gvFreeRetrieveArgs(instance, arguments);
   return 0;
 }
@@ -263,7 +263,7 @@ namespace {
 // Hands a pool text out as the caller asked: a copy in `pool` (the instance's when
 // null) and its length.
 int32_t giveText(GVInstance* instance, wchar_t* made, wchar_t** text, int32_t* length, KCPOOL pool, KCSUBPOOL sub) {
-  if (!made) return -5;
+  if (!made) return GV_ERR_NOT_REPORT;
   if (length) *length = gvOpTextLength(made);
   if (!pool || pool == instance->pool) {
     *text = made;
@@ -281,7 +281,7 @@ int32_t giveText(GVInstance* instance, wchar_t* made, wchar_t** text, int32_t* l
 
 int32_t gvLookupName(GVGridvale* report, const wchar_t* name) {
   GVInstance* instance = gvOpInstance(report);
-  if (!instance) return -5;
+  if (!instance) return GV_ERR_NOT_REPORT;
   if (!name) return 0;
   std::wstring key(name, wcsnlen(name, 391));
   key = key.substr(0, key.find(L'\t'));
@@ -299,7 +299,7 @@ int32_t gvReportComputeTextEx(GVGridvale* report, int32_t row, int32_t id, int32
                               int32_t* length, KCPOOL pool, KCSUBPOOL subPool) {
   if (text) *text = nullptr;
   if (length) *length = 0;
-  if (!gvOpInstance(report) || !text) return -5;
+  if (!gvOpInstance(report) || !text) return GV_ERR_NOT_REPORT;
   return atComputedField(report, row, id, buffer, [&](GVInstance* owner, const GVComputeGobRecord* field) {
     return giveText(owner, gvFormatComputeText(owner, field, nullptr), text, length, pool, subPool);
   });
@@ -315,17 +315,17 @@ int32_t gvReportItemFormattedText(GVGridvale* report, int32_t row, int32_t colum
   if (text) *text = nullptr;
   if (length) *length = 0;
   GVInstance* instance = gvOpInstance(report);
-  if (!instance || !text) return -5;
+  if (!instance || !text) return GV_ERR_NOT_REPORT;
   if (column > kLastColumn) return gvReportComputeTextEx(report, row, column, buffer, text, length, pool, subPool);
   GVDataOwnerAccess access(report, 0);
-  if (!access.Owner()) return -5;
+  if (!access.Owner()) return GV_ERR_NOT_REPORT;
   // Read through the share-data primary, out of its query mode too.
   GVInstance* primary = gvRowsOwner(access.Owner());
   GVQueryModeSuspend primaryQuery(primary != access.Owner() ? primary : nullptr);
   const GVTableData* data = primary->rowData;
   if (column < 1 || column > data->ColumnCount()) return -2;
   const GVDataBuffer* rows = data->BufferByKind(buffer);
-  if (!rows) return -5;
+  if (!rows) return GV_ERR_NOT_REPORT;
   if (row < 1 || row > rows->rowCount) return -1;
   return gvRecover(instance, int32_t{-5}, [&] {
     AtEvaluationRow at(instance, row - 1);
@@ -343,7 +343,7 @@ int32_t gvReportItemFormattedText(GVGridvale* report, int32_t row, int32_t colum
 int32_t gvReportGetItemRaw(GVGridvale* report, int32_t row, int32_t column, int32_t buffer, int32_t original,
                            void** value) {
   if (value) *value = nullptr;
-  if (!value) return -5;
+  if (!value) return GV_ERR_NOT_REPORT;
   if (column > kLastColumn) {
     // A computed field's value as text.
     wchar_t* made = nullptr;
@@ -353,11 +353,11 @@ int32_t gvReportGetItemRaw(GVGridvale* report, int32_t row, int32_t column, int3
   }
   GVDataOwnerAccess access(report, 0);
   GVInstance* owner = access.Owner();
-  if (!owner) return -5;
+  if (!owner) return GV_ERR_NOT_REPORT;
   const GVTableData* data = owner->rowData;
   const GVDataBuffer* rows = data->BufferByKind(buffer);
   if (column < 1 || column > data->ColumnCount()) return -2;
-  if (!rows) return -5;
+  if (!rows) return GV_ERR_NOT_REPORT;
   if (row < 1 || row > rows->rowCount) return -1;
   GVInstance* instance = gvOpInstance(report);
   GVFetchedItem item(rows, row - 1, column, original);
@@ -367,7 +367,7 @@ int32_t gvReportGetItemRaw(GVGridvale* report, int32_t row, int32_t column, int3
 
 int32_t gvSetItemFromText(GVGridvale* report, int32_t row, int32_t column, int32_t buffer, const wchar_t* text) {
   GVInstance* instance = gvOpInstance(report);
-  if (!instance) return -5;
+  if (!instance) return GV_ERR_NOT_REPORT;
   const int type = gvGetColumnType(report, column);
   if (type < 0) return type;
   if (!text) return gvSetItem(report, row, column, type, buffer, nullptr);
@@ -382,7 +382,7 @@ int32_t gvSetItemFromText(GVGridvale* report, int32_t row, int32_t column, int32
       const int kind = type - GV_COL_DATETIME + KC_DT_KIND_DATETIME;
       KcDateTime value{};
       if (KcDateTimeParse(&value, text, kind) != KC_DT_OK && KcDateTimeCheck(&value, text, kind, 1) != KC_DT_OK)
-        return -5;
+        return GV_ERR_NOT_REPORT;
       return gvSetItem(report, row, column, GV_COL_DATETIME, buffer, &value);
     }
     case GV_COL_NUMBER:
@@ -487,7 +487,7 @@ wchar_t* editText(GVInstance* instance) {
 
 int32_t gvReportCurrentRow(GVGridvale* report) {
   GVInstance* instance = gvOpInstance(report);
-  if (!instance) return -5;
+  if (!instance) return GV_ERR_NOT_REPORT;
   const GVTableData* data = instance->rowData;
   if (!data || nestedChild(instance) || data->RowCount(0) <= 0 || data->currentRow < 0) return 0;
   const GVColumnGobRecord* gob = currentGob(data);
@@ -496,7 +496,7 @@ int32_t gvReportCurrentRow(GVGridvale* report) {
 
 int32_t gvReportCurrentColumn(GVGridvale* report) {
   GVInstance* instance = gvOpInstance(report);
-  if (!instance) return -5;
+  if (!instance) return GV_ERR_NOT_REPORT;
   return nestedChild(instance) ? 0 : currentColumn(instance);
 }
 
@@ -512,7 +512,7 @@ const wchar_t* gvReportCurrentColumnName(GVGridvale* report) {
 
 int32_t gvReportCurrentPosition(GVGridvale* report, int32_t* row, int32_t* column) {
   GVInstance* instance = gvOpInstance(report);
-  if (!instance || !row || !column) return -5;
+  if (!instance || !row || !column) return GV_ERR_NOT_REPORT;
   const int32_t index = currentItemRow(instance);
   if (index < 0 || nestedChild(instance)) return -3;
   *row = index + 1;
@@ -522,7 +522,7 @@ int32_t gvReportCurrentPosition(GVGridvale* report, int32_t* row, int32_t* colum
 
 int32_t gvReportSetCurrentCell(GVGridvale* report, int32_t row, int32_t column) {
   GVInstance* instance = gvOpInstance(report);
-  if (!instance) return -5;
+  if (!instance) return GV_ERR_NOT_REPORT;
   if (nestedChild(instance) || instance->presentationStyle == GV_PRESENTATION_CROSSTAB) return -3;
   GVTableData* data = instance->rowData;
   if (!data || row < 1 || row > data->RowCount(0)) return -1;
@@ -562,7 +562,7 @@ int32_t gvReportSetCurrentCell(GVGridvale* report, int32_t row, int32_t column) 
 int32_t gvReportGetEditText(GVGridvale* report, wchar_t* buffer, int32_t length) {
   GVInstance* instance = gvOpInstance(report);
   gvOpCopyText(nullptr, buffer, length);
-  if (!instance) return -5;
+  if (!instance) return GV_ERR_NOT_REPORT;
   if (currentItemRow(instance) < 0 || nestedChild(instance)) return -3;
   wchar_t* text = editText(instance);
   if (!text) return -6;
@@ -573,7 +573,7 @@ int32_t gvReportGetEditText(GVGridvale* report, wchar_t* buffer, int32_t length)
 
 int32_t gvReportEditTextLength(GVGridvale* report) {
   GVInstance* instance = gvOpInstance(report);
-  if (!instance) return -5;
+  if (!instance) return GV_ERR_NOT_REPORT;
   if (currentItemRow(instance) < 0 || nestedChild(instance)) return -3;
   wchar_t* text = editText(instance);
   if (!text) return -6;
@@ -584,7 +584,7 @@ int32_t gvReportEditTextLength(GVGridvale* report) {
 
 int32_t gvReportSetEditText(GVGridvale* report, const wchar_t* text) {
   GVInstance* instance = gvOpInstance(report);
-  if (!instance) return -5;
+  if (!instance) return GV_ERR_NOT_REPORT;
   if (currentItemRow(instance) < 0 || nestedChild(instance) || instance->presentationStyle == GV_PRESENTATION_CROSSTAB)
     return -3;
   if (HWND editor = instance->editWindow; editor && IsWindow(editor)) {
@@ -609,7 +609,7 @@ HWND gvReportEditControlWindow(GVGridvale* report) {
 
 int32_t gvReportAcceptText(GVGridvale* report) {
   GVInstance* instance = gvOpInstance(report);
-  if (!instance) return -5;
+  if (!instance) return GV_ERR_NOT_REPORT;
   // A window-less instance's pending text goes to the item; taken or refused, it is
   // gone then, as no editor is left to show it.
   return gvRecover(instance, int32_t{-1}, [&] { return acceptPending(instance) ? int32_t{1} : int32_t{-1}; });

@@ -23,7 +23,7 @@ wchar_t* gvReportModify(GVGridvale* report, const wchar_t* text) {
 
 int32_t gvReportSetDateNames(GVGridvale* report, const wchar_t* const* months, const wchar_t* const* shortMonths,
                              const wchar_t* const* days, const wchar_t* const* shortDays) {
-  if (!report) return -5;
+  if (!report) return GV_ERR_NOT_REPORT;
   report->SetDateNames(months, shortMonths, days, shortDays);
   return 0;
 }
@@ -35,7 +35,7 @@ void gvReportReleaseRuntime(GVGridvale* report) {
 }
 
 int32_t gvReportSetPosition(GVGridvale* report, const wchar_t* objectName, const wchar_t* bandName, int32_t front) {
-  if (!report || !objectName || !bandName) return -5;
+  if (!report || !objectName || !bandName) return GV_ERR_NOT_REPORT;
   return report->MoveObjectToBand(objectName, bandName, front);
 }
 
@@ -58,7 +58,7 @@ const wchar_t* GVGridvale::HostText(int which) const {
 }
 
 int32_t gvReportSetHostText(GVGridvale* report, const wchar_t* text) {
-  if (!report) return -5;
+  if (!report) return GV_ERR_NOT_REPORT;
   report->SetHostText(0, text);
   return 0;
 }
@@ -66,7 +66,7 @@ int32_t gvReportSetHostText(GVGridvale* report, const wchar_t* text) {
 const wchar_t* gvReportHostText(GVGridvale* report) { return report ? report->HostText(0) : nullptr; }
 
 int32_t gvReportSetSecondHostText(GVGridvale* report, const wchar_t* text) {
-  if (!report) return -5;
+  if (!report) return GV_ERR_NOT_REPORT;
   report->SetHostText(1, text);
   return 0;
 }
@@ -88,7 +88,7 @@ int32_t gvReportSettingWordB(GVGridvale* report) {
 
 int32_t gvReportRowExtraHeight(GVGridvale* report, int32_t row) {
   GVInstance* instance = gvOpInstance(report);
-  if (!instance) return -5;
+  if (!instance) return GV_ERR_NOT_REPORT;
   const int32_t design = instance->detailBand ? gvUnitsToPixelsY(instance, instance->detailBand->height) : 0;
   if (!instance->rowData || row < 1 || row > instance->rowData->RowCount(0)) return design;
   if (instance->modeFlags & GV_LAYOUT_MODE_ROW_HEIGHTS) {

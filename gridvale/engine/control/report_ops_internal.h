@@ -3,8 +3,8 @@
 
 #include <stdint.h>
 
+#include "core/instance.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 struct GVTableData;
 struct GVComputeGobRecord;

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "control/change_blob_internal.h"
-#include "control/notify.h"
-#include "control/recovery.h"
 #include "control/report_ops_internal.h"
+#include "core/notify.h"
+#include "core/recovery.h"
 #include "expr/eval.h"
 #include "expr/expr_node.h"
 #include "gobs/gob_record.h"
@@ -20,6 +20,7 @@
 #include "model/band_records.h"
 #include "model/syntax_context.h"
 #include "rowdata/accept_text.h"
+#include "rowdata/data_notify.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/item_access.h"
 #include "rowdata/item_values.h"
@@ -34,13 +35,13 @@
 #include "styles/tree.h"
 
 int32_t gvReportDeletedCount(GVGridvale* report) {
-  if (!report) return -5;
+  if (!report) return GV_ERR_NOT_REPORT;
   const GVTableData* data = gvOpRowData(report);
   return data ? data->RowCount(1) : 0;
 }
 
 int32_t gvReportModifiedCount(GVGridvale* report) {
-  if (!report) return -5;
+  if (!report) return GV_ERR_NOT_REPORT;
   const GVTableData* data = gvOpRowData(report);
   if (!data) return 0;
   int32_t count = 0;
@@ -69,7 +70,7 @@ GVInstance* changedInstance(GVGridvale* report, const GVDataOwnerLock& lock) {
 int32_t gvReportInsertRow(GVGridvale* report, int32_t row, int32_t) {
   GVDataOwnerLock lock(gvOpInstance(report), 0);
   GVInstance* instance = changedInstance(report, lock);
-  if (!instance) return -5;
+  if (!instance) return GV_ERR_NOT_REPORT;
   if (instance->presentationStyle == GV_PRESENTATION_CROSSTAB) return 0;
   const int32_t inserted = gvRecover(instance, int32_t{-1}, [&] {
     GVTreeRowChange tree(instance);
@@ -84,7 +85,7 @@ int32_t gvReportInsertRow(GVGridvale* report, int32_t row, int32_t) {
 int32_t gvReportDeleteRow(GVGridvale* report, int32_t row, int32_t) {
   GVDataOwnerLock lock(gvOpInstance(report), 0);
   GVInstance* instance = changedInstance(report, lock);
-  if (!instance) return -5;
+  if (!instance) return GV_ERR_NOT_REPORT;
   if (instance->presentationStyle == GV_PRESENTATION_CROSSTAB) return 0;
   const int32_t deleted = gvRecover(instance, int32_t{-1}, [&] {
     GVTreeRowChange tree(instance);
@@ -100,7 +101,7 @@ int32_t gvReportGetChanges(GVGridvale* report, void** blob, int32_t, int32_t* si
   GVInstance* owner = gvOpRowsOwner(report);
   if (blob) *blob = nullptr;
   if (size) *size = 0;
-  if (!report || !blob) return -5;
+  if (!report || !blob) return GV_ERR_NOT_REPORT;
   if (!owner) return -1;
   return gvRecover(owner, int32_t{-1}, [&] {
     int32_t rows = 0;
@@ -113,30 +114,30 @@ int32_t gvReportGetChanges(GVGridvale* report, void** blob, int32_t, int32_t* si
 
 int32_t gvReportSetChanges(GVGridvale* report, const void* blob, int32_t length) {
   GVInstance* owner = gvOpRowsOwner(report);
-  if (!report || !blob) return -5;
-  if (!owner) return -5;
+  if (!report || !blob) return GV_ERR_NOT_REPORT;
+  if (!owner) return GV_ERR_NOT_REPORT;
   return gvRecover(owner, int32_t{-1}, [&] { return static_cast<int32_t>(gvSetChanges(owner, blob, length)); });
 }
 
 int32_t gvReportShareData(GVGridvale* report, GVGridvale* other) {
   GVInstance* instance = gvOpInstance(report);
   GVInstance* primary = gvOpInstance(other);
-  if (!instance || !primary || instance == primary) return -5;
-  if (instance->modeFlags & GV_MODE_NESTED_CHILD) return -5;
+  if (!instance || !primary || instance == primary) return GV_ERR_NOT_REPORT;
+  if (instance->modeFlags & GV_MODE_NESTED_CHILD) return GV_ERR_NOT_REPORT;
   primary = gvRowsOwner(primary);
-  if (primary == instance) return -5;
+  if (primary == instance) return GV_ERR_NOT_REPORT;
   const int result = gvRecover(instance, -5, [&] { return gvShareData(primary, instance); });
   return result == 0 ? 1 : -5;
 }
 
 int32_t gvReportShareDataOff(GVGridvale* report) {
   GVInstance* instance = gvOpInstance(report);
-  if (!instance) return -5;
+  if (!instance) return GV_ERR_NOT_REPORT;
   return gvRecover(instance, -5, [&] { return gvShareDataOff(instance, instance); });
 }
 
 int32_t gvReportResetUpdate(GVGridvale* report) {
-  if (!report) return -5;
+  if (!report) return GV_ERR_NOT_REPORT;
   GVInstance* owner = gvOpRowsOwner(report);
   if (!owner) return 1;
   return gvRecover(owner, -1, [&] { return gvResetUpdate(owner); });
@@ -144,7 +145,7 @@ int32_t gvReportResetUpdate(GVGridvale* report) {
 
 int32_t gvReportGroupCalc(GVGridvale* report) {
   GVInstance* instance = gvOpInstance(report);
-  if (!instance) return -5;
+  if (!instance) return GV_ERR_NOT_REPORT;
   if (!instance->rowData) return 1;
   return gvRecover(instance, -1, [&] {
     gvComputeGroupBreaks(instance, 1);
@@ -156,7 +157,7 @@ int32_t gvReportGroupCalc(GVGridvale* report) {
 
 int32_t gvReportRetrieveArguments(GVGridvale* report, int32_t count, const GVRetrieveValues* arguments) {
   GVInstance* instance = gvOpInstance(report);
-  if (!instance) return -5;
+  if (!instance) return GV_ERR_NOT_REPORT;
   if (arguments && count != arguments->count) return -1;
   if (!arguments && count > 0 && instance->rowData) {
     // A count without values (the host could not build them): the retrieve reports
@@ -173,13 +174,13 @@ int32_t gvReportRetrieveArguments(GVGridvale* report, int32_t count, const GVRet
 
 int32_t gvReportUpdate(GVGridvale* report, int32_t accept, int32_t reset) {
   GVInstance* instance = gvOpInstance(report);
-  if (!instance) return -5;
+  if (!instance) return GV_ERR_NOT_REPORT;
   return gvReportUpdate(instance, accept, reset ? 0 : 1);
 }
 
 int32_t gvReportReselectRow(GVGridvale* report, int32_t row) {
   GVInstance* owner = gvOpRowsOwner(report);
-  if (!report) return -5;
+  if (!report) return GV_ERR_NOT_REPORT;
   if (!owner) return -1;
   const int32_t result = gvRecover(owner, int32_t{-1}, [&] { return static_cast<int32_t>(gvReselectRow(owner, row)); });
   if (result == 1 && owner->rowData->sharingList) gvNotifySharingInstances(owner, row - 1);
@@ -236,9 +237,9 @@ bool isNestedChild(const GVInstance* instance) { return (instance->modeFlags & G
 
 int32_t gvReportFindRow(GVGridvale* report, const wchar_t* expression, int32_t start, int32_t end, int32_t buffer) {
   GVInstance* instance = gvOpInstance(report);
-  if (!instance || !expression || !instance->rowData) return -5;
+  if (!instance || !expression || !instance->rowData) return GV_ERR_NOT_REPORT;
   const int32_t rows = instance->rowData->RowCount(buffer);
-  if (buffer < 0 || buffer > 2) return -5;
+  if (buffer < 0 || buffer > 2) return GV_ERR_NOT_REPORT;
   return gvRecover(instance, int32_t{-5}, [&] {
     const GVExprNode* tree = findExpression(instance, expression);
     if (!tree) return int32_t{-5};
@@ -257,7 +258,7 @@ int32_t gvReportFindRow(GVGridvale* report, const wchar_t* expression, int32_t s
 
 int32_t gvReportFindGroupChange(GVGridvale* report, int32_t start, int32_t level) {
   GVInstance* instance = gvOpInstance(report);
-  if (!instance || !instance->rowData) return -5;
+  if (!instance || !instance->rowData) return GV_ERR_NOT_REPORT;
   if (level < 0 || level > instance->groupCount) return -1;
   const int32_t rows = instance->rowData->RowCount(0);
   return gvRecover(instance, int32_t{-5}, [&] {
@@ -280,7 +281,7 @@ int32_t gvReportFindRequired(GVGridvale* report, int32_t buffer, int32_t* row, i
                              int32_t modifiedOnly) {
   GVInstance* instance = gvOpInstance(report);
   const GVTableData* data = gvOpRowData(report);
-  if (!instance || !row || !column || (buffer != 0 && buffer != 2)) return -5;
+  if (!instance || !row || !column || (buffer != 0 && buffer != 2)) return GV_ERR_NOT_REPORT;
   if (columnName) columnName[0] = L'\0';
   const GVDataBuffer* rows = data ? data->BufferByKind(buffer) : nullptr;
   const int columns = data ? data->ColumnCount() : 0;
@@ -308,7 +309,7 @@ int32_t gvReportFindRequired(GVGridvale* report, int32_t buffer, int32_t* row, i
 int32_t gvReportNextModifiedRow(GVGridvale* report, int32_t start, int32_t buffer) {
   GVInstance* instance = gvOpInstance(report);
   const GVDataBuffer* rows = bufferOf(report, buffer);
-  if (!instance || !rows || (instance->stateFlags & GV_STATE_QUERY_MODE)) return -5;
+  if (!instance || !rows || (instance->stateFlags & GV_STATE_QUERY_MODE)) return GV_ERR_NOT_REPORT;
   for (int32_t r = std::max(start, 0); r < rows->rowCount; ++r)
     if (rowState(rows, r) & GV_ROW_MODIFIED) return r + 1;
   return 0;
@@ -316,14 +317,14 @@ int32_t gvReportNextModifiedRow(GVGridvale* report, int32_t start, int32_t buffe
 
 int32_t gvReportRowId(GVGridvale* report, int32_t row, int32_t buffer) {
   const GVDataBuffer* rows = bufferOf(report, buffer);
-  if (!rows) return -5;
+  if (!rows) return GV_ERR_NOT_REPORT;
   const GVRowHeader* header = row >= 1 ? gvRowHeader(rows->RowAt(row - 1)) : nullptr;
   return header ? header->rowId : -1;
 }
 
 int32_t gvReportRowFromId(GVGridvale* report, int32_t id, int32_t buffer) {
   const GVDataBuffer* rows = bufferOf(report, buffer);
-  if (!rows) return -5;
+  if (!rows) return GV_ERR_NOT_REPORT;
   if (id < 1) return -1;
   return rows->FindRowById(id) + 1;
 }
@@ -344,7 +345,7 @@ GVRowLayout* ownLayout(GVInstance* instance, int32_t index, bool make) {
 
 int32_t gvReportSelectRow(GVGridvale* report, int32_t row, int32_t select, int32_t repaint) {
   GVInstance* instance = gvOpInstance(report);
-  if (!instance || isNestedChild(instance)) return -5;
+  if (!instance || isNestedChild(instance)) return GV_ERR_NOT_REPORT;
   const int32_t rows = instance->rowData ? instance->rowData->RowCount(0) : 0;
   if (row < 0 || row > rows) return -1;
   for (int32_t r = row ? row - 1 : 0; r < (row ? row : rows); ++r) {
@@ -359,7 +360,7 @@ int32_t gvReportSelectRow(GVGridvale* report, int32_t row, int32_t select, int32
 
 int32_t gvReportIsRowSelected(GVGridvale* report, int32_t row) {
   GVInstance* instance = gvOpInstance(report);
-  if (!instance) return -5;
+  if (!instance) return GV_ERR_NOT_REPORT;
   if (isNestedChild(instance)) return 0;
   const int32_t rows = instance->rowData ? instance->rowData->RowCount(0) : 0;
   if (row < 1 || row > rows) return -1;
@@ -369,7 +370,7 @@ int32_t gvReportIsRowSelected(GVGridvale* report, int32_t row) {
 
 int32_t gvReportNextSelectedRow(GVGridvale* report, int32_t start) {
   GVInstance* instance = gvOpInstance(report);
-  if (!instance) return -5;
+  if (!instance) return GV_ERR_NOT_REPORT;
   if (isNestedChild(instance)) return 0;
   const int32_t rows = instance->rowData ? instance->rowData->RowCount(0) : 0;
   for (int32_t r = std::max(start, 0); r < rows; ++r) {
@@ -435,10 +436,10 @@ void** copiedRow(GVTableData* target, GVDataBuffer* into, const GVDataBuffer* fr
 
 int32_t gvReportRowsDiscard(GVGridvale* report, int32_t start, int32_t end, int32_t buffer) {
   GVInstance* owner = gvOpRowsOwner(report);
-  if (!report) return -5;
+  if (!report) return GV_ERR_NOT_REPORT;
   GVTableData* data = owner ? owner->rowData : nullptr;
   GVDataBuffer* rows = data ? data->BufferByKind(buffer) : nullptr;
-  if (!rows || start < 1 || end < start) return -5;
+  if (!rows || start < 1 || end < start) return GV_ERR_NOT_REPORT;
   if (start > rows->rowCount) return -1;
   return gvRecover(owner, int32_t{-1}, [&] {
     const int32_t last = std::min(end, rows->rowCount);
@@ -458,11 +459,11 @@ int32_t gvReportRowsTransfer(GVGridvale* report, int32_t start, int32_t end, int
                              int32_t targetRow, int32_t targetBuffer, int32_t move) {
   GVInstance* owner = gvOpRowsOwner(report);
   GVInstance* into = gvOpRowsOwner(target);
-  if (!report || !target || !owner || !into) return -5;
+  if (!report || !target || !owner || !into) return GV_ERR_NOT_REPORT;
   GVTableData* from = owner->rowData;
   GVTableData* to = into->rowData;
   GVDataBuffer* source = from->BufferByKind(sourceBuffer);
-  if (!source || targetBuffer < 0 || targetBuffer > 2) return -5;
+  if (!source || targetBuffer < 0 || targetBuffer > 2) return GV_ERR_NOT_REPORT;
   if (start < 1 || end < start || start > source->rowCount || targetRow < 0) return -1;
   if (owner != into && !gvSameColumnTypes(from, to)) return -3;
   return gvRecover(owner, int32_t{-1}, [&] {
@@ -512,8 +513,8 @@ int32_t gvReportRowsTransfer(GVGridvale* report, int32_t start, int32_t end, int
 
 int32_t gvReportSetDetailHeight(GVGridvale* report, int32_t start, int32_t end, int32_t height) {
   GVInstance* instance = gvOpInstance(report);
-  if (!instance || !instance->detailBand || !instance->rowData) return -5;
-  if (instance->detailBand->autoSize) return -5;
+  if (!instance || !instance->detailBand || !instance->rowData) return GV_ERR_NOT_REPORT;
+  if (instance->detailBand->autoSize) return GV_ERR_NOT_REPORT;
   const int32_t rows = instance->rowData->RowCount(0);
   if (start < 1 || start > rows || end < start || end < 1) return -1;
   return gvRecover(instance, int32_t{-1}, [&] {

@@ -6,9 +6,10 @@
 #include <string>
 
 #include "control/control_object.h"
-#include "control/instance_api.h"
-#include "control/notify.h"
 #include "control/report_ops.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/notify.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "layout/hit_test.h"
@@ -19,7 +20,6 @@
 #include "model/band_records.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int kNotifyObjectDragged = 2357;
 constexpr uint32_t kFlags1ObjectsMoved = 0x2000;
 constexpr COLORREF kFrameColor = RGB(0xC1, 0xC1, 0xC1);
 
@@ -245,5 +244,5 @@ void GVGridvaleCtrl::ApplyObjectDrag() {
     in->renderer->Invalidate(window, nullptr, FALSE);
     in->renderer->Update(window);
   }
-  gvNotify(in, kNotifyObjectDragged);
+  gvNotify(in, GV_NOTIFY_DRAG_ENDED);
 }

@@ -6,15 +6,15 @@
 #include <stdint.h>
 
 #include "control/edit_table.h"
-#include "control/instance_api.h"
-#include "control/module_init.h"
-#include "control/notify.h"
 #include "control/paint_cells_internal.h"
 #include "control/richtext_host.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/module_init.h"
+#include "core/notify.h"
 #include "gobs/gob_record.h"
 #include "kxrichtext/kxrichtext.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/table_data.h"
 
 namespace {
@@ -27,8 +27,6 @@ constexpr uint32_t kOptionVScrollBar = 0x8000000u;
 constexpr uint32_t kBlobDisplayOnly = 0x1, kBlobVScrollBar = 0x2, kBlobAutoSelect = 0x4;
 
 // Told to the control window whose blob editor shows another value or hides.
-constexpr UINT kMsgBlobEditorLeft = 1352;
-constexpr int kNotifyBlobEditorHidden = 3090;
 constexpr uint32_t kEventBlobEditorHidden = 0x800;
 constexpr int kBlobEditorId = 10;
 
@@ -132,7 +130,7 @@ void GVRichTextHost::ShowBlobEditor(GVGobRecord* object, int32_t row, int flag, 
   if (activeObject_ && (activeObject_ != object || activeRow_ != row) && activeEditor_) {
     ShowWindow(activeEditor_, SW_HIDE);
     if (controlWindowOf(instance))
-      SendMessageW(instance->window, kMsgBlobEditorLeft, 0, reinterpret_cast<LPARAM>(activeValue_));
+      SendMessageW(instance->window, GV_MSG_OLE_NOTICE, 0, reinterpret_cast<LPARAM>(activeValue_));
   }
   if (!activeEditor_ || !IsWindow(activeEditor_)) activeEditor_ = CreateEditorWindow(instance, kBlobEditorId);
   if (!activeEditor_) return;
@@ -173,10 +171,10 @@ void GVRichTextHost::HideBlobEditor() {
   if (activeEditor_ && IsWindow(activeEditor_)) ShowWindow(activeEditor_, SW_HIDE);
   if (!controlWindowOf(instance)) return;
   HWND window = instance->window;
-  SendMessageW(window, kMsgBlobEditorLeft, 0, reinterpret_cast<LPARAM>(value));
+  SendMessageW(window, GV_MSG_OLE_NOTICE, 0, reinterpret_cast<LPARAM>(value));
   if (!gvIsLiveInstance(instance, window) || !(instance->eventMask & kEventBlobEditorHidden)) return;
   instance->eventText = object->name ? gvInstanceStrDup(instance, object->name) : nullptr;
   instance->eventArgs[0] = static_cast<uint32_t>(row + 2);
   instance->eventArgs[1] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(instance->eventText));
-  gvNotify(instance, kNotifyBlobEditorHidden);
+  gvNotify(instance, GV_NOTIFY_BLOB_EDITOR_HIDDEN);
 }

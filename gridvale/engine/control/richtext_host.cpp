@@ -13,25 +13,26 @@
 #include <iterator>
 
 #include "control/control_object.h"
-#include "control/instance_api.h"
 #include "control/instance_data_internal.h"
-#include "control/module_init.h"
-#include "control/recovery.h"
 #include "control/row_ops.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/module_init.h"
+#include "core/recovery.h"
 #include "expr/expr_node.h"
 #include "expr/tree_helpers.h"
 #include "gobs/gob_record.h"
+#include "gvnetengine.h"
 #include "kxcommon/kc_pool.h"
+#include "kxrichtext/kxrichtext.h"
 #include "model/band_records.h"
 #include "model/geometry.h"
-#include "model/instance.h"
+#include "model/gridvale.h"
+#include "model/rich_text_settings.h"
 #include "rowdata/item_access.h"
 #include "rowdata/table_data.h"
 #include "styles/richtext_report.h"
-#include "gvnetengine.h"
-#include "kxrichtext/kxrichtext.h"
-#include "model/gridvale.h"
-#include "model/rich_text_settings.h"
+#include "layout/page_layout.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ struct PoolText {
   }
 };
 
-bool mirrorDrawing(const GVInstance* instance) { return instance && (instance->modeFlags & 0x40000u); }
+bool mirrorDrawing(const GVInstance* instance) { return instance && (instance->modeFlags & GV_LAYOUT_MODE_NATIVE_DOCUMENT); }
 
 int columnNumberOf(const GVGobRecord* object) {
   return object && object->kind == GV_GOB_COLUMN ? reinterpret_cast<const GVColumnGobRecord*>(object)->columnNumber : 0;
@@ -559,7 +560,7 @@ namespace {
 // after checking the handle, the row, the column and the module.
 template <class F>
 int32_t withItem(GVInstance* instance, int32_t row, int32_t column, F&& work) {
-  if (!gvIsKnownInstance(instance) || !instance->report) return -5;
+  if (!gvIsKnownInstance(instance) || !instance->report) return GV_ERR_NOT_REPORT;
   return gvRecover(instance, int32_t{-1}, [&]() -> int32_t {
     const GVTableData* data = instance->rowData;
     if (!data || column < 1 || column > data->ColumnCount()) return -2;
@@ -606,7 +607,7 @@ int32_t GV_STDCALL gvRichTextItemHeight(GVInstance* instance, int32_t row, int32
 
 int32_t GV_STDCALL gvHostRichTextFindField(GVInstance* instance, const wchar_t* name, void** object) {
   if (object) *object = nullptr;
-  if (!gvIsKnownInstance(instance)) return -5;
+  if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
   GVGobRecord* field = gvRichTextFindField(instance, name);
   if (object) *object = field;
   return field ? 1 : 0;

@@ -2,9 +2,9 @@
 
 #include <unordered_set>
 
-#include "control/recovery.h"
+#include "core/instance.h"
+#include "core/recovery.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/filter_sort.h"
 #include "rowdata/retrieve_driver.h"
 #include "rowdata/row_buffers.h"
@@ -46,7 +46,7 @@ int32_t bufferRows(GVGridvale* report, int kind) {
 }  // namespace
 
 int32_t gvReportRetrieve(GVGridvale* report, int mode, const GVRetrieveValues* arguments) {
-  if (!report) return -5;
+  if (!report) return GV_ERR_NOT_REPORT;
   GVInstance* instance = rowsOwner(report);
   if (!instance) return -1;
   if (retrieving().count(report)) return -2;
@@ -60,7 +60,7 @@ int32_t gvReportRowCount(GVGridvale* report) { return report ? bufferRows(report
 int32_t gvReportFilteredCount(GVGridvale* report) { return report ? bufferRows(report, 2) : -5; }
 
 int gvReportReset(GVGridvale* report) {
-  if (!report) return -5;
+  if (!report) return GV_ERR_NOT_REPORT;
   GVInstance* instance = rowsOwner(report);
   if (!instance) return 0;
   const int result = gvRecover(instance, -1, [&] { return gvReset(instance); });
@@ -69,7 +69,7 @@ int gvReportReset(GVGridvale* report) {
 }
 
 int gvReportSort(GVGridvale* report) {
-  if (!report) return -5;
+  if (!report) return GV_ERR_NOT_REPORT;
   GVInstance* instance = rowsOwner(report);
   if (!instance) return 0;
   return gvRecover(instance, 0, [&] {
@@ -79,21 +79,21 @@ int gvReportSort(GVGridvale* report) {
 }
 
 int gvReportSetSortText(GVGridvale* report, const wchar_t* text) {
-  if (!report) return -5;
+  if (!report) return GV_ERR_NOT_REPORT;
   GVInstance* instance = rowsOwner(report);
   if (!instance) return 0;
   return static_cast<int16_t>(gvRecover(instance, -1, [&] { return gvParseSortCriteria(instance, text, nullptr, 0); }));
 }
 
 int gvReportSetFilterText(GVGridvale* report, const wchar_t* text) {
-  if (!report) return -5;
+  if (!report) return GV_ERR_NOT_REPORT;
   GVInstance* instance = rowsOwner(report);
   if (!instance) return 0;
   return gvRecover(instance, -1, [&] { return gvSetFilterText(instance, text); });
 }
 
 int32_t gvReportFilter(GVGridvale* report) {
-  if (!report) return -5;
+  if (!report) return GV_ERR_NOT_REPORT;
   GVInstance* instance = rowsOwner(report);
   if (!instance) return 0;
   const int32_t result = gvRecover(instance, int32_t{-1}, [&] {

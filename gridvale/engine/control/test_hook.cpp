@@ -94,7 +94,7 @@ int GVGridvaleCtrl::RunTestHook(int kind) {
       break;
     }
     case kSave:
-      // Saving the rows comes with save-as.
+      // The hook does not save rows.
       return GV_ERR_NOT_BUILT;
     default:
       break;

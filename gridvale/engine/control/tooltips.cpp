@@ -5,11 +5,11 @@
 #include <commctrl.h>
 
 #include "control/control_object.h"
-#include "control/module_init.h"
+#include "core/instance.h"
+#include "core/module_init.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "layout/colours.h"
-#include "model/instance.h"
 
 namespace {
 

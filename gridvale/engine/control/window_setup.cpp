@@ -7,10 +7,10 @@
 #include <string>
 
 #include "control/control_object.h"
-#include "control/instance_api.h"
 #include "control/instance_data_internal.h"
-#include "control/module_init.h"
 #include "control/row_ops.h"
+#include "core/instance_api.h"
+#include "core/module_init.h"
 #include "interfaces/window/loaders.h"
 #include "layout/scroll_manager.h"
 #include "model/gridvale.h"

@@ -1,11 +1,11 @@
 // Binding aggregates: every aggregate node of a tree moves into the list of its
 // range and a reference node takes its place.
+#include "core/instance.h"
 #include "expr/agg.h"
 #include "expr/agg_internal.h"
 #include "expr/expr_internal.h"
 #include "expr/tree_helpers.h"
 #include "expr/tree_helpers_walk_internal.h"
-#include "model/instance.h"
 
 using namespace gvagg;
 

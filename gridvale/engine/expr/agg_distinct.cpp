@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "core/instance.h"
+#include "core/table_prime.h"
 #include "expr/agg.h"
 #include "expr/agg_internal.h"
 #include "expr/comparators.h"
 #include "kxcommon/kc_sort.h"
-#include "layout/table_prime.h"
-#include "model/instance.h"
 #include "rowdata/table_data.h"
 #include "rowdata/value_format.h"
 

@@ -8,12 +8,12 @@
 
 #include <vector>
 
+#include "core/instance.h"
 #include "expr/agg.h"
 #include "expr/agg_internal.h"
 #include "expr/agg_state.h"
 #include "expr/tree_helpers.h"
 #include "gobs/gob_record.h"
-#include "model/instance.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

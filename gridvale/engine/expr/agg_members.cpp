@@ -8,10 +8,10 @@
 #include <math.h>
 #include <string.h>
 
+#include "core/instance.h"
 #include "expr/agg.h"
 #include "expr/agg_internal.h"
 #include "expr/comparators.h"
-#include "model/instance.h"
 
 using namespace gvagg;
 

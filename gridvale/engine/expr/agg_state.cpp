@@ -3,7 +3,7 @@
 
 #include <string.h>
 
-#include "model/instance.h"
+#include "core/instance.h"
 
 namespace {
 

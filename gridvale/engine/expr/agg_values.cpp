@@ -2,9 +2,9 @@
 // slots, freeing) and cumulative records.
 #include <string.h>
 
+#include "core/instance.h"
 #include "expr/agg.h"
 #include "expr/agg_internal.h"
-#include "model/instance.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 

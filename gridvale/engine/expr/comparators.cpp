@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "model/instance.h"
+#include "core/instance.h"
 #include "rowdata/item_values.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

@@ -2,11 +2,11 @@
 // its area there.
 #include <windows.h>
 
+#include "core/instance.h"
 #include "expr/deps.h"
 #include "gobs/gob_record.h"
 #include "layout/screen_renderer.h"
 #include "model/band_records.h"
-#include "model/instance.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 

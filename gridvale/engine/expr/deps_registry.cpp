@@ -4,12 +4,12 @@
 
 #include <string.h>
 
+#include "core/instance.h"
 #include "expr/agg.h"
 #include "expr/agg_state.h"
 #include "expr/expr_internal.h"
 #include "gobs/gob_record.h"
 #include "model/band_records.h"
-#include "model/instance.h"
 #include "rowdata/table_data.h"
 
 using gvexpr::Family;

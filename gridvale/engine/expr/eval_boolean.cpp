@@ -9,16 +9,16 @@
 
 #include <string>
 
+#include "core/instance.h"
 #include "expr/eval.h"
 #include "expr/eval_internal.h"
 #include "kxcommon/kc_numtext.h"
 #include "kxcommon/kc_pattern.h"
 #include "kxcommon/kc_text.h"
-#include "model/instance.h"
+#include "rowdata/filter_sort.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 #include "rowdata/value_format.h"
-#include "rowdata/filter_sort.h"
 
 using namespace gveval;
 

@@ -10,13 +10,13 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/instance.h"
 #include "expr/eval.h"
 #include "expr/eval_internal.h"
 #include "expr/expr_parser.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_hash.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 

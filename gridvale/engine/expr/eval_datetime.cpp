@@ -2,11 +2,11 @@
 #include <string.h>
 #include <wchar.h>
 
+#include "core/instance.h"
 #include "expr/eval.h"
 #include "expr/eval_internal.h"
 #include "kxcommon/kc_numtext.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/item_access.h"
 #include "rowdata/table_data.h"
 

@@ -7,13 +7,13 @@
 
 #include <utility>
 
+#include "core/instance.h"
 #include "expr/comparators.h"
 #include "expr/eval.h"
 #include "expr/expr_node.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_pool.h"
-#include "model/instance.h"
 
 class GVDataBuffer;
 class GVGridvale;

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "core/instance.h"
 #include "expr/eval.h"
 #include "expr/eval_internal.h"
 #include "gobs/gob_record.h"
@@ -18,7 +19,6 @@
 #include "layout/print_service.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/item_access.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "expr/eval_strings_internal.h"
+#include "core/instance.h"
 #include "expr/eval_internal.h"
+#include "expr/eval_strings_internal.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_file.h"
 #include "kxcommon/kc_format.h"
 #include "kxcommon/kc_text.h"
 #include "model/describe.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/item_access.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/instance.h"
 #include "expr/eval.h"
 #include "expr/eval_internal.h"
 #include "expr/eval_strings_internal.h"
@@ -16,7 +17,6 @@
 #include "kxcommon/kc_lex.h"
 #include "kxcommon/kc_text.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/table_data.h"
 #include "rowdata/value_format.h"
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/messages.h"
 #include "expr/expr_internal.h"
 #include "expr/expr_parser.h"
 #include "kxcommon/kc_base.h"
-#include "layout/messages.h"
 #include "rowdata/table_data.h"
 
 using namespace gvexpr;

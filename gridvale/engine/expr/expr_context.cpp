@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "core/table_prime.h"
 #include "expr/expr_internal.h"
-#include "layout/table_prime.h"
 
 const wchar_t* gvExprColumnNameKey(const void* entry) {
   return static_cast<const GVExprColumnEntry*>(entry)->name;

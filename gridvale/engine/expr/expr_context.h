@@ -4,9 +4,9 @@
 
 #include <stdint.h>
 
+#include "core/host_hooks.h"
 #include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_pool.h"
-#include "model/host_hooks.h"
 #include "rowdata/table_args.h"
 
 // One column as the parser sees it.

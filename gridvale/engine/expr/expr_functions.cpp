@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/messages.h"
 #include "expr/expr_internal.h"
 #include "expr/expr_parser.h"
-#include "layout/messages.h"
 
 using namespace gvexpr;
 
@@ -654,7 +654,7 @@ GVExprNode* gvExprParseExternalCall(GVExprParser* parser) {
     giveBack(parser, word);
     return nullptr;
   }
-  std::wstring name = lowerCopy(word->text, wcsnlen(word->text, 150));
+  std::wstring name = gvLowerCopy(word->text, wcsnlen(word->text, 150));
   release(parser, word);
   KcLexTakeToken(parser->scanner, KC_LEX_OPEN);
   std::vector<GVExprNode*> args;

@@ -8,6 +8,7 @@
 
 #include "expr/expr_lexer_internal.h"
 #include "expr/expr_node.h"
+#include "core/text.h"
 
 namespace gvexpr {
 
@@ -42,9 +43,7 @@ GVExprNode* newOperator(GVExprParser* parser, uint16_t code);
 inline bool failed(const GVExprParser* parser) { return parser->errorNumber != 0; }
 inline bool isNumeric(GVExprTypeClass c) { return c == GV_CLASS_NUMBER || c == GV_CLASS_DECIMAL; }
 
-wchar_t foldChar(wchar_t c);
 bool equalsNoCase(const wchar_t* a, const wchar_t* b);
-std::wstring lowerCopy(const wchar_t* text, size_t length);
 
 // The text of a token and dropping a reference to it.
 inline const wchar_t* textOf(const KcLexToken* token) { return token ? token->text : L""; }

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <string>
 
+#include "core/messages.h"
 #include "expr/expr_internal.h"
 #include "expr/expr_parser.h"
 #include "gobs/gob_record.h"
-#include "layout/messages.h"
 #include "rowdata/table_data.h"
 
 const GVExprKeyword gvExprKeywords[151] = {
@@ -61,34 +61,15 @@ const GVExprKeyword gvExprOperators[17] = {
 
 namespace gvexpr {
 
-wchar_t foldChar(wchar_t c) {
-  if (c < 0x80) return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + 32) : c;
-  return static_cast<wchar_t>(reinterpret_cast<uintptr_t>(
-      CharLowerW(reinterpret_cast<LPWSTR>(static_cast<uintptr_t>(c)))));
-}
-
 int compareNoCase(const wchar_t* a, const wchar_t* b) {
   for (;; ++a, ++b) {
-    wchar_t x = foldChar(*a), y = foldChar(*b);
+    wchar_t x = gvFoldChar(*a), y = gvFoldChar(*b);
     if (x != y) return x < y ? -1 : 1;
     if (!x) return 0;
   }
 }
 
 bool equalsNoCase(const wchar_t* a, const wchar_t* b) { return compareNoCase(a, b) == 0; }
-
-std::wstring lowerCopy(const wchar_t* text, size_t length) {
-  std::wstring out(text, length);
-  // ASCII inline; the system's rules (a call that costs more than most words) only
-  // for words with other characters.
-  bool ascii = true;
-  for (wchar_t& c : out) {
-    if (c >= 0x80) ascii = false;
-    else if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c + 32);
-  }
-  if (!ascii) CharLowerBuffW(out.data(), static_cast<DWORD>(out.size()));
-  return out;
-}
 
 void release(GVExprParser* parser, KcLexToken* token) {
   if (token) KcLexRelease(parser->pool, token);
@@ -434,7 +415,7 @@ GVExprNode* gvExprParseColumnRef(GVExprParser* parser, int forLookupDisplay) {
   bool original = false;
   NameTarget target;
   if (splitColumnWord(word->text, name, original) && !name.empty() && name.size() <= kMaxName)
-    target = findColumnByName(parser->context, lowerCopy(name.c_str(), name.size()), forLookupDisplay != 0);
+    target = findColumnByName(parser->context, gvLowerCopy(name.c_str(), name.size()), forLookupDisplay != 0);
   if (target.column == 0) {
     giveBack(parser, word);
     return nullptr;
@@ -452,7 +433,7 @@ GVExprNode* gvExprParseNamedValue(GVExprParser* parser) {
   const wchar_t* dot = std::wcschr(word->text, L'.');
   size_t length = dot ? static_cast<size_t>(dot - word->text) : std::wcslen(word->text);
   uint16_t code = 0;
-  std::wstring name = lowerCopy(word->text, length);
+  std::wstring name = gvLowerCopy(word->text, length);
   if (length > kMaxName) {
     // too long to name anything
   } else if (context->namedObjects) {

@@ -3,10 +3,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/messages.h"
 #include "expr/expr_internal.h"
 #include "expr/expr_parser.h"
 #include "expr/tree_helpers_walk_internal.h"
-#include "layout/messages.h"
 
 using namespace gvexpr;
 

@@ -3,10 +3,10 @@
 
 #include <windows.h>
 
+#include "core/instance.h"
 #include "expr/comparators.h"
 #include "expr/tree_helpers.h"
 #include "gobs/gob_record.h"
-#include "model/instance.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

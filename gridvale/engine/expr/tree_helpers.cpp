@@ -11,13 +11,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/instance.h"
 #include "expr/eval.h"
 #include "expr/expr_internal.h"
 #include "expr/tree_helpers_walk_internal.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_format.h"
-#include "model/instance.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 #include "rowdata/value_format.h"

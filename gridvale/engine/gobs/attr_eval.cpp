@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/instance.h"
 #include "expr/eval.h"
 #include "layout/units.h"
-#include "model/instance.h"
 #include "rowdata/value_format.h"
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <stdio.h>
 
+#include "core/instance.h"
 #include "gobs/attr_eval.h"
 #include "gobs/button_picture.h"
 #include "gobs/gob_record.h"
@@ -10,7 +11,6 @@
 #include "kxcommon/kc_pool.h"
 #include "layout/units.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/modify.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include <initializer_list>
 
-#include "model/band_records.h"
-#include "model/instance.h"
-#include "model/section_readers.h"
+#include "core/instance.h"
 #include "gobs/gob_base.h"
+#include "model/band_records.h"
+#include "model/section_readers.h"
 
 namespace {
 

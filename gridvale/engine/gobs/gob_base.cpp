@@ -5,11 +5,11 @@
 #include <string.h>
 #include <wchar.h>
 
+#include "core/instance.h"
 #include "expr/expr_parser.h"
 #include "gobs/gob_attrs.h"
-#include "model/gridvale.h"
 #include "model/band_records.h"
-#include "model/instance.h"
+#include "model/gridvale.h"
 #include "rowdata/table_data.h"
 
 // --- record sizes and tab sequences ------------------------------------------------
@@ -32,7 +32,7 @@ int16_t* tabSequenceField(GVGobRecord* record) {
     case GV_GOB_TEXT: return &reinterpret_cast<GVTextGobRecord*>(record)->tabSequence;
     case GV_GOB_BUTTON: return &reinterpret_cast<GVButtonGobRecord*>(record)->tabSequence;
     case GV_GOB_REPORT: return &reinterpret_cast<GVReportGobRecord*>(record)->tabSequence;
-    default: return nullptr;  // the kinds of later issues keep theirs in their own records
+    default: return nullptr;  // the other kinds have no tab sequence in their records
   }
 }
 

@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "core/instance.h"
 #include "gobs/gob_attrs.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_compile.h"
-#include "model/instance.h"
 #include "rowdata/table_data.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <iterator>
 #include <type_traits>
 
+#include "core/instance.h"
 #include "gobs/gob_attrs.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_nested.h"
-#include "model/instance.h"
 #include "model/section_readers.h"
 
 namespace {

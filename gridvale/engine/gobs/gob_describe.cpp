@@ -11,13 +11,13 @@
 #include <iterator>
 #include <type_traits>
 
+#include "core/instance.h"
 #include "gobs/gob_attrs.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_keywords.h"
 #include "gobs/gob_nested.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 namespace {
 

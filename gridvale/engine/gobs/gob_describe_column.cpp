@@ -7,11 +7,11 @@
 
 #include <initializer_list>
 
+#include "core/instance.h"
 #include "gobs/gob_attrs.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_describe.h"
 #include "gobs/gob_keywords.h"
-#include "model/instance.h"
 #include "rowdata/table_data.h"
 #include "rowdata/table_syntax.h"
 

@@ -9,6 +9,7 @@
 #include <string.h>
 #include <wchar.h>
 
+#include "core/instance.h"
 #include "expr/agg.h"
 #include "expr/deps.h"
 #include "expr/expr_parser.h"
@@ -22,7 +23,6 @@
 #include "model/band_records.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "model/tab_order.h"
 

@@ -5,6 +5,7 @@
 #include <string.h>
 #include <wchar.h>
 
+#include "core/instance.h"
 #include "expr/deps.h"
 #include "expr/tree_helpers.h"
 #include "gobs/gob_attrs.h"
@@ -12,7 +13,6 @@
 #include "gobs/gob_modify.h"
 #include "gobs/gob_objects.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <string.h>
 #include <wchar.h>
 
+#include "core/instance.h"
 #include "expr/expr_parser.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_keywords.h"
@@ -16,7 +17,6 @@
 #include "gobs/gob_modify_internal.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/tab_order.h"
 #include "rowdata/table_data.h"
 #include "rowdata/table_modify.h"

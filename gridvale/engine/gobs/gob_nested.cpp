@@ -4,6 +4,7 @@
 
 #include <wchar.h>
 
+#include "core/instance.h"
 #include "expr/eval.h"
 #include "expr/expr_image.h"
 #include "expr/expr_parser.h"
@@ -12,7 +13,6 @@
 #include "gobs/gob_describe.h"
 #include "gobs/gob_modify_internal.h"
 #include "model/band_records.h"
-#include "model/instance.h"
 #include "model/syntax_writer.h"
 #include "styles/nested.h"
 
@@ -204,7 +204,7 @@ int gvCompileReportGob(GVCompileContext* context, GVGobRecord** out) {
   const int next = reader.Failed() ? -1 : KcLexNextKind(context->scanner);
   const bool complete = next == KC_LEX_CLOSE && x && y && height && width && dataObject;
   // A trail_footer of no counts only in a composite report.
-  if (!(reportFlags & GV_REPORT_TRAIL_FOOTER) && instance->presentationStyle != 5)
+  if (!(reportFlags & GV_REPORT_TRAIL_FOOTER) && instance->presentationStyle != GV_PRESENTATION_COMPOSITE)
     reportFlags |= GV_REPORT_TRAIL_FOOTER;
   GVReportGobRecord* record = nullptr;
   if (complete && common.band) {

@@ -4,9 +4,9 @@
 
 #include <new>
 
+#include "core/instance.h"
 #include "gobs/gob_base.h"
 #include "model/band_records.h"
-#include "model/instance.h"
 #include "rowdata/table_data.h"
 
 // --- base -----------------------------------------------------------------------------

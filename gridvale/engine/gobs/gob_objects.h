@@ -47,8 +47,8 @@ class GVGob : public GVVisualObject {
   GVTooltip* tooltip_ = nullptr;
 };
 
-// Kinds whose sections come with later work: the object exists for the band's
-// list and the visitors; it writes nothing yet.
+// Kinds whose sections the engine keeps no record of: the object exists for the
+// band's list and the visitors; it writes nothing.
 #define GV_DECLARE_GOB(Class, visit)                                            \
   class Class : public GVGob {                                                  \
    public:                                                                      \

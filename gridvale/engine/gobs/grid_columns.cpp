@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "core/instance.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_objects.h"
@@ -23,7 +24,6 @@
 #include "model/bands.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/tab_order.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "core/instance.h"
 #include "expr/sparse.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_objects.h"
@@ -16,7 +17,6 @@
 #include "model/bands.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/group_breaks.h"
 
 namespace {

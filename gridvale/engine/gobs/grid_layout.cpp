@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "core/instance.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_objects.h"
@@ -20,7 +21,6 @@
 #include "model/bands.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/tab_order.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

@@ -3,10 +3,10 @@
 #include <new>
 #include <type_traits>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "graph/graph_handles.h"
 #include "graph/graph_model.h"
-#include "model/instance.h"
 
 static_assert(sizeof(BGRVALUE) == sizeof(QFCPPVALUERECORD), "a value record is the run-time's typed value");
 static_assert(sizeof(BGRDATETIME) == sizeof(KcDateTime), "the date-time record holds 12 bytes");
@@ -64,7 +64,7 @@ int32_t categoryValue(BGRGRAPH* graph, const BGRVALUE* record, QFCPPDATA** out) 
   QFCPPDISPLAYDEF* display = graph->categoryAxis ? graph->categoryAxis->valueDisplay : nullptr;
   const int32_t type = graph->categoryAxis ? graph->categoryAxis->dataType : QFCPP_TYPE_TEXT;
   QFCPPDATA* value = nullptr;
-  if (qfcppValueFromRecord(graph, display, reinterpret_cast<const QFCPPVALUERECORD*>(record), &value) < 0 || !value)
+  if (qfcppValueFromRecord(graph, display, record, &value) < 0 || !value)
     return -2;
   const int32_t have = value->TypeCode();
   if (have == type || (type >= QFCPP_TYPE_DATETIME && have >= QFCPP_TYPE_DATETIME)) {
@@ -103,7 +103,7 @@ int32_t onCategory(BGRGRAPH* graph, const BGRVALUE* record, Body body) {
   });
 }
 
-// Part 0 the x value, 1 the value of the point at `position`; null when absent.
+// `part` 0: the x value, 1: the value of the point at `position`; null when absent.
 const QFCPPDATA* pointValue(BGRSERIES* series, int32_t position, int32_t part) {
   BGRITEM* item = series->Point(position);
   if (!item || item->noValue || (part != 0 && part != 1)) return nullptr;
@@ -429,7 +429,7 @@ int32_t GV_STDCALL bgrInsertData(BGRGRAPH* graph, int32_t series, int32_t positi
     BGRSERIES* s = g->SeriesAt(series);
     if (!s || !values || (kind != 1 && kind != 2)) return -1;
     const int32_t result =
-        bgrSeriesInsertData(s, position, reinterpret_cast<const QFCPPVALUERECORD*>(values), kind);
+        bgrSeriesInsertData(s, position, values, kind);
     g->MarkStale();
     return result < 0 ? -1 : result;
   });
@@ -443,7 +443,7 @@ int32_t GV_STDCALL bgrModifyData(BGRGRAPH* graph, int32_t series, int32_t positi
     if (kind != 1 && kind != 2) return -2;
     if (!values) return -3;
     const int32_t result =
-        bgrSeriesModifyData(s, position, reinterpret_cast<const QFCPPVALUERECORD*>(values), kind);
+        bgrSeriesModifyData(s, position, values, kind);
     g->MarkStale();
     return result;
   });

@@ -559,7 +559,7 @@ int32_t BGRGRAPH::SetType(uint32_t newType, int sample) {
   ApplyTypeDefaults();
   for (int32_t i = 1; i <= series.count; ++i)
     if (BGRSERIES* s = SeriesAt(i)) s->ApplyKindStyle(static_cast<int32_t>(kind), i);
-  (void)sample;  // the sample layouts come with the graph interfaces
+  (void)sample;  // no sample layout is applied
   return 0;
 }
 

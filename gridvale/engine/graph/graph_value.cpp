@@ -532,7 +532,7 @@ int32_t qfcppValueFromRecord(const QFCPPMEM* owner, QFCPPDISPLAYDEF* definition,
     case 9: return makeNumber(owner, definition, static_cast<uint16_t>(record->value.u), out, -6);
     case 10: return makeNumber(owner, definition, record->value.u, out, -6);
     case 4:
-      if (!pointer) return -5;
+      if (!pointer) return GV_ERR_NOT_REPORT;
       return makeNumber(owner, definition, *static_cast<const double*>(pointer), out, -6);
     case 5: {
       if (!pointer) return -15;

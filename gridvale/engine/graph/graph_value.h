@@ -14,6 +14,7 @@
 #include "graph/display_definition.h"
 #include "graph/graph_string.h"
 #include "kxcommon/kc_datetime.h"
+#include "gvnetengine.h"
 
 class QFCPPDATA;
 
@@ -134,17 +135,9 @@ class QFCPPDATETIME : public QFCPPDATA {
   int32_t kind;
 };
 
-// The script run-time's typed value: a 32-bit value or pointer, flags (bit 0 null), a type code.
-struct QFCPPVALUERECORD {
-  union {
-    int32_t i;
-    uint32_t u;
-    float f;
-    void* p;
-  } value;
-  uint16_t flags;
-  uint16_t type;
-};
+// The script run-time's typed value: the public record (a 32-bit value or pointer, flags
+// with bit 0 null, a type code).
+using QFCPPVALUERECORD = BGRVALUE;
 static_assert(sizeof(QFCPPVALUERECORD) == 8, "the typed value record holds two words");
 
 // The run-time's text-to-double rules: 0; -1 nothing converted, -2 characters left over,

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "control/control_object.h"
-#include "control/instance_api.h"
+#include "core/host_hooks.h"
+#include "core/instance_api.h"
 #include "graph/graph_axis.h"
 #include "graph/graph_model.h"
 #include "graph/graph_names.h"
@@ -17,7 +18,6 @@
 #include "graph/source_escape.h"
 #include "interfaces/window/window_entries.h"
 #include "model/gridvale.h"
-#include "model/host_hooks.h"
 #include "model/modify.h"
 #include "model/syntax_context.h"
 

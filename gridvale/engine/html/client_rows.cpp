@@ -8,13 +8,13 @@
 #include <system_error>
 
 #include "control/report_ops.h"
+#include "core/instance.h"
 #include "gobs/gob_record.h"
 #include "html/element_writer.h"
 #include "html/posted_context.h"
 #include "html/script_template.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
-#include "model/instance.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 

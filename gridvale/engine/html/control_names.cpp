@@ -4,9 +4,10 @@
 
 #include <string>
 
-#include "gobs/gob_record.h"
-#include "gobs/attr_eval.h"
 #include "control/richtext_host.h"
+#include "core/instance.h"
+#include "gobs/attr_eval.h"
+#include "gobs/gob_record.h"
 #include "html/control_styles.h"
 #include "html/element_writer.h"
 #include "html/html_page_renderer.h"
@@ -15,7 +16,6 @@
 #include "model/band_records.h"
 #include "model/bands.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 namespace {
 

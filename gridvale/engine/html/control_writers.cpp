@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "control/module_init.h"
+#include "core/instance.h"
+#include "core/module_init.h"
 #include "expr/expr_node.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
@@ -18,7 +19,6 @@
 #include "layout/colours.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "xml/settings_records.h"
 

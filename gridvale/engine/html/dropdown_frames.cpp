@@ -5,7 +5,8 @@
 #include <new>
 #include <string>
 
-#include "control/module_init.h"
+#include "core/instance.h"
+#include "core/module_init.h"
 #include "html/element_writer.h"
 #include "html/html_layout_renderers.h"
 #include "html/html_page_renderer.h"
@@ -13,7 +14,6 @@
 #include "html/text_renderer.h"
 #include "html/web_gen_args.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/table_data.h"
 #include "xml/settings_records.h"
 

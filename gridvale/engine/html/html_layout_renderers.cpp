@@ -11,8 +11,7 @@
 #include <string>
 
 #include "control/report_ops.h"
-#include "kxcommon/kc_pool.h"
-#include "layout/layout_visitor.h"
+#include "core/instance.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
@@ -21,12 +20,13 @@
 #include "html/style_sheet_writers.h"
 #include "html/text_style.h"
 #include "html/web_gen_args.h"
+#include "kxcommon/kc_pool.h"
 #include "layout/colours.h"
+#include "layout/layout_visitor.h"
 #include "layout/units.h"
 #include "model/band_records.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 

@@ -12,8 +12,9 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "core/instance.h"
+#include "core/module_init.h"
 #include "gobs/attr_eval.h"
-#include "control/module_init.h"
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
 #include "html/client_rows.h"
@@ -21,14 +22,13 @@
 #include "html/script_library.h"
 #include "html/text_style.h"
 #include "html/web_gen_args.h"
-#include "xml/settings_records.h"
 #include "layout/units.h"
 #include "model/band_records.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
+#include "xml/settings_records.h"
 
 namespace {
 

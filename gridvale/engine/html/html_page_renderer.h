@@ -140,9 +140,8 @@ class GVHTMLRenderer : public GVTextRenderer {
   virtual void GetControlBandInfo(GVGobRecord* control, int32_t* id, int32_t* level);     // 55
   virtual void GetBandInfo(GVBandRecord* band, int32_t* id, int32_t* level);              // 56
 
-  // --- client script: client formats, definitions and the page script; bodies with
-  //     the regional formats and the script template (page_script_pending.cpp until
-  //     they land) ---
+  // --- client script: client formats, definitions and the page script, with the
+  //     regional formats and the script template ---
   // The client definition of a computed field bound to `column`; sets its mark.
   virtual void WriteComputeDefinition(GVTextBuffer* page, int32_t column, GVGobRecord* compute);  // 57
   // -- end of the client-script region --

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "core/instance.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "html/control_styles.h"
@@ -17,7 +18,6 @@
 #include "layout/colours.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 int gvBitmapToDIBSection(HBITMAP* bitmap) {
   if (!bitmap || !*bitmap) return 0;

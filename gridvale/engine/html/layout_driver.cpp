@@ -1,10 +1,10 @@
 // The layout driver: one band-and-row walk over the report for every text format.
 #include <vector>
 
+#include "core/instance.h"
 #include "html/text_renderer.h"
 #include "layout/units.h"
 #include "model/band_records.h"
-#include "model/instance.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/item_access.h"
 

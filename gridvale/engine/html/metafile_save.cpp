@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "control/instance_api.h"
-#include "control/module_init.h"
 #include "control/report_ops.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/module_init.h"
 #include "kxcommon/kc_file.h"
 #include "layout/colours.h"
 #include "layout/layout_visitor.h"
@@ -14,10 +15,9 @@
 #include "model/band_records.h"
 #include "model/describe.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
-#include "rowdata/table_data.h"
 #include "rowdata/item_access.h"
+#include "rowdata/table_data.h"
 
 namespace {
 

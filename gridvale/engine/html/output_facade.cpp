@@ -12,14 +12,15 @@
 #include <optional>
 #include <string>
 
+#include "core/instance.h"
+#include "gobs/attr_eval.h"
+#include "gobs/gob_record.h"
 #include "html/metafile_save.h"
 #include "html/plain_text_renderer.h"
 #include "html/text_renderer.h"
-#include "gobs/attr_eval.h"
-#include "gobs/gob_record.h"
+#include "layout/wait_cursor.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_writer.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/group_breaks.h"
@@ -28,7 +29,6 @@
 #include "rowdata/retrieve_driver.h"
 #include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
-#include "layout/wait_cursor.h"
 #include "xml/import/import_dbase.h"
 #include "xml/import/import_text.h"
 #include "xml/import/import_xml.h"
@@ -291,7 +291,7 @@ int32_t GVGridvaleRenderer::GenerateHTMLParts(wchar_t** page, wchar_t** second, 
   if (page) *page = nullptr;
   if (second) *second = nullptr;
   GVInstance* instance = report_ ? report_->Instance() : nullptr;
-  if (!instance || instance->presentationStyle == 3) return GV_OUTPUT_NOTHING;  // graph style
+  if (!instance || instance->presentationStyle == GV_PRESENTATION_GRAPH) return GV_OUTPUT_NOTHING;
   PageRequest request;
   request.notWebPage = 1;
   request.inputForm = 1;

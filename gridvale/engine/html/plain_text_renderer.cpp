@@ -8,13 +8,13 @@
 #include <new>
 #include <unordered_set>
 
+#include "core/instance.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "html/text_style.h"
 #include "kxcommon/kc_sort.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/item_access.h"
 
 namespace {

@@ -21,21 +21,21 @@
 #include <string_view>
 #include <vector>
 
-#include "control/instance_api.h"
-#include "control/notify.h"
-#include "control/recovery.h"
 #include "control/report_ops.h"
 #include "control/row_ops.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/notify.h"
+#include "core/recovery.h"
 #include "expr/eval.h"
-#include "gvnetengine.h"
 #include "gobs/gob_record.h"
+#include "gvnetengine.h"
 #include "html/client_rows.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_pool.h"
-#include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/describe.h"
+#include "model/gridvale.h"
 #include "model/modify.h"
 #include "rowdata/query_mode.h"
 #include "rowdata/table_data.h"
@@ -675,12 +675,12 @@ int SetItemFromText(const Replay& r, int column, int32_t row, const wchar_t* t) 
       return gvSetItem(r.report, row, column, 1, 0, t);
     case GV_COL_NUMBER: {
       double d = 0;
-      if (t && !number(&d)) return -5;
+      if (t && !number(&d)) return GV_ERR_NOT_REPORT;
       return gvSetItem(r.report, row, column, 2, 0, t ? &d : nullptr);
     }
     case GV_COL_REAL: {
       double d = 0;
-      if (t && !number(&d)) return -5;
+      if (t && !number(&d)) return GV_ERR_NOT_REPORT;
       const float f = static_cast<float>(d);
       return gvSetItem(r.report, row, column, 11, 0, t ? &f : nullptr);
     }
@@ -691,13 +691,13 @@ int SetItemFromText(const Replay& r, int column, int32_t row, const wchar_t* t) 
       if (t) {
         const int kind = type == GV_COL_DATETIME ? 1 : type == GV_COL_DATE ? 2 : 3;
         KcDateTimeParse(&value, t, kind);
-        if (KcDateTimeCheck(&value, t, kind, 1) != KC_DT_OK) return -5;
+        if (KcDateTimeCheck(&value, t, kind, 1) != KC_DT_OK) return GV_ERR_NOT_REPORT;
       }
       return gvSetItem(r.report, row, column, 3, 0, t ? &value : nullptr);
     }
     case GV_COL_DECIMAL: {
       KcDecimal d = {};
-      if (t && KcDecFromText(&d, t) < 0) return -5;
+      if (t && KcDecFromText(&d, t) < 0) return GV_ERR_NOT_REPORT;
       return gvSetItem(r.report, row, column, 10, 0, t ? &d : nullptr);
     }
     case GV_COL_LONG:
@@ -707,7 +707,7 @@ int SetItemFromText(const Replay& r, int column, int32_t row, const wchar_t* t) 
         wchar_t* end = nullptr;
         n = std::wcstoll(t, &end, 10);
         if (end == t || *end || (type == GV_COL_LONG ? n < INT32_MIN || n > INT32_MAX : n < 0 || n > UINT32_MAX))
-          return -5;
+          return GV_ERR_NOT_REPORT;
       }
       const int32_t l = static_cast<int32_t>(n);
       const uint32_t u = static_cast<uint32_t>(n);
@@ -805,12 +805,12 @@ int EnsureQueryMode(const Replay& r, bool sort) {
 }
 
 int ApplyChange(const Replay& r, Change& c, const std::vector<Change>* earlier) {
-  if (!ColumnsInRange(r.instance, c.key) || !ColumnsInRange(r.instance, c.values)) return -5;
+  if (!ColumnsInRange(r.instance, c.key) || !ColumnsInRange(r.instance, c.values)) return GV_ERR_NOT_REPORT;
   const int32_t rows = RowCount(r.instance);
   switch (c.kind) {
     case kInsert: {
-      if (r.fromClient && !r.inputForm) return -5;
-      if (c.row < 0 || c.row > rows) return -5;
+      if (r.fromClient && !r.inputForm) return GV_ERR_NOT_REPORT;
+      if (c.row < 0 || c.row > rows) return GV_ERR_NOT_REPORT;
       c.result = gvReportInsertRow(r.report, c.row < rows ? c.row + 1 : 0, 0);
       if (c.result <= 0) return c.result < 0 ? c.result : -5;
       return SetValues(r, c.values, c.result, true);
@@ -824,31 +824,31 @@ int ApplyChange(const Replay& r, Change& c, const std::vector<Change>* earlier) 
       else target = FindRowByKey(r, c.key);
       if (target < 0 && c.kind == kModifyFiltered) return 0;  // the filtered row stays as it was
       if (target <= 0 || c.values.empty()) return 0;
-      if (target > rows) return -5;
+      if (target > rows) return GV_ERR_NOT_REPORT;
       c.result = target;
       return SetValues(r, c.values, target, false);
     }
     case kDelete: {
-      if (r.fromClient && !r.inputForm) return -5;
+      if (r.fromClient && !r.inputForm) return GV_ERR_NOT_REPORT;
       const int32_t row = FindRowByKey(r, c.key);
       if (row <= 0) return 0;
       const int32_t rc = gvReportDeleteRow(r.report, row, 0);
       return rc < 0 ? rc : 0;
     }
     case kUnmodify:
-      if (c.row < 0 || c.row >= rows) return -5;
+      if (c.row < 0 || c.row >= rows) return GV_ERR_NOT_REPORT;
       gvSetItemStatus(r.report, c.row + 1, 0, 0, 0);
       return 0;
     case kSelect: {
       int32_t row = FindRowByKey(r, c.key);
       if (row <= 0) row = c.id > 0 ? gvReportRowFromId(r.report, c.id, 0) : c.row + 1;
-      if (row < 1 || row > rows) return -5;
+      if (row < 1 || row > rows) return GV_ERR_NOT_REPORT;
       gvReportSelectRow(r.report, row, c.selected, 1);
       return 0;
     }
     case kQuery:
     case kQuerySort: {
-      if (EnsureQueryMode(r, c.kind == kQuerySort) != 0) return -5;
+      if (EnsureQueryMode(r, c.kind == kQuerySort) != 0) return GV_ERR_NOT_REPORT;
       int32_t target = 0;
       if (c.kind == kQuery) {
         if (KeyFirstNull(c) && c.row != -1) target = c.row + 1;
@@ -857,18 +857,18 @@ int ApplyChange(const Replay& r, Change& c, const std::vector<Change>* earlier) 
       } else {
         target = 1;
       }
-      if (target < 1) return -5;
+      if (target < 1) return GV_ERR_NOT_REPORT;
       // Criteria are kept only through the criterion parser, as typed into a query row.
       GVQueryMode query(r.instance);
       for (const ValueItem& item : c.values)
-        if (query.SetCriteria(item.text ? item.text : L"", target - 1, item.column) != 0) return -5;
+        if (query.SetCriteria(item.text ? item.text : L"", target - 1, item.column) != 0) return GV_ERR_NOT_REPORT;
       return 0;
     }
     case kActionRow:
       c.result = FindRowByKey(r, c.key);
       return c.result > 0 ? 0 : -1;
     default:
-      return -5;
+      return GV_ERR_NOT_REPORT;
   }
 }
 
@@ -929,14 +929,14 @@ int ApplyPosted(GVInstance* instance, const wchar_t* text, int32_t* actionRow, w
   Context context;
   {
     Parser parser(text, &context);
-    if (!parser.Parse()) return -5;
+    if (!parser.Parse()) return GV_ERR_NOT_REPORT;
   }
   const int32_t rows = RowCount(instance);
-  if (context.firstRow < -1 || context.firstRow > rows) return -5;
-  if (context.currentRow != -1 && (context.currentRow < 0 || context.currentRow >= rows)) return -5;
-  if (context.currentCol != -1 && (context.currentCol < 1 || context.currentCol > ColumnCount(instance))) return -5;
-  if (context.actionRow != -1 && (context.actionRow < 0 || context.actionRow >= rows)) return -5;
-  if (context.sortString && !PlainSortText(instance, *context.sortString)) return -5;
+  if (context.firstRow < -1 || context.firstRow > rows) return GV_ERR_NOT_REPORT;
+  if (context.currentRow != -1 && (context.currentRow < 0 || context.currentRow >= rows)) return GV_ERR_NOT_REPORT;
+  if (context.currentCol != -1 && (context.currentCol < 1 || context.currentCol > ColumnCount(instance))) return GV_ERR_NOT_REPORT;
+  if (context.actionRow != -1 && (context.actionRow < 0 || context.actionRow >= rows)) return GV_ERR_NOT_REPORT;
+  if (context.sortString && !PlainSortText(instance, *context.sortString)) return GV_ERR_NOT_REPORT;
 
   Replay replay{instance, instance->report, false, InputFormPage(instance)};
   int result = 0;
@@ -945,7 +945,7 @@ int ApplyPosted(GVInstance* instance, const wchar_t* text, int32_t* actionRow, w
     // The server group replays only when the engine wrote it under the instance's secret.
     if (instance->webContextSecret) {
       const std::wstring expected = TagOf(instance, text, context.signedLength);
-      if (!context.tag || !SameTag(expected, *context.tag)) return -5;
+      if (!context.tag || !SameTag(expected, *context.tag)) return GV_ERR_NOT_REPORT;
       result = ReplayList(replay, context.serverChanges, nullptr);
       earlier = &context.serverChanges;
     }
@@ -997,7 +997,7 @@ int RunAction(GVInstance* instance, GVHTMLGenState* state, int token) {
   const bool edits = token == GV_WEBACT_APPENDROW || token == GV_WEBACT_DELETEROW || token == GV_WEBACT_INSERTROW ||
                      token == GV_WEBACT_UPDATE;
   if (edits && !HasDataColumns(instance)) return -2;
-  if (edits && !InputFormPage(instance)) return -5;
+  if (edits && !InputFormPage(instance)) return GV_ERR_NOT_REPORT;
   switch (token) {
     case GV_WEBACT_APPENDROW: {
       const int32_t row = gvReportInsertRow(report, 0, 0);
@@ -1008,13 +1008,13 @@ int RunAction(GVInstance* instance, GVHTMLGenState* state, int token) {
       return row;
     }
     case GV_WEBACT_DELETEROW: {
-      if (actionRow < 0) return -5;  // a row action needs the row's key
+      if (actionRow < 0) return GV_ERR_NOT_REPORT;  // a row action needs the row's key
       const int32_t rc = gvReportDeleteRow(report, actionRow + 1, 0);
       if (first >= RowCount(instance)) first = RowCount(instance) - 1;
       return rc;
     }
     case GV_WEBACT_INSERTROW: {
-      if (actionRow < 0) return -5;
+      if (actionRow < 0) return GV_ERR_NOT_REPORT;
       const int32_t row = gvReportInsertRow(report, actionRow + 1, 0);
       if (row > 0) {
         gvReportGroupCalc(report);
@@ -1050,8 +1050,8 @@ int RunAction(GVInstance* instance, GVHTMLGenState* state, int token) {
       if (first != -1 && !(instance->stateFlags & GV_STATE_QUERY_MODE)) return gvReportRetrieve(report, 0, nullptr);
       return 0;
     case GV_WEBACT_SORT: {
-      if (!state->postedSortText) return -5;
-      if (gvReportSetSortText(report, state->postedSortText) < 0) return -5;
+      if (!state->postedSortText) return GV_ERR_NOT_REPORT;
+      if (gvReportSetSortText(report, state->postedSortText) < 0) return GV_ERR_NOT_REPORT;
       const int rc = gvReportSort(report);
       gvReportGroupCalc(report);
       return rc;
@@ -1065,7 +1065,7 @@ int RunAction(GVInstance* instance, GVHTMLGenState* state, int token) {
       return rc < 0 ? rc : 1;
     }
     default:
-      return -5;
+      return GV_ERR_NOT_REPORT;
   }
 }
 
@@ -1100,18 +1100,18 @@ int gvAppendContextTag(GVTextBuffer* out, GVInstance* instance, const wchar_t* s
 }
 
 int gvApplyPostedContext(GVInstance* instance, const wchar_t* context, int32_t* actionRow, wchar_t** sortText) {
-  if (!instance || !instance->report || !context) return -5;
+  if (!instance || !instance->report || !context) return GV_ERR_NOT_REPORT;
   try {
     return ApplyPosted(instance, context, actionRow, sortText);
   } catch (const std::bad_alloc&) {
-    return -5;
+    return GV_ERR_NOT_REPORT;
   }
 }
 
 int gvApplyWebContext(GVInstance* instance, const wchar_t* action, const wchar_t* context) {
-  if (!instance || !instance->report) return -5;
+  if (!instance || !instance->report) return GV_ERR_NOT_REPORT;
   GVHTMLGenState* state = PagingState(instance);
-  if (!state) return -5;
+  if (!state) return GV_ERR_NOT_REPORT;
   if (state->leading[2] == -1) {
     GVEvalRowScope scope(instance, instance->evalRow);
     state->leading[2] = gvHtmlPageSizeSetting(instance);
@@ -1128,8 +1128,8 @@ int gvApplyWebContext(GVInstance* instance, const wchar_t* action, const wchar_t
     KcDelete(sort);
   }
   if (!action || !*action || result != 0) return result;
-  if (token < 0) return -5;
-  const int32_t answer = gvNotify(instance, 3072);
+  if (token < 0) return GV_ERR_NOT_REPORT;
+  const int32_t answer = gvNotify(instance, GV_NOTIFY_POSTED_ACTION);
   if (answer == 1) return -4;
   if (answer < 0) return answer;
   try {
@@ -1151,7 +1151,7 @@ int32_t GV_STDCALL gvSetWebContextSecretEntry(GVInstance* instance, const void* 
 }
 
 int32_t GV_STDCALL gvApplyWebContextEntry(GVInstance* instance, const wchar_t* action, const wchar_t* context) {
-  if (!gvIsKnownInstance(instance)) return -5;
+  if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
   return gvRecover<int32_t>(instance, -5, [&] { return gvApplyWebContext(instance, action, context); });
 }
 

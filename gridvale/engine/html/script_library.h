@@ -25,3 +25,8 @@ int gvScriptSectionGroup(const wchar_t* section);
 // cannot be created, -3 for an empty path or a missing template (the file is then
 // left empty) or any other failure.
 int GVWriteScriptLibrary(const wchar_t* path, uint32_t groups, uint32_t options);
+
+// The exported entry point over it: a null path stores -1 and returns 0; otherwise the
+// writer's status is stored (-3 when it failed by an exception) and 1 returned.
+extern "C" int32_t __stdcall gvGenerateScriptLibrary(const wchar_t* path, int32_t groups, int32_t options,
+                                                     int32_t* result);

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "control/module_init.h"
+#include "core/instance.h"
+#include "core/module_init.h"
 #include "html/element_writer.h"
 #include "html/web_gen_args.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_textbuf.h"
-#include "model/instance.h"
 #include "xml/settings_records.h"
 
 void gvFillScriptSwitches(GVScriptSwitches* out, const GVWebGenArgs* genArgs) {

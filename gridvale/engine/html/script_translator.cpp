@@ -9,10 +9,10 @@
 #include <iterator>
 #include <string>
 
+#include "core/instance.h"
 #include "expr/expr_node.h"
 #include "html/client_rows.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 namespace {
 

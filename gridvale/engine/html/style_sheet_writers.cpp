@@ -6,13 +6,13 @@
 #include <initializer_list>
 #include <new>
 
+#include "core/instance.h"
 #include "html/text_style.h"
 #include "kxcommon/kc_serial.h"
 #include "layout/colours.h"
 #include "layout/paint_entry.h"
 #include "layout/units.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 namespace {
 

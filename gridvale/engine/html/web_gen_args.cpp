@@ -6,11 +6,11 @@
 #include <initializer_list>
 #include <new>
 
+#include "core/instance.h"
 #include "gobs/attr_eval.h"
 #include "html/element_writer.h"
 #include "html/style_sheet_writers.h"
 #include "kxcommon/kc_serial.h"
-#include "model/instance.h"
 #include "rowdata/table_data.h"
 #include "xml/settings_records.h"
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "core/instance.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_objects.h"
@@ -16,7 +17,6 @@
 #include "model/band_records.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 COLORREF gvLinkColor(int index) {
   switch (index) {

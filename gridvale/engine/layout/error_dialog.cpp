@@ -4,10 +4,10 @@
 
 #include <wchar.h>
 
-#include "control/module_init.h"
+#include "core/instance.h"
+#include "core/module_init.h"
 #include "kxcommon/kc_base.h"
 #include "layout/wait_cursor.h"
-#include "model/instance.h"
 
 namespace {
 

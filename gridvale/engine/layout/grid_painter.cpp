@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "control/control_object.h"
-#include "control/notify.h"
+#include "core/instance.h"
+#include "core/notify.h"
 #include "expr/sparse.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_base.h"
@@ -28,7 +29,6 @@
 #include "model/bands.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
@@ -339,7 +339,7 @@ GVGob* GVGridvale::GridObjectAtPoint(int32_t row, int x, int y) {
   GVTableData* data = instance_->rowData;
   const int32_t top = gvReportToClientY(instance_, instance_->detailBand, gvRowYOffset(data, row), 1);
   const int32_t height = gvRowHeight(data, row);
-  const int inset = (instance_->stateFlags & 0x100) ? 3 : 0;
+  const int inset = (instance_->stateFlags & GV_STATE_SELECTED_MOUSE) ? 3 : 0;
   if (y < top + inset || y > top + height - inset) return nullptr;
   const int pane = instance_->splitOffset > 0 && instance_->splitOffset < x ? 1 : 0;
   for (int i = 0; i <= table->LastIndex(); ++i) {
@@ -522,7 +522,7 @@ void GVGridvale::EndGridColumnDrag() {
     if (table->HasNoCurrent()) return;
     if (table->MoveColumn()) {
       instance_->stateFlags |= GV_STATE_COLUMNS_CHANGED;
-      gvNotify(instance_, 2357);
+      gvNotify(instance_, GV_NOTIFY_DRAG_ENDED);
     }
     return;
   }
@@ -574,8 +574,8 @@ void GVGridvale::EndGridColumnDrag() {
   instance_->reportWidth += gvPixelsToUnitsX(instance_, change);
   SetDisplaySize(displayWidthOf(instance_), displayHeightOf(instance_));
   gridDragX_ = -1;
-  gvNotify(instance_, 2357);
-  gvNotify(instance_, 2358);
+  gvNotify(instance_, GV_NOTIFY_DRAG_ENDED);
+  gvNotify(instance_, GV_NOTIFY_GRID_DRAG_ENDED);
   if (instance_->renderer && instance_->window) {
     instance_->renderer->Invalidate(instance_->window, nullptr, FALSE);
     instance_->renderer->Update(instance_->window);

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "model/instance.h"
+#include "core/instance.h"
 
 namespace {
 

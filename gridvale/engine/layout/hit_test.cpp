@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/instance.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
@@ -15,7 +16,6 @@
 #include "model/band_records.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

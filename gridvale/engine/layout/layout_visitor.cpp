@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/instance.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_nested.h"
 #include "gobs/gob_objects.h"
@@ -15,7 +16,6 @@
 #include "layout/units.h"
 #include "model/bands.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

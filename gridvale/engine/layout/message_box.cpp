@@ -4,8 +4,8 @@
 #include <new>
 #include <string>
 
-#include "control/instance_api.h"
-#include "layout/messages.h"
+#include "core/instance_api.h"
+#include "core/messages.h"
 
 int gvShowMessage(const GVInstance* instance, uint16_t id, uint16_t captionId, UINT style,
                   int defaultAnswer, ...) {

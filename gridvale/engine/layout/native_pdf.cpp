@@ -9,7 +9,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "kxcommon/kc_profile.h"
 #include "layout/page_sink_internal.h"
 #include "layout/paint_entry.h"
@@ -18,7 +19,6 @@
 #include "layout/printer_dc.h"
 #include "layout/wait_cursor.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "xml/export/xml_renderers.h"
 #include "xml/pdf/pdf_writer.h"
 

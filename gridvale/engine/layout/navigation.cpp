@@ -11,8 +11,9 @@
 
 #include "control/control_object.h"
 #include "control/current_cell.h"
-#include "control/instance_api.h"
-#include "control/notify.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/notify.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "layout/page_layout.h"
@@ -21,7 +22,6 @@
 #include "model/band_records.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/retrieve_driver.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
@@ -364,28 +364,28 @@ void GVScrollManager::ShowCell(int32_t row, int32_t item, int action) {
 
 int32_t GVScrollManager::DoCommand(int32_t command, int32_t argument) {
   switch (command) {
-    case 1315: Scroll(GV_NAV_TO_ROW, argument); break;
-    case 1316: Scroll(GV_NAV_NEXT_ROW, 0); break;
-    case 1317: Scroll(GV_NAV_PRIOR_ROW, 0); break;
-    case 1318: Scroll(GV_NAV_NEXT_PAGE, 0); break;
-    case 1319: Scroll(GV_NAV_PRIOR_PAGE, 0); break;
-    case 1324: Scroll(GV_NAV_FIRST_ROW, 0); break;
-    case 1325: Scroll(GV_NAV_FIRST_COLUMN, 0); break;
-    case 1326: Scroll(GV_NAV_LAST_ROW, 0); break;
-    case 1327: Scroll(GV_NAV_LAST_COLUMN, 0); break;
-    case 1348: Scroll(GV_NAV_TO_COLUMN, argument); break;
+    case GV_MSG_SCROLL_TO_ROW: Scroll(GV_NAV_TO_ROW, argument); break;
+    case GV_MSG_NEXT_ROW: Scroll(GV_NAV_NEXT_ROW, 0); break;
+    case GV_MSG_PRIOR_ROW: Scroll(GV_NAV_PRIOR_ROW, 0); break;
+    case GV_MSG_NEXT_PAGE: Scroll(GV_NAV_NEXT_PAGE, 0); break;
+    case GV_MSG_PRIOR_PAGE: Scroll(GV_NAV_PRIOR_PAGE, 0); break;
+    case GV_MSG_FIRST_ROW: Scroll(GV_NAV_FIRST_ROW, 0); break;
+    case GV_MSG_FIRST_COLUMN: Scroll(GV_NAV_FIRST_COLUMN, 0); break;
+    case GV_MSG_LAST_ROW: Scroll(GV_NAV_LAST_ROW, 0); break;
+    case GV_MSG_LAST_COLUMN: Scroll(GV_NAV_LAST_COLUMN, 0); break;
+    case GV_MSG_SCROLL_TO_COLUMN: Scroll(GV_NAV_TO_COLUMN, argument); break;
     default: break;
   }
   return Instance() ? Answer() : 0;
 }
 
-int32_t GVScrollManager::ScrollToRow(int32_t row) { return DoCommand(1315, row); }
-int32_t GVScrollManager::ScrollNextRow() { return DoCommand(1316, 0); }
-int32_t GVScrollManager::ScrollPriorRow() { return DoCommand(1317, 0); }
-int32_t GVScrollManager::ScrollNextPage() { return DoCommand(1318, 0); }
-int32_t GVScrollManager::ScrollPriorPage() { return DoCommand(1319, 0); }
-int32_t GVScrollManager::ScrollToFirstRow() { return DoCommand(1324, 0); }
-int32_t GVScrollManager::ScrollToLastRow() { return DoCommand(1326, 0); }
+int32_t GVScrollManager::ScrollToRow(int32_t row) { return DoCommand(GV_MSG_SCROLL_TO_ROW, row); }
+int32_t GVScrollManager::ScrollNextRow() { return DoCommand(GV_MSG_NEXT_ROW, 0); }
+int32_t GVScrollManager::ScrollPriorRow() { return DoCommand(GV_MSG_PRIOR_ROW, 0); }
+int32_t GVScrollManager::ScrollNextPage() { return DoCommand(GV_MSG_NEXT_PAGE, 0); }
+int32_t GVScrollManager::ScrollPriorPage() { return DoCommand(GV_MSG_PRIOR_PAGE, 0); }
+int32_t GVScrollManager::ScrollToFirstRow() { return DoCommand(GV_MSG_FIRST_ROW, 0); }
+int32_t GVScrollManager::ScrollToLastRow() { return DoCommand(GV_MSG_LAST_ROW, 0); }
 
 int GVScrollManager::HandleKey(WPARAM key, LPARAM, int shift, int ctrl, int alt) {
   GVInstance* in = Instance();

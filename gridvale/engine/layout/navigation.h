@@ -6,6 +6,7 @@
 #pragma once
 
 #include <stdint.h>
+#include "gvnetengine.h"
 
 struct GVInstance;
 struct GVGobRecord;
@@ -26,15 +27,6 @@ enum : int {
   GV_NAV_TO_COLUMN = 12,    // argument: the column number
   GV_NAV_SHOW_FIRST = 13,   // 13-18: nothing moves, the current cell comes into view
   GV_NAV_SHOW_LAST = 18,
-};
-
-// Notifications of keyboard navigation.
-enum : int {
-  GV_NOTIFY_TAB_OUT = 2304,        // Tab past the last cell (mask B 0x8000000)
-  GV_NOTIFY_BACKTAB_OUT = 2305,    // Shift+Tab before the first (mask A 0x80000000)
-  GV_NOTIFY_ROW_BEFORE_FIRST = 2306,  // up past the first row (mask B 0x4000000)
-  GV_NOTIFY_ROW_AFTER_LAST = 2307,    // down past the last row (mask B 0x10000000)
-  GV_NOTIFY_KEY_MOVED = 2049,      // after a keyboard move with control style 0x4
 };
 
 // 1 when the detail band grows with its content or rows carry their own heights.

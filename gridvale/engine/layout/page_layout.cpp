@@ -6,13 +6,13 @@
 #include <limits.h>
 #include <string.h>
 
+#include "core/instance.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/layout_visitor.h"
 #include "layout/print_preview.h"
 #include "layout/units.h"
 #include "model/bands.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

@@ -24,7 +24,7 @@ class GVGridvale;
 class GVBand;
 class GVLayout;
 
-// Instance flag bits the layout reads and writes besides those of model/instance.h.
+// Instance flag bits the layout reads and writes besides those of core/instance.h.
 enum : uint32_t {
   GV_LAYOUT_STATE_LAST_ROWS = 0x800000,       // stateFlags: the pass lays out the last N-up line
   GV_LAYOUT_STATE_PAGE_GROWS = 0x80000000u,   // stateFlags: the screen page may grow to a row

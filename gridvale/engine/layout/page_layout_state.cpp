@@ -2,10 +2,10 @@
 // the per-row extras and the computed heights of auto-sized bands.
 #include <string.h>
 
+#include "core/instance.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/page_layout.h"
 #include "model/band_records.h"
-#include "model/instance.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "control/instance_api.h"
 #include "control/paint_service.h"
+#include "core/instance_api.h"
 #include "gobs/gob_objects.h"
 #include "layout/page_layout.h"
 #include "layout/scroll_manager.h"
@@ -173,7 +173,7 @@ int32_t GVGridvale::ScrollToRow(int32_t row) { return scrollManager_ ? scrollMan
 
 int32_t GVGridvale::ScrollCommand(int32_t message) {
   switch (message) {
-    case 1316: case 1317: case 1318: case 1319: case 1324: case 1326:
+    case GV_MSG_NEXT_ROW: case GV_MSG_PRIOR_ROW: case GV_MSG_NEXT_PAGE: case GV_MSG_PRIOR_PAGE: case GV_MSG_FIRST_ROW: case GV_MSG_LAST_ROW:
       return scrollManager_ ? scrollManager_->DoCommand(message, 0) : 0;
     default: return 0;
   }

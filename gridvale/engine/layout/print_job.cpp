@@ -12,14 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "control/instance_api.h"
-#include "control/notify.h"
 #include "control/paint_service.h"
-#include "gobs/gob_base.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/messages.h"
+#include "core/notify.h"
 #include "expr/agg.h"
+#include "gobs/gob_base.h"
 #include "kxcommon/kc_datetime.h"
 #include "layout/layout_visitor.h"
-#include "layout/messages.h"
 #include "layout/page_layout.h"
 #include "layout/paint_entry.h"
 #include "layout/printer_dc.h"
@@ -28,7 +29,6 @@
 #include "model/bands.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

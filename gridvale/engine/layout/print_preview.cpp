@@ -12,8 +12,9 @@
 
 #include <algorithm>
 
-#include "control/instance_api.h"
-#include "control/notify.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/notify.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/colours.h"
 #include "layout/page_layout.h"
@@ -23,7 +24,6 @@
 #include "model/band_records.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/modify.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <stdint.h>
+#include "gvnetengine.h"
 
 struct GVInstance;
 struct GVPaintContext;
@@ -25,8 +26,8 @@ enum : int16_t {
   GV_PREVIEW_DRAG_BOTTOM = 14,
 };
 
-// The host event sent after a dragged margin was written back (mask bit 0x400).
-enum : uint16_t { GV_NOTIFY_PREVIEW_MARGIN = 2329 };
+// The mask bit of the host event sent after a dragged margin was written back
+// (GV_NOTIFY_PREVIEW_MARGIN).
 enum : uint32_t { GV_EVENT_MASK_PREVIEW_MARGIN = 0x400 };
 
 // The ruler depth of an axis in pixels: (S / 4 * 12) / 16 for the screen resolution S

@@ -2,20 +2,20 @@
 
 #include <string.h>
 
-#include "control/instance_api.h"
 #include "control/memory_image.h"
-#include "control/module_init.h"
-#include "control/notify.h"
 #include "control/report_ops.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/module_init.h"
+#include "core/notify.h"
 #include "expr/agg.h"
-#include "rowdata/table_data.h"
 #include "interfaces/window/loaders.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/print_service.h"
 #include "model/describe.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
+#include "rowdata/table_data.h"
 
 namespace {
 

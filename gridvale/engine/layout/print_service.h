@@ -17,6 +17,7 @@
 #include <string>
 
 #include "layout/page_range.h"
+#include "gvnetengine.h"
 
 class GVGridvale;
 struct GVInstance;
@@ -28,12 +29,8 @@ enum : int32_t {
   GV_PRINT_FAILED = -1,  // cancelled, failed or refused
 };
 
-// Events the job sends to the host, with their bits in the instance's event mask.
-enum : uint16_t {
-  GV_NOTIFY_PRINT_START = 2323,  // first argument word: the expected page count
-  GV_NOTIFY_PRINT_PAGE = 2324,   // page, copy; a nonzero answer skips the page
-  GV_NOTIFY_PRINT_END = 2325,    // the number of pages sent to the device
-};
+// The bits in the instance's event mask of the events the job sends to the host
+// (GV_NOTIFY_PRINT_START, _PAGE and _END).
 enum : uint32_t {
   GV_MASKA_PRINT_START = 0x100,
   GV_MASKA_PRINT_PAGE = 0x200,

@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <string>
 
+#include "core/instance.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/paper_sizes.h"
 #include "layout/print_service.h"
 #include "layout/units.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 namespace {
 

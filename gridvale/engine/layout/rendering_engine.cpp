@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "control/theme_draw.h"
+#include "core/instance.h"
 #include "kxcommon/kc_draw.h"
 #include "kxcommon/kc_fontlink.h"
 #include "layout/rotated_text.h"
 #include "layout/screen_renderer.h"
-#include "model/instance.h"
 
 namespace {
 

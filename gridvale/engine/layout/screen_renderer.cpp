@@ -1,7 +1,7 @@
 // The screen renderer: window calls for the instance's own control window.
 #include "layout/screen_renderer.h"
 
-#include "model/instance.h"
+#include "core/instance.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 // requests of every code, the split view, and the repaint after a move.
 #include "layout/scroll_manager.h"
 
-#include "control/instance_api.h"
-#include "control/notify.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/notify.h"
 #include "layout/colours.h"
 #include "layout/page_layout.h"
 #include "layout/screen_renderer.h"
 #include "layout/units.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/retrieve_driver.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
@@ -102,8 +102,6 @@ bool alive(const GVInstance* instance) {
 
 constexpr uint32_t kMaskAHorizontalScroll = 0x400000u;
 constexpr uint32_t kMaskBVerticalScroll = 0x800000u;
-constexpr int GV_NOTIFY_SCROLLED_ACROSS = 2317;
-constexpr int GV_NOTIFY_SCROLLED_DOWN = 2318;
 constexpr DWORD kContentScrolled = 0x8015;  // EVENT_OBJECT_CONTENTSCROLLED
 
 }  // namespace
@@ -170,7 +168,7 @@ int GVScrollManager::UpdateHorizontal(int32_t extent) {
   // The style the control was made with: hiding a bar takes its bit off the window.
   const bool wanted = window && (in->style & WS_HSCROLL);
   const bool ownBar = wanted && !leftBar;
-  if ((in->clientWidth <= 0 && !(in->style & 0x10u)) || (in->clientWidth >= extent && !leftBar)) {
+  if ((in->clientWidth <= 0 && !(in->style & GV_STYLE_NESTED)) || (in->clientWidth >= extent && !leftBar)) {
     in->horizontalPosition = in->horizontalMaximum = 0;
     in->horizontalPosition2 = in->horizontalMaximum2 = 0;
     in->paneWidth = in->paneWidth2 = in->clientWidth;
@@ -182,7 +180,8 @@ int GVScrollManager::UpdateHorizontal(int32_t extent) {
     in->horizontalMaximum = extent - in->paneWidth > 0 ? extent - in->paneWidth : 0;
     if (in->horizontalPosition > in->horizontalMaximum) in->horizontalPosition = in->horizontalMaximum;
     if (in->horizontalPosition < 0) in->horizontalPosition = 0;
-    if ((in->style & GV_STYLE_RIGHT_TO_LEFT) && in->presentationStyle != 8 && in->presentationStyle != 9)
+    if ((in->style & GV_STYLE_RIGHT_TO_LEFT) && in->presentationStyle != GV_PRESENTATION_TREE &&
+        in->presentationStyle != GV_PRESENTATION_GRID_TREE)
       in->horizontalPosition = in->horizontalMaximum;
     HWND bar = leftBar ? leftBar : window;
     const int kind = leftBar ? SB_CTL : SB_HORZ;
@@ -230,7 +229,7 @@ int GVScrollManager::UpdateVertical() {
   in->tallRowOffset = 0;
   in->verticalLineStep = in->groups ? visible : detail;
   if (in->verticalLineStep <= 0) in->verticalLineStep = 10;
-  const int32_t maximum = in->clientHeight > 0 || (in->style & 0x10u) ? maximumOf(in, visible) : 0;
+  const int32_t maximum = in->clientHeight > 0 || (in->style & GV_STYLE_NESTED) ? maximumOf(in, visible) : 0;
   in->verticalMaximum = maximum;
   HWND childVertical = childBar(in, kVerticalBar);
   HWND bar = childVertical ? childVertical : in->window;
@@ -392,7 +391,7 @@ int32_t GVScrollManager::HorizontalScroll(HWND bar, int32_t position, int code) 
     case SB_LEFT: delta = -current; break;
     case SB_RIGHT: delta = maximum - current; break;
     case SB_THUMBTRACK:
-      if (!(in->style & 0x2u) && !preview) return 0;
+      if (!(in->style & GV_STYLE_LIVE_SCROLL) && !preview) return 0;
       [[fallthrough]];
     case SB_THUMBPOSITION:
       delta = GVScrollScale::Of(width, maximum).PositionOf(position, maximum) - current;
@@ -479,7 +478,7 @@ int32_t GVScrollManager::VerticalScroll(HWND, int32_t position, int code) {
     case SB_TOP: target = 0; break;
     case SB_BOTTOM: target = in->verticalMaximum; break;
     case SB_THUMBTRACK:
-      if (!(in->style & 0x2u)) return 0;
+      if (!(in->style & GV_STYLE_LIVE_SCROLL)) return 0;
       in->paintFlags |= GV_PAINT_THUMB_TRACKING;
       target = GVScrollScale::Of(in->visibleHeight, in->verticalMaximum).PositionOf(position, in->verticalMaximum);
       break;
@@ -510,7 +509,7 @@ void GVScrollManager::ScrollInsideRow(int32_t position, int code) {
     case SB_TOP: target = 0; break;
     case SB_BOTTOM: target = maximum; break;
     case SB_THUMBTRACK:
-      if (!(in->style & 0x2u)) return;
+      if (!(in->style & GV_STYLE_LIVE_SCROLL)) return;
       target = scale.PositionOf(position, maximum);
       break;
     case SB_THUMBPOSITION: target = scale.PositionOf(position, maximum); break;

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "core/instance.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
@@ -13,7 +14,6 @@
 #include "model/bands.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

@@ -4,8 +4,8 @@
 
 #include <math.h>
 
+#include "core/instance.h"
 #include "model/band_records.h"
-#include "model/instance.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-#include "model/instance.h"
+#include "core/instance.h"
 
 namespace {
 

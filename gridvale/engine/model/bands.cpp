@@ -2,9 +2,9 @@
 
 #include <new>
 
+#include "core/instance.h"
 #include "gobs/gob_attrs.h"
 #include "gobs/gob_objects.h"
-#include "model/instance.h"
 #include "model/syntax_writer.h"
 
 GVBand::GVBand(GVBandRecord* record) : record_(record) {

@@ -1,12 +1,12 @@
 // Describe of bands and groups.
 #include <windows.h>
 
+#include "core/instance.h"
 #include "gobs/gob_attrs.h"
 #include "gobs/gob_describe.h"
 #include "model/bands.h"
 #include "model/describe_internal.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/rich_text_settings.h"
 #include "model/syntax_internal.h"
 

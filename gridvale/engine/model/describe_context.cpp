@@ -9,16 +9,17 @@
 
 #include <string>
 
-#include "control/recovery.h"
+#include "core/instance.h"
+#include "core/recovery.h"
 #include "expr/expr_context.h"
 #include "expr/expr_node.h"
 #include "gobs/gob_describe.h"
 #include "kxcommon/kc_hash.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/object_names_internal.h"
 #include "model/syntax_writer.h"
 #include "rowdata/table_data.h"
+#include "core/text.h"
 
 namespace {
 
@@ -46,10 +47,6 @@ int appendChar(GVDescribeContext* context, wchar_t c) {
 
 // The line feed that separates answers.
 int separate(GVDescribeContext* context) { return context->answer ? appendChar(context, L'\n') : 1; }
-
-void lowerInPlace(std::wstring& text) {
-  if (!text.empty()) CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
-}
 
 bool hasKeptText(uint16_t code) {
   return (code >= GV_EXPR_VALUE_BOOLEAN && code <= GV_EXPR_VALUE_STRING_CURSOR) || code == GV_EXPR_LIST ||
@@ -104,7 +101,7 @@ int describePath(GVGridvale* report, GVDescribeContext* context, const wchar_t* 
   if (length > kMaxRequestWord) return 1;
   const wchar_t* dot = wcschr(word, L'.');
   std::wstring head(word, static_cast<size_t>(dot - word));
-  lowerInPlace(head);
+  gvLowerInPlace(head);
   const wchar_t* rest = dot + 1;
   if (head == L"gridvale") return gvDescribeGridvale(report, context, rest);
 
@@ -155,7 +152,7 @@ int describeRequest(GVGridvale* report, GVDescribeContext* context) {
       std::wstring attribute(word->text);
       drop(context, word);
       if (attribute.size() > kMaxColumnAttribute) return 1;
-      lowerInPlace(attribute);
+      gvLowerInPlace(attribute);
       return describeColumnNumber(context, attribute.c_str(), column);
     }
     default:
@@ -288,7 +285,7 @@ int gvDescribeAttributeNames(GVDescribeContext* context, const GVKeywordEntry* t
       name = prefix ? prefix : L"";
       name += table[i].name;
     }
-    lowerInPlace(name);
+    gvLowerInPlace(name);
     if (!atStart && !appendChar(context, L'\t')) return 0;
     if (!appendText(context, name.c_str())) return 0;
     atStart = false;

@@ -3,11 +3,11 @@
 
 #include <wchar.h>
 
+#include "core/instance.h"
 #include "expr/agg.h"
 #include "expr/eval.h"
 #include "model/describe_internal.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/table_data.h"

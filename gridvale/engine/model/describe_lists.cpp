@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "core/instance.h"
 #include "expr/expr_context.h"
 #include "gobs/gob_keywords.h"
 #include "gobs/gob_objects.h"
@@ -18,7 +19,6 @@
 #include "model/describe_internal.h"
 #include "model/gridvale.h"
 #include "model/gridvale_keywords_internal.h"
-#include "model/instance.h"
 #include "model/syntax_internal.h"
 #include "rowdata/item_values.h"
 #include "rowdata/row_buffers.h"

@@ -9,15 +9,15 @@
 #include <iterator>
 #include <string>
 
+#include "core/instance.h"
 #include "html/output_facade.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/units.h"
 #include "model/bands.h"
-#include "model/describe_paths_internal.h"
 #include "model/describe_internal.h"
+#include "model/describe_paths_internal.h"
 #include "model/gridvale.h"
 #include "model/gridvale_keywords_internal.h"
-#include "model/instance.h"
 #include "model/rich_text_settings.h"
 #include "model/syntax_writer.h"
 #include "rowdata/row_buffers.h"

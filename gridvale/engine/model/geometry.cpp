@@ -5,12 +5,12 @@
 #include <windows.h>
 
 #include "control/paint_service.h"
+#include "core/instance.h"
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
 #include "layout/page_layout.h"
 #include "layout/units.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <wchar.h>
 
+#include "core/instance.h"
 #include "expr/expr_node.h"
 #include "expr/tree_helpers.h"
 #include "gobs/attr_eval.h"
@@ -17,7 +18,6 @@
 #include "kxcommon/kc_pool.h"
 #include "layout/sliding.h"
 #include "layout/units.h"
-#include "model/instance.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 #include "rowdata/value_format.h"

@@ -11,11 +11,11 @@
 #include <initializer_list>
 #include <new>
 
-#include "expr/expr_context.h"
 #include "control/editor_service.h"
-#include "control/instance_api.h"
 #include "control/paint_service.h"
 #include "control/richtext_host.h"
+#include "core/instance_api.h"
+#include "expr/expr_context.h"
 #include "gobs/gob_objects.h"
 #include "gobs/grid_columns.h"
 #include "html/output_facade.h"
@@ -56,7 +56,7 @@ GVGridvale::GVGridvale(GVInstance* instance) : instance_(instance) {
   UpdateGroupFlags();
   table_ = new (std::nothrow) GVTable(instance_, instance_->rowData);
   // The settings objects and the viewport are made by their own subsystems over
-  // their records; until then the members stay null. Every report has its tree.
+  // their records; here the members stay null. Every report has its tree.
   keepTree_ = false;
   tree_ = gvCreateTree(instance_);
   backReference_ = new (std::nothrow) GVGridvale*(this);
@@ -370,14 +370,14 @@ void GVGridvale::CreateBandObjectFor(GVBandRecord* record) {
 }
 
 int GVGridvale::MoveObjectToBand(const wchar_t* objectName, const wchar_t* bandName, int front) {
-  if (!instance_ || !objectName || !bandName) return -5;
-  if (instance_->modeFlags & GV_MODE_NESTED_CHILD) return -5;
+  if (!instance_ || !objectName || !bandName) return GV_ERR_NOT_REPORT;
+  if (instance_->modeFlags & GV_MODE_NESTED_CHILD) return GV_ERR_NOT_REPORT;
   wchar_t name[390];
   wcsncpy(name, objectName, 389);
   name[389] = L'\0';
   CharLowerW(name);
   GVGobRecord* record = FindObjectByName(name);
-  if (!record) return -5;
+  if (!record) return GV_ERR_NOT_REPORT;
   GVGob* gob = FindGob(record);
   GVBandRecord* oldRecord = record->band;
   GVBand* oldBand = FindBand(oldRecord);

@@ -3,7 +3,7 @@
 // name tables through which objects are found by name, and the host hooks.
 #pragma once
 
-#include "layout/table_prime.h"
+#include "core/table_prime.h"
 
 #include <windows.h>
 
@@ -13,10 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/instance.h"
 #include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_list.h"
 #include "model/bands.h"
-#include "model/instance.h"
 #include "model/object.h"
 
 struct IStorage;

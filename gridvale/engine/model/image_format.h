@@ -28,9 +28,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/instance.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
-#include "model/instance.h"
 
 // The kinds of records an image holds. A block is read as the kind it is first
 // reached as; reaching it as another kind refuses the image.

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <new>
 
-#include "control/instance_api.h"
+#include "core/instance_api.h"
 #include "expr/expr_context.h"
 #include "expr/expr_image.h"
 #include "gobs/gob_image.h"

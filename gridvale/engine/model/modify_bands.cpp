@@ -2,11 +2,11 @@
 // rich-text parts' texts and their backgrounds.
 #include <windows.h>
 
+#include "core/instance.h"
 #include "gobs/gob_attrs.h"
 #include "gobs/gob_modify.h"
 #include "model/bands.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/modify_internal.h"
 #include "model/rich_text_settings.h"
 #include "model/syntax_internal.h"

@@ -7,23 +7,24 @@
 
 #include <string>
 
-#include "control/instance_api.h"
-#include "control/recovery.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/messages.h"
+#include "core/recovery.h"
 #include "expr/expr_context.h"
 #include "gobs/gob_modify.h"
 #include "gobs/gob_record.h"
 #include "gobs/grid_columns.h"
 #include "kxcommon/kc_hash.h"
 #include "layout/layout_visitor.h"
-#include "layout/messages.h"
 #include "layout/screen_renderer.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/modify_internal.h"
 #include "model/syntax_context.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/table_data.h"
 #include "rowdata/table_modify.h"
+#include "core/text.h"
 
 namespace {
 
@@ -69,10 +70,6 @@ void ensureNames(GVInstance* instance) {
     instance->exprContext->namedObjects = instance->nameTable;
 }
 
-void lowerInPlace(std::wstring& text) {
-  if (!text.empty()) CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
-}
-
 GVGridvale* addressedReport(GVModifyContext* context, GVGridvale* fallback) {
   return context->instance && context->instance->report ? context->instance->report : fallback;
 }
@@ -82,7 +79,7 @@ GVGridvale* addressedReport(GVModifyContext* context, GVGridvale* fallback) {
 int modifyPath(GVGridvale* report, GVModifyContext* context, const wchar_t* word, bool* named) {
   if (wcslen(word) > kMaxRequestWord) return 1;
   std::wstring lowered(word);
-  lowerInPlace(lowered);
+  gvLowerInPlace(lowered);
   const size_t dot = lowered.find(L'.');
   const std::wstring head = lowered.substr(0, dot);
   const std::wstring rest = lowered.substr(dot + 1);

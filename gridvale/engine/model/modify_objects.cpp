@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/instance.h"
 #include "expr/deps.h"
 #include "expr/expr_context.h"
 #include "gobs/gob_base.h"
@@ -20,7 +21,6 @@
 #include "model/band_records.h"
 #include "model/bands.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/modify_internal.h"
 #include "model/section_readers.h"
 #include "model/tab_order.h"

@@ -6,13 +6,13 @@
 
 #include <string>
 
+#include "core/instance.h"
 #include "expr/deps.h"
 #include "expr/expr_context.h"
 #include "expr/expr_parser.h"
 #include "expr/tree_helpers.h"
 #include "gobs/gob_record.h"
 #include "layout/screen_renderer.h"
-#include "model/instance.h"
 #include "model/modify.h"
 #include "model/syntax_internal.h"
 

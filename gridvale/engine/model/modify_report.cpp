@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "core/instance.h"
 #include "expr/sparse.h"
 #include "gobs/gob_record.h"
 #include "layout/page_layout.h"
@@ -22,7 +23,6 @@
 #include "model/describe_paths_internal.h"
 #include "model/gridvale.h"
 #include "model/gridvale_keywords_internal.h"
-#include "model/instance.h"
 #include "model/modify_internal.h"
 #include "model/rich_text_settings.h"
 #include "rowdata/query_mode.h"

@@ -10,10 +10,10 @@
 
 #include <string>
 
+#include "core/instance.h"
 #include "expr/expr_context.h"
 #include "gobs/gob_objects.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/object_names_internal.h"
+#include "core/text.h"
 
 namespace {
 
@@ -51,19 +52,6 @@ bool isWordChar(wchar_t c) {
   return iswalnum(c) || c == L'_' || c == L'$' || c == L'#' || c == L'@';
 }
 
-std::wstring trimmed(const std::wstring& text) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && iswspace(text[begin])) ++begin;
-  while (end > begin && iswspace(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
-}
-
-std::wstring trimmedRight(const std::wstring& text) {
-  size_t end = text.size();
-  while (end > 0 && iswspace(text[end - 1])) --end;
-  return text.substr(0, end);
-}
-
 // The length of `keyword` matched at `text[i]` (any case; a blank in the keyword
 // matches a run of white space) when a word ends there, else 0.
 size_t matchKeyword(const wchar_t* text, size_t i, const wchar_t* keyword) {
@@ -103,9 +91,9 @@ size_t clausesAfterFrom(const wchar_t* statement) {
 // Joins head, inserted text and rest with single blanks.
 std::wstring joined(const std::wstring& head, const std::wstring& inserted,
                     const std::wstring& rest) {
-  std::wstring out = trimmedRight(head);
+  std::wstring out = gvTrimSpaceRight(head);
   out += inserted;
-  const std::wstring tail = trimmed(rest);
+  const std::wstring tail = gvTrimSpace(rest);
   if (!tail.empty()) {
     out += L' ';
     out += tail;
@@ -131,7 +119,7 @@ std::wstring mergePlainCriteria(const wchar_t* statement, const wchar_t* criteri
       }
     }
     if (at == npos) at = text.size();
-    const std::wstring condition = trimmed(text.substr(start, at - start));
+    const std::wstring condition = gvTrimSpace(text.substr(start, at - start));
     std::wstring inserted = condition.empty() ? L" " : L" (" + condition + L") and ";
     inserted += criteria;
     return joined(text.substr(0, start), inserted, text.substr(at));
@@ -389,5 +377,5 @@ wchar_t* gvSqlMergeSortText(KCPOOL pool, KCSUBPOOL sub, const wchar_t* statement
   if (order >= 0)
     return poolCopy(pool, sub,
                     std::wstring(statement, static_cast<size_t>(order + length)) + L" " + sort);
-  return poolCopy(pool, sub, trimmedRight(statement) + L" order by " + sort);
+  return poolCopy(pool, sub, gvTrimSpaceRight(statement) + L" order by " + sort);
 }

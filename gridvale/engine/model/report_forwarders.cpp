@@ -1,10 +1,10 @@
 // The report object's one-line operations over its services, and the row heights the
 // row layout, the scroll manager and painting share.
+#include "core/instance.h"
 #include "layout/page_layout.h"
 #include "layout/units.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/query_mode.h"
 #include "rowdata/row_buffers.h"

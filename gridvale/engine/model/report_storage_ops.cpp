@@ -8,9 +8,9 @@
 
 #include <memory>
 
+#include "core/instance.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/report_file.h"
 #include "model/syntax_writer.h"
 

@@ -6,10 +6,10 @@
 #include <string.h>
 #include <wchar.h>
 
+#include "core/instance.h"
 #include "expr/expr_parser.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/rich_text_settings.h"
 #include "model/section_readers.h"
 #include "model/syntax_context.h"

@@ -6,13 +6,13 @@
 #include <string.h>
 #include <wchar.h>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/messages.h"
 #include "expr/expr_parser.h"
 #include "kxcommon/kc_base.h"
 #include "layout/message_box.h"
-#include "layout/messages.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/section_readers.h"
 #include "model/syntax_context.h"
 #include "model/syntax_internal.h"
@@ -75,9 +75,8 @@ constexpr wchar_t kHeaderMark[] = L"$KXExport";
 }  // namespace
 
 // One reader per section keyword, with the folder that owns the objects it makes
-// (model/section_readers.h declares the readers by owner). Sections whose readers are
-// not built yet (the 3-D viewport) stay null: the compile then fails with
-// the syntax message.
+// (model/section_readers.h declares the readers by owner). A section without a reader
+// (the 3-D viewport) is null: the compile then fails with the syntax message.
 const GVSectionReader gvSectionReaders[GV_SECTION_COUNT] = {
     /* BITMAP */ readGob,               // gobs
     /* BUTTON */ readGob,               // gobs
@@ -117,7 +116,7 @@ const GVSectionReader gvSectionReaders[GV_SECTION_COUNT] = {
     /* TABLECOLUMN */ readNever,        // model
     /* TEXT */ readGob,                 // gobs
     /* TREE */ readTree,                // styles
-    /* VIEWPORT3D */ nullptr,           // not built yet
+    /* VIEWPORT3D */ nullptr,           // no reader
     /* XHTMLGEN */ readSettings,        // xml
     /* XMLGEN */ readSettings,          // xml
     /* XSLTGEN */ readSettings,         // xml

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "core/instance.h"
 #include "expr/deps.h"
 #include "expr/expr_parser.h"
 #include "gobs/gob_base.h"
@@ -16,7 +17,6 @@
 #include "gobs/gob_record.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "model/syntax_internal.h"
 #include "rowdata/computed_columns.h"

@@ -9,8 +9,8 @@
 
 #include <initializer_list>
 
+#include "core/instance.h"
 #include "model/gridvale_keywords_internal.h"
-#include "model/instance.h"
 #include "model/rich_text_settings.h"
 #include "model/section_readers.h"
 #include "model/syntax_context.h"

@@ -1,7 +1,7 @@
 // Shared pieces of the syntax compiler's own units (not used outside model/).
 #pragma once
 
-#include "layout/messages.h"
+#include "core/messages.h"
 
 #include <stdint.h>
 

@@ -11,11 +11,12 @@
 #include <new>
 #include <string>
 
+#include "core/instance.h"
+#include "core/messages.h"
 #include "expr/expr_parser.h"
-#include "layout/messages.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "model/syntax_internal.h"
+#include "core/text.h"
 
 namespace {
 
@@ -67,19 +68,6 @@ bool checkedInteger(const wchar_t* text, bool negativeBefore, int32_t* value) {
   const uint32_t bits = static_cast<uint32_t>(magnitude);
   *value = static_cast<int32_t>(negative ? 0u - bits : bits);
   return true;
-}
-
-// Lower-cases a name in place: ASCII inline, and the system's rules only for a name
-// with other characters, as a call into them costs more than most names take.
-void lowerName(wchar_t* name) {
-  for (wchar_t* p = name; *p; ++p) {
-    if (*p >= 0x80) {
-      CharLowerW(name);
-      return;
-    }
-  }
-  for (wchar_t* p = name; *p; ++p)
-    if (*p >= L'A' && *p <= L'Z') *p = static_cast<wchar_t>(*p + 32);
 }
 
 // The chain of registered constants that share one kept text.
@@ -196,7 +184,7 @@ wchar_t* gvSyntaxTakeNameLower(GVCompileContext* context, int16_t* error) {
     if (error) *error = 1;
     return nullptr;
   }
-  lowerName(copy);
+  gvLowerName(copy);
   if (error) *error = 0;
   return copy;
 }

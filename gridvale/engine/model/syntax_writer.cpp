@@ -9,11 +9,11 @@
 #include <string.h>
 #include <wchar.h>
 
+#include "core/instance.h"
 #include "gobs/gob_objects.h"
 #include "model/band_records.h"
 #include "model/bands.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/rich_text_settings.h"
 #include "model/syntax_context.h"
 #include "rowdata/table_data.h"

@@ -12,6 +12,7 @@
 #include <string>
 #include <type_traits>
 
+#include "core/instance.h"
 #include "expr/deps.h"
 #include "expr/expr_context.h"
 #include "gobs/gob_base.h"
@@ -26,7 +27,6 @@
 #include "layout/units.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 
@@ -178,9 +178,9 @@ void GVGridvale::SortTabOrder() {
 }
 
 int GVGridvale::OnTabSequenceChanged(GVGobRecord* record, int32_t sequence) {
-  if (!instance_) return -5;
+  if (!instance_) return GV_ERR_NOT_REPORT;
   if (sequence < 0 || static_cast<int16_t>(sequence) < 0 || (instance_->modeFlags & GV_MODE_NESTED_CHILD))
-    return -5;
+    return GV_ERR_NOT_REPORT;
   if (sequence == 0) {
     // The gob leaves the tab order: an existing array puts it behind the stops.
     if (instance_->tabObjects && record) SortTabOrder();

@@ -4,12 +4,16 @@
 
 #include <new>
 
-#include "control/module_init.h"
+#include "core/module_init.h"
+#include "expr/agg.h"
 #include "kxcommon/kc_pool.h"
 
 BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
   switch (reason) {
-    case DLL_PROCESS_ATTACH: gvModuleInit(module); break;
+    case DLL_PROCESS_ATTACH:
+      gvModuleInit(module);
+      gvInstallAggregateHooks();
+      break;
     case DLL_PROCESS_DETACH: gvModuleTerm(); break;
     default: break;
   }

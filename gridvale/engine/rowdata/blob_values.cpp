@@ -3,8 +3,8 @@
 #include <stddef.h>
 #include <string.h>
 
+#include "core/instance.h"
 #include "gobs/gob_record.h"
-#include "model/instance.h"
 #include "rowdata/table_data.h"
 
 GVBlobValue* gvNewBlobValue(GVInstance* instance, const void* bytes, uint32_t length, const void* second,

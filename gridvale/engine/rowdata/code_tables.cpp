@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/table_prime.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_format.h"
 #include "kxcommon/kc_pool.h"
-#include "layout/table_prime.h"
-#include "model/instance.h"
 #include "rowdata/table_data.h"
 
 namespace {

@@ -2,12 +2,12 @@
 
 #include <string.h>
 
+#include "core/instance.h"
 #include "expr/eval.h"
 #include "expr/expr_context.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_pool.h"
-#include "model/instance.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 

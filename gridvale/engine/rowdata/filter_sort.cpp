@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "control/dialog_common.h"
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "expr/eval.h"
 #include "expr/expr_node.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/layout_visitor.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"

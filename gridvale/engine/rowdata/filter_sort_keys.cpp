@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "control/dialog_common.h"
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "expr/comparators.h"
 #include "expr/eval.h"
 #include "expr/expr_node.h"
@@ -19,11 +20,10 @@
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_sort.h"
 #include "layout/layout_visitor.h"
-#include "model/instance.h"
 #include "rowdata/filter_sort.h"
+#include "rowdata/group_breaks.h"
 #include "rowdata/item_values.h"
 #include "rowdata/row_buffers.h"
-#include "rowdata/group_breaks.h"
 #include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
 

@@ -7,14 +7,14 @@
 
 #include <vector>
 
+#include "core/instance.h"
 #include "expr/agg.h"
 #include "expr/agg_state.h"
 #include "expr/comparators.h"
 #include "expr/expr_parser.h"
-#include "model/band_records.h"
-#include "model/instance.h"
-#include "model/syntax_context.h"
 #include "layout/screen_renderer.h"
+#include "model/band_records.h"
+#include "model/syntax_context.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 

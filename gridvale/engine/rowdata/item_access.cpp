@@ -4,7 +4,7 @@
 #include <string.h>
 #include <wchar.h>
 
-#include "model/instance.h"
+#include "core/instance.h"
 #include "rowdata/item_types_internal.h"
 #include "rowdata/item_values.h"
 #include "rowdata/row_buffers.h"

@@ -1,6 +1,6 @@
 #include "rowdata/item_values.h"
 
-#include "model/instance.h"
+#include "core/instance.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/row_file.h"
 #include "rowdata/table_data.h"

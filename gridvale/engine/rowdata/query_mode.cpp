@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "kxcommon/kc_pool.h"
+#include "core/instance.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_db.h"
-#include "model/instance.h"
+#include "kxcommon/kc_pool.h"
 #include "model/select_merge.h"
 #include "rowdata/criteria_parser.h"
 #include "rowdata/item_access.h"

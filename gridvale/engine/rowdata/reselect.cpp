@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "control/instance_api.h"
-#include "control/notify.h"
-#include "control/recovery.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/messages.h"
+#include "core/notify.h"
+#include "core/recovery.h"
 #include "expr/deps.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_db.h"
@@ -19,15 +21,14 @@
 #include "kxcommon/kc_format.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
-#include "layout/messages.h"
 #include "layout/wait_cursor.h"
-#include "model/instance.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/retrieve_db.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 #include "rowdata/update_internal.h"
+#include "rowdata/data_notify.h"
 
 namespace {
 
@@ -36,11 +37,6 @@ constexpr uint16_t kMsgColumnsMismatch = 49;  // "Select Error: Column lists do 
 constexpr uint16_t kMsgRowChanged = 99;       // "Row changed between retrieve and reselect."
 constexpr uint16_t kMsgDatabaseError = 146;   // "Database Error"
 constexpr int32_t kIndicatorBytes = 4;
-
-template <class T>
-uint32_t word(T* pointer) {
-  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
-}
 
 std::wstring loaded(GVInstance* instance, uint16_t id, const wchar_t* argument = nullptr) {
   wchar_t* text = gvLoadMessage(instance->pool, instance->subPool, id, 0, argument ? argument : L"");
@@ -332,13 +328,7 @@ int reselectError(GVInstance* instance, KcDbTransaction* t, uint16_t id, const s
   GVRecoveryFrame frame{};
   if (instance->recoveryFrame) frame = *instance->recoveryFrame;
   gvSetCurrentStatement(instance, statement.c_str());
-  int32_t answer = 0;
-  if (gvNotifyWanted(instance, 0, GV_MASKA_DB_ERROR)) {
-    instance->eventArgs[0] = static_cast<uint32_t>(code);
-    instance->eventArgs[1] = word(data->lastErrorText);
-    instance->eventArgs[2] = word(gvCurrentStatement(instance));
-    answer = gvNotify(instance, GV_NOTIFY_DB_ERROR);
-  }
+  const int32_t answer = gvNotifyDbError(instance, data, data->lastErrorText);
   gvClearCurrentStatement(instance);
   if (answer != 1 && answer != 3) {
     const std::wstring caption = instance->messageTitle && *instance->messageTitle ? std::wstring(instance->messageTitle)
@@ -387,15 +377,7 @@ int gvReselectRow(GVInstance* instance, int32_t row) {
     Reselect reselect(instance, data, t, row - 1);
     if (reselect.Build()) {
       gvSetCurrentStatement(instance, reselect.Text().c_str());
-      int32_t answer = 0;
-      if (gvNotifyWanted(instance, 1, GV_MASKB_SQL_PREVIEW)) {
-        instance->eventArgs[0] = 2;
-        instance->eventArgs[1] = 1;
-        instance->eventArgs[2] = word(gvCurrentStatement(instance));
-        instance->eventArgs[3] = 0;
-        instance->eventArgs[4] = static_cast<uint32_t>(row);
-        answer = gvNotify(instance, GV_NOTIFY_SQL_PREVIEW);
-      }
+      const int32_t answer = gvNotifySqlPreviewReselect(instance, row);
       if (answer == 0 && t->eventHook) {
         struct {
           int32_t kind;

@@ -3,14 +3,14 @@
 #include <string.h>
 #include <wchar.h>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/messages.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_numtext.h"
 #include "kxcommon/kc_pool.h"
-#include "layout/messages.h"
-#include "model/instance.h"
 #include "rowdata/retrieve_db.h"
 #include "rowdata/retrieve_strategy_internal.h"
 #include "rowdata/table_args.h"

@@ -6,12 +6,13 @@
 #include <string>
 #include <unordered_set>
 
-#include "control/instance_api.h"
-#include "control/notify.h"
-#include "control/recovery.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/messages.h"
+#include "core/notify.h"
+#include "core/recovery.h"
 #include "kxcommon/kc_pool.h"
-#include "layout/messages.h"
-#include "model/instance.h"
+#include "rowdata/data_notify.h"
 #include "rowdata/table_data.h"
 
 namespace {
@@ -111,7 +112,7 @@ bool settingsComplete(const GVTableData* data) {
 
 int gvSetConnectionSetting(GVInstance* instance, int number, const wchar_t* text) {
   GVTableData* data = instance ? instance->rowData : nullptr;
-  if (!data || number < 1 || number > 8) return -5;
+  if (!data || number < 1 || number > 8) return GV_ERR_NOT_REPORT;
   wchar_t*& slot = data->connection[number - 1];
   wchar_t* copy = text ? gvInstanceStrDup(instance, text) : nullptr;
   if (text && !copy) return -1;
@@ -130,7 +131,7 @@ void gvClearConnectionSettings(GVInstance* instance) {
 
 int gvSetHostTransaction(GVInstance* instance, KcDbTransaction* transaction) {
   GVTableData* data = instance ? instance->rowData : nullptr;
-  if (!data) return -5;
+  if (!data) return GV_ERR_NOT_REPORT;
   data->hostTransaction = transaction;
   return 0;
 }

@@ -2,11 +2,12 @@
 
 #include "styles/nested.h"
 
-#include "control/instance_api.h"
 #include "control/dialog_common.h"
-#include "control/notify.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/notify.h"
 #include "kxcommon/kc_pool.h"
-#include "model/instance.h"
+#include "rowdata/data_notify.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/query_mode.h"
 #include "rowdata/retrieve_args.h"
@@ -153,7 +154,7 @@ int gvRetrieveMore(GVInstance* instance, int allRows) {
 
 int gvRetrieveCancel(GVInstance* instance) {
   GVTableData* data = instance ? instance->rowData : nullptr;
-  if (!data) return -5;
+  if (!data) return GV_ERR_NOT_REPORT;
   data->flags |= GV_TABLE_RETRIEVE_CANCEL;
   return 0;
 }

@@ -7,14 +7,15 @@
 #include <algorithm>
 #include <string>
 
-#include "control/instance_api.h"
-#include "control/notify.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/notify.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
-#include "model/instance.h"
 #include "rowdata/computed_columns.h"
+#include "rowdata/data_notify.h"
 #include "rowdata/retrieve_strategy_internal.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

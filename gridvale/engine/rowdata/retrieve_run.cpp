@@ -8,14 +8,15 @@
 #include <optional>
 #include <string>
 
-#include "control/instance_api.h"
-#include "control/notify.h"
-#include "control/recovery.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/notify.h"
+#include "core/recovery.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/units.h"
 #include "layout/wait_cursor.h"
 #include "model/band_records.h"
-#include "model/instance.h"
+#include "rowdata/data_notify.h"
 #include "rowdata/filter_sort.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/retrieve_strategy_internal.h"

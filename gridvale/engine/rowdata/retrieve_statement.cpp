@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_format.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
-#include "model/instance.h"
 #include "rowdata/query_mode.h"
 #include "rowdata/retrieve_strategy_internal.h"
 #include "rowdata/table_args.h"

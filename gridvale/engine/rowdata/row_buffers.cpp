@@ -2,10 +2,10 @@
 
 #include <string.h>
 
+#include "core/instance.h"
 #include "gobs/gob_record.h"
 #include "layout/units.h"
 #include "model/band_records.h"
-#include "model/instance.h"
 #include "rowdata/computed_columns.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/item_values.h"

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/instance.h"
 #include "expr/deps.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_datetime.h"
@@ -17,7 +18,6 @@
 #include "kxcommon/kc_pool.h"
 #include "layout/units.h"
 #include "model/band_records.h"
-#include "model/instance.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/code_tables.h"
 #include "rowdata/computed_columns.h"
@@ -225,9 +225,9 @@ int32_t gvTableInsertRow(GVTableData* data, int32_t before, int kind, int32_t he
 }
 
 int gvTableDeleteRow(GVTableData* data, int32_t row, int kind) {
-  if (kind == 1) return -5;
+  if (kind == 1) return GV_ERR_NOT_REPORT;
   GVDataBuffer* buffer = bufferOf(data, kind);
-  if (!buffer || !buffer->instance || row < 1 || row > buffer->rowCount || !buffer->rows[row - 1]) return -5;
+  if (!buffer || !buffer->instance || row < 1 || row > buffer->rowCount || !buffer->rows[row - 1]) return GV_ERR_NOT_REPORT;
   GVInstance* instance = buffer->instance;
   const int32_t index = row - 1;
   void** record = buffer->rows[index];

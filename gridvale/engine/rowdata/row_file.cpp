@@ -5,9 +5,9 @@
 
 #include <initializer_list>
 
+#include "core/instance.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
-#include "model/instance.h"
 #include "rowdata/item_types_internal.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

@@ -4,8 +4,8 @@
 
 #include <new>
 
+#include "core/instance.h"
 #include "kxcommon/kc_pool.h"
-#include "model/instance.h"
 #include "rowdata/table_data.h"
 
 namespace {

@@ -7,13 +7,13 @@
 #include <optional>
 #include <string>
 
-#include "control/instance_api.h"
-#include "control/notify.h"
-#include "control/recovery.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/messages.h"
+#include "core/notify.h"
+#include "core/recovery.h"
 #include "kxcommon/kc_pool.h"
-#include "layout/messages.h"
 #include "layout/wait_cursor.h"
-#include "model/instance.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/row_edit.h"

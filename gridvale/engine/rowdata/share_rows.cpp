@@ -6,13 +6,13 @@
 
 #include <vector>
 
+#include "core/instance.h"
 #include "expr/deps.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/units.h"
 #include "model/band_records.h"
-#include "model/instance.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/retrieve_driver.h"
@@ -197,8 +197,8 @@ int gvSameColumnTypes(const GVTableData* a, const GVTableData* b) {
 int gvShareData(GVInstance* primary, GVInstance* secondary) {
   GVTableData* pd = primary ? primary->rowData : nullptr;
   GVTableData* sd = secondary ? secondary->rowData : nullptr;
-  if (!pd || !sd || primary == secondary || pd->primaryInstance) return -5;
-  if (!gvSameColumnTypes(pd, sd)) return -5;
+  if (!pd || !sd || primary == secondary || pd->primaryInstance) return GV_ERR_NOT_REPORT;
+  if (!gvSameColumnTypes(pd, sd)) return GV_ERR_NOT_REPORT;
   if (sd->primaryInstance) {
     if (sd->primaryInstance == primary) return 0;
     gvShareDataOff(sd->primaryInstance, secondary);
@@ -208,7 +208,7 @@ int gvShareData(GVInstance* primary, GVInstance* secondary) {
   freeOwnArrays(secondary, sd);
 
   if (!pd->sharingList) pd->sharingList = KcListCreate(primary->pool, primary->subPool);
-  if (!pd->sharingList || !KcListAppend(static_cast<KCLIST>(pd->sharingList), secondary)) return -5;
+  if (!pd->sharingList || !KcListAppend(static_cast<KCLIST>(pd->sharingList), secondary)) return GV_ERR_NOT_REPORT;
   const int16_t view = pd->viewsPerRow > 0 ? pd->viewsPerRow : 1;
   pd->viewsPerRow = static_cast<int16_t>(view + 1);
   sd->storageKind = pd->storageKind;
@@ -217,14 +217,14 @@ int gvShareData(GVInstance* primary, GVInstance* secondary) {
   for (GVInstance* other : sharers(pd)) other->rowData->viewsPerRow = pd->viewsPerRow;
   if (!addViews(primary, secondary, view, pd->viewsPerRow)) {
     detach(primary, secondary);
-    return -5;
+    return GV_ERR_NOT_REPORT;
   }
   gvSharingRefreshInstance(secondary, pd, 0, 0);
   return 0;
 }
 
 int gvShareDataOff(GVInstance* primary, GVInstance* other) {
-  if (!primary || !other || !primary->rowData) return -5;
+  if (!primary || !other || !primary->rowData) return GV_ERR_NOT_REPORT;
   GVTableData* pd = primary->rowData;
   if (pd->primaryInstance && other == primary) return gvShareDataOff(pd->primaryInstance, primary);
   if (!pd->sharingList) return 0;

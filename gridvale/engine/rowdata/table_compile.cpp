@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "core/instance.h"
 #include "expr/expr_context.h"
 #include "expr/expr_parser.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/query_mode.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_syntax.h"

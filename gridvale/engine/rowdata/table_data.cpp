@@ -5,10 +5,10 @@
 #include <initializer_list>
 #include <new>
 
+#include "core/instance.h"
+#include "expr/expr_node.h"
 #include "gobs/gob_record.h"
 #include "model/band_records.h"
-#include "model/instance.h"
-#include "expr/expr_node.h"
 #include "rowdata/row_buffers.h"
 
 int32_t GVTableData::RowCount(int bufferKind) const {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "core/instance.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
-#include "model/instance.h"
 #include "rowdata/item_values.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/row_slabs.h"

@@ -9,22 +9,18 @@
 #include <iterator>
 #include <string>
 
+#include "core/instance.h"
 #include "expr/expr_context.h"
 #include "kxcommon/kc_hash.h"
-#include "model/instance.h"
 #include "model/syntax_writer.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 #include "rowdata/table_syntax.h"
+#include "core/text.h"
 
 namespace {
 
-std::wstring trimmed(const wchar_t* text) {
-  std::wstring t = text ? text : L"";
-  const size_t first = t.find_first_not_of(L" \t");
-  if (first == std::wstring::npos) return std::wstring();
-  return t.substr(first, t.find_last_not_of(L" \t") - first + 1);
-}
+std::wstring trimmed(const wchar_t* text) { return gvTrim(text ? text : L"", L" \t"); }
 
 // A sort text that already ends in its order letter keeps it as it stands.
 bool endsWithOrder(const std::wstring& t) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/instance.h"
 #include "expr/deps.h"
 #include "expr/expr_context.h"
 #include "expr/expr_parser.h"
@@ -20,7 +21,6 @@
 #include "kxcommon/kc_hash.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/row_file.h"

@@ -9,12 +9,13 @@
 #include <initializer_list>
 #include <string>
 
+#include "core/instance.h"
 #include "gobs/gob_record.h"
 #include "model/band_records.h"
-#include "model/instance.h"
 #include "model/syntax_writer.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_syntax.h"
+#include "core/text.h"
 
 namespace {
 
@@ -177,10 +178,7 @@ wchar_t* poolCopy(GVWriteContext* context, const std::wstring& text) {
 
 // Does the sort text end in its own order letter (so that no suffix is added)?
 bool endsWithOrder(const wchar_t* text) {
-  std::wstring t = text ? text : L"";
-  const size_t first = t.find_first_not_of(L" \t");
-  if (first == std::wstring::npos) return false;
-  t = t.substr(first, t.find_last_not_of(L" \t") - first + 1);
+  const std::wstring t = gvTrim(text ? text : L"", L" \t");
   if (t.size() <= 2) return false;
   return t[t.size() - 2] == L' ' || t.back() == L'A' || t.back() == L'D';
 }
@@ -249,7 +247,7 @@ void writeColumn(SectionText& out, const GVColumnEntry& column) {
     out << L"dbalias=";
     out.Quoted(column.dbAlias) << L' ';
   }
-  // The code table of an edit style is not built yet: the values text stands for it.
+  // The values text stands for the code table of an edit style.
   if (column.valuesText && column.valuesText[0]) {
     out.Crlf() << L" values=";
     out.Quoted(column.valuesText) << L' ';

@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "expr/eval.h"
 #include "kxcommon/kc_format.h"
 #include "kxcommon/kc_pool.h"
-#include "model/instance.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 #include "rowdata/update_internal.h"

@@ -6,16 +6,16 @@
 #include <algorithm>
 #include <string>
 
-#include "control/notify.h"
-#include "control/recovery.h"
+#include "core/instance.h"
+#include "core/messages.h"
+#include "core/notify.h"
+#include "core/recovery.h"
 #include "expr/tree_helpers.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
-#include "layout/messages.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 #include "rowdata/update_internal.h"

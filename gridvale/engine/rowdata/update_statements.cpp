@@ -6,13 +6,14 @@
 
 #include <string>
 
-#include "control/instance_api.h"
-#include "control/notify.h"
-#include "control/recovery.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/messages.h"
+#include "core/notify.h"
+#include "core/recovery.h"
 #include "expr/deps.h"
 #include "kxcommon/kc_pool.h"
-#include "layout/messages.h"
-#include "model/instance.h"
+#include "rowdata/data_notify.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/share_rows.h"
 #include "rowdata/table_data.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/instance.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_format.h"
 #include "kxcommon/kc_pool.h"
-#include "model/instance.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 #include "rowdata/update_internal.h"

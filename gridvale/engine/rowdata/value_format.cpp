@@ -6,13 +6,13 @@
 
 #include <string>
 
+#include "core/instance.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_format.h"
 #include "kxcommon/kc_pattern.h"
-#include "model/instance.h"
 #include "rowdata/code_tables.h"
 #include "rowdata/item_types_internal.h"
 #include "rowdata/item_values.h"

@@ -1,9 +1,9 @@
 #include "rowdata/visible_rows.h"
 
+#include "core/instance.h"
 #include "expr/agg.h"
 #include "layout/units.h"
 #include "model/band_records.h"
-#include "model/instance.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

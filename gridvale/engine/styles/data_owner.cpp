@@ -1,11 +1,11 @@
 // The data-owner lock and the frame of the item accessors (styles/data_owner.h).
 #include "styles/data_owner.h"
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "expr/deps.h"
 #include "gobs/gob_record.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/query_mode.h"
 #include "rowdata/row_file.h"

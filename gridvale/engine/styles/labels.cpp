@@ -9,6 +9,7 @@
 #include <new>
 #include <unordered_set>
 
+#include "core/instance.h"
 #include "expr/tree_helpers.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_base.h"
@@ -18,7 +19,6 @@
 #include "model/band_records.h"
 #include "model/bands.h"
 #include "model/geometry.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include <stdint.h>
 
-#include "model/instance.h"
+#include "core/instance.h"
 
 struct GVGobRecord;
 struct GVTableData;

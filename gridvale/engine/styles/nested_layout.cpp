@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <climits>
 
+#include "core/instance.h"
 #include "layout/page_layout.h"
 #include "layout/units.h"
 #include "model/band_records.h"
 #include "model/bands.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 namespace {
 

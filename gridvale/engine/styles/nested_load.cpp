@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "control/instance_api.h"
+#include "core/instance_api.h"
+#include "core/messages.h"
 #include "expr/eval.h"
 #include "expr/expr_image.h"
 #include "gobs/gob_nested.h"
 #include "interfaces/window/loaders.h"
-#include "layout/messages.h"
 #include "model/gridvale.h"
 #include "rowdata/retrieve_args.h"
 #include "rowdata/retrieve_driver.h"
@@ -145,7 +145,7 @@ GVInstance* gvNestedLoadChild(GVInstance* parent, GVNestedSlot* slot) {
   }
   const GVTableData* data = child->rowData;
   if (child->presentationStyle == GV_PRESENTATION_CROSSTAB && report->arguments && report->arguments->count &&
-      data && data->retrieveArgs && data->retrieveArgs->count && parent->presentationStyle != 5) {
+      data && data->retrieveArgs && data->retrieveArgs->count && parent->presentationStyle != GV_PRESENTATION_COMPOSITE) {
     gvDestroyInstance(child);
     slot->flags |= GV_NESTED_SLOT_UNUSABLE;
     gvNestedMessage(parent, slot->object, 105);

@@ -6,12 +6,13 @@
 #include <string>
 #include <utility>
 
-#include "control/instance_api.h"
-#include "control/notify.h"
+#include "core/instance_api.h"
+#include "core/notify.h"
 #include "gobs/gob_nested.h"
 #include "layout/units.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
+#include "rowdata/data_notify.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/query_mode.h"
 #include "rowdata/retrieve_args.h"

@@ -9,7 +9,8 @@
 #include <new>
 #include <vector>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "expr/expr_node.h"
 #include "expr/expr_parser.h"
 #include "expr/tree_helpers.h"
@@ -17,7 +18,6 @@
 #include "kxrichtext/kxrichtext.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model/object.h"
+#include "gvnetengine.h"
 
 struct GVInstance;
 struct GVExprNode;
@@ -74,16 +75,6 @@ struct GVTreeNode {
   int32_t collapsed;
   int32_t height;
   int32_t row;
-};
-
-// Host notifications of the tree; the refusable ones answer nonzero to refuse.
-enum : uint16_t {
-  GV_NOTIFY_TREE_EXPANDING = 3073,
-  GV_NOTIFY_TREE_COLLAPSING = 3074,
-  GV_NOTIFY_TREE_EXPANDED = 3075,
-  GV_NOTIFY_TREE_COLLAPSED = 3076,
-  GV_NOTIFY_TREE_SELECTING = 3077,
-  GV_NOTIFY_TREE_SELECTED = 3078,
 };
 
 // Results of the API.

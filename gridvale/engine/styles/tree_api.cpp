@@ -2,11 +2,11 @@
 // builds the nodes, and the row operations' hook that keeps the expansion.
 #include <windows.h>
 
-#include "control/instance_api.h"
-#include "control/notify.h"
-#include "model/gridvale.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/notify.h"
 #include "layout/layout_visitor.h"
-#include "model/instance.h"
+#include "model/gridvale.h"
 #include "styles/tree.h"
 
 namespace {

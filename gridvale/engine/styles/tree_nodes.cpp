@@ -9,8 +9,8 @@
 #include <new>
 #include <utility>
 
+#include "core/instance.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 GVTree::GVTree(GVInstance* instance) : instance_(instance), leafLevel_(instance ? instance->groupCount : 0) {}
 

@@ -7,10 +7,10 @@
 #include <iterator>
 #include <string>
 
+#include "core/instance.h"
 #include "model/bands.h"
 #include "model/describe.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/modify.h"
 #include "model/syntax_context.h"
 #include "model/syntax_writer.h"

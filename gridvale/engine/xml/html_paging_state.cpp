@@ -1,6 +1,6 @@
 // The paging state of the HTML generation, for the web generators outside this folder.
+#include "core/instance.h"
 #include "expr/eval.h"
-#include "model/instance.h"
 #include "xml/settings.h"
 #include "xml/settings_records.h"
 

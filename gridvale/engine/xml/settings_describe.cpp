@@ -4,11 +4,11 @@
 
 #include <initializer_list>
 
+#include "core/instance.h"
 #include "model/describe.h"
-#include "model/instance.h"
 #include "xml/settings.h"
-#include "xml/settings_records.h"
 #include "xml/settings_internal.h"
+#include "xml/settings_records.h"
 
 namespace {
 

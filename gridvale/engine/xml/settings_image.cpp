@@ -4,8 +4,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "core/instance.h"
 #include "expr/expr_image.h"
-#include "model/instance.h"
 #include "xml/settings.h"
 #include "xml/settings_records.h"
 

@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "model/instance.h"
+#include "core/instance.h"
 #include "model/modify.h"
 #include "xml/settings.h"
 #include "xml/settings_internal.h"

@@ -9,10 +9,10 @@
 #include <initializer_list>
 #include <string>
 
+#include "core/instance.h"
 #include "expr/expr_parser.h"
 #include "expr/tree_helpers.h"
 #include "html/control_styles.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "xml/settings.h"
 #include "xml/settings_internal.h"

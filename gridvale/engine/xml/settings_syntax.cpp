@@ -10,7 +10,7 @@
 #include <string.h>
 #include <wchar.h>
 
-#include "model/instance.h"
+#include "core/instance.h"
 #include "model/syntax_context.h"
 #include "xml/settings.h"
 #include "xml/settings_internal.h"

@@ -2,7 +2,7 @@
 // Attributes are left out when not set; every text is escaped.
 #include <wchar.h>
 
-#include "model/instance.h"
+#include "core/instance.h"
 #include "model/syntax_writer.h"
 #include "xml/settings.h"
 #include "xml/settings_internal.h"

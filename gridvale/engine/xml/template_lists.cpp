@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "model/instance.h"
+#include "core/instance.h"
 #include "model/syntax_context.h"
 
 namespace {

@@ -11,16 +11,16 @@
 
 #include "control/control_keys_internal.h"
 #include "control/control_object.h"
-#include "control/instance_api.h"
-#include "control/module_init.h"
-#include "control/notify.h"
 #include "control/report_ops.h"
 #include "control/richtext_host.h"
 #include "control/tests/paint_fixture.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/module_init.h"
+#include "core/notify.h"
 #include "kxsupport/process.h"
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 
 namespace {

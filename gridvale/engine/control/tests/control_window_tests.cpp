@@ -6,10 +6,10 @@
 #include <string>
 
 #include "control/control_object.h"
-#include "control/instance_api.h"
-#include "control/module_init.h"
-#include "control/notify.h"
 #include "control/report_ops.h"
+#include "core/instance_api.h"
+#include "core/module_init.h"
+#include "core/notify.h"
 #include "gobs/gob_record.h"
 #include "gvnetengine.h"
 #include "interfaces/window/loaders.h"

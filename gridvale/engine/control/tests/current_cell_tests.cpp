@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "control/current_cell.h"
-#include "control/notify.h"
 #include "control/report_ops.h"
 #include "control/tests/paint_fixture.h"
+#include "core/instance.h"
+#include "core/notify.h"
 #include "kxsupport/process.h"
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 namespace {
 

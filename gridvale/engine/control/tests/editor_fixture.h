@@ -11,9 +11,9 @@
 #include "control/edit_table.h"
 #include "control/report_ops.h"
 #include "control/tests/paint_fixture.h"
+#include "core/instance.h"
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 namespace painttest {
 

@@ -7,17 +7,17 @@
 
 #include <string>
 
-#include "control/instance_api.h"
 #include "control/tests/paint_fixture.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "gobs/gob_objects.h"
+#include "kxcommon/kc_pool.h"
 #include "kxsupport/utf8.h"
 #include "layout/layout_visitor.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/modify.h"
-#include "gobs/gob_objects.h"
 #include "model/syntax_context.h"
-#include "kxcommon/kc_pool.h"
 #include "rowdata/table_data.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <string.h>
 
-#include "control/instance_api.h"
-#include "control/module_init.h"
-#include "control/recovery.h"
+#include "core/instance_api.h"
+#include "core/module_init.h"
+#include "core/recovery.h"
 #include "layout/screen_renderer.h"
 #include "model/gridvale.h"
 #include "rowdata/row_buffers.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "control/list_child.h"
-#include "control/module_init.h"
 #include "control/tests/paint_fixture.h"
+#include "core/module_init.h"
 
 namespace {
 

@@ -11,18 +11,18 @@
 #include <vector>
 
 #include "control/control_object.h"
-#include "control/notify.h"
 #include "control/report_ops.h"
 #include "control/tests/paint_fixture.h"
+#include "core/notify.h"
 #include "gobs/gob_record.h"
 #include "kxsupport/process.h"
 #include "kxsupport/utf8.h"
 #include "layout/hit_test.h"
 #include "model/band_records.h"
 #include "rowdata/item_values.h"
-#include "rowdata/value_format.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
+#include "rowdata/value_format.h"
 
 namespace {
 

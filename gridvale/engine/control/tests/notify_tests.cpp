@@ -3,12 +3,13 @@
 // while it handles a notification.
 #include <gtest/gtest.h>
 
-#include "control/instance_api.h"
-#include "control/notify.h"
-#include "control/recovery.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/notify.h"
+#include "core/recovery.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
+#include "rowdata/data_notify.h"
 
 namespace {
 

@@ -4,18 +4,18 @@
 
 #include <string>
 
-#include "control/instance_api.h"
-#include "control/notify.h"
 #include "control/paint_cells.h"
 #include "control/paint_service.h"
 #include "control/tests/paint_fixture.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/notify.h"
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_theme.h"
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/table_data.h"
 #include "rowdata/value_format.h"

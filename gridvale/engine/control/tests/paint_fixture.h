@@ -12,11 +12,11 @@
 
 #include <string>
 
-#include "control/instance_api.h"
-#include "control/module_init.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/module_init.h"
 #include "kxsupport/dib.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 
 namespace painttest {

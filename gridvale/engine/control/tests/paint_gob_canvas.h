@@ -12,10 +12,10 @@
 
 #include "control/paint_service.h"
 #include "control/tests/paint_fixture.h"
+#include "core/instance.h"
 #include "gobs/gob_objects.h"
 #include "layout/tests/layout_fixture.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 namespace painttest {
 

@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "control/control_object.h"
-#include "control/notify.h"
 #include "control/report_ops.h"
 #include "control/tests/paint_fixture.h"
+#include "core/instance.h"
+#include "core/notify.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/dialog_script.h"
 #include "kxsupport/utf8.h"
@@ -24,7 +25,6 @@
 #include "layout/print_preview.h"
 #include "layout/print_service.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/modify.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "control/instance_api.h"
 #include "control/report_ops.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/item_access.h"
 #include "rowdata/row_buffers.h"

@@ -8,17 +8,17 @@
 #include <string>
 
 #include "control/edit_table.h"
-#include "control/instance_api.h"
-#include "control/notify.h"
 #include "control/report_ops.h"
 #include "control/richtext_host.h"
 #include "control/tests/editor_fixture.h"
 #include "control/tests/paint_fixture.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/notify.h"
 #include "gobs/gob_record.h"
 #include "kxrichtext/kxrichtext.h"
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/accept_text.h"
 
 namespace {

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "expr/agg.h"
 #include "expr/deps.h"
 #include "expr/eval.h"
@@ -20,7 +21,6 @@
 #include "kxcommon/kc_decimal.h"
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"

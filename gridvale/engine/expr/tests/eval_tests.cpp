@@ -11,13 +11,13 @@
 #include <map>
 #include <string>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "expr/eval.h"
 #include "expr/expr_parser.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "model/tests/report_sources.h"
 #include "rowdata/table_data.h"

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "core/messages.h"
 #include "expr/expr_lexer_internal.h"
 #include "expr/expr_parser.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_pool.h"
-#include "layout/messages.h"
 
 namespace exprtest {
 

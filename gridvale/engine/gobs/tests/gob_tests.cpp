@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "gobs/gob_keywords.h"
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "model/syntax_writer.h"
 #include "rowdata/table_data.h"

@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "expr/expr_node.h"
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
@@ -17,7 +18,6 @@
 #include "model/describe.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/modify.h"
 #include "model/syntax_context.h"
 

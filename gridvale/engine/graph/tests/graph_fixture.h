@@ -8,7 +8,7 @@
 
 #include <stdint.h>
 
-#include "control/module_init.h"
+#include "core/module_init.h"
 #include "graph/graph_model.h"
 #include "graph/text_report.h"
 #include "kxcommon/kc_pool.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "control/instance_api.h"
+#include "core/instance_api.h"
 #include "graph/graph_model.h"
 #include "graph/graph_series.h"
 #include "graph/tests/graph_fixture.h"

@@ -6,15 +6,15 @@
 #include <random>
 #include <string>
 
-#include "control/instance_api.h"
+#include "control/report_ops.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "html/client_rows.h"
 #include "html/output_facade.h"
 #include "html/posted_context.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
-#include "control/report_ops.h"
 #include "rowdata/item_access.h"
 #include "rowdata/row_edit.h"
 #include "rowdata/table_data.h"

@@ -10,9 +10,10 @@
 
 #include "../../model/tests/report_sources.h"
 #include "control/edit_table.h"
-#include "control/module_init.h"
 #include "control/richtext_host.h"
 #include "control/tests/paint_fixture.h"
+#include "core/instance.h"
+#include "core/module_init.h"
 #include "gobs/gob_record.h"
 #include "html/control_styles.h"
 #include "html/element_writer.h"
@@ -26,7 +27,6 @@
 #include "model/describe.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/modify.h"
 #include "rowdata/table_data.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/module_init.h"
 #include "gvnetengine.h"
-#include "control/module_init.h"
 #include "html/metafile_save.h"
 #include "html/output_facade.h"
 #include "interfaces/window/loaders.h"

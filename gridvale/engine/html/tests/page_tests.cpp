@@ -9,7 +9,8 @@
 #include <string>
 #include <tuple>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "gobs/gob_record.h"
 #include "html/html_layout_renderers.h"
 #include "html/output_facade.h"
@@ -18,7 +19,6 @@
 #include "kxcommon/kc_file.h"
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 
 namespace {

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "../../model/tests/report_sources.h"
+#include "core/instance.h"
 #include "gvnetengine.h"
-#include "html/web_gen_args.h"
 #include "html/regional_formats.h"
 #include "html/script_library.h"
 #include "html/script_template.h"
+#include "html/web_gen_args.h"
 #include "kxcommon/kc_textbuf.h"
 #include "kxsupport/temp.h"
-#include "model/instance.h"
 #include "xml/settings_records.h"
 
 extern "C" int32_t GV_STDCALL gvGenerateScriptLibrary(const wchar_t* path, int32_t groups, int32_t options,

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "gobs/gob_record.h"
 #include "html/table_grid.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <tuple>
 #include <vector>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "expr/expr_context.h"
 #include "expr/expr_node.h"
 #include "expr/expr_parser.h"
 #include "html/script_translator.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "../../model/tests/report_sources.h"
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "html/element_writer.h"
 #include "html/style_sheet_writers.h"
 #include "html/web_gen_args.h"
-#include "model/instance.h"
 #include "xml/settings_records.h"
 
 using reportsources::Compiled;

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "../../model/tests/report_sources.h"
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "html/element_writer.h"
 #include "html/style_sheet_writers.h"
 #include "html/text_style.h"
-#include "model/instance.h"
 
 using reportsources::Compiled;
 

@@ -240,6 +240,31 @@ TEST_F(ExternalTable, WindowlessSwitchGivesTheOldValue) {
   EXPECT_EQ(vt_->SetWindowlessSwitch(table_, 1, nullptr), 1);
 }
 
+// Slot 91 writes the client-script library: the same file as gvGenerateScriptLibrary, with
+// the group bits of its first word and the option bits of its second.
+TEST_F(ExternalTable, ClientScriptLibraryIsWritten) {
+  auto generate = engine_.ByName<GV_PFN_gvGenerateScriptLibrary>("gvGenerateScriptLibrary");
+  ASSERT_NE(generate, nullptr);
+  const std::wstring slot = kxsupport::FreshTempPath(L"kx_extlib_", L"slot.js");
+  const std::wstring entry = kxsupport::FreshTempPath(L"kx_extlib_", L"entry.js");
+  files_.push_back(slot);
+  files_.push_back(entry);
+  int32_t status = 99;
+  EXPECT_EQ(vt_->WriteClientScriptLibrary(table_, slot.c_str(), 0xF0 | 4, 0x4 | 3, &status), 1);
+  EXPECT_EQ(status, 0);
+  int32_t expected = 99;
+  EXPECT_EQ(generate(entry.c_str(), 4, 3, &expected), 1);
+  EXPECT_EQ(expected, 0);
+  const std::string written = kxsupport::ReadFileBytes(slot);
+  EXPECT_GT(written.size(), 100u);
+  EXPECT_EQ(written, kxsupport::ReadFileBytes(entry));
+  // A file that cannot be made: -2 stored, 1 returned.
+  status = 99;
+  const std::wstring folder = kxsupport::FreshTempPath(L"kx_extlib_", L"missing");
+  EXPECT_EQ(vt_->WriteClientScriptLibrary(table_, (folder + L"\\lib.js").c_str(), 1, 0, &status), 1);
+  EXPECT_EQ(status, -2);
+}
+
 // A library made by kxcommon's writer: report entries, a source entry and comments with
 // tabs and line breaks.
 class ExternalLibrary : public ExternalTable {

@@ -374,7 +374,7 @@ TEST_F(SemanticTable, CreateGivesNullForSourceThatDoesNotCompile) {
 TEST_F(SemanticTable, LaterOperationsAnswerForALiveInstance) {
   GVInstance* report = Open();
   ASSERT_NE(report, nullptr);
-  const int stubs[] = {GV_SEMANTIC_STUB_SLOTS};
+  const int stubs[] = {GV_SEMANTIC_NOT_BUILT_SLOTS};
   auto check = [&](int slot, int32_t stored) {
     const Row* row = RowOf(slot);
     ASSERT_NE(row, nullptr) << slot;

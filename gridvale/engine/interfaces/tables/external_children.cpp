@@ -3,9 +3,9 @@
 #include <windows.h>
 
 #include "control/report_ops.h"
+#include "core/instance.h"
 #include "gobs/gob_record.h"
 #include "interfaces/tables/external_slots_internal.h"
-#include "model/instance.h"
 #include "rowdata/table_data.h"
 #include "styles/nested.h"
 
@@ -18,8 +18,7 @@ constexpr uint32_t kStateWindowlessChild = 0x1000000;
 constexpr uint16_t kFlagCursorColumn = 0x10;
 
 // The child control of a column object: its entry in the instance's edit-control
-// table. Column child controls come with the interaction issue; until then no column
-// has one.
+// table, which holds no column child controls: no column has one.
 HWND ChildControlOf(const GVInstance*, const GVColumnGobRecord*) { return nullptr; }
 
 // Visits the cursor columns that have a child control, in the order of the column

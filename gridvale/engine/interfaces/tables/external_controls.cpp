@@ -3,7 +3,7 @@
 // engine's own class is), its style word, and messages routed to it.
 #include <windows.h>
 
-#include "control/instance_api.h"
+#include "core/instance_api.h"
 #include "interfaces/tables/external_slots_internal.h"
 #include "interfaces/window/window_entries.h"
 

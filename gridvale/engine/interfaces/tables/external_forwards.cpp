@@ -11,6 +11,7 @@
 #include <string>
 
 #include "control/report_ops.h"
+#include "core/instance.h"
 #include "interfaces/tables/external_slots_internal.h"
 #include "interfaces/window/loaders.h"
 #include "interfaces/window/report_description.h"
@@ -20,7 +21,6 @@
 #include "kxcommon/kc_pool.h"
 #include "layout/units.h"
 #include "model/band_records.h"
-#include "model/instance.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/table_data.h"
 #include "styles/nested.h"

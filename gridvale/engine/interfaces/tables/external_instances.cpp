@@ -3,16 +3,16 @@
 // host-created control, the presentation code and the window-less switch.
 #include <windows.h>
 
-#include "control/instance_api.h"
-#include "control/module_init.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/module_init.h"
 #include "expr/expr_context.h"
-#include "interfaces/tables/external_slots_internal.h"
-#include "kxcommon/kc_pool.h"
 #include "gobs/gob_record.h"
+#include "interfaces/tables/external_slots_internal.h"
 #include "interfaces/window/window_entries.h"
+#include "kxcommon/kc_pool.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/table_data.h"
 

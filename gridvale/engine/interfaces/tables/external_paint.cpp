@@ -3,11 +3,11 @@
 #include <windows.h>
 
 #include "control/control_object.h"
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "interfaces/tables/external_slots_internal.h"
 #include "layout/page_layout.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 int32_t GV_STDCALL gvExtPaintToDevice(GVExternal*, GVInstance* instance, HDC dc, const RECT* rect) {
   GVInstance* live = gvExtLive(instance);
@@ -20,10 +20,10 @@ int32_t GV_STDCALL gvExtPaintToDevice(GVExternal*, GVInstance* instance, HDC dc,
     const int16_t oldWidth = state ? state->displayWidth : 0, oldHeight = state ? state->displayHeight : 0;
     const uint32_t oldMode = live->modeFlags;
     live->report->SetDisplaySize(rect->right - rect->left, rect->bottom - rect->top);
-    live->modeFlags &= ~0x800000u;
+    live->modeFlags &= ~GV_LAYOUT_MODE_ROW_HEIGHTS;
     control->Paint(dc, rect);
     if (gvIsKnownInstance(live)) {
-      live->modeFlags = (live->modeFlags & ~0x800000u) | (oldMode & 0x800000u);
+      live->modeFlags = (live->modeFlags & ~GV_LAYOUT_MODE_ROW_HEIGHTS) | (oldMode & GV_LAYOUT_MODE_ROW_HEIGHTS);
       live->report->SetDisplaySize(oldWidth, oldHeight);
     }
     return 1;

@@ -1,11 +1,11 @@
 // External slots around query mode and the report's data as text: the test whether a
-// statement can take query criteria, the criteria form and the criteria texts (which
-// need the query-mode manager, not built yet), and the copy of a report's data text.
+// statement can take query criteria, the criteria form and the criteria texts (no
+// criteria rows are kept: no text), and the copy of a report's data text.
 #include <windows.h>
 
 #include "control/report_ops.h"
+#include "core/instance.h"
 #include "interfaces/tables/external_slots_internal.h"
-#include "model/instance.h"
 #include "rowdata/query_mode.h"
 
 int32_t GV_STDCALL gvExtQueryModeAllowed(GVExternal*, const wchar_t* text, int32_t* outFlag) {

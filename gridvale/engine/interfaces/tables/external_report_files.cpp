@@ -4,11 +4,11 @@
 #include <windows.h>
 
 #include "control/memory_image.h"
+#include "core/instance.h"
 #include "interfaces/tables/external_slots_internal.h"
 #include "interfaces/window/loaders.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/report_file.h"
 #include "xml/storage/storage.h"
 

@@ -7,6 +7,7 @@
 #include <cwchar>
 
 #include "control/report_ops.h"
+#include "core/instance.h"
 #include "expr/expr_context.h"
 #include "expr/expr_node.h"
 #include "expr/expr_parser.h"
@@ -14,7 +15,6 @@
 #include "interfaces/tables/external_slots_internal.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/table_data.h"
 
@@ -118,7 +118,7 @@ int32_t GV_STDCALL gvExtGetColumnNamePointer(GVExternal*, GVInstance* instance, 
 }
 
 int32_t GV_STDCALL gvExtRefreshGraphs(GVExternal*, GVInstance* instance) {
-  // Graphs come with the graph engine: a report has none to refresh yet.
+  // A report keeps no graph of its own to refresh: 1 for a report, else 0.
   return gvExtReport(instance) ? 1 : 0;
 }
 

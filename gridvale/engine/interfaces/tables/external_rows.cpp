@@ -1,7 +1,7 @@
 // External slot 145: empty rows appended to the primary or the filter buffer up to a
 // total count, as a host fills a report it feeds itself.
+#include "core/instance.h"
 #include "interfaces/tables/external_slots_internal.h"
-#include "model/instance.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 

@@ -9,7 +9,7 @@
 
 #include <utility>
 
-#include "control/recovery.h"
+#include "core/recovery.h"
 #include "gvnetengine.h"
 
 class GVGridvale;

@@ -4,11 +4,11 @@
 
 #include <type_traits>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "interfaces/tables/external_slots_internal.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 namespace {
 

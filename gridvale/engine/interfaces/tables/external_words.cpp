@@ -1,12 +1,12 @@
 // External slots that keep words for the report and control objects, and the host's
 // context word and retrieval hook: each is only stored (or read back) here, for the
-// issues that give it its meaning. The report words need a report object; the control
+// host. The report words need a report object; the control
 // words live on the instance, so that a window-less instance keeps them too.
 #include <windows.h>
 
+#include "core/instance.h"
 #include "interfaces/tables/external_slots_internal.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 namespace {
 

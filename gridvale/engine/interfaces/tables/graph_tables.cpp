@@ -1,5 +1,5 @@
-// The two graph table factories. The graph tables come with the graph issue; until then
-// a host asking for one gets null and 0, as when the object cannot be made.
+// The two graph table factories: the engine makes no graph table objects, so a host
+// asking for one gets null and 0, as when the object cannot be made.
 #include <stdint.h>
 
 #include <type_traits>

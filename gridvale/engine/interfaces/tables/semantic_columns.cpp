@@ -5,10 +5,10 @@
 #include <string>
 
 #include "control/report_ops.h"
+#include "core/instance.h"
 #include "gobs/gob_record.h"
 #include "interfaces/tables/semantic_table_internal.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/table_data.h"
 
 using gvsem::Call;
@@ -17,12 +17,6 @@ using gvsem::Self;
 using gvsem::Store;
 
 namespace {
-
-enum : UINT {
-  kMsgSetTabOrder = 1330,
-  kMsgColumnStyleCode = 1343,
-  kMsgSetColumnStyleCode = 1344,
-};
 
 // Storage kinds of a described column: a column of the table, a computed field.
 constexpr int32_t kKindColumn = 1;
@@ -93,7 +87,7 @@ int32_t GV_STDCALL SemSetValidate(Self*, GVInstance* instance, int32_t column, c
 
 int32_t GV_STDCALL SemGetColumnStyleCode(Self*, GVInstance* instance, int32_t column,
                                          int32_t* out) {
-  return CallRouted(instance, out, {kMsgColumnStyleCode, Word16(column), 0},
+  return CallRouted(instance, out, {GV_MSG_COLUMN_STYLE_CODE, Word16(column), 0},
                     [&](GVGridvale* report) { return gvReportColumnStyleCode(report, column); });
 }
 
@@ -101,7 +95,7 @@ int32_t GV_STDCALL SemSetColumnStyleCode(Self*, GVInstance* instance, int32_t co
                                          int32_t* out) {
   return CallRouted(
       instance, out,
-      {kMsgSetColumnStyleCode, Word16(column), static_cast<LPARAM>(static_cast<int16_t>(code))},
+      {GV_MSG_SET_COLUMN_STYLE_CODE, Word16(column), static_cast<LPARAM>(static_cast<int16_t>(code))},
       [&](GVGridvale* report) { return gvReportSetColumnStyleCode(report, column, code); });
 }
 
@@ -126,7 +120,7 @@ int32_t GV_STDCALL SemSetTabOrder(Self*, GVInstance* instance, int32_t column, i
                                   int32_t* out) {
   return CallRouted(
       instance, out,
-      {kMsgSetTabOrder, Word16(column), static_cast<LPARAM>(static_cast<int16_t>(value))},
+      {GV_MSG_SET_TAB_ORDER, Word16(column), static_cast<LPARAM>(static_cast<int16_t>(value))},
       [&](GVGridvale* report) { return gvReportSetTabOrder(report, column, value); });
 }
 

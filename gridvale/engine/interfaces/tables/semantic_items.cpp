@@ -1,10 +1,10 @@
 // Semantic slots over items and the current cell: reading and setting values, their
 // status, the editor's text and the current row and column.
 #include "control/report_ops.h"
+#include "core/instance.h"
 #include "interfaces/tables/semantic_table_internal.h"
 #include "kxcommon/kc_decimal.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 using gvsem::Call;
 using gvsem::CallRouted;
@@ -12,12 +12,6 @@ using gvsem::Self;
 using gvsem::Store;
 
 namespace {
-
-enum : UINT {
-  kMsgCurrentRow = 1313,
-  kMsgCurrentColumn = 1314,
-  kMsgAcceptText = 1338,
-};
 
 // Value types of gvGetItemValue.
 enum : int32_t { kTypeNumber = 2, kTypeDate = 3, kTypeDecimal = 10 };
@@ -185,17 +179,17 @@ int32_t GV_STDCALL SemSetItemStatus(Self*, GVInstance* instance, int32_t row, in
 // --- the current cell and its editor -------------------------------------------------------------
 
 int32_t GV_STDCALL SemAcceptText(Self*, GVInstance* instance, int32_t* out) {
-  return CallRouted(instance, out, {kMsgAcceptText, 0, 0},
+  return CallRouted(instance, out, {GV_MSG_ACCEPT_TEXT, 0, 0},
                     [](GVGridvale* report) { return gvReportAcceptText(report); });
 }
 
 int32_t GV_STDCALL SemGetRow(Self*, GVInstance* instance, int32_t* row) {
-  return CallRouted(instance, row, {kMsgCurrentRow, 0, 0},
+  return CallRouted(instance, row, {GV_MSG_CURRENT_ROW, 0, 0},
                     [](GVGridvale* report) { return gvReportCurrentRow(report); });
 }
 
 int32_t GV_STDCALL SemGetColumn(Self*, GVInstance* instance, int32_t* column) {
-  return CallRouted(instance, column, {kMsgCurrentColumn, 0, 0},
+  return CallRouted(instance, column, {GV_MSG_CURRENT_COLUMN, 0, 0},
                     [](GVGridvale* report) { return gvReportCurrentColumn(report); });
 }
 
@@ -210,7 +204,7 @@ int32_t GV_STDCALL SemGetColumnName(Self*, GVInstance* instance, wchar_t** name)
       gvsem::StorePointer(name, const_cast<wchar_t*>(gvReportCurrentColumnName(report)));
     } else if (HWND window = gvsem::WindowOf(instance)) {
       gvsem::StorePointer(
-          name, reinterpret_cast<wchar_t*>(SendMessageW(window, kMsgCurrentColumn, 1, 0)));
+          name, reinterpret_cast<wchar_t*>(SendMessageW(window, GV_MSG_CURRENT_COLUMN, 1, 0)));
     }
   });
 }
@@ -232,7 +226,7 @@ int32_t GV_STDCALL SemSetRow(Self*, GVInstance* instance, int32_t row, int32_t* 
     if (!gvsem::IsRichText(instance))
       column = gvReportCurrentColumn(report);
     else if (HWND window = gvsem::WindowOf(instance))
-      column = static_cast<int32_t>(SendMessageW(window, kMsgCurrentColumn, 0, 0));
+      column = static_cast<int32_t>(SendMessageW(window, GV_MSG_CURRENT_COLUMN, 0, 0));
     return gvReportSetCurrentCell(report, row, column);
   });
 }

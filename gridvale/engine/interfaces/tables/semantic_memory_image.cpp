@@ -3,13 +3,13 @@
 #include <windows.h>
 
 #include "control/memory_image.h"
-#include "control/module_init.h"
-#include "control/recovery.h"
+#include "core/instance.h"
+#include "core/module_init.h"
+#include "core/recovery.h"
 #include "interfaces/tables/semantic_table_internal.h"
 #include "interfaces/window/loaders.h"
 #include "interfaces/window/window_entries.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 using gvsem::Self;
 using gvsem::Store;

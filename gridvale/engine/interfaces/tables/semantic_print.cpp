@@ -9,28 +9,21 @@ using gvsem::Call;
 using gvsem::CallRouted;
 using gvsem::Self;
 
-namespace {
-
-constexpr UINT kPrintMessage = 1303;
-constexpr UINT kCancelPrintMessage = 1351;
-
-}  // namespace
-
 int32_t GV_STDCALL SemPrint(Self*, GVInstance* instance, int32_t cancelDialog, int32_t* out) {
   return CallRouted(
-      instance, out, {kPrintMessage, static_cast<WPARAM>(cancelDialog), 0},
+      instance, out, {GV_MSG_PRINT, static_cast<WPARAM>(cancelDialog), 0},
       [&](GVGridvale*) { return gvPrint(instance, cancelDialog, nullptr); }, GV_PRINT_FAILED);
 }
 
 int32_t GV_STDCALL SemPrintEx(Self*, GVInstance* instance, int32_t cancelDialog, int32_t* out) {
   return CallRouted(
-      instance, out, {kPrintMessage, static_cast<WPARAM>(cancelDialog ? 17 : 16), 0},
+      instance, out, {GV_MSG_PRINT, static_cast<WPARAM>(cancelDialog ? 17 : 16), 0},
       [&](GVGridvale*) { return gvPrintEx(instance, cancelDialog, nullptr); }, GV_PRINT_FAILED);
 }
 
 // Stores 0 whatever the cancel found.
 int32_t GV_STDCALL SemCancelPrint(Self*, GVInstance* instance, int32_t* out) {
-  return CallRouted(instance, out, {kCancelPrintMessage, 0, 0}, [&](GVGridvale* report) {
+  return CallRouted(instance, out, {GV_MSG_CANCEL_PRINT, 0, 0}, [&](GVGridvale* report) {
     report->CancelPrint();
     return 0;
   });

@@ -1,9 +1,9 @@
 // Slot 87: printing through the report's control, for hosts that hand the job options.
 #include "control/control_object.h"
+#include "core/instance.h"
 #include "interfaces/tables/semantic_table_internal.h"
 #include "layout/print_service.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 using gvsem::Self;
 

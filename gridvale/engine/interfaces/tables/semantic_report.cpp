@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "control/report_ops.h"
+#include "core/instance.h"
 #include "interfaces/tables/semantic_table_internal.h"
 #include "interfaces/window/window_entries.h"
 #include "model/generate/result_set.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/table_data.h"
 #include "styles/nested.h"
@@ -21,17 +21,6 @@ using gvsem::Store;
 using gvsem::StorePointer;
 
 namespace {
-
-enum : UINT {
-  kMsgSettingWordA = 1335,
-  kMsgSettingWordB = 1336,
-  kMsgGetSelect = 1339,
-  kMsgSetSelect = 1341,
-};
-
-// The notification a transaction sends when it disconnects.
-constexpr int32_t kNotifyTransaction = 16528;
-constexpr int32_t kNotifyDisconnect = 1350;
 
 // The password has no getter.
 constexpr int32_t kPasswordSlotText = GV_CONNECT_PASSWORD;
@@ -160,12 +149,12 @@ int32_t GV_STDCALL SemGetWindowOfInstance(Self*, GVInstance* instance, HWND* win
 // --- settings words and the export message -------------------------------------------------------
 
 int32_t GV_STDCALL SemGetSettingWordA(Self*, GVInstance* instance, int32_t* out) {
-  return CallRouted(instance, out, {kMsgSettingWordA, 0, 0},
+  return CallRouted(instance, out, {GV_MSG_CLICKED_COLUMN, 0, 0},
                     [](GVGridvale* report) { return gvReportSettingWordA(report); });
 }
 
 int32_t GV_STDCALL SemGetSettingWordB(Self*, GVInstance* instance, int32_t* out) {
-  return CallRouted(instance, out, {kMsgSettingWordB, 0, 0},
+  return CallRouted(instance, out, {GV_MSG_CLICKED_ROW, 0, 0},
                     [](GVGridvale* report) { return gvReportSettingWordB(report); });
 }
 
@@ -235,7 +224,7 @@ int32_t GV_STDCALL SemGetDbError(Self*, GVInstance* instance, wchar_t* message, 
 // that transaction. Other notifications return 1 and touch nothing.
 int32_t GV_STDCALL SemTransactionNotify(Self*, GVInstance* instance, int32_t code1, int32_t code2,
                                         int32_t, void* transaction, int32_t* out) {
-  if (code1 != kNotifyTransaction || code2 != kNotifyDisconnect) return 1;
+  if (code1 != GV_TRANSACTION_NOTIFY || code2 != GV_TRANSACTION_NOTIFY_DISCONNECT) return 1;
   return Call(instance, out, [&](GVGridvale* report) {
     if (instance->rowData && transaction && instance->rowData->hostTransaction == transaction)
       gvReportResetTransaction(report);
@@ -246,13 +235,13 @@ int32_t GV_STDCALL SemTransactionNotify(Self*, GVInstance* instance, int32_t cod
 // --- the SELECT and the statement about to run ---------------------------------------------------
 
 int32_t GV_STDCALL SemGetSQLSelect(Self*, GVInstance* instance, wchar_t** text, int32_t* out) {
-  return CallRouted(instance, out, {kMsgGetSelect, 0, Pointer(text)},
+  return CallRouted(instance, out, {GV_MSG_GET_SELECT, 0, Pointer(text)},
                     [&](GVGridvale* report) { return gvReportGetSQLSelect(report, text); });
 }
 
 int32_t GV_STDCALL SemSetSQLSelect(Self*, GVInstance* instance, const wchar_t* select,
                                    int32_t* out) {
-  return CallRouted(instance, out, {kMsgSetSelect, 0, Pointer(select)},
+  return CallRouted(instance, out, {GV_MSG_SET_SELECT, 0, Pointer(select)},
                     [&](GVGridvale* report) { return gvReportSetSQLSelect(report, select); });
 }
 
@@ -294,31 +283,32 @@ int32_t GV_STDCALL SemGetPDFPageSize(Self*, GVInstance* instance, int32_t type, 
   return result;
 }
 
-// 1315 scrolls to the row in `argument`, the single commands move the view; a rich-text
+// GV_MSG_SCROLL_TO_ROW scrolls to the row in `argument`, the single commands move the view; a rich-text
 // report gets the command as its message. Other commands store nothing.
 int32_t GV_STDCALL SemScrollCommand(Self*, GVInstance* instance, int32_t command, int32_t argument,
                                     int32_t* out) {
-  const bool single = (command >= 1316 && command <= 1319) || command == 1324 || command == 1326;
+  const bool single = (command >= GV_MSG_NEXT_ROW && command <= GV_MSG_PRIOR_PAGE) || command == GV_MSG_FIRST_ROW ||
+                      command == GV_MSG_LAST_ROW;
   if (!gvsem::ReportOf(instance)) {
     Store(out, GV_ERR_NO_INSTANCE);
     return 0;
   }
-  if (command != 1315 && !single) return 1;
+  if (command != GV_MSG_SCROLL_TO_ROW && !single) return 1;
   return CallRouted(instance, out, {static_cast<UINT>(command), 0, argument}, [&](GVGridvale* report) {
-    return command == 1315 ? report->ScrollToRow(argument) : report->ScrollCommand(command);
+    return command == GV_MSG_SCROLL_TO_ROW ? report->ScrollToRow(argument) : report->ScrollCommand(command);
   });
 }
 
 int32_t GV_STDCALL SemSetRowFocusBitmap(Self*, GVInstance* instance, const wchar_t*, int32_t,
                                         int32_t* out) {
-  return gvsem::Stub(instance, out);
+  return gvsem::NotBuilt(instance, out);
 }
 
 int32_t GV_STDCALL SemSetRowFocusIndicator(Self*, GVInstance* instance, int32_t, int32_t,
                                            int32_t* out) {
-  return gvsem::Stub(instance, out);
+  return gvsem::NotBuilt(instance, out);
 }
 
 int32_t GV_STDCALL SemSetRetrieveStrategyRecord(Self*, GVInstance* instance, void*, int32_t* out) {
-  return gvsem::Stub(instance, out);
+  return gvsem::NotBuilt(instance, out);
 }

@@ -5,14 +5,14 @@
 #include <string.h>
 #include <wchar.h>
 
-#include "control/notify.h"
-#include "control/recovery.h"
 #include "control/report_ops.h"
+#include "core/instance.h"
+#include "core/notify.h"
+#include "core/recovery.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "interfaces/tables/semantic_table_internal.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/item_access.h"
 #include "rowdata/retrieve_driver.h"
@@ -347,7 +347,7 @@ int32_t GV_STDCALL SemRtcSetItemText(Self*, GVInstance* instance, int32_t row, i
       if (const GVColumnEntry* entry = tableColumn(instance, column))
         gvReportSetItemNullOfType(report, row, column, entry->type, 0);
     }
-    if (eventFlag && (instance->eventMask & 0x200000u)) {
+    if (eventFlag && (instance->eventMask & GV_MASKA_ITEM_CHANGED)) {
       GVGobRecord* gob = fieldOfColumn(list, column);
       instance->eventArgs[0] = static_cast<uint32_t>(row);
       instance->eventArgs[1] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(gob ? gob->name : nullptr));

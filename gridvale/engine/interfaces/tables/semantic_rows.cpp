@@ -2,9 +2,9 @@
 // selection, sharing, moving, retrieving, filtering, sorting and saving.
 #include "control/report_ops.h"
 #include "control/row_ops.h"
+#include "core/instance.h"
 #include "interfaces/tables/semantic_table_internal.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 using gvsem::Call;
 using gvsem::CallRouted;
@@ -13,27 +13,6 @@ using gvsem::Self;
 using gvsem::Store;
 
 namespace {
-
-// Private messages of a rich-text report's control window.
-enum : UINT {
-  kMsgUpdate = 1304,
-  kMsgRetrieve = 1306,
-  kMsgDeleteRow = 1307,
-  kMsgSort = 1308,
-  kMsgSetSort = 1309,
-  kMsgFilter = 1310,
-  kMsgSetFilter = 1311,
-  kMsgInsertRow = 1312,
-  kMsgRowCount = 1320,
-  kMsgDeletedCount = 1321,
-  kMsgFilteredCount = 1322,
-  kMsgModifiedCount = 1323,
-  kMsgReset = 1329,
-  kMsgSelectRow = 1333,
-  kMsgSelectedRow = 1334,
-  kMsgIsSelected = 1337,
-  kMsgReselectRow = 1342,
-};
 
 // A rich-text report without a window keeps nothing retrieved: -1.
 constexpr int32_t kNoWindowFailure = -1;
@@ -50,21 +29,21 @@ int32_t GV_STDCALL SemRowCount(Self*, GVInstance* instance, int32_t* count) {
   if (GVGridvale* report = gvsem::ReportOf(instance);
       report && gvsem::IsRichText(instance) && !gvsem::WindowOf(instance))
     return Call(instance, count, work);
-  return CallRouted(instance, count, {kMsgRowCount, 0, 0}, work);
+  return CallRouted(instance, count, {GV_MSG_ROW_COUNT, 0, 0}, work);
 }
 
 int32_t GV_STDCALL SemDeletedCount(Self*, GVInstance* instance, int32_t* count) {
-  return CallRouted(instance, count, {kMsgDeletedCount, 0, 0},
+  return CallRouted(instance, count, {GV_MSG_DELETED_COUNT, 0, 0},
                     [](GVGridvale* report) { return gvReportDeletedCount(report); });
 }
 
 int32_t GV_STDCALL SemFilteredCount(Self*, GVInstance* instance, int32_t* count) {
-  return CallRouted(instance, count, {kMsgFilteredCount, 0, 0},
+  return CallRouted(instance, count, {GV_MSG_FILTERED_COUNT, 0, 0},
                     [](GVGridvale* report) { return gvReportFilteredCount(report); });
 }
 
 int32_t GV_STDCALL SemModifiedCount(Self*, GVInstance* instance, int32_t* out) {
-  return CallRouted(instance, out, {kMsgModifiedCount, 0, 0},
+  return CallRouted(instance, out, {GV_MSG_MODIFIED_COUNT, 0, 0},
                     [](GVGridvale* report) { return gvReportModifiedCount(report); });
 }
 
@@ -138,7 +117,7 @@ int32_t GV_STDCALL SemGetUpdateStatus(Self*, GVInstance* instance, int32_t* row,
 
 int32_t GV_STDCALL SemDeleteRowEx(Self*, GVInstance* instance, int32_t row, int32_t second,
                                   int32_t* out) {
-  return CallRouted(instance, out, {kMsgDeleteRow, 0, static_cast<LPARAM>(row)},
+  return CallRouted(instance, out, {GV_MSG_DELETE_ROW, 0, static_cast<LPARAM>(row)},
                     [&](GVGridvale* report) { return gvReportDeleteRow(report, row, second); });
 }
 
@@ -148,7 +127,7 @@ int32_t GV_STDCALL SemDeleteRow(Self* self, GVInstance* instance, int32_t row, i
 
 int32_t GV_STDCALL SemInsertRowEx(Self*, GVInstance* instance, int32_t row, int32_t second,
                                   int32_t* out) {
-  return CallRouted(instance, out, {kMsgInsertRow, 0, static_cast<LPARAM>(row)},
+  return CallRouted(instance, out, {GV_MSG_INSERT_ROW, 0, static_cast<LPARAM>(row)},
                     [&](GVGridvale* report) { return gvReportInsertRow(report, row, second); });
 }
 
@@ -189,17 +168,17 @@ int32_t GV_STDCALL SemSetDetailHeight(Self*, GVInstance* instance, int32_t start
 int32_t GV_STDCALL SemSelectRow(Self*, GVInstance* instance, int32_t row, int32_t select,
                                 int32_t* out) {
   return CallRouted(instance, out,
-                    {kMsgSelectRow, static_cast<WPARAM>(select), static_cast<LPARAM>(row)},
+                    {GV_MSG_SELECT_ROW, static_cast<WPARAM>(select), static_cast<LPARAM>(row)},
                     [&](GVGridvale* report) { return gvReportSelectRow(report, row, select, 1); });
 }
 
 int32_t GV_STDCALL SemIsSelected(Self*, GVInstance* instance, int32_t row, int32_t* out) {
-  return CallRouted(instance, out, {kMsgIsSelected, 0, static_cast<LPARAM>(row)},
+  return CallRouted(instance, out, {GV_MSG_IS_ROW_SELECTED, 0, static_cast<LPARAM>(row)},
                     [&](GVGridvale* report) { return gvReportIsRowSelected(report, row); });
 }
 
 int32_t GV_STDCALL SemGetSelectedRow(Self*, GVInstance* instance, int32_t start, int32_t* row) {
-  return CallRouted(instance, row, {kMsgSelectedRow, 0, static_cast<LPARAM>(start)},
+  return CallRouted(instance, row, {GV_MSG_NEXT_SELECTED_ROW, 0, static_cast<LPARAM>(start)},
                     [&](GVGridvale* report) { return gvReportNextSelectedRow(report, start); });
 }
 
@@ -246,7 +225,7 @@ int32_t GV_STDCALL SemGroupCalc(Self*, GVInstance* instance, int32_t* out) {
 int32_t GV_STDCALL SemRetrieve(Self*, GVInstance* instance, int32_t count, void* arguments,
                                int32_t* out) {
   return CallRouted(
-      instance, out, {kMsgRetrieve, static_cast<WPARAM>(count), Pointer(arguments)},
+      instance, out, {GV_MSG_RETRIEVE, static_cast<WPARAM>(count), Pointer(arguments)},
       [&](GVGridvale* report) {
         return gvReportRetrieveArguments(report, count,
                                          static_cast<const GVRetrieveValues*>(arguments));
@@ -255,12 +234,12 @@ int32_t GV_STDCALL SemRetrieve(Self*, GVInstance* instance, int32_t count, void*
 }
 
 int32_t GV_STDCALL SemReselectRow(Self*, GVInstance* instance, int32_t row, int32_t* out) {
-  return CallRouted(instance, out, {kMsgReselectRow, 0, static_cast<LPARAM>(row)},
+  return CallRouted(instance, out, {GV_MSG_RESELECT_ROW, 0, static_cast<LPARAM>(row)},
                     [&](GVGridvale* report) { return gvReportReselectRow(report, row); });
 }
 
 int32_t GV_STDCALL SemReset(Self*, GVInstance* instance, int32_t* out) {
-  return CallRouted(instance, out, {kMsgReset, 0, 0},
+  return CallRouted(instance, out, {GV_MSG_RESET, 0, 0},
                     [](GVGridvale* report) { return gvReportReset(report); });
 }
 
@@ -271,7 +250,7 @@ int32_t GV_STDCALL SemResetByWindow(Self* self, HWND window, int32_t* out) {
 // No result argument; a tree report regroups after the filter.
 int32_t GV_STDCALL SemFilter(Self*, GVInstance* instance) {
   int32_t ignored = 0;
-  return CallRouted(instance, &ignored, {kMsgFilter, 0, 0}, [&](GVGridvale* report) {
+  return CallRouted(instance, &ignored, {GV_MSG_FILTER, 0, 0}, [&](GVGridvale* report) {
     const int32_t result = gvReportFilter(report);
     if (gvsem::IsTree(instance)) gvReportGroupCalc(report);
     return result;
@@ -279,17 +258,17 @@ int32_t GV_STDCALL SemFilter(Self*, GVInstance* instance) {
 }
 
 int32_t GV_STDCALL SemSetFilter(Self*, GVInstance* instance, const wchar_t* filter, int32_t* out) {
-  return CallRouted(instance, out, {kMsgSetFilter, 0, Pointer(filter)},
+  return CallRouted(instance, out, {GV_MSG_SET_FILTER, 0, Pointer(filter)},
                     [&](GVGridvale* report) { return gvReportSetFilterText(report, filter); });
 }
 
 int32_t GV_STDCALL SemSetSort(Self*, GVInstance* instance, const wchar_t* sort, int32_t* out) {
-  return CallRouted(instance, out, {kMsgSetSort, 0, Pointer(sort)},
+  return CallRouted(instance, out, {GV_MSG_SET_SORT, 0, Pointer(sort)},
                     [&](GVGridvale* report) { return gvReportSetSortText(report, sort); });
 }
 
 int32_t GV_STDCALL SemSort(Self*, GVInstance* instance, int32_t* out) {
-  return CallRouted(instance, out, {kMsgSort, 0, 0}, [&](GVGridvale* report) {
+  return CallRouted(instance, out, {GV_MSG_SORT, 0, 0}, [&](GVGridvale* report) {
     const int32_t result = gvReportSort(report);
     if (gvsem::IsTree(instance)) gvReportGroupCalc(report);
     return result;
@@ -299,6 +278,6 @@ int32_t GV_STDCALL SemSort(Self*, GVInstance* instance, int32_t* out) {
 int32_t GV_STDCALL SemUpdate(Self*, GVInstance* instance, int32_t accept, int32_t reset,
                              int32_t* out) {
   return CallRouted(instance, out,
-                    {kMsgUpdate, static_cast<WPARAM>(accept), static_cast<LPARAM>(reset)},
+                    {GV_MSG_UPDATE, static_cast<WPARAM>(accept), static_cast<LPARAM>(reset)},
                     [&](GVGridvale* report) { return gvReportUpdate(report, accept, reset); });
 }

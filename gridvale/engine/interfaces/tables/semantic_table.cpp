@@ -2,11 +2,11 @@
 // handle resolution the slots share.
 #include <type_traits>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "interfaces/tables/semantic_table_internal.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 namespace gvsem {
 

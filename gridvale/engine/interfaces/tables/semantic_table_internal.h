@@ -10,7 +10,7 @@
 #include <optional>
 #include <type_traits>
 
-#include "control/instance_api.h"
+#include "core/instance_api.h"
 #include "gvnetengine.h"
 
 class GVGridvale;
@@ -158,8 +158,8 @@ int32_t CallRouted(GVInstance* instance, int32_t* out, Message message, F&& work
   return 1;
 }
 
-// A slot whose operation comes with a later issue: the status rule, then `value`.
-inline int32_t Stub(GVInstance* instance, int32_t* out, int32_t value = GV_ERR_NOT_BUILT) {
+// A slot whose operation the engine does not carry out: the status rule, then `value`.
+inline int32_t NotBuilt(GVInstance* instance, int32_t* out, int32_t value = GV_ERR_NOT_BUILT) {
   return Call(instance, out, [&](GVGridvale*) { return value; });
 }
 

@@ -7,26 +7,17 @@
 
 #include <type_traits>
 
-#include "control/instance_api.h"
-#include "control/recovery.h"
 #include "control/report_ops.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/recovery.h"
 #include "gvnetengine.h"
 #include "interfaces/window/window_entries.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/table_data.h"
 
 namespace {
-
-// The control's private messages for rich-text reports.
-enum : UINT {
-  kMessageDeleteRow = 1307,
-  kMessageInsertRow = 1312,
-  kMessageRowCount = 1320,
-  kMessageDeletedCount = 1321,
-  kMessageFilteredCount = 1322,
-};
 
 // The report object of a live instance handle, or null.
 GVGridvale* reportOf(GVInstance* instance) {
@@ -89,7 +80,7 @@ HRESULT GV_STDCALL InsertRow(IGridvaleFunctions*, GVInstance* instance, int32_t 
   return guarded(instance, [&] {
     LRESULT answer = 0;
     bool sent = false;
-    if (routedToRichText(report, kMessageInsertRow, 0, beforeRow, &answer, &sent)) {
+    if (routedToRichText(report, GV_MSG_INSERT_ROW, 0, beforeRow, &answer, &sent)) {
       if (sent && newRow) *newRow = static_cast<int32_t>(answer);
       return S_OK;
     }
@@ -105,7 +96,7 @@ HRESULT GV_STDCALL DeleteRow(IGridvaleFunctions*, GVInstance* instance, int32_t 
   return guarded(instance, [&] {
     LRESULT answer = 0;
     bool sent = false;
-    if (routedToRichText(report, kMessageDeleteRow, 0, row, &answer, &sent))
+    if (routedToRichText(report, GV_MSG_DELETE_ROW, 0, row, &answer, &sent))
       return !sent || answer >= 0 ? S_OK : E_FAIL;
     return gvReportDeleteRow(report, row, second) >= 0 ? S_OK : E_FAIL;
   });
@@ -180,13 +171,13 @@ HRESULT countSlot(GVInstance* instance, int32_t* count, UINT message, Count dire
 }
 
 HRESULT GV_STDCALL RowCount(IGridvaleFunctions*, GVInstance* instance, int32_t* count) {
-  return countSlot(instance, count, kMessageRowCount, gvReportRowCount);
+  return countSlot(instance, count, GV_MSG_ROW_COUNT, gvReportRowCount);
 }
 HRESULT GV_STDCALL FilteredCount(IGridvaleFunctions*, GVInstance* instance, int32_t* count) {
-  return countSlot(instance, count, kMessageFilteredCount, gvReportFilteredCount);
+  return countSlot(instance, count, GV_MSG_FILTERED_COUNT, gvReportFilteredCount);
 }
 HRESULT GV_STDCALL DeletedCount(IGridvaleFunctions*, GVInstance* instance, int32_t* count) {
-  return countSlot(instance, count, kMessageDeletedCount, gvReportDeletedCount);
+  return countSlot(instance, count, GV_MSG_DELETED_COUNT, gvReportDeletedCount);
 }
 
 HRESULT GV_STDCALL GetItemString(IGridvaleFunctions*, GVInstance* instance, int32_t row,

@@ -16,14 +16,14 @@
 #include <type_traits>
 #include <unordered_set>
 
-#include "control/instance_api.h"
-#include "control/notify.h"
-#include "control/recovery.h"
-#include "interfaces/window/handed_blocks_internal.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/notify.h"
+#include "core/recovery.h"
 #include "gvnetengine.h"
+#include "interfaces/window/handed_blocks_internal.h"
 #include "kxcommon/kc_pool.h"
 #include "model/image_format.h"
-#include "model/instance.h"
 #include "rowdata/accept_text.h"
 
 namespace {

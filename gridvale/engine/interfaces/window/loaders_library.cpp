@@ -10,9 +10,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "control/instance_api.h"
-#include "control/module_init.h"
-#include "control/recovery.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/module_init.h"
+#include "core/recovery.h"
 #include "gobs/gob_record.h"
 #include "interfaces/window/loaders.h"
 #include "interfaces/window/readable_memory.h"
@@ -22,7 +23,6 @@
 #include "model/band_records.h"
 #include "model/describe.h"
 #include "model/image_format.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/table_data.h"
 #include "xml/reportfile/library_entries.h"

@@ -5,10 +5,10 @@
 #include <memory>
 #include <type_traits>
 
-#include "control/instance_api.h"
+#include "core/instance_api.h"
 #include "interfaces/window/loaders.h"
-#include "xml/reportfile/qfr_file.h"
 #include "xml/reportfile/data_streams.h"
+#include "xml/reportfile/qfr_file.h"
 #include "xml/storage/storage.h"
 
 namespace {

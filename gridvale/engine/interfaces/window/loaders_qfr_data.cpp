@@ -6,9 +6,9 @@
 
 #include <type_traits>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "interfaces/window/loaders.h"
-#include "model/instance.h"
 #include "xml/reportfile/data_streams.h"
 #include "xml/reportfile/qfr_file.h"
 #include "xml/storage/storage.h"

@@ -2,11 +2,11 @@
 // by instance: an item's text with the display-format options, and a column's type.
 #include <windows.h>
 
-#include "control/instance_api.h"
-#include "control/recovery.h"
 #include "control/report_ops.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/recovery.h"
 #include "gvnetengine.h"
-#include "model/instance.h"
 
 namespace {
 
@@ -19,14 +19,14 @@ extern "C" {
 int32_t GV_STDCALL gvHostGetItemString(GVInstance* instance, int32_t row, int32_t column, int32_t buffer,
                                        int32_t options, wchar_t* text, int32_t* length) {
   GVGridvale* report = reportOf(instance);
-  if (!report) return -5;
+  if (!report) return GV_ERR_NOT_REPORT;
   return gvRecover(instance, int32_t{-5},
                    [&] { return gvGetItemString(report, row, column, buffer, options, text, length); });
 }
 
 int32_t GV_STDCALL gvHostGetColumnType(GVInstance* instance, int32_t column) {
   GVGridvale* report = reportOf(instance);
-  if (!report) return -5;
+  if (!report) return GV_ERR_NOT_REPORT;
   return gvRecover(instance, int32_t{-5}, [&] { return gvGetColumnType(report, column); });
 }
 

@@ -3,12 +3,12 @@
 
 #include <type_traits>
 
-#include "control/instance_api.h"
-#include "control/recovery.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/recovery.h"
 #include "gvnetengine.h"
 #include "interfaces/window/handed_blocks_internal.h"
 #include "kxcommon/kc_pool.h"
-#include "model/instance.h"
 #include "xml/pdf/pdf_saver.h"
 
 extern "C" {

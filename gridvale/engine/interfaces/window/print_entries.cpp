@@ -2,11 +2,11 @@
 #include <algorithm>
 
 #include "control/dialog_common.h"
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "layout/print_proxy.h"
 #include "layout/print_service.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 namespace {
 

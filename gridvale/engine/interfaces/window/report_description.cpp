@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "core/instance.h"
 #include "expr/expr_context.h"
 #include "expr/expr_node.h"
 #include "gobs/gob_record.h"
 #include "interfaces/window/report_description.h"
 #include "model/band_records.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "control/report_ops.h"
+#include "core/instance.h"
+#include "core/messages.h"
 #include "expr/expr_context.h"
 #include "expr/expr_node.h"
 #include "expr/expr_parser.h"
 #include "interfaces/window/report_description.h"
-#include "layout/messages.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/table_data.h"
 

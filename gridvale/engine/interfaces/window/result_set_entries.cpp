@@ -4,10 +4,10 @@
 
 #include <type_traits>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "gvnetengine.h"
 #include "model/generate/result_set.h"
-#include "model/instance.h"
 
 extern "C" {
 

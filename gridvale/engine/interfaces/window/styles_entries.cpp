@@ -7,17 +7,17 @@
 #include <atomic>
 #include <string>
 
-#include "control/instance_api.h"
-#include "control/recovery.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/recovery.h"
+#include "gobs/gob_objects.h"
+#include "gobs/gob_record.h"
 #include "gvnetengine.h"
 #include "layout/layout_visitor.h"
 #include "layout/page_layout.h"
-#include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
 #include "model/bands.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
@@ -59,17 +59,17 @@ int32_t GV_STDCALL gvHostSetMessageListener(GV_MessageListener listener) {
 
 int32_t GV_STDCALL gvHostTreeSelectNext(GVInstance* instance) {
   GVGridvale* report = reportOf(instance);
-  return report ? guarded(0, [&] { return gvTreeSelectNext(report); }) : GV_ERR_NOT_BUILT;
+  return report ? guarded(0, [&] { return gvTreeSelectNext(report); }) : GV_ERR_NOT_REPORT;
 }
 
 int32_t GV_STDCALL gvHostTreeSelectPrevious(GVInstance* instance) {
   GVGridvale* report = reportOf(instance);
-  return report ? guarded(0, [&] { return gvTreeSelectPrevious(report); }) : GV_ERR_NOT_BUILT;
+  return report ? guarded(0, [&] { return gvTreeSelectPrevious(report); }) : GV_ERR_NOT_REPORT;
 }
 
 int32_t GV_STDCALL gvTreeNextNode(GVInstance* instance, int32_t* row, int32_t* level, int32_t* state) {
   GVGridvale* report = reportOf(instance);
-  if (!report || !row || !level || !state) return GV_ERR_NOT_BUILT;
+  if (!report || !row || !level || !state) return GV_ERR_NOT_REPORT;
   GVTree* tree = gvReportTree(report);
   if (!tree || !tree->Definition()) return GV_TREE_NOT_A_TREE;
   const GVTreeNode* node = nullptr;
@@ -90,7 +90,7 @@ int32_t GV_STDCALL gvTreeNextNode(GVInstance* instance, int32_t* row, int32_t* l
 
 int32_t GV_STDCALL gvLayoutReport(GVInstance* instance) {
   GVGridvale* report = reportOf(instance);
-  if (!report) return GV_ERR_NOT_BUILT;
+  if (!report) return GV_ERR_NOT_REPORT;
   return gvRecover(instance, int32_t{-1}, [&] {
     gvRunLayout(report, nullptr, 1);
     const GVLayoutState* state = gvLayoutStateIfAny(instance);
@@ -101,7 +101,7 @@ int32_t GV_STDCALL gvLayoutReport(GVInstance* instance) {
 int32_t GV_STDCALL gvGetRowLayout(GVInstance* instance, int32_t row, int32_t* y, int32_t* height) {
   if (y) *y = 0;
   if (height) *height = 0;
-  if (!reportOf(instance)) return GV_ERR_NOT_BUILT;
+  if (!reportOf(instance)) return GV_ERR_NOT_REPORT;
   GVTableData* data = instance->rowData;
   if (!data || !data->primary || row < 1 || row > data->primary->rowCount) return 0;
   const GVRowLayout* layout = gvRowOwnLayout(data, data->primary->RowAt(row - 1));
@@ -114,7 +114,7 @@ int32_t GV_STDCALL gvGetRowLayout(GVInstance* instance, int32_t row, int32_t* y,
 int32_t GV_STDCALL gvGetLabelClones(GVInstance* instance, wchar_t* buffer, int32_t capacity) {
   if (buffer && capacity > 0) buffer[0] = 0;
   GVGridvale* report = reportOf(instance);
-  if (!report) return GV_ERR_NOT_BUILT;
+  if (!report) return GV_ERR_NOT_REPORT;
   return gvRecover(instance, int32_t{-1}, [&] {
     std::wstring text;
     if (GVDetailBand* band = report->DetailBand()) {

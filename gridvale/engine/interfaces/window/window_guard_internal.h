@@ -7,10 +7,10 @@
 
 #include <utility>
 
-#include "control/instance_api.h"
-#include "control/recovery.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/recovery.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 // The instance of a report control window; null when the handle is no window or
 // word 0 holds no live instance.

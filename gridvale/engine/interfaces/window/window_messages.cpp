@@ -1,6 +1,6 @@
 // Delivering a message to a report control as if the window had received it, and
 // checking an expression text against a report.
-#include "control/module_init.h"
+#include "core/module_init.h"
 #include "expr/expr_context.h"
 #include "expr/expr_parser.h"
 #include "expr/tree_helpers.h"

@@ -4,12 +4,12 @@
 
 #include <type_traits>
 
+#include "core/instance.h"
 #include "gvnetengine.h"
 #include "html/output_facade.h"
 #include "interfaces/window/window_guard_internal.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "xml/export/xml_renderers.h"
 
 namespace {

@@ -8,15 +8,15 @@
 
 #include <string>
 
-#include "control/instance_api.h"
 #include "control/tests/paint_fixture.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"
 #include "layout/colours.h"
 #include "layout/page_layout.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 
 namespace {

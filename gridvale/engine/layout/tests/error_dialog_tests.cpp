@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "control/instance_api.h"
-#include "control/module_init.h"
+#include "core/instance_api.h"
+#include "core/module_init.h"
 #include "kxcommon/kc_base.h"
 #include "kxsupport/dialog_script.h"
 #include "layout/error_dialog.h"

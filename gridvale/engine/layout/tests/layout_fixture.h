@@ -8,14 +8,14 @@
 
 #include <string>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "expr/deps.h"
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
 #include "kxsupport/utf8.h"
 #include "layout/page_layout.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"

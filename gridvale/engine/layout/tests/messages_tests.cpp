@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "control/instance_api.h"
+#include "core/instance_api.h"
+#include "core/messages.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/message_box.h"
-#include "layout/messages.h"
 #include "layout/wait_cursor.h"
 
 namespace {

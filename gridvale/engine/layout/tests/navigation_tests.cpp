@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "control/current_cell.h"
-#include "control/notify.h"
 #include "control/report_ops.h"
 #include "control/tests/paint_fixture.h"
+#include "core/instance.h"
+#include "core/notify.h"
 #include "kxsupport/odbc.h"
 #include "kxsupport/process.h"
 #include "layout/navigation.h"
 #include "layout/scroll_manager.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 namespace {
 

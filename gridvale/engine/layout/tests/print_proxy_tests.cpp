@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "control/instance_api.h"
-#include "control/module_init.h"
-#include "control/notify.h"
 #include "control/tests/paint_fixture.h"
+#include "core/instance_api.h"
+#include "core/module_init.h"
+#include "core/notify.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/temp.h"
 #include "layout/print_proxy.h"

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "control/tests/paint_fixture.h"
 #include "control/control_object.h"
-#include "control/notify.h"
+#include "control/tests/paint_fixture.h"
+#include "core/instance.h"
+#include "core/notify.h"
 #include "kxsupport/temp.h"
 #include "layout/page_range.h"
 #include "layout/print_service.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 
 namespace {
 

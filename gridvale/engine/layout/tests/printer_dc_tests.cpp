@@ -12,14 +12,14 @@
 #include <random>
 #include <string>
 
+#include "core/instance.h"
 #include "kxcommon/kc_pool.h"
+#include "kxsupport/utf8.h"
 #include "layout/paper_sizes.h"
 #include "layout/print_service.h"
 #include "layout/printer_dc.h"
 #include "layout/tests/layout_fixture.h"
 #include "layout/units.h"
-#include "kxsupport/utf8.h"
-#include "model/instance.h"
 
 namespace {
 

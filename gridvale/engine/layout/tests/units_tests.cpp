@@ -2,10 +2,10 @@
 // of an inch and back, and report positions to client positions.
 #include <gtest/gtest.h>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "layout/units.h"
 #include "model/band_records.h"
-#include "model/instance.h"
 
 namespace {
 

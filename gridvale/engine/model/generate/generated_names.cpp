@@ -4,8 +4,8 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "core/table_prime.h"
 #include "model/generate/syntax_generator.h"
-#include "layout/table_prime.h"
 #include "model/object_names_internal.h"
 
 // Texts go into report source between double quotes: the scanner takes the character

@@ -10,8 +10,8 @@
 #include <cwctype>
 #include <iterator>
 
-#include "layout/messages.h"
-#include "model/instance.h"
+#include "core/instance.h"
+#include "core/messages.h"
 #include "model/syntax_context.h"
 
 namespace {

@@ -5,17 +5,18 @@
 #include <new>
 #include <string>
 
-#include "control/instance_api.h"
-#include "control/recovery.h"
 #include "control/report_ops.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/recovery.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_textbuf.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/item_access.h"
 #include "rowdata/row_edit.h"
 #include "rowdata/table_data.h"
+#include "core/com_object.h"
 
 namespace {
 
@@ -68,14 +69,7 @@ class GVResultSetImpl final : public IKX_ResultSet {
       : window_(window), report_(report), instance_(instance), buffer_(buffer) {}
 
   STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IKX_ResultSet)) {
-      *object = static_cast<IKX_ResultSet*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
+    return gvQueryOwnInterface<IKX_ResultSet>(this, iid, &IID_IKX_ResultSet, object);
   }
   STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
   STDMETHODIMP_(ULONG) Release() override {
@@ -262,9 +256,9 @@ GVInstance* TargetInstance(HWND window, GVInstance* instance) {
 }  // namespace
 
 int32_t gvCreateResultSet(GVGridvale* report, int16_t buffer, IKX_ResultSet** out) {
-  if (!out) return -5;
+  if (!out) return GV_ERR_NOT_REPORT;
   *out = nullptr;
-  if (!report || !report->Instance()) return -5;
+  if (!report || !report->Instance()) return GV_ERR_NOT_REPORT;
   GVInstance* instance = report->Instance();
   // A report that shows another report's rows offers the rows' owner.
   for (int guard = 0; guard < 64 && instance->rowData && instance->rowData->primaryInstance &&
@@ -272,7 +266,7 @@ int32_t gvCreateResultSet(GVGridvale* report, int16_t buffer, IKX_ResultSet** ou
        ++guard)
     instance = instance->rowData->primaryInstance;
   void* block = KcNew(sizeof(GVResultSetImpl));
-  if (!block) return -5;
+  if (!block) return GV_ERR_NOT_REPORT;
   *out = new (block) GVResultSetImpl(instance->window, instance->report, instance, buffer);
   return 0;
 }
@@ -338,14 +332,14 @@ wchar_t* gvSyntaxFromResultSet(IKX_ResultSet* resultSet) {
 int32_t gvSetItemFromResultSet(HWND window, int32_t column, IKX_ResultSet* resultSet, GVInstance* instance,
                                int32_t row, int16_t typeCode) {
   instance = TargetInstance(window, instance);
-  if (!instance || !instance->report || !resultSet) return -5;
+  if (!instance || !instance->report || !resultSet) return GV_ERR_NOT_REPORT;
   if (typeCode < 1 || typeCode > 14 || typeCode == 8) return -4;
   if (typeCode == GV_RS_BLOB) return 0;
   GVGridvale* report = instance->report;
   switch (typeCode) {
     case GV_RS_DECIMAL: {
       IKcDecimalObject* object = nullptr;
-      if (FAILED(resultSet->GetDecimal(row, column, &object))) return -5;
+      if (FAILED(resultSet->GetDecimal(row, column, &object))) return GV_ERR_NOT_REPORT;
       KcDecimal value;
       KcDecimalObjectToValue(object, &value);
       if (object) object->Release();
@@ -353,7 +347,7 @@ int32_t gvSetItemFromResultSet(HWND window, int32_t column, IKX_ResultSet* resul
     }
     case GV_RS_CHAR: {
       IKcString* object = nullptr;
-      if (FAILED(resultSet->GetString(row, column, &object))) return -5;
+      if (FAILED(resultSet->GetString(row, column, &object))) return GV_ERR_NOT_REPORT;
       const int32_t status = gvSetItem(report, row, column, 1, 0, TextOf(object));
       if (object) object->Release();
       return status;
@@ -365,7 +359,7 @@ int32_t gvSetItemFromResultSet(HWND window, int32_t column, IKX_ResultSet* resul
       HRESULT read = typeCode == GV_RS_DATE   ? resultSet->GetDate(row, column, &object)
                      : typeCode == GV_RS_TIME ? resultSet->GetTime(row, column, &object)
                                               : resultSet->GetDateTime(row, column, &object);
-      if (FAILED(read)) return -5;
+      if (FAILED(read)) return GV_ERR_NOT_REPORT;
       KcDateTime value{};
       if (typeCode == GV_RS_DATE) KcDateObjectToValue(object, &value);
       else if (typeCode == GV_RS_TIME) KcTimeObjectToValue(object, &value);
@@ -376,7 +370,7 @@ int32_t gvSetItemFromResultSet(HWND window, int32_t column, IKX_ResultSet* resul
     default: {
       double value = 0;
       int32_t isNull = 0;
-      if (FAILED(resultSet->GetNumber(row, column, &value, &isNull))) return -5;
+      if (FAILED(resultSet->GetNumber(row, column, &value, &isNull))) return GV_ERR_NOT_REPORT;
       return gvSetItem(report, row, column, 2, 0, isNull ? nullptr : &value);
     }
   }
@@ -384,9 +378,9 @@ int32_t gvSetItemFromResultSet(HWND window, int32_t column, IKX_ResultSet* resul
 
 int32_t gvLoadResultSetRows(IKX_ResultSet* resultSet, HWND window, GVInstance* instance) {
   instance = TargetInstance(window, instance);
-  if (!resultSet || !instance) return -5;
+  if (!resultSet || !instance) return GV_ERR_NOT_REPORT;
   int32_t columns = 0;
-  if (FAILED(resultSet->GetColumnCount(&columns)) || columns < 0) return -5;
+  if (FAILED(resultSet->GetColumnCount(&columns)) || columns < 0) return GV_ERR_NOT_REPORT;
   std::wstring types(static_cast<size_t>(columns) + 1, L'\0');  // one code per column
   int32_t status = 0;
   for (int32_t column = 1; column <= columns; ++column) {
@@ -416,9 +410,9 @@ int32_t gvLoadResultSetRows(IKX_ResultSet* resultSet, HWND window, GVInstance* i
 int32_t gvReportFromResultSet(HWND window, GVInstance* instance, IKX_ResultSet* resultSet,
                               GVInstance** newInstance) {
   if (newInstance) *newInstance = nullptr;
-  if (window && !IsWindow(window)) return -5;
+  if (window && !IsWindow(window)) return GV_ERR_NOT_REPORT;
   wchar_t* syntax = gvSyntaxFromResultSet(resultSet);
-  if (!syntax) return -5;
+  if (!syntax) return GV_ERR_NOT_REPORT;
   // The caller's instance lends its host hooks to the new report.
   GVHostHooks hooks{};
   if (instance && gvIsLiveInstance(instance, instance->window))
@@ -427,7 +421,7 @@ int32_t gvReportFromResultSet(HWND window, GVInstance* instance, IKX_ResultSet* 
   GVInstance* made = gvCompile(syntax, error, &hooks, nullptr);
   if (!made || !made->report) {
     KcDelete(syntax);
-    return -5;
+    return GV_ERR_NOT_REPORT;
   }
   if (window) {
     GVInstance* current = gvInstanceFromWindow(window);

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/messages.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_pool.h"
-#include "layout/messages.h"
 #include "model/generate/style_writers_internal.h"
 #include "model/generate/syntax_generator.h"
 

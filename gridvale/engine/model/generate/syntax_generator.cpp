@@ -13,7 +13,7 @@
 #include <new>
 #include <vector>
 
-#include "layout/messages.h"
+#include "core/messages.h"
 #include "model/generate/presentation_string.h"
 #include "model/syntax_writer.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "layout/messages.h"
+#include "core/messages.h"
 #include "model/generate/syntax_generator.h"
 #include "model/object_names_internal.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "control/instance_api.h"
+#include "core/instance_api.h"
 #include "kxcommon/kc_pool.h"
 #include "model/describe.h"
 #include "model/gridvale.h"

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "expr/expr_node.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_pool.h"
@@ -19,7 +20,6 @@
 #include "model/describe.h"
 #include "model/gridvale.h"
 #include "model/image_format.h"
-#include "model/instance.h"
 #include "model/modify.h"
 #include "model/syntax_context.h"
 #include "report_sources.h"

@@ -6,13 +6,13 @@
 #include <functional>
 #include <string>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_lex.h"
+#include "kxcommon/kc_pool.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
-#include "kxcommon/kc_pool.h"
-#include "model/instance.h"
 #include "model/rich_text_settings.h"
 #include "model/syntax_context.h"
 #include "model/syntax_writer.h"

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/utf8.h"
 #include "model/describe.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/modify.h"
 #include "model/syntax_context.h"
 #include "model/syntax_writer.h"

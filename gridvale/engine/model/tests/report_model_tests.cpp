@@ -7,7 +7,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "control/instance_api.h"
+#include "core/instance_api.h"
 #include "gobs/gob_objects.h"
 #include "model/gridvale.h"
 #include "model/report_styles_internal.h"

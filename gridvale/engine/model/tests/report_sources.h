@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/utf8.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "model/syntax_writer.h"
 

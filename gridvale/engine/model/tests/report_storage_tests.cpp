@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/report_file.h"
 #include "model/syntax_context.h"
 

@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_lex.h"
 #include "kxcommon/kc_pool.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
 #include "model/gridvale_keywords_internal.h"
-#include "rowdata/table_data.h"
-#include "model/instance.h"
 #include "model/section_readers.h"
 #include "model/syntax_context.h"
 #include "model/syntax_writer.h"
+#include "rowdata/table_data.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "control/instance_api.h"
-#include "control/notify.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/notify.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/item_access.h"

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/code_tables.h"
 #include "rowdata/table_data.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "expr/comparators.h"
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/filter_sort.h"
 #include "rowdata/item_access.h"

@@ -14,14 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "control/instance_api.h"
-#include "control/notify.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/notify.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_pool.h"
+#include "kxsupport/odbc.h"
+#include "kxsupport/pgtest.h"
 #include "kxsupport/utf8.h"
 #include "model/describe.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/item_access.h"
 #include "rowdata/retrieve_args.h"
@@ -29,8 +31,6 @@
 #include "rowdata/retrieve_driver.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
-#include "kxsupport/odbc.h"
-#include "kxsupport/pgtest.h"
 
 namespace retrievetest {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/item_access.h"

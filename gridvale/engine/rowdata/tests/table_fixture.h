@@ -8,11 +8,11 @@
 
 #include <string>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "kxcommon/kc_lex.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/utf8.h"
-#include "model/instance.h"
 #include "model/section_readers.h"
 #include "model/syntax_context.h"
 #include "model/syntax_writer.h"

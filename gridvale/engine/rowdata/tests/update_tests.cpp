@@ -5,7 +5,7 @@
 // and written as literals; and the row and item states before and after.
 #include "rowdata/tests/update_fixture.h"
 
-#include "control/recovery.h"
+#include "core/recovery.h"
 #include "layout/layout_visitor.h"
 #include "rowdata/filter_sort.h"
 #include "rowdata/group_breaks.h"

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "gobs/button_picture.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/utf8.h"
 #include "model/describe.h"
 #include "model/gridvale.h"
 #include "model/image_format.h"
-#include "model/instance.h"
 #include "model/modify.h"
 #include "model/syntax_context.h"
 #include "model/syntax_writer.h"

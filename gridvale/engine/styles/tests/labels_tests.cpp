@@ -8,24 +8,24 @@
 #include <string>
 #include <vector>
 
-#include "control/instance_api.h"
 #include "control/tests/paint_fixture.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "expr/tree_helpers.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
-#include "layout/layout_visitor.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
 #include "gvnetengine.h"
-#include "model/bands.h"
-#include "model/geometry.h"
-#include "model/gridvale.h"
 #include "kxsupport/process.h"
 #include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"
-#include "model/instance.h"
+#include "layout/layout_visitor.h"
+#include "model/bands.h"
+#include "model/geometry.h"
+#include "model/gridvale.h"
 #include "model/syntax_context.h"
+#include "rowdata/row_buffers.h"
+#include "rowdata/table_data.h"
 #include "styles/labels.h"
 
 namespace {

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "interfaces/window/loaders.h"
 #include "kxcommon/kc_lib.h"
 #include "kxsupport/odbc.h"
@@ -19,7 +20,6 @@
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"
 #include "model/image_format.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "model/syntax_writer.h"
 #include "styles/nested.h"

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "control/instance_api.h"
 #include "control/richtext_host.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "gobs/gob_record.h"
 #include "gvnetengine.h"
 #include "kxcommon/kc_pool.h"
@@ -19,9 +20,8 @@
 #include "kxsupport/utf8.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
-#include "rowdata/table_data.h"
 #include "model/syntax_context.h"
+#include "rowdata/table_data.h"
 #include "styles/richtext_report.h"
 
 extern "C" IKX_GV_SemanticFunctions* GV_STDCALL CreateSemanticFunctions();

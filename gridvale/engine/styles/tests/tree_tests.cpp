@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "kxsupport/process.h"
 #include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"
 #include "model/image_format.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "model/syntax_writer.h"
 #include "styles/tests/damaged_input.h"

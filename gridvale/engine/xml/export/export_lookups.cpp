@@ -6,14 +6,15 @@
 #include <new>
 #include <vector>
 
+#include "core/instance.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/table_args.h"
 #include "rowdata/table_data.h"
 #include "xml/template_lists.h"
 #include "xml/xml_service.h"
+#include "core/text.h"
 
 namespace {
 
@@ -35,11 +36,7 @@ const wchar_t* TextOf(IKcString* text) {
 }  // namespace
 
 std::wstring GVXMLTrim(const wchar_t* text) {
-  if (!text) return std::wstring();
-  const wchar_t* end = text + wcslen(text);
-  while (*text == L' ') ++text;
-  while (end > text && end[-1] == L' ') --end;
-  return std::wstring(text, end);
+  return text ? gvTrim(text, L" ") : std::wstring();
 }
 
 CGV_ExportDataXMLTemplateList* GVXMLGetExportTemplateList(GVInstance* instance) {

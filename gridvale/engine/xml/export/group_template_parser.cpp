@@ -2,7 +2,7 @@
 // group, nested as deep as the template marks bands.
 #include <limits.h>
 
-#include "model/instance.h"
+#include "core/instance.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/table_data.h"
 #include "xml/export/export_lookups.h"

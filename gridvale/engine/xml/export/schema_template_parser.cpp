@@ -1,5 +1,5 @@
 // The schema-only template parser, and the run of a schema generator over a template.
-#include "model/instance.h"
+#include "core/instance.h"
 #include "xml/export/export_lookups.h"
 #include "xml/export/template_parsers_internal.h"
 #include "xml/export/xml_renderers.h"

@@ -5,13 +5,13 @@
 #include <stdio.h>
 #include <wchar.h>
 
+#include "core/instance.h"
 #include "expr/eval.h"
 #include "expr/expr_parser.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_datetime.h"
 #include "layout/colours.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/blob_values.h"
 #include "rowdata/item_access.h"

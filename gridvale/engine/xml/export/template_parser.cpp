@@ -3,8 +3,8 @@
 
 #include <new>
 
+#include "core/instance.h"
 #include "gobs/gob_record.h"
-#include "model/instance.h"
 #include "rowdata/table_data.h"
 #include "xml/export/export_lookups.h"
 #include "xml/export/template_parsers_internal.h"

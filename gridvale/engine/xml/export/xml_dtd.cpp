@@ -2,10 +2,10 @@
 #include "xml/export/xml_schema_internal.h"
 #include "xml/export/xml_renderers.h"
 #include "xml/xml_service.h"
+#include "core/text.h"
 
 namespace {
 
-bool IsBlank(const std::wstring& text) { return text.find_first_not_of(L" \t\r\n") == std::wstring::npos; }
 
 const wchar_t* Occurrence(int code) {
   switch (code) {
@@ -27,7 +27,7 @@ void GVXMLDTD::CollectElement(IKcXmlNode* element) {
     if (type == KC_XML_ELEMENT) {
       elements.push_back(GVXMLNodeRef::Borrow(child));
       if (!declaration.bandIndex && HasBandMarker(child)) declaration.bandIndex = static_cast<int>(elements.size());
-    } else if (type == KC_XML_TEXT && !IsBlank(GVXMLNodeValue(child))) {
+    } else if (type == KC_XML_TEXT && !gvIsBlank(GVXMLNodeValue(child))) {
       declaration.mixed = true;
     }
   });

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/instance.h"
 #include "html/output_facade.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_writer.h"
 #include "rowdata/table_data.h"
 #include "xml/export/export_lookups.h"

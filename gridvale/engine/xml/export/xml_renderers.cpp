@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/instance.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "model/band_records.h"
-#include "model/instance.h"
 #include "rowdata/table_data.h"
 #include "xml/export/export_lookups.h"
 #include "xml/export/template_parsers_internal.h"

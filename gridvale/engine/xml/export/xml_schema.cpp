@@ -1,19 +1,19 @@
 // The XML Schema generator and what it shares with the DTD generator.
 #include "xml/export/xml_schema_internal.h"
 
+#include "core/instance.h"
 #include "expr/expr_parser.h"
 #include "gobs/gob_record.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/item_access.h"
 #include "rowdata/table_data.h"
 #include "xml/export/export_lookups.h"
 #include "xml/export/xml_renderers.h"
 #include "xml/xml_service.h"
+#include "core/text.h"
 
 namespace {
 
-bool IsBlank(const std::wstring& text) { return text.find_first_not_of(L" \t\r\n") == std::wstring::npos; }
 
 }  // namespace
 
@@ -320,7 +320,7 @@ HRESULT GVXMLSchema2001::ProcessElement(IKcXmlNode* element, IKcXmlNode* schemaP
     if (type == KC_XML_ELEMENT) {
       elements.push_back(GVXMLNodeRef::Borrow(child));
       if (!band && HasBandMarker(child)) band = static_cast<int>(elements.size());
-    } else if (type == KC_XML_TEXT && !IsBlank(GVXMLNodeValue(child))) {
+    } else if (type == KC_XML_TEXT && !gvIsBlank(GVXMLNodeValue(child))) {
       text = true;
     }
   });

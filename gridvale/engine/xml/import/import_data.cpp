@@ -9,10 +9,10 @@
 
 #include <string>
 
-#include "control/instance_api.h"
-#include "layout/messages.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/messages.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/code_tables.h"
 #include "rowdata/filter_sort.h"

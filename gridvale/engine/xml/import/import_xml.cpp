@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_list.h"
@@ -19,7 +20,6 @@
 #include "kxcommon/kc_xml.h"
 #include "kxcommon/kc_xml_import.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/table_data.h"
 #include "xml/ckx_string.h"
 #include "xml/export/export_lookups.h"

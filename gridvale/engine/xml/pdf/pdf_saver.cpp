@@ -5,7 +5,8 @@
 
 #include <string.h>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_profile.h"
 #include "kxcommon/kc_trace.h"
@@ -13,7 +14,6 @@
 #include "layout/print_service.h"
 #include "model/describe.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/modify.h"
 #include "xml/export/xml_renderers.h"
 #include "xml/template_lists.h"

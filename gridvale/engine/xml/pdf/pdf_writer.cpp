@@ -4,7 +4,7 @@
 #include <string.h>
 #include <wchar.h>
 
-#include "control/module_init.h"
+#include "core/module_init.h"
 #include "kxcommon/kc_pool.h"
 
 CNorrantPDFDllManageEx::CNorrantPDFDllManageEx(const wchar_t* libraryPath) {

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "control/edit_table.h"
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/retrieve_driver.h"
 #include "styles/nested.h"
 #include "xml/reportfile/data_streams_internal.h"

@@ -3,9 +3,9 @@
 #include <string.h>
 #include <wchar.h>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/filter_sort.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/retrieve_driver.h"
@@ -14,8 +14,8 @@
 #include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
 #include "styles/nested.h"
-#include "xml/reportfile/qfr_file.h"
 #include "xml/reportfile/data_streams_internal.h"
+#include "xml/reportfile/qfr_file.h"
 #include "xml/storage/storage.h"
 
 namespace {

@@ -6,19 +6,19 @@
 
 #include <string>
 
-#include "kxcommon/kc_pool.h"
+#include "core/instance.h"
 #include "gobs/gob_objects.h"
+#include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/retrieve_driver.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
 #include "styles/nested.h"
+#include "xml/reportfile/data_streams_internal.h"
 #include "xml/reportfile/qfr_file.h"
 #include "xml/reportfile/qfr_internal.h"
-#include "xml/reportfile/data_streams_internal.h"
 #include "xml/storage/storage.h"
 
 namespace {

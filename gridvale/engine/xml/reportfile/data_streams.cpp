@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/instance.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_swap.h"
-#include "model/instance.h"
 #include "rowdata/blob_values.h"
 #include "rowdata/item_values.h"
 #include "rowdata/retrieve_args.h"

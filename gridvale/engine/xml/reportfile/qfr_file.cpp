@@ -6,9 +6,9 @@
 #include <functional>
 #include <new>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "model/image_format.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "xml/reportfile/qfr_internal.h"
 

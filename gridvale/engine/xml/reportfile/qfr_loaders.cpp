@@ -6,9 +6,9 @@
 #include <functional>
 #include <new>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "kxcommon/kc_pool.h"
-#include "model/instance.h"
 #include "xml/reportfile/data_streams.h"
 #include "xml/reportfile/data_streams_internal.h"
 #include "xml/reportfile/qfr_internal.h"

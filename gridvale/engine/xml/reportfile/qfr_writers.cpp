@@ -7,14 +7,14 @@
 #include <functional>
 
 #include "control/edit_table.h"
-#include "control/instance_api.h"
-#include "gobs/gob_objects.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "gobs/gob_nested.h"
+#include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
 #include "model/image_format.h"
-#include "model/instance.h"
 #include "model/syntax_writer.h"
 #include "rowdata/table_data.h"
 #include "styles/nested.h"

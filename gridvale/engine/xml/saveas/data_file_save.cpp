@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/instance.h"
 #include "kxcommon/kc_data_writer.h"
 #include "kxcommon/kc_decimal.h"
-#include "model/instance.h"
 #include "rowdata/code_tables.h"
 #include "rowdata/item_access.h"
 #include "rowdata/item_values.h"

@@ -14,12 +14,12 @@
 #include <iterator>
 #include <new>
 
+#include "core/instance.h"
+#include "core/messages.h"
 #include "kxcommon/kc_data_writer.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_format.h"
 #include "kxcommon/kc_savefile.h"
-#include "layout/messages.h"
-#include "model/instance.h"
 #include "rowdata/table_data.h"
 #include "xml/saveas/save_as_request.h"
 

@@ -11,9 +11,9 @@
 #include "control/control_object.h"
 #include "control/dialog_common.h"
 #include "control/report_ops.h"
+#include "core/instance.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 

@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "core/instance.h"
+#include "core/messages.h"
 #include "kxcommon/kc_data_writer.h"
 #include "kxcommon/kc_savefile.h"
-#include "layout/messages.h"
-#include "model/instance.h"
 #include "rowdata/table_data.h"
 #include "xml/export/xml_renderers.h"
 #include "xml/saveas/save_as_request.h"

@@ -9,10 +9,10 @@
 #include <iterator>
 #include <new>
 
+#include "core/instance.h"
 #include "kxcommon/kc_format.h"
 #include "kxcommon/kc_savefile.h"
 #include "kxcommon/kc_textbuf.h"
-#include "model/instance.h"
 #include "rowdata/table_data.h"
 #include "xml/saveas/save_as_request.h"
 

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "xml/storage/storage_internal.h"
+#include "core/com_object.h"
 
 namespace {
 
@@ -49,17 +50,6 @@ bool writeAll(HANDLE file, const void* bytes, uint32_t count) {
   return count == 0 || (WriteFile(file, bytes, count, &done, nullptr) && done == count);
 }
 
-// QueryInterface of a node: IUnknown and its own interface, nothing else.
-template <class Interface>
-HRESULT answerQuery(Interface* self, REFIID iid, REFIID own, void** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, own)) return E_NOTIMPL;
-  self->AddRef();
-  *out = self;
-  return S_OK;
-}
-
 }  // namespace
 
 void gvSetStorageMemoryCap(size_t bytes) { g_memoryCap = bytes; }
@@ -67,7 +57,7 @@ void gvSetStorageMemoryCap(size_t bytes) { g_memoryCap = bytes; }
 // ---- streams ----
 
 HRESULT GVMemStream::QueryInterface(REFIID iid, void** out) {
-  return answerQuery<IStream>(this, iid, IID_IStream, out);
+  return gvQueryOwnInterface<IStream>(this, iid, &IID_IStream, out, E_NOTIMPL);
 }
 
 ULONG GVMemStream::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&refs)); }
@@ -315,7 +305,7 @@ void gvDestroyStorageTree(GVMemStorage* node) {
 }
 
 HRESULT GVMemStorage::QueryInterface(REFIID iid, void** out) {
-  return answerQuery<IStorage>(this, iid, IID_IStorage, out);
+  return gvQueryOwnInterface<IStorage>(this, iid, &IID_IStorage, out, E_NOTIMPL);
 }
 
 ULONG GVMemStorage::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&refs)); }

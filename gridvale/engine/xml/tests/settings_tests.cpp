@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../../model/tests/report_sources.h"
-#include "control/instance_api.h"
+#include "core/instance_api.h"
 #include "expr/expr_parser.h"
 #include "model/describe.h"
 #include "model/image_format.h"
@@ -16,8 +16,8 @@
 #include "model/syntax_writer.h"
 #include "xml/ckx_string.h"
 #include "xml/settings.h"
-#include "xml/settings_records.h"
 #include "xml/settings_image.h"
+#include "xml/settings_records.h"
 #include "xml/template_lists.h"
 
 using reportsources::Narrow;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "core/instance.h"
 #include "expr/expr_node.h"
 #include "expr/tree_helpers.h"
 #include "gobs/attr_eval.h"
@@ -19,7 +20,6 @@
 #include "model/band_records.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/code_tables.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"

@@ -2,11 +2,11 @@
 // save-as type 18.
 #include <exception>
 
+#include "core/instance.h"
 #include "html/output_facade.h"
 #include "html/text_renderer.h"
 #include "kxcommon/kc_file.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_writer.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

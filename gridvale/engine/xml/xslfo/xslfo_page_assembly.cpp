@@ -8,11 +8,11 @@
 #include <new>
 #include <string>
 
+#include "core/instance.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "layout/colours.h"
 #include "model/band_records.h"
-#include "model/instance.h"
 #include "xml/xslfo/xslfo_renderer.h"
 #include "xml/xslfo/xslfo_writer_internal.h"
 

@@ -6,11 +6,11 @@
 #include <stdlib.h>
 #include <wchar.h>
 
+#include "core/instance.h"
 #include "html/text_style.h"
 #include "layout/colours.h"
 #include "layout/paint_entry.h"
 #include "layout/units.h"
-#include "model/instance.h"
 
 namespace {
 

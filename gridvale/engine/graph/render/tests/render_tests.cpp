@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "control/module_init.h"
+#include "core/module_init.h"
 #include "graph/draw/draw_objects.h"
 #include "graph/graph_axis.h"
 #include "graph/graph_handles.h"
@@ -18,8 +18,8 @@
 #include "graph/graph_series.h"
 #include "graph/render/graph_render.h"
 #include "graph/render/render_internal.h"
-#include "graph/text_report.h"
 #include "graph/tests/graph_canvas.h"
+#include "graph/text_report.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_profile.h"
 

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "edge_memory.h"
 #include "interfaces/window/loaders.h"
 #include "kxcommon/kc_lib.h"
@@ -20,7 +21,6 @@
 #include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"
 #include "model/image_format.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "model/syntax_writer.h"
 #include "rowdata/table_data.h"

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "gobs/gob_record.h"
 #include "interfaces/window/report_description.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/utf8.h"
-#include "gobs/gob_record.h"
 #include "model/band_records.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/table_data.h"
 

@@ -10,21 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "control/instance_api.h"
-#include "control/module_init.h"
 #include "control/paint_service.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/module_init.h"
 #include "expr/deps.h"
-#include "layout/layout_visitor.h"
-#include "layout/page_layout.h"
-#include "rowdata/group_breaks.h"
 #include "gobs/gob_record.h"
 #include "interfaces/window/window_entries.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/utf8.h"
+#include "layout/layout_visitor.h"
+#include "layout/page_layout.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
+#include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "kxsupport/process.h"
 #include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"
 #include "model/generate/result_set.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "rowdata/item_access.h"
 #include "rowdata/table_data.h"

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "core/instance.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/utf8.h"
 #include "model/generate/syntax_generator.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/tests/retrieve_fixture.h"
 
 namespace {

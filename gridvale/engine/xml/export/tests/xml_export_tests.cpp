@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "core/instance.h"
+#include "gobs/gob_record.h"
 #include "html/output_facade.h"
+#include "kxcommon/kc_hash.h"
 #include "kxsupport/utf8.h"
 #include "layout/tests/layout_fixture.h"
-#include "gobs/gob_record.h"
-#include "kxcommon/kc_hash.h"
 #include "kxsupport/temp.h"
-#include "model/instance.h"
 #include "rowdata/blob_values.h"
 #include "rowdata/item_values.h"
 #include "xml/export/export_lookups.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "control/instance_api.h"
 #include "control/report_ops.h"
+#include "core/instance_api.h"
 #include "html/output_facade.h"
 #include "kxsupport/process.h"
 #include "kxsupport/temp.h"

@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "control/module_init.h"
 #include "control/report_ops.h"
+#include "core/instance.h"
+#include "core/module_init.h"
 #include "gvnetengine.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_profile.h"
@@ -23,7 +24,6 @@
 #include "layout/print_service.h"
 #include "layout/tests/layout_fixture.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "model/modify.h"
 #include "xml/export/xml_renderers.h"
 #include "xml/pdf/pdf_saver.h"

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "control/edit_table.h"
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "gobs/gob_record.h"
 #include "interfaces/window/loaders.h"
 #include "kxcommon/kc_lib.h"
@@ -19,7 +20,6 @@
 #include "model/describe.h"
 #include "model/gridvale.h"
 #include "model/image_format.h"
-#include "model/instance.h"
 #include "model/syntax_context.h"
 #include "model/syntax_writer.h"
 #include "rowdata/row_buffers.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "core/instance.h"
 #include "gvnetengine.h"
 #include "html/output_facade.h"
 #include "kxsupport/temp.h"
 #include "layout/tests/layout_fixture.h"
-#include "model/instance.h"
 
 using layouttest::Narrow;
 using layouttest::Parts;

@@ -10,12 +10,12 @@
 
 #include <string>
 
+#include "core/instance.h"
 #include "gvnetengine.h"
 #include "html/output_facade.h"
 #include "kxsupport/temp.h"
 #include "layout/tests/layout_fixture.h"
 #include "model/describe.h"
-#include "model/instance.h"
 #include "xml/xslfo/xslfo_renderer.h"
 #include "xml/xslfo/xslfo_writer_internal.h"
 

@@ -8,7 +8,7 @@
 
 #include <atomic>
 
-#include "model/instance.h"
+#include "core/instance.h"
 
 struct GVTableData;
 

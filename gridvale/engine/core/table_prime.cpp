@@ -1,4 +1,4 @@
-#include "layout/table_prime.h"
+#include "core/table_prime.h"
 
 uint32_t gvNextTablePrime(uint32_t n) {
   static const uint32_t primes[] = {7,    13,   23,   31,   47,   61,   89,    127,

@@ -1,10 +1,12 @@
-// External slots whose operations come with later issues: control windows, OLE, rich
-// text, syntax generation, painting, import, export and web generation. Each keeps its
-// argument count and its null-handle rule; a result argument gets GV_ERR_NOT_BUILT, a
-// null text, window or block, and a slot whose return is the operation's outcome reports
-// that nothing was done.
+// External slots the engine answers without carrying out their operation: a scroll
+// command, OLE, rich-text settings, crosstab definitions, grid syntax generation, the
+// web-generation state, group levels and the graph option. Each keeps its argument
+// count and its null-handle rule; a result argument gets GV_ERR_NOT_BUILT, a null
+// text, window or block, and a slot whose return is the operation's outcome reports
+// that nothing was done. The client-script library slot writes the library.
 #include <windows.h>
 
+#include "html/script_library.h"
 #include "interfaces/tables/external_slots_internal.h"
 
 namespace {
@@ -72,14 +74,11 @@ int32_t GV_STDCALL gvExtSetWebStateWordA(GVExternal*, GVInstance* instance, int3
   return gvExtLive(instance) ? 1 : 0;
 }
 
-int32_t GV_STDCALL gvExtWriteClientScriptLibrary(GVExternal*, const wchar_t* path, int32_t,
-                                                 int32_t, int32_t* outStatus) {
-  if (!path) {
-    Put(outStatus, -1);
-    return 0;
-  }
-  Put(outStatus, GV_ERR_NOT_BUILT);
-  return 1;
+// The library file of the groups in bits 0-3 of `groups` with the options in bits 0-1
+// of `options`: the status of gvGenerateScriptLibrary, whose writer this is.
+int32_t GV_STDCALL gvExtWriteClientScriptLibrary(GVExternal*, const wchar_t* path, int32_t groups,
+                                                 int32_t options, int32_t* outStatus) {
+  return gvGenerateScriptLibrary(path, groups & 0xF, options & 0x3, outStatus);
 }
 
 int32_t GV_STDCALL gvExtGenerateGridSyntax(GVExternal*, GVInstance* instance, const wchar_t*,
@@ -117,3 +116,15 @@ int32_t GV_STDCALL gvExtGetGroupLevelCount(GVExternal*, GVInstance* instance, in
   return Stored(instance, outCount, GV_ERR_NOT_BUILT);
 }
 
+// ---- report options ----
+
+int32_t GV_STDCALL gvExtGetGraphOption(GVExternal*, GVInstance* instance, const wchar_t*,
+                                       int32_t* outFlag, int32_t* outStatus) {
+  if (!gvExtLive(instance)) {
+    Put(outStatus, GV_ERR_NO_INSTANCE);
+    return 0;
+  }
+  Put(outFlag, 0);
+  Put(outStatus, GV_ERR_NOT_REPORT);
+  return 1;
+}

@@ -1,12 +1,10 @@
-// External slots whose operations do not exist yet: the graph option (no graphs). It
-// keeps its null-handle rule and reports that nothing was done (GV_ERR_NOT_BUILT); and
-// the expression dialog, which the control object shows.
+// The external slot of the expression dialog, which the control object shows.
 #include <windows.h>
 
 #include "control/control_object.h"
-#include "control/instance_api.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "interfaces/tables/external_slots_internal.h"
-#include "model/instance.h"
 
 namespace {
 
@@ -16,19 +14,6 @@ void Put(T* out, T value) {
 }
 
 }  // namespace
-
-// ---- report operations ----
-
-int32_t GV_STDCALL gvExtGetGraphOption(GVExternal*, GVInstance* instance, const wchar_t*,
-                                       int32_t* outFlag, int32_t* outStatus) {
-  if (!gvExtLive(instance)) {
-    Put(outStatus, GV_ERR_NO_INSTANCE);
-    return 0;
-  }
-  Put(outFlag, 0);
-  Put(outStatus, GV_ERR_NOT_REPORT);
-  return 1;
-}
 
 // The control's "Modify Expression" dialog with (owner, caption, text, empty allowed):
 // the host asked for it, so it shows even while the report suppresses its own dialogs.

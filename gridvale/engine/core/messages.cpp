@@ -1,5 +1,5 @@
 // Loading numbered messages from the module's string table.
-#include "layout/messages.h"
+#include "core/messages.h"
 
 #include <windows.h>
 

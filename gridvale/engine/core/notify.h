@@ -1,6 +1,7 @@
 // Host notifications: the one routine that delivers every numbered notification of a
 // report to its host, the event masks that say which ones the host wants, and the
-// small senders of the retrieve run.
+// statement a retrieve or save is at (the senders of those runs are rowdata's
+// data_notify.h).
 //
 // The arguments of a notification are not in the message: the sender fills the
 // instance's eight event-argument words first, the host reads them back while it
@@ -11,32 +12,19 @@
 #include <windows.h>
 
 #include <stdint.h>
+#include "gvnetengine.h"
 
 struct GVInstance;
-struct GVTableData;
-class GVGridvale;
 
-// Notification codes named by the engine.
-enum : uint16_t {
-  GV_NOTIFY_ITEM_CHANGED = 256,
-  GV_NOTIFY_ITEM_SET = 258,
-  GV_NOTIFY_ITEM_ERROR = 512,
-  GV_NOTIFY_RETRIEVE_START = 768,
-  GV_NOTIFY_RETRIEVE_END = 769,
-  GV_NOTIFY_ROW_FETCHED = 770,
-  GV_NOTIFY_UPDATE_START = 1024,
-  GV_NOTIFY_UPDATE_END = 1025,
-  GV_NOTIFY_DB_ERROR = 1536,
-  GV_NOTIFY_WS_ERROR = 1537,
-  GV_NOTIFY_SQL_PREVIEW = 2319,
-  GV_NOTIFY_CONNECTION_MISSING = 2341,
-};
+// The notification codes (GV_NOTIFY_*) are named in gvnetengine.h.
 
 // Bits of the two event masks (A = GVInstance::eventMask, B = eventMask2).
 enum : uint32_t {
   GV_MASKA_RETRIEVE_START = 0x1,
   GV_MASKA_ROW_FETCHED = 0x2,
   GV_MASKA_RETRIEVE_END = 0x4,
+  GV_MASKA_ENTER = 0x80,
+  GV_MASKA_ITEM_CHANGED = 0x200000,
   GV_MASKA_DB_ERROR = 0x20000000u,
   GV_MASKB_SQL_PREVIEW = 0x20000000u,
 };
@@ -73,31 +61,8 @@ void gvSetCurrentStatement(GVInstance* instance, const wchar_t* text);
 const wchar_t* gvCurrentStatement(const GVInstance* instance);
 void gvClearCurrentStatement(GVInstance* instance);
 
-// --- senders of the retrieve run ----------------------------------------------------
-
-// 768 before a retrieve (not for a nested child; mask A 0x1): 0 go on, 1 cancel, 2 keep
-// the rows already present. 0 when not sent.
-int32_t gvNotifyRetrieveStart(GVInstance* instance);
-// 769 after a retrieve with the rows of the primary and the filter buffer (not for a
-// nested child; mask A 0x4). 0 when not sent.
-int32_t gvNotifyRetrieveEnd(GVTableData* data);
-// 770 after a fetched row, through the top instance (mask A 0x2 of the table's
-// instance), argument 1 the primary row count: nonzero low 16 bits stop the retrieve.
-int32_t gvNotifyRowFetched(GVInstance* instance, GVInstance* top, int32_t rows);
-// 2319 before a statement runs (not for a nested child; mask B 0x20000000): arguments
-// 1, 1, the current statement, 0, 0. 0 execute, anything else ends the retrieve.
-int32_t gvNotifySqlPreview(GVTableData* data);
-// 2319 before a save's statement runs (mask B 0x20000000): arguments 3, the statement
-// kind (GV_STMT_*), the current statement, the buffer and the 1-based row it is for.
-// The host's answer (1 stop the save, another nonzero skip the statement); 0 when not
-// sent.
-int32_t gvNotifySqlPreviewSave(GVInstance* instance, int32_t statementKind, int32_t buffer,
-                               int32_t row);
-// While that notification is handled: 1 with the buffer and the 1-based row the save's
-// statement is for; else 0.
-int gvSavePosition(const GVInstance* instance, int32_t* buffer, int32_t* row);
-// 1536 for a database error (mask A 0x20000000): argument 1 the table's last error
-// code, 2 the text, 3 the current statement. 0 when not sent.
-int32_t gvNotifyDbError(GVInstance* instance, GVTableData* data, const wchar_t* text);
-// 2341, always sent: a transaction is set up for a report without its own settings.
-int32_t gvNotifyConnectionMissing(GVInstance* instance);
+// An event-argument word that carries a pointer (the engine runs in a 32-bit process).
+template <class T>
+uint32_t gvEventWord(T* pointer) {
+  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
+}

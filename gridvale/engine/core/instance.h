@@ -13,9 +13,10 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "core/host_hooks.h"
 #include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_pool.h"
-#include "model/host_hooks.h"
+#include "gvnetengine.h"
 
 struct GVTableData;
 struct GVBandRecord;
@@ -249,7 +250,7 @@ struct GVInstance {
   int32_t hostNotifyWord;  // kept beside the event mask
 
   // --- words the external table keeps for the report and control objects, and the
-  // host's retrieval hook: later issues give them their meaning and their callers ---
+  // host's retrieval hook: stored and read back for the host, read by nothing else ---
   uint16_t reportWordA;
   int32_t reportWordC;  // the report object's first setting word
   int32_t reportWordD;
@@ -381,7 +382,10 @@ struct GVInstance {
 enum : int16_t {
   GV_PRESENTATION_GRID = 1,
   GV_PRESENTATION_LABEL = 2,
+  GV_PRESENTATION_GRAPH = 3,
   GV_PRESENTATION_CROSSTAB = 4,
+  GV_PRESENTATION_COMPOSITE = 5,
+  GV_PRESENTATION_OLE = 6,
   GV_PRESENTATION_RICHTEXT = 7,
   GV_PRESENTATION_TREE = 8,
   GV_PRESENTATION_GRID_TREE = 9,
@@ -390,6 +394,7 @@ enum : int16_t {
 // Window style bits of a control (GVInstance::style).
 enum : uint32_t {
   GV_STYLE_OWN_SCROLLBARS = 0x1,
+  GV_STYLE_LIVE_SCROLL = 0x2,  // the thumb moves the view while it is dragged
   GV_STYLE_FOCUS_RECT = 0x4,
   GV_STYLE_NESTED = 0x10,
   GV_STYLE_NO_FOCUS_MARK = 0x40,

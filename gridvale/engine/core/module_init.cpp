@@ -1,12 +1,10 @@
-#include "control/module_init.h"
+#include "core/module_init.h"
 
 #include <locale.h>
 #include <string.h>
 #include <wchar.h>
 
 #include <initializer_list>
-
-#include "expr/agg.h"
 
 GVModuleGlobals& gvModule() {
   static GVModuleGlobals globals{};
@@ -115,7 +113,6 @@ int gvModuleInit(HINSTANCE module) {
   g.htmlEnhancedGrid = 1;
   g.htmlClipText = 1;
   g.htmlThinBorder = 1;
-  gvInstallAggregateHooks();
   setlocale(LC_ALL, "");
   // Plain number texts (data files, XML, expressions) have a point whatever the user's
   // separators, which the formatters read from the settings themselves.

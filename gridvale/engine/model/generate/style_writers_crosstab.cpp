@@ -1,5 +1,5 @@
-// Neutral bodies of the style and object writers until they are written: every style
-// writer fails without a message, the attribute writers write nothing.
+// The crosstab's column and computed-field writers: the generator writes no crosstab
+// cells, so each writes nothing and answers 0.
 #include "model/generate/syntax_generator.h"
 
 int32_t gvGenWriteCrosstabColumn(GVSyntaxGenContext*, int, int, int32_t) { return 0; }

@@ -1,9 +1,9 @@
-#include "control/recovery.h"
+#include "core/recovery.h"
 
 #include <string.h>
 
-#include "control/instance_api.h"
-#include "model/instance.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
 
 namespace {
 thread_local GVRecoveryScope* innermost = nullptr;

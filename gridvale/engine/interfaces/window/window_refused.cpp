@@ -1,4 +1,4 @@
-// Entry points whose operation comes with a later part of the engine (OLE cells, the
+// Entry points the engine answers without carrying out their operation (OLE cells, the
 // expression dialogs, the layout width): each resolves its window like the others and
 // then gives its failure value without an effect.
 #include "interfaces/window/window_entries.h"

@@ -1,34 +1,27 @@
-// Slots whose operation comes with a later issue (printing, OLE and ink, rich text,
-// crosstabs, import, export and the web). Each takes its exact arguments and keeps its
-// handle rule; a live handle gets GV_ERR_NOT_BUILT (-5) in its result argument, the
-// print slots -1.
+// Slots the engine answers without carrying out their operation (the printer hooks,
+// OLE and ink, the rich-text editor's properties, crosstabs, import, export and the
+// web). Each takes its exact arguments and keeps its handle rule; a live handle gets
+// GV_ERR_NOT_BUILT (-5) in its result argument, the print slots -1.
 #include <wchar.h>
 
 #include "control/control_object.h"
 #include "control/dialog_common.h"
+#include "core/instance.h"
 #include "interfaces/tables/semantic_table_internal.h"
 #include "model/gridvale.h"
-#include "model/instance.h"
 #include "rowdata/item_access.h"
 #include "rowdata/table_data.h"
 
 using gvsem::Self;
 using gvsem::Store;
-using gvsem::Stub;
+using gvsem::NotBuilt;
 
 namespace {
 
 constexpr int32_t kPrintFailed = -1;
 
-// A pointer result of a later operation: null, and the status rule.
-template <class T>
-int32_t StubPointer(GVInstance* instance, T** out) {
-  gvsem::StorePointer(out, static_cast<T*>(nullptr));
-  return gvsem::ReportOf(instance) ? 1 : 0;
-}
-
 // The ink-picture cell slots: a row past the primary rows gives -5 and 0; otherwise
-// the object is looked for, and since no report holds an ink picture yet, -5 and 1.
+// the object is looked for, and since no report holds an ink picture, -5 and 1.
 int32_t InkCell(GVInstance* instance, int32_t row, int32_t* out) {
   GVGridvale* report = gvsem::ReportOf(instance);
   if (!report) {
@@ -53,7 +46,7 @@ int32_t GV_STDCALL SemCrosstabDialog(Self*, HWND window, int32_t* out) {
 
 int32_t GV_STDCALL SemOleActivate(Self*, GVInstance* instance, int32_t, int32_t, int32_t,
                                   int32_t* out) {
-  return Stub(instance, out);
+  return NotBuilt(instance, out);
 }
 
 int32_t GV_STDCALL SemInkResetCells(Self*, GVInstance* instance, const wchar_t*, int32_t start,
@@ -79,7 +72,7 @@ int32_t GV_STDCALL SemInkSetCellData(Self*, GVInstance* instance, const wchar_t*
 // --- printing -----------------------------------------------------------------------------
 
 
-// The printer-support functions of the run-time come with printing.
+// The run-time's printer-support hooks: the first fails, the second accepts.
 int32_t GV_STDCALL SemPrinterHookA(Self*, int32_t) { return kPrintFailed; }
 int32_t GV_STDCALL SemPrinterHookB(Self*, int32_t) { return 1; }
 
@@ -87,20 +80,20 @@ int32_t GV_STDCALL SemPrinterHookB(Self*, int32_t) { return 1; }
 
 int32_t GV_STDCALL SemImportFileNegated(Self*, GVInstance* instance, int32_t, int32_t* descriptor,
                                         int32_t* out) {
-  return Stub(descriptor ? instance : nullptr, out);
+  return NotBuilt(descriptor ? instance : nullptr, out);
 }
 
 int32_t GV_STDCALL SemImportDataTable(Self*, GVInstance* instance, int32_t, void*, int32_t* out) {
-  return Stub(instance, out);
+  return NotBuilt(instance, out);
 }
 
 int32_t GV_STDCALL SemExportDataTable(Self*, GVInstance* instance, int32_t, void*, int32_t* out) {
-  return Stub(instance, out);
+  return NotBuilt(instance, out);
 }
 
 // The save-as dialog completes a request without a file name; the caller's type, name
-// and flags change only when the user chose a file. The rows writers come with export,
-// so a choice is answered GV_ERR_NOT_BUILT and a cancel -1.
+// and flags change only when the user chose a file. The slot writes no rows: a choice
+// is answered GV_ERR_NOT_BUILT and a cancel -1.
 int32_t GV_STDCALL SemSaveAsDialog(Self*, GVInstance* instance, int32_t* type, wchar_t* fileName, int32_t* flags,
                                    int32_t* out) {
   return gvsem::Call(instance, out, [&](GVGridvale*) -> int32_t {
@@ -140,34 +133,34 @@ int32_t GV_STDCALL SemCallControlProc(Self*, GVInstance* instance, int32_t, int3
 
 int32_t GV_STDCALL SemRichTextGetFlag(Self*, GVInstance* instance, int32_t, int32_t*,
                                       int32_t* status) {
-  return Stub(instance, status);
+  return NotBuilt(instance, status);
 }
 int32_t GV_STDCALL SemRichTextSetFlags(Self*, GVInstance* instance, int32_t, int32_t, int32_t,
                                        int32_t, int32_t, int32_t, int32_t* status) {
-  return Stub(instance, status);
+  return NotBuilt(instance, status);
 }
 int32_t GV_STDCALL SemRichTextGetValue3151(Self*, GVInstance* instance, int32_t*, int32_t* status) {
-  return Stub(instance, status);
+  return NotBuilt(instance, status);
 }
 int32_t GV_STDCALL SemRichTextSetValue3151(Self*, GVInstance* instance, int32_t, int32_t* status) {
-  return Stub(instance, status);
+  return NotBuilt(instance, status);
 }
 int32_t GV_STDCALL SemRichTextGetValue3152(Self*, GVInstance* instance, int32_t*, int32_t* status) {
-  return Stub(instance, status);
+  return NotBuilt(instance, status);
 }
 int32_t GV_STDCALL SemRichTextSetValue3152(Self*, GVInstance* instance, int32_t, int32_t* status) {
-  return Stub(instance, status);
+  return NotBuilt(instance, status);
 }
 int32_t GV_STDCALL SemRichTextGetAlignment(Self*, GVInstance* instance, int32_t*, int32_t* status) {
-  return Stub(instance, status);
+  return NotBuilt(instance, status);
 }
 int32_t GV_STDCALL SemRichTextSetAlignment(Self*, GVInstance* instance, int32_t, int32_t* status) {
-  return Stub(instance, status);
+  return NotBuilt(instance, status);
 }
 int32_t GV_STDCALL SemRichTextGetText3154(Self*, GVInstance* instance, wchar_t**, int32_t* status) {
-  return Stub(instance, status);
+  return NotBuilt(instance, status);
 }
 int32_t GV_STDCALL SemRichTextSetText3154(Self*, GVInstance* instance, const wchar_t*,
                                           int32_t* status) {
-  return Stub(instance, status);
+  return NotBuilt(instance, status);
 }

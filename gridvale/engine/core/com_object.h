@@ -1,0 +1,19 @@
+// The QueryInterface of the engine's own COM objects, which answer IUnknown and at most
+// one interface of their own.
+#pragma once
+
+#include <windows.h>
+
+// IUnknown and `own` (none when `own` is null): S_OK with `self` in `*out` and a
+// reference added; any other interface `refused` with `*out` null; E_POINTER for a
+// null `out`.
+template <class Interface>
+HRESULT gvQueryOwnInterface(Interface* self, REFIID iid, const IID* own, void** out,
+                            HRESULT refused = E_NOINTERFACE) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (!own || (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, *own))) return refused;
+  self->AddRef();
+  *out = self;
+  return S_OK;
+}

@@ -1,0 +1,69 @@
+#include "core/text.h"
+
+#include <windows.h>
+
+#include <wctype.h>
+
+namespace {
+
+bool isAscii(const wchar_t* text, size_t length) {
+  for (size_t i = 0; i < length; ++i)
+    if (text[i] >= 0x80) return false;
+  return true;
+}
+
+void lowerAscii(wchar_t* text, size_t length) {
+  for (size_t i = 0; i < length; ++i)
+    if (text[i] >= L'A' && text[i] <= L'Z') text[i] = static_cast<wchar_t>(text[i] + 32);
+}
+
+}  // namespace
+
+wchar_t gvFoldWideChar(wchar_t c) {
+  return static_cast<wchar_t>(
+      reinterpret_cast<uintptr_t>(CharLowerW(reinterpret_cast<LPWSTR>(static_cast<uintptr_t>(c)))));
+}
+
+void gvLowerInPlace(std::wstring& text) {
+  if (!text.empty()) CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
+}
+
+void gvLowerName(wchar_t* name) {
+  const size_t length = wcslen(name);
+  if (isAscii(name, length))
+    lowerAscii(name, length);
+  else
+    CharLowerW(name);
+}
+
+std::wstring gvLowerCopy(const wchar_t* text, size_t length) {
+  std::wstring out(text, length);
+  if (isAscii(out.data(), out.size()))
+    lowerAscii(out.data(), out.size());
+  else
+    gvLowerInPlace(out);
+  return out;
+}
+
+std::wstring gvTrim(std::wstring_view text, std::wstring_view blanks) {
+  const size_t first = text.find_first_not_of(blanks);
+  if (first == std::wstring_view::npos) return std::wstring();
+  return std::wstring(text.substr(first, text.find_last_not_of(blanks) - first + 1));
+}
+
+std::wstring gvTrimSpace(std::wstring_view text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && iswspace(text[begin])) ++begin;
+  while (end > begin && iswspace(text[end - 1])) --end;
+  return std::wstring(text.substr(begin, end - begin));
+}
+
+std::wstring gvTrimSpaceRight(std::wstring_view text) {
+  size_t end = text.size();
+  while (end > 0 && iswspace(text[end - 1])) --end;
+  return std::wstring(text.substr(0, end));
+}
+
+bool gvIsBlank(std::wstring_view text, std::wstring_view blanks) {
+  return text.find_first_not_of(blanks) == std::wstring_view::npos;
+}
