@@ -1,8 +1,8 @@
 // The report's output facade: the one way a report object turns itself into text or
 // files (HTML, XHTML, XML, DTD, XSD, XSL-FO, plain text, the save-as formats),
 // imports files, loads rows from a typed value array and applies a page posted back
-// from a browser. The report object makes it in its constructor and forwards its
-// output methods to it one-to-one.
+// from a browser. It is made with the report object (model/report_services.h), which
+// forwards its output methods to it one-to-one.
 #pragma once
 
 #include <stdint.h>

@@ -1,7 +1,6 @@
 // The print entry points of a report: gvPrint, gvPrintEx and the printer scale factor.
 #include <algorithm>
 
-#include "control/dialog_common.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "layout/print_proxy.h"
@@ -21,7 +20,7 @@ int32_t gvPrint(GVInstance* instance, int showCancelDialog, void*) {
   if (!report) return GV_PRINT_FAILED;
   if (instance->modeFlags & GV_MODE_NESTED_CHILD) return GV_PRINT_FAILED;
   if (!report->PrintService()) return GV_PRINT_FAILED;
-  return static_cast<int32_t>(report->PrintJob(showCancelDialog, nullptr, 0));
+  return static_cast<int32_t>(gvPrintJob(report, showCancelDialog, nullptr, 0));
 }
 
 int32_t gvPrintEx(GVInstance* instance, int showCancelDialog, void*) {
@@ -33,7 +32,7 @@ int32_t gvPrintEx(GVInstance* instance, int showCancelDialog, void*) {
   if (!report->PrintService()) return GV_PRINT_FAILED;
   // A host that runs without a user (or did not ask) never waits on the print dialog.
   const int prompt = gvDialogsAllowed(instance) && (instance->modeFlags & GV_MODE_PRINT_PROMPT) ? 1 : 0;
-  return static_cast<int32_t>(report->PrintJob(showCancelDialog, nullptr, prompt));
+  return static_cast<int32_t>(gvPrintJob(report, showCancelDialog, nullptr, prompt));
 }
 
 long double gvPrintScaleFactor(GVGridvale* report) {
