@@ -10,7 +10,8 @@
 #include "control/richtext_host.h"
 #include "core/instance_api.h"
 #include "core/recovery.h"
-#include "html/output_facade.h"
+#include "files/reportfile/qfr_file.h"
+#include "files/settings/template_lists.h"
 #include "kxcommon/kc_base.h"
 #include "layout/grid_painter.h"
 #include "layout/print_service.h"
@@ -18,6 +19,7 @@
 #include "layout/scroll_manager.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
+#include "model/output_facade.h"
 #include "model/report_services.h"
 #include "rowdata/query_mode.h"
 #include "rowdata/retrieve_db.h"
@@ -27,8 +29,6 @@
 #include "rowdata/share_rows.h"
 #include "rowdata/table_data.h"
 #include "styles/nested.h"
-#include "xml/reportfile/qfr_file.h"
-#include "xml/template_lists.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 
 #include "core/instance_api.h"
 #include "expr/expr_context.h"
+#include "files/settings/settings.h"
 #include "gobs/gob_objects.h"
 #include "gobs/grid_columns.h"
 #include "layout/screen_renderer.h"
@@ -20,7 +21,6 @@
 #include "model/report_styles_internal.h"
 #include "rowdata/table_data.h"
 #include "styles/tree.h"
-#include "xml/settings.h"
 
 // --- GVObject ------------------------------------------------------------------
 

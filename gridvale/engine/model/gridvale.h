@@ -420,7 +420,7 @@ class GVGridvale : public GVVisualObject {
   // A crosstab report's crosstab object in its foreground band, or null.
   GVGobRecord* FindCrosstabObject();
 
-  // --- the output facade (html/output_facade.cpp) ---
+  // --- the output facade (files/output_facade.cpp) ---
   // The facade made with the report object (null when memory ran out); the output
   // methods below forward to it and answer -5 (-1 for text files) without one.
   GVGridvaleRenderer* Renderer() const { return renderer_; }
