@@ -10,6 +10,7 @@
 #include <atomic>
 #include <initializer_list>
 #include <new>
+#include <utility>
 
 #include "core/instance_api.h"
 #include "expr/expr_context.h"
@@ -108,21 +109,14 @@ GVGridvale::~GVGridvale() {
 void GVGridvale::EndServices(bool output) {
   GVReportServices services;
   if (output) {
-    services.output = renderer_;
-    renderer_ = nullptr;
+    services.output = std::exchange(renderer_, nullptr);
   } else {
-    services.paint = paintService_;
-    services.print = printService_;
-    services.scroll = scrollManager_;
-    services.edit = editService_;
-    services.richText = richTextHost_;
-    services.gridPainter = gridPainter_;
-    paintService_ = nullptr;
-    printService_ = nullptr;
-    scrollManager_ = nullptr;
-    editService_ = nullptr;
-    richTextHost_ = nullptr;
-    gridPainter_ = nullptr;
+    services.paint = std::exchange(paintService_, nullptr);
+    services.print = std::exchange(printService_, nullptr);
+    services.scroll = std::exchange(scrollManager_, nullptr);
+    services.edit = std::exchange(editService_, nullptr);
+    services.richText = std::exchange(richTextHost_, nullptr);
+    services.gridPainter = std::exchange(gridPainter_, nullptr);
   }
   if (GVReportServiceMaker* maker = gvReportServiceMaker()) maker->EndServices(&services);
 }
