@@ -159,10 +159,10 @@ int main(int argc, char** argv) {
   Setup();
   kxbench::RatioTable table;
   // Each side five times, the two taking turns; the table keeps each side's fastest run.
-  // A compile runs once a turn: the context runs out of memory (message 627) after about
-  // eight compiles of the script.
+  // The compiles of a run go into the one context, as an editor compiling a script again
+  // does.
   for (int run = 0; run < 5; ++run) {
-    table.Add("korlang_100k/compile", Compile, 1)->Unit(benchmark::kMillisecond)->Iterations(1);
+    table.Add("korlang_100k/compile", Compile, 1)->Unit(benchmark::kMillisecond);
     table.Add("korlang_100k/scanner_pass", Scan, 1)->Unit(benchmark::kMillisecond);
   }
   return table.Run(argc, argv, {{"100,000 lines: compile over one scan", "korlang_100k/compile",

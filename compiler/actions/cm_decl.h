@@ -287,7 +287,7 @@ std::wstring cm_take_name(cm_context* context);
 std::wstring cm_take_text(cm_context* context);
 int32_t cm_take_integer(cm_context* context);
 // Prefixes a pending "::" qualifier to `name` and clears it.
-std::wstring cm_qualified(cm_decl_state* state, const std::wstring& name);
+std::wstring cm_qualified(cm_decl_state* state, std::wstring name);
 
 // Type references (used by the other declaration areas).
 // Resolves `name` into the type reference; 1 on success.

@@ -50,8 +50,8 @@ int32_t cm_take_integer(cm_context* context) {
   return context->parser ? gr_get_lex_integer(context->parser) : 0;
 }
 
-std::wstring cm_qualified(cm_decl_state* state, const std::wstring& name) {
-  if (!state->has_qualifier) return name;
+std::wstring cm_qualified(cm_decl_state* state, std::wstring name) {
+  if (!state->has_qualifier) return name;  // moved, not copied
   std::wstring full = state->qualifier + L"::" + name;
   state->qualifier.clear();
   state->has_qualifier = false;

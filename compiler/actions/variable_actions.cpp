@@ -15,6 +15,7 @@
 #include "kxruntime/rt_group.h"
 #include "kxruntime/rt_session.h"
 #include "messages/cm_errors.h"
+#include "parser/gr_parser.h"
 
 namespace {
 
@@ -177,7 +178,14 @@ int cm_indirect_field(cm_context* context) {
 
 int cm_varname(cm_context* context) {
   return cm_guarded(context, [&](cm_decl_state& s) {
-    cm_set_current_var_name(context, cm_qualified(&s, cm_take_name(context)).c_str());
+    // The queued text goes straight into the current name: no copy on the way, the
+    // commonest step of an expression.
+    wchar_t* name = context->parser ? gr_get_lex_name(context->parser) : nullptr;
+    if (s.has_qualifier)
+      cm_set_current_var_name(context, cm_qualified(&s, name ? name : L"").c_str());
+    else
+      cm_set_current_var_name(context, name);
+    KcPoolFree(context->pool, name);
     s.global_name = false;
     return 1;
   });

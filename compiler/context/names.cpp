@@ -89,7 +89,7 @@ void cm_set_current_var_name(cm_context* context, const wchar_t* name) {
   cm_expr_state* state = cm_state(context);
   if (!state) return;
   try {
-    state->var_name = Text(name);
+    state->var_name.assign(name ? name : L"");  // in the name's own buffer, no copy between
   } catch (...) {
     state->var_name.clear();
   }

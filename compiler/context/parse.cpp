@@ -53,6 +53,9 @@ void cm_block_position(int* block, int* index, const wchar_t** text) {
 int cm_run_main_grammar(cm_parser* parser, cm_context* context, int (*source)(void), void (*error)(void* owner)) {
   if (!parser || !context) return GR_UNRECOVERABLE;
   g_syntaxErrorLine = 0;
+  // A fatal message stops the parse it was reported in, not every later one: gr_reset
+  // leaves the halt flag to the parser's owner.
+  parser->halt = 0;
   gr_set_char_source(parser, source);
   gr_reset(parser);
   return gr_parse_basic(parser, context, lx_scan, cm_dispatch_action, error);

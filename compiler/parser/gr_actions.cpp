@@ -11,7 +11,7 @@ static_assert(sizeof(k_action_functions) / sizeof(k_action_functions[0]) == CM_A
 int cm_dispatch_action(void* context, int action) {
   if (action < 0 || action >= CM_ACTION_COUNT)
     return 0;
-  if (KcTraceWanted(18))
+  if (gr_action_tracing() && KcTraceWanted(18))
     KcTracePrint(18, L"Calling dispatch function: %hs (%d)\n", k_action_names[action], action);
   return k_action_functions[action](static_cast<cm_context*>(context));
 }

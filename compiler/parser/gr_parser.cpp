@@ -209,8 +209,9 @@ namespace {
 struct ActionLookahead {
   const cm_parser* parser;
   int* token;
+  bool tracing;  // the parse's trace switch
 };
-ActionLookahead g_action_lookahead = {nullptr, nullptr};
+ActionLookahead g_action_lookahead = {nullptr, nullptr, false};
 
 }  // namespace
 
@@ -223,6 +224,10 @@ int gr_lookahead(const cm_parser* parser) {
 void gr_set_lookahead(cm_parser* parser, int token) {
   if (parser != nullptr && g_action_lookahead.parser == parser)
     *g_action_lookahead.token = token;
+}
+
+int gr_action_tracing(void) {
+  return g_action_lookahead.parser == nullptr || g_action_lookahead.tracing ? 1 : 0;
 }
 
 int gr_production_count(const cm_parser* parser) {
@@ -317,7 +322,11 @@ int gr_parse_basic(cm_parser* parser, void* owner, gr_token_fn tokens, gr_action
   // The owner's channel stays selected for the parse, so that the actions' lines
   // go to it too.
   KcTraceChannel* previous_channel = parser->trace != nullptr ? KcTraceSelect(parser->trace) : nullptr;
-  gr_trace_enter(parser, GR_TRACE_PARSER, L"gr_parse_basic");
+  // The switches are read once a parse, so that a step's trace lines cost a test of
+  // this flag each: tracing switched on during a parse shows from the next one.
+  const bool tracing = gr_trace_on(parser);
+  if (tracing)
+    gr_trace_on_channel(parser, [&] { KcTraceEnter(GR_TRACE_PARSER, L"gr_parse_basic"); });
 
   StateStack stack(parser);
   int state = 0;
@@ -330,10 +339,10 @@ int gr_parse_basic(cm_parser* parser, void* owner, gr_token_fn tokens, gr_action
   auto read_token = [&]() {
     int token = tokens();
     if (token < 0) {
-      GR_TRACE(parser, GR_TRACE_FAILURE, L"Negative token from lexer = %d\n", token);
+      GR_TRACE_IF(tracing, parser, GR_TRACE_FAILURE, L"Negative token from lexer = %d\n", token);
       token = 0;
     }
-    GR_TRACE(parser, GR_TRACE_PARSER, L"Read token %d (%hs)\n", token, gr_token_name(parser, token));
+    GR_TRACE_IF(tracing, parser, GR_TRACE_PARSER, L"Read token %d (%hs)\n", token, gr_token_name(parser, token));
     return token;
   };
   // Index of a shift of `token` from `base`, or -1.
@@ -349,32 +358,32 @@ int gr_parse_basic(cm_parser* parser, void* owner, gr_token_fn tokens, gr_action
   while (step != Step::Finish) {
     if (step == Step::Push) {
       if (!stack.push(state)) {
-        GR_TRACE(parser, GR_TRACE_FAILURE, L"No memory for the parse stack\n");
+        GR_TRACE_IF(tracing, parser, GR_TRACE_FAILURE, L"No memory for the parse stack\n");
         status = GR_STACK_OVERFLOW;
         break;
       }
-      GR_TRACE(parser, GR_TRACE_PARSER, L"state = %d\n", state);
-      GR_TRACE(parser, GR_TRACE_TABLES, L"Stack pointer (yyps) at %d = %d\n", stack.count() - 1, state);
+      GR_TRACE_IF(tracing, parser, GR_TRACE_PARSER, L"state = %d\n", state);
+      GR_TRACE_IF(tracing, parser, GR_TRACE_TABLES, L"Stack pointer (yyps) at %d = %d\n", stack.count() - 1, state);
       step = Step::ShiftTest;
     }
 
     if (step == Step::ShiftTest) {
       n = t->yypact[state];
-      GR_TRACE(parser, GR_TRACE_TABLES, L"yyn = yypact[yystate(%d)] = %d\n", state, n);
+      GR_TRACE_IF(tracing, parser, GR_TRACE_TABLES, L"yyn = yypact[yystate(%d)] = %d\n", state, n);
       if (n > -1000) {
         if (lookahead < 0)
           lookahead = read_token();
         const int m = shift_index(n, lookahead);
-        GR_TRACE(parser, GR_TRACE_TABLES, L"yyn += yychar(%d) = %d\n", lookahead, n + lookahead);
+        GR_TRACE_IF(tracing, parser, GR_TRACE_TABLES, L"yyn += yychar(%d) = %d\n", lookahead, n + lookahead);
         if (m >= 0) {
-          GR_TRACE(parser, GR_TRACE_TABLES, L"yyn = yyact[yyn] = %d\n", t->yyact[m]);
-          GR_TRACE(parser, GR_TRACE_PARSER, L"shift = %d\n", t->yyact[m]);
+          GR_TRACE_IF(tracing, parser, GR_TRACE_TABLES, L"yyn = yyact[yyn] = %d\n", t->yyact[m]);
+          GR_TRACE_IF(tracing, parser, GR_TRACE_PARSER, L"shift = %d\n", t->yyact[m]);
           lookahead = -1;
           shifted = true;
           state = t->yyact[m];
           if (error_flag > 0) {
             --error_flag;
-            GR_TRACE(parser, GR_TRACE_PARSER, L"Decr. error flag on shift = %d\n", error_flag);
+            GR_TRACE_IF(tracing, parser, GR_TRACE_PARSER, L"Decr. error flag on shift = %d\n", error_flag);
           }
           step = Step::Push;
           continue;
@@ -383,16 +392,16 @@ int gr_parse_basic(cm_parser* parser, void* owner, gr_token_fn tokens, gr_action
 
       // Default action, or the state's exception list.
       n = t->yydef[state];
-      GR_TRACE(parser, GR_TRACE_TABLES, L"yyn = yydef[yystate(%d)] = %d\n", state, n);
+      GR_TRACE_IF(tracing, parser, GR_TRACE_TABLES, L"yyn = yydef[yystate(%d)] = %d\n", state, n);
       if (n == -2) {
         if (lookahead < 0)
           lookahead = read_token();
-        GR_TRACE(parser, GR_TRACE_PARSER, L"Look for exceptions\n");
+        GR_TRACE_IF(tracing, parser, GR_TRACE_PARSER, L"Look for exceptions\n");
         const int pairs = section_length(parser, GR_SEC_YYEXCA) / 4;
         const int16_t* x = t->yyexca;
         n = 0;  // a state without its list is an error
         for (int p = t->exca_start[state]; p >= 0 && p < pairs; ++p) {
-          GR_TRACE(parser, GR_TRACE_PARSER, L"Searching token %d\n", x[2 * p]);
+          GR_TRACE_IF(tracing, parser, GR_TRACE_PARSER, L"Searching token %d\n", x[2 * p]);
           if (x[2 * p] < 0 || x[2 * p] == lookahead) {
             n = x[2 * p + 1];
             break;
@@ -400,7 +409,7 @@ int gr_parse_basic(cm_parser* parser, void* owner, gr_token_fn tokens, gr_action
         }
         if (n < 0) {
           status = GR_SUCCESS;
-          GR_TRACE(parser, GR_TRACE_PARSER, L"Exiting parser: GR_SUCCESS\n");
+          GR_TRACE_IF(tracing, parser, GR_TRACE_PARSER, L"Exiting parser: GR_SUCCESS\n");
           break;
         }
       }
@@ -414,7 +423,7 @@ int gr_parse_basic(cm_parser* parser, void* owner, gr_token_fn tokens, gr_action
           if (m >= 0) {
             if (lookahead != 0) {
               // The offending token is consumed by the "otherwise" transition.
-              GR_TRACE(parser, GR_TRACE_PARSER, L"'otherwise' token found\n");
+              GR_TRACE_IF(tracing, parser, GR_TRACE_PARSER, L"'otherwise' token found\n");
               state = t->yyact[m];
               gr_recycle_values(parser);
               lookahead = -1;
@@ -426,10 +435,10 @@ int gr_parse_basic(cm_parser* parser, void* owner, gr_token_fn tokens, gr_action
               parser->token_line = parser->error_line;
             }
             status = GR_ERROR_ALREADY_REPORTED;
-            GR_TRACE(parser, GR_TRACE_PARSER, L"Exiting parser: GR_ERROR_ALREADY_REPORTED\n");
+            GR_TRACE_IF(tracing, parser, GR_TRACE_PARSER, L"Exiting parser: GR_ERROR_ALREADY_REPORTED\n");
             break;
           }
-          GR_TRACE(parser, GR_TRACE_PARSER, L"Error case 0: Error detected\n");
+          GR_TRACE_IF(tracing, parser, GR_TRACE_PARSER, L"Error case 0: Error detected\n");
           if (lookahead == 0) {
             // Input that ends inside a construct is a syntax error, never an
             // acceptance (an empty text stays one); the caller lists it at the end,
@@ -443,10 +452,10 @@ int gr_parse_basic(cm_parser* parser, void* owner, gr_token_fn tokens, gr_action
           status = GR_ERROR_ALREADY_REPORTED;
           step = Step::Recover;
         } else if (error_flag == 3) {
-          GR_TRACE(parser, GR_TRACE_PARSER, L"Error case 3: Recovery discards char %d\n", lookahead);
+          GR_TRACE_IF(tracing, parser, GR_TRACE_PARSER, L"Error case 3: Recovery discards char %d\n", lookahead);
           if (lookahead == 0) {
             status = GR_UNRECOVERABLE;
-            GR_TRACE(parser, GR_TRACE_PARSER, L"Exiting parser: GR_ERROR_ALREADY_REPORTED\n");
+            GR_TRACE_IF(tracing, parser, GR_TRACE_PARSER, L"Exiting parser: GR_ERROR_ALREADY_REPORTED\n");
             break;
           }
           gr_recycle_values(parser);
@@ -454,7 +463,7 @@ int gr_parse_basic(cm_parser* parser, void* owner, gr_token_fn tokens, gr_action
           step = Step::ShiftTest;
           continue;
         } else {
-          GR_TRACE(parser, GR_TRACE_PARSER, L"Error case %d: Incompletely recovered error\n", error_flag);
+          GR_TRACE_IF(tracing, parser, GR_TRACE_PARSER, L"Error case %d: Incompletely recovered error\n", error_flag);
           step = Step::Recover;
         }
       } else {
@@ -463,45 +472,45 @@ int gr_parse_basic(cm_parser* parser, void* owner, gr_token_fn tokens, gr_action
           error_flag = 0;
         const int length = t->yyr2[n];
         if (length >= stack.count()) {
-          GR_TRACE(parser, GR_TRACE_FAILURE, L"Reduction below the stack bottom\n");
+          GR_TRACE_IF(tracing, parser, GR_TRACE_FAILURE, L"Reduction below the stack bottom\n");
           status = GR_UNDETERMINED;
           break;
         }
         stack.pop(length);
-        GR_TRACE(parser, GR_TRACE_TABLES, L"Stack pointer (yyps) reduced by yyr2[yyn] (%d) to %d\n",
+        GR_TRACE_IF(tracing, parser, GR_TRACE_TABLES, L"Stack pointer (yyps) reduced by yyr2[yyn] (%d) to %d\n",
                  length, stack.count() - 1);
         const int lhs = t->yyr1[n];
-        GR_TRACE(parser, GR_TRACE_TABLES, L"yyn = yyr1[yyn] (reduction at rule) = %d\n", lhs);
+        GR_TRACE_IF(tracing, parser, GR_TRACE_TABLES, L"yyn = yyr1[yyn] (reduction at rule) = %d\n", lhs);
         const int j = t->yypgo[lhs] + stack.top() + 1;
-        GR_TRACE(parser, GR_TRACE_TABLES, L"yyj = yypgo[yyn] + *yyps + 1 (%d + %d + 1) = %d\n",
+        GR_TRACE_IF(tracing, parser, GR_TRACE_TABLES, L"yyj = yypgo[yyn] + *yyps + 1 (%d + %d + 1) = %d\n",
                  t->yypgo[lhs], stack.top(), j);
-        GR_TRACE(parser, GR_TRACE_TABLES, L"if (yyj(%d) >= yylast(%d) )\n", j, yylast);
+        GR_TRACE_IF(tracing, parser, GR_TRACE_TABLES, L"if (yyj(%d) >= yylast(%d) )\n", j, yylast);
         if (j >= yylast) {
           state = t->yyact[t->yypgo[lhs]];
-          GR_TRACE(parser, GR_TRACE_TABLES, L"yystate = yyact[yypgo[yyn](%d)] = %d\n", t->yypgo[lhs], state);
+          GR_TRACE_IF(tracing, parser, GR_TRACE_TABLES, L"yystate = yyact[yypgo[yyn](%d)] = %d\n", t->yypgo[lhs], state);
         } else {
           state = t->yyact[j];
-          GR_TRACE(parser, GR_TRACE_TABLES, L"yystate = yyact[yyj] = %d\n", state);
-          GR_TRACE(parser, GR_TRACE_TABLES, L"if (yychk[yystate](%d) != -yyn(%d) )\n", t->yychk[state], -lhs);
+          GR_TRACE_IF(tracing, parser, GR_TRACE_TABLES, L"yystate = yyact[yyj] = %d\n", state);
+          GR_TRACE_IF(tracing, parser, GR_TRACE_TABLES, L"if (yychk[yystate](%d) != -yyn(%d) )\n", t->yychk[state], -lhs);
           if (t->yychk[state] != -lhs) {
             state = t->yyact[t->yypgo[lhs]];
-            GR_TRACE(parser, GR_TRACE_TABLES, L"Recalc yystate = yyact[yypgo[yyn](%d)] = %d\n",
+            GR_TRACE_IF(tracing, parser, GR_TRACE_TABLES, L"Recalc yystate = yyact[yypgo[yyn](%d)] = %d\n",
                      t->yypgo[lhs], state);
           }
         }
-        GR_TRACE(parser, GR_TRACE_PARSER, L"reduction to parse rule %d, new state %d\n", n, state);
+        GR_TRACE_IF(tracing, parser, GR_TRACE_PARSER, L"reduction to parse rule %d, new state %d\n", n, state);
         const unsigned action = t->funmap[n];
         if (action == GR_NO_ACTION || actions == nullptr) {
           step = Step::Push;
           continue;
         }
-        GR_TRACE(parser, GR_TRACE_PARSER, L"   Calling semantic function %d\n", action);
+        GR_TRACE_IF(tracing, parser, GR_TRACE_PARSER, L"   Calling semantic function %d\n", action);
         const ActionLookahead outer = g_action_lookahead;
-        g_action_lookahead = {parser, &lookahead};
+        g_action_lookahead = {parser, &lookahead, tracing};
         const int result = actions(owner, static_cast<int>(action));
         g_action_lookahead = outer;
         if (parser->halt) {
-          GR_TRACE(parser, GR_TRACE_PARSER, L"Halting parser\n");
+          GR_TRACE_IF(tracing, parser, GR_TRACE_PARSER, L"Halting parser\n");
           status = GR_HALTED;
           break;
         }
@@ -523,22 +532,23 @@ int gr_parse_basic(cm_parser* parser, void* owner, gr_token_fn tokens, gr_action
         const int m = shift_index(t->yypact[s], GR_ERROR_TOKEN);
         if (m >= 0) {
           state = t->yyact[m];
-          GR_TRACE(parser, GR_TRACE_PARSER, L"'error' token found\n");
+          GR_TRACE_IF(tracing, parser, GR_TRACE_PARSER, L"'error' token found\n");
           step = Step::Push;
           break;
         }
         stack.pop(1);
-        GR_TRACE(parser, GR_TRACE_PARSER, L"error recovery pops state %d, uncovers %d\n", s,
+        GR_TRACE_IF(tracing, parser, GR_TRACE_PARSER, L"error recovery pops state %d, uncovers %d\n", s,
                  stack.count() > 0 ? stack.top() : -1);
       }
       if (step == Step::Finish) {
-        GR_TRACE(parser, GR_TRACE_PARSER, L"No error rule ... abort\n");
+        GR_TRACE_IF(tracing, parser, GR_TRACE_PARSER, L"No error rule ... abort\n");
         status = GR_UNRECOVERABLE;
-        GR_TRACE(parser, GR_TRACE_PARSER, L"Exiting parser: GR_ERROR_ALREADY_REPORTED\n");
+        GR_TRACE_IF(tracing, parser, GR_TRACE_PARSER, L"Exiting parser: GR_ERROR_ALREADY_REPORTED\n");
       }
     }
   }
-  gr_trace_leave(parser, GR_TRACE_PARSER, L"gr_parse_basic");
+  if (tracing)
+    gr_trace_on_channel(parser, [&] { KcTraceLeave(GR_TRACE_PARSER, L"gr_parse_basic"); });
   if (parser->trace != nullptr)
     KcTraceSelect(previous_channel);
   return status;

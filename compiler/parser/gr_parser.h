@@ -143,6 +143,9 @@ int gr_parse_basic(cm_parser* parser, void* owner, gr_token_fn tokens, gr_action
 // (-1 when it has read none), and its replacement by one the action reclassified.
 int gr_lookahead(const cm_parser* parser);
 void gr_set_lookahead(cm_parser* parser, int token);
+// While an action runs: 0 when its parse began with tracing off, so that the action
+// need not ask the trace switches; 1 otherwise (and outside a parse).
+int gr_action_tracing(void);
 
 // Value queue. Setters append; getters take the oldest value (call them only when a
 // value is queued; an empty queue gives 0 / null). Decimal, time and date values are

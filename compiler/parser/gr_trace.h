@@ -46,6 +46,13 @@ inline void gr_trace_print(const cm_parser* parser, int category, const wchar_t*
       gr_trace_print((parser), (category), __VA_ARGS__); \
   } while (0)
 
+// The same with the switches read before (`on`, from gr_trace_on).
+#define GR_TRACE_IF(on, parser, category, ...)           \
+  do {                                                   \
+    if (on)                                              \
+      gr_trace_print((parser), (category), __VA_ARGS__); \
+  } while (0)
+
 // "Enter name" / "Leave name" around an operation.
 inline void gr_trace_enter(const cm_parser* parser, int category, const wchar_t* name) {
   if (gr_trace_on(parser))

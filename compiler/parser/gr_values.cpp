@@ -184,8 +184,16 @@ wchar_t* gr_get_lex_name(cm_parser* parser) {
   if (!take_as(parser, GR_VALUE_TEXT, &gr_slot::text, &text))
     return nullptr;
   if (text != nullptr) {
-    const size_t length = wcslen(text);
-    if (length > 0)
+    // Names are nearly always ASCII, lowered here; the system lowers the others.
+    size_t length = 0;
+    bool ascii = true;
+    for (wchar_t* c = text; *c; ++c, ++length) {
+      if (*c >= L'A' && *c <= L'Z')
+        *c = static_cast<wchar_t>(*c + (L'a' - L'A'));
+      else if (*c >= 0x80)
+        ascii = false;
+    }
+    if (!ascii)
       CharLowerBuffW(text, static_cast<DWORD>(length));
   }
   GR_TRACE(parser, GR_TRACE_INPUT, L"Get Lex Name: %s\n", text != nullptr ? text : L"");

@@ -2,6 +2,7 @@
 // does, and prints the result and the error list.
 //
 //   kxc compile FILE [--options N] [--blocks [--pass N]] [--dump-classes] [--application NAME]
+//               [--repeat N]
 //
 // FILE is compiled as one script of a user-object class in a fresh run-time session;
 // N is the compiler's option bits (1: dashes in identifiers). With --blocks FILE is an
@@ -12,7 +13,9 @@
 // first line printed is "result: R" (R the compile's result), then every error-list
 // entry, one a line, as the message layout gives it; --dump-classes then prints the
 // group's class model. --application names the session's application object (a group of
-// that name is the application's own). Exit 0 whenever the compile ran, 1 when the file
+// that name is the application's own). --repeat compiles FILE N times (1-1000) in the one
+// context, as an editor compiling the same script again does, and prints each compile's
+// result and error list in turn. Exit 0 whenever the compile ran, 1 when the file
 // could not be read or split into blocks or the compiler not started, 2 for a wrong
 // command line.
 #include <windows.h>
@@ -36,7 +39,8 @@
 namespace {
 
 int Usage() {
-  std::fputs("usage: kxc compile FILE [--options N] [--blocks [--pass N]] [--dump-classes] [--application NAME]\n",
+  std::fputs("usage: kxc compile FILE [--options N] [--blocks [--pass N]] [--dump-classes] [--application NAME]"
+             " [--repeat N]\n",
              stderr);
   return 2;
 }
@@ -117,6 +121,7 @@ struct Request {
   bool passGiven = false;
   bool dumpClasses = false;
   const wchar_t* application = nullptr;
+  int repeat = 1;
 };
 
 // The blocks of an object's source as cm_src_block_compile takes them: texts in the
@@ -188,21 +193,23 @@ int Compile(const Request& request) {
     RtSessionDestroy(session);
     return 1;
   }
-  const int result = request.blocks ? CompileBlocks(session, context, group, blocks, request.pass)
-                                    : cm_compile_script(context, group, text.c_str());
-  Print(L"result: " + std::to_wstring(result));
-  size_t listed = 0;
-  if (KCLIST list = cm_get_error_list(context)) {
-    for (void* item = KcListFirst(list); item; item = KcListNext(list)) {
-      const auto* entry = static_cast<const cm_error_entry*>(item);
-      Print(entry->text ? entry->text : L"");
-      ++listed;
+  for (int run = 0; run < request.repeat; ++run) {
+    const int result = request.blocks ? CompileBlocks(session, context, group, blocks, request.pass)
+                                      : cm_compile_script(context, group, text.c_str());
+    Print(L"result: " + std::to_wstring(result));
+    size_t listed = 0;
+    if (KCLIST list = cm_get_error_list(context)) {
+      for (void* item = KcListFirst(list); item; item = KcListNext(list)) {
+        const auto* entry = static_cast<const cm_error_entry*>(item);
+        Print(entry->text ? entry->text : L"");
+        ++listed;
+      }
     }
+    if (request.blocks && result != 1 && listed == 0) Print(L"kxc: " + Unexplained(blocks));
+    cm_free_error_list(context);
   }
-  if (request.blocks && result != 1 && listed == 0) Print(L"kxc: " + Unexplained(blocks));
   if (request.dumpClasses) DumpClasses(session, group, Print);
   std::fflush(stdout);
-  cm_free_error_list(context);
   cm_terminate(context);
   RtSessionDestroy(session);
   return 0;
@@ -235,6 +242,9 @@ int wmain(int argc, wchar_t** argv) {
     } else if (std::wcscmp(argv[i], L"--application") == 0) {
       if (i + 1 >= argc || !*argv[i + 1]) return Usage();
       request.application = argv[++i];
+    } else if (std::wcscmp(argv[i], L"--repeat") == 0) {
+      if (i + 1 >= argc || !ReadNumber(argv[++i], value) || value < 1 || value > 1000) return Usage();
+      request.repeat = static_cast<int>(value);
     } else if (!request.file && argv[i][0] != L'-') {
       request.file = argv[i];
     } else {

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "context/cm_context.h"
 #include "kxcommon/kc_profile.h"
+#include "kxcommon/kc_trace.h"
 #include "kxruntime/rt_group.h"
 #include "kxruntime/rt_session.h"
 #include "messages/cm_errors.h"
@@ -235,6 +237,41 @@ TEST_F(ContextTest, CompileScriptResultsAndStateAfterwards) {
   EXPECT_EQ(cm_compile_script(nullptr, group, L""), 0);
   // An empty text is an empty compile.
   EXPECT_EQ(cm_compile_script(context, CM_NO_GROUP, L""), 1);
+}
+
+// The session channel's switch traces a compile: the parse steps and the actions it
+// dispatches, read at the start of each parse; switched off, nothing is written.
+TEST_F(ContextTest, SessionChannelTracesTheParseAndItsActions) {
+  context = Create();
+  ASSERT_NE(context, nullptr);
+  wchar_t dir[MAX_PATH], path[MAX_PATH];
+  GetTempPathW(MAX_PATH, dir);
+  GetTempFileNameW(dir, L"kxt", 0, path);
+  ASSERT_EQ(KcTraceSetFile(path), 1);
+  ASSERT_EQ(KcTraceSetCategories(L"10,18"), 1);
+  auto traced = [&](int on) {
+    RtSessionTrace(session)->on = on;
+    EXPECT_EQ(cm_compile_script(context, group, L"subroutine s ()\r\ninteger a\r\na = 1\r\nend subroutine\r\n"), 1);
+    RtSessionTrace(session)->on = 0;
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  EXPECT_EQ(traced(0), "");
+  const std::string lines = traced(1);
+  KcTraceSetFile(nullptr);
+  KcTraceSetCategories(nullptr);
+  DeleteFileW(path);
+  const size_t enter = lines.find("Enter gr_parse_basic");
+  const size_t read = lines.find("Read token");
+  const size_t reduce = lines.find("reduction to parse rule");
+  const size_t dispatch = lines.find("Calling dispatch function: ");
+  const size_t leave = lines.find("Leave gr_parse_basic");
+  ASSERT_NE(enter, std::string::npos) << lines;
+  ASSERT_NE(leave, std::string::npos) << lines;
+  EXPECT_LT(enter, read);
+  EXPECT_LT(read, reduce);
+  EXPECT_LT(reduce, dispatch);
+  EXPECT_LT(dispatch, leave);
 }
 
 TEST_F(ContextTest, NamespaceBlockIsParsedBeforeTheScript) {

@@ -107,6 +107,15 @@ KCAPI int KcProfileWriteString(const wchar_t* section, const wchar_t* key, const
   if (!section || !key) return 0;
   try {
     const std::wstring path = Path();
+    // A new file is made in UTF-16 (its byte-order mark first), so that every value
+    // keeps its characters; the system's profile functions then write it so.
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      static const unsigned char kMark[] = {0xFF, 0xFE};
+      DWORD written = 0;
+      WriteFile(file, kMark, sizeof kMark, &written, nullptr);
+      CloseHandle(file);
+    }
     return WritePrivateProfileStringW(section, key, value, path.c_str()) ? 1 : 0;
   } catch (...) {
     return 0;

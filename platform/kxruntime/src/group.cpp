@@ -1,6 +1,8 @@
 // Class groups, their class entries, texts, data and stored source.
 #include <windows.h>
 
+#include <cstring>
+
 #include "rt_internal.h"
 
 namespace {
@@ -247,14 +249,23 @@ RTAPI void RtAttachText(RtSession* session, RtTextSlot* slot, wchar_t* text, uin
   slot->length = text ? length : 0;
 }
 
-RTAPI uint32_t RtAddGroupData(RtSession* session, RtClassGroup* group, const void* data, int, int,
+RTAPI uint32_t RtAddGroupData(RtSession* session, RtClassGroup* group, const void* data, int kind, int,
                               uint32_t bytes) {
   if (!session || !group || (!data && bytes)) return 0xFFFF;
   try {
+    // Blocks are never changed once stored, so equal blocks of one kind share their
+    // offset: compiling the same declarations again adds nothing, and the group's
+    // 65,534 offsets hold what its scripts declare however often they are compiled.
+    std::string key(sizeof kind + bytes, '\0');
+    std::memcpy(key.data(), &kind, sizeof kind);
+    if (bytes) std::memcpy(key.data() + sizeof kind, data, bytes);
+    auto found = group->dataIndex.find(key);
+    if (found != group->dataIndex.end()) return found->second;
     if (group->data.size() >= 0xFFFE) return 0xFFFF;
-    const auto* p = static_cast<const unsigned char*>(data);
-    group->data.emplace_back(p, p + bytes);
-    return static_cast<uint32_t>(group->data.size());
+    group->data.emplace_back(key.begin() + sizeof kind, key.end());
+    const auto offset = static_cast<uint32_t>(group->data.size());
+    group->dataIndex.emplace(std::move(key), offset);
+    return offset;
   } catch (...) {
     return 0xFFFF;
   }

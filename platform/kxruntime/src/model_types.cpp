@@ -35,6 +35,23 @@ bool IsNumeric(uint32_t type) {
 
 uint32_t Kind(const kxrt::EntryData* entry) { return entry->flags & RT_CLASS_KIND_MASK; }
 
+// `name` equals the lower-case ASCII `lower` in any letter case: 1 or 0; -1 when a
+// character beyond ASCII comes first, which only the C runtime's comparison decides.
+int EqualsAsciiFolded(const wchar_t* lower, const wchar_t* name) {
+  for (;; ++lower, ++name) {
+    wchar_t c = *name;
+    if (c >= 0x80) return -1;
+    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c + (L'a' - L'A'));
+    if (c != *lower) return 0;
+    if (c == 0) return 1;
+  }
+}
+
+bool SameTypeName(const wchar_t* lower, const wchar_t* name) {
+  const int equal = EqualsAsciiFolded(lower, name);
+  return equal < 0 ? _wcsicmp(lower, name) == 0 : equal == 1;
+}
+
 // The resolved ancestor chain of a class, the class itself first.
 struct ChainLink {
   RtClassGroup* group;
@@ -93,7 +110,15 @@ namespace kxrt {
 
 std::wstring Key(const wchar_t* name) {
   std::wstring key = name ? name : L"";
-  if (!key.empty()) CharLowerBuffW(key.data(), static_cast<DWORD>(key.size()));
+  // ASCII letters are lowered here; a name with other characters is lowered by the system.
+  bool ascii = true;
+  for (wchar_t& c : key) {
+    if (c >= L'A' && c <= L'Z')
+      c = static_cast<wchar_t>(c + (L'a' - L'A'));
+    else if (c >= 0x80)
+      ascii = false;
+  }
+  if (!ascii) CharLowerBuffW(key.data(), static_cast<DWORD>(key.size()));
   return key;
 }
 
@@ -130,9 +155,9 @@ bool Resolve(RtSession* session, RtClassGroup*& group, uint32_t& type) {
 RTAPI uint32_t RtSimpleTypeId(const wchar_t* name) {
   if (!name) return RT_NO_INDEX;
   for (uint32_t i = 1; i < std::size(kTypeNames); ++i)
-    if (_wcsicmp(kTypeNames[i], name) == 0) return i;
+    if (SameTypeName(kTypeNames[i], name)) return i;
   for (const Spelling& s : kSpellings)
-    if (_wcsicmp(s.name, name) == 0) return s.type;
+    if (SameTypeName(s.name, name)) return s.type;
   return RT_NO_INDEX;
 }
 

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <iterator>
 
 #include "rt_internal.h"
 
@@ -26,7 +27,16 @@ size_t BoundsBytes(const void* bounds) {
 bool Private(const kxrt::Variable& v) { return ((v.record.flags >> kAccessShift) & 3) == kPrivate; }
 
 kxrt::Variable* Find(RtVariableTable& table, const wchar_t* name, uint32_t* id) {
-  auto found = table.index.find(kxrt::Key(name));
+  if (!name) name = L"";
+  // A short ASCII name is lowered on the stack: a lookup takes no heap block.
+  wchar_t lowered[64];
+  size_t length = 0;
+  for (; name[length] && length < std::size(lowered) && name[length] < 0x80; ++length) {
+    const wchar_t c = name[length];
+    lowered[length] = c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + (L'a' - L'A')) : c;
+  }
+  auto found = name[length] == 0 ? table.index.find(std::wstring_view(lowered, length))
+                                 : table.index.find(kxrt::Key(name));
   if (found == table.index.end()) return nullptr;
   if (id) *id = found->second;
   return table.vars[found->second].get();

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -39,12 +40,18 @@ struct Variable {
   uint32_t declaringClass = RT_NO_ENTRY;
 };
 
+// Hashes a name and a view of one alike, so that a lookup needs no string of its own.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::wstring_view name) const noexcept { return std::hash<std::wstring_view>{}(name); }
+};
+
 }  // namespace kxrt
 
 // Variables of a class, a script body or a variable block: ids from 0.
 struct RtVariableTable {
   std::vector<std::unique_ptr<kxrt::Variable>> vars;
-  std::unordered_map<std::wstring, uint32_t> index;  // lower-cased name -> id
+  std::unordered_map<std::wstring, uint32_t, kxrt::NameHash, std::equal_to<>> index;  // lower-cased name -> id
 };
 
 struct RtScriptBody {
@@ -154,6 +161,7 @@ struct RtClassGroup {
   KCLIST symbols = nullptr;
   int symbolsCopied = 0;
   std::vector<std::vector<unsigned char>> data;
+  std::unordered_map<std::string, uint32_t> dataIndex;  // kind and bytes -> offset
   int updates = 0;
   uint32_t mainType = 0;
   std::unordered_map<std::wstring, uint32_t> entryIndex;  // lower-cased name -> first entry
@@ -161,6 +169,17 @@ struct RtClassGroup {
   std::vector<std::vector<unsigned char>> constants;
   std::map<std::string, uint32_t> constantIndex;  // kind and bytes -> index
 };
+
+namespace kxrt {
+
+// A class made by RtCreateClass or found by RtFindClassOfKind: its kind and its four
+// source texts (declaration, globals, create and destroy scripts).
+struct ClassRecord {
+  uint32_t kind = 0;
+  std::wstring texts[4];
+};
+
+}  // namespace kxrt
 
 struct RtSession {
   KCPOOL pool = nullptr;
@@ -176,6 +195,9 @@ struct RtSession {
   std::vector<std::wstring> libraries;
   std::wstring appLibrary, application;
   bool strict = false;
+  int busy = 0;  // objects open in painters
+  std::map<uint32_t, kxrt::ClassRecord> classes;  // by group id
+  uint32_t applicationClass = 0xC0000000u;
   std::vector<RtClassGroup*> groups;  // the class table, owned; index = group id
   RtClassGroup* currentGroup = nullptr;
   uint32_t currentClass = 0;

@@ -181,6 +181,12 @@ RTAPI int RtSetDefaultApplication(RtSession* session, const wchar_t* library, co
   }
 }
 
+RTAPI int RtSessionIsBusy(RtSession* session) { return session ? session->busy : 0; }
+
+RTAPI void RtSetSessionBusy(RtSession* session, int count) {
+  if (session) session->busy = count;
+}
+
 RTAPI void RtSetSessionStrict(RtSession* session, int strict) {
   if (session) session->strict = strict != 0;
 }
@@ -189,6 +195,10 @@ RTAPI int RtSessionStrict(RtSession* session) { return session && session->stric
 
 RTAPI const wchar_t* RtGetDefaultApplication(RtSession* session) {
   return session ? session->application.c_str() : L"";
+}
+
+RTAPI const wchar_t* RtGetDefaultLibrary(RtSession* session) {
+  return session ? session->appLibrary.c_str() : L"";
 }
 
 RTAPI void RtGetScopeState(RtSession* session, RtScopeState* state) {

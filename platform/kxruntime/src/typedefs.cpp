@@ -31,7 +31,7 @@ constexpr SystemType kTypes[] = {
     {7, L"userobject", 6, RT_CLASS_KIND_CLASS},
     {8, L"window", 5, RT_CLASS_KIND_CLASS},
     {9, L"menu", 4, RT_CLASS_KIND_CLASS},
-    {10, L"application", 0, RT_CLASS_KIND_CLASS},
+    {Index(RT_SYS_APPLICATION), L"application", 0, RT_CLASS_KIND_CLASS},
     {11, L"function_object", 0, RT_CLASS_KIND_CLASS},
     {12, L"error", 1, RT_CLASS_KIND_CLASS},
     {13, L"nullobjecterror", Index(RT_SYS_RUNTIMEERROR), RT_CLASS_KIND_CLASS},
@@ -95,6 +95,8 @@ RtClassGroup* MakeSystemGroup(RtSession* session) {
   if (ok) {
     int overflow = 0;
     ok = RtDeclareClassVariable(session, group, RT_SYS_MESSAGE, L"returnvalue", 0x100, 0, RT_T_LONG,
+                                &overflow) != RT_NO_INDEX &&
+         RtDeclareClassVariable(session, group, RT_SYS_APPLICATION, L"appname", 0x100, 0, RT_T_STRING,
                                 &overflow) != RT_NO_INDEX;
   }
   const uint32_t holder = ok ? RtGroupAddEntry(session, group, L"_globsrc", 2, 4, kNone, kNone, 0) : kNone;

@@ -53,7 +53,7 @@ std::string SyntaxError(int line) {
 }
 
 // Compiles `text` from a script file of its own in the temporary folder.
-ToolRun CompileText(const std::string& text) {
+ToolRun CompileText(const std::string& text, const std::vector<std::wstring>& extra = {}) {
   wchar_t dir[MAX_PATH], path[MAX_PATH];
   GetTempPathW(MAX_PATH, dir);
   GetTempFileNameW(dir, L"kxc", 0, path);
@@ -61,7 +61,9 @@ ToolRun CompileText(const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
   }
-  ToolRun run = RunKxc({L"compile", path});
+  std::vector<std::wstring> args{L"compile", path};
+  args.insert(args.end(), extra.begin(), extra.end());
+  ToolRun run = RunKxc(args);
   DeleteFileW(path);
   return run;
 }
@@ -150,6 +152,14 @@ TEST(KxcTest, ScriptsGiveTheirResultAndMessages) {
       // Year 0 is no year of the calendar; tokens have no length limit.
       {"year 0", "subroutine s ()\ndate d\nd = 0001-01-01\nd = 0000-01-01\nend subroutine\n",
        {"result: 0", "(0004): Error       C0079: Invalid date constant"}},
+      // Names and type names match in any letter case, ASCII or not.
+      {"names in another letter case",
+       "SUBROUTINE S ()\nLONG LL_X\nString ls_Y\nDecimal {2} \xC3\x84rger_\xCE\xA9\nll_x = 1\nLS_y = \"a\"\n"
+       "\xC3\xA4RGER_\xCF\x89 = 2\nend subroutine\n",
+       {"result: 1"}},
+      {"an undeclared name beside a declared one",
+       "subroutine s ()\nlong \xC3\x84rger\n\xC3\xA4rgerlich = 1\nend subroutine\n",
+       {"result: 0", "(0003): Error       C0124: Illegal expression on left side of assignment."}},
       {"a 1000-character name",
        "subroutine s ()\nlong " + longName + "\n" + longName + " = 1\nend subroutine\n",
        {"result: 1"}},
@@ -186,6 +196,49 @@ TEST(KxcTest, UsageAndUnreadableFiles) {
   EXPECT_EQ(RunKxc({L"compile", Fixture(L"ok_simple.kxs"), L"--options"}).exitCode, 2u);
   EXPECT_EQ(RunKxc({L"compile", Fixture(L"ok_simple.kxs"), L"--options", L"x"}).exitCode, 2u);
   EXPECT_EQ(RunKxc({L"compile", Fixture(L"no_such_file.kxs")}).exitCode, 1u);
+  EXPECT_EQ(RunKxc({L"compile", Fixture(L"ok_simple.kxs"), L"--repeat", L"0"}).exitCode, 2u);
+}
+
+// A script compiled again and again in one context, as an editor does, gives the same
+// result and messages every time: what a compile stores for its declarations (argument
+// names, array bounds) does not pile up until the group's tables are full, and a fatal
+// message stops its own compile, not the ones after it.
+TEST(KxcTest, CompilingAgainInOneContextGivesTheSameResult) {
+  // 350 functions of ten arguments, one an array: 3,850 stored blocks a compile, which
+  // filled the group's 65,534 offsets in the 18th compile when each compile added them anew.
+  std::string functions;
+  for (int f = 0; f < 350; ++f) {
+    const std::string n = std::to_string(f);
+    functions += "function long f_" + n + " (long al_0, long al_1, long al_2, long al_3, long al_4, long al_5, "
+                 "long al_6, long al_7, long al_8, integer ai_list_" + n + "[3])\r\nreturn al_0 + ai_list_" + n +
+                 "[1]\r\nend function\r\n";
+  }
+  // One more local than a routine can hold: a fatal message at the declaration's line.
+  std::string locals = "subroutine s ()\r\n";
+  const int count = 65535;
+  for (int v = 0; v < count; v += 100) {
+    locals += "long ";
+    for (int k = v; k < v + 100 && k < count; ++k) locals += (k > v ? ", v" : "v") + std::to_string(k);
+    locals += "\r\n";
+  }
+  locals += "v1 = 2\r\nend subroutine\r\n";
+  struct Case {
+    const char* what;
+    std::string script;
+    int times;
+    std::vector<std::string> lines;  // of each compile
+  } cases[] = {
+      {"functions with arguments", functions, 20, {"result: 1"}},
+      {"a routine with too many locals", locals, 3,
+       {"result: 0", "(0657): Fatal       C0022: Internal overflow, script is too large."}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> expected;
+    for (int i = 0; i < c.times; ++i) expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+    const ToolRun run = CompileText(c.script, {L"--repeat", std::to_wstring(c.times)});
+    EXPECT_EQ(run.exitCode, 0u) << c.what;
+    EXPECT_EQ(Lines(run.out), expected) << c.what;
+  }
 }
 
 // A script reads the same in UTF-8 and in UTF-16 of either byte order, with or without a

@@ -3,7 +3,8 @@
 // Where the file is: the path set with KcProfileSetPath when one is set; else the path in
 // the environment variable KX_INI; else "kx.ini" in the folder of the process's main
 // program. A relative path is taken from the current folder at the time it is set or
-// first used. A missing file or key gives the default; writing creates the file.
+// first used. A missing file or key gives the default; writing creates the file, in
+// UTF-16 with a byte-order mark, so that values keep every character.
 //
 // Values are read with the system's private-profile functions, so the file may be
 // edited by hand while the program runs.

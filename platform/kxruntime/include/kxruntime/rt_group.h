@@ -92,7 +92,8 @@ RTAPI RtTextSlot* RtScriptSourceSlot(RtSession* session, RtClassEntry* entry, ui
 // Attaches a session-pool text to a slot, freeing the text it held.
 RTAPI void RtAttachText(RtSession* session, RtTextSlot* slot, wchar_t* text, uint32_t length);
 
-// Stores a block in the group's pool: its offset (from 1), or 0xFFFF on failure.
+// Stores a block in the group's pool: its offset (from 1), or 0xFFFF on failure. A block
+// equal to one of the same kind stored before gets that block's offset.
 RTAPI uint32_t RtAddGroupData(RtSession* session, RtClassGroup* group, const void* data,
                               int kind, int count, uint32_t bytes);
 RTAPI const void* RtGroupConstant(RtSession* session, RtClassGroup* group, uint32_t offset);

@@ -67,6 +67,12 @@ RTAPI void RtSessionFree(RtSession* session, void* block);
 RTAPI int RtSetDefaultApplication(RtSession* session, const wchar_t* library,
                                   const wchar_t* application);
 RTAPI const wchar_t* RtGetDefaultApplication(RtSession* session);
+// The library of the default application ("" when none is set).
+RTAPI const wchar_t* RtGetDefaultLibrary(RtSession* session);
+// The number of objects open in painters on the session (0 for none); a library list
+// is not changed while it is above 0.
+RTAPI int RtSessionIsBusy(RtSession* session);
+RTAPI void RtSetSessionBusy(RtSession* session, int count);
 // A strict session takes no unknown type silently, not even while types are first made.
 RTAPI void RtSetSessionStrict(RtSession* session, int strict);
 RTAPI int RtSessionStrict(RtSession* session);

@@ -1,0 +1,308 @@
+// kxsystem: the IDE's service library. It keeps the IDE context record (one per
+// process), the IDE's service provider with the settings stores and the notification
+// service, the settings file, the per-user registry settings, message boxes, status
+// texts, help and the painter-frame calls the IDE deliverables make.
+//
+// A program without the IDE sets the library up through the host API at the end
+// (`KxsHost...`): it makes the context, and every line the IDE would show (a message
+// box, a notification, an output line, a broadcast, a message to the main window, a
+// status text) reaches the host's listener instead. Boxes take the answers the host
+// queued, or their default button.
+//
+// Everything runs on the thread that made the context. No exception leaves an export.
+#pragma once
+
+#include <windows.h>
+
+#include <stdarg.h>
+#include <stdint.h>
+
+#include "kxcommon/kc_pool.h"
+#include "kxcommon/kc_string.h"
+
+#ifdef __cplusplus
+#define KXS_EXTERN_C extern "C"
+#else
+#define KXS_EXTERN_C
+#endif
+
+#ifdef KXSYSTEM_BUILD
+#define KXSAPI KXS_EXTERN_C __declspec(dllexport)
+#else
+#define KXSAPI KXS_EXTERN_C __declspec(dllimport)
+#endif
+
+struct RtSession;
+
+// ---- Interface ids ({00E541xx-AF00-11D1-BB3E-000086095DDA} and others).
+
+#define KXS_IDE_GUID(xx) {0x00E541##xx, 0xAF00, 0x11D1, {0xBB, 0x3E, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA}}
+#ifdef __cplusplus
+inline constexpr IID IID_ISyIdeContext = KXS_IDE_GUID(B0);
+inline constexpr IID IID_ISySettingsCommit = KXS_IDE_GUID(C4);
+// {4D291CC0-070B-11D3-810B-00104BA05E59} the workspace model, {4D291CC2-...} the current
+// target, {4D291CC6-...} the current Gridvale project, {4D291CD0-...} the output service.
+inline constexpr IID IID_ISyWorkspace = {
+    0x4D291CC0, 0x070B, 0x11D3, {0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59}};
+inline constexpr IID IID_ISyCurrentTarget = {
+    0x4D291CC2, 0x070B, 0x11D3, {0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59}};
+inline constexpr IID IID_ISyCurrentProject = {
+    0x4D291CC6, 0x070B, 0x11D3, {0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59}};
+inline constexpr IID IID_ISyOutput = {
+    0x4D291CD0, 0x070B, 0x11D3, {0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59}};
+// {41640961-1D38-11D3-8109-000000000000} the notification service.
+inline constexpr IID IID_ISyNotify = {
+    0x41640961, 0x1D38, 0x11D3, {0x81, 0x09, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}};
+#endif
+
+// The settings store of store number 0-15: {00E541xx-...} with xx = AC, AB, AA, A9, BB,
+// BA, C3, C2, C6, C7, C8, C9, DA, DB, DC, DD. False for other numbers.
+KXSAPI int SyStoreInterfaceId(int store, IID* id);
+
+// ---- The service provider and the services it hands out.
+
+#undef INTERFACE
+#define INTERFACE ISyServiceProvider
+DECLARE_INTERFACE_(ISyServiceProvider, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  // 3: the service registered under the id (with a reference), E_NOINTERFACE when
+  // there is none. The IDE context's id gives the context record, which is not
+  // reference counted.
+  STDMETHOD(QueryService)(THIS_ REFIID id, void** service) PURE;
+  // 4: registers an object under an id (the provider takes a reference; an object
+  // registered before under that id is released).
+  STDMETHOD(RegisterService)(THIS_ REFIID id, IUnknown* service) PURE;
+  // 5: withdraws what is registered under the id; S_FALSE when nothing was.
+  STDMETHOD(RevokeService)(THIS_ REFIID id) PURE;
+};
+#undef INTERFACE
+
+// A key object of a settings store: a registry key behind an object interface. Names
+// and values travel as string objects. Statuses are HRESULTs (negative: failure).
+#undef INTERFACE
+#define INTERFACE ISySettingsKey
+DECLARE_INTERFACE_(ISySettingsKey, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  // 3: opens or creates a child key (a path below this key).
+  STDMETHOD(CreateChild)(THIS_ IKcString* path, DWORD access, ISySettingsKey** child) PURE;
+  // 4: opens an existing child key.
+  STDMETHOD(OpenChild)(THIS_ IKcString* path, DWORD access, ISySettingsKey** child) PURE;
+  // 5: deletes a child key with everything below it.
+  STDMETHOD(DeleteChild)(THIS_ IKcString* name) PURE;
+  // 6: the name of the index-th child key; a negative status past the last.
+  STDMETHOD(EnumChild)(THIS_ int index, IKcString** name) PURE;
+  // 7: name and value of the index-th value; a negative status past the last.
+  STDMETHOD(EnumValue)(THIS_ int index, IKcString** name, IKcString** value) PURE;
+  // 8: the key's path below its store's root.
+  STDMETHOD(GetPath)(THIS_ IKcString** path) PURE;
+  // 9: sets a string value.
+  STDMETHOD(SetValue)(THIS_ IKcString* name, IKcString* value) PURE;
+  // 10: the access the key was opened with.
+  STDMETHOD(GetAccess)(THIS_ DWORD* access) PURE;
+  // 11: S_OK when the value exists, S_FALSE when not.
+  STDMETHOD(HasValue)(THIS_ IKcString* name) PURE;
+  // 12: reads a value as a string object (numbers in decimal); a negative status and a
+  // null object when it is absent.
+  STDMETHOD(GetValue)(THIS_ IKcString* name, IKcString** value) PURE;
+  // 13, 14: the number of values and of child keys.
+  STDMETHOD(GetValueCount)(THIS_ int* count) PURE;
+  STDMETHOD(GetChildCount)(THIS_ int* count) PURE;
+  // 15: deletes a value.
+  STDMETHOD(DeleteValue)(THIS_ IKcString* name) PURE;
+};
+#undef INTERFACE
+
+// Answered by every settings key: writes what was changed to its storage.
+#undef INTERFACE
+#define INTERFACE ISySettingsCommit
+DECLARE_INTERFACE_(ISySettingsCommit, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  STDMETHOD(Commit)(THIS) PURE;
+};
+#undef INTERFACE
+
+// A listener of the IDE's notification service.
+#undef INTERFACE
+#define INTERFACE ISyNotifyListener
+DECLARE_INTERFACE_(ISyNotifyListener, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  STDMETHOD(OnNotify)(THIS_ IUnknown* sender, uint32_t code, void* data, int32_t* answer) PURE;
+};
+#undef INTERFACE
+
+#undef INTERFACE
+#define INTERFACE ISyNotify
+DECLARE_INTERFACE_(ISyNotify, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  // 3, 4: listeners hear every broadcast; 5: how many there are.
+  STDMETHOD(AddListener)(THIS_ ISyNotifyListener* listener) PURE;
+  STDMETHOD(RemoveListener)(THIS_ ISyNotifyListener* listener) PURE;
+  STDMETHOD(GetListenerCount)(THIS_ int* count) PURE;
+  // 6: broadcasts a code with its data to the host and every listener but the sender;
+  // the answer (may be null) starts at 0 and the first listener that sets it stops
+  // the broadcast.
+  STDMETHOD(Broadcast)(THIS_ IUnknown* sender, uint32_t code, void* data, int32_t* answer) PURE;
+};
+#undef INTERFACE
+
+// The output service: lines written to a tab chosen by name ("Default" at first).
+#undef INTERFACE
+#define INTERFACE ISyOutput
+DECLARE_INTERFACE_(ISyOutput, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  STDMETHOD(SelectTab)(THIS_ const wchar_t* name) PURE;
+  STDMETHOD(WriteLine)(THIS_ const wchar_t* text) PURE;
+};
+#undef INTERFACE
+
+#ifdef __cplusplus
+__CRT_UUID_DECL(ISySettingsCommit, 0x00E541C4, 0xAF00, 0x11D1, 0xBB, 0x3E, 0x00, 0x00, 0x86, 0x09,
+                0x5D, 0xDA)
+__CRT_UUID_DECL(ISyNotify, 0x41640961, 0x1D38, 0x11D3, 0x81, 0x09, 0x00, 0x00, 0x00, 0x00, 0x00,
+                0x00)
+__CRT_UUID_DECL(ISyOutput, 0x4D291CD0, 0x070B, 0x11D3, 0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E,
+                0x59)
+#endif
+
+// ---- The IDE context record.
+
+// Mode bits.
+#define SY_MODE_WORKSPACE 0x31        // any of them: settings of the current target
+#define SY_MODE_REPORT_PROJECT 0x08   // settings of the current Gridvale project
+#define SY_MODE_SINGLE_LIBRARY 0x0E   // any of them
+#define SY_MODE_CREATES_APPLICATION 0x06
+#define SY_MODE_SESSION_PATH 0x2000
+#define SY_MODE_MISSING_LIBRARIES 0x10000
+#define SY_MODE_NO_DEFAULT_LIBRARY 0x20000
+
+typedef struct SyIdeContext {
+  KCPOOL pool;                    // what the development core hands out lives here
+  struct RtSession* session;      // the run-time session
+  void* compiler;                 // the compiler context, or null
+  void* application;              // the open application's record (the development core's)
+  HWND mainWindow;                // the IDE's main window
+  HWND ownerWindow;               // parent of dialogs when set
+  void* transaction;              // the current database transaction record
+  ISyServiceProvider* services;   // the service provider
+  uint32_t mode;                  // mode bits
+  HWND clientWindow;              // the frame's client window (painter windows)
+  int connected;                  // a current connection is set
+} SyIdeContext;
+
+// The context of the process, null before a host made it.
+KXSAPI SyIdeContext* SyGetIdeContext(void);
+// The service provider of the workspace (answers as the context's), with a reference.
+KXSAPI ISyServiceProvider* SyGetWorkspace(void);
+// The product's registry key below HKEY_CURRENT_USER for the mode bits.
+KXSAPI const wchar_t* SyGetRegistryKey(uint32_t mode);
+// The file name of the default style library.
+KXSAPI const wchar_t* SyGetStyleLibraryName(void);
+
+// ---- Settings file (kx.ini).
+
+KXSAPI int SyProfileGetString(SyIdeContext* context, const wchar_t* section, const wchar_t* key,
+                              const wchar_t* defaultValue, wchar_t* buffer, int size);
+KXSAPI int SyProfileGetInt(SyIdeContext* context, const wchar_t* section, const wchar_t* key,
+                           int defaultValue);
+KXSAPI int SyProfileWriteString(SyIdeContext* context, const wchar_t* section, const wchar_t* key,
+                                const wchar_t* value);
+
+// ---- Per-user registry settings below the product's key.
+
+// The value's text (numbers in decimal) in the buffer; with a null value name the
+// names of the key's values, each ended by a zero, with one more zero at the end. The
+// length in characters (without the last terminator), below 1 when absent.
+KXSAPI int SyRegGetString(SyIdeContext* context, const wchar_t* key, const wchar_t* valueName,
+                          const wchar_t* defaultValue, wchar_t* buffer, int size);
+// 1 when written, else 0.
+KXSAPI int SyRegSetValue(SyIdeContext* context, const wchar_t* key, const wchar_t* valueName,
+                         const wchar_t* value);
+
+// ---- Messages, status, help.
+
+// A message box with the text of string `id` of `module`, a format applied to the
+// arguments; the button pressed.
+KXSAPI int SyMessageBox(SyIdeContext* context, HWND owner, const wchar_t* caption, UINT style,
+                        HMODULE module, UINT id, ...);
+// The same with a ready text.
+KXSAPI int SyMessageBoxText(SyIdeContext* context, HWND owner, const wchar_t* caption,
+                            const wchar_t* text, UINT style);
+// Status text: string `id` of `module` formatted with the arguments; id 150 restores the
+// idle text. Flag 0x40000000 marks an error.
+#define SY_STATUS_ERROR 0x40000000u
+KXSAPI void SyStatusText(SyIdeContext* context, HMODULE module, UINT id, uint32_t flags, ...);
+// Sends a window message to the IDE's windows.
+KXSAPI void SyBroadcastMessage(SyIdeContext* context, UINT message, WPARAM wparam);
+KXSAPI int SyShowHelp(SyIdeContext* context, UINT topic);
+KXSAPI int SyHelpCommand(SyIdeContext* context, UINT command, uint32_t data);
+// Opens an address in the browser: 0, negative on failure.
+KXSAPI int SyStartBrowse(SyIdeContext* context, const wchar_t* address);
+// Adds an item to the to-do list: 0, nonzero on failure.
+KXSAPI int SyAddToDoItem(ISyServiceProvider* services, HWND owner, IKcString* first,
+                         IKcString* second);
+KXSAPI void SyLibraryListChanged(SyIdeContext* context, const wchar_t* list);
+// Build state around compiler runs.
+KXSAPI void SySetBuildMode(SyIdeContext* context, int building);
+KXSAPI int SyGetBuildMode(SyIdeContext* context);
+// Modeless pages that take the dialog messages of the IDE's loop.
+KXSAPI void SyRegisterDialog(SyIdeContext* context, HWND dialog);
+KXSAPI void SyUnregisterDialog(SyIdeContext* context, HWND dialog);
+
+// ---- Application switches.
+
+KXSAPI void SyBeforeApplicationSwitch(uint32_t mode, ISyServiceProvider* services);
+KXSAPI void SyApplicationOpened(SyIdeContext* context);
+KXSAPI void SyServicesApplicationOpened(ISyServiceProvider* services);
+KXSAPI void SyApplicationLibraryOpened(const wchar_t* fileName);
+
+// ---- Host API.
+
+// What the IDE shows, as the host hears it.
+enum KxsHostEvent {
+  KXS_EVENT_BOX = 1,        // text1 caption, text2 text, code the style
+  KXS_EVENT_NOTIFY = 2,     // code
+  KXS_EVENT_OUTPUT = 3,     // text1 tab, text2 line
+  KXS_EVENT_BROADCAST = 4,  // code the message, w
+  KXS_EVENT_MAIN = 5,       // code the message, w, l
+  KXS_EVENT_STATUS = 6,     // code the string id, w the flags, text2 the text
+  KXS_EVENT_HELP = 7,       // code the command, w the data
+  KXS_EVENT_BROWSE = 8,     // text2 the address
+  KXS_EVENT_TODO = 9,       // text1, text2
+  KXS_EVENT_LIBLIST = 10,   // text2 the list
+  KXS_EVENT_SWITCH = 11     // text1 the step, text2 a file name
+};
+typedef void(CALLBACK* KxsHostListener)(void* data, int event, uint32_t code, uintptr_t w,
+                                        intptr_t l, const wchar_t* text1, const wchar_t* text2);
+
+// Makes the IDE context of the process in the mode, with its run-time session, pool,
+// service provider and a hidden main window; the context made before, when any.
+KXSAPI SyIdeContext* KxsHostCreate(uint32_t mode);
+// Frees the context and everything registered with it.
+KXSAPI void KxsHostDestroy(void);
+KXSAPI void KxsHostSetListener(KxsHostListener listener, void* data);
+KXSAPI void KxsHostSetMode(uint32_t mode);
+// The settings file (null: kxcommon's default). 1, or 0 when it cannot be set.
+KXSAPI int KxsHostSetSettingsFile(const wchar_t* path);
+// The root of the settings stores below HKEY_CURRENT_USER (and HKEY_LOCAL_MACHINE for
+// the machine stores); null: the product's key of the mode.
+KXSAPI int KxsHostSetRegistryRoot(const wchar_t* key);
+KXSAPI const wchar_t* KxsHostRegistryRoot(void);
+KXSAPI void KxsHostSetStyleLibraryName(const wchar_t* name);
+// Queues the answer of the next message box.
+KXSAPI void KxsHostQueueAnswer(int answer);
+// Status texts reach the listener only when asked for.
+KXSAPI void KxsHostReportStatus(int report);
+// Delivers the messages posted to the main window.
+KXSAPI void KxsHostPumpMessages(void);

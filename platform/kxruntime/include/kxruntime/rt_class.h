@@ -1,0 +1,48 @@
+// Classes of an application's libraries as the development environment makes, finds
+// and saves them: the application object above all.
+//
+// A class handle holds the group id in its low 16 bits and the class id within the
+// group in its high 16 bits; RT_CLASS_NOT_FOUND (upper 16 bits 0xC000) means none.
+// A saved class is two entries of its library: "NAME.sra", its source (the four texts
+// in order, UTF-16 with a terminator), and the compiled entry of its kind's extension
+// (".apl" for an application), which holds the 32-bit kind code and the class name
+// (UTF-16 with a terminator).
+#pragma once
+
+#include <windows.h>
+
+#include "kxruntime/rt_base.h"
+
+#define RT_CLASS_NOT_FOUND 0xC0000000u
+#define RT_CLASS_HANDLE_NOT_FOUND(handle) (((handle) >> 16) == 0xC000u)
+
+// 1 when the library reads in the current form, 0 when it is of an earlier version,
+// negative when it cannot be read; *present tells whether the entry is there.
+RTAPI int RtLibraryEntryExists(RtSession* session, const wchar_t* library, const wchar_t* entry,
+                               int* present);
+// The class of that name and kind: one made in the session, or one saved in the library
+// (then taken into the session); RT_CLASS_NOT_FOUND otherwise.
+RTAPI uint32_t RtFindClassOfKind(RtSession* session, const wchar_t* library, const wchar_t* name,
+                                 uint32_t kind);
+// A new class group for the name in the library: its id, RT_NO_GROUP on failure.
+RTAPI uint32_t RtNewClassId(RtSession* session, const wchar_t* library, const wchar_t* name);
+// The class of the group, of the kind given; `ancestor` is RT_NO_ENTRY for a class of
+// the system type of that kind. Its handle, or RT_CLASS_NOT_FOUND.
+RTAPI uint32_t RtCreateClass(RtSession* session, uint32_t groupId, uint32_t kind, uint32_t ancestor);
+// The four source texts of a class (`length` counts the terminator); they become the
+// group's source for the compiler: the declaration and the globals as declaration
+// blocks, the scripts as event blocks. 1, or 0 for an unknown handle.
+RTAPI int RtSetClassDeclaration(RtSession* session, uint32_t handle, const wchar_t* text, uint32_t length);
+RTAPI int RtSetClassGlobals(RtSession* session, uint32_t handle, const wchar_t* text, uint32_t length);
+RTAPI int RtSetClassCreateScript(RtSession* session, uint32_t handle, const wchar_t* text, uint32_t length);
+RTAPI int RtSetClassDestroyScript(RtSession* session, uint32_t handle, const wchar_t* text, uint32_t length);
+// Writes the class's two entries into its group's library. 1, or 0 on failure.
+RTAPI int RtSaveClass(RtSession* session, uint32_t handle);
+// The session's current application class.
+RTAPI void RtSetApplicationClass(RtSession* session, uint32_t handle);
+RTAPI uint32_t RtGetApplicationClass(RtSession* session);
+
+// Class ids in their registry text form ("{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"): 1
+// with the id, 0 (id zeroed) for a text of another form.
+RTAPI int RtGuidFromString(const wchar_t* text, GUID* id);
+RTAPI int RtIsEqualGuid(const GUID* a, const GUID* b);

@@ -1,0 +1,245 @@
+// The IDE's service provider and the services a host without the IDE offers: the
+// settings stores, the notification service and the output service.
+#include <windows.h>
+
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kxs_internal.h"
+
+namespace {
+
+template <class Interface>
+class Counted : public Interface {
+ public:
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, iid_)) {
+      *object = static_cast<Interface*>(this);
+      this->AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&references_); }
+  STDMETHODIMP_(ULONG) Release() override {
+    const LONG left = InterlockedDecrement(&references_);
+    if (left == 0) delete this;
+    return left;
+  }
+
+ protected:
+  explicit Counted(const IID& iid) : iid_(iid) {}
+  virtual ~Counted() = default;
+
+ private:
+  LONG references_ = 1;
+  IID iid_;
+};
+
+constexpr IID kServiceProviderId = {
+    0x00E541B2, 0xAF00, 0x11D1, {0xBB, 0x3E, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA}};
+
+class NotifyService final : public Counted<ISyNotify> {
+ public:
+  NotifyService() : Counted(IID_ISyNotify) {}
+  ~NotifyService() override {
+    for (ISyNotifyListener* listener : listeners_) listener->Release();
+  }
+  STDMETHODIMP AddListener(ISyNotifyListener* listener) override {
+    if (!listener) return E_INVALIDARG;
+    try {
+      listeners_.push_back(listener);
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+    listener->AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP RemoveListener(ISyNotifyListener* listener) override {
+    for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
+      if (*it == listener) {
+        listeners_.erase(it);
+        listener->Release();
+        return S_OK;
+      }
+    }
+    return S_FALSE;
+  }
+  STDMETHODIMP GetListenerCount(int* count) override {
+    if (!count) return E_POINTER;
+    *count = static_cast<int>(listeners_.size());
+    return S_OK;
+  }
+  STDMETHODIMP Broadcast(IUnknown* sender, uint32_t code, void* data, int32_t* answer) override {
+    if (answer) *answer = 0;
+    kxs::Report(KXS_EVENT_NOTIFY, code, reinterpret_cast<uintptr_t>(data), 0, nullptr, nullptr);
+    // A listener may change the listeners: walk a copy, each held for its call.
+    std::vector<ISyNotifyListener*> listeners;
+    try {
+      listeners = listeners_;
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+    for (ISyNotifyListener* listener : listeners) listener->AddRef();
+    bool stop = false;
+    for (ISyNotifyListener* listener : listeners) {
+      if (!stop && static_cast<IUnknown*>(listener) != sender) {
+        listener->OnNotify(sender, code, data, answer);
+        stop = answer && *answer != 0;
+      }
+      listener->Release();
+    }
+    return S_OK;
+  }
+
+ private:
+  std::vector<ISyNotifyListener*> listeners_;
+};
+
+class OutputService final : public Counted<ISyOutput> {
+ public:
+  OutputService() : Counted(IID_ISyOutput) {}
+  STDMETHODIMP SelectTab(const wchar_t* name) override {
+    if (!name || !*name) return E_INVALIDARG;
+    try {
+      tab_ = name;
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+    return S_OK;
+  }
+  STDMETHODIMP WriteLine(const wchar_t* text) override {
+    kxs::Report(KXS_EVENT_OUTPUT, 0, 0, 0, tab_.c_str(), text ? text : L"");
+    return S_OK;
+  }
+
+ private:
+  std::wstring tab_ = L"Default";
+};
+
+// Which store an id is: its number, or -1.
+int StoreOf(REFIID id) {
+  for (int store = 0; store < 16; ++store) {
+    IID storeId;
+    SyStoreInterfaceId(store, &storeId);
+    if (IsEqualIID(id, storeId)) return store;
+  }
+  return -1;
+}
+
+// The stores that are not registered by others: the product's root for the user
+// (stores 0 and 1) and the machine (2 and 3), and "Stores\xx" for the rest. The
+// application stores (4, 5) are bound when an application opens; the target's (8, 9)
+// and the project's (14, 15) come with a current target or project.
+HRESULT OpenStore(int store, ISySettingsKey** out) {
+  static const wchar_t* const kCodes[16] = {L"AC", L"AB", L"AA", L"A9", L"BB", L"BA", L"C3", L"C2",
+                                            L"C6", L"C7", L"C8", L"C9", L"DA", L"DB", L"DC", L"DD"};
+  const std::wstring root = kxs::RegistryRoot();
+  switch (store) {
+    case 0: return kxs::OpenRegistryKey(HKEY_CURRENT_USER, root, KEY_READ, true, out);
+    case 1: return kxs::OpenRegistryKey(HKEY_CURRENT_USER, root, KEY_ALL_ACCESS, true, out);
+    case 2: return kxs::OpenRegistryKey(HKEY_LOCAL_MACHINE, root, KEY_READ, true, out);
+    case 3: return kxs::OpenRegistryKey(HKEY_LOCAL_MACHINE, root, KEY_ALL_ACCESS, true, out);
+    case 4: case 5: case 8: case 9: case 14: case 15: return E_NOINTERFACE;
+    default:
+      return kxs::OpenRegistryKey(HKEY_CURRENT_USER, root + L"\\Stores\\" + kCodes[store],
+                                  KEY_ALL_ACCESS, true, out);
+  }
+}
+
+class ServiceProvider final : public Counted<ISyServiceProvider> {
+ public:
+  ServiceProvider() : Counted(kServiceProviderId) {}
+  ~ServiceProvider() override {
+    // Services may hold others: release the last registered first.
+    while (!services_.empty()) {
+      IUnknown* service = services_.back().second;
+      services_.pop_back();
+      service->Release();
+    }
+  }
+  STDMETHODIMP QueryService(REFIID id, void** service) override {
+    if (!service) return E_POINTER;
+    *service = nullptr;
+    for (auto& entry : services_) {
+      if (IsEqualIID(entry.first, id)) {
+        entry.second->AddRef();
+        *service = entry.second;
+        return S_OK;
+      }
+    }
+    SyIdeContext* context = SyGetIdeContext();
+    if (IsEqualIID(id, IID_ISyIdeContext) && context) {
+      *service = context;
+      return S_OK;
+    }
+    const int store = StoreOf(id);
+    if (store >= 0) return OpenStore(store, reinterpret_cast<ISySettingsKey**>(service));
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP RegisterService(REFIID id, IUnknown* service) override {
+    if (!service) return E_INVALIDARG;
+    for (auto& entry : services_) {
+      if (IsEqualIID(entry.first, id)) {
+        service->AddRef();
+        entry.second->Release();
+        entry.second = service;
+        return S_OK;
+      }
+    }
+    try {
+      services_.emplace_back(id, service);
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+    service->AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP RevokeService(REFIID id) override {
+    for (auto it = services_.begin(); it != services_.end(); ++it) {
+      if (IsEqualIID(it->first, id)) {
+        IUnknown* service = it->second;
+        services_.erase(it);
+        service->Release();
+        return S_OK;
+      }
+    }
+    return S_FALSE;
+  }
+
+ private:
+  std::vector<std::pair<IID, IUnknown*>> services_;
+};
+
+}  // namespace
+
+KXSAPI int SyStoreInterfaceId(int store, IID* id) {
+  static const unsigned char kCodes[16] = {0xAC, 0xAB, 0xAA, 0xA9, 0xBB, 0xBA, 0xC3, 0xC2,
+                                           0xC6, 0xC7, 0xC8, 0xC9, 0xDA, 0xDB, 0xDC, 0xDD};
+  if (store < 0 || store > 15 || !id) return 0;
+  *id = IID{0x00E54100u | kCodes[store], 0xAF00, 0x11D1, {0xBB, 0x3E, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA}};
+  return 1;
+}
+
+namespace kxs {
+
+ISyServiceProvider* MakeServiceProvider() {
+  auto* provider = new (std::nothrow) ServiceProvider;
+  auto* notify = new (std::nothrow) NotifyService;
+  auto* output = new (std::nothrow) OutputService;
+  bool ok = provider && notify && output && provider->RegisterService(IID_ISyNotify, notify) == S_OK &&
+            provider->RegisterService(IID_ISyOutput, output) == S_OK;
+  if (notify) notify->Release();
+  if (output) output->Release();
+  if (!ok && provider) {
+    provider->Release();
+    provider = nullptr;
+  }
+  return provider;
+}
+
+}  // namespace kxs

@@ -1,0 +1,157 @@
+// kxsystem's host API and the IDE services it offers: the service provider, the
+// notification service, message boxes with queued answers, status texts and the
+// per-user registry settings.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kxsystem.h"
+
+namespace {
+
+std::vector<std::wstring> g_events;
+
+void CALLBACK Record(void*, int event, uint32_t code, uintptr_t w, intptr_t, const wchar_t* text1,
+                     const wchar_t* text2) {
+  g_events.push_back(std::to_wstring(event) + L":" + std::to_wstring(code) + L":" + std::to_wstring(w) + L":" +
+                     (text1 ? text1 : L"") + L"|" + (text2 ? text2 : L""));
+}
+
+class Listener final : public ISyNotifyListener {
+ public:
+  explicit Listener(int32_t answer) : answer_(answer) {}
+  STDMETHODIMP QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++references; }
+  STDMETHODIMP_(ULONG) Release() override { return --references; }
+  STDMETHODIMP OnNotify(IUnknown*, uint32_t, void*, int32_t* answer) override {
+    ++heard;
+    if (answer) *answer = answer_;
+    return S_OK;
+  }
+  ULONG references = 1;
+  int heard = 0;
+
+ private:
+  int32_t answer_;
+};
+
+class HostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    context_ = KxsHostCreate(0);
+    ASSERT_NE(context_, nullptr);
+    root_ = L"Software\\KxsystemHostTest\\" + std::to_wstring(GetCurrentProcessId());
+    KxsHostSetRegistryRoot(root_.c_str());
+    KxsHostSetListener(Record, nullptr);
+    g_events.clear();
+  }
+  void TearDown() override {
+    KxsHostDestroy();
+    RegDeleteTreeW(HKEY_CURRENT_USER, root_.c_str());
+  }
+  SyIdeContext* context_ = nullptr;
+  std::wstring root_;
+};
+
+}  // namespace
+
+TEST_F(HostTest, ContextAndServiceProvider) {
+  EXPECT_EQ(SyGetIdeContext(), context_);
+  EXPECT_NE(context_->session, nullptr);
+  EXPECT_NE(context_->pool, nullptr);
+  EXPECT_TRUE(IsWindow(context_->mainWindow));
+  const IID id = {0x12345678, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+  Listener object(0);
+  IUnknown* found = nullptr;
+  EXPECT_EQ(context_->services->QueryService(id, reinterpret_cast<void**>(&found)), E_NOINTERFACE);
+  EXPECT_EQ(context_->services->RegisterService(id, &object), S_OK);
+  EXPECT_EQ(context_->services->QueryService(id, reinterpret_cast<void**>(&found)), S_OK);
+  EXPECT_EQ(found, static_cast<IUnknown*>(&object));
+  found->Release();
+  EXPECT_EQ(context_->services->RevokeService(id), S_OK);
+  EXPECT_EQ(context_->services->RevokeService(id), S_FALSE);
+  EXPECT_EQ(object.references, 1u);
+  // The stores: 0-3 and the "Stores\xx" ones always, the application's only once bound.
+  for (int store = 0; store < 16; ++store) {
+    IID storeId;
+    ASSERT_TRUE(SyStoreInterfaceId(store, &storeId));
+    ISySettingsKey* key = nullptr;
+    const HRESULT hr = context_->services->QueryService(storeId, reinterpret_cast<void**>(&key));
+    const bool bound = !(store == 4 || store == 5 || store == 8 || store == 9 || store == 14 || store == 15);
+    EXPECT_EQ(SUCCEEDED(hr), bound) << store;
+    if (key) key->Release();
+  }
+  IID none;
+  EXPECT_FALSE(SyStoreInterfaceId(16, &none));
+  EXPECT_FALSE(SyStoreInterfaceId(-1, &none));
+}
+
+// The notification service reports to the host, skips the sender and stops at the
+// first listener that answers.
+TEST_F(HostTest, NotificationsStopAtTheFirstAnswer) {
+  ISyNotify* notify = nullptr;
+  ASSERT_EQ(context_->services->QueryService(IID_ISyNotify, reinterpret_cast<void**>(&notify)), S_OK);
+  Listener a(0), b(1), c(0);
+  for (Listener* l : {&a, &b, &c}) notify->AddListener(l);
+  int32_t answer = 7;
+  notify->Broadcast(nullptr, 0x70000053, nullptr, &answer);
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(a.heard + b.heard * 10 + c.heard * 100, 11);
+  notify->Broadcast(&b, 0x70000053, nullptr, &answer);
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(a.heard + b.heard * 10 + c.heard * 100, 112);
+  EXPECT_EQ(g_events.size(), 2u);
+  EXPECT_EQ(g_events[0], std::to_wstring(KXS_EVENT_NOTIFY) + L":" + std::to_wstring(0x70000053u) + L":0:|");
+  for (Listener* l : {&a, &b, &c}) EXPECT_EQ(notify->RemoveListener(l), S_OK);
+  EXPECT_EQ(notify->RemoveListener(&a), S_FALSE);
+  EXPECT_EQ(a.references, 1u);
+  notify->Release();
+}
+
+TEST_F(HostTest, BoxesTakeQueuedAnswersThenTheirDefault) {
+  struct Case {
+    UINT style;
+    int queued;  // 0: none
+    int answer;
+  } cases[] = {{MB_OK, 0, IDOK},         {MB_YESNO, 0, IDYES},  {MB_YESNO | MB_DEFBUTTON2, 0, IDNO},
+               {MB_YESNO, IDNO, IDNO},   {MB_OKCANCEL, 0, IDOK}, {MB_YESNOCANCEL | MB_DEFBUTTON3, 0, IDCANCEL},
+               {MB_RETRYCANCEL, 0, IDRETRY}};
+  for (const Case& c : cases) {
+    if (c.queued) KxsHostQueueAnswer(c.queued);
+    EXPECT_EQ(SyMessageBoxText(context_, nullptr, L"Cap", L"Text", c.style), c.answer) << c.style;
+  }
+  EXPECT_EQ(g_events.back(), std::to_wstring(KXS_EVENT_BOX) + L":" + std::to_wstring(MB_RETRYCANCEL) + L":0:Cap|Text");
+  // Status texts reach the host only when asked for.
+  SyStatusText(context_, GetModuleHandleW(L"kxsystem.dll"), 1, 0);
+  const size_t before = g_events.size();
+  KxsHostReportStatus(1);
+  SyStatusText(context_, nullptr, 150, SY_STATUS_ERROR);
+  EXPECT_EQ(g_events.size(), before + 1);
+  KxsHostReportStatus(0);
+}
+
+TEST_F(HostTest, RegistrySettings) {
+  wchar_t buffer[2048];
+  EXPECT_LT(SyRegGetString(context_, L"Layout", L"Report", nullptr, buffer, 2048), 1);
+  EXPECT_EQ(SyRegGetString(context_, L"Layout", L"Report", L"dflt", buffer, 2048), 4);
+  EXPECT_STREQ(buffer, L"dflt");
+  EXPECT_EQ(SyRegSetValue(context_, L"Layout", L"Report", L"a b \u00e9"), 1);
+  EXPECT_EQ(SyRegSetValue(context_, L"Layout", L"Second", L"2"), 1);
+  EXPECT_EQ(SyRegGetString(context_, L"Layout", L"Report", nullptr, buffer, 2048), 5);
+  EXPECT_STREQ(buffer, L"a b \u00e9");
+  // The value names, each ended by a zero.
+  const int n = SyRegGetString(context_, L"Layout", nullptr, nullptr, buffer, 2048);
+  EXPECT_EQ(std::wstring(buffer, n), std::wstring(L"Report\0Second\0", 14));
+  // A value longer than the buffer is cut, never overrun.
+  EXPECT_EQ(SyRegSetValue(context_, L"Layout", L"Long", std::wstring(3000, L'x').c_str()), 1);
+  EXPECT_EQ(SyRegGetString(context_, L"Layout", L"Long", nullptr, buffer, 2048), 2047);
+  EXPECT_EQ(buffer[2047], L'\0');
+  EXPECT_STREQ(SyGetRegistryKey(0), L"Software\\Talvern\\Korvexstudio\\17.0");
+  EXPECT_STREQ(KxsHostRegistryRoot(), root_.c_str());
+}

@@ -1,0 +1,572 @@
+// kxdevhost: the development core driven by a host without the IDE.
+//
+//   kxdevhost [SETTING]... OPERATION...
+//
+// Settings and operations run in order on one IDE context (kxsystem's host API);
+// settings print nothing. What the IDE would show precedes each result: "box
+// CAPTION|TEXT", "notify 0xCODE", "output TAB|TEXT", "broadcast MSG W", "main MSG W L",
+// with --status-lines "status ID[ error]|TEXT", and "help CMD DATA", "browse ADDRESS",
+// "todo FIRST|SECOND", "liblist LIST". CR and LF inside such a line print as \r and \n.
+// Codes print as 0x%08x; an operation without a result prints an empty line. An
+// argument, or an item of a ";" or "|" list, whose first non-blank is "/" is a Linux
+// path and becomes Wine's Z: path; arguments take the escape \u{HEX} for any character.
+// The texts of --call stay as they are given. Output is UTF-8.
+//
+// Exit code 0; 2 for a bad command line (with a message on stderr).
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <cwctype>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kxcompiler.h"
+#include "kxdevcore.h"
+#include "kxruntime/rt_call.h"
+#include "kxruntime/rt_model.h"
+#include "kxruntime/rt_session.h"
+#include "kxsystem.h"
+
+namespace {
+
+HMODULE g_devcore = nullptr;
+
+void Write(const std::wstring& text) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
+                                    nullptr, nullptr);
+  std::string bytes(n, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
+  fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
+void Line(const std::wstring& text) { Write(text + L"\n"); }
+
+std::wstring Hex(uint32_t code) {
+  wchar_t text[16];
+  swprintf(text, 16, L"0x%08x", code);
+  return text;
+}
+
+std::wstring OneLine(const wchar_t* text) {
+  std::wstring out;
+  for (const wchar_t* p = text ? text : L""; *p; ++p) {
+    if (*p == L'\r')
+      out += L"\\r";
+    else if (*p == L'\n')
+      out += L"\\n";
+    else
+      out += *p;
+  }
+  return out;
+}
+
+void CALLBACK Listen(void*, int event, uint32_t code, uintptr_t w, intptr_t l, const wchar_t* text1,
+                     const wchar_t* text2) {
+  wchar_t head[64];
+  switch (event) {
+    case KXS_EVENT_BOX: Line(L"box " + OneLine(text1) + L"|" + OneLine(text2)); break;
+    case KXS_EVENT_NOTIFY: Line(L"notify " + Hex(code)); break;
+    case KXS_EVENT_OUTPUT: Line(L"output " + OneLine(text1) + L"|" + OneLine(text2)); break;
+    case KXS_EVENT_BROADCAST:
+      swprintf(head, 64, L"broadcast 0x%x %lu", code, static_cast<unsigned long>(w));
+      Line(head);
+      break;
+    case KXS_EVENT_MAIN:
+      swprintf(head, 64, L"main 0x%x %lu %ld", code, static_cast<unsigned long>(w), static_cast<long>(l));
+      Line(head);
+      break;
+    case KXS_EVENT_STATUS:
+      swprintf(head, 64, L"status %u%ls|", code, (w & SY_STATUS_ERROR) ? L" error" : L"");
+      Line(head + OneLine(text2));
+      break;
+    case KXS_EVENT_HELP:
+      swprintf(head, 64, L"help %u %lu", code, static_cast<unsigned long>(w));
+      Line(head);
+      break;
+    case KXS_EVENT_BROWSE: Line(L"browse " + OneLine(text2)); break;
+    case KXS_EVENT_TODO: Line(L"todo " + OneLine(text1) + L"|" + OneLine(text2)); break;
+    case KXS_EVENT_LIBLIST: Line(L"liblist " + OneLine(text2)); break;
+    default: break;
+  }
+  fflush(stdout);
+}
+
+// The escape \u{HEX}: any code point (CR and LF, characters beyond the basic plane).
+std::wstring Unescape(const std::wstring& text) {
+  std::wstring out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != L'\\' || i + 1 >= text.size()) {
+      out += text[i];
+      continue;
+    }
+    const wchar_t c = text[++i];
+    if (c == L'u' && i + 1 < text.size() && text[i + 1] == L'{') {
+      const size_t close = text.find(L'}', i + 2);
+      if (close == std::wstring::npos) {
+        out += L"\\u";
+        continue;
+      }
+      const unsigned long cp = wcstoul(text.substr(i + 2, close - i - 2).c_str(), nullptr, 16);
+      if (cp >= 0x10000 && cp <= 0x10FFFF) {
+        out += static_cast<wchar_t>(0xD800 + ((cp - 0x10000) >> 10));
+        out += static_cast<wchar_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+      } else if (cp > 0 && cp < 0x10000) {
+        out += static_cast<wchar_t>(cp);
+      }
+      i = close;
+    } else {
+      out += L'\\';
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::wstring WinePath(const std::wstring& item) {
+  size_t first = 0;
+  while (first < item.size() && iswspace(item[first])) ++first;
+  if (first >= item.size() || item[first] != L'/') return item;
+  std::wstring path = item.substr(0, first) + L"Z:" + item.substr(first);
+  for (size_t i = first + 2; i < path.size(); ++i)
+    if (path[i] == L'/') path[i] = L'\\';
+  return path;
+}
+
+// Linux paths of an argument and of its ";" and "|" items become Z: paths.
+std::wstring Argument(const std::wstring& raw) {
+  const std::wstring text = Unescape(raw);
+  std::wstring out, item;
+  for (wchar_t c : text) {
+    if (c == L';' || c == L'|') {
+      out += WinePath(item) + c;
+      item.clear();
+    } else {
+      item += c;
+    }
+  }
+  return out + WinePath(item);
+}
+
+template <class Fn>
+Fn Export(const char* name) {
+  FARPROC function = GetProcAddress(g_devcore, name);
+  if (!function) {
+    fwprintf(stderr, L"kxdevhost: kxdevcore.dll has no %hs\n", name);
+    exit(2);
+  }
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(function));
+}
+
+struct Command {
+  std::vector<std::wstring> args;
+  size_t next = 0;
+  std::wstring Take(const wchar_t* what) {
+    if (next >= args.size()) {
+      fwprintf(stderr, L"kxdevhost: missing %ls\n", what);
+      exit(2);
+    }
+    return args[next++];
+  }
+  std::wstring TakePath(const wchar_t* what) { return Argument(Take(what)); }
+  long TakeNumber(const wchar_t* what) {
+    const std::wstring text = Take(what);
+    wchar_t* end = nullptr;
+    const long value = static_cast<long>(wcstoul(text.c_str(), &end, 0));
+    if (text.empty() || *end) {
+      fwprintf(stderr, L"kxdevhost: %ls is not a number: %ls\n", what, text.c_str());
+      exit(2);
+    }
+    return value;
+  }
+};
+
+SyIdeContext* Context() { return SyGetIdeContext(); }
+
+// ---- Profile.
+
+using GetFn = void (*)(SyIdeContext*, wchar_t*);
+using PutFn = void (*)(SyIdeContext*, const wchar_t*);
+
+void OpGet(Command& cmd) {
+  const std::wstring name = cmd.Take(L"NAME");
+  std::vector<wchar_t> buffer(KX_DEFLIBLIST_MAX + 2, L'\0');
+  static const std::map<std::wstring, const char*> kSimple = {
+      {L"AppName", "ProfileGetAppName"}, {L"AppLib", "ProfileGetAppLib"}, {L"DefLib", "ProfileGetDefLib"},
+      {L"TempLib", "ProfileGetTempLib"}, {L"QueryLib", "ProfileGetQueryLib"},
+      {L"DefLibList", "ProfileGetDefLibList"}};
+  auto simple = kSimple.find(name);
+  if (simple != kSimple.end()) {
+    Export<GetFn>(simple->second)(Context(), buffer.data());
+  } else if (name == L"StyleLib") {
+    Export<void (*)(SyIdeContext*, wchar_t*, int)>("ProfileGetStyleLib")(Context(), buffer.data(), 0);
+  } else if (name == L"KxrList") {
+    wchar_t* list = Export<wchar_t* (*)(SyIdeContext*)>("ProfileGetKxrList")(Context());
+    if (list) {
+      wcsncpy(buffer.data(), list, buffer.size() - 1);
+      KcPoolFree(Context()->pool, list);
+    }
+  } else {
+    fwprintf(stderr, L"kxdevhost: unknown setting %ls\n", name.c_str());
+    exit(2);
+  }
+  Line(buffer.data());
+}
+
+void OpPut(Command& cmd) {
+  const std::wstring name = cmd.Take(L"NAME");
+  const std::wstring value = cmd.TakePath(L"VALUE");
+  static const std::map<std::wstring, const char*> kPut = {
+      {L"AppName", "ProfilePutAppName"}, {L"AppLib", "ProfilePutAppLib"},   {L"DefLib", "ProfilePutDefLib"},
+      {L"TempLib", "ProfilePutTempLib"}, {L"StyleLib", "ProfilePutStyleLib"}, {L"QueryLib", "ProfilePutQueryLib"},
+      {L"DefLibList", "ProfilePutDefLibList"}, {L"KxrList", "ProfilePutKxrList"}};
+  auto put = kPut.find(name);
+  if (put == kPut.end()) {
+    fwprintf(stderr, L"kxdevhost: unknown setting %ls\n", name.c_str());
+    exit(2);
+  }
+  Export<PutFn>(put->second)(Context(), value.c_str());
+  Line(L"");
+}
+
+void OpDefListLength(Command& cmd) {
+  const long size = cmd.TakeNumber(L"N");
+  std::vector<wchar_t> buffer(size > 0 ? size : 1, L'\0');
+  int length = static_cast<int>(size);
+  const int result = Export<int (*)(SyIdeContext*, wchar_t*, int*)>("ProfileGetDefLibListAndLength")(
+      Context(), buffer.data(), &length);
+  Line(std::to_wstring(result) + L" " + std::to_wstring(length));
+}
+
+void PrintPoolText(wchar_t* text) {
+  Line(text ? text : L"");
+  if (text) KcPoolFree(Context()->pool, text);
+}
+
+void OpKeyword(Command& cmd) {
+  const std::wstring lib = cmd.TakePath(L"LIB"), app = cmd.Take(L"APP");
+  PrintPoolText(Export<wchar_t* (*)(SyIdeContext*, const wchar_t*, const wchar_t*)>("ProfileGetLibKeyWord")(
+      Context(), lib.c_str(), app.c_str()));
+}
+
+void OpPath(Command& cmd) {
+  const std::wstring lib = cmd.TakePath(L"LIB"), app = cmd.Take(L"APP");
+  PrintPoolText(Export<wchar_t* (*)(SyIdeContext*, const wchar_t*, const wchar_t*)>("ProfileGetPath")(
+      Context(), lib.c_str(), app.c_str()));
+}
+
+void OpPutPath(Command& cmd) {
+  const std::wstring lib = cmd.TakePath(L"LIB"), app = cmd.Take(L"APP"), path = cmd.TakePath(L"PATH");
+  Export<void (*)(SyIdeContext*, const wchar_t*, const wchar_t*, const wchar_t*)>("ProfilePutPath")(
+      Context(), lib.c_str(), app.c_str(), path.c_str());
+  Line(L"");
+}
+
+void OpSetLibList(Command& cmd) {
+  const std::wstring lib = cmd.TakePath(L"LIB"), app = cmd.Take(L"APP"), list = cmd.TakePath(L"LIST");
+  const long notify = cmd.TakeNumber(L"NOTIFY");
+  Export<void (*)(SyIdeContext*, const wchar_t*, const wchar_t*, const wchar_t*, int)>("ProfileSetLibList")(
+      Context(), lib.c_str(), app.c_str(), list == L"-" ? nullptr : list.c_str(), static_cast<int>(notify));
+  Line(L"");
+}
+
+// ---- Application information.
+
+void OpAppInfo(Command& cmd) {
+  const std::wstring lib = cmd.TakePath(L"LIB"), app = cmd.Take(L"APP");
+  KxAppInfo record{};
+  const HRESULT hr = Export<HRESULT (*)(SyIdeContext*, const wchar_t*, const wchar_t*, KxAppInfo*)>(
+      "ProfileReadAppInfo")(Context(), app.c_str(), lib.c_str(), &record);
+  Line(Hex(static_cast<uint32_t>(hr)));
+  Line(std::wstring(L"icon ") + record.icon);
+  for (const KxFontRecord& font : record.fonts) {
+    wchar_t text[160];
+    swprintf(text, 160, L"font %d %u %u %u %u %u %ls", font.height, font.weight, font.style1, font.style2,
+             font.charset, font.pitchFamily, font.face);
+    Line(text);
+  }
+  Line(L"values " + Hex(record.value1) + L" " + Hex(record.value2));
+}
+
+void OpWriteAppInfo(Command& cmd) {
+  const std::wstring lib = cmd.TakePath(L"LIB"), app = cmd.Take(L"APP"), icon = cmd.Take(L"ICON");
+  KxAppInfo record{};
+  Export<HRESULT (*)(SyIdeContext*, const wchar_t*, const wchar_t*, KxAppInfo*)>("ProfileReadAppInfo")(
+      Context(), app.c_str(), lib.c_str(), &record);
+  wcsncpy(record.name, app.c_str(), 255);
+  wcsncpy(record.library, lib.c_str(), 259);
+  wcsncpy(record.icon, icon.c_str(), 160);
+  const HRESULT hr =
+      Export<HRESULT (*)(SyIdeContext*, const KxAppInfo*)>("ProfileWriteAppInfo")(Context(), &record);
+  Line(Hex(static_cast<uint32_t>(hr)));
+}
+
+void OpOpen(Command& cmd) {
+  const std::wstring app = cmd.Take(L"APP"), lib = cmd.TakePath(L"LIB"), path = cmd.TakePath(L"PATH");
+  const long quiet = cmd.TakeNumber(L"QUIET"), flags = cmd.TakeNumber(L"FLAGS");
+  const HRESULT hr = Export<HRESULT (*)(SyIdeContext*, const wchar_t*, const wchar_t*, const wchar_t*, int, int)>(
+      "PA_Init")(Context(), app.c_str(), lib.c_str(), path == L"-" ? nullptr : path.c_str(), static_cast<int>(quiet),
+                 static_cast<int>(flags));
+  KxsHostPumpMessages();
+  Line(Hex(static_cast<uint32_t>(hr)));
+}
+
+void OpTerminate(Command&) {
+  Export<void (*)(SyIdeContext*)>("PA_Terminate")(Context());
+  Line(L"");
+}
+
+// The edit the library-list operations work on, a child of the main window.
+HWND ListEdit() {
+  static HWND edit = nullptr;
+  if (!edit)
+    edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL, 0, 0, 300, 200,
+                           Context()->mainWindow, nullptr, GetModuleHandleW(nullptr), nullptr);
+  return edit;
+}
+
+using LibListFn = wchar_t* (*)(SyIdeContext*, int, HWND, HWND, const wchar_t*, int*);
+
+void OpLibListFill(Command& cmd) {
+  const std::wstring list = cmd.TakePath(L"LIST");
+  int ok = 0;
+  Export<LibListFn>("LibList")(Context(), 0, Context()->mainWindow, ListEdit(), list == L"-" ? nullptr : list.c_str(),
+                               &ok);
+  wchar_t text[8192] = {};
+  GetWindowTextW(ListEdit(), text, 8192);
+  Line(OneLine(text));
+}
+
+void OpLibListValidate(Command& cmd) {
+  const std::wstring text = cmd.TakePath(L"TEXT");
+  SetWindowTextW(ListEdit(), text.c_str());
+  SendMessageW(ListEdit(), EM_SETMODIFY, TRUE, 0);
+  int ok = 0;
+  wchar_t* result = Export<LibListFn>("LibList")(Context(), 1, Context()->mainWindow, ListEdit(), nullptr, &ok);
+  Line(std::to_wstring(ok) + L" " + OneLine(result ? result : L""));
+  if (result) KcPoolFree(Context()->pool, result);
+}
+
+void OpCheckKxd(Command& cmd) {
+  const std::wstring text = cmd.TakePath(L"TEXT");
+  Line(std::to_wstring(Export<int (*)(const wchar_t*)>("UpdateCheckKxd")(text.c_str())));
+}
+
+void OpSession(Command&) {
+  RtSession* session = Context()->session;
+  int count = 0;
+  wchar_t** paths = RtGetLibraryList(session, &count);
+  std::wstring list;
+  for (int i = 0; i < count; ++i) list += (i ? L";" : L"") + std::wstring(paths[i]);
+  if (paths) RtSessionFree(session, paths);
+  Line(L"list: " + list);
+  Line(std::wstring(L"default: ") + RtGetDefaultLibrary(session) + L" " + RtGetDefaultApplication(session));
+  wchar_t cwd[MAX_PATH + 1] = {};
+  GetCurrentDirectoryW(MAX_PATH + 1, cwd);
+  Line(std::wstring(L"cwd: ") + cwd);
+}
+
+// ---- Script functions.
+
+bool SetValue(RtCallContext* call, RtValue* item, const std::wstring& spec) {
+  const size_t colon = spec.find(L':');
+  if (colon == std::wstring::npos) return false;
+  const std::wstring kind = spec.substr(0, colon), text = Unescape(spec.substr(colon + 1));
+  if (kind == L"n") {
+    static const std::map<std::wstring, uint16_t> kTypes = {
+        {L"s", RT_T_STRING}, {L"i", RT_T_INT}, {L"l", RT_T_LONG}, {L"u", RT_T_ULONG}, {L"b", RT_T_BOOLEAN},
+        {L"a", RT_T_ARRAY}};
+    auto type = kTypes.find(text);
+    if (type == kTypes.end()) return false;
+    item->type = type->second;
+    item->info = RT_VALUE_NULL;
+    return true;
+  }
+  if (kind == L"s") {
+    item->type = RT_T_STRING;
+    item->value.text = RtCallStrDup(call, text.c_str());
+    item->info = RT_INFO_STRING;
+    return true;
+  }
+  if (kind == L"a") {
+    RtArray* array = RtNewArray(call, RT_ARRAY_OF_STRINGS, 0);
+    if (!text.empty()) {
+      size_t start = 0;
+      int index = 0;
+      while (true) {
+        const size_t bar = text.find(L'|', start);
+        RtValue* slot = RtArraySlot(call, array, index++);
+        const std::wstring element = text.substr(start, bar == std::wstring::npos ? std::wstring::npos : bar - start);
+        slot->value.text = RtCallStrDup(call, element.c_str());
+        slot->info = RT_INFO_STRING;
+        if (bar == std::wstring::npos) break;
+        start = bar + 1;
+      }
+    }
+    item->type = RT_T_ARRAY;
+    item->value.array = array;
+    item->info = RT_INFO_ARRAY;
+    return true;
+  }
+  wchar_t* end = nullptr;
+  const long long number = wcstoll(text.c_str(), &end, 0);
+  if (text.empty() || *end) return false;
+  item->info = RT_INFO_NUMBER;
+  if (kind == L"i") {
+    item->type = RT_T_INT;
+    item->value.number = static_cast<int16_t>(number);
+  } else if (kind == L"l") {
+    item->type = RT_T_LONG;
+    item->value.number = static_cast<int32_t>(number);
+  } else if (kind == L"u") {
+    item->type = RT_T_ULONG;
+    item->value.unsigned_number = static_cast<uint32_t>(number);
+  } else if (kind == L"b") {
+    item->type = RT_T_BOOLEAN;
+    item->value.number = number ? 1 : 0;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::wstring ValueText(const RtValue* item) {
+  if (!item || (item->info & RT_VALUE_NULL)) return L"null";
+  if (item->type == RT_T_STRING) return item->value.text ? item->value.text : L"null";
+  if (item->type == RT_T_ARRAY) {
+    const int n = RtArrayElements(item->value.array);
+    std::wstring text = L"[" + std::to_wstring(n) + L"]";
+    for (int i = 1; i <= n; ++i) {
+      const RtValue* element = RtArrayElementAt(item->value.array, i);
+      text += (i == 1 ? L" " : L"|") + OneLine(element && element->value.text ? element->value.text : L"");
+    }
+    return text;
+  }
+  if (item->type == RT_T_ULONG) return std::to_wstring(item->value.unsigned_number);
+  return std::to_wstring(item->value.number);
+}
+
+void OpCall(Command& cmd) {
+  const std::wstring function = cmd.Take(L"FUNCTION");
+  const long count = cmd.TakeNumber(L"N");
+  RtCallContext* call = RtCallCreate(nullptr);
+  RtSetCallOptions(call, 1);
+  for (long i = 0; i < count; ++i) {
+    std::wstring spec = cmd.Take(L"ARG");
+    const bool byReference = spec.rfind(L"r:", 0) == 0;
+    if (byReference) spec = spec.substr(2);
+    RtValue* item = RtCallPushArg(call, byReference);
+    if (!SetValue(call, item, spec)) {
+      fwprintf(stderr, L"kxdevhost: bad argument %ls\n", spec.c_str());
+      exit(2);
+    }
+  }
+  const std::string name(function.begin(), function.end());
+  auto entry = Export<int(__stdcall*)(RtCallContext*, int)>(name.c_str());
+  const int returned = entry(call, static_cast<int>(count));
+  KxsHostPumpMessages();
+  const RtValue* result = RtCallResult(call);
+  if (result) {
+    // A null string has no value; a null number keeps its value.
+    const bool isNull = (result->info & RT_VALUE_NULL) != 0;
+    std::wstring line = std::to_wstring(returned) + L" " + std::to_wstring(result->type);
+    if (!isNull || result->type != RT_T_STRING)
+      line += L" " + (isNull ? std::to_wstring(result->value.number) : ValueText(result));
+    if (isNull) line += L" null";
+    Line(line);
+  } else {
+    Line(std::to_wstring(returned) + L" none");
+  }
+  for (int i = 0; i < RtCallArgCount(call); ++i)
+    if (RtCallArgIsReference(call, i)) Line(L"ref " + std::to_wstring(i + 1) + L": " + ValueText(RtCallArg(call, i)));
+  RtCallDestroy(call);
+}
+
+// ---- The command line.
+
+void Usage() {
+  fwprintf(stderr,
+           L"usage: kxdevhost [SETTING]... OPERATION...\n"
+           L"settings: --mode BITS --ini PATH --reg-root KEY --style-lib PATH --busy N --answer N "
+           L"--status-lines\n"
+           L"operations: --get NAME | --put NAME VALUE | --deflist-len N | --keyword LIB APP | "
+           L"--path LIB APP | --put-path LIB APP PATH | --set-liblist LIB APP LIST|- NOTIFY | "
+           L"--appinfo LIB APP | --write-appinfo LIB APP ICON | --open APP LIB PATH|- QUIET FLAGS | --terminate | "
+           L"--check-kxd TEXT | --session | --liblist-fill LIST|- | --liblist-validate TEXT | "
+           L"--call FUNCTION N ARG...\n");
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 2) {
+    Usage();
+    return 2;
+  }
+  wchar_t self[MAX_PATH + 1] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
+  std::wstring folder(self);
+  folder = folder.substr(0, folder.find_last_of(L'\\') + 1);
+  g_devcore = LoadLibraryW((folder + L"kxdevcore.dll").c_str());
+  if (!g_devcore) {
+    fwprintf(stderr, L"kxdevhost: kxdevcore.dll does not load\n");
+    return 2;
+  }
+  if (!KxsHostCreate(0)) {
+    fwprintf(stderr, L"kxdevhost: the IDE context cannot be made\n");
+    return 2;
+  }
+  KxsHostSetListener(Listen, nullptr);
+  // The compiler context of the IDE's session, as the IDE makes it.
+  SyIdeContext* context = Context();
+  RtSetSessionMode(context->session, RT_MODE_DEVELOP);
+  cm_db_sign_on_fn signOn = nullptr;
+  cm_db_sign_off_fn signOff = nullptr;
+  context->compiler = cm_init_script_compiler(context->session, RtSessionPool(context->session), nullptr, &signOn,
+                                              &signOff, CM_OPTION_DASHES_IN_IDENTIFIERS);
+  const std::map<std::wstring, std::function<void(Command&)>> operations = {
+      {L"--mode", [](Command& c) { KxsHostSetMode(static_cast<uint32_t>(c.TakeNumber(L"BITS"))); }},
+      {L"--ini", [](Command& c) { KxsHostSetSettingsFile(c.TakePath(L"PATH").c_str()); }},
+      {L"--reg-root", [](Command& c) { KxsHostSetRegistryRoot(c.Take(L"KEY").c_str()); }},
+      {L"--style-lib", [](Command& c) { KxsHostSetStyleLibraryName(c.TakePath(L"PATH").c_str()); }},
+      {L"--busy", [](Command& c) { RtSetSessionBusy(Context()->session, static_cast<int>(c.TakeNumber(L"N"))); }},
+      {L"--answer", [](Command& c) { KxsHostQueueAnswer(static_cast<int>(c.TakeNumber(L"N"))); }},
+      {L"--status-lines", [](Command&) { KxsHostReportStatus(1); }},
+      {L"--get", OpGet},
+      {L"--put", OpPut},
+      {L"--deflist-len", OpDefListLength},
+      {L"--keyword", OpKeyword},
+      {L"--path", OpPath},
+      {L"--put-path", OpPutPath},
+      {L"--set-liblist", OpSetLibList},
+      {L"--appinfo", OpAppInfo},
+      {L"--write-appinfo", OpWriteAppInfo},
+      {L"--open", OpOpen},
+      {L"--terminate", OpTerminate},
+      {L"--check-kxd", OpCheckKxd},
+      {L"--liblist-fill", OpLibListFill},
+      {L"--liblist-validate", OpLibListValidate},
+      {L"--session", OpSession},
+      {L"--call", OpCall},
+  };
+  Command cmd;
+  for (int i = 1; i < argc; ++i) cmd.args.push_back(argv[i]);
+  while (cmd.next < cmd.args.size()) {
+    const std::wstring name = cmd.args[cmd.next++];
+    auto operation = operations.find(name);
+    if (operation == operations.end()) {
+      fwprintf(stderr, L"kxdevhost: unknown operation %ls\n", name.c_str());
+      Usage();
+      return 2;
+    }
+    operation->second(cmd);
+    KxsHostPumpMessages();
+    fflush(stdout);
+  }
+  if (context->compiler) cm_terminate(static_cast<cm_context*>(context->compiler));
+  context->compiler = nullptr;
+  KxsHostDestroy();
+  return 0;
+}
