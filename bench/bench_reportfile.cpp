@@ -14,6 +14,8 @@
 #include "bench_ratio.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
+#include "files/reportfile/data_streams.h"
+#include "files/storage/storage.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
@@ -22,8 +24,6 @@
 #include "model/syntax_context.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
-#include "xml/reportfile/data_streams.h"
-#include "xml/storage/storage.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "report_rows.h"
 #include "gvnetengine.h"
-#include "html/output_facade.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_datetime.h"
+#include "model/output_facade.h"
+#include "report_rows.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 

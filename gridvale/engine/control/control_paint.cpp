@@ -268,7 +268,7 @@ int GVGridvaleCtrl::Paint(HDC callerDC, const RECT* given) {
       }
     }
 
-    if (report) report->PaintReport(&context);
+    if (report) gvPaintReport(report, &context);
     const bool live = gvIsLiveInstance(in, window) != 0;
     if (split) {
       if (context.updateRegion != region) DeleteObject(context.updateRegion);
@@ -279,7 +279,7 @@ int GVGridvaleCtrl::Paint(HDC callerDC, const RECT* given) {
           context.pane = 1;
           context.updateRegion = right;
           SelectClipRgn(draw, right);
-          report->PaintReport(&context);
+          gvPaintReport(report, &context);
           DeleteObject(right);
           context.pane = 0;
           context.updateRegion = region;

@@ -166,7 +166,7 @@ LRESULT GVGridvaleCtrl::HandlePrivateMessage(UINT message, WPARAM wParam, LPARAM
         ActivateRowReports(reinterpret_cast<HWND>(lParam));
       return 0;
     case GV_MSG_CANCEL_PRINT:  // cancel printing
-      return report->CancelPrint();
+      return gvCancelPrint(report);
     case GV_MSG_OLE_NOTICE:  // an OLE notification
       return 0;
     case GV_MSG_EDIT_CONTROL_WINDOW:
@@ -196,7 +196,7 @@ LRESULT GVGridvaleCtrl::HandlePrivateMessage(UINT message, WPARAM wParam, LPARAM
       if (instance->modeFlags & GV_MODE_NESTED_CHILD) return -1;
       if (PrintDialog() != 1) return 0;
       {
-        const intptr_t result = report->PrintJob(static_cast<int>(wParam), reinterpret_cast<HDC>(lParam), 0);
+        const intptr_t result = gvPrintJob(report, static_cast<int>(wParam), reinterpret_cast<HDC>(lParam), 0);
         return instance->presentationStyle == GV_PRESENTATION_RICHTEXT ? static_cast<LRESULT>(result) : 0;
       }
     case GV_MSG_CLICKED_RICHTEXT_COLUMN: {

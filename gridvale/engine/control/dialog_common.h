@@ -16,12 +16,10 @@
 #include <stdarg.h>
 #include <stdint.h>
 
+#include "core/instance_api.h"
+
 struct GVInstance;
 struct GVRetrieveValues;
-
-// 1 when the instance may show a dialog: live, the suppression bit clear and a control
-// object present.
-int gvDialogsAllowed(const GVInstance* instance);
 
 // The owner window of a dialog: the control window's topmost ancestor (stopAtPopup 0)
 // or its first pop-up ancestor (1); for a nested report the containing control's.

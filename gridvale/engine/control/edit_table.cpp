@@ -16,6 +16,8 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/module_init.h"
+#include "files/reportfile/data_streams.h"
+#include "files/reportfile/qfr_file.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_maskedit.h"
@@ -27,8 +29,6 @@
 #include "rowdata/code_tables.h"
 #include "rowdata/row_edit.h"
 #include "rowdata/table_data.h"
-#include "xml/reportfile/data_streams.h"
-#include "xml/reportfile/qfr_file.h"
 
 namespace {
 

@@ -2,14 +2,25 @@
 
 #include <atomic>
 #include <mutex>
+#include <new>
 #include <unordered_set>
 
+#include "control/editor_service.h"
+#include "control/paint_service.h"
+#include "control/richtext_host.h"
 #include "core/instance_api.h"
 #include "core/recovery.h"
+#include "files/reportfile/qfr_file.h"
+#include "files/settings/template_lists.h"
 #include "kxcommon/kc_base.h"
+#include "layout/grid_painter.h"
+#include "layout/print_service.h"
 #include "layout/screen_renderer.h"
+#include "layout/scroll_manager.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
+#include "model/output_facade.h"
+#include "model/report_services.h"
 #include "rowdata/query_mode.h"
 #include "rowdata/retrieve_db.h"
 #include "rowdata/retrieve_driver.h"
@@ -18,8 +29,6 @@
 #include "rowdata/share_rows.h"
 #include "rowdata/table_data.h"
 #include "styles/nested.h"
-#include "xml/reportfile/qfr_file.h"
-#include "xml/template_lists.h"
 
 namespace {
 
@@ -44,6 +53,32 @@ inline bool isRegistered(const GVInstance* instance) {
   if (!instance) return false;
   return gvLastLiveAnswerHolds(instance) || isRegisteredLocked(instance);
 }
+
+// The services every report object of the engine gets, made and ended here.
+class EngineServiceMaker final : public GVReportServiceMaker {
+ public:
+  GVGridvaleRenderer* MakeOutput(GVGridvale* report) override { return gvCreateGridvaleRenderer(report); }
+
+  void MakeServices(GVGridvale* report, GVReportServices* services) override {
+    if (!services->paint) services->paint = gvCreatePaintService(report);
+    if (!services->scroll) services->scroll = new (std::nothrow) GVScrollManager(report);
+    if (!services->edit) services->edit = new (std::nothrow) GVEditService(report);
+    if (!services->print) services->print = new (std::nothrow) GVPrintService(report);
+  }
+
+  void EndServices(GVReportServices* services) override {
+    delete services->output;
+    if (services->paint) services->paint->Delete();
+    delete services->print;
+    delete services->scroll;
+    delete services->edit;
+    delete services->richText;
+    delete services->gridPainter;
+    *services = GVReportServices();
+  }
+};
+
+EngineServiceMaker engineServices;
 
 }  // namespace
 
@@ -123,6 +158,8 @@ GVInstance* gvNewInstance(const GVHostHooks* hooks) {
   instance->eventMask = 0xFFFFFFFFu;
   instance->eventMask2 = 0xFFFFFFFFu;
   gvReadScreenMetrics(instance);
+  // The report objects of the instance take their services from this set-up.
+  gvSetReportServiceMaker(&engineServices);
   if (hooks) {
     instance->hostData = hooks->hostContext;
     instance->externalFunction = hooks->externalFunction;

@@ -4,14 +4,14 @@
 
 #include "core/instance.h"
 #include "core/instance_api.h"
+#include "files/reportfile/qfr_file.h"
+#include "files/storage/storage.h"
 #include "interfaces/window/loaders.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/layout_visitor.h"
 #include "model/gridvale.h"
 #include "model/report_file.h"
 #include "rowdata/table_data.h"
-#include "xml/reportfile/qfr_file.h"
-#include "xml/storage/storage.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "control/report_ops.h"
 
 #include "control/report_ops_internal.h"
+#include "files/xml/xml_renderers.h"
 #include "layout/page_layout.h"
 #include "layout/units.h"
 #include "model/band_records.h"
@@ -11,7 +12,6 @@
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
-#include "xml/export/xml_renderers.h"
 
 wchar_t* gvReportDescribe(GVGridvale* report, const wchar_t* request) {
   return report && request ? gvGridvaleDescribe(report, request) : nullptr;

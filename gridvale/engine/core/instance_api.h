@@ -88,6 +88,9 @@ void gvForgetInstance(GVInstance* instance);
 // window.
 int gvMessageBox(const GVInstance* instance, const wchar_t* text, const wchar_t* caption,
                  UINT style, int defaultAnswer);
+// 1 when the instance may show a dialog: live, the suppression bit clear and a control
+// object present.
+int gvDialogsAllowed(const GVInstance* instance);
 // A host's listener of every message gvMessageBox raises, shown or not: the instance
 // (or null) and the text. One for the process; null removes it.
 typedef void(__stdcall* GVMessageListener)(const GVInstance* instance, const wchar_t* text);

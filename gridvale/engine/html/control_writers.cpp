@@ -8,6 +8,7 @@
 #include "core/instance.h"
 #include "core/module_init.h"
 #include "expr/expr_node.h"
+#include "files/settings/settings_records.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "html/control_styles.h"
@@ -20,7 +21,6 @@
 #include "model/geometry.h"
 #include "model/gridvale.h"
 #include "model/syntax_context.h"
-#include "xml/settings_records.h"
 
 namespace {
 

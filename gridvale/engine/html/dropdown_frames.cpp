@@ -7,6 +7,7 @@
 
 #include "core/instance.h"
 #include "core/module_init.h"
+#include "files/settings/settings_records.h"
 #include "html/element_writer.h"
 #include "html/html_layout_renderers.h"
 #include "html/html_page_renderer.h"
@@ -15,7 +16,6 @@
 #include "html/web_gen_args.h"
 #include "model/gridvale.h"
 #include "rowdata/table_data.h"
-#include "xml/settings_records.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 
 #include "core/instance.h"
 #include "core/module_init.h"
+#include "files/settings/settings_records.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
@@ -28,7 +29,6 @@
 #include "model/gridvale.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
-#include "xml/settings_records.h"
 
 namespace {
 

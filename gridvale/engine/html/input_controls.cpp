@@ -11,6 +11,7 @@
 #include "core/instance.h"
 #include "core/messages.h"
 #include "core/module_init.h"
+#include "files/settings/settings_records.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "html/client_rows.h"
@@ -23,7 +24,6 @@
 #include "model/gridvale.h"
 #include "rowdata/code_tables.h"
 #include "rowdata/table_data.h"
-#include "xml/settings_records.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "control/report_ops.h"
 #include "core/instance.h"
+#include "files/settings/settings_records.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "html/control_styles.h"
@@ -23,7 +24,6 @@
 #include "model/syntax_context.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
-#include "xml/settings_records.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "files/text_support.h"
 #include "html/html_layout_renderers.h"
 #include "kxcommon/kc_file.h"
-#include "xml/text_support.h"
 
 class GVASCIIRenderer : public GVHTMLTableRenderer {
  public:

@@ -28,6 +28,8 @@
 #include "core/notify.h"
 #include "core/recovery.h"
 #include "expr/eval.h"
+#include "files/settings/settings.h"
+#include "files/settings/settings_records.h"
 #include "gobs/gob_record.h"
 #include "gvnetengine.h"
 #include "html/client_rows.h"
@@ -39,8 +41,6 @@
 #include "model/modify.h"
 #include "rowdata/query_mode.h"
 #include "rowdata/table_data.h"
-#include "xml/settings.h"
-#include "xml/settings_records.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include "core/instance.h"
 #include "core/module_init.h"
+#include "files/settings/settings_records.h"
 #include "html/element_writer.h"
 #include "html/web_gen_args.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_textbuf.h"
-#include "xml/settings_records.h"
 
 void gvFillScriptSwitches(GVScriptSwitches* out, const GVWebGenArgs* genArgs) {
   if (!out || !genArgs) return;

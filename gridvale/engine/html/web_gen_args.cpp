@@ -7,12 +7,12 @@
 #include <new>
 
 #include "core/instance.h"
+#include "files/settings/settings_records.h"
 #include "gobs/attr_eval.h"
 #include "html/element_writer.h"
 #include "html/style_sheet_writers.h"
 #include "kxcommon/kc_serial.h"
 #include "rowdata/table_data.h"
-#include "xml/settings_records.h"
 
 namespace {
 

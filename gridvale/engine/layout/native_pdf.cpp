@@ -11,6 +11,8 @@
 
 #include "core/instance.h"
 #include "core/instance_api.h"
+#include "files/pdf/pdf_writer.h"
+#include "files/xml/xml_renderers.h"
 #include "kxcommon/kc_profile.h"
 #include "layout/page_sink_internal.h"
 #include "layout/paint_entry.h"
@@ -19,8 +21,6 @@
 #include "layout/printer_dc.h"
 #include "layout/wait_cursor.h"
 #include "model/gridvale.h"
-#include "xml/export/xml_renderers.h"
-#include "xml/pdf/pdf_writer.h"
 
 namespace {
 

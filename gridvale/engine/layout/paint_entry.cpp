@@ -86,12 +86,12 @@ void gvInvalidateObjectAttrs(GVGridvale* report) {
 
 // --- painting ---------------------------------------------------------------------------
 
-void GVGridvale::PaintReport(GVPaintContext* paint) {
-  GVPaintService* service = paintService_;
-  GVInstance* instance = instance_;
+void gvPaintReport(GVGridvale* report, GVPaintContext* paint) {
+  GVPaintService* service = report ? report->PaintService() : nullptr;
   if (!service) return;
+  GVInstance* instance = report->Instance();
   GVPaintContext* previous = service->SetTarget(paint);
-  Accept(service->GetVisitor());
+  report->Accept(service->GetVisitor());
   // A host may let the report go during the pass (this object with it): only a live
   // one gets its target back.
   if (gvIsKnownInstance(instance)) service->SetTarget(previous);

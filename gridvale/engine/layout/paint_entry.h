@@ -1,6 +1,6 @@
-// The companions of the report object's paint entry points (GVGridvale::PaintReport
-// and its forwarders, model/gridvale.h): the text measuring every painter uses and
-// the device-context helpers of a paint.
+// The report's paint entry point (gvPaintReport) and the companions of the report
+// object's paint forwarders (model/gridvale.h): the text measuring every painter uses
+// and the device-context helpers of a paint.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +9,12 @@
 
 class GVGridvale;
 struct GVInstanceBackground;
+struct GVPaintContext;
+
+// Paints the report into the context: the paint service's visitor visits every band
+// and object, with the previous target put back afterwards (passes nest). Nothing
+// without a paint service.
+void gvPaintReport(GVGridvale* report, GVPaintContext* paint);
 
 // Sets MM_TEXT on the context; the previous mapping mode.
 int gvSetTextMapMode(HDC dc);

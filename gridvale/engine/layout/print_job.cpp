@@ -401,7 +401,7 @@ bool Job::DrawSheet() {
       gvEvaluatePageAggregates(in_);
     paint_ = GVPaintContext{};
     paint_.dc = pageDC_;
-    report_->PaintReport(&paint_);
+    gvPaintReport(report_, &paint_);
     if (!Live()) {
       gone_ = true;
       g_printCancelled = 1;
@@ -805,14 +805,16 @@ intptr_t GVPrintService::PrintJob(int showCancelDialog, HDC dc, int usePrintDial
 
 // --- the report object's forwarders ---------------------------------------------------------
 
-intptr_t GVGridvale::PrintJob(int showCancelDialog, HDC dc, int usePrintDialog) {
-  return printService_ ? printService_->PrintJob(showCancelDialog, dc, usePrintDialog) : GV_PRINT_FAILED;
+intptr_t gvPrintJob(GVGridvale* report, int showCancelDialog, HDC dc, int usePrintDialog) {
+  GVPrintService* service = report ? report->PrintService() : nullptr;
+  return service ? service->PrintJob(showCancelDialog, dc, usePrintDialog) : GV_PRINT_FAILED;
 }
 
-int GVGridvale::CancelPrint() {
-  if (!printService_) return 0;
-  if (!instance_ || !(instance_->stateFlags & GV_STATE_PRINTING)) return -1;
+int gvCancelPrint(GVGridvale* report) {
+  if (!report || !report->PrintService()) return 0;
+  GVInstance* instance = report->Instance();
+  if (!instance || !(instance->stateFlags & GV_STATE_PRINTING)) return -1;
   g_printCancelled = 1;
-  instance_->printStatus |= GV_PRINT_STATUS_ABORT;
+  instance->printStatus |= GV_PRINT_STATUS_ABORT;
   return 1;
 }

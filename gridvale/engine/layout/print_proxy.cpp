@@ -84,7 +84,7 @@ int32_t gvPrintThroughProxy(GVInstance* owner, int showCancelDialog, HDC dc) {
       [&](GVInstance* proxy) {
         const HWND window = proxy->window;
         // The proxy's own job, never through the print dialog: the owner's host chose.
-        const int32_t result = static_cast<int32_t>(proxy->report->PrintJob(showCancelDialog, dc, 0));
+        const int32_t result = static_cast<int32_t>(gvPrintJob(proxy->report, showCancelDialog, dc, 0));
         // The proxy's job took the owner's print file once its document started; the
         // owner's setting goes with it, as its own job would have cleared it.
         if (hadFile && ownerLives(owner) && gvIsLiveInstance(proxy, window) && !proxy->print.fileName &&
@@ -135,9 +135,6 @@ int32_t gvRunOnProxy(GVInstance* owner, const GVProxyRun& run, int32_t failure) 
   return result;
 }
 
-int32_t GVGridvale::PrintThroughProxy(int showCancelDialog, HDC dc) {
-  return gvPrintThroughProxy(Instance(), showCancelDialog, dc);
-}
 
 LRESULT CALLBACK gvPrintProxyEventHook(HWND proxyWindow, UINT message, WPARAM wParam, LPARAM lParam, void*,
                                        uint32_t) {
@@ -163,7 +160,7 @@ LRESULT CALLBACK gvPrintProxyEventHook(HWND proxyWindow, UINT message, WPARAM wP
     // The job ends as a windowed one does when its host destroys the control.
     if (proxyLives) {
       RemovePropW(proxyWindow, GV_PRINT_PROXY_OWNER_PROPERTY);
-      if (proxy->report) proxy->report->CancelPrint();
+      if (proxy->report) gvCancelPrint(proxy->report);
     }
     return result;
   }

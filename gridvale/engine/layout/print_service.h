@@ -162,7 +162,13 @@ void gvForgetPrintCancelDialog();
 // being printed and the job's page count, whatever the range leaves out; 1 otherwise.
 int32_t gvPrintPageNumber(const GVInstance* instance, int count);
 
-// --- the print entry points (interfaces/window/print_entries.cpp) ---
+// The report's print job through its print service (GV_PRINT_FAILED without one).
+intptr_t gvPrintJob(GVGridvale* report, int showCancelDialog, HDC dc, int usePrintDialog);
+// 1 when a running job is now cancelled, -1 when the report is not printing, 0 without
+// a print service.
+int gvCancelPrint(GVGridvale* report);
+
+// --- the print entry points (layout/print_entries.cpp) ---
 // gvPrint: the job with a context from the settings. gvPrintEx: the print dialog when
 // the instance allows dialogs and the settings ask for a prompt, else as gvPrint; a
 // window-less report prints through a proxy. Both: -1 for a nested child, an unknown

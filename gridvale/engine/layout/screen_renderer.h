@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "xml/saveas/save_as_request.h"  // GVSaveAsWriteException
+#include "files/saveas/save_as_request.h"  // GVSaveAsWriteException
 
 class GVCtrlDrawService;
 struct GVInstance;

@@ -10,6 +10,7 @@
 
 #include "core/instance.h"
 #include "expr/expr_context.h"
+#include "files/settings/settings.h"
 #include "gobs/gob_keywords.h"
 #include "gobs/gob_objects.h"
 #include "kxcommon/kc_format.h"
@@ -25,7 +26,6 @@
 #include "rowdata/table_data.h"
 #include "rowdata/table_syntax.h"
 #include "rowdata/value_format.h"
-#include "xml/settings.h"
 
 namespace {
 

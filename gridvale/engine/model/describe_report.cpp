@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/instance.h"
-#include "html/output_facade.h"
+#include "files/settings/settings.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/units.h"
 #include "model/bands.h"
@@ -18,13 +18,13 @@
 #include "model/describe_paths_internal.h"
 #include "model/gridvale.h"
 #include "model/gridvale_keywords_internal.h"
+#include "model/output_facade.h"
 #include "model/rich_text_settings.h"
 #include "model/syntax_writer.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 #include "rowdata/table_describe.h"
 #include "styles/tree.h"
-#include "xml/settings.h"
 
 namespace {
 

@@ -10,23 +10,18 @@
 #include <atomic>
 #include <initializer_list>
 #include <new>
+#include <utility>
 
-#include "control/editor_service.h"
-#include "control/paint_service.h"
-#include "control/richtext_host.h"
 #include "core/instance_api.h"
 #include "expr/expr_context.h"
+#include "files/settings/settings.h"
 #include "gobs/gob_objects.h"
 #include "gobs/grid_columns.h"
-#include "html/output_facade.h"
-#include "layout/grid_painter.h"
-#include "layout/print_service.h"
 #include "layout/screen_renderer.h"
-#include "layout/scroll_manager.h"
+#include "model/report_services.h"
 #include "model/report_styles_internal.h"
 #include "rowdata/table_data.h"
 #include "styles/tree.h"
-#include "xml/settings.h"
 
 // --- GVObject ------------------------------------------------------------------
 
@@ -60,12 +55,12 @@ GVGridvale::GVGridvale(GVInstance* instance) : instance_(instance) {
   keepTree_ = false;
   tree_ = gvCreateTree(instance_);
   backReference_ = new (std::nothrow) GVGridvale*(this);
-  renderer_ = gvCreateGridvaleRenderer(this);
+  GVReportServiceMaker* maker = gvReportServiceMaker();
+  renderer_ = maker ? maker->MakeOutput(this) : nullptr;
 }
 
 GVGridvale::~GVGridvale() {
-  delete renderer_;
-  renderer_ = nullptr;
+  EndServices(true);
   while (firstHeader_) {
     GVHeaderBand* next = firstHeader_->next;
     delete firstHeader_;
@@ -99,14 +94,7 @@ GVGridvale::~GVGridvale() {
   if (!keepTree_) delete tree_;
   tree_ = nullptr;
   delete viewport_;
-  if (paintService_) paintService_->Delete();
-  delete printService_;
-  delete scrollManager_;
-  delete editService_;
-  delete richTextHost_;
-  richTextHost_ = nullptr;
-  delete gridPainter_;
-  gridPainter_ = nullptr;
+  EndServices(false);
   // The column table points at this object's gobs: it goes with them.
   if (instance_ && instance_->gridColumns && instance_->gridColumns->report == this) {
     instance_->gridColumns->ClearLists();
@@ -117,6 +105,28 @@ GVGridvale::~GVGridvale() {
   if (windowDC_) ReleaseDC(instance_ ? instance_->window : nullptr, windowDC_);
   if (instance_ && instance_->report == this) instance_->report = nullptr;
 }
+
+void GVGridvale::EndServices(bool output) {
+  GVReportServices services;
+  if (output) {
+    services.output = std::exchange(renderer_, nullptr);
+  } else {
+    services.paint = std::exchange(paintService_, nullptr);
+    services.print = std::exchange(printService_, nullptr);
+    services.scroll = std::exchange(scrollManager_, nullptr);
+    services.edit = std::exchange(editService_, nullptr);
+    services.richText = std::exchange(richTextHost_, nullptr);
+    services.gridPainter = std::exchange(gridPainter_, nullptr);
+  }
+  if (GVReportServiceMaker* maker = gvReportServiceMaker()) maker->EndServices(&services);
+}
+
+namespace {
+GVReportServiceMaker* serviceMaker = nullptr;
+}  // namespace
+
+void gvSetReportServiceMaker(GVReportServiceMaker* maker) { serviceMaker = maker; }
+GVReportServiceMaker* gvReportServiceMaker() { return serviceMaker; }
 
 void GVGridvale::AppendHeaderBand(GVHeaderBand* band) {
   if (!band) return;
@@ -465,10 +475,18 @@ const wchar_t* GVGridvale::DateName(int table, int index) const {
 
 void GVGridvale::CreateGeneratorObjects() {
   if (!backReference_) backReference_ = new (std::nothrow) GVGridvale*(this);
-  if (!paintService_) paintService_ = gvCreatePaintService(this);
-  if (!scrollManager_) scrollManager_ = new (std::nothrow) GVScrollManager(this);
-  if (!editService_) editService_ = new (std::nothrow) GVEditService(this);
-  if (!printService_) printService_ = new (std::nothrow) GVPrintService(this);
+  if (GVReportServiceMaker* maker = gvReportServiceMaker()) {
+    GVReportServices services;
+    services.paint = paintService_;
+    services.print = printService_;
+    services.scroll = scrollManager_;
+    services.edit = editService_;
+    maker->MakeServices(this, &services);
+    paintService_ = services.paint;
+    printService_ = services.print;
+    scrollManager_ = services.scroll;
+    editService_ = services.edit;
+  }
   // The settings records of the web and export generators, and an object over
   // each.
   gvCreateGeneratorSettings(instance_);

@@ -214,10 +214,7 @@ class GVGridvale : public GVVisualObject {
   void BuildSparseList();
   void SetKeepTree(bool keep) { keepTree_ = keep; }
 
-  // --- paint entry points, text measuring and service forwarders ---
-  // Paints the report into the context: the paint service's visitor visits every
-  // band and object, with the previous target put back afterwards (passes nest).
-  void PaintReport(GVPaintContext* paint);
+  // --- paint entry points (layout/paint_entry.h), text measuring and service forwarders ---
   // Printer over screen resolution while printing, else 1.
   double PrintScaleX() const;
   double PrintScaleY() const;
@@ -358,14 +355,9 @@ class GVGridvale : public GVVisualObject {
   // The report's rich-text host, made on first use; null when it cannot be made.
   GVRichTextHost* RichTextHost();
 
-  // --- the print job ---
+  // --- the print job (layout/print_service.h) ---
   // The print service, or null when it could not be made.
   GVPrintService* PrintService() const { return printService_; }
-  // The service's job (0 without a service).
-  intptr_t PrintJob(int showCancelDialog, HDC dc, int usePrintDialog);
-  // 1 when a running job is now cancelled, -1 when the report is not printing, 0
-  // without a service.
-  int CancelPrint();
 
   // --- the printer context and paper ---
   // Row heights (model/report_forwarders.cpp): a row's detail height in pixels, its own
@@ -407,9 +399,6 @@ class GVGridvale : public GVVisualObject {
   // --- print preview and the print dialog ---
 
   // --- the print proxy and per-row objects ---
-  // A window-less report printed through a hidden proxy control (layout/print_proxy.h):
-  // the proxy's job result, 0 when no proxy could be made.
-  int32_t PrintThroughProxy(int showCancelDialog, HDC dc);
   // The per-row object list of a band for a 0-based row of the current buffer
   // (model/per_row_objects.h): 1 with the list (may be null); 0 without rows, without
   // the row's band state when `create` is 0, or for a band of no kind there (the list
@@ -431,7 +420,7 @@ class GVGridvale : public GVVisualObject {
   // A crosstab report's crosstab object in its foreground band, or null.
   GVGobRecord* FindCrosstabObject();
 
-  // --- the output facade (html/output_facade.cpp) ---
+  // --- the output facade (files/output_facade.cpp) ---
   // The facade made with the report object (null when memory ran out); the output
   // methods below forward to it and answer -5 (-1 for text files) without one.
   GVGridvaleRenderer* Renderer() const { return renderer_; }
@@ -464,6 +453,8 @@ class GVGridvale : public GVVisualObject {
   void ForEachBand(F&& visit) const;
   void AppendHeaderBand(GVHeaderBand* band);
   void LinkTableColumns();
+  // Hands the output facade (`output`), else the other services, back to the maker.
+  void EndServices(bool output);
 
   std::vector<std::vector<std::wstring>> dateNames_;  // four tables, empty = absent
   std::wstring hostTexts_[2];

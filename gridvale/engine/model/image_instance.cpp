@@ -13,6 +13,7 @@
 #include "core/instance_api.h"
 #include "expr/expr_context.h"
 #include "expr/expr_image.h"
+#include "files/settings/settings_image.h"
 #include "gobs/gob_image.h"
 #include "kxcommon/kc_pool.h"
 #include "model/band_records.h"
@@ -22,7 +23,6 @@
 #include "model/syntax_context.h"
 #include "rowdata/table_image.h"
 #include "styles/tree.h"
-#include "xml/settings_image.h"
 
 namespace {
 

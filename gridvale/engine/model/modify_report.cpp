@@ -15,6 +15,7 @@
 
 #include "core/instance.h"
 #include "expr/sparse.h"
+#include "files/settings/settings.h"
 #include "gobs/gob_record.h"
 #include "layout/page_layout.h"
 #include "layout/scroll_manager.h"
@@ -29,7 +30,6 @@
 #include "rowdata/table_data.h"
 #include "rowdata/table_modify.h"
 #include "styles/tree.h"
-#include "xml/settings.h"
 
 namespace {
 

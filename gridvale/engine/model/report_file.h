@@ -55,7 +55,7 @@ class GVReportFile {
 };
 
 // The record a report loaded from a report file keeps (GVInstance::reportFile): what
-// lets it load its child reports and data later (xml/reportfile/qfr_file.h).
+// lets it load its child reports and data later (files/reportfile/qfr_file.h).
 struct GVReportFileRecord {
   void* lookup;          // the child table read from "gvlookup", or null
   IStorage* childNode;   // the open "gvstg" node, while one is kept

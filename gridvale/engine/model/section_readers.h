@@ -85,7 +85,7 @@ int gvSyntaxTakeBackgroundAttribute(GVCompileContext* context, void* settings);
 int gvSyntaxTakeGroupBandBackground(GVCompileContext* context, void* owner, void* settings,
                                     int kind);
 // - xml, the generator, export and import settings sections: gvSyntaxSettingsSection
-//   (xml/settings.h) for the kind gvSettingsKindOf gives the section's keyword.
+//   (files/settings/settings.h) for the kind gvSettingsKindOf gives the section's keyword.
 // - model, the report, band and group sections and the section loop itself:
 int gvSyntaxParseSections(GVCompileContext* context);
 int gvSyntaxParseGridvaleSection(GVCompileContext* context);

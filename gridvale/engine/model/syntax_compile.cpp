@@ -10,6 +10,7 @@
 #include "core/instance_api.h"
 #include "core/messages.h"
 #include "expr/expr_parser.h"
+#include "files/settings/settings.h"
 #include "kxcommon/kc_base.h"
 #include "layout/message_box.h"
 #include "model/gridvale.h"
@@ -18,7 +19,6 @@
 #include "model/syntax_internal.h"
 #include "rowdata/table_data.h"
 #include "styles/tree.h"
-#include "xml/settings.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <wchar.h>
 
 #include "core/instance.h"
+#include "files/settings/settings.h"
 #include "gobs/gob_objects.h"
 #include "model/band_records.h"
 #include "model/bands.h"
@@ -18,7 +19,6 @@
 #include "model/syntax_context.h"
 #include "rowdata/table_data.h"
 #include "styles/tree.h"
-#include "xml/settings.h"
 
 // --- the buffer -------------------------------------------------------------------
 

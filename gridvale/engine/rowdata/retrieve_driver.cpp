@@ -6,6 +6,7 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/notify.h"
+#include "files/reportfile/qfr_file.h"
 #include "kxcommon/kc_pool.h"
 #include "rowdata/data_notify.h"
 #include "rowdata/group_breaks.h"
@@ -18,7 +19,6 @@
 #include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
 #include "styles/nested.h"
-#include "xml/reportfile/qfr_file.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "expr/eval.h"
 #include "expr/expr_image.h"
+#include "files/reportfile/qfr_file.h"
 #include "gobs/gob_nested.h"
 #include "interfaces/window/loaders.h"
 #include "model/gridvale.h"
@@ -16,7 +17,6 @@
 #include "rowdata/retrieve_driver.h"
 #include "rowdata/table_data.h"
 #include "styles/nested_internal.h"
-#include "xml/reportfile/qfr_file.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "core/instance_api.h"
 #include "core/notify.h"
+#include "files/reportfile/data_streams.h"
 #include "gobs/gob_nested.h"
 #include "layout/units.h"
 #include "model/band_records.h"
@@ -22,7 +23,6 @@
 #include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
 #include "styles/nested_internal.h"
-#include "xml/reportfile/data_streams.h"
 
 namespace {
 

@@ -9,17 +9,17 @@
 #include "control/report_ops.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
+#include "files/settings/settings.h"
+#include "files/settings/settings_records.h"
 #include "html/client_rows.h"
-#include "html/output_facade.h"
 #include "html/posted_context.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
+#include "model/output_facade.h"
 #include "model/syntax_context.h"
 #include "rowdata/item_access.h"
 #include "rowdata/row_edit.h"
 #include "rowdata/table_data.h"
-#include "xml/settings.h"
-#include "xml/settings_records.h"
 
 namespace {
 

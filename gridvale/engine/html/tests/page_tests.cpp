@@ -13,12 +13,12 @@
 #include "core/instance_api.h"
 #include "gobs/gob_record.h"
 #include "html/html_layout_renderers.h"
-#include "html/output_facade.h"
 #include "html/text_style.h"
 #include "html/web_gen_args.h"
 #include "kxcommon/kc_file.h"
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"
+#include "model/output_facade.h"
 #include "model/syntax_context.h"
 
 namespace {

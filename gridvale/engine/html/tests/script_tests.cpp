@@ -14,6 +14,7 @@
 
 #include "../../model/tests/report_sources.h"
 #include "core/instance.h"
+#include "files/settings/settings_records.h"
 #include "gvnetengine.h"
 #include "html/regional_formats.h"
 #include "html/script_library.h"
@@ -21,7 +22,6 @@
 #include "html/web_gen_args.h"
 #include "kxcommon/kc_textbuf.h"
 #include "kxsupport/temp.h"
-#include "xml/settings_records.h"
 
 extern "C" int32_t GV_STDCALL gvGenerateScriptLibrary(const wchar_t* path, int32_t groups, int32_t options,
                                                       int32_t* result);

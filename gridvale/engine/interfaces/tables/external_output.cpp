@@ -1,8 +1,8 @@
 // The external table's page slot: a nested report's HTML through the output facade.
 #include "core/instance.h"
-#include "html/output_facade.h"
 #include "interfaces/tables/external_slots_internal.h"
 #include "model/gridvale.h"
+#include "model/output_facade.h"
 
 // `options` names the nested-report control; the text is a pool string of the
 // instance, null when nothing was rendered.

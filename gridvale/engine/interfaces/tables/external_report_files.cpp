@@ -5,12 +5,12 @@
 
 #include "control/memory_image.h"
 #include "core/instance.h"
+#include "files/storage/storage.h"
 #include "interfaces/tables/external_slots_internal.h"
 #include "interfaces/window/loaders.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
 #include "model/report_file.h"
-#include "xml/storage/storage.h"
 
 namespace {
 

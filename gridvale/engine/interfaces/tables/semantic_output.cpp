@@ -2,9 +2,9 @@
 // imports. Text and file arguments come as 32-bit words holding the host's pointers.
 #include <wchar.h>
 
-#include "html/output_facade.h"
 #include "interfaces/tables/semantic_table_internal.h"
 #include "model/gridvale.h"
+#include "model/output_facade.h"
 
 using gvsem::Self;
 

@@ -24,7 +24,7 @@ int32_t GV_STDCALL SemPrintEx(Self*, GVInstance* instance, int32_t cancelDialog,
 // Stores 0 whatever the cancel found.
 int32_t GV_STDCALL SemCancelPrint(Self*, GVInstance* instance, int32_t* out) {
   return CallRouted(instance, out, {GV_MSG_CANCEL_PRINT, 0, 0}, [&](GVGridvale* report) {
-    report->CancelPrint();
+    gvCancelPrint(report);
     return 0;
   });
 }

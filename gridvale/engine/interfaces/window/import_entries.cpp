@@ -5,9 +5,9 @@
 #include <type_traits>
 
 #include "gvnetengine.h"
-#include "html/output_facade.h"
 #include "interfaces/window/window_guard_internal.h"
 #include "model/gridvale.h"
+#include "model/output_facade.h"
 
 extern "C" {
 

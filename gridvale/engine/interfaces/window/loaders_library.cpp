@@ -1,7 +1,7 @@
 // Loading report instances from library entries and memory images, saving them into
 // library entries, and listing what an entry refers to.
 //
-// The entries themselves are read and written in xml/reportfile/library_entries.h.
+// The entries themselves are read and written in files/reportfile/library_entries.h.
 #include <string.h>
 #include <wchar.h>
 
@@ -14,6 +14,7 @@
 #include "core/instance_api.h"
 #include "core/module_init.h"
 #include "core/recovery.h"
+#include "files/reportfile/library_entries.h"
 #include "gobs/gob_record.h"
 #include "interfaces/window/loaders.h"
 #include "interfaces/window/readable_memory.h"
@@ -25,7 +26,6 @@
 #include "model/image_format.h"
 #include "model/syntax_context.h"
 #include "rowdata/table_data.h"
-#include "xml/reportfile/library_entries.h"
 
 namespace {
 

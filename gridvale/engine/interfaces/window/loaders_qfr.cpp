@@ -1,15 +1,15 @@
 // The report-file loaders and savers: reports created from QFR files and storages,
 // their children, OLE objects and definitions saved, through the report-file object of
-// xml/reportfile/qfr_file.h. The data entries are the row data streams' until they are
+// files/reportfile/qfr_file.h. The data entries are the row data streams' until they are
 // built there. No exception leaves an entry point.
 #include <memory>
 #include <type_traits>
 
 #include "core/instance_api.h"
+#include "files/reportfile/data_streams.h"
+#include "files/reportfile/qfr_file.h"
+#include "files/storage/storage.h"
 #include "interfaces/window/loaders.h"
-#include "xml/reportfile/data_streams.h"
-#include "xml/reportfile/qfr_file.h"
-#include "xml/storage/storage.h"
 
 namespace {
 constexpr int32_t kMissing = GV_ERR_NOT_REPORT;

@@ -8,10 +8,10 @@
 
 #include "core/instance.h"
 #include "core/instance_api.h"
+#include "files/reportfile/data_streams.h"
+#include "files/reportfile/qfr_file.h"
+#include "files/storage/storage.h"
 #include "interfaces/window/loaders.h"
-#include "xml/reportfile/data_streams.h"
-#include "xml/reportfile/qfr_file.h"
-#include "xml/storage/storage.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/recovery.h"
+#include "files/pdf/pdf_saver.h"
 #include "gvnetengine.h"
 #include "interfaces/window/handed_blocks_internal.h"
 #include "kxcommon/kc_pool.h"
-#include "xml/pdf/pdf_saver.h"
 
 extern "C" {
 

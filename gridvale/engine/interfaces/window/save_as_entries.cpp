@@ -5,10 +5,10 @@
 #include <type_traits>
 
 #include "gvnetengine.h"
-#include "html/output_facade.h"
 #include "interfaces/window/window_guard_internal.h"
 #include "kxcommon/kc_savefile.h"
 #include "model/gridvale.h"
+#include "model/output_facade.h"
 
 static_assert(GV_SAVE_ENCODING_ANSI == KC_SAVE_ANSI && GV_SAVE_ENCODING_UTF8 == KC_SAVE_UTF8 &&
               GV_SAVE_ENCODING_UTF16LE == KC_SAVE_UTF16LE && GV_SAVE_ENCODING_UTF16BE == KC_SAVE_UTF16BE &&

@@ -138,7 +138,7 @@ int32_t GV_STDCALL gvWndGenerateXHTML(HWND window, void* output);
 int32_t GV_STDCALL gvWndGenerateHTMLParts(HWND window, void* a1, void* a2, void* a3, void* a4, void* a5, void* a6, void* a7);
 int32_t GV_STDCALL gvWndGenerateTextMode2(HWND window, void* a1, void* a2, void* a3, void* a4);
 int32_t GV_STDCALL gvWndApplyWebContext(HWND window, void* context);
-// The output facade by instance (html/output_facade.h).
+// The output facade by instance (model/output_facade.h).
 int32_t GV_STDCALL gvGenerateHTMLPage(GVInstance* instance, wchar_t* buffer, int32_t capacity);
 int32_t GV_STDCALL gvSetResourceLocator(GVInstance* instance, GV_RESOURCE_LOCATOR locator);
 int32_t GV_STDCALL gvSetScriptSink(GVInstance* instance, GV_SCRIPT_SINK sink);

@@ -1,8 +1,8 @@
 // Entry points of the output facade by control window: the XHTML documents, the HTML
 // page in parts, the plain-text file and the posted web page.
-#include "html/output_facade.h"
 #include "interfaces/window/window_entries.h"
 #include "interfaces/window/window_guard_internal.h"
+#include "model/output_facade.h"
 
 int32_t GV_STDCALL gvWndGenerateXHTML(HWND window, void* output) {
   // `output` takes the data document; the second one is not handed out here.

@@ -5,12 +5,12 @@
 #include <type_traits>
 
 #include "core/instance.h"
+#include "files/xml/xml_renderers.h"
 #include "gvnetengine.h"
-#include "html/output_facade.h"
 #include "interfaces/window/window_guard_internal.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
-#include "xml/export/xml_renderers.h"
+#include "model/output_facade.h"
 
 namespace {
 

@@ -241,9 +241,9 @@ TEST_F(PrintJob, EngineCopiesArePasses) {
 }
 
 TEST_F(PrintJob, CancelFromAnEventEndsTheJob) {
-  EXPECT_EQ(control.instance->report->CancelPrint(), -1);  // not printing
+  EXPECT_EQ(gvCancelPrint(control.instance->report), -1);  // not printing
   host.actOnPage = 1;
-  host.act = [](Host* h) { h->nested = h->instance->report->CancelPrint(); };
+  host.act = [](Host* h) { h->nested = gvCancelPrint(h->instance->report); };
   EXPECT_EQ(Print(), GV_PRINT_FAILED);
   EXPECT_EQ(host.nested, 1);
   EXPECT_EQ(host.Count(GV_NOTIFY_PRINT_PAGE), 1);

@@ -199,7 +199,7 @@ TEST_F(LoaderTest, LibraryListKeptForContainersAndLibrariesOnly) {
   DeleteFileW(dll.c_str());
 }
 
-// The entry holds the whole image (xml/reportfile/tests/library_entries_tests.cpp shows
+// The entry holds the whole image (files/reportfile/tests/library_entries_tests.cpp shows
 // its bytes); the two-entry form of earlier saves still loads (tests above).
 TEST_F(LoaderTest, SaveWritesTheEntryAndLoadsBack) {
   // No kxsrcctl.dll sits beside the engine: the save is still a success.

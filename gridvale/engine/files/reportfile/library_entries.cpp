@@ -1,0 +1,168 @@
+// Writing report objects into library entries and reading them back.
+#include "files/reportfile/library_entries.h"
+
+#include <string.h>
+
+#include <memory>
+
+#include "kxcommon/kc_lib.h"
+#include "kxcommon/kc_pool.h"
+
+namespace {
+
+struct LibraryCloser {
+  void operator()(KcLibrary* library) const { KcLibFree(library); }
+};
+using Library = std::unique_ptr<KcLibrary, LibraryCloser>;
+
+struct PoolDestroyer {
+  void operator()(KcPool* pool) const { KcPoolDestroy(pool); }
+};
+using OwnedPool = std::unique_ptr<KcPool, PoolDestroyer>;
+
+// The whole entry, or false when it is missing, larger than any image, or reads short.
+bool readEntry(KCLIB library, const std::wstring& name, std::vector<uint8_t>* body) {
+  KcLibEntryInfoRecord info{};
+  if (KcLibEntryInfo(library, name.c_str(), &info) != 0 || info.size > kGVMaxObjectImage) return false;
+  if (KcLibEntryOpen(library, name.c_str(), KC_LIB_READ, nullptr) != 0) return false;
+  body->resize(info.size);
+  uint32_t have = 0;
+  bool ok = true;
+  while (have < info.size) {
+    const int got = KcLibEntryRead(library, body->data() + have, info.size - have);
+    if (got <= 0) {
+      ok = false;
+      break;
+    }
+    have += static_cast<uint32_t>(got);
+  }
+  KcLibEntryClose(library);
+  return ok;
+}
+
+bool acceptedHeader(const std::vector<uint8_t>& image, bool* swap) {
+  return image.size() >= kGVObjectImageHeader && memcmp(image.data(), "PGV", 3) == 0 &&
+         gvObjectImageVersion(image.data(), swap) >= 1700;
+}
+
+// The record count when every record's length fits the bytes after it, else -1.
+int64_t checkedRecords(const std::vector<uint8_t>& image, bool swap) {
+  const uint32_t count = gvObjectImageWord(image.data() + 8, swap);
+  size_t at = kGVObjectImageHeader;
+  if (count > (image.size() - at) / 4) return -1;
+  for (uint32_t n = 0; n < count; ++n) {
+    if (image.size() - at < 4) return -1;
+    const uint32_t length = gvObjectImageWord(image.data() + at, swap);
+    at += 4;
+    if (length > image.size() - at) return -1;
+    at += length;
+  }
+  return count;
+}
+
+bool loadObject(GVLibraryImage* out, const wchar_t* const* libraries, int32_t count, const wchar_t* entry) {
+  if (!entry || !entry[0] || !libraries || count <= 0) return false;
+  // A run-time session reads from its one library only.
+  if (out->session && count != 1) return false;
+  const GVLibraryEntryNames names = gvLibraryEntryNames(entry);
+  OwnedPool pool(KcPoolCreateAlt(8192));
+  if (!pool) return false;
+  KcPoolSetName(pool.get(), L"gvLoadLibrary");
+  std::vector<uint8_t> body;
+  for (int32_t i = 0; i < count; ++i) {
+    if (!libraries[i] || !libraries[i][0]) continue;
+    Library library(out->session ? KcLibOpenForSession(out->session, pool.get(), libraries[i])
+                                 : KcLibOpen(pool.get(), libraries[i], KC_LIB_READ, 0));
+    if (!library || KcLibEntryFind(library.get(), names.entry.c_str()) != 0) continue;
+    if (!readEntry(library.get(), names.entry, &body)) return false;
+    // A missing companion is no failure; one that cannot be read is.
+    if (KcLibEntryFind(library.get(), names.companion.c_str()) == 0 &&
+        !readEntry(library.get(), names.companion, &out->companion))
+      return false;
+    break;
+  }
+  if (!acceptedHeader(body, &out->swap)) return false;
+  // The earlier two-entry form: the header alone here, the image whole in the companion.
+  if (body.size() == kGVObjectImageHeader && gvObjectImageWord(body.data() + 8, out->swap) != 0) {
+    if (out->companion.size() < kGVObjectImageHeader ||
+        memcmp(out->companion.data(), body.data(), kGVObjectImageHeader) != 0)
+      return false;
+    body.swap(out->companion);
+  }
+  const int64_t records = checkedRecords(body, out->swap);
+  if (records < 0) return false;
+  out->records = static_cast<uint32_t>(records);
+  out->image.swap(body);
+  return true;
+}
+
+}  // namespace
+
+uint32_t gvObjectImageWord(const uint8_t* at, bool swap) {
+  uint32_t value;
+  memcpy(&value, at, 4);
+  if (swap) value = (value >> 24) | ((value >> 8) & 0xFF00u) | ((value << 8) & 0xFF0000u) | (value << 24);
+  return value;
+}
+
+int gvObjectImageVersion(const uint8_t* header, bool* swap) {
+  char digits[4] = {static_cast<char>(header[3]), 0, 0, 0};
+  if (header[7] == 0) {
+    *swap = false;
+    digits[1] = static_cast<char>(header[4]), digits[2] = static_cast<char>(header[5]);
+    digits[3] = static_cast<char>(header[6]);
+  } else if (header[4] == 0) {
+    *swap = true;
+    digits[1] = static_cast<char>(header[7]), digits[2] = static_cast<char>(header[6]);
+    digits[3] = static_cast<char>(header[5]);
+  } else {
+    return -1;
+  }
+  int version = 0;
+  for (char d : digits) {
+    if (d < '0' || d > '9') return -1;
+    version = version * 10 + (d - '0');
+  }
+  return version;
+}
+
+GVLibraryEntryNames gvLibraryEntryNames(const wchar_t* name) {
+  GVLibraryEntryNames names;
+  names.entry = name;
+  const size_t dot = names.entry.rfind(L'.');
+  if (dot == std::wstring::npos) {
+    names.companion = names.entry + L".bin";
+    names.entry += L".gvo";
+  } else {
+    names.companion = names.entry.substr(0, dot) + L".bin";
+  }
+  return names;
+}
+
+int gvSaveObjectToLibrary(const void* image, uint32_t length, const wchar_t* library, const wchar_t* entry) {
+  if (!image || length < kGVObjectImageHeader || !library || !entry || !entry[0]) return 0;
+  OwnedPool pool(KcPoolCreateAlt(8192));
+  if (!pool) return 0;
+  KcPoolSetName(pool.get(), L"gvSaveLibrary");
+  Library target(KcLibOpen(pool.get(), library, KC_LIB_READWRITE, 0));
+  if (!target) return 0;
+  if (KcLibEntryOpen(target.get(), entry, KC_LIB_READWRITE, nullptr) != 0) return 0;
+  const int wrote = KcLibEntryWrite(target.get(), image, length);
+  const int closed = KcLibEntryClose(target.get());
+  if (wrote != static_cast<int>(length) || closed != 0) return 0;
+  return KcLibClose(target.release()) == 0 ? 1 : 0;
+}
+
+int gvLoadObjectFromLibrary(GVLibraryImage* out, const wchar_t* const* libraries, int32_t count,
+                            const wchar_t* entry) {
+  if (!out) return 0;
+  out->image.clear();
+  out->companion.clear();
+  out->records = 0;
+  out->swap = false;
+  if (loadObject(out, libraries, count, entry)) return 1;
+  out->image.clear();
+  out->companion.clear();
+  out->records = 0;
+  return 0;
+}

@@ -1,0 +1,4 @@
+// The lowest folder: includes nothing of the tree.
+#pragma once
+
+int floorValue();

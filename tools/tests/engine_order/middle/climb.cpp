@@ -1,0 +1,4 @@
+// Climbs: a middle file that includes an upper header.
+#include "middle/middle.h"
+
+#include "upper/upper.h"

@@ -1,0 +1,7 @@
+#include "middle/middle.h"
+
+#include <stdint.h>
+
+#include "floor/floor.h"
+
+int middleValue() { return floorValue() + 1; }

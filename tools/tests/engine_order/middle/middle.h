@@ -1,0 +1,5 @@
+#pragma once
+
+#include "floor/floor.h"
+
+int middleValue();

@@ -1,0 +1,3 @@
+#include "../middle.h"
+
+int main() { return middleValue() == 1 ? 0 : 1; }
