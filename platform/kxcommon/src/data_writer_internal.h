@@ -59,6 +59,18 @@ bool NumberText(double number, int32_t decimals, std::string* text);
 bool DecimalText(const wchar_t* text, int32_t decimals, std::string* out);
 bool DateTimeText(const KcDateTime& value, int32_t kind, std::string* text);
 
+// A value as a worksheet-like file holds it: nothing (a null), a number (its text in
+// the forms above; a decimal keeps every digit) or a text (strings, and dates and
+// times in their text forms).
+enum class CellKind { kNull, kNumber, kText };
+struct Cell {
+  CellKind kind = CellKind::kNull;
+  std::string number;  // kNumber
+  std::wstring text;   // kText
+};
+// False when the value does not fit the column's kind or has no finite form.
+bool CellOf(int32_t columnKind, int32_t decimals, const KcDataValue& value, Cell* cell);
+
 // One open file of a writer.
 class DataFile {
  public:
@@ -108,5 +120,11 @@ class DataFile {
 
 DataFile* NewCsvFile(int32_t columns);
 DataFile* NewDbaseFile(int32_t columns);
+DataFile* NewDbase2File(int32_t columns);
+DataFile* NewSylkFile(int32_t columns);
+DataFile* NewDifFile(int32_t columns);
+DataFile* NewLotusFile(int32_t columns, bool wk1);
+// The SQL file writes its statements into `table`.
+DataFile* NewSqlFile(int32_t columns, const std::wstring& table);
 
 }  // namespace kcdata
