@@ -168,6 +168,7 @@ bool CellOf(int32_t columnKind, int32_t decimals, const KcDataValue& value, Cell
       if (columnKind == KC_DATA_DECIMAL) {
         if (!DecimalText(value.u.text, decimals, &cell->number)) return false;
         cell->kind = CellKind::kNumber;
+        cell->decimal = true;
         return true;
       }
       if (columnKind != KC_DATA_STRING) return false;
@@ -178,6 +179,7 @@ bool CellOf(int32_t columnKind, int32_t decimals, const KcDataValue& value, Cell
       if (columnKind != KC_DATA_NUMBER && columnKind != KC_DATA_DECIMAL) return false;
       if (!NumberText(value.u.number, decimals, &cell->number)) return false;
       cell->kind = CellKind::kNumber;
+      cell->real = value.u.number;
       return true;
     case KC_DATA_VALUE_DATETIME: {
       if (columnKind != KC_DATA_DATETIME && columnKind != KC_DATA_DATE && columnKind != KC_DATA_TIME)
@@ -190,6 +192,24 @@ bool CellOf(int32_t columnKind, int32_t decimals, const KcDataValue& value, Cell
     }
     default: return false;
   }
+}
+
+bool DoubleOf(const Cell& cell, double* number) {
+  if (!cell.decimal) {
+    *number = cell.real;
+    return true;
+  }
+  const std::string& text = cell.number;
+  const std::from_chars_result r = std::from_chars(text.data(), text.data() + text.size(), *number);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return false;
+  // Every significant digit must survive in the double.
+  std::string digits;
+  for (char c : text)
+    if (c >= '0' && c <= '9') digits.push_back(c);
+  if (text.find('.') != std::string::npos)
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  const size_t first = digits.find_first_not_of('0');
+  return first == std::string::npos || digits.size() - first <= 15;
 }
 
 bool DataFile::Declare(const wchar_t* name, int32_t width, int32_t kind, int32_t decimals) {
@@ -226,7 +246,8 @@ struct WriterObject {
 bool Served(int32_t format) {
   switch (format) {
     case KC_DATA_CSV: case KC_DATA_SYLK: case KC_DATA_WKS: case KC_DATA_WK1: case KC_DATA_DIF:
-    case KC_DATA_DBASE2: case KC_DATA_DBASE3: case KC_DATA_SQL: return true;
+    case KC_DATA_DBASE2: case KC_DATA_DBASE3: case KC_DATA_SQL: case KC_DATA_EXCEL5: case KC_DATA_EXCEL8:
+      return true;
     default: return false;
   }
 }
@@ -240,6 +261,8 @@ DataFile* NewFile(KcDataWriter* self, int32_t columns) {
     case KC_DATA_DIF: return kcdata::NewDifFile(columns);
     case KC_DATA_DBASE2: return kcdata::NewDbase2File(columns);
     case KC_DATA_DBASE3: return kcdata::NewDbaseFile(columns);
+    case KC_DATA_EXCEL5: return kcdata::NewBiffFile(columns, false);
+    case KC_DATA_EXCEL8: return kcdata::NewBiffFile(columns, true);
     case KC_DATA_SQL: {
       const wchar_t* table = reinterpret_cast<WriterObject*>(self)->table;
       return kcdata::NewSqlFile(columns, *table ? table : L"data");

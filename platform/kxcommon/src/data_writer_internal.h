@@ -66,10 +66,15 @@ enum class CellKind { kNull, kNumber, kText };
 struct Cell {
   CellKind kind = CellKind::kNull;
   std::string number;  // kNumber
+  double real = 0;     // kNumber from a double
+  bool decimal = false;  // kNumber from a decimal's digits
   std::wstring text;   // kText
 };
 // False when the value does not fit the column's kind or has no finite form.
 bool CellOf(int32_t columnKind, int32_t decimals, const KcDataValue& value, Cell* cell);
+// The double of a number cell; false when a decimal has more significant digits than a
+// double keeps (15).
+bool DoubleOf(const Cell& cell, double* number);
 
 // One open file of a writer.
 class DataFile {
@@ -124,6 +129,8 @@ DataFile* NewDbase2File(int32_t columns);
 DataFile* NewSylkFile(int32_t columns);
 DataFile* NewDifFile(int32_t columns);
 DataFile* NewLotusFile(int32_t columns, bool wk1);
+// The Excel 5 (BIFF5) or Excel 8 (BIFF8) workbook.
+DataFile* NewBiffFile(int32_t columns, bool biff8);
 // The SQL file writes its statements into `table`.
 DataFile* NewSqlFile(int32_t columns, const std::wstring& table);
 

@@ -10,7 +10,6 @@
 // a number a double: more columns fail the open; a row past the last, a longer label,
 // a label with characters the ANSI code page lacks, and a decimal with more digits than
 // a double keeps are refused.
-#include <charconv>
 #include <new>
 
 #include "data_writer_internal.h"
@@ -23,23 +22,10 @@ constexpr uint16_t kBof = 0x0000, kEof = 0x0001, kRange = 0x0006, kNumber = 0x00
 constexpr int32_t kColumnLimit = 256;
 constexpr size_t kLabelBytes = 240;
 constexpr uint8_t kDefaultFormat = 0xFF;
-constexpr int kDoubleDigits = 15;
 
 void Put16(std::string* out, uint32_t value) {
   out->push_back(static_cast<char>(value & 0xFF));
   out->push_back(static_cast<char>((value >> 8) & 0xFF));
-}
-
-// The significant digits of a plain decimal text.
-int SignificantDigits(const std::string& text) {
-  std::string digits;
-  for (char c : text)
-    if (c >= '0' && c <= '9') digits.push_back(c);
-  const size_t point = text.find('.');
-  if (point != std::string::npos)
-    while (!digits.empty() && digits.back() == '0') digits.pop_back();
-  const size_t first = digits.find_first_not_of('0');
-  return first == std::string::npos ? 0 : static_cast<int>(digits.size() - first);
 }
 
 class LotusFile : public DataFile {
@@ -78,7 +64,7 @@ class LotusFile : public DataFile {
     Cell cell;
     if (!CellOf(column.kind, column.decimals, value, &cell)) return false;
     bool ok = true;
-    if (cell.kind == CellKind::kNumber) ok = WriteNumber(cell.number, current_);
+    if (cell.kind == CellKind::kNumber) ok = WriteNumber(cell, current_);
     else if (cell.kind == CellKind::kText) ok = WriteLabel(cell.text, current_);
     if (!ok) return false;
     if (++current_ == columns_) {
@@ -122,12 +108,9 @@ class LotusFile : public DataFile {
     Put16(out, static_cast<uint32_t>(row_));
   }
 
-  bool WriteNumber(const std::string& text, int32_t column) {
+  bool WriteNumber(const Cell& cell, int32_t column) {
     double number = 0;
-    const std::from_chars_result r = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return Refuse(KC_DATA_ERROR_VALUE);
-    if (SignificantDigits(text) > kDoubleDigits && text.find('e') == std::string::npos)
-      return Refuse(KC_DATA_ERROR_VALUE);
+    if (!DoubleOf(cell, &number)) return Refuse(KC_DATA_ERROR_VALUE);
     std::string record;
     Record(&record, kNumber, 13);
     CellHead(&record, column);

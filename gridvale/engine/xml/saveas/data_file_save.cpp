@@ -142,6 +142,8 @@ const wchar_t* FormatName(int32_t format) {
     case KC_DATA_DIF: return L"DIF";
     case KC_DATA_DBASE2: case KC_DATA_DBASE3: return L"dBase";
     case KC_DATA_SQL: return L"SQL";
+    case KC_DATA_EXCEL5: return L"Excel 5";
+    case KC_DATA_EXCEL8: return L"Excel 8";
     default: return L"CSV";
   }
 }

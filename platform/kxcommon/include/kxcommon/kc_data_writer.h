@@ -5,7 +5,8 @@
 // one open file at a time; it is released with KcDelete once closed.
 //
 // Formats served (the save-as writer codes): 3 comma-separated values, 4 SYLK, 5 WKS and
-// 6 WK1 (Lotus worksheets), 7 DIF, 8 dBase II, 9 dBase III and 10 SQL INSERT statements.
+// 6 WK1 (Lotus worksheets), 7 DIF, 8 dBase II, 9 dBase III, 10 SQL INSERT statements,
+// 11 Excel 5 and 13 Excel 8 workbooks.
 // Every other code makes a writer whose open answers KC_DATA_NO_WRITER.
 //
 // Encodings (the codes of the save-as dialog): 2 the ANSI code page (double-byte code
@@ -28,6 +29,8 @@
 #define KC_DATA_DBASE2 8
 #define KC_DATA_DBASE3 9
 #define KC_DATA_SQL 10
+#define KC_DATA_EXCEL5 11
+#define KC_DATA_EXCEL8 13
 
 // The longest table name of the SQL statements, in characters.
 #define KC_DATA_TABLE_CHARS 255

@@ -12,6 +12,8 @@ import sqlite3
 import struct
 import subprocess
 
+import xlrd
+
 import kxcheck
 
 REPORT = """release 17;
@@ -192,14 +194,24 @@ def read_dbase2(data, codec):
     return rows
 
 
+def read_xls(data, codec, biff):
+    book = xlrd.open_workbook(file_contents=data)
+    assert book.biff_version in biff, book.biff_version
+    sheet = book.sheet_by_index(0)
+    return [[None if c.ctype == xlrd.XL_CELL_EMPTY else c.value for c in sheet.row(r)] for r in range(sheet.nrows)]
+
+
 checks = kxcheck.Checks()
 FORMATS = [("4", "slk", lambda d, c: read_sylk(d, c), ONE_LINE),
            ("5", "wks", lambda d, c: read_lotus(d, c, 0x0404), ONE_LINE + MULTI_LINE),
            ("6", "wk1", lambda d, c: read_lotus(d, c, 0x0406), ONE_LINE + MULTI_LINE),
            ("7", "dif", lambda d, c: read_dif(d, c), ONE_LINE),
-           ("8", "dbf", lambda d, c: read_dbase2(d, c), ONE_LINE + MULTI_LINE)]
+           ("8", "dbf", lambda d, c: read_dbase2(d, c), ONE_LINE + MULTI_LINE),
+           ("15", "xls", lambda d, c: read_xls(d, c, (50, 70)), [ONE_LINE[0]] + ONE_LINE[3:] + MULTI_LINE),
+           ("20", "xls", lambda d, c: read_xls(d, c, (80,)), ONE_LINE + MULTI_LINE + ["x" * 255])]
 with kxcheck.temp_dir() as folder:
     for save_type, suffix, reader, names in FORMATS:
+        # An Excel 5 workbook holds ANSI text: its UTF-8 case is the ANSI code page's letters.
         for encoding, codec, locale, texts in [("-1", "utf-8", "en_US.UTF-8", names),
                                                ("2", "cp1252", "en_US.UTF-8", ["Zoë €; \"x\"", "plain"]),
                                                ("2", "cp1251", "ru_RU.UTF-8", ["Жук ёж", "€"])]:
@@ -218,7 +230,8 @@ with kxcheck.temp_dir() as folder:
 # --- texts a file cannot hold fail the save, naming the cell, and leave no file ---------------
 REFUSED = [("4", "-1", "line\nbreak", "Row 1, column name:"), ("7", "-1", "cr\rx", "Row 1, column name:"),
            ("4", "2", "Łódź", "code page"), ("6", "2", "Łódź", "code page"), ("10", "2", "Łódź", "code page"),
-           ("6", "-1", "x" * 241, "longer"), ("8", "2", "Łódź", "code page")]
+           ("6", "-1", "x" * 241, "longer"), ("8", "2", "Łódź", "code page"), ("15", "-1", "Łódź", "code page"),
+           ("20", "-1", "x" * 256, "longer")]
 with kxcheck.temp_dir() as folder:
     for number_, (save_type, encoding, name, reason) in enumerate(REFUSED):
         path = os.path.join(folder, f"refused{number_}.out")
