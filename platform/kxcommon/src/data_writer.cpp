@@ -160,7 +160,7 @@ bool DateTimeText(const KcDateTime& value, int32_t kind, std::string* text) {
   return true;
 }
 
-bool CellOf(int32_t columnKind, int32_t decimals, const KcDataValue& value, Cell* cell) {
+bool CellOf(int32_t columnKind, int32_t decimals, const KcDataValue& value, Cell* cell, bool doubleText) {
   cell->kind = CellKind::kNull;
   switch (value.kind) {
     case KC_DATA_VALUE_NULL: return true;
@@ -177,7 +177,8 @@ bool CellOf(int32_t columnKind, int32_t decimals, const KcDataValue& value, Cell
       return true;
     case KC_DATA_VALUE_DOUBLE:
       if (columnKind != KC_DATA_NUMBER && columnKind != KC_DATA_DECIMAL) return false;
-      if (!NumberText(value.u.number, decimals, &cell->number)) return false;
+      if (!std::isfinite(value.u.number)) return false;
+      if (doubleText && !NumberText(value.u.number, decimals, &cell->number)) return false;
       cell->kind = CellKind::kNumber;
       cell->real = value.u.number;
       return true;

@@ -88,7 +88,7 @@ class BiffFile : public DataFile {
     if (row_ >= (biff8_ ? 65536 : 16384)) return Refuse(KC_DATA_ERROR_VALUE);
     const Column& column = declared_[static_cast<size_t>(current_)];
     Cell cell;
-    if (!CellOf(column.kind, column.decimals, value, &cell)) return false;
+    if (!CellOf(column.kind, column.decimals, value, &cell, false)) return false;
     if (cell.kind == CellKind::kNumber) {
       double number = 0;
       if (!DoubleOf(cell, &number)) return Refuse(KC_DATA_ERROR_VALUE);
@@ -109,10 +109,7 @@ class BiffFile : public DataFile {
   void Discard() override {}
 
   bool Close() override {
-    bool ok = Declared();
-    const KcDataValue null = {};
-    while (ok && current_ != 0) ok = Value(null);
-    if (!ok) return false;
+    if (!Declared() || !CompleteRow()) return false;
     std::string dimensions;
     if (biff8_) {
       Put32(&dimensions, 0);

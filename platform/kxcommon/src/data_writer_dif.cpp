@@ -26,15 +26,10 @@ class DifFile : public DataFile {
   bool Open(const wchar_t* fileName, int32_t, int32_t options, int32_t encoding) override {
     codePage_ = Encoder(encoding).CodePage();
     headings_ = (options & KC_DATA_HEADINGS) != 0;
-    if (!out_.Create(fileName)) return false;
     const std::string head = "TABLE\r\n0,1\r\n\"\"\r\nVECTORS\r\n0," + std::to_string(columns_) +
                              "\r\n\"\"\r\n";
     tuplesAt_ = static_cast<uint32_t>(head.size() + sizeof kTuplesMark - 1);
-    if (!out_.Write(head + kTuplesMark + "0000000000\r\n\"\"\r\nDATA\r\n0,0\r\n\"\"\r\n")) {
-      out_.Discard();
-      return false;
-    }
-    return true;
+    return out_.Start(fileName, head + kTuplesMark + "0000000000\r\n\"\"\r\nDATA\r\n0,0\r\n\"\"\r\n");
   }
 
   bool Header(const wchar_t* name, int32_t width, int32_t kind, int32_t decimals) override {
@@ -65,9 +60,7 @@ class DifFile : public DataFile {
   void Discard() override { out_.Discard(); }
 
   bool Close() override {
-    bool ok = !out_.Failed() && Declared() && rows_ <= 9999999999LL;
-    const KcDataValue null = {};
-    while (ok && current_ != 0) ok = Value(null);
+    bool ok = !out_.Failed() && Declared() && CompleteRow() && rows_ <= 9999999999LL;
     if (ok) ok = Write("-1,0\r\nEOD\r\n");
     if (ok) {
       char count[16];

@@ -19,6 +19,13 @@ class Output : public kcfile::BufferedFile {
  public:
   using BufferedFile::Write;
   bool Write(const std::string& bytes) { return Write(bytes.data(), bytes.size()); }
+  // Creates the file and writes its first bytes; nothing stays when either fails.
+  bool Start(const wchar_t* fileName, const std::string& head) {
+    if (!Create(fileName)) return false;
+    if (Write(head)) return true;
+    Discard();
+    return false;
+  }
 };
 
 // Converts wide text into the bytes of a data file's encoding. Lone surrogates become
@@ -70,8 +77,9 @@ struct Cell {
   bool decimal = false;  // kNumber from a decimal's digits
   std::wstring text;   // kText
 };
-// False when the value does not fit the column's kind or has no finite form.
-bool CellOf(int32_t columnKind, int32_t decimals, const KcDataValue& value, Cell* cell);
+// False when the value does not fit the column's kind or has no finite form. A double's
+// text is left empty when `doubleText` is false (the formats that keep the double).
+bool CellOf(int32_t columnKind, int32_t decimals, const KcDataValue& value, Cell* cell, bool doubleText = true);
 // The double of a number cell; false when a decimal has more significant digits than a
 // double keeps (15).
 bool DoubleOf(const Cell& cell, double* number);
@@ -114,6 +122,13 @@ class DataFile {
   // kind outside 1-6.
   bool Declare(const wchar_t* name, int32_t width, int32_t kind, int32_t decimals);
   bool Declared() const { return static_cast<int32_t>(declared_.size()) == columns_; }
+  // Completes a row left incomplete with nulls: false when a null is refused.
+  bool CompleteRow() {
+    const KcDataValue null = {};
+    bool ok = true;
+    while (ok && current_ != 0) ok = Value(null);
+    return ok;
+  }
   // True when the value's kind fits the column's.
   static bool Fits(const Column& column, const KcDataValue& value);
 

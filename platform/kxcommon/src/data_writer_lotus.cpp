@@ -36,17 +36,12 @@ class LotusFile : public DataFile {
     if (columns_ > kColumnLimit) return false;
     codePage_ = Encoder(encoding).CodePage();
     headings_ = (options & KC_DATA_HEADINGS) != 0;
-    if (!out_.Create(fileName)) return false;
     std::string head;
     Record(&head, kBof, 2);
     Put16(&head, wk1_ ? 0x0406 : 0x0404);
     Record(&head, kRange, 8);
     head.append(8, '\0');
-    if (!out_.Write(head)) {
-      out_.Discard();
-      return false;
-    }
-    return true;
+    return out_.Start(fileName, head);
   }
 
   bool Header(const wchar_t* name, int32_t width, int32_t kind, int32_t decimals) override {
@@ -62,7 +57,7 @@ class LotusFile : public DataFile {
     if (row_ >= (wk1_ ? 8192 : 2048)) return Refuse(KC_DATA_ERROR_VALUE);
     const Column& column = declared_[static_cast<size_t>(current_)];
     Cell cell;
-    if (!CellOf(column.kind, column.decimals, value, &cell)) return false;
+    if (!CellOf(column.kind, column.decimals, value, &cell, false)) return false;
     bool ok = true;
     if (cell.kind == CellKind::kNumber) ok = WriteNumber(cell, current_);
     else if (cell.kind == CellKind::kText) ok = WriteLabel(cell.text, current_);
@@ -77,9 +72,7 @@ class LotusFile : public DataFile {
   void Discard() override { out_.Discard(); }
 
   bool Close() override {
-    bool ok = !out_.Failed() && Declared();
-    const KcDataValue null = {};
-    while (ok && current_ != 0) ok = Value(null);
+    bool ok = !out_.Failed() && Declared() && CompleteRow();
     std::string tail;
     Record(&tail, kEof, 0);
     if (ok) ok = out_.Write(tail);

@@ -44,12 +44,7 @@ class SqlFile : public DataFile {
 
   bool Open(const wchar_t* fileName, int32_t, int32_t, int32_t encoding) override {
     encoder_ = Encoder(encoding);
-    if (!out_.Create(fileName)) return false;
-    if (!out_.Write(encoder_.ByteOrderMark())) {
-      out_.Discard();
-      return false;
-    }
-    return true;
+    return out_.Start(fileName, encoder_.ByteOrderMark());
   }
 
   bool Header(const wchar_t* name, int32_t width, int32_t kind, int32_t decimals) override {
@@ -89,9 +84,7 @@ class SqlFile : public DataFile {
   void Discard() override { out_.Discard(); }
 
   bool Close() override {
-    bool ok = !out_.Failed() && Declared();
-    const KcDataValue null = {};
-    while (ok && current_ != 0) ok = Value(null);
+    bool ok = !out_.Failed() && Declared() && CompleteRow();
     if (!out_.Close()) ok = false;
     return ok;
   }

@@ -22,12 +22,7 @@ class SylkFile : public DataFile {
   bool Open(const wchar_t* fileName, int32_t, int32_t options, int32_t encoding) override {
     codePage_ = Encoder(encoding).CodePage();
     headings_ = (options & KC_DATA_HEADINGS) != 0;
-    if (!out_.Create(fileName)) return false;
-    if (!out_.Write(std::string("ID;PKX;N;E\r\n"))) {
-      out_.Discard();
-      return false;
-    }
-    return true;
+    return out_.Start(fileName, "ID;PKX;N;E\r\n");
   }
 
   bool Header(const wchar_t* name, int32_t width, int32_t kind, int32_t decimals) override {
@@ -57,9 +52,7 @@ class SylkFile : public DataFile {
   void Discard() override { out_.Discard(); }
 
   bool Close() override {
-    bool ok = !out_.Failed() && Declared();
-    const KcDataValue null = {};
-    while (ok && current_ != 0) ok = Value(null);
+    bool ok = !out_.Failed() && Declared() && CompleteRow();
     if (ok) ok = out_.Write(std::string("E\r\n"));
     if (!out_.Close()) ok = false;
     return ok;
