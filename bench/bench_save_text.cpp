@@ -1,6 +1,8 @@
 // Save as text against a plain loop over the same values: a 100,000-row, 8-column
 // report saved as tab-separated UTF-16 text through the output facade, against a loop
-// that formats the same values with swprintf and writes each line with WriteFile.
+// that formats the same values with swprintf and writes each line with WriteFile; and
+// 60,000 such rows (an Excel 8 sheet holds 65,536) saved as an Excel 8 workbook
+// against the text save of the same rows.
 #include <windows.h>
 
 #include <cstdio>
@@ -20,18 +22,20 @@
 namespace {
 
 constexpr int kRows = 100000;
+// An Excel 8 sheet holds 65,536 rows: the workbook side saves this many.
+constexpr int kSheetRows = 60000;
 constexpr int kColumns = 8;
 // char, number, char, long, char, number, datetime, char
 const wchar_t* const kTypes[kColumns] = {L"char(20)", L"number", L"char(20)", L"long",
                                          L"char(20)", L"number", L"datetime", L"char(20)"};
 
-std::wstring SaveReport() {
+std::wstring SaveReport(int rows) {
   std::wstring source = L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=20)\r\ntable(";
   for (int c = 1; c <= kColumns; ++c)
     source += L"column=(type=" + std::wstring(kTypes[c - 1]) + L" name=c" + std::to_wstring(c) + L" dbname=\"c" +
               std::to_wstring(c) + L"\") ";
   source += L")\r\ncolumn(band=detail id=1 x=\"0\" y=\"2\" height=\"16\" width=\"66\" name=c1)\r\ndata(";
-  for (int r = 0; r < kRows; ++r)
+  for (int r = 0; r < rows; ++r)
     for (int c = 1; c <= kColumns; ++c) {
       std::wstring value;
       const std::wstring type = kTypes[c - 1];
@@ -45,7 +49,12 @@ std::wstring SaveReport() {
 }
 
 GVInstance* Report() {
-  static GVInstance* instance = CompileReportOrExit(SaveReport(), "save");
+  static GVInstance* instance = CompileReportOrExit(SaveReport(kRows), "save");
+  return instance;
+}
+
+GVInstance* SheetReport() {
+  static GVInstance* instance = CompileReportOrExit(SaveReport(kSheetRows), "save");
   return instance;
 }
 
@@ -55,18 +64,24 @@ std::wstring TempPath(const wchar_t* name) {
   return std::wstring(folder) + L"kxbench_" + std::to_wstring(GetCurrentProcessId()) + name;
 }
 
-void SaveText(benchmark::State& state) {
-  GVInstance* instance = Report();
-  const std::wstring path = TempPath(L"_save.txt");
+// Saves the report as save-as `type` through the output facade, as often as the run takes.
+void Save(benchmark::State& state, GVInstance* instance, int rows, int32_t type, const wchar_t* suffix) {
+  const std::wstring path = TempPath(suffix);
   GVSaveAsRecord request = {};
   wcsncpy(request.fileName, path.c_str(), 255);
-  request.type = 2;
+  request.type = type;
   for (auto _ : state) {
-    if (instance->report->Renderer()->SaveAsEncoded(&request, GV_SAVE_ENCODING_UTF16LE) != kRows)
+    if (instance->report->Renderer()->SaveAsEncoded(&request, GV_SAVE_ENCODING_UTF16LE) != rows)
       state.SkipWithError("the save failed");
   }
   DeleteFileW(path.c_str());
 }
+
+void SaveText(benchmark::State& state) { Save(state, Report(), kRows, 2, L"_save.txt"); }
+
+// 60,000 rows as an Excel 8 workbook and as text.
+void SaveSheetText(benchmark::State& state) { Save(state, SheetReport(), kSheetRows, 2, L"_sheet.txt"); }
+void SaveBiff8(benchmark::State& state) { Save(state, SheetReport(), kSheetRows, 20, L"_sheet.xls"); }
 
 // The row data's value blocks, read once, for the plain loop.
 struct Row {
@@ -128,8 +143,11 @@ int main(int argc, char** argv) {
   for (int run = 0; run < 5; ++run) {
     table.Add("saveas/text_100000x8", SaveText, 1)->Unit(benchmark::kMillisecond);
     table.Add("saveas/swprintf_loop_100000x8", SwprintfLoop, 1)->Unit(benchmark::kMillisecond);
+    table.Add("saveas/biff8_60000x8", SaveBiff8, 1)->Unit(benchmark::kMillisecond);
+    table.Add("saveas/text_60000x8", SaveSheetText, 1)->Unit(benchmark::kMillisecond);
   }
   return table.Run(argc, argv,
                    {{"100,000x8 text save over swprintf+WriteFile", "saveas/text_100000x8",
-                     "saveas/swprintf_loop_100000x8"}});
+                     "saveas/swprintf_loop_100000x8"},
+                    {"60,000x8 Excel 8 save over the text save", "saveas/biff8_60000x8", "saveas/text_60000x8"}});
 }

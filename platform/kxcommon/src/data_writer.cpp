@@ -160,6 +160,59 @@ bool DateTimeText(const KcDateTime& value, int32_t kind, std::string* text) {
   return true;
 }
 
+bool CellOf(int32_t columnKind, int32_t decimals, const KcDataValue& value, Cell* cell, bool doubleText) {
+  cell->kind = CellKind::kNull;
+  switch (value.kind) {
+    case KC_DATA_VALUE_NULL: return true;
+    case KC_DATA_VALUE_TEXT:
+      if (columnKind == KC_DATA_DECIMAL) {
+        if (!DecimalText(value.u.text, decimals, &cell->number)) return false;
+        cell->kind = CellKind::kNumber;
+        cell->decimal = true;
+        return true;
+      }
+      if (columnKind != KC_DATA_STRING) return false;
+      cell->text = value.u.text ? WellFormed(value.u.text, wcslen(value.u.text)) : std::wstring();
+      cell->kind = CellKind::kText;
+      return true;
+    case KC_DATA_VALUE_DOUBLE:
+      if (columnKind != KC_DATA_NUMBER && columnKind != KC_DATA_DECIMAL) return false;
+      if (!std::isfinite(value.u.number)) return false;
+      if (doubleText && !NumberText(value.u.number, decimals, &cell->number)) return false;
+      cell->kind = CellKind::kNumber;
+      cell->real = value.u.number;
+      return true;
+    case KC_DATA_VALUE_DATETIME: {
+      if (columnKind != KC_DATA_DATETIME && columnKind != KC_DATA_DATE && columnKind != KC_DATA_TIME)
+        return false;
+      std::string text;
+      if (!DateTimeText(value.u.dateTime, columnKind, &text)) return false;
+      cell->text.assign(text.begin(), text.end());
+      cell->kind = CellKind::kText;
+      return true;
+    }
+    default: return false;
+  }
+}
+
+bool DoubleOf(const Cell& cell, double* number) {
+  if (!cell.decimal) {
+    *number = cell.real;
+    return true;
+  }
+  const std::string& text = cell.number;
+  const std::from_chars_result r = std::from_chars(text.data(), text.data() + text.size(), *number);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return false;
+  // Every significant digit must survive in the double.
+  std::string digits;
+  for (char c : text)
+    if (c >= '0' && c <= '9') digits.push_back(c);
+  if (text.find('.') != std::string::npos)
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  const size_t first = digits.find_first_not_of('0');
+  return first == std::string::npos || digits.size() - first <= 15;
+}
+
 bool DataFile::Declare(const wchar_t* name, int32_t width, int32_t kind, int32_t decimals) {
   if (Declared() || kind < KC_DATA_STRING || kind > KC_DATA_DECIMAL) return false;
   declared_.push_back(Column{name ? name : L"", width < 1 ? 1 : width, kind,
@@ -185,6 +238,40 @@ namespace {
 
 using kcdata::DataFile;
 
+// The writer object with what the formats take besides the open's arguments.
+struct WriterObject {
+  KcDataWriter writer;
+  wchar_t table[KC_DATA_TABLE_CHARS + 1];
+};
+
+bool Served(int32_t format) {
+  switch (format) {
+    case KC_DATA_CSV: case KC_DATA_SYLK: case KC_DATA_WKS: case KC_DATA_WK1: case KC_DATA_DIF:
+    case KC_DATA_DBASE2: case KC_DATA_DBASE3: case KC_DATA_SQL: case KC_DATA_EXCEL5: case KC_DATA_EXCEL8:
+      return true;
+    default: return false;
+  }
+}
+
+DataFile* NewFile(KcDataWriter* self, int32_t columns) {
+  switch (self->format) {
+    case KC_DATA_CSV: return kcdata::NewCsvFile(columns);
+    case KC_DATA_SYLK: return kcdata::NewSylkFile(columns);
+    case KC_DATA_WKS: return kcdata::NewLotusFile(columns, false);
+    case KC_DATA_WK1: return kcdata::NewLotusFile(columns, true);
+    case KC_DATA_DIF: return kcdata::NewDifFile(columns);
+    case KC_DATA_DBASE2: return kcdata::NewDbase2File(columns);
+    case KC_DATA_DBASE3: return kcdata::NewDbaseFile(columns);
+    case KC_DATA_EXCEL5: return kcdata::NewBiffFile(columns, false);
+    case KC_DATA_EXCEL8: return kcdata::NewBiffFile(columns, true);
+    case KC_DATA_SQL: {
+      const wchar_t* table = reinterpret_cast<WriterObject*>(self)->table;
+      return kcdata::NewSqlFile(columns, *table ? table : L"data");
+    }
+    default: return nullptr;
+  }
+}
+
 DataFile* FileOf(KcDataWriter* self, KCDATAFILE file) {
   return self && file > 0 && reinterpret_cast<KCDATAFILE>(self->reserved) == file
              ? reinterpret_cast<DataFile*>(file)
@@ -194,12 +281,12 @@ DataFile* FileOf(KcDataWriter* self, KCDATAFILE file) {
 KCDATAFILE OpenFile(KcDataWriter* self, KCPOOL, KCSUBPOOL, const wchar_t* fileName,
                     int32_t rowEstimate, int32_t columns, int32_t options, int32_t encoding) {
   if (!self) return KC_DATA_OPEN_FAILED;
-  if (self->format != KC_DATA_CSV && self->format != KC_DATA_DBASE3) return KC_DATA_NO_WRITER;
+  if (!Served(self->format)) return KC_DATA_NO_WRITER;
   if (self->reserved || !fileName || !fileName[0] || columns < 1 || !kcdata::Encoder::Known(encoding))
     return KC_DATA_OPEN_FAILED;
   DataFile* file = nullptr;
   try {
-    file = self->format == KC_DATA_CSV ? kcdata::NewCsvFile(columns) : kcdata::NewDbaseFile(columns);
+    file = NewFile(self, columns);
     if (!file) return KC_DATA_OPEN_FAILED;
     if (!file->Open(fileName, rowEstimate < 0 ? 0 : rowEstimate, options, encoding)) {
       delete file;
@@ -241,6 +328,8 @@ int CloseFile(KcDataWriter* self, KCDATAFILE handle) {
   try {
     if (file->Error() != KC_DATA_ERROR_NONE) file->Discard();
     else ok = file->Close();
+    // A file that did not reach the disk whole is not left half-written.
+    if (!ok) file->Discard();
   } catch (...) {
     ok = false;
   }
@@ -252,8 +341,10 @@ int CloseFile(KcDataWriter* self, KCDATAFILE handle) {
 }  // namespace
 
 KCAPI KcDataWriter* KcCreateDataWriter(int32_t format) {
-  auto* writer = static_cast<KcDataWriter*>(KcNew(sizeof(KcDataWriter)));
-  if (!writer) return nullptr;
+  auto* object = static_cast<WriterObject*>(KcNew(sizeof(WriterObject)));
+  if (!object) return nullptr;
+  object->table[0] = L'\0';
+  KcDataWriter* writer = &object->writer;
   writer->format = format;
   writer->open = OpenFile;
   writer->headerCell = HeaderCell;
@@ -263,6 +354,16 @@ KCAPI KcDataWriter* KcCreateDataWriter(int32_t format) {
 }
 
 KCAPI KcDataWriter* KcSaveAsWriterCreate(int32_t format) { return KcCreateDataWriter(format); }
+
+KCAPI int KcDataWriterSetTable(KcDataWriter* writer, const wchar_t* table) {
+  if (!writer || writer->reserved) return 0;
+  wchar_t* to = reinterpret_cast<WriterObject*>(writer)->table;
+  to[0] = L'\0';
+  if (!table) return 1;
+  if (wcslen(table) > KC_DATA_TABLE_CHARS) return 0;
+  wcscpy(to, table);
+  return 1;
+}
 
 KCAPI int32_t KcDataWriterError(const KcDataWriter* writer) {
   const auto* file = writer ? static_cast<const DataFile*>(writer->reserved) : nullptr;

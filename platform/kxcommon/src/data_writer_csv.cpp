@@ -39,12 +39,7 @@ class CsvFile : public DataFile {
   bool Open(const wchar_t* fileName, int32_t, int32_t options, int32_t encoding) override {
     encoder_ = Encoder(encoding);
     headings_ = (options & KC_DATA_HEADINGS) != 0;
-    if (!out_.Create(fileName)) return false;
-    if (!out_.Write(encoder_.ByteOrderMark())) {
-      out_.Discard();
-      return false;
-    }
-    return true;
+    return out_.Start(fileName, encoder_.ByteOrderMark());
   }
 
   bool Header(const wchar_t* name, int32_t width, int32_t kind, int32_t decimals) override {

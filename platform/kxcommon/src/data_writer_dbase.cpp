@@ -19,6 +19,13 @@
 //
 // A text the field cannot hold as it is, longer than its bytes or with characters the
 // ANSI code page lacks, is refused (never cut or replaced).
+//
+// The dBase II form: an 8-byte header (version 2, a 16-bit record count, the date of the
+// last update as month, day and year, the 16-bit record length), 32 descriptors of 16
+// bytes (name, type at byte 11, length at byte 12, decimals at byte 15), the first
+// unused one marked 0x0D, and one more 0x0D. It has no date fields (dates are character
+// fields "YYYY-MM-DD"), at most 32 fields, 1000 bytes a record and 65535 records: more
+// fields or a longer record fail the declaration, another record is refused.
 #include <cstring>
 #include <new>
 #include <string>
@@ -40,6 +47,12 @@ constexpr int32_t kDateTimeWidth = 26;  // "YYYY-MM-DD HH:MM:SS.ffffff"
 constexpr int32_t kTimeWidth = 15;      // "HH:MM:SS.ffffff"
 // The header and record lengths are 16-bit fields.
 constexpr size_t kLengthLimit = 0xFFFF;
+constexpr size_t kDescriptorsII = 32;
+constexpr size_t kDescriptorBytesII = 16;
+constexpr size_t kHeaderBytesII = 8 + kDescriptorsII * kDescriptorBytesII + 1;
+constexpr size_t kRecordLimitII = 1000;
+constexpr uint32_t kRecordsII = 0xFFFF;
+constexpr int32_t kDateWidthII = 10;  // "YYYY-MM-DD"
 
 // The language driver byte of an ANSI code page (0: none named).
 uint8_t LanguageDriver(UINT codePage) {
@@ -74,11 +87,12 @@ void Put32(unsigned char* at, uint32_t value) {
 
 class DbaseFile : public DataFile {
  public:
-  explicit DbaseFile(int32_t columns) : DataFile(columns) {}
+  DbaseFile(int32_t columns, bool two) : DataFile(columns), two_(two) {}
 
   bool Open(const wchar_t* fileName, int32_t, int32_t, int32_t encoding) override {
     if (kHeaderBytes + kDescriptorBytes * static_cast<size_t>(columns_) + 1 > kLengthLimit)
       return false;
+    if (two_ && static_cast<size_t>(columns_) > kDescriptorsII) return false;
     codePage_ = Encoder(encoding).CodePage();
     maxBytesPerChar_ = 3;
     if (codePage_ == CP_ACP) {
@@ -114,11 +128,14 @@ class DbaseFile : public DataFile {
         field.length = length;
         break;
       }
-      case KC_DATA_DATE: field.type = 'D'; field.length = 8; break;
+      case KC_DATA_DATE:
+        field.type = two_ ? 'C' : 'D';
+        field.length = two_ ? kDateWidthII : 8;
+        break;
       case KC_DATA_DATETIME: field.type = 'C'; field.length = kDateTimeWidth; break;
       default: field.type = 'C'; field.length = kTimeWidth; break;
     }
-    if (recordLength_ + static_cast<size_t>(field.length) > kLengthLimit) return false;
+    if (recordLength_ + static_cast<size_t>(field.length) > (two_ ? kRecordLimitII : kLengthLimit)) return false;
     field.offset = recordLength_;
     recordLength_ += static_cast<size_t>(field.length);
     fields_.push_back(field);
@@ -131,6 +148,7 @@ class DbaseFile : public DataFile {
     const Column& column = declared_[static_cast<size_t>(current_)];
     const Field& field = fields_[static_cast<size_t>(current_)];
     if (!Fits(column, value)) return false;
+    if (current_ == 0 && two_ && records_ >= kRecordsII) return Refuse(KC_DATA_ERROR_VALUE);
     if (current_ == 0) record_.assign(recordLength_, ' ');
     std::string bytes;
     bool rightAligned = false;
@@ -153,7 +171,7 @@ class DbaseFile : public DataFile {
         rightAligned = true;
         break;
       case KC_DATA_VALUE_DATETIME:
-        if (column.kind == KC_DATA_DATE) {
+        if (column.kind == KC_DATA_DATE && !two_) {
           if (!DateTimeText(value.u.dateTime, KC_DATA_DATE, &bytes)) return false;
           // A date field has four digits for the year.
           if (!bytes.empty() && bytes.size() != 10) return false;
@@ -189,7 +207,7 @@ class DbaseFile : public DataFile {
     if (ok) {
       unsigned char count[4];
       Put32(count, records_);
-      ok = out_.WriteAt(4, count, sizeof count);
+      ok = two_ ? out_.WriteAt(1, count, 2) : out_.WriteAt(4, count, sizeof count);
     }
     if (!out_.Close()) ok = false;
     if (ok) ok = WriteCodePageFile();
@@ -267,8 +285,32 @@ class DbaseFile : public DataFile {
     return false;
   }
 
+  bool WriteHeaderII() {
+    std::string header(kHeaderBytesII, '\0');
+    auto* h = reinterpret_cast<unsigned char*>(header.data());
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    h[0] = 0x02;
+    h[3] = static_cast<unsigned char>(now.wMonth);
+    h[4] = static_cast<unsigned char>(now.wDay);
+    h[5] = static_cast<unsigned char>(now.wYear % 100);
+    Put16(h + 6, recordLength_);
+    for (size_t i = 0; i < fields_.size(); ++i) {
+      unsigned char* d = h + 8 + kDescriptorBytesII * i;
+      memcpy(d, fields_[i].name.data(), fields_[i].name.size());
+      d[11] = static_cast<unsigned char>(fields_[i].type);
+      d[12] = static_cast<unsigned char>(fields_[i].length);
+      Put16(d + 13, fields_[i].offset);
+      d[15] = static_cast<unsigned char>(fields_[i].decimals);
+    }
+    if (fields_.size() < kDescriptorsII) h[8 + kDescriptorBytesII * fields_.size()] = 0x0D;
+    h[kHeaderBytesII - 1] = 0x0D;
+    return out_.Write(header);
+  }
+
   bool WriteHeader() {
     headerWritten_ = true;
+    if (two_) return WriteHeaderII();
     const size_t headerLength = kHeaderBytes + kDescriptorBytes * fields_.size() + 1;
     std::string header(headerLength, '\0');
     auto* h = reinterpret_cast<unsigned char*>(header.data());
@@ -293,6 +335,7 @@ class DbaseFile : public DataFile {
     return out_.Write(header);
   }
 
+  bool two_;
   Output out_;
   std::wstring fileName_;
   UINT codePage_ = CP_ACP;
@@ -306,6 +349,7 @@ class DbaseFile : public DataFile {
 
 }  // namespace
 
-DataFile* NewDbaseFile(int32_t columns) { return new (std::nothrow) DbaseFile(columns); }
+DataFile* NewDbaseFile(int32_t columns) { return new (std::nothrow) DbaseFile(columns, false); }
+DataFile* NewDbase2File(int32_t columns) { return new (std::nothrow) DbaseFile(columns, true); }
 
 }  // namespace kcdata

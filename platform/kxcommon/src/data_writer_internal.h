@@ -19,6 +19,13 @@ class Output : public kcfile::BufferedFile {
  public:
   using BufferedFile::Write;
   bool Write(const std::string& bytes) { return Write(bytes.data(), bytes.size()); }
+  // Creates the file and writes its first bytes; nothing stays when either fails.
+  bool Start(const wchar_t* fileName, const std::string& head) {
+    if (!Create(fileName)) return false;
+    if (Write(head)) return true;
+    Discard();
+    return false;
+  }
 };
 
 // Converts wide text into the bytes of a data file's encoding. Lone surrogates become
@@ -59,6 +66,24 @@ bool NumberText(double number, int32_t decimals, std::string* text);
 bool DecimalText(const wchar_t* text, int32_t decimals, std::string* out);
 bool DateTimeText(const KcDateTime& value, int32_t kind, std::string* text);
 
+// A value as a worksheet-like file holds it: nothing (a null), a number (its text in
+// the forms above; a decimal keeps every digit) or a text (strings, and dates and
+// times in their text forms).
+enum class CellKind { kNull, kNumber, kText };
+struct Cell {
+  CellKind kind = CellKind::kNull;
+  std::string number;  // kNumber
+  double real = 0;     // kNumber from a double
+  bool decimal = false;  // kNumber from a decimal's digits
+  std::wstring text;   // kText
+};
+// False when the value does not fit the column's kind or has no finite form. A double's
+// text is left empty when `doubleText` is false (the formats that keep the double).
+bool CellOf(int32_t columnKind, int32_t decimals, const KcDataValue& value, Cell* cell, bool doubleText = true);
+// The double of a number cell; false when a decimal has more significant digits than a
+// double keeps (15).
+bool DoubleOf(const Cell& cell, double* number);
+
 // One open file of a writer.
 class DataFile {
  public:
@@ -97,6 +122,13 @@ class DataFile {
   // kind outside 1-6.
   bool Declare(const wchar_t* name, int32_t width, int32_t kind, int32_t decimals);
   bool Declared() const { return static_cast<int32_t>(declared_.size()) == columns_; }
+  // Completes a row left incomplete with nulls: false when a null is refused.
+  bool CompleteRow() {
+    const KcDataValue null = {};
+    bool ok = true;
+    while (ok && current_ != 0) ok = Value(null);
+    return ok;
+  }
   // True when the value's kind fits the column's.
   static bool Fits(const Column& column, const KcDataValue& value);
 
@@ -108,5 +140,13 @@ class DataFile {
 
 DataFile* NewCsvFile(int32_t columns);
 DataFile* NewDbaseFile(int32_t columns);
+DataFile* NewDbase2File(int32_t columns);
+DataFile* NewSylkFile(int32_t columns);
+DataFile* NewDifFile(int32_t columns);
+DataFile* NewLotusFile(int32_t columns, bool wk1);
+// The Excel 5 (BIFF5) or Excel 8 (BIFF8) workbook.
+DataFile* NewBiffFile(int32_t columns, bool biff8);
+// The SQL file writes its statements into `table`.
+DataFile* NewSqlFile(int32_t columns, const std::wstring& table);
 
 }  // namespace kcdata

@@ -221,7 +221,7 @@ TEST(DataWriterDbase, UnicodeEncodingsWriteUtf8Text) {
 
 TEST(DataWriter, OtherFormatsHaveNoWriterAndMakeNoFile) {
   const std::wstring path = kxsupport::FreshTempPath(L"kc_dw", L"none.out");
-  for (int format : {1, 2, 4, 5, 6, 7, 8, 10, 11, 15, 20, 0, -1}) {
+  for (int format : {1, 2, 12, 15, 20, 0, -1}) {
     KcDataWriter* writer = KcSaveAsWriterCreate(format);
     ASSERT_NE(writer, nullptr);
     EXPECT_EQ(writer->open(writer, nullptr, nullptr, path.c_str(), 1, 1, 0, KC_DATA_ANSI), KC_DATA_NO_WRITER)
@@ -233,7 +233,9 @@ TEST(DataWriter, OtherFormatsHaveNoWriterAndMakeNoFile) {
 
 TEST(DataWriter, RefusesWhatDoesNotFit) {
   const std::wstring path = kxsupport::FreshTempPath(L"kc_dw", L"refused.csv");
-  for (int format : {KC_DATA_CSV, KC_DATA_DBASE3}) {
+  for (int format : {KC_DATA_CSV, KC_DATA_SYLK, KC_DATA_WKS, KC_DATA_WK1, KC_DATA_DIF, KC_DATA_DBASE2,
+                     KC_DATA_DBASE3, KC_DATA_SQL}) {
+    SCOPED_TRACE(format);
     DeleteFileW(path.c_str());
     KcDataWriter* writer = KcCreateDataWriter(format);
     EXPECT_EQ(writer->open(writer, nullptr, nullptr, path.c_str(), 1, 0, 0, KC_DATA_ANSI), KC_DATA_OPEN_FAILED);
@@ -259,6 +261,55 @@ TEST(DataWriter, RefusesWhatDoesNotFit) {
     KcDelete(writer);
   }
   DeleteFileW(path.c_str());
+}
+
+// What a worksheet or a dBase II table holds at most: more columns fail the open, more
+// rows fail the first value past the last, and no file stays.
+TEST(DataWriter, FormatLimits) {
+  const std::wstring path = kxsupport::FreshTempPath(L"kc_dw", L"limits.out");
+  struct Case {
+    int format;
+    int32_t columns, rows;
+    bool opens;
+  } cases[] = {{KC_DATA_WK1, 257, 0, false}, {KC_DATA_WKS, 256, 0, true}, {KC_DATA_DBASE2, 33, 0, false},
+               {KC_DATA_WKS, 1, 2048, true}, {KC_DATA_WK1, 1, 8192, true}, {KC_DATA_DBASE2, 1, 65535, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    DeleteFileW(path.c_str());
+    KcDataWriter* writer = KcCreateDataWriter(c.format);
+    const KCDATAFILE file = writer->open(writer, nullptr, nullptr, path.c_str(), c.rows, c.columns, 0, KC_DATA_ANSI);
+    if (!c.opens) {
+      EXPECT_EQ(file, KC_DATA_OPEN_FAILED);
+    } else {
+      ASSERT_GT(file, 0);
+      for (int32_t i = 0; i < c.columns; ++i) ASSERT_EQ(writer->headerCell(writer, file, L"n", 8, KC_DATA_NUMBER, 0), 1);
+      const KcDataValue one = number(1);
+      for (int32_t row = 0; row < c.rows; ++row) ASSERT_EQ(writer->valueCell(writer, file, &one), 1) << row;
+      if (c.rows > 0) {
+        EXPECT_EQ(writer->valueCell(writer, file, &one), 0);
+        EXPECT_EQ(KcDataWriterError(writer), KC_DATA_ERROR_VALUE);
+      }
+      EXPECT_EQ(writer->close(writer, file), c.rows > 0 ? 0 : 1);
+      EXPECT_EQ(exists(path), c.rows == 0);
+    }
+    KcDelete(writer);
+  }
+  DeleteFileW(path.c_str());
+}
+
+// The SQL statements' table: a name longer than the statements take is refused, and
+// so is a change while a file is open.
+TEST(DataWriter, SqlTable) {
+  KcDataWriter* writer = KcCreateDataWriter(KC_DATA_SQL);
+  EXPECT_EQ(KcDataWriterSetTable(writer, std::wstring(KC_DATA_TABLE_CHARS + 1, L't').c_str()), 0);
+  EXPECT_EQ(KcDataWriterSetTable(writer, std::wstring(KC_DATA_TABLE_CHARS, L't').c_str()), 1);
+  const std::wstring path = kxsupport::FreshTempPath(L"kc_dw", L"rows.sql");
+  const KCDATAFILE file = writer->open(writer, nullptr, nullptr, path.c_str(), 1, 1, 0, KC_DATA_ANSI);
+  ASSERT_GT(file, 0);
+  EXPECT_EQ(KcDataWriterSetTable(writer, L"other"), 0);
+  EXPECT_EQ(writer->close(writer, file), 0);  // no column declared
+  EXPECT_FALSE(exists(path));
+  KcDelete(writer);
 }
 
 // A text a dBase field cannot hold as it is fails its cell with the reason, and the

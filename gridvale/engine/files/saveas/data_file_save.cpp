@@ -120,10 +120,38 @@ KcDataValue CellValue(GVInstance* instance, const ExportColumn& column, int32_t 
   return value;
 }
 
+// The table the SQL statements insert into: the update table, else the table of the
+// first column whose database name names one, else none (the writer's default).
+std::wstring InsertTable(GVInstance* instance) {
+  GVTableData* data = instance->rowData;
+  if (data->updateTable && *data->updateTable) return data->updateTable;
+  for (int c = 1; c <= data->ColumnCount(); ++c) {
+    const wchar_t* name = data->columns[c].dbName;
+    const wchar_t* dot = name ? wcsrchr(name, L'.') : nullptr;
+    if (dot && dot != name) return std::wstring(name, dot);
+  }
+  return std::wstring();
+}
+
+// The format's name in a refusal.
+const wchar_t* FormatName(int32_t format) {
+  switch (format) {
+    case KC_DATA_SYLK: return L"SYLK";
+    case KC_DATA_WKS: return L"WKS";
+    case KC_DATA_WK1: return L"WK1";
+    case KC_DATA_DIF: return L"DIF";
+    case KC_DATA_DBASE2: case KC_DATA_DBASE3: return L"dBase";
+    case KC_DATA_SQL: return L"SQL";
+    case KC_DATA_EXCEL5: return L"Excel 5";
+    case KC_DATA_EXCEL8: return L"Excel 8";
+    default: return L"CSV";
+  }
+}
+
 // Names a cell the writer refused, by the writer's reason (a write that failed names
 // no cell).
 void RefuseCell(GVInstance* instance, KcDataWriter* writer, int32_t row, int column) {
-  const wchar_t* format = writer->format == KC_DATA_DBASE3 ? L"dBase" : L"CSV";
+  const wchar_t* format = FormatName(writer->format);
   switch (KcDataWriterError(writer)) {
     case KC_DATA_ERROR_TOO_LONG: gvSaveAsRefuseCell(instance, row, column, GV_SAVEAS_CELL_TOO_LONG, format); break;
     case KC_DATA_ERROR_UNMAPPABLE:
@@ -174,7 +202,9 @@ int32_t gvSaveDataFile(GVSaveAsRequest* request) {
   int32_t result = -1;
   if (writer) {
     try {
-      result = WriteRows(request, writer);
+      // A table name the statements cannot hold fails the save; no other table is taken.
+      if (writer->format != KC_DATA_SQL || KcDataWriterSetTable(writer, InsertTable(instance).c_str()))
+        result = WriteRows(request, writer);
     } catch (...) {
       result = -1;  // memory ran out before the file was opened
     }

@@ -7,6 +7,6 @@
 class GVSaveAsRequest;
 
 // Writes the request's rows through the writer of its format: the rows written, or
-// -1 when the writer does not open (every format but CSV and dBase III), query mode
+// -1 when the writer does not open (the type written without a file has none), query mode
 // cannot be left, the pending edit is refused, or a write or the close fails.
 int32_t gvSaveDataFile(GVSaveAsRequest* request);

@@ -4,7 +4,9 @@
 // column by column, with value cells, and closes the file. One writer object serves
 // one open file at a time; it is released with KcDelete once closed.
 //
-// Formats served (the save-as writer codes): 3 comma-separated values and 9 dBase III.
+// Formats served (the save-as writer codes): 3 comma-separated values, 4 SYLK, 5 WKS and
+// 6 WK1 (Lotus worksheets), 7 DIF, 8 dBase II, 9 dBase III, 10 SQL INSERT statements,
+// 11 Excel 5 and 13 Excel 8 workbooks.
 // Every other code makes a writer whose open answers KC_DATA_NO_WRITER.
 //
 // Encodings (the codes of the save-as dialog): 2 the ANSI code page (double-byte code
@@ -20,7 +22,18 @@
 
 // Writer formats.
 #define KC_DATA_CSV 3
+#define KC_DATA_SYLK 4
+#define KC_DATA_WKS 5
+#define KC_DATA_WK1 6
+#define KC_DATA_DIF 7
+#define KC_DATA_DBASE2 8
 #define KC_DATA_DBASE3 9
+#define KC_DATA_SQL 10
+#define KC_DATA_EXCEL5 11
+#define KC_DATA_EXCEL8 13
+
+// The longest table name of the SQL statements, in characters.
+#define KC_DATA_TABLE_CHARS 255
 
 // Encodings: the save files' codes.
 #define KC_DATA_ANSI KC_SAVE_ANSI
@@ -97,7 +110,8 @@ struct KcDataWriter {
   int (*valueCell)(KcDataWriter* self, KCDATAFILE file, const KcDataValue* value);
   // Finishes and closes the file; a row left incomplete is completed with nulls.
   // -> nonzero when everything reached the disk. The file is closed either way, and
-  // deleted (with 0) when a value cell was refused.
+  // deleted (with 0) when a value cell was refused or the file did not reach the disk
+  // whole.
   int (*close)(KcDataWriter* self, KCDATAFILE file);
   void* reserved;  // the writer's own
 };
@@ -105,6 +119,10 @@ struct KcDataWriter {
 // Why the open file's first refused value cell was refused: KC_DATA_ERROR_*, NONE
 // while nothing was refused or when no file is open.
 KCAPI int32_t KcDataWriterError(const KcDataWriter* writer);
+
+// The table the SQL statements insert into (null or empty: "data"), set while no file
+// is open. -> 0 for a name longer than KC_DATA_TABLE_CHARS or while a file is open.
+KCAPI int KcDataWriterSetTable(KcDataWriter* writer, const wchar_t* table);
 
 // A writer for `format`; null only when memory runs out. Released with KcDelete after
 // its file was closed.

@@ -336,7 +336,7 @@ TEST(DataFile, WriterTypesWithoutAWriterFailAndMakeNoFile) {
   Report report(DataFileReport());
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   const std::wstring path = kxsupport::FreshTempPath(L"gvsheet", L"none.out");
-  for (int type : {4, 5, 6, 7, 8, 10, 11, 15, 20}) {
+  for (int type : {11}) {
     EXPECT_EQ(Save(report, type, path), -1) << type;
     EXPECT_FALSE(FileExists(path)) << type;
   }

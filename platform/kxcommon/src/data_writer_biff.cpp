@@ -1,0 +1,207 @@
+// The Excel 5 (BIFF5) and Excel 8 (BIFF8) workbook writers: a compound file with one
+// stream ("Book" for BIFF5, "Workbook" for BIFF8) of a globals part (BOF, CODEPAGE, the
+// BOUNDSHEET of the one sheet "Sheet1", EOF) and the sheet (BOF, DIMENSIONS, the cells,
+// EOF). A number is a NUMBER record (a double), a text a LABEL record, a null no record;
+// dates and times are texts in the other writers' forms, as in the BIFF2 worksheet.
+// The column names are row 0 when headings are asked for. BIFF8 texts are UTF-16 (code
+// page 1200) whatever the encoding; BIFF5 texts are ANSI in its code page, named by
+// the CODEPAGE record. The stream is gathered in memory and the file made when it is
+// closed, so a refused or failed save leaves none.
+//
+// A sheet holds 256 columns and 16384 (BIFF5) or 65536 (BIFF8) rows, a label 255
+// characters and a number a double: more columns fail the open; a row past the last,
+// a longer label, a BIFF5 label with characters the ANSI code page lacks and a decimal
+// with more digits than a double keeps are refused.
+#include <objbase.h>
+
+#include <new>
+
+#include "data_writer_internal.h"
+
+namespace kcdata {
+
+namespace {
+
+constexpr uint16_t kBof = 0x0809, kEof = 0x000A, kCodePage = 0x0042, kBoundSheet = 0x0085,
+                   kDimensions = 0x0200, kNumber = 0x0203, kLabel = 0x0204;
+constexpr int32_t kColumnLimit = 256;
+constexpr size_t kLabelChars = 255;
+
+void Put16(std::string* out, uint32_t value) {
+  out->push_back(static_cast<char>(value & 0xFF));
+  out->push_back(static_cast<char>((value >> 8) & 0xFF));
+}
+
+void Put32(std::string* out, uint32_t value) {
+  Put16(out, value & 0xFFFF);
+  Put16(out, value >> 16);
+}
+
+void Set32(std::string* out, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) (*out)[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+class BiffFile : public DataFile {
+ public:
+  BiffFile(int32_t columns, bool biff8) : DataFile(columns), biff8_(biff8) {}
+
+  bool Open(const wchar_t* fileName, int32_t rowEstimate, int32_t options, int32_t) override {
+    if (columns_ > kColumnLimit) return false;
+    headings_ = (options & KC_DATA_HEADINGS) != 0;
+    fileName_ = fileName;
+    stream_.reserve(static_cast<size_t>(rowEstimate < 1 << 20 ? rowEstimate : 1 << 20) * columns_ * 16 + 512);
+    // The globals part.
+    Bof(0x0005);
+    Record(kCodePage, 2);
+    Put16(&stream_, biff8_ ? 1200 : GetACP());
+    const std::string name = "Sheet1";
+    Record(kBoundSheet, static_cast<uint32_t>(6 + 1 + (biff8_ ? 1 : 0) + name.size() * (biff8_ ? 2 : 1)));
+    sheetAt_ = stream_.size();
+    Put32(&stream_, 0);
+    Put16(&stream_, 0);  // a visible worksheet
+    stream_.push_back(static_cast<char>(name.size()));
+    if (biff8_) stream_.push_back('\x01');
+    for (char c : name) {
+      stream_.push_back(c);
+      if (biff8_) stream_.push_back('\0');
+    }
+    Record(kEof, 0);
+    // The sheet.
+    Set32(&stream_, sheetAt_, static_cast<uint32_t>(stream_.size()));
+    Bof(0x0010);
+    Record(kDimensions, biff8_ ? 14 : 10);
+    dimensionsAt_ = stream_.size();
+    stream_.append(biff8_ ? 14 : 10, '\0');
+    return true;
+  }
+
+  bool Header(const wchar_t* name, int32_t width, int32_t kind, int32_t decimals) override {
+    if (!Declare(name, width, kind, decimals)) return false;
+    if (!headings_) return true;
+    if (!Label(declared_.back().name, static_cast<int32_t>(declared_.size()) - 1)) return false;
+    if (Declared()) row_ = 1;
+    return true;
+  }
+
+  bool Value(const KcDataValue& value) override {
+    if (!Declared()) return false;
+    if (row_ >= (biff8_ ? 65536 : 16384)) return Refuse(KC_DATA_ERROR_VALUE);
+    const Column& column = declared_[static_cast<size_t>(current_)];
+    Cell cell;
+    if (!CellOf(column.kind, column.decimals, value, &cell, false)) return false;
+    if (cell.kind == CellKind::kNumber) {
+      double number = 0;
+      if (!DoubleOf(cell, &number)) return Refuse(KC_DATA_ERROR_VALUE);
+      Record(kNumber, 14);
+      CellHead(current_);
+      stream_.append(reinterpret_cast<const char*>(&number), sizeof number);
+    } else if (cell.kind == CellKind::kText && !Label(cell.text, current_)) {
+      return false;
+    }
+    if (++current_ == columns_) {
+      current_ = 0;
+      ++row_;
+    }
+    return true;
+  }
+
+  // Nothing is on disk before the close.
+  void Discard() override {}
+
+  bool Close() override {
+    if (!Declared() || !CompleteRow()) return false;
+    std::string dimensions;
+    if (biff8_) {
+      Put32(&dimensions, 0);
+      Put32(&dimensions, static_cast<uint32_t>(row_));
+    } else {
+      Put16(&dimensions, 0);
+      Put16(&dimensions, static_cast<uint32_t>(row_));
+    }
+    Put16(&dimensions, 0);
+    Put16(&dimensions, static_cast<uint32_t>(columns_));
+    Put16(&dimensions, 0);
+    stream_.replace(dimensionsAt_, dimensions.size(), dimensions);
+    Record(kEof, 0);
+    return WriteFile();
+  }
+
+ private:
+  void Record(uint16_t type, uint32_t length) {
+    Put16(&stream_, type);
+    Put16(&stream_, length);
+  }
+
+  void Bof(uint16_t kind) {
+    Record(kBof, biff8_ ? 16 : 8);
+    Put16(&stream_, biff8_ ? 0x0600 : 0x0500);
+    Put16(&stream_, kind);
+    Put16(&stream_, 0x0DBB);  // build
+    Put16(&stream_, 0x07CC);  // year
+    if (biff8_) {
+      Put32(&stream_, 0);
+      Put32(&stream_, 0x06);  // the lowest version that reads the file
+    }
+  }
+
+  // The row, column and format index (0) of a cell.
+  void CellHead(int32_t column) {
+    Put16(&stream_, static_cast<uint32_t>(row_));
+    Put16(&stream_, static_cast<uint32_t>(column));
+    Put16(&stream_, 0);
+  }
+
+  bool Label(const std::wstring& text, int32_t column) {
+    std::string bytes;
+    if (biff8_) {
+      if (text.size() > kLabelChars) return Refuse(KC_DATA_ERROR_TOO_LONG);
+      for (wchar_t c : text) Put16(&bytes, static_cast<uint16_t>(c));
+    } else {
+      if (!Representable(CP_ACP, text)) return Refuse(KC_DATA_ERROR_UNMAPPABLE);
+      bytes = MultiByteCut(CP_ACP, text, text.size() * 4 + 4);
+      if (bytes.size() > kLabelChars) return Refuse(KC_DATA_ERROR_TOO_LONG);
+    }
+    Record(kLabel, static_cast<uint32_t>(6 + 2 + (biff8_ ? 1 : 0) + bytes.size()));
+    CellHead(column);
+    Put16(&stream_, static_cast<uint32_t>(biff8_ ? text.size() : bytes.size()));
+    if (biff8_) stream_.push_back('\x01');
+    stream_ += bytes;
+    return true;
+  }
+
+  // The compound file with the stream; none is left when a step fails.
+  bool WriteFile() {
+    const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IStorage* storage = nullptr;
+    IStream* stream = nullptr;
+    bool ok = SUCCEEDED(StgCreateDocfile(fileName_.c_str(),
+                                         STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_DIRECT, 0,
+                                         &storage));
+    if (ok)
+      ok = SUCCEEDED(storage->CreateStream(biff8_ ? L"Workbook" : L"Book",
+                                           STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream));
+    ULONG written = 0;
+    if (ok) ok = SUCCEEDED(stream->Write(stream_.data(), static_cast<ULONG>(stream_.size()), &written)) &&
+                 written == stream_.size();
+    if (stream) stream->Release();
+    if (ok) ok = SUCCEEDED(storage->Commit(STGC_DEFAULT));
+    if (storage) storage->Release();
+    if (!ok) DeleteFileW(fileName_.c_str());
+    if (SUCCEEDED(init)) CoUninitialize();
+    return ok;
+  }
+
+  bool biff8_;
+  bool headings_ = false;
+  std::wstring fileName_;
+  std::string stream_;
+  size_t sheetAt_ = 0;
+  size_t dimensionsAt_ = 0;
+  int32_t row_ = 0;
+};
+
+}  // namespace
+
+DataFile* NewBiffFile(int32_t columns, bool biff8) { return new (std::nothrow) BiffFile(columns, biff8); }
+
+}  // namespace kcdata
